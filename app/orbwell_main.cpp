@@ -1,0 +1,14 @@
+#include "core/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orbwell"));
+
+    Startup startup;
+    if (!startup.run())
+        return 1;
+    return app.exec();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TDataModule1;
+class TDataModule2;
+class Tmain;
+class Tstartform;
+
+// The program's start: splash, application title, then the data module, the report module and
+// the main window in that order. The splash is hidden and freed in every case.
+class Startup {
+public:
+    struct Factories {
+        std::function<std::unique_ptr<TDataModule1>()> dataModule1;
+        std::function<std::unique_ptr<TDataModule2>()> dataModule2;
+        std::function<std::unique_ptr<Tmain>(TDataModule1&, TDataModule2&)> mainWindow;
+    };
+
+    static QString applicationTitle();
+    static Factories defaultFactories();
+
+    explicit Startup(Factories factories = defaultFactories());
+    ~Startup();
+
+    // Runs the start; false when a creation failed (the error has been shown and the program
+    // should end). On success the main window is shown.
+    bool run();
+
+    // The splash while it lives; null once it has been freed.
+    Tstartform* splash() const;
+
+    TDataModule1* dataModule1() const { return dataModule1_.get(); }
+    TDataModule2* dataModule2() const { return dataModule2_.get(); }
+    Tmain* mainWindow() const { return main_.get(); }
+
+private:
+    Factories factories_;
+    QPointer<Tstartform> splash_;
+    std::unique_ptr<TDataModule1> dataModule1_;
+    std::unique_ptr<TDataModule2> dataModule2_;
+    std::unique_ptr<Tmain> main_;
+};

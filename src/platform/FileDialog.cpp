@@ -1,0 +1,80 @@
+#include "platform/FileDialog.h"
+
+#include <QFileDialog>
+#include <QQueue>
+
+namespace orb {
+
+namespace {
+
+struct TestState {
+    bool on = false;
+    QQueue<QString> names;
+    QStringList asked;
+};
+
+TestState& state()
+{
+    static TestState s;
+    return s;
+}
+
+// Returns the queued answer in test mode, or nothing when the real dialog must be shown.
+std::optional<QString> fromTestQueue(const QString& caption)
+{
+    TestState& s = state();
+    if (!s.on)
+        return std::nullopt;
+    s.asked.append(caption);
+    return s.names.isEmpty() ? QString() : s.names.dequeue();
+}
+
+} // namespace
+
+QString FileDialog::openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter)
+{
+    if (auto answer = fromTestQueue(caption))
+        return *answer;
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString FileDialog::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter)
+{
+    if (auto answer = fromTestQueue(caption))
+        return *answer;
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString FileDialog::existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
+{
+    if (auto answer = fromTestQueue(caption))
+        return *answer;
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+void FileDialog::setTestMode(bool on)
+{
+    TestState& s = state();
+    s.on = on;
+    s.names.clear();
+    s.asked.clear();
+}
+
+bool FileDialog::testMode()
+{
+    return state().on;
+}
+
+void FileDialog::queueFileName(const QString& name)
+{
+    state().names.enqueue(name);
+}
+
+QStringList FileDialog::askedCaptions()
+{
+    return state().asked;
+}
+
+} // namespace orb

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace orb {
+
+// File choosers of the program. In test mode nothing is shown: each call takes the next queued
+// name (an empty name stands for a cancelled dialog) and records what it was asked.
+class FileDialog {
+public:
+    static QString openFileName(QWidget* parent, const QString& caption, const QString& dir = {},
+                                const QString& filter = {});
+    static QString saveFileName(QWidget* parent, const QString& caption, const QString& dir = {},
+                                const QString& filter = {});
+    static QString existingDirectory(QWidget* parent, const QString& caption,
+                                     const QString& dir = {});
+
+    static void setTestMode(bool on);
+    static bool testMode();
+    static void queueFileName(const QString& name);
+    // The captions of the dialogs asked for in test mode, in order.
+    static QStringList askedCaptions();
+};
+
+} // namespace orb

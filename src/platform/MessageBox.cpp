@@ -1,0 +1,124 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+#include <QQueue>
+
+namespace orb {
+
+namespace {
+
+struct TestState {
+    bool on = false;
+    QQueue<MessageBox::Answer> answers;
+    QList<MessageBox::Shown> shown;
+};
+
+TestState& state()
+{
+    static TestState s;
+    return s;
+}
+
+QMessageBox::Icon toQt(MessageBox::Icon icon)
+{
+    switch (icon) {
+    case MessageBox::Icon::Information: return QMessageBox::Information;
+    case MessageBox::Icon::Warning: return QMessageBox::Warning;
+    case MessageBox::Icon::Critical: return QMessageBox::Critical;
+    case MessageBox::Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QString MessageBox::defaultCaption()
+{
+    return QStringLiteral("Tessaly电话销售系统 ZELVO!");
+}
+
+void MessageBox::information(QWidget* parent, const QString& text, const QString& caption)
+{
+    ask(parent, Icon::Information, caption, text, Buttons::Ok);
+}
+
+void MessageBox::warning(QWidget* parent, const QString& text, const QString& caption)
+{
+    ask(parent, Icon::Warning, caption, text, Buttons::Ok);
+}
+
+void MessageBox::error(QWidget* parent, const QString& text, const QString& caption)
+{
+    ask(parent, Icon::Critical, caption, text, Buttons::Ok);
+}
+
+bool MessageBox::askYesNo(QWidget* parent, const QString& text, const QString& caption, Icon icon)
+{
+    return ask(parent, icon, caption, text, Buttons::YesNo) == Answer::Yes;
+}
+
+bool MessageBox::askOkCancel(QWidget* parent, const QString& text, const QString& caption,
+                             Icon icon)
+{
+    // In test mode a queued Yes accepts an OK/Cancel box as well as Ok does.
+    const Answer a = ask(parent, icon, caption, text, Buttons::OkCancel);
+    return a == Answer::Ok || a == Answer::Yes;
+}
+
+MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& caption,
+                                   const QString& text, Buttons buttons)
+{
+    const bool question = buttons != Buttons::Ok;
+    const QString title = caption.isEmpty() ? defaultCaption() : caption;
+    TestState& s = state();
+    if (s.on) {
+        s.shown.append({icon, title, text});
+        if (!question)
+            return Answer::Ok;
+        return s.answers.isEmpty() ? Answer::No : s.answers.dequeue();
+    }
+
+    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
+    switch (buttons) {
+    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return question ? Answer::Cancel : Answer::Ok; // closed with Esc or the frame
+    }
+}
+
+void MessageBox::setTestMode(bool on)
+{
+    TestState& s = state();
+    s.on = on;
+    s.answers.clear();
+    s.shown.clear();
+}
+
+bool MessageBox::testMode()
+{
+    return state().on;
+}
+
+void MessageBox::queueAnswer(Answer answer)
+{
+    state().answers.enqueue(answer);
+}
+
+const QList<MessageBox::Shown>& MessageBox::shown()
+{
+    return state().shown;
+}
+
+void MessageBox::clearShown()
+{
+    state().shown.clear();
+}
+
+} // namespace orb

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace orb {
+
+// Every message, warning and question of the program goes through here, so that tests can answer
+// questions in advance and read back what a user would have seen.
+class MessageBox {
+public:
+    enum class Icon { Information, Warning, Critical, Question };
+    enum class Answer { Yes, No, Ok, Cancel };
+
+    struct Shown {
+        Icon icon;
+        QString caption;
+        QString text;
+    };
+
+    // The caption most windows of the program carry.
+    static QString defaultCaption();
+
+    static void information(QWidget* parent, const QString& text, const QString& caption = {});
+    static void warning(QWidget* parent, const QString& text, const QString& caption = {});
+    static void error(QWidget* parent, const QString& text, const QString& caption = {});
+    // Yes/No question; true for Yes.
+    static bool askYesNo(QWidget* parent, const QString& text, const QString& caption = {},
+                         Icon icon = Icon::Question);
+    // OK/Cancel question; true for OK.
+    static bool askOkCancel(QWidget* parent, const QString& text, const QString& caption = {},
+                            Icon icon = Icon::Question);
+
+    // Test mode: nothing is shown; every message is recorded, and questions take the queued
+    // answers in order (a question with no queued answer gets the negative one).
+    static void setTestMode(bool on);
+    static bool testMode();
+    static void queueAnswer(Answer answer);
+    static const QList<Shown>& shown();
+    static void clearShown();
+
+private:
+    enum class Buttons { Ok, YesNo, OkCancel };
+    static Answer ask(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+                      Buttons buttons);
+};
+
+} // namespace orb

@@ -1,0 +1,159 @@
+#include "core/Startup.h"
+#include "core/TDataModule1.h"
+#include "core/TDataModule2.h"
+#include "core/Tmain.h"
+#include "core/Tstartform.h"
+#include "platform/MessageBox.h"
+#include "support/GuiTestBase.h"
+#include "support/TestEnvironment.h"
+
+#include <QtTest>
+
+using orb::MessageBox;
+
+namespace {
+
+// Records what happened, and whether the splash was on screen, at each creation.
+struct Trace {
+    QStringList steps;
+    Startup* startup = nullptr;
+
+    void note(const QString& step)
+    {
+        const bool splashShown = startup->splash() && startup->splash()->isVisible();
+        steps << step + (splashShown ? QStringLiteral("+splash") : QStringLiteral("-splash"));
+    }
+};
+
+Startup::Factories tracedFactories(Trace& trace, int failAt = -1)
+{
+    const Startup::Factories real = Startup::defaultFactories();
+    return {
+        [&trace, real, failAt] {
+            trace.note(QStringLiteral("DataModule1"));
+            if (failAt == 0)
+                throw std::runtime_error("数据模块创建失败");
+            return real.dataModule1();
+        },
+        [&trace, real, failAt] {
+            trace.note(QStringLiteral("DataModule2"));
+            if (failAt == 1)
+                throw std::runtime_error("报表模块创建失败");
+            return real.dataModule2();
+        },
+        [&trace, real, failAt](TDataModule1& dm1, TDataModule2& dm2) {
+            trace.note(QStringLiteral("main"));
+            if (failAt == 2)
+                throw std::runtime_error("主窗口创建失败");
+            return real.mainWindow(dm1, dm2);
+        },
+    };
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void createsTheModulesInOrderWhileTheSplashShows()
+    {
+        orb::test::TestEnvironment env;
+        Trace trace;
+        Startup startup(tracedFactories(trace));
+        trace.startup = &startup;
+
+        QVERIFY(startup.run());
+        QCOMPARE(trace.steps, QStringList({QStringLiteral("DataModule1+splash"),
+                                           QStringLiteral("DataModule2+splash"),
+                                           QStringLiteral("main+splash")}));
+        QVERIFY(startup.splash() == nullptr);
+        QVERIFY(startup.mainWindow()->isVisible());
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void theSplashIsFreedWhenACreationFails_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<int>("createdSteps");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("data module") << 0 << 1 << QStringLiteral("数据模块创建失败");
+        QTest::newRow("report module") << 1 << 2 << QStringLiteral("报表模块创建失败");
+        QTest::newRow("main window") << 2 << 3 << QStringLiteral("主窗口创建失败");
+    }
+    void theSplashIsFreedWhenACreationFails()
+    {
+        QFETCH(int, failAt);
+        QFETCH(int, createdSteps);
+        QFETCH(QString, message);
+        orb::test::TestEnvironment env;
+        Trace trace;
+        Startup startup(tracedFactories(trace, failAt));
+        trace.startup = &startup;
+
+        QVERIFY(!startup.run());
+        QCOMPARE(trace.steps.size(), createdSteps);
+        QVERIFY(startup.splash() == nullptr);
+        QVERIFY(startup.mainWindow() == nullptr);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text, message);
+        QCOMPARE(int(MessageBox::shown().first().icon), int(MessageBox::Icon::Critical));
+    }
+
+    void theSplashLooksAsDesigned()
+    {
+        Tstartform splash;
+        QCOMPARE(splash.size(), QSize(592, 416));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        const QList<QPair<QLabel*, QString>> lines = {
+            {splash.Label1, QStringLiteral("我是大自然最伟大的Trivorn，")},
+            {splash.Label2, QStringLiteral("我要用全身心的激情来迎接今天，")},
+            {splash.Label3, QStringLiteral("把握今天，")},
+            {splash.Label4, QStringLiteral("创造Trivorn。")},
+        };
+        int y = 24;
+        for (const auto& [label, text] : lines) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(label->pos(), QPoint(24, y));
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+            QCOMPARE(label->font().pixelSize(), 14);
+            y += 24;
+        }
+        QCOMPARE(splash.Label5->text(), QStringLiteral("正在启动系统......"));
+        QCOMPARE(splash.Label5->pos(), QPoint(16, 384));
+        QCOMPARE(splash.Label5->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+        // The picture covers the whole window: no pixel of the plain background shows.
+        const QImage shot = splash.grab().toImage();
+        QVERIFY(shot.pixelColor(591, 415) != splash.palette().color(QPalette::Window));
+        QVERIFY(shot.pixelColor(300, 200) != splash.palette().color(QPalette::Window));
+    }
+
+    void theApplicationTitle()
+    {
+        orb::test::TestEnvironment env;
+        Startup startup;
+        QVERIFY(startup.run());
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ZELVO！"));
+        QCOMPARE(QGuiApplication::applicationDisplayName().back().unicode(), char16_t(0xFF01));
+    }
+
+    void theMainWindowComesUpWithTheLoginPanelInFront()
+    {
+        orb::test::GuiTestBase gui;
+        Tmain& main = gui.mainWindow();
+        QCOMPARE(main.windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!"));
+        QCOMPARE(main.size(), QSize(800, 577));
+        QCOMPARE(main.panelInFront()->objectName(), QStringLiteral("ScrollBox27"));
+        QVERIFY(main.Edit10->isVisible());
+        QVERIFY(main.Edit26->isVisible());
+        QCOMPARE(main.Edit26->echoMode(), QLineEdit::Password);
+        QCOMPARE(main.SpeedButton100->text(), QStringLiteral(" 登 陆 "));
+        QVERIFY(!main.Edit25->isVisible());
+        QVERIFY(main.Edit123->text().isEmpty());
+        QVERIFY(main.Edit124->text().isEmpty());
+        QVERIFY(main.findChild<QLineEdit*>(QStringLiteral("Edit10")) == main.Edit10);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

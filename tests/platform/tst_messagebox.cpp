@@ -1,0 +1,91 @@
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+
+#include <QtTest>
+
+using orb::FileDialog;
+using orb::MessageBox;
+
+class TestMessageBox : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { MessageBox::setTestMode(true); FileDialog::setTestMode(true); }
+    void cleanup() { MessageBox::setTestMode(false); FileDialog::setTestMode(false); }
+
+    void recordsCaptionTextAndIcon_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("expectedCaption");
+        QTest::newRow("information, own caption")
+            << 0 << QStringLiteral("删除记录") << int(MessageBox::Icon::Information)
+            << QStringLiteral("删除记录");
+        QTest::newRow("warning, default caption")
+            << 1 << QString() << int(MessageBox::Icon::Warning)
+            << QStringLiteral("Tessaly电话销售系统 ZELVO!");
+        QTest::newRow("error") << 2 << QStringLiteral("出错") << int(MessageBox::Icon::Critical)
+                               << QStringLiteral("出错");
+    }
+    void recordsCaptionTextAndIcon()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(int, icon);
+        QFETCH(QString, expectedCaption);
+        const QString text = QStringLiteral("连接失败!");
+        switch (kind) {
+        case 0: MessageBox::information(nullptr, text, caption); break;
+        case 1: MessageBox::warning(nullptr, text, caption); break;
+        default: MessageBox::error(nullptr, text, caption); break;
+        }
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const MessageBox::Shown& s = MessageBox::shown().first();
+        QCOMPARE(int(s.icon), icon);
+        QCOMPARE(s.caption, expectedCaption);
+        QCOMPARE(s.text, text);
+    }
+
+    void questionsTakeQueuedAnswersInOrder()
+    {
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        MessageBox::queueAnswer(MessageBox::Answer::No);
+        MessageBox::queueAnswer(MessageBox::Answer::Ok);
+        QVERIFY(MessageBox::askYesNo(nullptr, QStringLiteral("确定要删除当前记录吗"),
+                                     QStringLiteral("删除记录")));
+        QVERIFY(!MessageBox::askYesNo(nullptr, QStringLiteral("第二问")));
+        QVERIFY(MessageBox::askOkCancel(nullptr, QStringLiteral("第三问")));
+        // Nothing queued: the safe, negative answer.
+        QVERIFY(!MessageBox::askYesNo(nullptr, QStringLiteral("第四问")));
+        QCOMPARE(MessageBox::shown().size(), 4);
+        QCOMPARE(MessageBox::shown().at(0).caption, QStringLiteral("删除记录"));
+        QCOMPARE(int(MessageBox::shown().at(0).icon), int(MessageBox::Icon::Question));
+        QCOMPARE(MessageBox::shown().at(3).text, QStringLiteral("第四问"));
+    }
+
+    void leavingTestModeForgetsEverything()
+    {
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        MessageBox::information(nullptr, QStringLiteral("x"));
+        MessageBox::setTestMode(false);
+        MessageBox::setTestMode(true);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(!MessageBox::askYesNo(nullptr, QStringLiteral("y")));
+    }
+
+    void fileDialogTakesQueuedNames()
+    {
+        FileDialog::queueFileName(QStringLiteral("/tmp/a.xlsx"));
+        FileDialog::queueFileName(QString()); // a cancelled dialog
+        QCOMPARE(FileDialog::openFileName(nullptr, QStringLiteral("打开")),
+                 QStringLiteral("/tmp/a.xlsx"));
+        QCOMPARE(FileDialog::saveFileName(nullptr, QStringLiteral("保存")), QString());
+        QCOMPARE(FileDialog::existingDirectory(nullptr, QStringLiteral("目录")), QString());
+        QCOMPARE(FileDialog::askedCaptions(),
+                 QStringList({QStringLiteral("打开"), QStringLiteral("保存"),
+                              QStringLiteral("目录")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessageBox)
+#include "tst_messagebox.moc"

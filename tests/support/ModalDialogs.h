@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace orb::test {
+
+// Runs `act` on the next modal window as soon as it is open, so that a test can click a button
+// that opens a modal dialog and still drive it. Call it before the click. Fails the running
+// test when no modal window appears within the time-out.
+void whenModalShown(std::function<void(QWidget*)> act, int timeoutMs = 5000);
+
+} // namespace orb::test
