@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/db/SqlEngine.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+
+namespace orb {
+
+// The one description of the database: every table of every subsystem, its columns and the
+// columns that lists filter and join on. DDL for both engines is generated from it.
+
+enum class ColumnType {
+    Integer, // keys, counts, ids
+    Real,    // amounts, rates
+    Text,    // names, codes, times of day kept as text
+    Memo,    // long free text
+    Date,    // ISO date: TEXT yyyy-MM-dd in SQLite, DATE in PostgreSQL
+    Bool,    // Yes/No, stored as 0/1 integer
+};
+
+struct ColumnDef {
+    QString name;
+    ColumnType type = ColumnType::Text;
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;   // the first column is the table's integer key
+    QStringList indexed;        // columns with an index of their own
+    bool temporary = false;     // per-connection scratch table
+};
+
+// Every table, permanent ones and scratch ones.
+const QList<TableDef>& schemaTables();
+const TableDef* findTable(const QString& name);
+
+// CREATE TABLE and CREATE INDEX statements of the permanent tables.
+QStringList schemaDdl(SqlEngine engine);
+// CREATE TEMPORARY TABLE statements of the scratch tables, run on every new connection.
+QStringList temporaryTableDdl(SqlEngine engine);
+
+// On an empty database: creates every permanent table and writes the initial rows the program
+// needs, in one transaction. A database that already holds the tables is left unchanged.
+// Throws std::runtime_error with the database's message when a statement fails.
+void installSchema(QSqlDatabase& db, SqlEngine engine);
+// Creates the scratch tables of this connection (they vanish when it closes).
+void createTemporaryTables(QSqlDatabase& db, SqlEngine engine);
+
+} // namespace orb
