@@ -1,0 +1,1 @@
+orbwell_test(platform_password SOURCES tst_password.cpp)

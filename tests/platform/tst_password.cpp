@@ -1,0 +1,49 @@
+#include "platform/PasswordHash.h"
+
+#include <QtTest>
+
+using orb::PasswordHash;
+
+class TestPasswordHash : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aHashVerifiesOnlyItsOwnPassword()
+    {
+        const QString password = QStringLiteral("Secret密码1");
+        const QString stored = PasswordHash::hash(password);
+        QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(!stored.contains(password));
+        QVERIFY(PasswordHash::verify(stored, password));
+        QVERIFY(!PasswordHash::verify(stored, QStringLiteral("secret密码1"))); // case matters
+        QVERIFY(!PasswordHash::verify(stored, QStringLiteral("Secret密码1 ")));
+        QVERIFY(!PasswordHash::verify(stored, QString()));
+    }
+
+    void theSamePasswordHashesDifferentlyEachTime()
+    {
+        const QString a = PasswordHash::hash(QStringLiteral("abc"));
+        const QString b = PasswordHash::hash(QStringLiteral("abc"));
+        QVERIFY(a != b);
+        QVERIFY(PasswordHash::verify(a, QStringLiteral("abc")));
+        QVERIFY(PasswordHash::verify(b, QStringLiteral("abc")));
+    }
+
+    void valuesThatAreNotHashesNeverMatch_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a plain-text password") << QStringLiteral("abc") << QStringLiteral("abc");
+        QTest::newRow("empty against empty") << QString() << QString();
+        QTest::newRow("a broken hash") << QStringLiteral("$argon2id$v=19$broken")
+                                       << QStringLiteral("broken");
+    }
+    void valuesThatAreNotHashesNeverMatch()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QVERIFY(!PasswordHash::verify(stored, typed));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPasswordHash)
+#include "tst_password.moc"
