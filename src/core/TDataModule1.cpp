@@ -1,9 +1,141 @@
 #include "core/TDataModule1.h"
 
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+namespace {
+
+struct DatasetDef {
+    QStringView name;
+    QStringView table;      // where posts go; empty: a read-only list
+    bool postInTransaction; // the main lists, whose posts are rolled back as a whole
+    bool keepEditsLocal;    // the staging list, never written to its table
+};
+
+// clang-format off
+const DatasetDef definitions[] = {
+    {u"ADOQuery2", u"customer", true, false},
+    {u"ADOQuery3", u"contact", true, false},
+    {u"ADOQuery4", u"opportunity", true, false},
+    {u"ADOQuery5", u"orders", true, false},
+    {u"ADOQuery6", u"source", false, false},
+    {u"ADOQuery7", u"material", true, false},
+    {u"ADOQuery8", u"ctcperson", true, false},
+    {u"ADOQuery9", u"saleswords", true, false},
+    {u"ADOQuery10", u"productinfo", true, false},
+    {u"ADOQuery11", u"powerwords", true, false},
+    {u"ADOQuery12", u"plans", true, false},
+    {u"ADOQuery13", u"items", false, false},
+    {u"ADOQuery14", u"fieldinfo", false, false},
+    {u"ADOQuery15", u"fielditem", false, false},
+    {u"ADOQuery16", u"dyb", false, false},
+    {u"ADOQuery17", u"flb", false, false},
+    {u"ADOQuery18", u"zzb", false, false},
+    {u"ADOQuery19", u"ctcwords", false, false},
+    {u"ADOQuery20", u"users", false, false},
+    {u"ADOQuery22", u"curve", false, false},
+    {u"ADOQuery23", u"floworder", false, false},
+    {u"ADOQuery24", u"flow", false, false},
+    {u"ADOQuery25", u"contact", true, false},
+    {u"ADOQuery26", u"opportunity", true, false},
+    {u"ADOQuery27", u"orders", true, false},
+    {u"ADOQuery28", u"ctcperson", true, false},
+    {u"ADOQuery29", u"customer", true, false},
+    {u"ADOQuery30", u"material", true, false},
+    {u"ADOQuery31", u"mywarn", false, false},
+    {u"ADOQuery32", u"material", true, false},
+    {u"ADOQuery33", u"customer", false, false},
+    {u"ADOQuery34", u"custchange", false, false},
+    {u"ADOQuery35", u"product", false, false},
+    {u"ADOQuery36", u"sendtext", false, false},
+    {u"ADOQuery37", u"feedback", false, false},
+    {u"ADOQuery38", u"material", false, false},
+    {u"timewarn", u"mywarn", false, false},
+    {u"sendtext", u"", false, false},
+    {u"midproduct", u"midproduct", false, true},
+    {u"orderproduct", u"orderproduct", false, false},
+    {u"oppproduct", u"oppproduct", false, false},
+    {u"customer", u"", false, false},
+    {u"opportunity", u"", false, false},
+    {u"orders", u"", false, false},
+    {u"contact", u"", false, false},
+    {u"material", u"", false, false},
+    {u"source", u"", false, false},
+    {u"Expert", u"", false, false},
+    {u"ADOQuery_display", u"", false, false},
+    {u"waitopportunity", u"opportunity", false, false},
+    {u"waitcustomer", u"customer", false, false},
+    {u"waitmaterial", u"material", false, false},
+    {u"waitmywarn", u"mywarn", false, false},
+};
+// clang-format on
+
+const DatasetDef* findDefinition(QStringView name)
+{
+    for (const DatasetDef& def : definitions) {
+        if (def.name == name)
+            return &def;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TDataModule1::TDataModule1(QObject* parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DataModule1"));
 }
 
-TDataModule1::~TDataModule1() = default;
+TDataModule1::~TDataModule1()
+{
+    // The lists go before the connection they read from.
+    qDeleteAll(datasets_);
+    datasets_.clear();
+}
+
+void TDataModule1::setConnection(std::unique_ptr<orb::Database> connection)
+{
+    for (orb::Dataset* ds : std::as_const(datasets_))
+        ds->setDatabase(connection.get());
+    connection_ = std::move(connection);
+}
+
+void TDataModule1::closeConnection()
+{
+    setConnection(nullptr);
+}
+
+QStringList TDataModule1::datasetNames()
+{
+    QStringList names;
+    for (const DatasetDef& def : definitions)
+        names.append(def.name.toString());
+    return names;
+}
+
+orb::Dataset& TDataModule1::dataset(const QString& name)
+{
+    return named(name);
+}
+
+orb::Dataset& TDataModule1::named(QStringView name)
+{
+    const QString key = name.toString();
+    if (orb::Dataset* existing = datasets_.value(key))
+        return *existing;
+    const DatasetDef* def = findDefinition(name);
+    if (!def)
+        throw orb::DbError(QStringLiteral("no dataset named %1").arg(key));
+
+    auto* ds = new orb::Dataset(connection_.get(), key, this);
+    if (!def->table.isEmpty()) {
+        ds->setTable(def->table.toString());
+        // The placeholder statement; every user sets its own before opening.
+        ds->setSql(QStringLiteral("SELECT * FROM %1").arg(def->table));
+    }
+    ds->setPostInTransaction(def->postInTransaction);
+    ds->setKeepEditsLocal(def->keepEditsLocal);
+    datasets_.insert(key, ds);
+    return *ds;
+}

@@ -1,17 +1,38 @@
 #pragma once
 
+#include "core/OpenerTable.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QStackedWidget;
+class QTimer;
+class QToolButton;
 class QWidget;
 class TDataModule1;
 class TDataModule2;
 
-// The main window: the menu band, the left strip and the client area in which every module is a
-// page of its own.
+namespace orb {
+class BrowserPane;
+class Database;
+class DataGrid;
+class MainPanel;
+class Marquee;
+class Navigator;
+} // namespace orb
+
+// The main window: the left strip, the menu band with its group buttons, sub-menus and team
+// pop-ups, and the client area in which every module is a page of its own. Showing a module
+// brings its page to the front; the session lives in hidden controls read by every window.
 class Tmain : public QMainWindow {
     Q_OBJECT
 public:
@@ -19,15 +40,166 @@ public:
     ~Tmain() override;
 
     static QString title();
+    // Where the window starts: at the top left of an 800 × 600 screen, else centred on the
+    // desktop; always 800 × 577.
+    static QRect startGeometry(const QRect& screen, const QRect& desktop);
 
-    // Brings a module page to the front of the client area.
+    // --- Session ------------------------------------------------------------------------------
+    QString currentRep() const;           // trimmed Edit25
+    QString viewScope() const;            // verson: "1" personal, "2" team
+    void setViewScope(const QString& scope);
+    orb::Database* database() const;      // null before the login
+
+    // --- For the login ------------------------------------------------------------------------
+    // The login's last step: login panel away, the working menu band and the start page shown.
+    void enterWorkingState();
+    // Marks a group (1 … 6) as the selected one: its caption yellow, the five others white.
+    void selectGroup(int group);
+    // Places the three team pop-ups under their entries of the team sub-menu.
+    void placeTeamPopups();
+    // Sends the start page's browser to an address (the panel in front does not change).
+    void showStartPage(const QUrl& url);
+    // The start page of the current rep: powerwords.root, else the data folder's page.
+    QUrl startPageUrl() const;
+    void bringStartPageToFront();
+
+    // --- Frame operations used by the openers -------------------------------------------------
+    // The connection probe shared by the group buttons, the marked openers and the close
+    // handler. On failure it shows the probe message, ends the program and returns false.
+    bool probeConnection();
+    // How the program ends after a failed probe (tests put a recorder here).
+    void setProgramEnder(std::function<void()> ender);
+
     void showPanel(QWidget* panel);
     QWidget* panelInFront() const;
+    orb::MainPanel* modulePanel(const QString& name) const;
+    orb::Navigator& navigator() { return *navigator_; }
+    orb::Marquee& marquee() { return *marquee_; }
+    void hidePopup(orb::Popup popup);
+    void hideAllPopups();
+    void showPopup(QWidget* popup);
+    // Colours a sub-menu entry yellow and its siblings white (entries never coloured stay).
+    void colourEntry(const QString& entry);
+    void clearAddFlag(orb::AddFlag flag);
+    // The rep's motivation line of a powerwords column; empty without a row or a connection.
+    QString motivationLine(const QString& column);
+    // The start page's browser, made on first use.
+    orb::BrowserPane* WebBrowser2();
 
-    // Frame
+    // --- Handlers -----------------------------------------------------------------------------
+    void groupClick(int group);  // SpeedButton_1Click … SpeedButton_6Click
+    void Image_upClick();
+    void Image_downClick();
+    void SpeedButton248Click();  // [ Tessaly行动 ]
+    void SpeedButton249Click();  // [ 现场培训 ]
+    void SpeedButton250Click();  // [ 在线问答 ]
+    void SpeedButn251Click();    // [  帮  助  ]
+    void SpeedButton251Click();  // [  关  于  ]
+    bool FormCloseQuery();
+    void FormClose();
+
+    // --- Controls (the original's names) ------------------------------------------------------
     QWidget* Panel_zelvo = nullptr;
     QWidget* Panel_menu = nullptr;
     QStackedWidget* Panel_main = nullptr;
+
+    // Left strip
+    QLabel* Label7 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image_up = nullptr;
+    QLabel* Image_down = nullptr;
+    QLabel* Image_tel = nullptr;
+    QLabel* Image_task = nullptr;
+    QLabel* Image_newwarn = nullptr;
+    QLabel* Image_mywarn1 = nullptr;
+    QLabel* Image_mywarn2 = nullptr;
+
+    // Menu band
+    QWidget* Image143 = nullptr;  // the band's background picture
+    QToolButton* SpeedButton7 = nullptr;
+    QLabel* Image28 = nullptr;
+    QLabel* Image33 = nullptr;
+    QLabel* Label607 = nullptr;
+    QToolButton* SpeedButton_1 = nullptr;
+    QToolButton* SpeedButton_2 = nullptr;
+    QToolButton* SpeedButton_3 = nullptr;
+    QToolButton* SpeedButton_4 = nullptr;
+    QToolButton* SpeedButton_5 = nullptr;
+    QToolButton* SpeedButton_6 = nullptr;
+    QLabel* Image_1 = nullptr;
+    QLabel* Image_2 = nullptr;
+    QLabel* Image_3 = nullptr;
+    QLabel* Image_4 = nullptr;
+    QLabel* Image_5 = nullptr;
+    QLabel* Image_6 = nullptr;
+
+    // Sub-menus: 销售管道, 我的助理, 分析决策, 团队管理
+    QWidget* Panel1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QWidget* Panel12 = nullptr;
+    QWidget* Panel13 = nullptr;
+    // Team pop-ups: 管道监控, 助理监控, 分析决策
+    QWidget* Panel14 = nullptr;
+    QWidget* Panel61 = nullptr;
+    QWidget* Panel62 = nullptr;
+
+    QToolButton* SpeedButton1 = nullptr;    // [ 商机销售 ]
+    QToolButton* SpeedButton_a2 = nullptr;  // [ 客户跟踪 ]
+    QToolButton* SpeedButton3 = nullptr;    // [ 线索开发 ]
+    QToolButton* SpeedButton14 = nullptr;   // [ 原料收集 ]
+    QToolButton* SpeedButton15 = nullptr;   // [  资源库  ]
+    QToolButton* SpeedButton21 = nullptr;   // [ 订单跟踪 ]
+    QToolButton* SpeedButton348 = nullptr;  // [ 售后服务 ]
+    QToolButton* SpeedButton11 = nullptr;   // [ 销售信息 ]
+    QToolButton* SpeedButton12 = nullptr;   // [ 销售话术 ]
+    QToolButton* SpeedButton13 = nullptr;   // [ 自我激励 ]
+    QToolButton* SpeedButton99 = nullptr;   // [ 我的设置 ]
+    QToolButton* SpeedButton318 = nullptr;  // [ 产品 ]
+    QToolButton* SpeedButton359 = nullptr;  // [ 消息 ]
+    QToolButton* SpeedButton207 = nullptr;  // [ 图形分析 ]
+    QToolButton* SpeedButton208 = nullptr;  // [ 统计报表 ]
+    QToolButton* SpeedButton206 = nullptr;  // [每日监控]
+    QToolButton* SpeedButton107 = nullptr;  // [管道监控]
+    QToolButton* SpeedButton108 = nullptr;  // [助理监控]
+    QToolButton* SpeedButton132 = nullptr;  // [分析决策]
+    QToolButton* SpeedButton133 = nullptr;  // [资源调配]
+    QToolButton* SpeedButton232 = nullptr;  // [流程定义]
+    QToolButton* SpeedButton38 = nullptr;   // [工作计划]
+    QToolButton* SpeedButton134 = nullptr;  // 管道监控 › [ 商机销售 ]
+    QToolButton* SpeedButton_f2b = nullptr; // 管道监控 › [ 客户跟踪 ]
+    QToolButton* SpeedButton32 = nullptr;   // 管道监控 › [ 线索开发 ]
+    QToolButton* SpeedButton211 = nullptr;  // 管道监控 › [ 原料收集 ]
+    QToolButton* SpeedButton212 = nullptr;  // 管道监控 › [  资源库  ]
+    QToolButton* SpeedButton213 = nullptr;  // 管道监控 › [ 订单跟踪 ]
+    QToolButton* SpeedButton349 = nullptr;  // 管道监控 › [ 售后服务 ]
+    QToolButton* SpeedButton269 = nullptr;  // 助理监控 › [ 销售信息 ]
+    QToolButton* SpeedButton270 = nullptr;  // 助理监控 › [ 销售话术 ]
+    QToolButton* SpeedButton271 = nullptr;  // 助理监控 › [ 自我激励 ]
+    QToolButton* SpeedButton367 = nullptr;  // 助理监控 › [ 消息 ]
+    QToolButton* SpeedButton272 = nullptr;  // 分析决策 › [ 图形分析]
+    QToolButton* SpeedButton273 = nullptr;  // 分析决策 › [ 统计报表 ]
+
+    // Quick buttons, search, messages, user, links
+    QToolButton* SpeedButton244 = nullptr;  // 新联系
+    QToolButton* SpeedButton245 = nullptr;  // 新商机
+    QToolButton* SpeedButton246 = nullptr;  // 新订单
+    QToolButton* SpeedButton247 = nullptr;  // 新客户
+    QLabel* Image29 = nullptr;
+    QLabel* Image30 = nullptr;
+    QLabel* Image31 = nullptr;
+    QLabel* Image32 = nullptr;
+    QToolButton* SpeedButton263 = nullptr;  // 万能查询
+    QLabel* Image137 = nullptr;
+    orb::DataGrid* DBGridEh_sendtext = nullptr;
+    QLabel* Label_user = nullptr;
+    QToolButton* SpeedButton248 = nullptr;
+    QToolButton* SpeedButton249 = nullptr;
+    QToolButton* SpeedButton250 = nullptr;
+    QToolButton* SpeedButn251 = nullptr;
+    QToolButton* SpeedButton251 = nullptr;
+
+    // Session fields
+    QLabel* verson = nullptr;  // view scope, never shown
 
     // Login panel
     QWidget* ScrollBox27 = nullptr;
@@ -38,10 +210,86 @@ public:
     QLineEdit* Edit123 = nullptr;       // first group level, never seen
     QLineEdit* Edit124 = nullptr;       // second group level, never seen
 
+    // Start page
+    QWidget* ScrollBox24 = nullptr;
+    QToolButton* SpeedButton94 = nullptr;  // 进入 My Office
+
+    // Module panels
+    orb::MainPanel* ScrollBox13 = nullptr;   // 商机销售总台
+    orb::MainPanel* ScrollBox15 = nullptr;   // 商机销售平台
+    orb::MainPanel* ScrollBox7 = nullptr;    // 客户跟踪总台
+    orb::MainPanel* ScrollBox8 = nullptr;    // 客户跟踪平台
+    orb::MainPanel* ScrollBox4 = nullptr;    // 客户线索开发平台
+    orb::MainPanel* ScrollBox2 = nullptr;    // 原始资料收集总台
+    orb::MainPanel* ScrollBox3 = nullptr;    // 资源库管理
+    orb::MainPanel* ScrollBox20 = nullptr;   // 订单跟踪总台
+    orb::MainPanel* ScrollBox100 = nullptr;  // 售后服务管理
+    orb::MainPanel* ScrollBox101 = nullptr;  // 产品管理
+    orb::MainPanel* ScrollBox102 = nullptr;  // 消息管理
+    orb::MainPanel* ScrollBox22 = nullptr;   // My Office
+    orb::MainPanel* ScrollBox28 = nullptr;   // 销售信息管理
+    orb::MainPanel* ScrollBox29 = nullptr;   // 销售话术管理
+    orb::MainPanel* ScrollBox30 = nullptr;   // 自我激励管理
+    orb::MainPanel* ScrollBox34 = nullptr;   // 我的设置
+    orb::MainPanel* ScrollBox35 = nullptr;   // 图形分析
+    orb::MainPanel* ScrollBox36 = nullptr;   // 统计报表
+    orb::MainPanel* ScrollBox43 = nullptr;   // 基础信息
+    orb::MainPanel* ScrollBox47 = nullptr;   // 系统管理
+    orb::MainPanel* ScrollBox70 = nullptr;   // 资源调配
+    orb::MainPanel* ScrollBox71 = nullptr;   // 流程定义
+    orb::MainPanel* ScrollBox73 = nullptr;   // 团队工作监控
+    orb::MainPanel* ScrollBox99 = nullptr;   // 团队工作计划监控
+
+    // The page lists of 基础信息 and 系统管理
+    QWidget* Panel_list43 = nullptr;
+    QWidget* Panel_list47 = nullptr;
+    QToolButton* SpeedButton_d1 = nullptr;  // 分类选项
+    QToolButton* SpeedButton_d2 = nullptr;  // 自定义字段
+    QToolButton* SpeedButton_d3 = nullptr;  // 显视列设置
+    QToolButton* SpeedButton203 = nullptr;  // 用户与权限
+    QToolButton* SpeedButton204 = nullptr;  // 报表设计
+    QToolButton* SpeedButton205 = nullptr;  // 数据处理
+
+    // My Office picture setting (page of 我的设置), written back when the window closes
+    QRadioButton* RadioButton1 = nullptr;  // 系统默认
+    QRadioButton* RadioButton2 = nullptr;  // 自定义
+    QLineEdit* Edit11 = nullptr;           // the own picture's path
+
+    // Reminder timer and reminder-icon blink timer, with their tick counters
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    int timer2Count = 0;
+    int timer3Count = 0;
+
+    // The add flags of the resource, sales-information and product editors
+    int resourceAddMode = 0;
+    int salesInfoAddMode = 0;
+    int productAddMode = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildStrip(QWidget* root);
+    void buildMenuBand();
+    void buildSubMenus(QWidget* root);
     void buildLoginPanel();
+    void buildStartPage();
+    void buildModulePanels();
+    void buildPageLists();
+    void layoutMenuBand();
     void FormCreate();
+    void watchHover(QWidget* widget);
+    QToolButton* menuEntry(QWidget* bar, const char* name, const char* caption, int index);
+    QList<QToolButton*> groupButtons() const;
+    QList<QWidget*> subMenus() const;
 
     TDataModule1& dataModule1_;
     TDataModule2& dataModule2_;
+    std::unique_ptr<orb::Navigator> navigator_;
+    orb::Marquee* marquee_ = nullptr;
+    QPointer<orb::BrowserPane> startBrowser_;
+    QWidget* startBody_ = nullptr;
+    std::function<void()> ender_;
 };

@@ -1,6 +1,8 @@
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace orb {
@@ -16,7 +18,16 @@ QString Settings::filePath()
 
 std::unique_ptr<QSettings> Settings::open()
 {
-    return std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
+    // The file may hold the database password: it is made owner-only before QSettings first
+    // writes it (QSettings keeps the permissions of a file that exists).
+    const QString path = filePath();
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 } // namespace orb

@@ -1,0 +1,67 @@
+#include "core/AppDatabase.h"
+
+#include "core/Schema.h"
+#include "platform/DataFolder.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace orb {
+
+ConnectionSettings appConnectionSettings(const QSettings& settings)
+{
+    ConnectionSettings result;
+    const QString driver = settings.value(QStringLiteral("database/driver"), QStringLiteral("sqlite"))
+                               .toString().trimmed().toLower();
+    if (driver == QLatin1String("sqlite") || driver.isEmpty()) {
+        result.engine = SqlEngine::SQLite;
+        result.file = QDir(DataFolder::path()).filePath(QStringLiteral("orbwell.db"));
+        return result;
+    }
+    if (driver != QLatin1String("postgresql"))
+        throw DbError(QStringLiteral("unknown database driver \"%1\" in the settings").arg(driver),
+                      DbError::Kind::Connection);
+    result.engine = SqlEngine::PostgreSQL;
+    result.host = settings.value(QStringLiteral("database/host")).toString().trimmed();
+    result.port = settings.value(QStringLiteral("database/port"), 5432).toInt();
+    result.name = settings.value(QStringLiteral("database/name")).toString().trimmed();
+    result.user = settings.value(QStringLiteral("database/user")).toString().trimmed();
+    result.password = settings.value(QStringLiteral("database/password")).toString();
+    return result;
+}
+
+ConnectionSettings appConnectionSettings()
+{
+    return appConnectionSettings(*Settings::open());
+}
+
+std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings)
+{
+    std::unique_ptr<Database> db = Database::open(settings);
+
+    QStringList names;
+    for (const TableDef& table : schemaTables()) {
+        for (const ColumnDef& column : table.columns)
+            names.append(column.name);
+    }
+    db->setCanonicalNames(names);
+
+    try {
+        QSqlDatabase connection = db->connection();
+        installSchema(connection, db->engine());
+        createTemporaryTables(connection, db->engine());
+    } catch (const DbError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw DbError(QString::fromUtf8(e.what()));
+    }
+    return db;
+}
+
+std::unique_ptr<Database> openAppDatabase()
+{
+    return openAppDatabase(appConnectionSettings());
+}
+
+} // namespace orb

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <memory>
+
+class QSettings;
+
+namespace orb {
+
+// The connection the settings file names, group "database": `driver` ("sqlite", the default,
+// or "postgresql"), and for a server `host`, `port`, `name`, `user`, `password`. The embedded
+// database is "orbwell.db" in the data folder. Throws DbError for a driver it does not know.
+ConnectionSettings appConnectionSettings(const QSettings& settings);
+ConnectionSettings appConnectionSettings(); // from the program's settings file
+
+// Opens the program's database: the connection; on first start every table with its initial
+// rows; on every connection its scratch tables. Throws DbError when any of it fails (the login
+// reports that as a failed connection).
+std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings);
+std::unique_ptr<Database> openAppDatabase();
+
+} // namespace orb

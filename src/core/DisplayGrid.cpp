@@ -1,0 +1,109 @@
+#include "core/DisplayGrid.h"
+
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Colours.h"
+
+namespace orb {
+
+namespace {
+
+struct KindLayout {
+    const char* name;
+    const char* idField;  // column 0 is bound to it
+    const char* sumField; // nullptr: no amount footer
+    int frozen;
+};
+
+KindLayout layoutOf(GridKind kind)
+{
+    switch (kind) {
+    case GridKind::Customer:
+        return {"customer", "custid", nullptr, 3};
+    case GridKind::Opportunity:
+        return {"opportunity", "optyid", "sellsum", 3};
+    case GridKind::Orders:
+        return {"orders", "orderid", "tlsum", 3};
+    case GridKind::MaterialC:
+        return {"materialC", "matlid", nullptr, 2};
+    case GridKind::Material:
+        break;
+    }
+    return {"material", "matlid", nullptr, 2};
+}
+
+} // namespace
+
+QString gridKindName(GridKind kind)
+{
+    return QLatin1String(layoutOf(kind).name);
+}
+
+QString mapGridCaption(GridKind kind, const QString& caption, const UserCaptions& userCaptions)
+{
+    switch (kind) {
+    case GridKind::Customer:
+        return fieldtoC(caption, userCaptions);
+    case GridKind::Opportunity:
+        return fieldtoS(caption, userCaptions);
+    case GridKind::Orders:
+        return fieldtoD(caption, userCaptions);
+    case GridKind::MaterialC:
+    case GridKind::Material:
+        break;
+    }
+    return fieldtoM(caption, userCaptions);
+}
+
+void buildDisplayGrid(DataGrid& grid, GridKind kind, const QStringList& captions,
+                      const UserCaptions& userCaptions)
+{
+    const KindLayout layout = layoutOf(kind);
+    const QColor purple = colourFromBgr(8388736);
+    const QColor nameColour = colourFromBgr(13630462);
+
+    QList<GridColumn> columns;
+    GridColumn number;
+    number.field = QLatin1String(layout.idField);
+    number.title = QStringLiteral("序号");
+    number.width = 40;
+    number.rowNumber = true;
+    number.titleButton = false;
+    number.foreground = purple;
+    number.titleForeground = purple;
+    columns.append(number);
+
+    for (const QString& stored : captions) {
+        const QString caption = stored.trimmed();
+        GridColumn column;
+        column.field = mapGridCaption(kind, caption, userCaptions);
+        column.title = caption;
+        column.width = fieldtoWidth(caption);
+        if (caption == QStringLiteral("客户全称") || caption == QStringLiteral("客户简称"))
+            column.background = nameColour;
+        columns.append(column);
+    }
+
+    // Footers go on columns 1 to 3; a list of fewer captions simply carries fewer of them.
+    auto footerAt = [&columns](int index, const GridFooter& footer) {
+        if (index < columns.size())
+            columns[index].footer = footer;
+    };
+    footerAt(0, GridFooter::fixedText(QStringLiteral("记录:")));
+    footerAt(1, GridFooter::count());
+    if (layout.sumField) {
+        footerAt(2, GridFooter::fixedText(QStringLiteral("总金额:")));
+        footerAt(3, GridFooter::sum(QLatin1String(layout.sumField)));
+    }
+
+    // The look the console grids share.
+    QFont titleFont(QStringLiteral("宋体"));
+    titleFont.setPixelSize(12);
+    grid.setTitleFont(titleFont);
+    grid.setFooterFont(titleFont);
+    grid.setTitleColour(colourFromBgr(16774120));
+
+    grid.setColumns(columns);
+    grid.setFrozenColumns(layout.frozen);
+}
+
+} // namespace orb

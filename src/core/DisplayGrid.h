@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/GridColumns.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace orb {
+
+class DataGrid;
+
+// The console grids whose columns users choose (displayfield.tablename).
+enum class GridKind { Customer, Opportunity, Orders, MaterialC, Material };
+
+// The displayfield.tablename of a kind: "customer", "opportunity", "orders", "materialC",
+// "material".
+QString gridKindName(GridKind kind);
+
+// The caption-to-column mapping a kind uses.
+QString mapGridCaption(GridKind kind, const QString& caption, const UserCaptions& userCaptions);
+
+// Lays a console grid out from its configured captions (in displayfield order): the fixed column
+// 序号 with the running number, one column per caption with its mapped field, title and width, the
+// footers ("记录:" and the row count; "总金额:" and the amount on opportunity and order grids)
+// and the frozen columns. A caption that maps to nothing keeps its column, with no data.
+void buildDisplayGrid(DataGrid& grid, GridKind kind, const QStringList& captions,
+                      const UserCaptions& userCaptions);
+
+} // namespace orb

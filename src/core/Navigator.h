@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/OpenerTable.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class Tmain;
+
+namespace orb {
+
+// What a module adds to the common opening protocol. Every hook is optional: a module whose
+// panel is not built yet simply shows its empty page.
+struct ModuleHooks {
+    // The module's own preparation before its query (grid layout, filters the query reads).
+    std::function<void(const Opener&)> beforeQuery;
+    // Clicks the module's query button; it reads the view scope the opener has just written.
+    std::function<void(const Opener&)> query;
+    // The module's own steps once its query has run (or where it would have run).
+    std::function<void(const Opener&)> afterQuery;
+    // The module's own last steps, with its panel in front.
+    std::function<void(const Opener&)> opened;
+    // Closes the module's list when its panel's close button is pressed.
+    std::function<void()> closed;
+};
+
+// Runs the module openers of the main window from the opener table: probe, view scope, query,
+// pop-up, panel, team-only controls, analysis items, motivation line, tab and menu colour, in
+// that order and as far as each row asks.
+class Navigator {
+public:
+    explicit Navigator(Tmain& main);
+
+    // Runs the opener of a menu entry (by its objectName). False when the entry has no opener or
+    // the connection probe ended the program.
+    bool open(const QString& button);
+    bool open(const Opener& row);
+
+    void setHooks(const QString& panel, ModuleHooks hooks);
+    ModuleHooks& hooks(const QString& panel);
+
+    // The toolbar's dialogs, registered by their modules under the dialog's class name. Until a
+    // dialog is registered its button does nothing.
+    using DialogOpener = std::function<void(QWidget* owner, int tag)>;
+    void setDialogOpener(const QString& dialog, DialogOpener opener);
+    bool openToolbarDialog(const QString& button);
+
+    // A module's close button: the module closes its list, the start page comes to the front.
+    void closeModule(const QString& panel);
+
+private:
+    void runQuery(const Opener& row, ModuleHooks& hooks);
+    void showMotivationLine(const Opener& row);
+    void applyTab(const Opener& row);
+
+    Tmain& main_;
+    QHash<QString, ModuleHooks> hooks_;
+    QHash<QString, DialogOpener> dialogs_;
+};
+
+} // namespace orb

@@ -1,0 +1,224 @@
+#include "core/Schema.h"
+
+#include "core/SchemaTables.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace orb {
+
+namespace {
+
+QString sqlType(ColumnType type, SqlEngine engine)
+{
+    const bool sqlite = engine == SqlEngine::SQLite;
+    switch (type) {
+    case ColumnType::Integer:
+        return QStringLiteral("INTEGER");
+    case ColumnType::Real:
+        return sqlite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION");
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        return QStringLiteral("TEXT");
+    case ColumnType::Date:
+        return sqlite ? QStringLiteral("TEXT") : QStringLiteral("DATE");
+    case ColumnType::Bool:
+        // Yes/No: 1 or 0; a flag nobody wrote reads as clear.
+        return QStringLiteral("INTEGER DEFAULT 0");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString indexName(const TableDef& table, const QString& column)
+{
+    return QStringLiteral("ix_%1_%2").arg(table.name, column).toLower();
+}
+
+// CREATE TABLE and CREATE INDEX of one table. Permanent tables are keyed by their first
+// column; scratch tables hold a short list of keys and need none.
+QStringList tableDdl(const TableDef& table, SqlEngine engine)
+{
+    QStringList columns;
+    for (qsizetype i = 0; i < table.columns.size(); ++i) {
+        const ColumnDef& c = table.columns.at(i);
+        QString spec = c.name + QLatin1Char(' ') + sqlType(c.type, engine);
+        if (i == 0 && !table.temporary)
+            spec += QStringLiteral(" PRIMARY KEY");
+        columns.append(spec);
+    }
+
+    QStringList statements;
+    if (table.temporary) {
+        statements.append(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)")
+                              .arg(table.name, columns.join(QStringLiteral(", "))));
+        // SQLite puts an index into the main schema unless told otherwise; PostgreSQL keeps it
+        // beside its temporary table by itself.
+        const QString prefix =
+            engine == SqlEngine::SQLite ? QStringLiteral("temp.") : QString();
+        for (const QString& column : table.indexed)
+            statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1%2 ON %3 (%4)")
+                                  .arg(prefix, indexName(table, column), table.name, column));
+    } else {
+        statements.append(QStringLiteral("CREATE TABLE %1 (%2)")
+                              .arg(table.name, columns.join(QStringLiteral(", "))));
+        for (const QString& column : table.indexed)
+            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                  .arg(indexName(table, column), table.name, column));
+    }
+    return statements;
+}
+
+[[noreturn]] void fail(const QString& what, const QSqlError& error)
+{
+    throw std::runtime_error(
+        QStringLiteral("%1: %2").arg(what, error.text()).toUtf8().toStdString());
+}
+
+void exec(QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        fail(statement, query.lastError());
+}
+
+// Names, in lower case, of the permanent tables this connection's schema holds.
+QSet<QString> existingTables(QSqlDatabase& db, SqlEngine engine)
+{
+    const QString sql = engine == SqlEngine::SQLite
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+        : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                         "WHERE table_schema = current_schema()");
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        fail(sql, query.lastError());
+    QSet<QString> names;
+    while (query.next())
+        names.insert(query.value(0).toString().toLower());
+    return names;
+}
+
+void insertRow(QSqlDatabase& db, const schema::InitialRow& row)
+{
+    const TableDef* table = findTable(row.table);
+    QStringList columns;
+    QStringList marks;
+    for (const auto& [column, value] : row.values) {
+        Q_UNUSED(value);
+        const bool known = table
+            && std::any_of(table->columns.cbegin(), table->columns.cend(),
+                           [&](const ColumnDef& c) {
+                               return c.name.compare(column, Qt::CaseInsensitive) == 0;
+                           });
+        if (!known)
+            throw std::logic_error(
+                QStringLiteral("initial row names an unknown column %1.%2")
+                    .arg(row.table, column).toStdString());
+        columns.append(column);
+        marks.append(QStringLiteral("?"));
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(row.table, columns.join(QStringLiteral(", ")),
+                                 marks.join(QStringLiteral(", ")));
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        fail(sql, query.lastError());
+    for (const auto& entry : row.values)
+        query.addBindValue(entry.second);
+    if (!query.exec())
+        fail(sql, query.lastError());
+}
+
+} // namespace
+
+const QList<TableDef>& schemaTables()
+{
+    static const QList<TableDef> tables = [] {
+        QList<TableDef> all;
+        schema::appendCoreAndCustomerTables(all);
+        schema::appendTradeTables(all);
+        schema::appendTeamAndReportTables(all);
+        return all;
+    }();
+    return tables;
+}
+
+const TableDef* findTable(const QString& name)
+{
+    for (const TableDef& table : schemaTables()) {
+        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &table;
+    }
+    return nullptr;
+}
+
+QStringList schemaDdl(SqlEngine engine)
+{
+    QStringList statements;
+    for (const TableDef& table : schemaTables()) {
+        if (!table.temporary)
+            statements.append(tableDdl(table, engine));
+    }
+    return statements;
+}
+
+QStringList temporaryTableDdl(SqlEngine engine)
+{
+    QStringList statements;
+    for (const TableDef& table : schemaTables()) {
+        if (table.temporary)
+            statements.append(tableDdl(table, engine));
+    }
+    return statements;
+}
+
+void installSchema(QSqlDatabase& db, SqlEngine engine)
+{
+    if (!db.isOpen())
+        throw std::runtime_error("installSchema: the database is not open");
+
+    // Only tables that are missing are created, each with its initial rows: a fresh database
+    // gets everything, one that holds the tables keeps its data untouched.
+    const QSet<QString> existing = existingTables(db, engine);
+    QList<const TableDef*> missing;
+    for (const TableDef& table : schemaTables()) {
+        if (!table.temporary && !existing.contains(table.name.toLower()))
+            missing.append(&table);
+    }
+    if (missing.isEmpty())
+        return;
+
+    const QList<schema::InitialRow> rows = schema::initialRows();
+    if (!db.transaction())
+        fail(QStringLiteral("BEGIN"), db.lastError());
+    try {
+        for (const TableDef* table : missing) {
+            for (const QString& statement : tableDdl(*table, engine))
+                exec(db, statement);
+            for (const schema::InitialRow& row : rows) {
+                if (row.table.compare(table->name, Qt::CaseInsensitive) == 0)
+                    insertRow(db, row);
+            }
+        }
+        if (!db.commit())
+            fail(QStringLiteral("COMMIT"), db.lastError());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+void createTemporaryTables(QSqlDatabase& db, SqlEngine engine)
+{
+    if (!db.isOpen())
+        throw std::runtime_error("createTemporaryTables: the database is not open");
+    for (const QString& statement : temporaryTableDdl(engine))
+        exec(db, statement);
+}
+
+} // namespace orb

@@ -1,0 +1,212 @@
+#include "core/SchemaTables.h"
+
+#include <initializer_list>
+
+// Tables of team work (reminders, messages, hand-over log, plans, My Office, sales knowledge),
+// of the statistics reports and of the per-rep settings.
+
+namespace orb::schema {
+
+namespace {
+
+struct Column {
+    const char* name;
+    ColumnType type;
+};
+
+TableDef table(const char* name, std::initializer_list<Column> columns,
+               std::initializer_list<const char*> indexed, bool temporary = false)
+{
+    TableDef def;
+    def.name = QString::fromLatin1(name);
+    for (const Column& c : columns)
+        def.columns.append(ColumnDef{QString::fromLatin1(c.name), c.type});
+    for (const char* c : indexed)
+        def.indexed.append(QString::fromLatin1(c));
+    def.temporary = temporary;
+    return def;
+}
+
+constexpr ColumnType Integer = ColumnType::Integer;
+constexpr ColumnType Real = ColumnType::Real;
+constexpr ColumnType Text = ColumnType::Text;
+constexpr ColumnType Memo = ColumnType::Memo;
+constexpr ColumnType Date = ColumnType::Date;
+
+} // namespace
+
+void appendTeamAndReportTables(QList<TableDef>& tables)
+{
+    // Reminders. tstime stays text "HH:MM": the alarm matches it character for character.
+    // The ids are 0 where the kind names no customer, opportunity or order.
+    tables.append(table("mywarn",
+                        {
+                            {"id", Integer},
+                            {"tsdate", Date},
+                            {"tstime", Text},
+                            {"tstext", Text},
+                            {"custID", Integer},
+                            {"optyID", Integer},
+                            {"orderID", Integer},
+                            {"namefull", Text},
+                            {"state", Text},
+                            {"xsdb", Text},
+                            {"warntext", Memo},
+                        },
+                        {"xsdb", "tsdate", "custID", "optyID", "orderID"}));
+
+    // Internal messages: one row for all readers; inder is a rep or "所有人".
+    tables.append(table("sendtext",
+                        {
+                            {"id", Integer},
+                            {"senddate", Date},
+                            {"sendtime", Text},
+                            {"sender", Text},
+                            {"inder", Text},
+                            {"sendtitle", Text},
+                            {"sendtext", Memo},
+                        },
+                        {"sender", "inder", "senddate"}));
+
+    // Customer hand-over log: pending requests ("申请") and executed reallocations ("调配").
+    // Holders may be a rep or one of the pools, so they are plain text like every owner column.
+    tables.append(table("custchange",
+                        {
+                            {"id", Integer},
+                            {"custID", Integer},
+                            {"namefull", Text},
+                            {"nowman", Text},
+                            {"nextman", Text},
+                            {"changestate", Text},
+                            {"changetype", Text},
+                            {"reason", Memo},
+                            {"wantman", Text},
+                            {"wantdate", Date},
+                            {"wanttime", Text},
+                            {"actman", Text},
+                            {"actdate", Date},
+                            {"acttime", Text},
+                        },
+                        {"custID", "changestate", "nowman", "nextman", "wantman", "actman",
+                         "wantdate", "actdate"}));
+
+    // Daily work plans. "newmaterail" keeps the spelling the screens and reports use.
+    tables.append(table("plans",
+                        {
+                            {"planID", Integer},
+                            {"setdate", Date},
+                            {"xsdb", Text},
+                            {"neworders", Integer},
+                            {"newopty", Integer},
+                            {"newcust", Integer},
+                            {"newmaterail", Integer},
+                            {"newsource", Integer},
+                            {"morning", Memo},
+                            {"afternoon", Memo},
+                        },
+                        {"xsdb", "setdate"}));
+
+    // The single team row: the connection probe selects its id, My Office keeps the monthly
+    // sales target in it.
+    tables.append(table("flow",
+                        {
+                            {"id", Integer},
+                            {"ordertop", Real},
+                        },
+                        {}));
+
+    // Calendar of the sales progress curve, one row per day. Nothing else identifies a day row,
+    // so code serves as its key.
+    tables.append(table("zzb",
+                        {
+                            {"code", Integer},
+                            {"ayear", Integer},
+                            {"amonth", Integer},
+                            {"xnum", Date},
+                        },
+                        {"ayear", "amonth"}));
+
+    // Sales scripts, private ("自用") or shared ("共享"); the trees group them by sort, then title.
+    tables.append(table("saleswords",
+                        {
+                            {"wordsID", Integer},
+                            {"sort", Text},
+                            {"title", Text},
+                            {"source", Text},
+                            {"powertype", Text},
+                            {"content", Memo},
+                            {"xsdb", Text},
+                        },
+                        {"xsdb", "sort"}));
+
+    // Sales documents: where a document lies (path or web address), not the document itself.
+    // field1…field3 are captioned by p1…p3 of fieldinfo.
+    tables.append(table("productinfo",
+                        {
+                            {"productID", Integer},
+                            {"title", Text},
+                            {"root", Text},
+                            {"setdate", Date},
+                            {"sort", Text},
+                            {"remarks", Memo},
+                            {"field1", Text},
+                            {"field2", Text},
+                            {"field3", Text},
+                            {"powertype", Text},
+                            {"xsdb", Text},
+                        },
+                        {"xsdb", "sort"}));
+
+    // One row per rep: the start page document and the moving line of each selling scene.
+    tables.append(table("powerwords",
+                        {
+                            {"powerID", Integer},
+                            {"start", Text},
+                            {"root", Text},
+                            {"opportunity", Text},
+                            {"custfollow", Text},
+                            {"develope", Text},
+                            {"collection", Text},
+                            {"source", Text},
+                            {"orders", Text},
+                            {"xsdb", Text},
+                        },
+                        {"xsdb"}));
+
+    // Scratch table of the customer deal ranking: emptied, filled with customer names, measured.
+    // Per connection, so two users' rankings never mix; the fill names only kh.
+    tables.append(table("dyb",
+                        {
+                            {"id", Integer},
+                            {"kh", Text},
+                        },
+                        {}, true));
+
+    // Call-back curves: days to the next call-back after the 1st, 2nd, 3rd, 4th and later
+    // contact days. Rows titled "系统默认" are shared by every rep.
+    tables.append(table("curve",
+                        {
+                            {"curveID", Integer},
+                            {"title", Text},
+                            {"xsdb", Text},
+                            {"times2", Integer},
+                            {"times3", Integer},
+                            {"times4", Integer},
+                            {"times5", Integer},
+                            {"later", Integer},
+                            {"stop", Integer},
+                            {"remarks", Text},
+                        },
+                        {"xsdb", "title"}));
+
+    // Each rep's stock phrases for contact records.
+    tables.append(table("ctcwords",
+                        {
+                            {"wordsID", Integer},
+                            {"words", Text},
+                            {"xsdb", Text},
+                        },
+                        {"xsdb"}));
+}
+
+} // namespace orb::schema

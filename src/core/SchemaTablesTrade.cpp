@@ -1,0 +1,269 @@
+#include "core/SchemaTables.h"
+
+#include <initializer_list>
+
+// Tables of the selling side: opportunities with their product lines, orders, the product
+// catalogue, after-sales feedback, and the prospect pipeline (sources and raw data).
+
+namespace orb::schema {
+
+namespace {
+
+using T = ColumnType;
+
+ColumnDef col(const char* name, ColumnType type = ColumnType::Text)
+{
+    return ColumnDef{QString::fromLatin1(name), type};
+}
+
+// User-defined spare columns: stem1 … stemN, captioned through fieldinfo.
+void appendNumbered(QList<ColumnDef>& columns, const char* stem, int count)
+{
+    for (int i = 1; i <= count; ++i)
+        columns.append(ColumnDef{QString::fromLatin1(stem) + QString::number(i), ColumnType::Text});
+}
+
+QStringList names(std::initializer_list<const char*> list)
+{
+    QStringList result;
+    for (const char* name : list)
+        result.append(QString::fromLatin1(name));
+    return result;
+}
+
+// The columns every product line carries after its id and parent key(s); opportunity lines,
+// order lines and the staging list share them so lines copy between them column by column.
+QList<ColumnDef> productLineColumns()
+{
+    return {
+        col("producttype"),
+        col("productname"),
+        col("remark"),
+        col("sellprice", T::Real),
+        col("sellnum", T::Real),   // quantities may have decimals
+        col("lessmoney", T::Real), // discount as an amount of money, not a rate
+        col("sellmoney", T::Real),
+        col("baseprice", T::Real),
+        col("leftmoney", T::Real),
+        col("moneykind"),
+    };
+}
+
+TableDef opportunity()
+{
+    TableDef t;
+    t.name = QStringLiteral("opportunity");
+    t.columns = {
+        col("optyID", T::Integer),
+        col("custID", T::Integer),
+        col("namefull"),
+        col("nameshort"),
+        col("city"),
+        col("calling"),
+        col("contactman"),
+        col("setdate", T::Date),
+        col("backdate", T::Date),
+        col("lastdate", T::Date),
+        col("closedate", T::Date),
+        col("setman"),
+        col("sellman"),
+        col("lastman"),
+        col("state"),
+        col("source"),
+        col("importance"),
+        col("sellstep"),
+        col("result"),
+        col("sussrate", T::Real), // a fraction such as 0.5
+        col("reason"),
+        col("description", T::Memo),
+        col("product", T::Memo),
+        col("sellsum", T::Real),
+        col("amounts", T::Real), // searched as 数量; nothing writes it
+        col("xsdb"),
+    };
+    appendNumbered(t.columns, "field", 10);
+    t.indexed = names({"custID", "namefull", "nameshort", "setman", "sellman", "xsdb",
+                       "setdate", "backdate", "lastdate"});
+    return t;
+}
+
+TableDef productLines(const char* name, std::initializer_list<const char*> parentKeys)
+{
+    TableDef t;
+    t.name = QString::fromLatin1(name);
+    t.columns = {col("id", T::Integer)};
+    for (const char* key : parentKeys)
+        t.columns.append(col(key, T::Integer));
+    t.columns.append(productLineColumns());
+    t.indexed = names(parentKeys);
+    return t;
+}
+
+TableDef orders()
+{
+    TableDef t;
+    t.name = QStringLiteral("orders");
+    t.columns = {
+        col("orderID", T::Integer),
+        col("orderno"),
+        col("custID", T::Integer),
+        col("namefull"),
+        col("nameshort"),
+        col("province"),
+        col("city"),
+        col("calling"),
+        col("contactman"),
+        col("setdate", T::Date),
+        col("orderyear"),  // "2024": compared as text
+        col("ordermonth"), // "3", unpadded: compared as text
+        col("backdate", T::Date),
+        col("mbdate", T::Date),
+        col("carrystep"),
+        col("state"),
+        col("moneyback"),
+        col("goodout"),
+        col("product", T::Memo),
+        col("tlsum", T::Real),
+        col("tlmoney", T::Real),
+        col("description", T::Memo),
+        col("followsay", T::Memo), // the whole follow-up history, notes appended
+        col("nowman"),
+        col("lastman"),
+        col("salesman"),
+        col("xsdb"),
+    };
+    appendNumbered(t.columns, "field", 15);
+    t.columns.append(col("amount", T::Real)); // searched and exported as 数量; nothing writes it
+    t.indexed = names({"custID", "orderno", "namefull", "nameshort", "nowman", "salesman", "xsdb",
+                       "setdate", "backdate", "mbdate", "orderyear", "ordermonth"});
+    return t;
+}
+
+TableDef product()
+{
+    TableDef t;
+    t.name = QStringLiteral("product");
+    t.columns = {
+        col("productID", T::Integer),
+        col("productname"),
+        col("producttype"),
+        col("productgg"),
+        col("productunit"),
+        col("sellprice", T::Real),
+        col("baseprice", T::Real),
+        col("leftmoney", T::Real),
+        col("moneykind"),
+        col("remark", T::Memo),
+    };
+    t.indexed = names({"productname", "producttype"});
+    return t;
+}
+
+TableDef feedback()
+{
+    TableDef t;
+    t.name = QStringLiteral("feedback");
+    t.columns = {
+        col("ID", T::Integer),
+        col("custID", T::Integer),
+        col("nameshort"),
+        col("title"),
+        col("feedman"),
+        col("content", T::Memo),
+        col("product"), // product names joined by ","
+        col("orderid", T::Integer),
+        col("feeddate", T::Date),
+        col("feedkind"),
+        col("handleman"),
+        col("handledate", T::Date),
+        col("handlekind"),
+        col("handleresult"),
+        col("handleresume", T::Memo),
+        col("state"),
+        col("closedate", T::Date),
+        col("setman"),
+        col("setdate", T::Date),
+    };
+    t.indexed = names({"custID", "orderid", "nameshort", "setman", "handleman",
+                       "feeddate", "setdate", "closedate"});
+    return t;
+}
+
+TableDef source()
+{
+    TableDef t;
+    t.name = QStringLiteral("source");
+    t.columns = {
+        col("sourceID", T::Integer),
+        col("title"),
+        col("website"),
+        col("type"),
+        col("area"),
+        col("calling"),
+        col("description", T::Memo),
+        col("setman"),
+        col("setdate", T::Date),
+        col("xsdb"),
+        col("collectman"),
+        col("add1"), // "自用" or "共享"
+    };
+    appendNumbered(t.columns, "field", 3);
+    t.columns.append(col("collectdate", T::Date)); // a date kind of the data export
+    t.indexed = names({"title", "setman", "xsdb", "collectman", "setdate", "collectdate"});
+    return t;
+}
+
+TableDef material()
+{
+    TableDef t;
+    t.name = QStringLiteral("material");
+    t.columns = {
+        col("matlID", T::Integer),
+        col("namefull"),
+        col("keyman"),
+        col("keytitle"),
+        col("calling"),
+        col("city"),
+        col("province"),
+        col("tel"),
+        col("fax"),
+        col("add1"), // mobile telephone
+        col("email"),
+        col("website"),
+        col("addr"),
+        col("postcode"),
+        col("resume", T::Memo),
+        col("collectman"),
+        col("collectdate", T::Date),
+        col("xsdb"),
+        col("devpman"), // a rep, or "共享" for the shared pool
+        col("devpdate", T::Date),
+        col("devpstate"),
+        col("devpresult"),
+        col("tocust"),
+        col("handleman"), // holder of a pooled row, "未有" when free
+        col("devpsay", T::Memo),
+    };
+    appendNumbered(t.columns, "clue", 12);
+    t.indexed = names({"namefull", "tel", "xsdb", "collectman", "devpman", "handleman",
+                       "collectdate", "devpdate"});
+    return t;
+}
+
+} // namespace
+
+void appendTradeTables(QList<TableDef>& tables)
+{
+    tables.append(opportunity());
+    tables.append(productLines("oppproduct", {"optyID"}));
+    tables.append(productLines("orderproduct", {"orderID"}));
+    // The staging list of the creating dialogs serves opportunities and orders alike.
+    tables.append(productLines("midproduct", {"optyID", "orderID"}));
+    tables.append(orders());
+    tables.append(product());
+    tables.append(feedback());
+    tables.append(source());
+    tables.append(material());
+}
+
+} // namespace orb::schema

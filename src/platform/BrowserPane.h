@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace orb {
+
+// A web page shown inside a window (the start page, the online pages, sales documents).
+//
+// The program shows pages with Qt WebEngine. In test mode, and in builds without the engine,
+// panes are light panes: they render local HTML files with Qt's rich-text browser, never reach
+// the network, and remember where they were sent.
+class BrowserPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit BrowserPane(QWidget* parent = nullptr);
+    ~BrowserPane() override;
+
+    virtual void navigate(const QUrl& url) = 0;
+    // Shows a page made here (a short note) instead of an address.
+    virtual void showHtml(const QString& html, const QUrl& baseUrl = {}) = 0;
+    // The address last navigated to; empty while a page made here is shown.
+    virtual QUrl url() const = 0;
+
+    // The pane this run uses: the engine's, or a light pane in test mode and without the engine.
+    static BrowserPane* create(QWidget* parent = nullptr);
+
+    static void setTestMode(bool on);
+    static bool testMode();
+};
+
+// The light pane: local files and pages made here only.
+class LightBrowserPane : public BrowserPane {
+    Q_OBJECT
+public:
+    explicit LightBrowserPane(QWidget* parent = nullptr);
+
+    void navigate(const QUrl& url) override;
+    void showHtml(const QString& html, const QUrl& baseUrl = {}) override;
+    QUrl url() const override { return url_; }
+
+    // Every address navigated to, in order, and the last page made here.
+    const QList<QUrl>& history() const { return history_; }
+    QString shownHtml() const { return html_; }
+    QTextBrowser* view() const { return view_; }
+
+private:
+    QTextBrowser* view_;
+    QUrl url_;
+    QList<QUrl> history_;
+    QString html_;
+};
+
+} // namespace orb

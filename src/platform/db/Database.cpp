@@ -1,0 +1,294 @@
+#include "platform/db/Database.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlIndex>
+#include <QSqlRecord>
+
+namespace orb {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("orbwell-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// The embedded database holds the users' data and password hashes: the file is made by us,
+// before the driver would create it with the process umask.
+void createOwnerOnlyFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        throw DbError(file.errorString(), DbError::Kind::Connection);
+    }
+}
+
+void bindAll(QSqlQuery& query, const QVariantList& params)
+{
+    for (const QVariant& value : params)
+        query.addBindValue(value);
+}
+
+void bindAll(QSqlQuery& query, const QVariantMap& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key()
+                                                                  : QLatin1Char(':') + it.key();
+        query.bindValue(key, it.value());
+    }
+}
+
+QString savepointName(int depth)
+{
+    return QStringLiteral("orb_sp_%1").arg(depth);
+}
+
+} // namespace
+
+Database::Database(SqlEngine engine)
+    : engine_(engine)
+    , dialect_(engine)
+    , connectionName_(nextConnectionName())
+{
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen()) {
+            if (transactionDepth_ > 0)
+                db.rollback();
+            failedInTransaction_.clear();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
+{
+    std::unique_ptr<Database> database(new Database(settings.engine));
+    const QString driver = settings.engine == SqlEngine::PostgreSQL ? QStringLiteral("QPSQL")
+                                                                    : QStringLiteral("QSQLITE");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw DbError(QStringLiteral("Qt SQL driver %1 is not installed").arg(driver),
+                      DbError::Kind::Connection);
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, database->connectionName_);
+    if (settings.engine == SqlEngine::SQLite) {
+        if (settings.file.isEmpty())
+            throw DbError(QStringLiteral("no database file given"), DbError::Kind::Connection);
+        createOwnerOnlyFile(settings.file);
+        db.setDatabaseName(settings.file);
+        // A second program on the same file waits for a writer instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    } else {
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setDatabaseName(settings.name);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+    }
+
+    if (!db.open()) {
+        DbError error = DbError::fromSqlError(db.lastError());
+        throw DbError(error.message(), DbError::Kind::Connection, error.nativeCode());
+    }
+    // SQLite opens lazily: a file that is no database (or is locked) shows up on first read.
+    try {
+        database->scalar(settings.engine == SqlEngine::SQLite
+                             ? QStringLiteral("SELECT count(*) FROM sqlite_master")
+                             : QStringLiteral("SELECT 1"));
+    } catch (const DbError& e) {
+        throw DbError(e.message(), DbError::Kind::Connection, e.nativeCode());
+    }
+    return database;
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+QSqlQuery Database::prepared(const QString& sql)
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        fail(std::move(query), sql);
+    return query;
+}
+
+QSqlQuery Database::run(QSqlQuery query, const QString& sql)
+{
+    if (!query.exec())
+        fail(std::move(query), sql);
+    return query;
+}
+
+void Database::fail(QSqlQuery query, const QString& sql)
+{
+    DbError error = DbError::fromSqlError(query.lastError(), sql);
+    // PostgreSQL refuses to free the failed statement while the transaction is aborted; it is
+    // kept until the rollback has made the connection usable again.
+    if (engine_ == SqlEngine::PostgreSQL && transactionDepth_ > 0)
+        failedInTransaction_.push_back(std::move(query));
+    throw error;
+}
+
+QSqlQuery Database::query(const QString& sql, const QVariantList& params)
+{
+    if (params.isEmpty()) {
+        QSqlQuery query(connection());
+        query.setForwardOnly(true);
+        if (!query.exec(sql))
+            fail(std::move(query), sql);
+        return query;
+    }
+    QSqlQuery query = prepared(sql);
+    bindAll(query, params);
+    return run(std::move(query), sql);
+}
+
+QSqlQuery Database::query(const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery query = prepared(sql);
+    bindAll(query, params);
+    return run(std::move(query), sql);
+}
+
+int Database::exec(const QString& sql, const QVariantList& params)
+{
+    return query(sql, params).numRowsAffected();
+}
+
+int Database::exec(const QString& sql, const QVariantMap& params)
+{
+    return query(sql, params).numRowsAffected();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = query(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q = query(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool Database::isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return pattern.match(name).hasMatch();
+}
+
+QStringList Database::tableColumns(const QString& table)
+{
+    if (!isPlainIdentifier(table))
+        throw DbError(QStringLiteral("invalid table name"));
+    const QString key = table.toLower();
+    auto it = columnsCache_.constFind(key);
+    if (it != columnsCache_.cend())
+        return *it;
+    QSqlQuery q = query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+    const QSqlRecord record = q.record();
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns.append(canonicalName(record.fieldName(i)));
+    columnsCache_.insert(key, columns);
+    return columns;
+}
+
+QString Database::keyColumn(const QString& table)
+{
+    const QStringList columns = tableColumns(table);
+    const QString key = table.toLower();
+    auto it = keyCache_.constFind(key);
+    if (it != keyCache_.cend())
+        return *it;
+    QString column;
+    const QSqlIndex primary = connection().primaryIndex(table);
+    if (primary.count() == 1)
+        column = canonicalName(primary.fieldName(0));
+    else if (!columns.isEmpty())
+        column = columns.first();
+    keyCache_.insert(key, column);
+    return column;
+}
+
+void Database::setCanonicalNames(const QStringList& names)
+{
+    canonical_.clear();
+    for (const QString& name : names) {
+        const QString lower = name.toLower();
+        if (!canonical_.contains(lower))
+            canonical_.insert(lower, name);
+    }
+    columnsCache_.clear();
+    keyCache_.clear();
+}
+
+QString Database::canonicalName(const QString& name) const
+{
+    return canonical_.value(name.toLower(), name);
+}
+
+void Database::beginTransaction()
+{
+    if (transactionDepth_ == 0) {
+        QSqlDatabase db = connection();
+        if (!db.transaction())
+            throw DbError::fromSqlError(db.lastError(), QStringLiteral("BEGIN"));
+    } else {
+        exec(QStringLiteral("SAVEPOINT ") + savepointName(transactionDepth_));
+    }
+    ++transactionDepth_;
+}
+
+void Database::commitTransaction()
+{
+    if (transactionDepth_ == 1) {
+        QSqlDatabase db = connection();
+        if (!db.commit())
+            throw DbError::fromSqlError(db.lastError(), QStringLiteral("COMMIT"));
+        failedInTransaction_.clear();
+    } else {
+        exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(transactionDepth_ - 1));
+    }
+    --transactionDepth_;
+}
+
+void Database::rollbackTransaction()
+{
+    // The depth goes down whatever happens: a rollback that fails leaves nothing to retry.
+    const int depth = transactionDepth_;
+    if (depth == 1) {
+        --transactionDepth_;
+        QSqlDatabase db = connection();
+        const bool done = db.rollback();
+        failedInTransaction_.clear();
+        if (!done)
+            throw DbError::fromSqlError(db.lastError(), QStringLiteral("ROLLBACK"));
+    } else {
+        const QString name = savepointName(depth - 1);
+        --transactionDepth_;
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+        failedInTransaction_.clear();
+        exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    }
+}
+
+} // namespace orb

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlEngine.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace orb {
+
+// How to reach the database. SQLite needs only the file; PostgreSQL the server fields.
+struct ConnectionSettings {
+    SqlEngine engine = SqlEngine::SQLite;
+    QString file;           // SQLite: the database file
+    QString host;           // PostgreSQL
+    int port = 5432;
+    QString name;           // PostgreSQL: the database name
+    QString user;
+    QString password;
+};
+
+// The program's one connection. Every statement goes through here with bound parameters only;
+// every failure becomes a DbError with the driver's text.
+//
+// Parameters: a QVariantList binds `?` placeholders in order, a QVariantMap binds `:name`
+// placeholders. Dates are bound as QDate.
+class Database {
+public:
+    // Opens a connection; throws DbError (kind Connection) when it cannot be opened. A missing
+    // SQLite file is created, readable and writable by its owner only.
+    static std::unique_ptr<Database> open(const ConnectionSettings& settings);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    SqlEngine engine() const { return engine_; }
+    const Dialect& dialect() const { return dialect_; }
+    // The Qt handle, for code that speaks QSqlDatabase (schema installation).
+    QSqlDatabase connection() const;
+
+    // Runs a statement and returns the executed query, positioned before its first row.
+    QSqlQuery query(const QString& sql, const QVariantList& params = {});
+    QSqlQuery query(const QString& sql, const QVariantMap& params);
+    // Runs a statement that returns no rows; the number of rows it touched.
+    int exec(const QString& sql, const QVariantList& params = {});
+    int exec(const QString& sql, const QVariantMap& params);
+    // The first column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    QVariant scalar(const QString& sql, const QVariantMap& params);
+
+    // Nesting depth of the open Transaction objects (0: every statement commits by itself).
+    int transactionDepth() const { return transactionDepth_; }
+    bool inTransaction() const { return transactionDepth_ > 0; }
+
+    // The columns of a table as the database holds them (cached), and its key column: the
+    // primary key, else the first column. Names must be plain identifiers written by the program.
+    QStringList tableColumns(const QString& table);
+    QString keyColumn(const QString& table);
+
+    // The spelling of column names the program uses. PostgreSQL folds unquoted names to lower
+    // case; result sets read through here get the program's spelling back on both engines.
+    void setCanonicalNames(const QStringList& names);
+    QString canonicalName(const QString& name) const;
+
+    // True for a plain SQL identifier (letters, digits, underscore; not starting with a digit).
+    static bool isPlainIdentifier(const QString& name);
+
+private:
+    friend class Transaction;
+
+    explicit Database(SqlEngine engine);
+    QSqlQuery prepared(const QString& sql);
+    QSqlQuery run(QSqlQuery query, const QString& sql);
+    [[noreturn]] void fail(QSqlQuery query, const QString& sql);
+
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+
+    SqlEngine engine_;
+    Dialect dialect_;
+    QString connectionName_;
+    QHash<QString, QStringList> columnsCache_;
+    QHash<QString, QString> keyCache_;
+    QHash<QString, QString> canonical_;
+    int transactionDepth_ = 0;
+    std::vector<QSqlQuery> failedInTransaction_;
+};
+
+} // namespace orb

@@ -1,0 +1,606 @@
+#include "platform/db/Dataset.h"
+
+#include "platform/MessageBox.h"
+#include "platform/db/Database.h"
+#include "platform/db/IdAllocator.h"
+#include "platform/db/Transaction.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace orb {
+
+namespace {
+
+bool isNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDateLike(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+}
+
+// Text sorts as a Chinese reader expects it (pinyin order), ignoring letter case.
+QCollator& textCollator()
+{
+    static QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+[[noreturn]] void dataLayerError(const QString& text)
+{
+    throw DbError(text);
+}
+
+} // namespace
+
+Dataset::Dataset(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+Dataset::Dataset(Database* db, const QString& name, QObject* parent)
+    : QAbstractTableModel(parent)
+    , db_(db)
+{
+    setObjectName(name);
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setDatabase(Database* db)
+{
+    if (db == db_)
+        return;
+    close();
+    db_ = db;
+}
+
+void Dataset::setTable(const QString& table)
+{
+    if (!table.isEmpty() && !Database::isPlainIdentifier(table))
+        dataLayerError(QStringLiteral("invalid table name"));
+    table_ = table;
+}
+
+void Dataset::setKeyField(const QString& field)
+{
+    keyField_ = field;
+}
+
+QString Dataset::keyField() const
+{
+    if (!keyField_.isEmpty() || table_.isEmpty() || !db_)
+        return keyField_;
+    return db_->keyColumn(table_);
+}
+
+void Dataset::setSql(const QString& sql, const QVariantList& params)
+{
+    sql_ = sql;
+    params_ = params;
+    namedParams_.clear();
+    useNamedParams_ = false;
+}
+
+void Dataset::setSql(const QString& sql, const QVariantMap& params)
+{
+    sql_ = sql;
+    params_.clear();
+    namedParams_ = params;
+    useNamedParams_ = true;
+}
+
+void Dataset::open()
+{
+    if (!db_) {
+        close();
+        dataLayerError(QStringLiteral("the database is not connected"));
+    }
+
+    QStringList fields;
+    QVector<Row> rows;
+    try {
+        QSqlQuery query = useNamedParams_ ? db_->query(sql_, namedParams_)
+                                          : db_->query(sql_, params_);
+        const QSqlRecord record = query.record();
+        const int columns = record.count();
+        fields.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            fields.append(db_->canonicalName(record.fieldName(i)));
+        if (query.size() > 0)
+            rows.reserve(query.size());
+        while (query.next()) {
+            Row row(columns);
+            for (int i = 0; i < columns; ++i)
+                row[i] = query.value(i);
+            rows.append(std::move(row));
+        }
+    } catch (const DbError&) {
+        close();
+        throw;
+    }
+
+    // One reset for views, also when the list was open before.
+    beginResetModel();
+    fields_ = std::move(fields);
+    indexFields();
+    rows_ = std::move(rows);
+    original_.clear();
+    dirty_.clear();
+    rowBeforeInsert_ = -1;
+    currentRow_ = rows_.isEmpty() ? -1 : 0;
+    const bool wasOpen = state_ != State::Inactive;
+    state_ = State::Browse;
+    endResetModel();
+    if (!wasOpen)
+        emit stateChanged(state_);
+    emit currentRowChanged(currentRow_);
+}
+
+void Dataset::open(const QString& sql, const QVariantList& params)
+{
+    setSql(sql, params);
+    open();
+}
+
+void Dataset::open(const QString& sql, const QVariantMap& params)
+{
+    setSql(sql, params);
+    open();
+}
+
+void Dataset::close()
+{
+    if (state_ == State::Inactive)
+        return;
+    beginResetModel();
+    fields_.clear();
+    fieldIndex_.clear();
+    rows_.clear();
+    original_.clear();
+    dirty_.clear();
+    currentRow_ = -1;
+    state_ = State::Inactive;
+    endResetModel();
+    emit stateChanged(state_);
+    emit currentRowChanged(currentRow_);
+}
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    return fieldIndex_.value(name.toLower(), -1);
+}
+
+void Dataset::indexFields()
+{
+    fieldIndex_.clear();
+    // The first of two equally named fields wins, as a name lookup in the list would find it.
+    for (int i = int(fields_.size()) - 1; i >= 0; --i)
+        fieldIndex_.insert(fields_.at(i).toLower(), i);
+}
+
+int Dataset::requireField(const QString& name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        dataLayerError(QStringLiteral("%1: field '%2' not found").arg(objectName(), name));
+    return index;
+}
+
+QVariant Dataset::fieldValue(int row, const QString& name) const
+{
+    const int index = requireField(name);
+    if (row < 0 || row >= rows_.size())
+        return {};
+    return rows_.at(row).at(index);
+}
+
+QVariant Dataset::field(const QString& name) const
+{
+    return fieldValue(currentRow_, name);
+}
+
+void Dataset::setCurrentRow(int row)
+{
+    if (row == currentRow_ || row < 0 || row >= rows_.size())
+        return;
+    if ((state_ == State::Edit || state_ == State::Insert) && !post())
+        return;
+    setCurrentRowInternal(row);
+}
+
+void Dataset::setCurrentRowInternal(int row)
+{
+    if (row == currentRow_)
+        return;
+    currentRow_ = row;
+    emit currentRowChanged(currentRow_);
+}
+
+void Dataset::currentAfterRemoval(int wanted)
+{
+    // Always announced: the row under the current index is another record now.
+    currentRow_ = std::min(wanted, int(rows_.size()) - 1);
+    if (currentRow_ < 0 && !rows_.isEmpty())
+        currentRow_ = 0;
+    emit currentRowChanged(currentRow_);
+}
+
+void Dataset::setState(State state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    emit stateChanged(state_);
+}
+
+bool Dataset::insert()
+{
+    if (state_ == State::Inactive)
+        return false;
+    if ((state_ == State::Edit || state_ == State::Insert) && !post())
+        return false;
+    const int row = int(rows_.size());
+    rowBeforeInsert_ = currentRow_;
+    beginInsertRows({}, row, row);
+    rows_.append(Row(fields_.size()));
+    endInsertRows();
+    original_.clear();
+    dirty_.clear();
+    setState(State::Insert);
+    setCurrentRowInternal(row);
+    return true;
+}
+
+bool Dataset::edit()
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        return true;
+    if (state_ != State::Browse || currentRow_ < 0)
+        return false;
+    original_ = rows_.at(currentRow_);
+    dirty_.clear();
+    setState(State::Edit);
+    return true;
+}
+
+void Dataset::setField(const QString& name, const QVariant& value)
+{
+    const int index = requireField(name);
+    if (state_ == State::Browse && !edit())
+        dataLayerError(QStringLiteral("%1: there is no current row").arg(objectName()));
+    if (state_ != State::Edit && state_ != State::Insert)
+        dataLayerError(QStringLiteral("%1: the dataset is not open").arg(objectName()));
+    rows_[currentRow_][index] = value;
+    dirty_.insert(index);
+    const QModelIndex cell = createIndex(currentRow_, index);
+    emit dataChanged(cell, cell);
+}
+
+void Dataset::requireWritable() const
+{
+    if (!db_)
+        dataLayerError(QStringLiteral("the database is not connected"));
+    if (table_.isEmpty())
+        dataLayerError(QStringLiteral("%1 is read-only").arg(objectName()));
+}
+
+void Dataset::writeInsert()
+{
+    const QStringList tableColumns = db_->tableColumns(table_);
+    const QString key = keyField();
+    const Row& row = rows_.at(currentRow_);
+
+    // The fields that have a column in the table; a computed field of the list is not written.
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (row.at(i).isNull() || fields_.at(i).compare(key, Qt::CaseInsensitive) == 0)
+            continue;
+        const bool inTable =
+            std::any_of(tableColumns.cbegin(), tableColumns.cend(), [&](const QString& c) {
+                return c.compare(fields_.at(i), Qt::CaseInsensitive) == 0;
+            });
+        if (inTable) {
+            columns.append(fields_.at(i));
+            values.append(row.at(i));
+        }
+    }
+
+    const int keyIndex = key.isEmpty() ? -1 : fieldIndex(key);
+    const QVariant givenKey = keyIndex >= 0 ? row.at(keyIndex) : QVariant();
+    auto insertWith = [&](const QVariant& id) {
+        QStringList names = columns;
+        QVariantList bound = values;
+        if (!key.isEmpty() && !id.isNull()) {
+            names.prepend(key);
+            bound.prepend(id);
+        }
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        db_->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table_, names.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", "))),
+                  bound);
+    };
+
+    std::optional<Transaction> tx;
+    if (postInTransaction_)
+        tx.emplace(*db_);
+    QVariant newKey;
+    if (!key.isEmpty() && givenKey.isNull()) {
+        newKey = IdAllocator::insertWithNextId(*db_, table_, key,
+                                               [&](qint64 id) { insertWith(id); });
+    } else {
+        insertWith(givenKey);
+    }
+    if (tx)
+        tx->commit();
+
+    // The id is the row's only once it is stored, so a refused post leaves the row as typed.
+    if (keyIndex >= 0 && !newKey.isNull()) {
+        rows_[currentRow_][keyIndex] = newKey;
+        const QModelIndex cell = createIndex(currentRow_, keyIndex);
+        emit dataChanged(cell, cell);
+    }
+}
+
+void Dataset::writeUpdate()
+{
+    if (dirty_.isEmpty())
+        return;
+    const QStringList tableColumns = db_->tableColumns(table_);
+    const QString key = keyField();
+    const int keyIndex = key.isEmpty() ? -1 : fieldIndex(key);
+    if (keyIndex < 0)
+        dataLayerError(QStringLiteral("%1: the key field is not in the list").arg(objectName()));
+
+    QList<int> changed(dirty_.cbegin(), dirty_.cend());
+    std::sort(changed.begin(), changed.end());
+    QStringList assignments;
+    QVariantList values;
+    const Row& row = rows_.at(currentRow_);
+    for (const int i : changed) {
+        const bool inTable =
+            std::any_of(tableColumns.cbegin(), tableColumns.cend(), [&](const QString& c) {
+                return c.compare(fields_.at(i), Qt::CaseInsensitive) == 0;
+            });
+        if (inTable) {
+            assignments.append(fields_.at(i) + QStringLiteral(" = ?"));
+            values.append(row.at(i));
+        }
+    }
+    if (assignments.isEmpty())
+        return;
+    values.append(original_.at(keyIndex));
+
+    std::optional<Transaction> tx;
+    if (postInTransaction_)
+        tx.emplace(*db_);
+    const int touched = db_->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                      .arg(table_, assignments.join(QStringLiteral(", ")), key),
+                                  values);
+    if (touched == 0)
+        dataLayerError(QStringLiteral("%1: the record to update no longer exists")
+                           .arg(objectName()));
+    if (tx)
+        tx->commit();
+}
+
+bool Dataset::post()
+{
+    if (state_ != State::Edit && state_ != State::Insert)
+        return true;
+    if (!keepEditsLocal_) {
+        try {
+            requireWritable();
+            if (state_ == State::Insert)
+                writeInsert();
+            else
+                writeUpdate();
+        } catch (const DbError& e) {
+            // Rolled back by now; the row stays in its state with the user's values.
+            MessageBox::error(nullptr, e.message());
+            return false;
+        }
+    }
+    finishEdit();
+    return true;
+}
+
+void Dataset::finishEdit()
+{
+    original_.clear();
+    dirty_.clear();
+    rowBeforeInsert_ = -1;
+    setState(State::Browse);
+}
+
+void Dataset::cancel()
+{
+    if (state_ == State::Edit) {
+        rows_[currentRow_] = original_;
+        emit dataChanged(createIndex(currentRow_, 0),
+                         createIndex(currentRow_, std::max<int>(0, int(fields_.size()) - 1)));
+        finishEdit();
+    } else if (state_ == State::Insert) {
+        const int row = currentRow_;
+        const int back = rowBeforeInsert_;
+        beginRemoveRows({}, row, row);
+        rows_.remove(row);
+        endRemoveRows();
+        finishEdit();
+        currentAfterRemoval(back);
+    }
+}
+
+bool Dataset::remove()
+{
+    if (state_ == State::Insert) {
+        cancel();
+        return true;
+    }
+    if (state_ == State::Edit)
+        cancel();
+    if (state_ != State::Browse || currentRow_ < 0)
+        return false;
+
+    if (!keepEditsLocal_) {
+        try {
+            requireWritable();
+            const QString key = keyField();
+            const int keyIndex = key.isEmpty() ? -1 : fieldIndex(key);
+            if (keyIndex < 0)
+                dataLayerError(
+                    QStringLiteral("%1: the key field is not in the list").arg(objectName()));
+            db_->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, key),
+                      {rows_.at(currentRow_).at(keyIndex)});
+        } catch (const DbError& e) {
+            MessageBox::error(nullptr, e.message());
+            return false;
+        }
+    }
+
+    const int row = currentRow_;
+    beginRemoveRows({}, row, row);
+    rows_.remove(row);
+    endRemoveRows();
+    currentAfterRemoval(row);
+    return true;
+}
+
+bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
+{
+    const int column = fieldIndex(field);
+    if (column < 0 || state_ == State::Inactive)
+        return false;
+    if ((state_ == State::Edit || state_ == State::Insert) && !post())
+        return false;
+
+    // Text is compared through collation keys made once per row, not once per comparison.
+    QVector<QCollatorSortKey> keys;
+    const bool anyText = std::any_of(rows_.cbegin(), rows_.cend(), [&](const Row& r) {
+        return r.at(column).typeId() == QMetaType::QString;
+    });
+    if (anyText) {
+        keys.reserve(rows_.size());
+        for (const Row& r : rows_)
+            keys.append(textCollator().sortKey(r.at(column).toString()));
+    }
+    auto compare = [&](int a, int b) -> int {
+        const QVariant& x = rows_.at(a).at(column);
+        const QVariant& y = rows_.at(b).at(column);
+        if (x.isNull() || y.isNull())
+            return x.isNull() == y.isNull() ? 0 : (x.isNull() ? -1 : 1);
+        if (isNumeric(x) && isNumeric(y)) {
+            const double dx = x.toDouble(), dy = y.toDouble();
+            return dx < dy ? -1 : (dy < dx ? 1 : 0);
+        }
+        if (isDateLike(x) && isDateLike(y)) {
+            const QDateTime dx = x.toDateTime(), dy = y.toDateTime();
+            return dx < dy ? -1 : (dy < dx ? 1 : 0);
+        }
+        if (anyText)
+            return keys.at(a).compare(keys.at(b));
+        return QString::compare(x.toString(), y.toString(), Qt::CaseInsensitive);
+    };
+
+    QVector<int> permutation(rows_.size());
+    std::iota(permutation.begin(), permutation.end(), 0);
+    std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) {
+        const int c = compare(a, b);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QVector<int> newPosition(rows_.size());
+    QVector<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (int i = 0; i < permutation.size(); ++i) {
+        newPosition[permutation.at(i)] = i;
+        sorted.append(std::move(rows_[permutation.at(i)]));
+    }
+    rows_ = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(index.isValid() ? createIndex(newPosition.at(index.row()), index.column())
+                                     : QModelIndex());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    if (currentRow_ >= 0)
+        setCurrentRowInternal(newPosition.at(currentRow_));
+    return true;
+}
+
+void Dataset::sort(int column, Qt::SortOrder order)
+{
+    if (column >= 0 && column < fields_.size())
+        sortBy(fields_.at(column), order);
+}
+
+int Dataset::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int Dataset::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(fields_.size());
+}
+
+QVariant Dataset::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size() || index.column() >= fields_.size())
+        return {};
+    const QVariant& value = rows_.at(index.row()).at(index.column());
+    if (role == Qt::EditRole)
+        return value;
+    if (role != Qt::DisplayRole)
+        return {};
+    // Dates show as yyyy-MM-dd whichever engine delivered them.
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return value;
+}
+
+QVariant Dataset::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < fields_.size())
+        return fields_.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace orb

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace orb {
+
+class Database;
+
+// A named list of rows: the result of one SELECT, loaded at once into memory (so its row count
+// is known as soon as it is open), with a current row that every view of it shares, and the
+// edit cycle insert / edit / post / cancel / remove that writes one row back to its table.
+// As a Qt item model it serves the grids: the header texts are the field names.
+//
+// Field names are looked up ignoring letter case. Reads of an unknown field, and statements the
+// database refuses on open, throw DbError. post() and remove() instead report the database's
+// refusal to the user themselves and return false; the row then keeps its state and values.
+class Dataset : public QAbstractTableModel {
+    Q_OBJECT
+    Q_PROPERTY(int currentRow READ currentRow WRITE setCurrentRow NOTIFY currentRowChanged)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+
+    explicit Dataset(QObject* parent = nullptr);
+    Dataset(Database* db, const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // The connection; changing it closes the dataset.
+    void setDatabase(Database* db);
+    Database* database() const { return db_; }
+
+    // Where posts and removes go: a table and its key column (default: the table's own key).
+    // A dataset without a table is read-only.
+    void setTable(const QString& table);
+    QString table() const { return table_; }
+    void setKeyField(const QString& field);
+    QString keyField() const;
+    // Each post runs inside a transaction: a refused post is rolled back as a whole.
+    void setPostInTransaction(bool on) { postInTransaction_ = on; }
+    bool postInTransaction() const { return postInTransaction_; }
+    // Posts and removes change only the loaded rows and never reach the database.
+    void setKeepEditsLocal(bool on) { keepEditsLocal_ = on; }
+    bool keepEditsLocal() const { return keepEditsLocal_; }
+
+    // The statement and its bound parameters (`?` with a list, `:name` with a map).
+    void setSql(const QString& sql, const QVariantList& params = {});
+    void setSql(const QString& sql, const QVariantMap& params);
+    QString sql() const { return sql_; }
+
+    // Runs the statement and loads its rows; the first row becomes current. Pending edits are
+    // dropped and any sort is cleared. Throws DbError; the dataset is then closed.
+    void open();
+    void open(const QString& sql, const QVariantList& params = {});
+    void open(const QString& sql, const QVariantMap& params);
+    void close();
+    bool isOpen() const { return state_ != State::Inactive; }
+
+    int count() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    QStringList fieldNames() const { return fields_; }
+    int fieldIndex(const QString& name) const; // -1 when there is no such field
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    QVariant fieldValue(int row, const QString& name) const;
+    // The current row's value; null when there is no current row.
+    QVariant field(const QString& name) const;
+
+    int currentRow() const { return currentRow_; }
+    // Moves the current row; a pending edit is posted first and, when that fails, the current
+    // row stays where it is.
+    void setCurrentRow(int row);
+
+    State state() const { return state_; }
+    // Appends an empty row and makes it current, in insert state. False when a pending edit
+    // could not be posted or the dataset is closed.
+    bool insert();
+    // Puts the current row in edit state. False when there is no current row.
+    bool edit();
+    // Sets a field of the current row; a row being browsed is put in edit state first.
+    void setField(const QString& name, const QVariant& value);
+    // Writes the pending row: an UPDATE of the fields that were set, or an INSERT. A new row
+    // whose key is empty gets the next id inside the inserting transaction.
+    bool post();
+    // Drops the pending edit: an edited row gets its values back, an inserted row goes away.
+    void cancel();
+    // Deletes the current row from its table and from the list.
+    bool remove();
+
+    // Sorts the loaded rows by one field without reading them again; the current row stays on
+    // its record. False when the field does not exist or a pending edit could not be posted.
+    Q_INVOKABLE bool sortBy(const QString& field, Qt::SortOrder order);
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+    void stateChanged(orb::Dataset::State state);
+
+private:
+    using Row = QVector<QVariant>;
+
+    int requireField(const QString& name) const;
+    void requireWritable() const;
+    void writeInsert();
+    void writeUpdate();
+    void setState(State state);
+    void setCurrentRowInternal(int row);
+    void currentAfterRemoval(int wanted);
+    void finishEdit();
+    void indexFields();
+
+    Database* db_ = nullptr;
+    QString table_;
+    QString keyField_;
+    bool postInTransaction_ = false;
+    bool keepEditsLocal_ = false;
+
+    QString sql_;
+    QVariantList params_;
+    QVariantMap namedParams_;
+    bool useNamedParams_ = false;
+
+    QStringList fields_;
+    QHash<QString, int> fieldIndex_; // lower-case name -> column
+    QVector<Row> rows_;
+    int currentRow_ = -1;
+    State state_ = State::Inactive;
+
+    // The pending edit: the row's values before it, the fields that were set, and for an
+    // insert the row that was current before.
+    Row original_;
+    QSet<int> dirty_;
+    int rowBeforeInsert_ = -1;
+};
+
+} // namespace orb

@@ -1,0 +1,67 @@
+#include "platform/db/Dialect.h"
+
+namespace orb {
+
+QString Dialect::containsCondition(const QString& column) const
+{
+    // SQLite's LIKE already ignores the case of Latin letters; PostgreSQL needs ILIKE.
+    const QString op = engine_ == SqlEngine::PostgreSQL ? QStringLiteral("ILIKE")
+                                                        : QStringLiteral("LIKE");
+    return QStringLiteral("%1 %2 ? ESCAPE '%3'").arg(column, op, QString(likeEscape));
+}
+
+QString Dialect::escapeLike(const QString& value)
+{
+    QString escaped;
+    escaped.reserve(value.size() + 4);
+    for (const QChar c : value) {
+        if (c == likeEscape || c == u'%' || c == u'_')
+            escaped.append(likeEscape);
+        escaped.append(c);
+    }
+    return escaped;
+}
+
+QString Dialect::containsPattern(const QString& value)
+{
+    return QLatin1Char('%') + escapeLike(value) + QLatin1Char('%');
+}
+
+QString Dialect::equalsIgnoreCaseCondition(const QString& column) const
+{
+    if (engine_ == SqlEngine::PostgreSQL)
+        return QStringLiteral("lower(%1) = lower(CAST(? AS TEXT))").arg(column);
+    return QStringLiteral("lower(%1) = lower(?)").arg(column);
+}
+
+QString Dialect::datePart(DatePart part, const QString& column) const
+{
+    if (engine_ == SqlEngine::PostgreSQL) {
+        const char* format = "YYYY-MM-DD";
+        switch (part) {
+        case DatePart::Date: format = "YYYY-MM-DD"; break;
+        case DatePart::YearMonth: format = "YYYY-MM"; break;
+        case DatePart::Year: format = "YYYY"; break;
+        case DatePart::Month: format = "MM"; break;
+        case DatePart::Day: format = "DD"; break;
+        }
+        return QStringLiteral("to_char(%1, '%2')").arg(column, QLatin1String(format));
+    }
+    // Dates are stored as yyyy-MM-dd text in SQLite; the parts are its slices.
+    switch (part) {
+    case DatePart::Date: return QStringLiteral("substr(%1, 1, 10)").arg(column);
+    case DatePart::YearMonth: return QStringLiteral("substr(%1, 1, 7)").arg(column);
+    case DatePart::Year: return QStringLiteral("substr(%1, 1, 4)").arg(column);
+    case DatePart::Month: return QStringLiteral("substr(%1, 6, 2)").arg(column);
+    case DatePart::Day: return QStringLiteral("substr(%1, 9, 2)").arg(column);
+    }
+    return column;
+}
+
+QString Dialect::descendingNullsLast(const QString& column) const
+{
+    // Both engines understand the explicit clause (SQLite since 3.30).
+    return QStringLiteral("%1 DESC NULLS LAST").arg(column);
+}
+
+} // namespace orb

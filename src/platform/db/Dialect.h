@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/db/SqlEngine.h"
+
+#include <QString>
+
+namespace orb {
+
+// What differs between the two engines, in one place. Every function returns SQL text built
+// from a column expression the program wrote (never from a user's value) and, where a value is
+// compared, one `?` placeholder for the caller to bind.
+class Dialect {
+public:
+    enum class DatePart {
+        Date,      // yyyy-MM-dd
+        YearMonth, // yyyy-MM
+        Year,      // yyyy
+        Month,     // MM
+        Day,       // dd
+    };
+
+    explicit Dialect(SqlEngine engine) : engine_(engine) {}
+
+    SqlEngine engine() const { return engine_; }
+
+    // "<column> contains ?", ignoring letter case; bind containsPattern(value).
+    QString containsCondition(const QString& column) const;
+    // The bound value for containsCondition: the text with %, _ and the escape character made
+    // literal, between two %.
+    static QString containsPattern(const QString& value);
+    // The escaping alone, for a caller that builds another like-pattern around a value.
+    static QString escapeLike(const QString& value);
+
+    // "<column> equals ?", ignoring letter case (user names, duplicate checks).
+    QString equalsIgnoreCaseCondition(const QString& column) const;
+
+    // A date column's part as text, the same on both engines.
+    QString datePart(DatePart part, const QString& column) const;
+
+    // "ORDER BY" item: descending, rows without a value after all others.
+    QString descendingNullsLast(const QString& column) const;
+
+    // The escape character of containsCondition.
+    static constexpr QChar likeEscape = u'!';
+
+private:
+    SqlEngine engine_;
+};
+
+} // namespace orb

@@ -1,0 +1,35 @@
+#include "platform/db/IdAllocator.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+
+namespace orb {
+
+qint64 IdAllocator::next(Database& db, const QString& table, const QString& keyColumn)
+{
+    if (!Database::isPlainIdentifier(table) || !Database::isPlainIdentifier(keyColumn))
+        throw DbError(QStringLiteral("invalid table or column name"));
+    const QVariant largest =
+        db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyColumn, table));
+    return largest.isNull() ? 1 : largest.toLongLong() + 1;
+}
+
+qint64 IdAllocator::insertWithNextId(Database& db, const QString& table, const QString& keyColumn,
+                                     const std::function<void(qint64)>& insert)
+{
+    for (int attempt = 0;; ++attempt) {
+        Transaction tx(db);
+        const qint64 id = next(db, table, keyColumn);
+        try {
+            insert(id);
+            tx.commit();
+            return id;
+        } catch (const DbError& e) {
+            if (!e.isUniqueViolation() || attempt > 0)
+                throw;
+            // The clash is undone with the attempt's transaction; read the largest id again.
+        }
+    }
+}
+
+} // namespace orb

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDate>
+#include <QVariant>
+
+namespace orb {
+
+// Reads any stored truth value: true, 1, -1 (the old Yes), "1", "-1", "True"/"true";
+// null, empty text, 0, "0" and "False" read as false.
+bool toBool(const QVariant& value);
+
+// Reads a stored date: a QDate (PostgreSQL) or yyyy-MM-dd text (SQLite), also with a time part
+// after it. Anything else gives an invalid date.
+QDate toDate(const QVariant& value);
+
+} // namespace orb

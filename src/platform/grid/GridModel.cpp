@@ -1,0 +1,641 @@
+#include "platform/grid/GridModel.h"
+
+#include <QBrush>
+#include <QCollator>
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QMetaMethod>
+#include <QTime>
+
+#include <algorithm>
+#include <numeric>
+
+namespace orb {
+
+namespace {
+
+QString numberText(double value)
+{
+    // Up to 15 significant digits: whole amounts without decimals, no grouping, no exponent for
+    // the amounts the program handles.
+    return QString::number(value, 'g', 15);
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One row's value of the sort column, reduced to something cheap to compare.
+struct SortKey {
+    int kind = 0;        // 0 null, 1 number, 2 date or time, 3 text
+    double number = 0;
+    int text = -1;       // index into the collation keys
+};
+
+} // namespace
+
+GridModel::GridModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+GridModel::~GridModel() = default;
+
+void GridModel::setSourceModel(QAbstractItemModel* model)
+{
+    if (model == source_)
+        return;
+    beginResetModel();
+    for (const QMetaObject::Connection& c : std::as_const(connections_))
+        disconnect(c);
+    connections_.clear();
+    source_ = model;
+    order_.clear();
+    viewOf_.clear();
+    resetPending_ = insertPending_ = removePending_ = layoutPending_ = false;
+    layoutIndexes_.clear();
+    layoutRows_.clear();
+    connectSource();
+    remapFields();
+    endResetModel();
+    invalidateFooters();
+}
+
+QAbstractItemModel* GridModel::sourceModel() const
+{
+    return source_;
+}
+
+void GridModel::connectSource()
+{
+    if (!source_)
+        return;
+    QAbstractItemModel* m = source_;
+    connections_ << connect(m, &QAbstractItemModel::modelAboutToBeReset, this,
+                            &GridModel::beginSourceReset)
+                 << connect(m, &QAbstractItemModel::modelReset, this, &GridModel::endSourceReset)
+                 << connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                            &GridModel::onSourceLayoutAboutToBeChanged)
+                 << connect(m, &QAbstractItemModel::layoutChanged, this,
+                            &GridModel::onSourceLayoutChanged)
+                 << connect(m, &QAbstractItemModel::rowsAboutToBeMoved, this,
+                            &GridModel::beginSourceReset)
+                 << connect(m, &QAbstractItemModel::rowsMoved, this, &GridModel::endSourceReset)
+                 << connect(m, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                            &GridModel::onRowsAboutToBeInserted)
+                 << connect(m, &QAbstractItemModel::rowsInserted, this, &GridModel::onRowsInserted)
+                 << connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                            &GridModel::onRowsAboutToBeRemoved)
+                 << connect(m, &QAbstractItemModel::rowsRemoved, this, &GridModel::onRowsRemoved)
+                 << connect(m, &QAbstractItemModel::dataChanged, this,
+                            &GridModel::onSourceDataChanged)
+                 << connect(m, &QAbstractItemModel::headerDataChanged, this,
+                            [this](Qt::Orientation o) {
+                                if (o == Qt::Horizontal)
+                                    onSourceColumnsChanged();
+                            })
+                 << connect(m, &QAbstractItemModel::columnsInserted, this,
+                            &GridModel::onSourceColumnsChanged)
+                 << connect(m, &QAbstractItemModel::columnsRemoved, this,
+                            &GridModel::onSourceColumnsChanged)
+                 << connect(m, &QAbstractItemModel::columnsMoved, this,
+                            &GridModel::onSourceColumnsChanged)
+                 << connect(m, &QObject::destroyed, this, [this] {
+                        beginResetModel();
+                        connections_.clear();
+                        order_.clear();
+                        viewOf_.clear();
+                        remapFields();
+                        endResetModel();
+                        invalidateFooters();
+                    });
+}
+
+void GridModel::remapFields()
+{
+    fieldIndex_.clear();
+    if (source_) {
+        const int n = source_->columnCount();
+        for (int c = 0; c < n; ++c) {
+            const QString name =
+                source_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toLower();
+            if (!name.isEmpty() && !fieldIndex_.contains(name))
+                fieldIndex_.insert(name, c);
+        }
+    }
+    sourceColumns_.clear();
+    for (const GridColumn& column : std::as_const(columns_))
+        sourceColumns_.append(fieldColumn(column.field));
+}
+
+void GridModel::onSourceColumnsChanged()
+{
+    if (resetPending_)
+        return;
+    remapFields();
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    invalidateFooters();
+}
+
+void GridModel::setColumns(const QList<GridColumn>& columns)
+{
+    beginResetModel();
+    columns_ = columns;
+    remapFields();
+    endResetModel();
+    invalidateFooters();
+}
+
+void GridModel::setColumnFooter(int column, const GridFooter& footer)
+{
+    if (column < 0 || column >= columns_.size())
+        return;
+    columns_[column].footer = footer;
+    invalidateFooters();
+}
+
+void GridModel::setCellStyler(CellStyler styler)
+{
+    styler_ = std::move(styler);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !source_)
+        return 0;
+    return source_->rowCount();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+int GridModel::sourceRow(int viewRow) const
+{
+    if (order_.empty())
+        return viewRow;
+    return viewRow >= 0 && viewRow < int(order_.size()) ? order_[size_t(viewRow)] : -1;
+}
+
+int GridModel::viewRow(int sourceRow) const
+{
+    if (order_.empty())
+        return sourceRow;
+    return sourceRow >= 0 && sourceRow < int(viewOf_.size()) ? viewOf_[size_t(sourceRow)] : -1;
+}
+
+int GridModel::fieldColumn(const QString& field) const
+{
+    if (field.isEmpty())
+        return -1;
+    return fieldIndex_.value(field.toLower(), -1);
+}
+
+int GridModel::sourceColumn(int gridColumn) const
+{
+    return gridColumn >= 0 && gridColumn < sourceColumns_.size() ? sourceColumns_[gridColumn] : -1;
+}
+
+QVariant GridModel::displayValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    default:
+        if (isNumber(value))
+            return value.toString();
+        return value;
+    }
+}
+
+CellStyle GridModel::cellStyle(const QModelIndex& index) const
+{
+    const GridColumn& column = columns_[index.column()];
+    CellStyle style{column.background, column.foreground, false};
+    if (styler_) {
+        const CellContext context{source_, sourceRow(index.row()), index.row(), index.column(),
+                                  &column};
+        styler_(context, style);
+    }
+    return style;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !source_ || index.column() >= columns_.size())
+        return {};
+    const GridColumn& column = columns_[index.column()];
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (column.rowNumber)
+            return QString::number(index.row() + 1);
+        const int sourceCol = sourceColumns_[index.column()];
+        if (sourceCol < 0)
+            return {};
+        return displayValue(
+            source_->data(source_->index(sourceRow(index.row()), sourceCol), Qt::DisplayRole));
+    }
+    case Qt::TextAlignmentRole: {
+        if (column.alignment)
+            return QVariant::fromValue(column.alignment);
+        const int sourceCol = sourceColumns_[index.column()];
+        if (column.rowNumber || sourceCol < 0)
+            return {};
+        return source_->data(source_->index(sourceRow(index.row()), sourceCol),
+                             Qt::TextAlignmentRole);
+    }
+    case Qt::BackgroundRole: {
+        const QColor colour = cellStyle(index).background;
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor colour = cellStyle(index).foreground;
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
+    case Qt::FontRole: {
+        if (!styler_)
+            return {};
+        if (!cellStyle(index).bold)
+            return {};
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section < 0 || section >= columns_.size())
+        return {};
+    const GridColumn& column = columns_[section];
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.title;
+    case Qt::ForegroundRole:
+        return column.titleForeground.isValid() ? QVariant(QBrush(column.titleForeground))
+                                                : QVariant();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void GridModel::rebuildInverse()
+{
+    viewOf_.assign(order_.size(), -1);
+    for (size_t v = 0; v < order_.size(); ++v)
+        viewOf_[size_t(order_[v])] = int(v);
+}
+
+void GridModel::dropSort()
+{
+    order_.clear();
+    viewOf_.clear();
+}
+
+bool GridModel::sortByColumn(int gridColumn, Qt::SortOrder order)
+{
+    const int sourceCol = sourceColumn(gridColumn);
+    if (!source_ || sourceCol < 0)
+        return false;
+
+    // A dataset that sorts its own rows does it itself, so that everything else reading it (other
+    // grids, printouts, exports) sees the same order; its layout change reaches the grid.
+    const QMetaObject* meta = source_->metaObject();
+    const int sortBy = meta->indexOfMethod("sortBy(QString,Qt::SortOrder)");
+    if (sortBy >= 0) {
+        bool sorted = false;
+        const QString field = source_->headerData(sourceCol, Qt::Horizontal).toString();
+        const bool called = meta->method(sortBy).invoke(source_, Qt::DirectConnection,
+                                                         Q_RETURN_ARG(bool, sorted),
+                                                         Q_ARG(QString, field),
+                                                         Q_ARG(Qt::SortOrder, order));
+        return called && sorted;
+    }
+
+    const int rows = source_->rowCount();
+    std::vector<SortKey> keys(static_cast<size_t>(rows));
+    std::vector<QCollatorSortKey> texts;
+    // Text sorts as a Chinese reader expects it (by pinyin), ignoring letter case as the
+    // database does.
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (int r = 0; r < rows; ++r) {
+        const QVariant value = source_->data(source_->index(r, sourceCol), Qt::DisplayRole);
+        SortKey& key = keys[size_t(r)];
+        if (!value.isValid() || value.isNull()) {
+            key.kind = 0;
+        } else if (isNumber(value)) {
+            key.kind = 1;
+            key.number = value.toDouble();
+        } else if (value.typeId() == QMetaType::QDate) {
+            key.kind = 2;
+            key.number = double(value.toDate().toJulianDay());
+        } else if (value.typeId() == QMetaType::QDateTime) {
+            key.kind = 2;
+            key.number = double(value.toDateTime().toMSecsSinceEpoch());
+        } else if (value.typeId() == QMetaType::QTime) {
+            key.kind = 2;
+            key.number = double(value.toTime().msecsSinceStartOfDay());
+        } else {
+            key.kind = 3;
+            key.text = int(texts.size());
+            texts.push_back(collator.sortKey(value.toString()));
+        }
+    }
+    auto less = [&](int a, int b) {
+        const SortKey& x = keys[size_t(a)];
+        const SortKey& y = keys[size_t(b)];
+        if (x.kind != y.kind)
+            return x.kind < y.kind;
+        switch (x.kind) {
+        case 1:
+        case 2:
+            return x.number < y.number;
+        case 3:
+            return texts[size_t(x.text)].compare(texts[size_t(y.text)]) < 0;
+        default:
+            return false;
+        }
+    };
+    // Always from the order the rows were loaded in: a new sort replaces the old one.
+    std::vector<int> sorted(static_cast<size_t>(rows));
+    std::iota(sorted.begin(), sorted.end(), 0);
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(sorted.begin(), sorted.end(), less);
+    else
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return less(b, a); });
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<int> rowsBefore;
+    rowsBefore.reserve(before.size());
+    for (const QModelIndex& i : before)
+        rowsBefore.append(sourceRow(i.row()));
+    order_ = std::move(sorted);
+    rebuildInverse();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        const int row = viewRow(rowsBefore[i]);
+        after.append(row >= 0 ? index(row, before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
+void GridModel::onSourceLayoutAboutToBeChanged()
+{
+    if (resetPending_ || layoutPending_)
+        return;
+    layoutPending_ = true;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Remember which dataset row each index on screen (current row, selection) stands on.
+    layoutIndexes_ = persistentIndexList();
+    layoutRows_.clear();
+    layoutRows_.reserve(layoutIndexes_.size());
+    for (const QModelIndex& i : std::as_const(layoutIndexes_))
+        layoutRows_.append(QPersistentModelIndex(source_->index(sourceRow(i.row()), 0)));
+}
+
+void GridModel::onSourceLayoutChanged()
+{
+    if (!layoutPending_)
+        return;
+    // The dataset has put its rows in a new order: that order is the one shown.
+    dropSort();
+    QModelIndexList after;
+    after.reserve(layoutIndexes_.size());
+    for (int i = 0; i < layoutIndexes_.size(); ++i) {
+        const int row = layoutRows_[i].isValid() ? layoutRows_[i].row() : -1;
+        after.append(row >= 0 ? index(row, layoutIndexes_[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(layoutIndexes_, after);
+    layoutIndexes_.clear();
+    layoutRows_.clear();
+    layoutPending_ = false;
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    invalidateFooters();
+}
+
+void GridModel::beginSourceReset()
+{
+    if (resetPending_)
+        return;
+    resetPending_ = true;
+    beginResetModel();
+}
+
+void GridModel::endSourceReset()
+{
+    if (!resetPending_)
+        return;
+    // A new query (or a change of the rows' order from the dataset itself) drops the grid's sort.
+    dropSort();
+    remapFields();
+    resetPending_ = false;
+    endResetModel();
+    invalidateFooters();
+}
+
+void GridModel::onRowsAboutToBeInserted(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid() || resetPending_)
+        return;
+    if (order_.empty()) {
+        insertPending_ = true;
+        beginInsertRows({}, first, last);
+    } else {
+        beginSourceReset();
+    }
+}
+
+void GridModel::onRowsInserted(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    if (insertPending_) {
+        insertPending_ = false;
+        endInsertRows();
+        invalidateFooters();
+        return;
+    }
+    if (!resetPending_)
+        return;
+    // Keep the sorted order of the rows there were; new rows follow at the end.
+    const int count = last - first + 1;
+    if (!order_.empty()) {
+        for (int& row : order_) {
+            if (row >= first)
+                row += count;
+        }
+        for (int r = first; r <= last; ++r)
+            order_.push_back(r);
+        rebuildInverse();
+    }
+    resetPending_ = false;
+    endResetModel();
+    invalidateFooters();
+}
+
+void GridModel::onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid() || resetPending_)
+        return;
+    if (order_.empty()) {
+        removePending_ = true;
+        beginRemoveRows({}, first, last);
+    } else {
+        beginSourceReset();
+    }
+}
+
+void GridModel::onRowsRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    if (removePending_) {
+        removePending_ = false;
+        endRemoveRows();
+        invalidateFooters();
+        return;
+    }
+    if (!resetPending_)
+        return;
+    const int count = last - first + 1;
+    if (!order_.empty()) {
+        std::vector<int> kept;
+        kept.reserve(order_.size());
+        for (int row : order_) {
+            if (row < first)
+                kept.push_back(row);
+            else if (row > last)
+                kept.push_back(row - count);
+        }
+        order_ = std::move(kept);
+        rebuildInverse();
+    }
+    resetPending_ = false;
+    endResetModel();
+    invalidateFooters();
+}
+
+void GridModel::onSourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (topLeft.parent().isValid() || columns_.isEmpty() || resetPending_)
+        return;
+    const int lastColumn = int(columns_.size()) - 1;
+    if (order_.empty()) {
+        Q_EMIT dataChanged(index(topLeft.row(), 0), index(bottomRight.row(), lastColumn));
+    } else if (bottomRight.row() - topLeft.row() < 64) {
+        for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+            const int v = viewRow(r);
+            if (v >= 0)
+                Q_EMIT dataChanged(index(v, 0), index(v, lastColumn));
+        }
+    } else if (rowCount() > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, lastColumn));
+    }
+    invalidateFooters();
+}
+
+bool GridModel::hasFooters() const
+{
+    return std::any_of(columns_.cbegin(), columns_.cend(), [](const GridColumn& c) {
+        return c.footer.kind != GridFooter::Kind::None;
+    });
+}
+
+void GridModel::invalidateFooters()
+{
+    footersDirty_ = true;
+    Q_EMIT footersChanged();
+}
+
+void GridModel::computeFooters() const
+{
+    footerTexts_.clear();
+    QHash<QString, QString> sums; // one pass per summed field, however many footers show it
+    for (const GridColumn& column : columns_) {
+        const GridFooter& footer = column.footer;
+        switch (footer.kind) {
+        case GridFooter::Kind::None:
+            footerTexts_.append(QString());
+            break;
+        case GridFooter::Kind::Text:
+            footerTexts_.append(footer.text);
+            break;
+        case GridFooter::Kind::Count:
+            footerTexts_.append(source_ ? QString::number(source_->rowCount()) : QString());
+            break;
+        case GridFooter::Kind::Sum: {
+            const int sourceCol = fieldColumn(footer.field);
+            if (!source_ || sourceCol < 0) {
+                footerTexts_.append(QString());
+                break;
+            }
+            const QString key = footer.field.toLower();
+            if (!sums.contains(key)) {
+                // Summed in extended precision so that tens of thousands of amounts do not
+                // show a rounding tail in the last digits.
+                long double sum = 0;
+                const int rows = source_->rowCount();
+                for (int r = 0; r < rows; ++r)
+                    sum += source_->data(source_->index(r, sourceCol), Qt::DisplayRole).toDouble();
+                sums.insert(key, numberText(double(sum)));
+            }
+            footerTexts_.append(sums.value(key));
+            break;
+        }
+        }
+    }
+    footersDirty_ = false;
+}
+
+QString GridModel::footerText(int gridColumn) const
+{
+    if (footersDirty_)
+        computeFooters();
+    return footerTexts_.value(gridColumn);
+}
+
+} // namespace orb

@@ -1,0 +1,1 @@
+orbwell_test(core_gridcolumns SOURCES tst_gridcolumns.cpp)

@@ -1,0 +1,2 @@
+orbwell_test(core_mainwindow SOURCES tst_mainwindow.cpp)
+orbwell_test(core_mainwindow_openers SOURCES tst_mainwindow_openers.cpp)

@@ -1,0 +1,1 @@
+orbwell_test(core_marquee SOURCES tst_marquee.cpp)

@@ -1,0 +1,1 @@
+orbwell_test(core_schema SOURCES tst_schema.cpp LABELS db)

@@ -1,0 +1,645 @@
+#include "core/Schema.h"
+#include "core/SchemaTables.h"
+#include "support/TestDatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+using orb::ColumnType;
+using orb::SqlEngine;
+using orb::TableDef;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A database nobody has used yet (a temp SQLite file, or a fresh PostgreSQL database when
+// ORBWELL_TEST_PG names a server), with as many connections to it as a test asks for.
+class FreshDatabase {
+public:
+    FreshDatabase() : db_(orb::test::TestDatabase::Content::Empty) {}
+
+    ~FreshDatabase()
+    {
+        others_.clear(); // before the database itself goes
+    }
+
+    FreshDatabase(const FreshDatabase&) = delete;
+    FreshDatabase& operator=(const FreshDatabase&) = delete;
+
+    SqlEngine engine() const { return db_.engine(); }
+
+    // The first connection.
+    QSqlDatabase main() { return db_.db().connection(); }
+
+    // A further connection of its own.
+    QSqlDatabase connect()
+    {
+        others_.push_back(db_.openAnother());
+        return others_.back()->connection();
+    }
+
+    QSqlDatabase installed()
+    {
+        QSqlDatabase db = main();
+        if (!installed_) {
+            orb::installSchema(db, engine());
+            installed_ = true;
+        }
+        return db;
+    }
+
+private:
+    orb::test::TestDatabase db_;
+    std::vector<std::unique_ptr<orb::Database>> others_;
+    bool installed_ = false;
+};
+
+qlonglong scalar(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec() || !query.next())
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    return query.value(0).toLongLong();
+}
+
+// The columns the database reports for a table (lower case), or nothing when it has no such
+// table on this connection.
+QStringList columnsOf(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)))
+        return {};
+    QStringList names;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        names.append(record.fieldName(i).toLower());
+    return names;
+}
+
+QStringList lower(const QList<orb::ColumnDef>& columns)
+{
+    QStringList names;
+    for (const orb::ColumnDef& c : columns)
+        names.append(c.name.toLower());
+    return names;
+}
+
+// Rows per permanent table: what an install must never touch once the tables are there.
+QMap<QString, qlonglong> rowCounts(QSqlDatabase& db)
+{
+    QMap<QString, qlonglong> counts;
+    for (const TableDef& table : orb::schemaTables()) {
+        if (!table.temporary)
+            counts.insert(table.name,
+                          scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.name)));
+    }
+    return counts;
+}
+
+QStringList displayColumns(QSqlDatabase& db, const QString& kind)
+{
+    QSqlQuery query(db);
+    query.prepare(
+        QStringLiteral("SELECT fieldname FROM displayfield WHERE tablename = ? ORDER BY id"));
+    query.addBindValue(kind);
+    if (!query.exec())
+        qFatal("%s", qPrintable(query.lastError().text()));
+    QStringList captions;
+    while (query.next())
+        captions.append(query.value(0).toString());
+    return captions;
+}
+
+// Every table with a few columns that must be there, written out by hand, independent of the
+// definitions: a table or column that a definition forgets fails.
+struct ListedTable {
+    QString name;
+    bool temporary;
+    QStringList columns;
+};
+
+QList<ListedTable> listedTables()
+{
+    static const QList<ListedTable> tables = [] {
+        QList<ListedTable> list;
+        const auto row = [&list](const char* table, bool temporary, const QString& columns) {
+            list.append({QString::fromLatin1(table), temporary, columns.split(QLatin1Char(' '))});
+        };
+        row("users", false,
+            "userID username password xsdb add1 add2 add3 phone outline outip phoneuser "
+            "phonepass backcust backopp pictag picpath a b c d e f a1 a7 b6 c2 d3 e3 f6 newplan "
+            "f2a f2g aa1 aa9 aa25 bb7 cc10 print1 print10 excel6 new1 new10 newcust1 newcust2");
+        row("items", false, "sortID fields items remarks");
+        row("fieldinfo", false, "c1 c10 m1 m12 s1 s10 d1 d15 z1 z3 p1 p3");
+        row("fielditem", false, "id fieldname fielditem");
+        row("displayfield", false, "id tablename fieldname");
+        row("flowsource", false, "id xsdb type collectman");
+        row("flowmaterial", false, "id xsdb city devpman");
+        row("flowcust", false, "id devpman field1 city xsdb");
+        row("flowopty", false, "id setman city xsdb");
+        row("floworder", false, "id xsdb city nowman");
+        row("flb", true, "xnum");
+        row("customer", false,
+            "custID namefull nameshort keyman keytitle tel fax add1 postcode email address website "
+            "province city calling sort relation step followstate followstep followset lateset "
+            "nowman lastman collectman devpman xsdb collectdate devpdate backdate lastdate resume "
+            "devpsay add2 devpresult field1 field10 clue1 clue12");
+        row("ctcperson", false,
+            "ctcID custID ctcname keytitle tel fax mobile email remark title");
+        row("contact", false,
+            "contactID custID optyID nameshort contactman contactdate add1 saywords result "
+            "calltime xsdb sales");
+        row("opportunity", false,
+            "optyID custID namefull nameshort city calling contactman setdate backdate lastdate "
+            "closedate setman sellman lastman state source importance sellstep result sussrate "
+            "reason description product sellsum field1 field10");
+        row("oppproduct", false,
+            "id optyID producttype productname remark sellprice sellnum lessmoney sellmoney "
+            "baseprice leftmoney moneykind");
+        row("orderproduct", false, "id orderID productname sellnum sellmoney");
+        row("midproduct", false, "id optyID orderID productname sellmoney");
+        row("orders", false,
+            "orderID orderno custID namefull nameshort city calling contactman setdate backdate "
+            "mbdate nowman lastman salesman orderyear ordermonth state moneyback goodout carrystep "
+            "product tlsum tlmoney description followsay xsdb field1 field15");
+        row("product", false,
+            "productID productname producttype productgg productunit sellprice baseprice leftmoney "
+            "moneykind remark");
+        row("feedback", false,
+            "ID custID nameshort title feedman content product orderid feeddate feedkind handleman "
+            "setman");
+        row("source", false,
+            "sourceID title type description setman setdate area calling website collectman xsdb "
+            "field1 field3");
+        row("material", false,
+            "matlID namefull keyman keytitle calling city tel fax add1 postcode email addr website "
+            "resume collectman collectdate devpman devpdate devpstate devpresult tocust handleman "
+            "devpsay xsdb clue1 clue12");
+        row("custchange", false,
+            "id custID namefull nowman nextman changestate changetype reason wantman wantdate "
+            "wanttime actman actdate acttime");
+        row("mywarn", false,
+            "id tsdate tstime tstext custID optyID orderID namefull state xsdb warntext");
+        row("flow", false, "id ordertop");
+        row("plans", false,
+            "xsdb morning afternoon neworders newopty newcust newmaterail newsource");
+        row("sendtext", false, "id sender inder");
+        row("saleswords", false, "wordsID sort title source powertype content xsdb");
+        row("productinfo", false, "title sort powertype xsdb field1 field3");
+        row("powerwords", false,
+            "root opportunity custfollow develope collection source orders xsdb");
+        row("zzb", false, "ayear amonth code xnum");
+        row("dyb", true, "kh");
+        row("curve", false, "curveID title xsdb times2 times3 times4 times5 later stop remarks");
+        row("ctcwords", false, "wordsID words xsdb");
+        return list;
+    }();
+    return tables;
+}
+
+} // namespace
+
+class tst_Schema : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { db_.reset(); }
+    void cleanupTestCase() { readOnly_.reset(); }
+
+    void ddlUsesEachEnginesTypes_data();
+    void ddlUsesEachEnginesTypes();
+    void definitionsHoldTogether();
+
+    void everyTableWithItsColumns_data();
+    void everyTableWithItsColumns();
+    void optionValuesTheProgramRelyOn_data();
+    void optionValuesTheProgramRelyOn();
+    void singleRowsAndDefaults();
+    void firstGridColumns();
+
+    void secondInstallChangesNothing();
+    void missingTableIsAddedWithItsRows();
+    void failedInstallLeavesNothingBehind();
+    void yesNoAndDateColumns_data();
+    void yesNoAndDateColumns();
+    void scratchTablesArePerConnection();
+
+private:
+    // A database of this test function's own.
+    FreshDatabase& fresh()
+    {
+        if (!db_)
+            db_ = std::make_unique<FreshDatabase>();
+        return *db_;
+    }
+
+    // One installed database that read-only tests share, so that data rows stay cheap.
+    QSqlDatabase readOnly()
+    {
+        if (!readOnly_)
+            readOnly_ = std::make_unique<FreshDatabase>();
+        return readOnly_->installed();
+    }
+
+    std::unique_ptr<FreshDatabase> db_;
+    std::unique_ptr<FreshDatabase> readOnly_;
+};
+
+void tst_Schema::ddlUsesEachEnginesTypes_data()
+{
+    QTest::addColumn<SqlEngine>("engine");
+    QTest::addColumn<QString>("fragment");
+
+    const auto sqlite = SqlEngine::SQLite;
+    const auto pg = SqlEngine::PostgreSQL;
+    QTest::newRow("sqlite key") << sqlite << "CREATE TABLE customer (custID INTEGER PRIMARY KEY, ";
+    QTest::newRow("sqlite date") << sqlite << ", lastdate TEXT,";
+    QTest::newRow("sqlite real") << sqlite << ", sellsum REAL,";
+    QTest::newRow("sqlite memo") << sqlite << ", resume TEXT,";
+    QTest::newRow("sqlite yes/no") << sqlite << ", f INTEGER DEFAULT 0,";
+    QTest::newRow("sqlite index")
+        << sqlite << "CREATE INDEX ix_customer_nowman ON customer (nowman)";
+    QTest::newRow("pg key") << pg << "CREATE TABLE users (userID INTEGER PRIMARY KEY, ";
+    QTest::newRow("pg date") << pg << ", lastdate DATE,";
+    QTest::newRow("pg real") << pg << ", sellsum DOUBLE PRECISION,";
+    QTest::newRow("pg yes/no") << pg << ", backcust INTEGER DEFAULT 0,";
+    QTest::newRow("pg index") << pg << "CREATE INDEX ix_contact_custid ON contact (custID)";
+}
+
+void tst_Schema::ddlUsesEachEnginesTypes()
+{
+    QFETCH(SqlEngine, engine);
+    QFETCH(QString, fragment);
+
+    const QString ddl = orb::schemaDdl(engine).join(QLatin1Char('\n'));
+    QVERIFY2(ddl.contains(fragment), qPrintable(fragment));
+}
+
+void tst_Schema::definitionsHoldTogether()
+{
+    const QList<TableDef>& tables = orb::schemaTables();
+    QCOMPARE(&orb::schemaTables(), &tables); // built once
+    QSet<QString> tableNames;
+    for (const TableDef& table : tables) {
+        QVERIFY2(!tableNames.contains(table.name.toLower()), qPrintable(table.name));
+        tableNames.insert(table.name.toLower());
+        QCOMPARE(orb::findTable(table.name), &table);
+        QCOMPARE(orb::findTable(table.name.toUpper()), &table);
+
+        QVERIFY2(!table.columns.isEmpty(), qPrintable(table.name));
+        if (!table.temporary)
+            QVERIFY2(table.columns.first().type == ColumnType::Integer, qPrintable(table.name));
+        const QStringList columns = lower(table.columns);
+        QCOMPARE(QSet<QString>(columns.cbegin(), columns.cend()).size(), columns.size());
+        for (const QString& indexed : table.indexed)
+            QVERIFY2(columns.contains(indexed.toLower()), qPrintable(table.name + u'.' + indexed));
+    }
+    QCOMPARE(orb::findTable(QStringLiteral("nosuchtable")), nullptr);
+    // The hand-written list names every table there is, no more.
+    QSet<QString> listed;
+    for (const ListedTable& table : listedTables())
+        listed.insert(table.name.toLower());
+    QCOMPARE(tableNames, listed);
+
+    // Scratch tables come only from the per-connection list, without a key.
+    for (const SqlEngine engine : {SqlEngine::SQLite, SqlEngine::PostgreSQL}) {
+        const QStringList scratch = orb::temporaryTableDdl(engine);
+        QVERIFY(scratch.contains(
+            QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS flb (xnum TEXT)")));
+        for (const QString& statement : scratch)
+            QVERIFY2(!statement.contains(QStringLiteral("PRIMARY KEY")), qPrintable(statement));
+        for (const QString& statement : orb::schemaDdl(engine))
+            QVERIFY2(!statement.contains(QStringLiteral(" flb ")), qPrintable(statement));
+    }
+
+    // Initial rows name real tables and columns.
+    for (const orb::schema::InitialRow& row : orb::schema::initialRows()) {
+        const TableDef* table = orb::findTable(row.table);
+        QVERIFY2(table && !table->temporary, qPrintable(row.table));
+        const QStringList columns = lower(table->columns);
+        for (const auto& value : row.values)
+            QVERIFY2(columns.contains(value.first.toLower()),
+                     qPrintable(row.table + u'.' + value.first));
+    }
+}
+
+void tst_Schema::everyTableWithItsColumns_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("temporary");
+    QTest::addColumn<QStringList>("keyColumns");
+
+    for (const ListedTable& table : listedTables())
+        QTest::newRow(qPrintable(table.name)) << table.name << table.temporary << table.columns;
+}
+
+void tst_Schema::everyTableWithItsColumns()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, temporary);
+    QFETCH(QStringList, keyColumns);
+
+    const TableDef* def = orb::findTable(table);
+    QVERIFY2(def, qPrintable(table));
+    QCOMPARE(def->temporary, temporary);
+    const QStringList defined = lower(def->columns);
+    for (const QString& column : keyColumns)
+        QVERIFY2(defined.contains(column.toLower()), qPrintable(table + u'.' + column));
+
+    if (temporary) {
+        // Not a table of the database itself: it comes with each connection.
+        QSqlDatabase own = fresh().installed();
+        QVERIFY(columnsOf(own, table).isEmpty());
+        orb::createTemporaryTables(own, fresh().engine());
+        QCOMPARE(columnsOf(own, table), defined);
+    } else {
+        QSqlDatabase db = readOnly();
+        QCOMPARE(columnsOf(db, table), defined);
+    }
+}
+
+void tst_Schema::optionValuesTheProgramRelyOn_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("item");
+
+    const QList<std::pair<QString, QString>> values = {
+        {u"一级分组"_s, u"全组"_s},     {u"二级分组"_s, u"全组"_s},
+        {u"跟踪进程"_s, u"01 新建待跟"_s}, {u"销售进程"_s, u"01 新建待跟"_s},
+        {u"客户关系"_s, u"潜在客户"_s}, {u"客户关系"_s, u"成交小客户"_s},
+        {u"迟访设定"_s, u"当日跟踪"_s}, {u"迟访设定"_s, u"系统默认"_s},
+        {u"成功率"_s, u"0.5"_s},        {u"重要程度"_s, u"*"_s},
+        {u"开发状态"_s, u"未联系"_s},   {u"开发状态"_s, u"已联系"_s},
+        {u"开发结果"_s, u"未知线索"_s}, {u"开发结果"_s, u"获得线索"_s},
+        {u"销售结果"_s, u"销售失败"_s}, {u"回款状态"_s, u"未回款"_s},
+    };
+    for (const auto& [category, item] : values)
+        QTest::newRow(qPrintable(category + u' ' + item)) << category << item;
+}
+
+void tst_Schema::optionValuesTheProgramRelyOn()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, item);
+
+    QSqlDatabase db = readOnly();
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM items WHERE fields = ? AND items = ?"),
+                    {category, item}),
+             1);
+}
+
+void tst_Schema::singleRowsAndDefaults()
+{
+    QSqlDatabase db = readOnly();
+
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM users")), 0); // no built-in login
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM flow")), 1);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT id FROM flow")), 1);
+
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM fieldinfo")), 1);
+    {
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT * FROM fieldinfo")) && query.next());
+        const QSqlRecord record = query.record();
+        QCOMPARE(record.count(), 1 + 53);
+        for (int i = 1; i < record.count(); ++i)
+            QVERIFY2(query.value(i).toString().isEmpty(), qPrintable(record.fieldName(i)));
+    }
+
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM curve")), 1);
+    {
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral(
+            "SELECT title, times2, times3, times4, times5, later FROM curve")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), u"系统默认"_s);
+        QCOMPARE(query.value(1).toInt(), 1);
+        QCOMPARE(query.value(2).toInt(), 3);
+        QCOMPARE(query.value(3).toInt(), 7);
+        QCOMPARE(query.value(4).toInt(), 15);
+        QCOMPARE(query.value(5).toInt(), 30);
+    }
+
+    // Option rows: keys 1…n, each category one of the editor's thirty, each region under a
+    // province.
+    const QStringList categories = QStringLiteral(
+        "地区 职务 客户分类 话术分类 销售信息分类 资源库分类 开发状态 回款状态 发货状态 跟踪进程 "
+        "销售进程 跟单进程 联系结果 销售结果 迟访设定 客户关系 商机来源 重要程度 成功率 原因分析 "
+        "相关行业 话术来源 开发结果 产品 产品分类 一级分组 二级分组 反馈类型 处理类型 处理结果")
+                                       .split(QLatin1Char(' '));
+    QCOMPARE(categories.size(), 30);
+    const qlonglong options = scalar(db, QStringLiteral("SELECT COUNT(*) FROM items"));
+    QVERIFY(options > 30);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT MIN(sortID) FROM items")), 1);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT MAX(sortID) FROM items")), options);
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("SELECT fields, items, remarks FROM items")));
+    int regions = 0;
+    while (query.next()) {
+        QVERIFY2(categories.contains(query.value(0).toString()),
+                 qPrintable(query.value(0).toString()));
+        QVERIFY(!query.value(1).toString().trimmed().isEmpty());
+        if (query.value(0).toString() == u"地区"_s) {
+            ++regions;
+            QVERIFY2(!query.value(2).toString().isEmpty(), qPrintable(query.value(1).toString()));
+        }
+    }
+    QVERIFY(regions >= 3);
+}
+
+void tst_Schema::firstGridColumns()
+{
+    QSqlDatabase db = readOnly();
+
+    const auto captions = [](const char16_t* list) {
+        return QString::fromUtf16(list).split(QLatin1Char(' '));
+    };
+    const QStringList material =
+        captions(u"客户全称 负责人 电话 地区 行业 开发人 开发状态 开发结果 生成客户");
+    QCOMPARE(displayColumns(db, QStringLiteral("customer")),
+             captions(u"客户全称 客户简称 负责人 电话 地区 行业 回访日期 最近联系日期 "
+                      u"跟踪进程 正在跟踪人"));
+    QCOMPARE(displayColumns(db, QStringLiteral("opportunity")),
+             captions(u"客户简称 商机描述 总金额 销售进程 回访日期 最近联系日期 "
+                      u"销售人 进行状态"));
+    QCOMPARE(displayColumns(db, QStringLiteral("orders")),
+             captions(u"客户简称 跟单工作号 总金额 跟单进程 回款状态 回访日期 "
+                      u"正在跟踪人 进行状态"));
+    QCOMPARE(displayColumns(db, QStringLiteral("materialC")), material);
+    QCOMPARE(displayColumns(db, QStringLiteral("material")), material);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM displayfield")), 10 + 8 + 8 + 9 + 9);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT MAX(id) FROM displayfield")), 10 + 8 + 8 + 9 + 9);
+}
+
+void tst_Schema::secondInstallChangesNothing()
+{
+    QSqlDatabase db = fresh().installed();
+    QSqlQuery edit(db);
+    QVERIFY(edit.exec(QStringLiteral("UPDATE fieldinfo SET c1 = 'Region'")));
+    QVERIFY(edit.exec(QStringLiteral("DELETE FROM items WHERE sortID = 1")));
+    QVERIFY(edit.exec(QStringLiteral("INSERT INTO users (userID, username) VALUES (1, 'admin')")));
+    const QMap<QString, qlonglong> before = rowCounts(db);
+
+    orb::installSchema(db, fresh().engine());
+    QSqlDatabase other = fresh().connect();
+    orb::installSchema(other, fresh().engine());
+
+    QCOMPARE(rowCounts(db), before);
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("SELECT c1 FROM fieldinfo")) && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("Region"));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM items WHERE sortID = 1")), 0);
+}
+
+void tst_Schema::missingTableIsAddedWithItsRows()
+{
+    QSqlDatabase db = fresh().installed();
+    QSqlQuery edit(db);
+    QVERIFY(edit.exec(QStringLiteral("INSERT INTO users (userID, username) VALUES (1, 'admin')")));
+    QVERIFY(edit.exec(QStringLiteral("DROP TABLE curve")));
+
+    orb::installSchema(db, fresh().engine());
+
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM curve")), 1);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM users")), 1);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM flow")), 1);
+}
+
+void tst_Schema::failedInstallLeavesNothingBehind()
+{
+    QSqlDatabase db = fresh().main();
+    // An object in the way of one of the indexes makes the install fail half-way.
+    QSqlQuery setup(db);
+    QVERIFY(setup.exec(QStringLiteral("CREATE TABLE blocker (x INTEGER)")));
+    QVERIFY(setup.exec(QStringLiteral("CREATE INDEX ix_contact_custid ON blocker (x)")));
+
+    try {
+        orb::installSchema(db, fresh().engine());
+        QFAIL("the install should have failed");
+    } catch (const std::runtime_error& error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("ix_contact_custid")),
+                 error.what());
+    }
+    QVERIFY(columnsOf(db, QStringLiteral("users")).isEmpty());
+    QVERIFY(columnsOf(db, QStringLiteral("customer")).isEmpty());
+    // No transaction was left open: what this connection writes now, another one sees.
+    QVERIFY(setup.exec(QStringLiteral("INSERT INTO blocker (x) VALUES (7)")));
+    QSqlDatabase observer = fresh().connect();
+    QCOMPARE(scalar(observer, QStringLiteral("SELECT COUNT(*) FROM blocker")), 1);
+
+    // The way cleared, the next start installs everything.
+    QVERIFY(setup.exec(QStringLiteral("DROP TABLE blocker")));
+    orb::installSchema(db, fresh().engine());
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM flow")), 1);
+
+    QSqlDatabase closed = fresh().connect();
+    closed.close();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, orb::installSchema(closed, fresh().engine()));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             orb::createTemporaryTables(closed, fresh().engine()));
+}
+
+void tst_Schema::yesNoAndDateColumns_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QVariant>("bound");
+
+    // Flags are written as 1 and 0 and found both by the number and by the text "1".
+    QTest::newRow("number") << QStringLiteral("f = 1") << QVariant();
+    QTest::newRow("text") << QStringLiteral("f = '1'") << QVariant();
+    QTest::newRow("bound number") << QStringLiteral("f = ?") << QVariant(1);
+    QTest::newRow("date range") << QStringLiteral("lastdate >= ?") << QVariant(QDate(2024, 3, 1));
+}
+
+void tst_Schema::yesNoAndDateColumns()
+{
+    QFETCH(QString, condition);
+    QFETCH(QVariant, bound);
+
+    QSqlDatabase db = fresh().installed();
+    QSqlQuery edit(db);
+    QVERIFY(edit.exec(QStringLiteral("INSERT INTO users (userID, username) VALUES (1, 'clear')")));
+    QVERIFY(edit.exec(
+        QStringLiteral("INSERT INTO users (userID, username, f) VALUES (2, 'set', 1)")));
+    QVERIFY(edit.prepare(QStringLiteral(
+        "INSERT INTO customer (custID, namefull, lastdate) VALUES (?, ?, ?)")));
+    edit.addBindValue(1);
+    edit.addBindValue(QStringLiteral("old"));
+    edit.addBindValue(QDate(2024, 2, 29));
+    QVERIFY(edit.exec());
+    edit.addBindValue(2);
+    edit.addBindValue(QStringLiteral("set"));
+    edit.addBindValue(QDate(2024, 3, 5));
+    QVERIFY(edit.exec());
+
+    const bool onUsers = condition.startsWith(u'f');
+    QSqlQuery query(db);
+    QVERIFY(query.prepare(onUsers
+                              ? QStringLiteral("SELECT username, f FROM users WHERE ") + condition
+                              : QStringLiteral("SELECT namefull, lastdate FROM customer WHERE ")
+                                  + condition));
+    if (bound.isValid())
+        query.addBindValue(bound);
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("set"));
+    QVERIFY(!query.next());
+
+    if (onUsers) {
+        // A flag nobody wrote reads as clear.
+        QCOMPARE(scalar(db, QStringLiteral(
+                                "SELECT COUNT(*) FROM users WHERE userID = 1 AND f = 0")),
+                 1);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM users WHERE aa25 = 0")), 2);
+    } else {
+        QSqlQuery read(db);
+        QVERIFY(read.exec(QStringLiteral("SELECT lastdate FROM customer WHERE custID = 2")));
+        QVERIFY(read.next());
+        QCOMPARE(read.value(0).toDate(), QDate(2024, 3, 5));
+    }
+}
+
+void tst_Schema::scratchTablesArePerConnection()
+{
+    QSqlDatabase first = fresh().installed();
+    QSqlDatabase second = fresh().connect();
+    orb::createTemporaryTables(first, fresh().engine());
+    orb::createTemporaryTables(second, fresh().engine());
+
+    QSqlQuery fill(first);
+    QVERIFY(fill.exec(QStringLiteral("INSERT INTO flb (xnum) VALUES ('北京')")));
+    QVERIFY(fill.exec(QStringLiteral("INSERT INTO flb (xnum) VALUES ('上海')")));
+    QVERIFY(fill.exec(QStringLiteral("INSERT INTO dyb (kh) VALUES ('客户甲')")));
+
+    QCOMPARE(scalar(second, QStringLiteral("SELECT COUNT(*) FROM flb")), 0);
+    QCOMPARE(scalar(second, QStringLiteral("SELECT COUNT(*) FROM dyb")), 0);
+    QSqlQuery other(second);
+    QVERIFY(other.exec(QStringLiteral("INSERT INTO flb (xnum) VALUES ('广州')")));
+    QCOMPARE(scalar(first, QStringLiteral("SELECT COUNT(*) FROM flb")), 2);
+
+    // Running it again on a connection keeps what the connection holds.
+    orb::createTemporaryTables(first, fresh().engine());
+    QCOMPARE(scalar(first, QStringLiteral("SELECT COUNT(*) FROM flb")), 2);
+
+    // The rows end with their connection.
+    first.close();
+    QVERIFY(first.open());
+    QVERIFY(columnsOf(first, QStringLiteral("flb")).isEmpty());
+    orb::createTemporaryTables(first, fresh().engine());
+    QCOMPARE(scalar(first, QStringLiteral("SELECT COUNT(*) FROM flb")), 0);
+    QCOMPARE(scalar(second, QStringLiteral("SELECT COUNT(*) FROM flb")), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_Schema)
+#include "tst_schema.moc"

@@ -1,0 +1,1 @@
+orbwell_test(platform_grid SOURCES tst_datagrid.cpp)

@@ -1,0 +1,1 @@
+orbwell_test(platform_input SOURCES tst_input.cpp)

@@ -1,0 +1,1 @@
+orbwell_test(platform_shell SOURCES tst_shell.cpp)

@@ -1,0 +1,488 @@
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/IdAllocator.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/TruthValue.h"
+#include "support/TestDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QtTest>
+
+#include <filesystem>
+
+using orb::Database;
+using orb::DbError;
+using orb::Dialect;
+using orb::IdAllocator;
+using orb::SqlEngine;
+using orb::Transaction;
+using orb::test::TestDatabase;
+
+namespace {
+
+QString dateType(SqlEngine engine)
+{
+    return engine == SqlEngine::PostgreSQL ? QStringLiteral("DATE") : QStringLiteral("TEXT");
+}
+
+// A customer table of our own, so that a pasted "DROP TABLE customer" would have a victim.
+void createCustomers(Database& db)
+{
+    db.exec(QStringLiteral("CREATE TABLE customer (custID INTEGER PRIMARY KEY, namefull TEXT, "
+                           "lastdate %1)")
+                .arg(dateType(db.engine())));
+}
+
+// The permission bits of a file, as ls shows them.
+int modeOf(const QString& path)
+{
+    return int(std::filesystem::status(path.toStdString()).permissions()
+               & std::filesystem::perms::all);
+}
+
+qint64 countRows(Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong();
+}
+
+QStringList names(QSqlQuery query)
+{
+    QStringList result;
+    while (query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+} // namespace
+
+class TestDbLayer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QVERIFY(QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))); }
+
+    // ---- bound values: a hostile text is data, never SQL -------------------------------------
+
+    void hostileValuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("decoy"); // what an unescaped contains-pattern would also hit
+        QTest::newRow("quote") << QStringLiteral("O'Brien 贸易") << QStringLiteral("OBrien 贸易");
+        QTest::newRow("percent") << QStringLiteral("100%") << QStringLiteral("1000");
+        QTest::newRow("underscore") << QStringLiteral("a_b") << QStringLiteral("aXb");
+        QTest::newRow("escape char") << QStringLiteral("wow!_") << QStringLiteral("wow!x");
+        QTest::newRow("injection") << QStringLiteral("'; DROP TABLE customer; --")
+                                   << QStringLiteral("x; DROP TABLE customer; --");
+        QTest::newRow("all at once") << QStringLiteral("O'Brien 100%_a'; DROP TABLE customer; --")
+                                     << QStringLiteral("O'Brien 1000xa'; DROP TABLE customer; --");
+    }
+    void hostileValuesRoundTrip()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, decoy);
+        orb::test::TestEnvironment env;
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        // Once through a list's post, once through a plain statement.
+        orb::Dataset list(&db, QStringLiteral("ADOQuery2"));
+        list.setTable(QStringLiteral("customer"));
+        list.open(QStringLiteral("SELECT custID, namefull FROM customer WHERE custID = 0"));
+        QVERIFY(list.insert());
+        list.setField(QStringLiteral("namefull"), value);
+        QVERIFY(list.post());
+        QCOMPARE(list.field(QStringLiteral("custID")).toInt(), 1);
+        db.exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (?, ?)"),
+                {2, decoy});
+
+        QCOMPARE(countRows(db, QStringLiteral("customer")), 2);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT namefull FROM customer WHERE custID = ?"), {1})
+                     .toString(),
+                 value);
+        QCOMPARE(names(db.query(QStringLiteral("SELECT namefull FROM customer WHERE namefull = ?"),
+                                {value})),
+                 QStringList{value});
+        QCOMPARE(names(db.query(QStringLiteral("SELECT namefull FROM customer WHERE %1")
+                                    .arg(db.dialect().containsCondition(QStringLiteral("namefull"))),
+                                {Dialect::containsPattern(value)})),
+                 QStringList{value});
+        // The same search through named parameters.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT custID FROM customer WHERE namefull = :name"),
+                           QVariantMap{{QStringLiteral("name"), value}})
+                     .toInt(),
+                 1);
+    }
+
+    void textComparesIgnoreLetterCase()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        db.exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (1, ?)"),
+                {QStringLiteral("Admin 张")});
+        const Dialect& d = db.dialect();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT custID FROM customer WHERE %1")
+                               .arg(d.equalsIgnoreCaseCondition(QStringLiteral("namefull"))),
+                           {QStringLiteral("ADMIN 张")})
+                     .toInt(),
+                 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT custID FROM customer WHERE %1")
+                               .arg(d.containsCondition(QStringLiteral("namefull"))),
+                           {Dialect::containsPattern(QStringLiteral("dmin"))})
+                     .toInt(),
+                 1);
+        QVERIFY(db.scalar(QStringLiteral("SELECT custID FROM customer WHERE %1")
+                              .arg(d.equalsIgnoreCaseCondition(QStringLiteral("namefull"))),
+                          {QStringLiteral("ADMIN")})
+                    .isNull());
+    }
+
+    // ---- dialect ------------------------------------------------------------------------------
+
+    void datePartsAreTheSameText_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("date") << int(Dialect::DatePart::Date) << QStringLiteral("2024-03-05");
+        QTest::newRow("year-month") << int(Dialect::DatePart::YearMonth)
+                                    << QStringLiteral("2024-03");
+        QTest::newRow("year") << int(Dialect::DatePart::Year) << QStringLiteral("2024");
+        QTest::newRow("month") << int(Dialect::DatePart::Month) << QStringLiteral("03");
+        QTest::newRow("day") << int(Dialect::DatePart::Day) << QStringLiteral("05");
+    }
+    void datePartsAreTheSameText()
+    {
+        QFETCH(int, part);
+        QFETCH(QString, expected);
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        db.exec(QStringLiteral("INSERT INTO customer (custID, lastdate) VALUES (1, ?)"),
+                {QDate(2024, 3, 5)});
+        const QString expr =
+            db.dialect().datePart(Dialect::DatePart(part), QStringLiteral("lastdate"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT %1 FROM customer").arg(expr)).toString(),
+                 expected);
+        // A bound date finds the row by its text part as well.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT custID FROM customer WHERE lastdate = ?"),
+                           {QDate(2024, 3, 5)})
+                     .toInt(),
+                 1);
+        QCOMPARE(orb::toDate(db.scalar(QStringLiteral("SELECT lastdate FROM customer"))),
+                 QDate(2024, 3, 5));
+    }
+
+    void descendingOrderPutsEmptyValuesLast()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        db.exec(QStringLiteral("INSERT INTO customer (custID, lastdate) VALUES (1, ?), (2, ?), "
+                               "(3, ?)"),
+                {QDate(2024, 1, 1), QVariant(), QDate(2024, 6, 1)});
+        QSqlQuery q = db.query(QStringLiteral("SELECT custID FROM customer ORDER BY %1")
+                                   .arg(db.dialect().descendingNullsLast(QStringLiteral("lastdate"))));
+        QCOMPARE(names(std::move(q)), QStringList({"3", "1", "2"}));
+    }
+
+    void escapeLikeMakesWildcardsLiteral()
+    {
+        QCOMPARE(Dialect::containsPattern(QStringLiteral("5%_!x")), QStringLiteral("%5!%!_!!x%"));
+        QCOMPARE(Dialect::containsPattern(QString()), QStringLiteral("%%"));
+    }
+
+    // ---- statements and errors ----------------------------------------------------------------
+
+    void statementsReportRowsAndErrors()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        QCOMPARE(db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?), (?)"), {1, 2}),
+                 2);
+        QCOMPARE(db.exec(QStringLiteral("UPDATE customer SET namefull = ? WHERE custID > ?"),
+                         {QStringLiteral("x"), 0}),
+                 2);
+        QVERIFY(db.scalar(QStringLiteral("SELECT namefull FROM customer WHERE custID = ?"), {9})
+                    .isNull());
+        try {
+            db.exec(QStringLiteral("INSERT INTO nosuchtable (a) VALUES (?)"), {1});
+            QFAIL("a statement on a missing table must throw");
+        } catch (const DbError& e) {
+            QVERIFY(e.message().contains(QLatin1String("nosuchtable"), Qt::CaseInsensitive));
+            QCOMPARE(e.kind(), DbError::Kind::Other);
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, db.tableColumns(QStringLiteral("customer; --")));
+        QCOMPARE(db.tableColumns(QStringLiteral("customer")).size(), 3);
+        QCOMPARE(db.keyColumn(QStringLiteral("customer")).toLower(), QStringLiteral("custid"));
+    }
+
+    void canonicalNamesGiveTheProgramsSpelling()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        db.setCanonicalNames({QStringLiteral("custID"), QStringLiteral("namefull")});
+        QCOMPARE(db.tableColumns(QStringLiteral("customer")),
+                 QStringList({"custID", "namefull", "lastdate"}));
+        QCOMPARE(db.keyColumn(QStringLiteral("customer")), QStringLiteral("custID"));
+    }
+
+    // ---- connections --------------------------------------------------------------------------
+
+    void aNewDatabaseFileIsOwnerOnly()
+    {
+        QTemporaryDir dir;
+        orb::ConnectionSettings s;
+        s.file = dir.filePath(QStringLiteral("orbwell.db"));
+        { auto db = Database::open(s); }
+        QCOMPARE(modeOf(s.file), 0600);
+
+        // An existing file keeps what its owner gave it.
+        const QString other = dir.filePath(QStringLiteral("shared.db"));
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                 | QFileDevice::ReadGroup
+                                                 | QFileDevice::WriteGroup));
+        s.file = other;
+        { auto db = Database::open(s); }
+        QCOMPARE(modeOf(other), 0660);
+    }
+
+    void failedConnectionsSayWhyAndHideThePassword_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("missing folder") << int(SqlEngine::SQLite) << QStringLiteral("folder");
+        QTest::newRow("not a database") << int(SqlEngine::SQLite) << QStringLiteral("garbage");
+        QTest::newRow("server unreachable") << int(SqlEngine::PostgreSQL) << QStringLiteral("port");
+    }
+    void failedConnectionsSayWhyAndHideThePassword()
+    {
+        QFETCH(int, engine);
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        orb::ConnectionSettings s;
+        s.engine = SqlEngine(engine);
+        if (what == QLatin1String("folder")) {
+            s.file = dir.filePath(QStringLiteral("nowhere/orbwell.db"));
+        } else if (what == QLatin1String("garbage")) {
+            s.file = dir.filePath(QStringLiteral("orbwell.db"));
+            QFile f(s.file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else {
+            if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+                QSKIP("the PostgreSQL driver is not installed");
+            s.host = QStringLiteral("127.0.0.1");
+            s.port = 1; // nothing listens there
+            s.name = QStringLiteral("orbwell");
+            s.user = QStringLiteral("orbwell");
+            s.password = QStringLiteral("s3cret-Pw");
+        }
+        try {
+            Database::open(s);
+            QFAIL("the connection must fail");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::Connection);
+            QVERIFY(!e.message().isEmpty());
+            QVERIFY(!e.message().contains(QLatin1String("s3cret")));
+        }
+    }
+
+    // ---- transactions -------------------------------------------------------------------------
+
+    void transactionsCommitOrRollBack()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        {
+            Transaction tx(db);
+            db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (1)"));
+            tx.commit();
+        }
+        {
+            Transaction tx(db);
+            db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (2)"));
+            QVERIFY(db.inTransaction());
+        } // no commit: undone
+        QCOMPARE(countRows(db, QStringLiteral("customer")), 1);
+        QVERIFY(!db.inTransaction());
+        QVERIFY(!TestDatabase::serverSeesOpenTransaction(db));
+    }
+
+    void anInnerTransactionUndoesOnlyItsOwnWrites()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        {
+            Transaction outer(db);
+            db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (1)"));
+            try {
+                Transaction inner(db);
+                QCOMPARE(db.transactionDepth(), 2);
+                db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (2)"));
+                db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (1)")); // clash
+                inner.commit();
+                QFAIL("the clash must throw");
+            } catch (const DbError& e) {
+                QVERIFY(e.isUniqueViolation());
+            }
+            QCOMPARE(db.transactionDepth(), 1);
+            // The outer transaction is still usable, also on PostgreSQL after the error.
+            db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (3)"));
+            outer.commit();
+        }
+        QCOMPARE(names(db.query(QStringLiteral("SELECT custID FROM customer ORDER BY custID"))),
+                 QStringList({"1", "3"}));
+        QVERIFY(!TestDatabase::serverSeesOpenTransaction(db));
+    }
+
+    // ---- ids ----------------------------------------------------------------------------------
+
+    void idsAreOneMoreThanTheLargest()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        const QString table = QStringLiteral("customer");
+        const QString key = QStringLiteral("custID");
+        QCOMPARE(IdAllocator::next(db, table, key), 1);
+
+        auto insert = [&](qint64 id) {
+            db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {id});
+        };
+        QCOMPARE(IdAllocator::insertWithNextId(db, table, key, insert), 1);
+        db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (41)"));
+        QCOMPARE(IdAllocator::next(db, table, key), 42);
+
+        // Two inserts in one transaction: the second sees the first.
+        {
+            Transaction tx(db);
+            QCOMPARE(IdAllocator::insertWithNextId(db, table, key, insert), 42);
+            QCOMPARE(IdAllocator::insertWithNextId(db, table, key, insert), 43);
+            tx.commit();
+        }
+        QCOMPARE(names(db.query(QStringLiteral("SELECT custID FROM customer ORDER BY custID"))),
+                 QStringList({"1", "41", "42", "43"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, IdAllocator::next(db, QStringLiteral("customer x"), key));
+    }
+
+    void aClashIsRetriedOnceThenReported()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        const QString table = QStringLiteral("customer");
+        const QString key = QStringLiteral("custID");
+        auto insertTwice = [&](qint64 id) {
+            db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {id});
+            db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {id});
+        };
+
+        // The first attempt clashes and is undone as a whole; the retry succeeds.
+        int calls = 0;
+        const qint64 id = IdAllocator::insertWithNextId(db, table, key, [&](qint64 next) {
+            if (++calls == 1)
+                insertTwice(next);
+            else
+                db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {next});
+        });
+        QCOMPARE(calls, 2);
+        QCOMPARE(id, 1);
+        QCOMPARE(countRows(db, table), 1);
+
+        // A second clash is reported, and nothing of either attempt stays.
+        calls = 0;
+        try {
+            IdAllocator::insertWithNextId(db, table, key, [&](qint64 next) {
+                ++calls;
+                insertTwice(next);
+            });
+            QFAIL("a second clash must be reported");
+        } catch (const DbError& e) {
+            QVERIFY(e.isUniqueViolation());
+        }
+        QCOMPARE(calls, 2);
+        QCOMPARE(countRows(db, table), 1);
+        QVERIFY(!db.inTransaction());
+        QVERIFY(!TestDatabase::serverSeesOpenTransaction(db));
+    }
+
+    void twoUsersTakingOneIdBothGetARecord()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("SQLite lets only one writer in at a time: two users cannot take the same id");
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        auto other = tdb.openAnother();
+        db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (5)"));
+
+        QList<qint64> tried;
+        const qint64 id = IdAllocator::insertWithNextId(
+            db, QStringLiteral("customer"), QStringLiteral("custID"), [&](qint64 next) {
+                tried.append(next);
+                if (tried.size() == 1) // the other user stores the same id first
+                    other->exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"),
+                                {next});
+                db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {next});
+            });
+        QCOMPARE(tried, QList<qint64>({6, 7}));
+        QCOMPARE(id, 7);
+        QCOMPARE(countRows(db, QStringLiteral("customer")), 3);
+    }
+
+    // ---- stored values ------------------------------------------------------------------------
+
+    void truthValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("1") << QVariant(1) << true;
+        QTest::newRow("-1") << QVariant(-1) << true;
+        QTest::newRow("64-bit 1") << QVariant(qlonglong(1)) << true;
+        QTest::newRow("text 1") << QVariant(QStringLiteral("1")) << true;
+        QTest::newRow("text -1") << QVariant(QStringLiteral("-1")) << true;
+        QTest::newRow("True") << QVariant(QStringLiteral("True")) << true;
+        QTest::newRow("true padded") << QVariant(QStringLiteral(" true ")) << true;
+        QTest::newRow("bool") << QVariant(true) << true;
+        QTest::newRow("0") << QVariant(0) << false;
+        QTest::newRow("text 0") << QVariant(QStringLiteral("0")) << false;
+        QTest::newRow("False") << QVariant(QStringLiteral("False")) << false;
+        QTest::newRow("empty") << QVariant(QString()) << false;
+        QTest::newRow("null") << QVariant() << false;
+        QTest::newRow("other text") << QVariant(QStringLiteral("是")) << false;
+    }
+    void truthValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, expected);
+        QCOMPARE(orb::toBool(value), expected);
+    }
+
+    void storedDates_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("date") << QVariant(QDate(2024, 2, 29)) << QDate(2024, 2, 29);
+        QTest::newRow("text") << QVariant(QStringLiteral("2024-02-29")) << QDate(2024, 2, 29);
+        QTest::newRow("text with time") << QVariant(QStringLiteral("2024-02-29T10:00:00"))
+                                        << QDate(2024, 2, 29);
+        QTest::newRow("not a date") << QVariant(QStringLiteral("明天")) << QDate();
+        QTest::newRow("null") << QVariant() << QDate();
+    }
+    void storedDates()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QDate, expected);
+        QCOMPARE(orb::toDate(value), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbLayer)
+#include "tst_db_layer.moc"

@@ -1,0 +1,177 @@
+#include "support/TestDatabase.h"
+
+#include "core/AppDatabase.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSettings>
+
+namespace orb::test {
+
+namespace {
+
+// Splits "key=value key='quoted value'" as libpq does for the few keys we use.
+QHash<QString, QString> parseConnInfo(const QString& text)
+{
+    QHash<QString, QString> result;
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        const int keyStart = i;
+        while (i < n && text.at(i) != u'=' && !text.at(i).isSpace())
+            ++i;
+        const QString key = text.mid(keyStart, i - keyStart).trimmed();
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        if (i >= n || text.at(i) != u'=')
+            break;
+        ++i;
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        QString value;
+        if (i < n && text.at(i) == u'\'') {
+            ++i;
+            while (i < n && text.at(i) != u'\'') {
+                if (text.at(i) == u'\\' && i + 1 < n)
+                    ++i;
+                value.append(text.at(i++));
+            }
+            ++i;
+        } else {
+            while (i < n && !text.at(i).isSpace())
+                value.append(text.at(i++));
+        }
+        if (!key.isEmpty())
+            result.insert(key, value);
+    }
+    return result;
+}
+
+// One maintenance connection per test process: opening a connection costs more than making
+// the database. Closed when the application object goes.
+std::unique_ptr<Database>& adminSlot()
+{
+    static std::unique_ptr<Database> admin;
+    return admin;
+}
+
+Database& admin()
+{
+    std::unique_ptr<Database>& slot = adminSlot();
+    if (!slot) {
+        slot = Database::open(TestDatabase::serverSettings());
+        qAddPostRoutine([] { adminSlot().reset(); });
+    }
+    return *slot;
+}
+
+} // namespace
+
+bool TestDatabase::usesPostgres()
+{
+    return !qEnvironmentVariable("ORBWELL_TEST_PG").trimmed().isEmpty();
+}
+
+ConnectionSettings TestDatabase::serverSettings()
+{
+    const QHash<QString, QString> info = parseConnInfo(qEnvironmentVariable("ORBWELL_TEST_PG"));
+    ConnectionSettings s;
+    s.engine = SqlEngine::PostgreSQL;
+    s.host = info.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    s.port = info.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
+    s.user = info.value(QStringLiteral("user"), QStringLiteral("postgres"));
+    s.password = info.value(QStringLiteral("password"));
+    s.name = info.value(QStringLiteral("dbname"), QStringLiteral("postgres"));
+    return s;
+}
+
+TestDatabase::TestDatabase(Content content, const QString& sqliteFile)
+    : content_(content)
+{
+    if (usesPostgres()) {
+        // One database per test object: nothing is shared between tests running in parallel.
+        const ConnectionSettings server = serverSettings();
+        createdDatabase_ = QStringLiteral("orbwell_t%1_%2")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(QRandomGenerator::global()->bounded(1u << 30));
+        {
+            const QString create =
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
+                    .arg(createdDatabase_);
+            // Copying the files is many times faster than the WAL-logged copy for a database
+            // this small; servers before 15 know only the copy and not the option.
+            try {
+                admin().exec(create + QStringLiteral(" STRATEGY = FILE_COPY"));
+            } catch (const DbError&) {
+                admin().exec(create);
+            }
+        }
+        settings_ = server;
+        settings_.name = createdDatabase_;
+    } else {
+        if (!dir_.isValid())
+            throw DbError(QStringLiteral("no temp folder for the test database"));
+        settings_.engine = SqlEngine::SQLite;
+        settings_.file = sqliteFile.isEmpty() ? dir_.filePath(QStringLiteral("orbwell.db"))
+                                              : sqliteFile;
+    }
+    db_ = content_ == Content::Program ? openAppDatabase(settings_) : Database::open(settings_);
+}
+
+TestDatabase::~TestDatabase()
+{
+    db_.reset();
+    if (!createdDatabase_.isEmpty()) {
+        try {
+            admin().exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                            .arg(createdDatabase_));
+        } catch (const DbError& e) {
+            qWarning("test database %s not dropped: %s", qPrintable(createdDatabase_),
+                     qPrintable(e.message()));
+        }
+    }
+}
+
+bool TestDatabase::serverSeesOpenTransaction(Database& db)
+{
+    QSqlQuery query(db.connection());
+    if (db.engine() == SqlEngine::PostgreSQL) {
+        // Only the first statement of a transaction starts at the transaction's own time; an
+        // aborted transaction refuses the statement altogether.
+        if (!query.exec(QStringLiteral("SELECT now() = statement_timestamp()")) || !query.next())
+            return true;
+        return !query.value(0).toBool();
+    }
+    // SQLite refuses a BEGIN inside a transaction.
+    if (!query.exec(QStringLiteral("BEGIN")))
+        return true;
+    query.exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+std::unique_ptr<Database> TestDatabase::openAnother() const
+{
+    if (content_ == Content::Program)
+        return openAppDatabase(settings_);
+    return Database::open(settings_);
+}
+
+void TestDatabase::writeSettings(QSettings& settings) const
+{
+    settings.beginGroup(QStringLiteral("database"));
+    if (settings_.engine == SqlEngine::SQLite) {
+        settings.setValue(QStringLiteral("driver"), QStringLiteral("sqlite"));
+    } else {
+        settings.setValue(QStringLiteral("driver"), QStringLiteral("postgresql"));
+        settings.setValue(QStringLiteral("host"), settings_.host);
+        settings.setValue(QStringLiteral("port"), settings_.port);
+        settings.setValue(QStringLiteral("name"), settings_.name);
+        settings.setValue(QStringLiteral("user"), settings_.user);
+        settings.setValue(QStringLiteral("password"), settings_.password);
+    }
+    settings.endGroup();
+}
+
+} // namespace orb::test

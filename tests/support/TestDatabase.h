@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QSettings;
+
+namespace orb::test {
+
+// A private database for one test. On SQLite a file in a temp folder; when the environment
+// variable ORBWELL_TEST_PG holds a libpq connection string ("host=127.0.0.1 port=55432
+// user=postgres dbname=postgres"), a fresh PostgreSQL database made on that server for this
+// object and dropped with it.
+class TestDatabase {
+public:
+    enum class Content {
+        Program, // the program's tables, initial rows and scratch tables, as the login opens it
+        Empty,   // nothing: for tests of the data layer and of the schema installation
+    };
+
+    // `sqliteFile` places the SQLite file (e.g. the program's "orbwell.db" in a test data
+    // folder, so that the program opens it through its settings); default: a temp file.
+    explicit TestDatabase(Content content = Content::Program, const QString& sqliteFile = {});
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    Database& db() { return *db_; }
+    SqlEngine engine() const { return settings_.engine; }
+    // How to reach this database: for a second connection, or for the settings file.
+    const ConnectionSettings& settings() const { return settings_; }
+    // A second, independent connection to the same database (with the program's column
+    // spelling when Content::Program).
+    std::unique_ptr<Database> openAnother() const;
+    // Hands the connection over (to a data module); db() is invalid afterwards.
+    std::unique_ptr<Database> take() { return std::move(db_); }
+    // Writes the "database" group that makes the program open this database (on SQLite that is
+    // the data folder's "orbwell.db": construct with that file).
+    void writeSettings(QSettings& settings) const;
+
+    // Asks the server itself whether `db` has a transaction open (also one that an error
+    // left aborted), independent of what the Database object believes.
+    static bool serverSeesOpenTransaction(Database& db);
+
+    static bool usesPostgres();
+    // The server named by ORBWELL_TEST_PG (database "postgres" unless it names one).
+    static ConnectionSettings serverSettings();
+
+private:
+    QTemporaryDir dir_;
+    ConnectionSettings settings_;
+    Content content_;
+    QString createdDatabase_;
+    std::unique_ptr<Database> db_;
+};
+
+} // namespace orb::test
