@@ -59,7 +59,8 @@ public:
     void placeTeamPopups();
     // Sends the start page's browser to an address (the panel in front does not change).
     void showStartPage(const QUrl& url);
-    // The start page of the current rep: powerwords.root, else the data folder's page.
+    // The start page of the current rep: powerwords.root, else the data folder's page. A failed
+    // read throws DbError (the login reports it).
     QUrl startPageUrl() const;
     void bringStartPageToFront();
 

@@ -1,9 +1,11 @@
 #include "support/TestEnvironment.h"
 
+#include "platform/BrowserPane.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/Shell.h"
 
 #include <QDir>
 
@@ -19,6 +21,9 @@ TestEnvironment::TestEnvironment()
     DataFolder::setPathForRun(dataFolder());
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
+    // Pages render in a light local pane and nothing leaves the machine.
+    BrowserPane::setTestMode(true);
+    Shell::setTestMode(true);
     Clock::release();
 }
 
@@ -31,6 +36,8 @@ TestEnvironment::~TestEnvironment()
     DataFolder::setPathForRun({});
     MessageBox::setTestMode(false);
     FileDialog::setTestMode(false);
+    BrowserPane::setTestMode(false);
+    Shell::setTestMode(false);
     Clock::release();
 }
 
