@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -15,10 +17,43 @@ enum class HandoverKind { Source, RawData, Customer, Opportunity, Order };
 // Which customer field a customer rule tests (`field1` of `flowcust`).
 enum class CustomerCriterion { Region, Industry, Category }; // 地区, 行业, 客户分类
 
+// Where the rules of one kind live and which record columns their picks read. Fixed names only:
+// these are the identifiers the pick statements are written with.
+struct HandoverTables {
+    QString flag;            // participation flag of users: new1 … new5
+    QString choiceRight;     // assignee choice right of users: new6 … new10
+    QString rules;           // rule table: flowsource …
+    QString from;            // creating rep or "全部"
+    QString criterion;       // criterion value, "全部" or "其他"
+    QString target;          // the rep who becomes responsible
+    QString records;         // record table: source …
+    QString recordKey;       // its key, which grows by one at every insert
+    QString owner;           // the record's responsible rep (the history of the round robin)
+    QString recordCriterion; // the record column the criterion is compared with (customers: city)
+};
+
 // The hand-over rules of all five kinds: which rep becomes responsible for a new record.
 class Handover {
 public:
+    // One rule row, trimmed.
+    struct Rule {
+        QString from;
+        QString target;
+    };
+
     explicit Handover(Database& db) : db_(db) {}
+
+    static const HandoverTables& tables(HandoverKind kind);
+    // "地区", "行业", "客户分类" and back; nothing for any other text.
+    static QString criterionKindText(CustomerCriterion criterion);
+    static std::optional<CustomerCriterion> criterionFromText(const QString& text);
+    // The customer column a criterion kind tests (city, calling, sort) and the option list its
+    // values come from (地区, 相关行业, 客户分类).
+    static QString customerColumn(CustomerCriterion criterion);
+    static QString optionCategory(CustomerCriterion criterion);
+
+    // Whether the rep's participation flag of the kind is set.
+    bool takesPart(HandoverKind kind, const QString& me);
 
     // The pick by creator, run when a record is being created by `me`: the rep the dialog's
     // responsible-person selector gets.
@@ -40,6 +75,12 @@ public:
     static QString roundRobin(const QStringList& candidates, const QString& lastAssignee);
 
 private:
+    // The rules whose `column` equals `value`, in key order.
+    QList<Rule> rulesWhere(HandoverKind kind, const QString& column, const QString& value);
+    // The owner of the newest record a history statement finds; empty when it finds none.
+    QString lastOwner(const QString& historySql, const QVariantList& params,
+                      const HandoverTables& t);
+
     Database& db_;
 };
 

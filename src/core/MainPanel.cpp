@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orb {
@@ -167,7 +168,14 @@ MainPanel::MainPanel(const PanelSpec& spec, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header_);
-    layout->addWidget(body_, 1);
+    // Like the original scroll boxes: a module larger than the client area scrolls instead of
+    // growing the main window.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(spec.name + QStringLiteral("_scroll"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(body_);
+    layout->addWidget(scroller, 1);
 }
 
 MainPanel::~MainPanel() = default;

@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 
+#include "core/Modules.h"
 #include "core/TDataModule1.h"
 #include "core/TDataModule2.h"
 #include "core/Tmain.h"
@@ -18,7 +19,11 @@ Startup::Factories Startup::defaultFactories()
     return {
         [] { return std::make_unique<TDataModule1>(); },
         [] { return std::make_unique<TDataModule2>(); },
-        [](TDataModule1& dm1, TDataModule2& dm2) { return std::make_unique<Tmain>(dm1, dm2); },
+        [](TDataModule1& dm1, TDataModule2& dm2) {
+            auto main = std::make_unique<Tmain>(dm1, dm2);
+            orb::installModules(*main, dm1);
+            return main;
+        },
     };
 }
 

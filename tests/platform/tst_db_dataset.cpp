@@ -206,6 +206,24 @@ private Q_SLOTS:
         QCOMPARE(f.table(), before);
     }
 
+    void cancellingAnInsertWritesNothingEvenWhenAViewMovesTheRow()
+    {
+        Fixture f;
+        Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
+        f.openList(ds);
+        const QStringList before = f.table();
+        // A grid moves its current row while the row under it is removed.
+        QObject::connect(&ds, &QAbstractItemModel::rowsAboutToBeRemoved, &ds,
+                         [&ds] { ds.setCurrentRow(0); });
+
+        QVERIFY(ds.insert());
+        ds.setField(QStringLiteral("namefull"), QStringLiteral("不要了"));
+        ds.cancel();
+        QCOMPARE(ds.state(), State::Browse);
+        QCOMPARE(ds.count(), 3);
+        QCOMPARE(f.table(), before);
+    }
+
     void removeDeletesTheCurrentRecord()
     {
         Fixture f;

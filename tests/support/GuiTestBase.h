@@ -2,6 +2,9 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <memory>
 
 class TDataModule1;
@@ -9,6 +12,8 @@ class TDataModule2;
 class Tmain;
 
 namespace orb::test {
+
+class TestDatabase;
 
 // The program as a user meets it: a test environment, the two modules and the main window,
 // created offscreen in the order the program creates them.
@@ -22,8 +27,18 @@ public:
     TDataModule2& dataModule2() { return *dataModule2_; }
     Tmain& mainWindow() { return *main_; }
 
+    // The database the program opens at login: made on first use in the data folder (or on the
+    // PostgreSQL test server) and named in the settings file.
+    TestDatabase& database();
+    // Logs in through the login panel as `user`; a user of that name who does not exist yet is
+    // made first, with every right (or the rights given) and the rep name `rep` (default: the
+    // user name). True when the main window reached its working state.
+    bool login(const QString& user, const QString& password, const QStringList& rights = {},
+               const QString& rep = {});
+
 private:
     TestEnvironment env_;
+    std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<TDataModule1> dataModule1_;
     std::unique_ptr<TDataModule2> dataModule2_;
     std::unique_ptr<Tmain> main_;

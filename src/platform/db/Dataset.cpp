@@ -453,10 +453,12 @@ void Dataset::cancel()
     } else if (state_ == State::Insert) {
         const int row = currentRow_;
         const int back = rowBeforeInsert_;
+        // Leave the insert state before the row goes: a view that moves the current row while
+        // the row is removed must not post the abandoned insert.
+        finishEdit();
         beginRemoveRows({}, row, row);
         rows_.remove(row);
         endRemoveRows();
-        finishEdit();
         currentAfterRemoval(back);
     }
 }

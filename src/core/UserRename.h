@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace orb {
+
+class Database;
+
+// A column that holds a rep name (`xsdb` of users) as plain text.
+struct RepColumn {
+    QString table;
+    QString column;
+};
+
+// A rename the program refuses; the text is what the user is told.
+class RenameRefused : public std::runtime_error {
+public:
+    explicit RenameRefused(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The user's values as the rename dialog shows them.
+struct UserNames {
+    qint64 userId = 0;
+    QString userName; // login name
+    QString rep;      // `xsdb`
+};
+
+// Renaming a user: the login name, a new password and the rep name, with the rep name rewritten
+// in every column that holds it, so that the user keeps every record.
+class UserRename {
+public:
+    enum class Outcome {
+        LoginOnly, // the rep name stayed: only the users row changed
+        Renamed,   // the rep name changed everywhere
+    };
+
+    static QString emptyFieldsMessage();    // 新<用户名>,<密码>,<销售代表>都不能为空。
+    static QString emptyOldRepMessage();
+    static QString repTakenMessage(const QString& rep);
+    static QString doneMessage();           // 已成功变更用户.所有的这些变更要重新进入系统才能生效。
+
+    // Every column rewritten when a rep name changes, in the order they are rewritten.
+    static const QList<RepColumn>& repColumns();
+
+    explicit UserRename(Database& db) : db_(db) {}
+
+    // The user's current values; throws RenameRefused when the user does not exist.
+    UserNames current(qint64 userId);
+
+    // Gives the user the new login name, password (stored as a hash) and rep name. The texts
+    // are trimmed; all three must be non-empty, the old rep name must not be empty, and a new
+    // rep name must not belong to another user (RenameRefused otherwise). Everything happens in
+    // one transaction: a failing statement (DbError) leaves every table as it was.
+    Outcome rename(qint64 userId, const QString& newUserName, const QString& newPassword,
+                   const QString& newRep);
+
+private:
+    Database& db_;
+};
+
+} // namespace orb

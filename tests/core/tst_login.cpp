@@ -1,0 +1,445 @@
+#include "core/FirstAdmin.h"
+#include "core/ListRegistry.h"
+#include "core/Login.h"
+#include "core/TDataModule1.h"
+#include "core/Tmain.h"
+#include "platform/BrowserPane.h"
+#include "platform/MessageBox.h"
+#include "platform/PasswordHash.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/TruthValue.h"
+#include "support/Builders.h"
+#include "support/GuiTestBase.h"
+#include "support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTimer>
+#include <QtTest>
+
+using orb::ListSource;
+using orb::MessageBox;
+using orb::test::addOption;
+using orb::test::addRow;
+using orb::test::addUser;
+using orb::test::allRights;
+using orb::test::GuiTestBase;
+
+namespace {
+
+// The program with its login, a test database in the program's place and the desktop faked.
+class LoginFixture {
+public:
+    LoginFixture()
+    {
+        orb::BrowserPane::setTestMode(true);
+        gui_ = std::make_unique<GuiTestBase>();
+    }
+    ~LoginFixture()
+    {
+        gui_.reset();
+        orb::BrowserPane::setTestMode(false);
+    }
+
+    GuiTestBase& gui() { return *gui_; }
+    Tmain& main() { return gui_->mainWindow(); }
+    orb::Database& db() { return gui_->database().db(); }
+    orb::LoginController& login() { return orb::loginController(main()); }
+
+    // Types into the login panel and clicks the button.
+    void typeAndClick(const QString& name, const QString& password)
+    {
+        main().Edit10->setText(name);
+        main().Edit26->setText(password);
+        main().SpeedButton100->click();
+    }
+
+    QString lastMessage() const
+    {
+        return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
+    }
+
+    bool atLoginPanel() { return main().ScrollBox27->isVisible() && !orb::session(main()).loggedIn(); }
+
+private:
+    std::unique_ptr<GuiTestBase> gui_;
+};
+
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+bool eachOnce(const QStringList& list)
+{
+    return QSet<QString>(list.cbegin(), list.cend()).size() == list.size();
+}
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { MessageBox::clearShown(); }
+
+    // --- Checking the user --------------------------------------------------------------------
+
+    void credentials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("as stored") << QStringLiteral("Zhang") << QStringLiteral("Secret1") << true;
+        QTest::newRow("name in other letter case")
+            << QStringLiteral("zHANG") << QStringLiteral("Secret1") << true;
+        QTest::newRow("blanks around both") << QStringLiteral(" Zhang ") << QStringLiteral(" Secret1 ")
+                                            << true;
+        QTest::newRow("password in other letter case")
+            << QStringLiteral("Zhang") << QStringLiteral("secret1") << false;
+        QTest::newRow("wrong password") << QStringLiteral("Zhang") << QStringLiteral("Secret2") << false;
+        QTest::newRow("wrong name") << QStringLiteral("Wang") << QStringLiteral("Secret1") << false;
+        QTest::newRow("quote trick as name")
+            << QStringLiteral("' OR '1'='1") << QStringLiteral("' OR '1'='1") << false;
+        QTest::newRow("quote trick as password")
+            << QStringLiteral("Zhang") << QStringLiteral("' OR '1'='1") << false;
+        QTest::newRow("name with a quote of its own")
+            << QStringLiteral("O'Neil") << QStringLiteral("Secret1") << false;
+    }
+
+    void credentials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        LoginFixture f;
+        orb::test::UserRow user;
+        user.username = QStringLiteral("Zhang");
+        user.password = QStringLiteral("Secret1");
+        user.rep = QStringLiteral("张三");
+        user.rights = {QStringLiteral("a"), QStringLiteral("a1")};
+        user.add2 = QStringLiteral("A");
+        user.add3 = QStringLiteral("X");
+        user.more = {{QStringLiteral("pictag"), QStringLiteral("1")},
+                     {QStringLiteral("picpath"), QStringLiteral(" /tmp/me.png ")}};
+        addUser(f.db(), user);
+        addUser(f.db(), QStringLiteral("Li"), QStringLiteral("Other"), QStringLiteral("李四"));
+
+        f.typeAndClick(name, password);
+        Tmain& main = f.main();
+        if (!accepted) {
+            QCOMPARE(f.lastMessage(), orb::wrongInputMessage());
+            QVERIFY(f.atLoginPanel());
+            QCOMPARE(main.windowTitle(), Tmain::title());
+            QCOMPARE(main.Edit10->text(), name); // the typed values stay
+            QCOMPARE(main.Edit26->text(), password);
+            QVERIFY(!f.gui().dataModule1().connected());
+            QVERIFY(main.Edit25->text().isEmpty());
+            return;
+        }
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(!main.ScrollBox27->isVisible());
+        QCOMPARE(main.windowTitle(), Tmain::title());
+        const orb::Session& session = orb::session(main);
+        QCOMPARE(session.currentRep(), QStringLiteral("张三"));
+        QCOMPARE(session.group1(), QStringLiteral("A"));
+        QCOMPARE(session.group2(), QStringLiteral("X"));
+        QCOMPARE(session.userName(), name); // as typed
+        QVERIFY(session.hasRight(QStringLiteral("a1")));
+        QVERIFY(!session.hasRight(QStringLiteral("e1")));
+        QCOMPARE(main.Edit25->text(), QStringLiteral("张三"));
+        QCOMPARE(main.Edit123->text(), QStringLiteral("A"));
+        QCOMPARE(main.Edit124->text(), QStringLiteral("X"));
+        QCOMPARE(main.Label_user->text(), name);
+        QVERIFY(main.Edit10->text().isEmpty());
+        QVERIFY(main.Edit26->text().isEmpty());
+        QVERIFY(main.RadioButton2->isChecked());
+        QCOMPARE(main.Edit11->text(), QStringLiteral("/tmp/me.png"));
+        QVERIFY(main.Timer2->isActive());
+        QVERIFY(f.gui().dataModule1().connected());
+        QVERIFY(main.SpeedButton_1->isVisible());
+        QVERIFY(!main.SpeedButton_5->isVisible());
+        // The start page without a rep page of its own: the data folder's.
+        QVERIFY(main.WebBrowser2()->url().toLocalFile().endsWith(QStringLiteral("powerwords.htm")));
+    }
+
+    void emptyFieldsRefusedBeforeAnything_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("no name") << QString() << QStringLiteral("x");
+        QTest::newRow("blank name") << QStringLiteral("   ") << QStringLiteral("x");
+        QTest::newRow("no password") << QStringLiteral("Zhang") << QString();
+    }
+
+    void emptyFieldsRefusedBeforeAnything()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        LoginFixture f;
+        int opened = 0;
+        f.login().setDatabaseOpener([&opened]() -> std::unique_ptr<orb::Database> {
+            ++opened;
+            throw orb::DbError(QStringLiteral("unreachable"), orb::DbError::Kind::Connection);
+        });
+        f.typeAndClick(name, password);
+        QCOMPARE(opened, 0);
+        QCOMPARE(f.lastMessage(), orb::wrongInputMessage());
+        QVERIFY(f.atLoginPanel());
+    }
+
+    void connectionFailure()
+    {
+        LoginFixture f;
+        f.login().setDatabaseOpener([]() -> std::unique_ptr<orb::Database> {
+            throw orb::DbError(QStringLiteral("no server"), orb::DbError::Kind::Connection);
+        });
+        f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
+        QCOMPARE(f.lastMessage(), orb::connectionFailedMessage());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(f.atLoginPanel());
+        QCOMPARE(f.main().windowTitle(), Tmain::title());
+        QCOMPARE(f.main().Edit10->text(), QStringLiteral("Zhang"));
+    }
+
+    void enterLogsIn()
+    {
+        LoginFixture f;
+        addUser(f.db(), QStringLiteral("Zhang"), QStringLiteral("Secret1"), {}, allRights());
+        f.main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.main()));
+        f.main().Edit10->setFocus();
+        QTest::keyClicks(f.main().Edit10, QStringLiteral("Zhang"));
+        QTest::keyClick(f.main().Edit10, Qt::Key_Return); // moves on to the password
+        QVERIFY(f.atLoginPanel());
+        QCOMPARE(QApplication::focusWidget(), f.main().Edit26);
+        QTest::keyClicks(f.main().Edit26, QStringLiteral("Secret1"));
+        QTest::keyClick(f.main().Edit26, Qt::Key_Return);
+        QVERIFY(orb::session(f.main()).loggedIn());
+        QVERIFY(!f.main().ScrollBox27->isVisible());
+    }
+
+    // --- Failing late, then succeeding ---------------------------------------------------------
+
+    // A read that fails in the middle of the pass leaves the window as it was.
+    void failingReadChangesNothing()
+    {
+        LoginFixture f;
+        addUser(f.db(), QStringLiteral("Zhang"), QStringLiteral("Secret1"), QStringLiteral("张三"),
+                allRights());
+        auto* box = new QComboBox(&f.main());
+        box->addItems({QStringLiteral("旧")});
+        orb::listRegistry(f.main()).add(ListSource::reps(), box);
+        bool applied = false;
+        f.login().addLoginStep([&applied](orb::Database&, const orb::Session&) {
+            return std::function<void()>([&applied] { applied = true; });
+        });
+        // A column the pass reads is gone (a missing table would be made again on opening).
+        f.db().exec(QStringLiteral("ALTER TABLE curve RENAME COLUMN title TO title_old"));
+
+        f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::Critical);
+        QVERIFY(f.atLoginPanel());
+        QCOMPARE(f.main().windowTitle(), Tmain::title());
+        QVERIFY(!f.gui().dataModule1().connected());
+        QVERIFY(f.main().Edit25->text().isEmpty());
+        QVERIFY(!f.main().SpeedButton_1->isVisible());
+        QVERIFY(f.main().Label_user->text().isEmpty());
+        QCOMPARE(items(box), QStringList{QStringLiteral("旧")});
+        QVERIFY(!applied);
+        QVERIFY(!f.main().Timer2->isActive());
+    }
+
+    void failedThenSuccessfulLoginFillsEachListOnce()
+    {
+        LoginFixture f;
+        orb::Database& db = f.db();
+        orb::test::UserRow me;
+        me.username = QStringLiteral("Zhang");
+        me.password = QStringLiteral("Secret1");
+        me.rep = QStringLiteral("张三");
+        me.rights = allRights();
+        me.add2 = QStringLiteral("A");
+        me.add3 = QStringLiteral("全组");
+        addUser(db, me);
+        orb::test::UserRow mate = me;
+        mate.username = QStringLiteral("Li");
+        mate.rep = QStringLiteral("李四");
+        mate.add3 = QStringLiteral("X");
+        addUser(db, mate);
+        orb::test::UserRow other = mate;
+        other.username = QStringLiteral("Wang");
+        other.rep = QStringLiteral("王五");
+        other.add2 = QStringLiteral("B");
+        addUser(db, other);
+        addOption(db, QStringLiteral("跟踪进程"), QStringLiteral("初次接触"));
+        addOption(db, QStringLiteral("跟踪进程"), QStringLiteral(" 需求确认 "));
+        addRow(db, QStringLiteral("curve"), {{QStringLiteral("title"), QStringLiteral("快速")},
+                                             {QStringLiteral("xsdb"), QStringLiteral("张三")}});
+        addRow(db, QStringLiteral("curve"), {{QStringLiteral("title"), QStringLiteral("别人的")},
+                                             {QStringLiteral("xsdb"), QStringLiteral("李四")}});
+        db.exec(QStringLiteral("UPDATE fieldinfo SET s1 = ?"), {QStringLiteral("预算")});
+
+        // Drop-downs a module registers, with stale items, and drop-downs known by name.
+        Tmain& main = f.main();
+        auto* reps = new QComboBox(&main);
+        reps->addItems({QStringLiteral("张三"), QStringLiteral("旧")});
+        auto* stage = new QComboBox(&main);
+        stage->setEditable(true);
+        auto* opportunityItems = new QComboBox(&main);
+        auto* office = new QComboBox(&main);
+        office->setObjectName(QStringLiteral("ComboBox147"));
+        office->setEditable(true);
+        auto* developer = new QComboBox(&main);
+        developer->setObjectName(QStringLiteral("ComboBox185"));
+        auto* analysis = new QComboBox(&main);
+        analysis->setObjectName(QStringLiteral("ComboBox230"));
+        auto* curves = new QComboBox(&main);
+        curves->setObjectName(QStringLiteral("ComboBox29"));
+        orb::ListRegistry& registry = orb::listRegistry(main);
+        registry.add(ListSource::reps(), reps);
+        registry.add(ListSource::options(QStringLiteral("跟踪进程")), stage);
+        registry.add(ListSource::queryItemList(orb::QueryItemKind::Opportunity), opportunityItems);
+
+        f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("wrong"));
+        QVERIFY(f.atLoginPanel());
+        f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
+        QVERIFY(orb::session(main).loggedIn());
+
+        // The reps of the group A in the order the scope lists them, without 王五 of group B.
+        const QStringList groupA = items(reps);
+        QCOMPARE(QSet<QString>(groupA.cbegin(), groupA.cend()),
+                 (QSet<QString>{QStringLiteral("张三"), QStringLiteral("李四")}));
+        QCOMPARE(groupA.size(), 2);
+        QCOMPARE(items(stage).mid(items(stage).size() - 2),
+                 (QStringList{QStringLiteral("初次接触"), QStringLiteral("需求确认")}));
+        QVERIFY(stage->currentText().isEmpty()); // a filter stays empty
+        QCOMPARE(items(office), QStringList{QStringLiteral("团队")} + groupA);
+        QCOMPARE(office->currentText(), QStringLiteral("张三"));
+        QCOMPARE(items(developer), QStringList{QStringLiteral("共享")} + groupA);
+        QCOMPARE(items(analysis), QStringList{QString()} + groupA);
+        QCOMPARE(items(curves), (QStringList{QStringLiteral("系统默认"), QStringLiteral("快速")}));
+        const QStringList opportunity = items(opportunityItems);
+        QCOMPARE(opportunity.first(), QStringLiteral("商机ID"));
+        QCOMPARE(opportunity.last(), QStringLiteral("预算"));
+        for (const QComboBox* box : {reps, stage, opportunityItems, office, developer, analysis, curves})
+            QVERIFY2(eachOnce(items(box)), qPrintable(items(box).join(u',')));
+    }
+
+    // A module's own reads run with the login, and their screen part only once all succeeded.
+    void moduleStepsRun()
+    {
+        LoginFixture f;
+        addUser(f.db(), QStringLiteral("Zhang"), QStringLiteral("Secret1"), QStringLiteral("张三"),
+                allRights());
+        QString readFor;
+        bool applied = false;
+        f.login().addLoginStep([&](orb::Database& db, const orb::Session& session) {
+            readFor = db.scalar(QStringLiteral("SELECT xsdb FROM users WHERE xsdb = ?"),
+                                {session.currentRep()})
+                          .toString();
+            return std::function<void()>([&applied] { applied = true; });
+        });
+        QVERIFY(f.gui().login(QStringLiteral("Zhang"), QStringLiteral("Secret1")));
+        QCOMPARE(readFor, QStringLiteral("张三"));
+        QVERIFY(applied);
+    }
+
+    // --- First start -----------------------------------------------------------------------
+
+    void firstStartMakesTheAdministrator()
+    {
+        LoginFixture f;
+        orb::Database& db = f.db();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 0);
+
+        f.typeAndClick(QStringLiteral("boss"), QStringLiteral("anything"));
+        orb::FirstAdminPanel* panel = f.login().firstAdminPanel();
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        QVERIFY(!f.main().ScrollBox27->findChild<QWidget*>(QStringLiteral("Panel_login"))->isVisible());
+        QCOMPARE(panel->Edit_adminName->text(), QStringLiteral("boss"));
+        QVERIFY(!orb::session(f.main()).loggedIn());
+        const QString shots = qEnvironmentVariable("ORBWELL_TEST_SHOTS");
+        if (!shots.isEmpty())
+            f.main().grab().save(shots + QStringLiteral("/first-start.png"));
+
+        // Refused input makes nothing.
+        panel->Edit_adminRep->setText(QStringLiteral("老板"));
+        panel->Edit_adminPass->setText(QStringLiteral("Pw-1"));
+        panel->Edit_adminPass2->setText(QStringLiteral("Pw-2"));
+        panel->SpeedButton_admin->click();
+        QCOMPARE(f.lastMessage(), orb::firstadmin::mismatchMessage());
+        panel->Edit_adminRep->clear();
+        panel->Edit_adminPass2->setText(QStringLiteral("Pw-1"));
+        panel->SpeedButton_admin->click();
+        QCOMPARE(f.lastMessage(), orb::firstadmin::emptyFieldsMessage());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 0);
+
+        panel->Edit_adminRep->setText(QStringLiteral("老板"));
+        panel->SpeedButton_admin->click();
+
+        // The administrator: every right, all customers, the whole team; a hash, not the text.
+        QSqlQuery row = db.query(QStringLiteral("SELECT * FROM users"));
+        QVERIFY(row.next());
+        const QSqlRecord record = row.record();
+        QCOMPARE(row.value(record.indexOf(QStringLiteral("username"))).toString(), QStringLiteral("boss"));
+        QCOMPARE(row.value(record.indexOf(QStringLiteral("xsdb"))).toString(), QStringLiteral("老板"));
+        QCOMPARE(row.value(record.indexOf(QStringLiteral("add1"))).toString(), QStringLiteral("全部"));
+        QCOMPARE(row.value(record.indexOf(QStringLiteral("add2"))).toString(), QStringLiteral("全组"));
+        QCOMPARE(row.value(record.indexOf(QStringLiteral("add3"))).toString(), QStringLiteral("全组"));
+        for (const QString& right : allRights())
+            QVERIFY2(orb::toBool(row.value(record.indexOf(right))), qPrintable(right));
+        const QString stored = row.value(record.indexOf(QStringLiteral("password"))).toString();
+        QVERIFY(orb::PasswordHash::isHash(stored));
+        QVERIFY(!stored.contains(QStringLiteral("Pw-1")));
+        QVERIFY(orb::PasswordHash::verify(stored, QStringLiteral("Pw-1")));
+        QVERIFY(!row.next());
+
+        // And on into the program as that user.
+        QVERIFY(!panel->isVisible());
+        QVERIFY(orb::session(f.main()).loggedIn());
+        QCOMPARE(orb::session(f.main()).currentRep(), QStringLiteral("老板"));
+        QVERIFY(!f.main().ScrollBox27->isVisible());
+        QVERIFY(f.main().SpeedButton_5->isVisible());
+        QVERIFY(f.main().SpeedButton_6->isVisible());
+        QCOMPARE(f.main().SpeedButton_6->x(), 161 + 72 * 5);
+
+        if (!shots.isEmpty())
+            f.main().grab().save(shots + QStringLiteral("/first-start-login.png"));
+    }
+
+    void firstStartOnlyOnce()
+    {
+        LoginFixture f;
+        f.typeAndClick(QStringLiteral("boss"), QStringLiteral("x"));
+        orb::FirstAdminPanel* panel = f.login().firstAdminPanel();
+        QVERIFY(panel && panel->isVisible());
+        // Somebody else makes the first user meanwhile.
+        addUser(f.db(), QStringLiteral("early"), QStringLiteral("pw"));
+        panel->Edit_adminRep->setText(QStringLiteral("老板"));
+        panel->Edit_adminPass->setText(QStringLiteral("pw2"));
+        panel->Edit_adminPass2->setText(QStringLiteral("pw2"));
+        panel->SpeedButton_admin->click();
+        QCOMPARE(f.lastMessage(), orb::firstadmin::notEmptyMessage());
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 1);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(f.main().ScrollBox27->findChild<QWidget*>(QStringLiteral("Panel_login"))->isVisible());
+        QVERIFY(f.atLoginPanel());
+        // With users in the table, a login never offers it again.
+        f.typeAndClick(QStringLiteral("boss"), QStringLiteral("x"));
+        QCOMPARE(f.lastMessage(), orb::wrongInputMessage());
+        QVERIFY(!panel->isVisible());
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,346 @@
+#include "tst_baseinfo_fixture.h"
+
+#include "core/OptionLists.h"
+#include "core/TshowitemForm.h"
+#include "platform/db/Dataset.h"
+#include "platform/grid/DataGrid.h"
+#include "support/ModalDialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using orb::Database;
+using orb::MessageBox;
+using orb::test::BaseInfoFixture;
+using orb::test::TestDatabase;
+
+namespace {
+
+const QString nullText = QStringLiteral("<null>");
+
+// Rows of one category in the given order; "<null>" stores no note at all.
+void addRows(Database& db, const QString& category, const QStringList& rows, int firstId = 1)
+{
+    int id = firstId;
+    for (const QString& row : rows) {
+        const QString note = row.section(QLatin1Char('|'), 0, 0);
+        const QString text = row.section(QLatin1Char('|'), 1);
+        db.exec(QStringLiteral("INSERT INTO items (sortID, fields, items, remarks) "
+                               "VALUES (?, ?, ?, ?)"),
+                {id++, category, text, note == nullText ? QVariant() : QVariant(note)});
+    }
+}
+
+struct ItemRow {
+    qint64 sortId;
+    QString category;
+    QString item;
+    QString remark;
+};
+
+QList<ItemRow> rowsOf(Database& db)
+{
+    QList<ItemRow> rows;
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT sortID, fields, items, remarks FROM items ORDER BY sortID"));
+    while (q.next()) {
+        rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                     q.value(3).toString()});
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestOptionLists : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { MessageBox::clearShown(); }
+
+    // --- Readers -----------------------------------------------------------------------------
+
+    void regionList_data()
+    {
+        QTest::addColumn<QStringList>("rows"); // province|region, in sortID order
+        QTest::addColumn<QStringList>("regions");
+        QTest::addColumn<QStringList>("provinces");
+
+        QTest::newRow("no regions") << QStringList() << QStringList() << QStringList();
+        QTest::newRow("two provinces, in order of their first region")
+            << QStringList{"广东|广州", "江苏|南京", "广东|深圳"}
+            << QStringList{"广东", "  广州", "  深圳", "江苏", "  南京"}
+            << QStringList{"广东", "江苏"};
+        QTest::newRow("a region stored twice under one province is listed twice")
+            << QStringList{"广东|广州", "广东|广州"}
+            << QStringList{"广东", "  广州", "  广州"} << QStringList{"广东"};
+        QTest::newRow("a region under two provinces is listed under each")
+            << QStringList{"广东|新区", "江苏|新区"}
+            << QStringList{"广东", "  新区", "江苏", "  新区"} << QStringList{"广东", "江苏"};
+        QTest::newRow("regions without a province come last, under an empty heading")
+            << QStringList{"|北京", "广东|广州", "<null>|上海", "   |天津"}
+            << QStringList{"广东", "  广州", "", "  北京", "  上海", "  天津"}
+            << QStringList{"广东"};
+        QTest::newRow("stored blanks do not split a province")
+            << QStringList{" 广东|广州", "广东 | 深圳 "}
+            << QStringList{"广东", "  广州", "  深圳"} << QStringList{"广东"};
+    }
+
+    void regionList()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, regions);
+        QFETCH(QStringList, provinces);
+        TestDatabase tdb;
+        Database& db = tdb.db();
+        db.exec(QStringLiteral("DELETE FROM items"));
+        addRows(db, QStringLiteral("地区"), rows);
+        // Another category's notes are no provinces.
+        addRows(db, QStringLiteral("职务"), {QStringLiteral("华北|经理")}, 100);
+
+        QCOMPARE(orb::loadRegionList(db), regions);
+        QCOMPARE(orb::loadProvinceList(db), provinces);
+    }
+
+    void optionListIsDistinctInEntryOrder()
+    {
+        TestDatabase tdb;
+        Database& db = tdb.db();
+        db.exec(QStringLiteral("DELETE FROM items"));
+        // Entered as 重要, 一般, 重要 again, 次要 (sortIDs out of text order on purpose).
+        db.exec(QStringLiteral("INSERT INTO items (sortID, fields, items, remarks) VALUES "
+                               "(9, '重要程度', '次要', ''), (2, '重要程度', '重要', ''), "
+                               "(5, '重要程度', '一般 ', ''), (7, '重要程度', '重要', ''), "
+                               "(3, '成功率', '0.5', '')"));
+
+        QCOMPARE(orb::loadOptionList(db, QStringLiteral("重要程度")),
+                 (QStringList{"重要", "一般", "次要"}));
+        QCOMPARE(orb::loadOptionList(db, QStringLiteral("成功率")), QStringList{"0.5"});
+        QVERIFY(orb::loadOptionList(db, QStringLiteral("产品")).isEmpty());
+        // Read again: the same order.
+        QCOMPARE(orb::loadOptionList(db, QStringLiteral("重要程度")),
+                 (QStringList{"重要", "一般", "次要"}));
+    }
+
+    void provinceAndRegionLookups()
+    {
+        TestDatabase tdb;
+        Database& db = tdb.db();
+        db.exec(QStringLiteral("DELETE FROM items"));
+        addRows(db, QStringLiteral("地区"),
+                {QStringLiteral("广东 |广州"), QStringLiteral("Ile-de-France|Val d'Oise")});
+        addRows(db, QStringLiteral("职务"), {QStringLiteral("x|主管")}, 50);
+
+        QCOMPARE(orb::provinceOfRegion(db, QStringLiteral("广州")), QStringLiteral("广东"));
+        QCOMPARE(orb::provinceOfRegion(db, QStringLiteral("Val d'Oise")),
+                 QStringLiteral("Ile-de-France"));
+        QCOMPARE(orb::provinceOfRegion(db, QStringLiteral("杭州")), QString());
+        QVERIFY(orb::isRegion(db, QStringLiteral("广州")));
+        QVERIFY(orb::isRegion(db, QStringLiteral("Val d'Oise")));
+        QVERIFY(!orb::isRegion(db, QStringLiteral("主管")));   // an option of another category
+        QVERIFY(!orb::isRegion(db, QStringLiteral("' OR '1'='1")));
+    }
+
+    void addOptionTakesTheNextSortId()
+    {
+        TestDatabase tdb;
+        Database& db = tdb.db();
+        db.exec(QStringLiteral("DELETE FROM items"));
+
+        QCOMPARE(orb::addOption(db, QStringLiteral("职务"), QStringLiteral(" 经理 "),
+                                QStringLiteral(" 管理层 ")),
+                 qint64(1));
+        db.exec(QStringLiteral("INSERT INTO items (sortID, fields, items) VALUES (7, '地区', '广州')"));
+        QCOMPARE(orb::addOption(db, QStringLiteral("职务"), QStringLiteral("O'Brien"), QString()),
+                 qint64(8));
+
+        const QList<ItemRow> rows = rowsOf(db);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].item, QStringLiteral("经理"));
+        QCOMPARE(rows[0].remark, QStringLiteral("管理层"));
+        QCOMPARE(rows[2].sortId, qint64(8));
+        QCOMPARE(rows[2].item, QStringLiteral("O'Brien"));
+    }
+
+    void categoriesOfTheTree()
+    {
+        const QStringList& categories = orb::optionCategories();
+        QCOMPARE(categories.size(), 30);
+        QCOMPARE(categories.first(), QStringLiteral("地区"));
+        QCOMPARE(categories.at(9), QStringLiteral("跟踪进程"));
+        QCOMPARE(categories.last(), QStringLiteral("处理结果"));
+        QCOMPARE(QSet<QString>(categories.cbegin(), categories.cend()).size(), 30);
+    }
+
+    // --- The page 分类选项 -------------------------------------------------------------------
+
+    void pageOpensEmptyAndListsACategory()
+    {
+        BaseInfoFixture f;
+        orb::OptionItemsPage& page = *f.panel().optionPage();
+        page.Edit_item->setText(QStringLiteral("left over"));
+        page.Edit_remark->setText(QStringLiteral("left over"));
+        f.main().SpeedButton_d1->click();
+
+        QCOMPARE(f.panel().pageInFront(), &page);
+        orb::Dataset& items = f.dataModule().ADOQuery13();
+        QVERIFY(items.isOpen());
+        QCOMPARE(items.count(), 0);
+        QVERIFY(page.Edit_item->text().isEmpty());
+        QVERIFY(page.Edit_remark->text().isEmpty());
+        QVERIFY(page.TreeView2->topLevelItem(0)->isExpanded());
+        QCOMPARE(page.TreeView2->topLevelItem(0)->text(0), QStringLiteral("选择分类字段"));
+        QCOMPARE(page.TreeView2->topLevelItem(0)->childCount(), 30);
+
+        // The first-start options of 成功率, duplicates included, in entry order.
+        const QStringList expected = orb::loadOptionList(f.db(), QStringLiteral("成功率"));
+        page.TreeView2Click(page.categoryNode(QStringLiteral("成功率")));
+        QCOMPARE(items.count(), expected.size());
+        QCOMPARE(items.fieldValue(0, QStringLiteral("items")).toString(), expected.first());
+        QCOMPARE(page.DBGridEh_items->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("选项"));
+        QCOMPARE(page.DBGridEh_items->columns().at(1).width, 200);
+
+        // The root lists nothing new; the category stays on screen.
+        page.TreeView2Click(page.TreeView2->topLevelItem(0));
+        QCOMPARE(items.count(), expected.size());
+    }
+
+    void addChangeAndDeleteAnOptionWithAQuote()
+    {
+        BaseInfoFixture f;
+        f.panel().openArea();
+        orb::OptionItemsPage& page = *f.panel().optionPage();
+        orb::Dataset& items = f.dataModule().ADOQuery13();
+        QTreeWidgetItem* titles = page.categoryNode(QStringLiteral("职务"));
+        page.TreeView2->setCurrentItem(titles);
+        page.TreeView2Click(titles);
+        const int before = items.count();
+        const qint64 largest = f.db().scalar(QStringLiteral("SELECT MAX(sortID) FROM items")).toLongLong();
+
+        page.Edit_item->setText(QStringLiteral("  O'Brien's 经理 "));
+        page.Edit_remark->setText(QStringLiteral(" it's \"senior\" "));
+        page.SpeedButton_itemsave->click();
+
+        QCOMPARE(items.count(), before + 1);
+        QVERIFY(page.Edit_item->text().isEmpty());
+        QVERIFY(page.Edit_remark->text().isEmpty());
+        QVariant stored = f.db().scalar(
+            QStringLiteral("SELECT remarks FROM items WHERE sortID = ? AND fields = ? AND items = ?"),
+            {largest + 1, QStringLiteral("职务"), QStringLiteral("O'Brien's 经理")});
+        QCOMPARE(stored.toString(), QStringLiteral("it's \"senior\""));
+
+        // 修改 on the new row.
+        items.setCurrentRow(items.count() - 1);
+        bool sawDialog = false;
+        orb::test::whenModalShown([&](QWidget* modal) {
+            auto* form = qobject_cast<TshowitemForm*>(modal);
+            QVERIFY(form);
+            sawDialog = true;
+            QCOMPARE(form->windowTitle(), QStringLiteral("设置选项修改"));
+            QCOMPARE(form->Label_fields->text(), QStringLiteral("职务"));
+            QCOMPARE(form->Edit1->text(), QStringLiteral("O'Brien's 经理"));
+            form->Edit1->setText(QStringLiteral(" D'Arcy "));
+            form->Edit2->setText(QString());
+            form->Button1->click();
+        });
+        page.SpeedButton_itemeditClick();
+        QVERIFY(sawDialog);
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT items FROM items WHERE sortID = ?"),
+                               {largest + 1}).toString(),
+                 QStringLiteral("D'Arcy"));
+        QCOMPARE(items.field(QStringLiteral("items")).toString(), QStringLiteral("D'Arcy"));
+
+        // 删除 asks first; No keeps the row.
+        MessageBox::queueAnswer(MessageBox::Answer::No);
+        page.SpeedButton_itemdelete->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text, QStringLiteral("确定要删除当前记录吗"));
+        QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("删除记录"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::Warning);
+        QCOMPARE(items.count(), before + 1);
+
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        page.SpeedButton_itemdelete->click();
+        QCOMPARE(items.count(), before);
+        QVERIFY(f.db().scalar(QStringLiteral("SELECT items FROM items WHERE sortID = ?"),
+                              {largest + 1}).isNull());
+    }
+
+    void changeDialogClosedWithoutConfirmChangesNothing()
+    {
+        BaseInfoFixture f;
+        f.panel().showOptionPage();
+        orb::OptionItemsPage& page = *f.panel().optionPage();
+        page.TreeView2Click(page.categoryNode(QStringLiteral("成功率")));
+        orb::Dataset& items = f.dataModule().ADOQuery13();
+        const QString before = items.field(QStringLiteral("items")).toString();
+
+        orb::test::whenModalShown([](QWidget* modal) {
+            auto* form = qobject_cast<TshowitemForm*>(modal);
+            QVERIFY(form);
+            form->Edit1->setText(QStringLiteral("changed"));
+            form->reject();
+        });
+        page.SpeedButton_itemeditClick();
+        QCOMPARE(items.field(QStringLiteral("items")).toString(), before);
+        QCOMPARE(items.state(), orb::Dataset::State::Browse);
+    }
+
+    void saveWithoutCategoryOrTextDoesNothing()
+    {
+        BaseInfoFixture f;
+        f.panel().openArea();
+        orb::OptionItemsPage& page = *f.panel().optionPage();
+        const int rows = f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt();
+
+        // No node chosen.
+        page.Edit_item->setText(QStringLiteral("新选项"));
+        page.SpeedButton_itemsave->click();
+        // The root chosen.
+        page.TreeView2->setCurrentItem(page.TreeView2->topLevelItem(0));
+        page.SpeedButton_itemsave->click();
+        // A category, but only blanks typed.
+        page.TreeView2->setCurrentItem(page.categoryNode(QStringLiteral("产品")));
+        page.Edit_item->setText(QStringLiteral("   "));
+        page.SpeedButton_itemsave->click();
+
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt(), rows);
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void editAndDeleteOnAnEmptyList()
+    {
+        BaseInfoFixture f;
+        f.panel().showOptionPage();
+        orb::OptionItemsPage& page = *f.panel().optionPage();
+        const int rows = f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt();
+
+        page.SpeedButton_itemeditClick(); // no dialog: it would block here
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        page.SpeedButton_itemdelete->click();
+        QCOMPARE(MessageBox::shown().size(), 1); // asked all the same
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt(), rows);
+    }
+
+    void firstOptionOfAnEmptyTableGetsSortIdOne()
+    {
+        BaseInfoFixture f;
+        f.db().exec(QStringLiteral("DELETE FROM items"));
+        f.panel().openArea();
+        orb::OptionItemsPage& page = *f.panel().optionPage();
+        page.TreeView2->setCurrentItem(page.categoryNode(QStringLiteral("地区")));
+        page.Edit_item->setText(QStringLiteral("广州"));
+        page.Edit_remark->setText(QStringLiteral("广东"));
+        page.SpeedButton_itemsave->click();
+
+        const QList<ItemRow> rows = rowsOf(f.db());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].sortId, qint64(1));
+        QCOMPARE(orb::loadRegionList(f.db()), (QStringList{"广东", "  广州"}));
+    }
+};
+
+QTEST_MAIN(TestOptionLists)
+#include "tst_optionlists.moc"

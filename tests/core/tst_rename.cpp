@@ -1,0 +1,313 @@
+#include "core/Tuserchangeform.h"
+#include "core/UserRename.h"
+#include "platform/MessageBox.h"
+#include "platform/PasswordHash.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "support/TestDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QtTest>
+
+using orb::Database;
+using orb::DbError;
+using orb::MessageBox;
+using orb::PasswordHash;
+using orb::RenameRefused;
+using orb::RepColumn;
+using orb::UserRename;
+using orb::test::TestDatabase;
+using orb::test::TestEnvironment;
+
+namespace {
+
+const QString oldRep = QStringLiteral("张三");
+const QString otherRep = QStringLiteral("李四");
+
+void addUser(Database& db, int id, const QString& userName, const QString& rep,
+             const QString& password)
+{
+    // Hashing is slow on purpose: one hash per password text for the whole run.
+    static QHash<QString, QString> hashes;
+    if (!hashes.contains(password))
+        hashes.insert(password, PasswordHash::hash(password));
+    db.exec(QStringLiteral("INSERT INTO users (userID, username, xsdb, password) VALUES (?, ?, ?, ?)"),
+            {id, userName, rep, hashes.value(password)});
+}
+
+// Two users, and for every rep column one record of each of them: the record with key
+// 1000 + i holds the renamed rep in column i, the one with key 2000 + i the other rep.
+struct World {
+    TestDatabase tdb;
+    Database& db = tdb.db();
+
+    World()
+    {
+        orb::Transaction tx(db); // one commit instead of one per row
+        addUser(db, 1, QStringLiteral("zhang"), oldRep, QStringLiteral("old"));
+        addUser(db, 2, QStringLiteral("li"), otherRep, QStringLiteral("other"));
+        const QList<RepColumn>& columns = UserRename::repColumns();
+        for (int i = 0; i < columns.size(); ++i) {
+            const RepColumn& c = columns.at(i);
+            const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                                       .arg(c.table, db.keyColumn(c.table), c.column);
+            db.exec(insert, {1000 + i, oldRep});
+            db.exec(insert, {2000 + i, otherRep});
+        }
+        // The customer's own person who gave the feedback is not a rep.
+        db.exec(QStringLiteral("INSERT INTO feedback (ID, feedman) VALUES (?, ?)"), {1, oldRep});
+        tx.commit();
+    }
+
+    // A table the test dropped reads as "<gone>".
+    QString valueAt(const RepColumn& c, int key)
+    {
+        if (!db.connection().tables().contains(c.table, Qt::CaseInsensitive))
+            return QStringLiteral("<gone>");
+        return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                             .arg(c.column, c.table, db.keyColumn(c.table)),
+                         {key})
+            .toString();
+    }
+
+    // Every rep column of every record, and the users rows without their password hashes.
+    QStringList content()
+    {
+        QStringList out;
+        const QList<RepColumn>& columns = UserRename::repColumns();
+        for (int i = 0; i < columns.size(); ++i) {
+            out << valueAt(columns.at(i), 1000 + i) << valueAt(columns.at(i), 2000 + i);
+        }
+        QSqlQuery q = db.query(QStringLiteral("SELECT userID, username, xsdb FROM users ORDER BY userID"));
+        while (q.next())
+            out << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
+        out << db.scalar(QStringLiteral("SELECT feedman FROM feedback WHERE ID = 1")).toString();
+        return out;
+    }
+
+    QString user(const QString& column, int id = 1)
+    {
+        return db.scalar(QStringLiteral("SELECT %1 FROM users WHERE userID = ?").arg(column), {id})
+            .toString();
+    }
+};
+
+} // namespace
+
+class TestRename : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // ---- the service --------------------------------------------------------------------------
+
+    void everyRepColumnIsRewritten()
+    {
+        World w;
+        const QString newRep = QStringLiteral("张三丰");
+        QCOMPARE(UserRename(w.db).rename(1, QStringLiteral(" zhangsf "), QStringLiteral("new"),
+                                         QStringLiteral(" 张三丰 ")),
+                 UserRename::Outcome::Renamed);
+
+        const QList<RepColumn>& columns = UserRename::repColumns();
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString where = columns.at(i).table + QLatin1Char('.') + columns.at(i).column;
+            QVERIFY2(w.valueAt(columns.at(i), 1000 + i) == newRep, qPrintable(where));
+            QVERIFY2(w.valueAt(columns.at(i), 2000 + i) == otherRep, qPrintable(where));
+        }
+        QCOMPARE(w.db.scalar(QStringLiteral("SELECT feedman FROM feedback WHERE ID = 1")).toString(),
+                 oldRep);
+        QCOMPARE(w.user(QStringLiteral("username")), QStringLiteral("zhangsf"));
+        QCOMPARE(w.user(QStringLiteral("xsdb")), newRep);
+        QVERIFY(PasswordHash::verify(w.user(QStringLiteral("password")), QStringLiteral("new")));
+        QCOMPARE(w.user(QStringLiteral("xsdb"), 2), otherRep);
+    }
+
+    // The columns named for the rename, and the further holders of a rep name.
+    void theRewrittenColumns()
+    {
+        QStringList names;
+        for (const RepColumn& c : UserRename::repColumns())
+            names << c.table + QLatin1Char('.') + c.column;
+        QCOMPARE(names.size(), 47);
+        QCOMPARE(names.removeDuplicates(), 0);
+        for (const char* extra : {"material.handleman", "feedback.setman", "feedback.handleman",
+                                  "sendtext.sender", "sendtext.inder", "customer.lastman",
+                                  "opportunity.lastman", "orders.lastman", "custchange.wantman",
+                                  "mywarn.xsdb", "flowcust.devpman"})
+            QVERIFY2(names.contains(QLatin1String(extra)), extra);
+        QVERIFY(!names.contains(QStringLiteral("feedback.feedman")));
+    }
+
+    void sameRepChangesOnlyTheLogin()
+    {
+        World w;
+        const QStringList before = w.content();
+        QCOMPARE(UserRename(w.db).rename(1, QStringLiteral("zhang2"), QStringLiteral("pw2"),
+                                         QStringLiteral(" 张三")),
+                 UserRename::Outcome::LoginOnly);
+        QCOMPARE(w.user(QStringLiteral("username")), QStringLiteral("zhang2"));
+        QVERIFY(PasswordHash::verify(w.user(QStringLiteral("password")), QStringLiteral("pw2")));
+        QStringList expected = before;
+        expected.replace(expected.indexOf(QStringLiteral("1zhang张三")),
+                         QStringLiteral("1zhang2张三"));
+        QCOMPARE(w.content(), expected);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("rep");
+        QTest::addColumn<QString>("message");
+        const QString empty = UserRename::emptyFieldsMessage();
+        QTest::newRow("blank user name") << 1 << "  " << "pw" << "王五" << empty;
+        QTest::newRow("blank password") << 1 << "zhang" << " " << "王五" << empty;
+        QTest::newRow("blank rep") << 1 << "zhang" << "pw" << "" << empty;
+        QTest::newRow("another user's rep") << 1 << "zhang" << "pw" << " 李四 "
+                                            << UserRename::repTakenMessage(QStringLiteral("李四"));
+        QTest::newRow("another user's rep in other letter case")
+            << 1 << "zhang" << "pw" << "MARY" << UserRename::repTakenMessage(QStringLiteral("MARY"));
+        QTest::newRow("a user without a rep name") << 3 << "nobody" << "pw" << "王五"
+                                                   << UserRename::emptyOldRepMessage();
+    }
+    void refusals()
+    {
+        QFETCH(int, userId);
+        QFETCH(QString, userName);
+        QFETCH(QString, password);
+        QFETCH(QString, rep);
+        QFETCH(QString, message);
+        World w;
+        addUser(w.db, 3, QStringLiteral("empty"), QString(), QStringLiteral("x"));
+        addUser(w.db, 4, QStringLiteral("mary"), QStringLiteral("Mary"), QStringLiteral("x"));
+        const QStringList before = w.content();
+        const QString hash = w.user(QStringLiteral("password"), userId);
+        try {
+            UserRename(w.db).rename(userId, userName, password, rep);
+            QFAIL("the rename was not refused");
+        } catch (const RenameRefused& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(w.content(), before);
+        QCOMPARE(w.user(QStringLiteral("password"), userId), hash);
+    }
+
+    // A statement failing halfway through undoes the statements before it.
+    void aFailingRenameChangesNothing()
+    {
+        World w;
+        w.db.exec(QStringLiteral("DROP TABLE sendtext"));
+        const QStringList before = w.content();
+        const QString hash = w.user(QStringLiteral("password"));
+        QVERIFY_THROWS_EXCEPTION(DbError, UserRename(w.db).rename(1, QStringLiteral("zhang2"),
+                                                                   QStringLiteral("pw2"),
+                                                                   QStringLiteral("张三丰")));
+        QVERIFY(!w.db.inTransaction());
+        QCOMPARE(w.content(), before);
+        QCOMPARE(w.user(QStringLiteral("password")), hash);
+    }
+
+    // ---- the dialog ---------------------------------------------------------------------------
+
+    void dialogShowsTheOldValuesButNoPassword()
+    {
+        TestEnvironment env;
+        World w;
+        Tuserchangeform form(w.db, 1);
+        form.open();
+        QCOMPARE(form.windowTitle(), QStringLiteral("用户变更窗口"));
+        QCOMPARE(form.size(), QSize(688, 144));
+        QCOMPARE(form.Edit1->text(), QStringLiteral("zhang"));
+        QCOMPARE(form.Edit3->text(), oldRep);
+        QVERIFY(form.Edit2->text().isEmpty());
+        QVERIFY(form.Edit1->isReadOnly() && form.Edit2->isReadOnly() && form.Edit3->isReadOnly());
+        QVERIFY(form.Edit4->text().isEmpty() && form.Edit5->text().isEmpty()
+                && form.Edit6->text().isEmpty());
+    }
+
+    void dialogRenamesAndCloses()
+    {
+        TestEnvironment env;
+        World w;
+        Tuserchangeform form(w.db, 1);
+        QSignalSpy changed(&form, &Tuserchangeform::userChanged);
+        form.open();
+        form.Edit4->setText(QStringLiteral("zhangsf"));
+        form.Edit5->setText(QStringLiteral("new"));
+        form.Edit6->setText(QStringLiteral("张三丰"));
+        MessageBox::clearShown();
+        form.SpeedButton1->click();
+
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text,
+                 QStringLiteral("已成功变更用户.所有的这些变更要重新进入系统才能生效。"));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QVERIFY(!form.isVisible());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(w.user(QStringLiteral("xsdb")), QStringLiteral("张三丰"));
+    }
+
+    void dialogWithTheSameRepStaysOpenSilently()
+    {
+        TestEnvironment env;
+        World w;
+        Tuserchangeform form(w.db, 1);
+        QSignalSpy changed(&form, &Tuserchangeform::userChanged);
+        form.open();
+        form.Edit4->setText(QStringLiteral("zhang2"));
+        form.Edit5->setText(QStringLiteral("pw2"));
+        form.Edit6->setText(oldRep);
+        MessageBox::clearShown();
+        form.SpeedButton1->click();
+
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(form.isVisible());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(w.user(QStringLiteral("username")), QStringLiteral("zhang2"));
+    }
+
+    void dialogReportsRefusalsAndFailuresAndStaysOpen_data()
+    {
+        QTest::addColumn<QString>("rep");
+        QTest::addColumn<bool>("breakDatabase");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank") << "   " << false << UserRename::emptyFieldsMessage();
+        QTest::newRow("taken") << "李四" << false
+                               << UserRename::repTakenMessage(QStringLiteral("李四"));
+        QTest::newRow("database refuses") << "张三丰" << true << QString();
+    }
+    void dialogReportsRefusalsAndFailuresAndStaysOpen()
+    {
+        QFETCH(QString, rep);
+        QFETCH(bool, breakDatabase);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        World w;
+        if (breakDatabase)
+            w.db.exec(QStringLiteral("DROP TABLE sendtext"));
+        const QStringList before = w.content();
+        Tuserchangeform form(w.db, 1);
+        form.open();
+        form.Edit4->setText(QStringLiteral("zhang2"));
+        form.Edit5->setText(QStringLiteral("pw2"));
+        form.Edit6->setText(rep);
+        MessageBox::clearShown();
+        form.SpeedButton1->click();
+
+        QCOMPARE(MessageBox::shown().size(), 1);
+        if (breakDatabase)
+            QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::Critical);
+        else
+            QCOMPARE(MessageBox::shown().first().text, message);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.windowTitle(), Tuserchangeform::caption());
+        QCOMPARE(w.content(), before);
+    }
+};
+
+QTEST_MAIN(TestRename)
+#include "tst_rename.moc"

@@ -1,0 +1,375 @@
+#include "core/Login.h"
+#include "core/Navigator.h"
+#include "core/Rights.h"
+#include "core/TDataModule1.h"
+#include "core/Tmain.h"
+#include "core/UsersPage.h"
+#include "platform/BrowserPane.h"
+#include "platform/MessageBox.h"
+#include "platform/PasswordHash.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/TruthValue.h"
+#include "platform/grid/DataGrid.h"
+#include "support/Builders.h"
+#include "support/GuiTestBase.h"
+#include "support/TestDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using orb::MessageBox;
+using orb::UsersPage;
+using orb::test::addOption;
+using orb::test::addUser;
+using orb::test::allRights;
+using orb::test::GuiTestBase;
+
+namespace {
+
+// Typing as a user does, also for text beyond ASCII.
+void type(QLineEdit* edit, const QString& text)
+{
+    QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+// An administrator logged in, two more users, the users page open.
+class PageFixture {
+public:
+    explicit PageFixture(const QStringList& adminRights = allRights())
+    {
+        orb::BrowserPane::setTestMode(true);
+        gui_ = std::make_unique<GuiTestBase>();
+        orb::Database& db = gui_->database().db();
+        orb::test::UserRow li;
+        li.username = QStringLiteral("li");
+        li.password = QStringLiteral("li-pw");
+        li.rep = QStringLiteral("李四");
+        li.rights = {QStringLiteral("a"), QStringLiteral("aa1"), QStringLiteral("print2")};
+        li.add2 = QStringLiteral("B");
+        li.add3 = QStringLiteral("Y");
+        li.more = {{QStringLiteral("phoneuser"), QStringLiteral("li-phone")},
+                   {QStringLiteral("phonepass"), QStringLiteral("li-phone-pw")},
+                   {QStringLiteral("outline"), QStringLiteral("9")}};
+        liId = addUser(db, li);
+        orb::test::UserRow wang = li;
+        wang.username = QStringLiteral("wang");
+        wang.rep = QStringLiteral("王五");
+        wang.rights = {QStringLiteral("b")};
+        wang.add2 = QStringLiteral("C");
+        wangId = addUser(db, wang);
+        addOption(db, QStringLiteral("一级分组"), QStringLiteral("B"));
+        MessageBox::clearShown();
+        loggedIn = gui_->login(QStringLiteral("admin"), QStringLiteral("admin-pw"), adminRights,
+                               QStringLiteral("管理员"));
+        adminId = db.scalar(QStringLiteral("SELECT userID FROM users WHERE username = ?"),
+                            {QStringLiteral("admin")})
+                      .toLongLong();
+        page = main().findChild<UsersPage*>(QStringLiteral("Panel_users"));
+    }
+    ~PageFixture()
+    {
+        gui_.reset();
+        orb::BrowserPane::setTestMode(false);
+    }
+
+    Tmain& main() { return gui_->mainWindow(); }
+    orb::Database& db() { return gui_->database().db(); }
+    orb::Dataset& list() { return page->users(); }
+
+    void openPage()
+    {
+        main().navigator().open(QStringLiteral("SpeedButton_5"));
+        main().SpeedButton203->click();
+    }
+    bool select(qint64 userId)
+    {
+        for (int i = 0; i < list().count(); ++i) {
+            if (list().fieldValue(i, QStringLiteral("userID")).toLongLong() == userId) {
+                list().setCurrentRow(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    int users() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(); }
+    QVariant stored(qint64 userId, const QString& column)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM users WHERE userID = ?").arg(column),
+                           {userId});
+    }
+    QString lastMessage() const
+    {
+        return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
+    }
+
+    bool loggedIn = false;
+    qint64 liId = 0;
+    qint64 wangId = 0;
+    qint64 adminId = 0;
+    UsersPage* page = nullptr;
+
+private:
+    std::unique_ptr<GuiTestBase> gui_;
+};
+
+} // namespace
+
+class TestUsersPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { MessageBox::clearShown(); }
+
+    void opening()
+    {
+        PageFixture f;
+        QVERIFY(f.loggedIn);
+        QVERIFY(f.page);
+        QVERIFY(!f.main().SpeedButton203->isHidden());
+
+        // The 系统管理 group button hides the page and loads the group levels.
+        f.main().navigator().open(QStringLiteral("SpeedButton_5"));
+        QVERIFY(!f.page->isVisible());
+        QCOMPARE(f.page->DBComboBox5->findText(QStringLiteral("B")) >= 0, true);
+        QCOMPARE(f.page->DBComboBox5->findText(QStringLiteral("全组")) >= 0, true);
+
+        f.db().exec(QStringLiteral("UPDATE users SET add2 = ? WHERE userID = ?"),
+                    {QStringLiteral("A"), f.adminId});
+        f.main().SpeedButton203->click();
+        QVERIFY(f.page->isVisible());
+        QCOMPARE(f.list().count(), 3);
+        // By group levels: A, B, C.
+        QCOMPARE(f.list().fieldValue(0, QStringLiteral("username")).toString(), QStringLiteral("admin"));
+        QCOMPARE(f.list().fieldValue(1, QStringLiteral("username")).toString(), QStringLiteral("li"));
+        QCOMPARE(f.list().fieldValue(2, QStringLiteral("username")).toString(), QStringLiteral("wang"));
+        QCOMPARE(f.page->DBGridEh19->footerText(1), QStringLiteral("用户数:"));
+        QCOMPARE(f.page->DBGridEh19->footerText(2), QStringLiteral("3"));
+        QVERIFY(f.page->DBEdit_username->isReadOnly());
+
+        // The fields show the current row; the password never.
+        QVERIFY(f.select(f.liId));
+        QCOMPARE(f.page->DBEdit_username->text(), QStringLiteral("li"));
+        QCOMPARE(f.page->DBEdit_xsdb->text(), QStringLiteral("李四"));
+        QCOMPARE(f.page->DBComboBox5->currentText(), QStringLiteral("B"));
+        QVERIFY(f.page->Edit_password->text().isEmpty());
+        QVERIFY(f.page->rightBoxes.value(QStringLiteral("print2"))->isChecked());
+        QVERIFY(!f.page->rightBoxes.value(QStringLiteral("print1"))->isChecked());
+        QCOMPARE(f.page->rightBoxes.size(), 111);
+
+        const QString shots = qEnvironmentVariable("ORBWELL_TEST_SHOTS");
+        if (!shots.isEmpty())
+            f.main().grab().save(shots + QStringLiteral("/users-page.png"));
+    }
+
+    void editAndSave()
+    {
+        PageFixture f;
+        f.openPage();
+        QVERIFY(f.select(f.liId));
+        const QString oldHash = f.stored(f.liId, QStringLiteral("password")).toString();
+        f.page->rightBoxes.value(QStringLiteral("print1"))->click();
+        f.page->saveClick();
+        QCOMPARE(f.lastMessage(), orb::users::saveMessage());
+        QVERIFY(orb::toBool(f.stored(f.liId, QStringLiteral("print1"))));
+        // An empty password field keeps the password.
+        QCOMPARE(f.stored(f.liId, QStringLiteral("password")).toString(), oldHash);
+
+        // 保存 without a change still saves and says so.
+        MessageBox::clearShown();
+        f.page->saveClick();
+        QCOMPARE(f.lastMessage(), orb::users::saveMessage());
+    }
+
+    void addThenNameAndPassword()
+    {
+        PageFixture f;
+        f.openPage();
+        const int before = f.users();
+        f.page->SpeedButton_useradd->click();
+        QCOMPARE(f.users(), before + 1); // posted at once
+        const qint64 id = f.list().field(QStringLiteral("userID")).toLongLong();
+        QCOMPARE(f.stored(id, QStringLiteral("add1")).toString(), QStringLiteral("个人"));
+        int set = 0;
+        for (const QString& right : allRights()) {
+            if (orb::toBool(f.stored(id, right)))
+                ++set;
+        }
+        QCOMPARE(set, 73);
+        QVERIFY(orb::toBool(f.stored(id, QStringLiteral("f2f"))));
+        QVERIFY(!orb::toBool(f.stored(id, QStringLiteral("f2g"))));
+        QVERIFY(!f.page->DBEdit_username->isReadOnly());
+
+        type(f.page->DBEdit_username, QStringLiteral("zhao"));
+        type(f.page->DBEdit_xsdb, QStringLiteral("赵六"));
+        type(f.page->Edit_password, QStringLiteral("zhao-pw"));
+        f.page->SpeedButton_usersave->click();
+        QCOMPARE(f.stored(id, QStringLiteral("username")).toString(), QStringLiteral("zhao"));
+        QCOMPARE(f.stored(id, QStringLiteral("xsdb")).toString(), QStringLiteral("赵六"));
+        const QString hash = f.stored(id, QStringLiteral("password")).toString();
+        QVERIFY(orb::PasswordHash::isHash(hash));
+        QVERIFY(orb::PasswordHash::verify(hash, QStringLiteral("zhao-pw")));
+        QVERIFY(f.page->DBEdit_username->isReadOnly());
+        QVERIFY(f.page->Edit_password->text().isEmpty());
+    }
+
+    // The copy takes the selected user, leaves the password out, and exists only once saved
+    // with a name, a rep name and a password.
+    void copyOfTheSelectedUser()
+    {
+        PageFixture f;
+        f.openPage();
+        QVERIFY(f.select(f.liId)); // not the lowest userID
+        const int before = f.users();
+        f.page->SpeedButton_usercopy->click();
+        QCOMPARE(f.lastMessage(), orb::users::copiedMessage());
+        QCOMPARE(f.users(), before);
+        QVERIFY(f.page->DBEdit_username->text().isEmpty());
+        QVERIFY(f.page->DBEdit_xsdb->text().isEmpty());
+        QCOMPARE(f.page->DBComboBox5->currentText(), QStringLiteral("B"));
+        QVERIFY(f.page->rightBoxes.value(QStringLiteral("print2"))->isChecked());
+
+        type(f.page->DBEdit_username, QStringLiteral("sun"));
+        type(f.page->DBEdit_xsdb, QStringLiteral("孙七"));
+        f.page->saveClick(); // no password
+        QCOMPARE(f.lastMessage(), orb::users::incompleteMessage());
+        QCOMPARE(f.users(), before);
+
+        type(f.page->Edit_password, QStringLiteral("sun-pw"));
+        f.page->saveClick();
+        QCOMPARE(f.lastMessage(), orb::users::saveMessage());
+        QCOMPARE(f.users(), before + 1);
+        const qint64 id = f.db().scalar(QStringLiteral("SELECT userID FROM users WHERE username = ?"),
+                                        {QStringLiteral("sun")}).toLongLong();
+        QVERIFY(id > f.adminId);
+        QCOMPARE(f.stored(id, QStringLiteral("xsdb")).toString(), QStringLiteral("孙七"));
+        QCOMPARE(f.stored(id, QStringLiteral("add2")).toString(), QStringLiteral("B"));
+        QCOMPARE(f.stored(id, QStringLiteral("outline")).toString(), QStringLiteral("9"));
+        QVERIFY(orb::toBool(f.stored(id, QStringLiteral("print2"))));
+        QVERIFY(orb::toBool(f.stored(id, QStringLiteral("aa1"))));
+        QVERIFY(!orb::toBool(f.stored(id, QStringLiteral("e1"))));
+        QVERIFY(f.stored(id, QStringLiteral("phoneuser")).toString().isEmpty());
+        QVERIFY(f.stored(id, QStringLiteral("phonepass")).toString().isEmpty());
+        QVERIFY(orb::PasswordHash::verify(f.stored(id, QStringLiteral("password")).toString(),
+                                          QStringLiteral("sun-pw")));
+    }
+
+    void copyNeedsAName()
+    {
+        PageFixture f;
+        f.openPage();
+        QVERIFY(f.select(f.wangId));
+        f.page->copyClick();
+        type(f.page->Edit_password, QStringLiteral("pw"));
+        f.page->saveClick();
+        QCOMPARE(f.lastMessage(), orb::users::incompleteMessage());
+        // Thrown away with 删除, it never existed.
+        const int before = f.users();
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        f.page->deleteClick();
+        QCOMPARE(f.users(), before);
+        QCOMPARE(f.list().state(), orb::Dataset::State::Browse);
+    }
+
+    void deleting_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("another user, yes") << QStringLiteral("li") << true << QString() << true;
+        QTest::newRow("another user, no") << QStringLiteral("li") << false << QString() << false;
+        QTest::newRow("the logged-in user")
+            << QStringLiteral("admin") << true << orb::users::selfDeleteMessage() << false;
+    }
+
+    void deleting()
+    {
+        QFETCH(QString, who);
+        QFETCH(bool, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, deleted);
+        PageFixture f;
+        f.openPage();
+        QVERIFY(f.select(who == QStringLiteral("li") ? f.liId : f.adminId));
+        const int before = f.users();
+        if (message.isEmpty()) // a refusal asks nothing
+            MessageBox::queueAnswer(answer ? MessageBox::Answer::Yes : MessageBox::Answer::No);
+        f.page->SpeedButton_userdelete->click();
+        QCOMPARE(f.users(), deleted ? before - 1 : before);
+        if (!message.isEmpty()) {
+            QCOMPARE(f.lastMessage(), message);
+        } else {
+            QCOMPARE(MessageBox::shown().last().text, orb::users::deleteQuestion());
+            QCOMPARE(MessageBox::shown().last().caption, orb::users::deleteCaption());
+        }
+    }
+
+    void lastUserManager()
+    {
+        orb::test::TestDatabase database;
+        orb::Database& db = database.db();
+        const qint64 a = addUser(db, QStringLiteral("a"), QStringLiteral("pw"), {}, {QStringLiteral("e1")});
+        const qint64 b = addUser(db, QStringLiteral("b"), QStringLiteral("pw"), {}, {QStringLiteral("e1")});
+        const qint64 c = addUser(db, QStringLiteral("c"), QStringLiteral("pw"));
+        QCOMPARE(orb::users::deleteRefusal(db, b, a), QString());
+        QCOMPARE(orb::users::deleteRefusal(db, a, a), orb::users::selfDeleteMessage());
+        QCOMPARE(orb::users::deleteRefusal(db, c, a), QString());
+        db.exec(QStringLiteral("DELETE FROM users WHERE userID = ?"), {b});
+        QCOMPARE(orb::users::deleteRefusal(db, a, c), orb::users::lastAdminMessage());
+    }
+
+    void renameOpensOnTheSelectedUser()
+    {
+        PageFixture f;
+        f.openPage();
+        QVERIFY(f.select(f.wangId));
+        qint64 asked = 0;
+        f.page->setRenameDialog([&](QWidget*, orb::Database& db, qint64 userId) {
+            asked = userId;
+            db.exec(QStringLiteral("UPDATE users SET username = ? WHERE userID = ?"),
+                    {QStringLiteral("wang2"), userId});
+        });
+        f.page->SpeedButton_userchange->click();
+        QCOMPARE(asked, f.wangId);
+        // The list is read again and stays on the user.
+        QCOMPARE(f.list().field(QStringLiteral("userID")).toLongLong(), f.wangId);
+        QCOMPARE(f.page->DBEdit_username->text(), QStringLiteral("wang2"));
+    }
+
+    // Without the users right, the actions refuse even when called directly.
+    void actionsNeedTheRight()
+    {
+        PageFixture f({QStringLiteral("e"), QStringLiteral("a")});
+        QVERIFY(f.loggedIn);
+        QVERIFY(f.main().SpeedButton203->isHidden());
+        f.page->open();
+        QVERIFY(!f.page->isVisible());
+        QVERIFY(!f.list().isOpen());
+
+        // Even with the list open by someone else.
+        f.list().open(QStringLiteral("SELECT * FROM users ORDER BY userID"));
+        QVERIFY(f.select(f.liId));
+        const int before = f.users();
+        f.page->addClick();
+        f.page->copyClick();
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        f.page->deleteClick();
+        QCOMPARE(f.users(), before);
+        f.list().setField(QStringLiteral("e1"), 1);
+        f.page->saveClick();
+        QVERIFY(!orb::toBool(f.stored(f.liId, QStringLiteral("e1"))));
+        QVERIFY(MessageBox::shown().isEmpty());
+        bool renamed = false;
+        f.page->setRenameDialog([&](QWidget*, orb::Database&, qint64) { renamed = true; });
+        f.page->changeClick();
+        QVERIFY(!renamed);
+        f.list().cancel();
+    }
+};
+
+QTEST_MAIN(TestUsersPage)
+#include "tst_userspage.moc"
