@@ -1,0 +1,1 @@
+orbwell_test(core_modules SOURCES tst_modules.cpp LABELS db)
