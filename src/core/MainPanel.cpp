@@ -87,38 +87,38 @@ const QList<PanelSpec>& mainPanelSpecs()
 
 const PanelSpec* findPanelSpec(const QString& name)
 {
-    for (const PanelSpec& spec : mainPanelSpecs()) {
-        if (spec.name == name)
-            return &spec;
+    for (const PanelSpec& panelDef : mainPanelSpecs()) {
+        if (panelDef.name == name)
+            return &panelDef;
     }
     return nullptr;
 }
 
-MainPanel::MainPanel(const PanelSpec& spec, QWidget* parent)
+MainPanel::MainPanel(const PanelSpec& panelDef, QWidget* parent)
     : QWidget(parent)
-    , spec_(spec)
+    , spec_(panelDef)
     , header_(new QWidget(this))
     , body_(new QWidget(this))
     , picture_(new QLabel(header_))
-    , title_(new QLabel(spec.title, header_))
+    , title_(new QLabel(panelDef.title, header_))
 {
-    setObjectName(spec.name);
+    setObjectName(panelDef.name);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    header_->setObjectName(spec.name + QStringLiteral("_header"));
+    header_->setObjectName(panelDef.name + QStringLiteral("_header"));
     header_->setFixedHeight(30);
     header_->setAutoFillBackground(true);
     QPalette headerPal = header_->palette();
     headerPal.setColor(QPalette::Window, pictures::menuCaption);
     header_->setPalette(headerPal);
 
-    picture_->setObjectName(spec.picture);
+    picture_->setObjectName(panelDef.picture);
     picture_->setPixmap(pictures::glyph(pictures::Glyph::Panel, QSize(22, 22)));
     picture_->setFixedSize(22, 22);
-    title_->setObjectName(spec.name + QStringLiteral("_title"));
+    title_->setObjectName(panelDef.name + QStringLiteral("_title"));
     QFont titleFont = title_->font();
     titleFont.setBold(true);
     titleFont.setPixelSize(14);
@@ -134,14 +134,14 @@ MainPanel::MainPanel(const PanelSpec& spec, QWidget* parent)
     headerLayout->addWidget(title_);
     headerLayout->addSpacing(16);
 
-    if (!spec.marqueeLabel.isEmpty()) {
+    if (!panelDef.marqueeLabel.isEmpty()) {
         // The line moves inside its strip and is clipped at the strip's edges.
         marqueePanel_ = new QWidget(header_);
-        marqueePanel_->setObjectName(spec.marqueePanel);
+        marqueePanel_->setObjectName(panelDef.marqueePanel);
         marqueePanel_->setFixedSize(360, 20);
         marquee_ = new QLabel(marqueePanel_);
-        marquee_->setObjectName(spec.marqueeLabel);
-        const bool platform = spec.marqueeLabel == QLatin1String("Label261");
+        marquee_->setObjectName(panelDef.marqueeLabel);
+        const bool platform = panelDef.marqueeLabel == QLatin1String("Label261");
         QPalette linePal = marquee_->palette();
         linePal.setColor(QPalette::WindowText,
                          platform ? QColor(0xFF, 0x80, 0x00) : QColor(0xFF, 0x80, 0x40));
@@ -151,9 +151,9 @@ MainPanel::MainPanel(const PanelSpec& spec, QWidget* parent)
     }
     headerLayout->addStretch(1);
 
-    if (!spec.closeButton.isEmpty()) {
+    if (!panelDef.closeButton.isEmpty()) {
         close_ = new QToolButton(header_);
-        close_->setObjectName(spec.closeButton);
+        close_->setObjectName(panelDef.closeButton);
         close_->setAutoRaise(true);
         close_->setFixedSize(25, 25);
         close_->setIcon(QIcon(pictures::glyph(pictures::Glyph::Close, QSize(21, 21))));
@@ -163,7 +163,7 @@ MainPanel::MainPanel(const PanelSpec& spec, QWidget* parent)
         connect(close_, &QToolButton::clicked, this, &MainPanel::closeClicked);
     }
 
-    body_->setObjectName(spec.name + QStringLiteral("_body"));
+    body_->setObjectName(panelDef.name + QStringLiteral("_body"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -171,7 +171,7 @@ MainPanel::MainPanel(const PanelSpec& spec, QWidget* parent)
     // Like the original scroll boxes: a module larger than the client area scrolls instead of
     // growing the main window.
     auto* scroller = new QScrollArea(this);
-    scroller->setObjectName(spec.name + QStringLiteral("_scroll"));
+    scroller->setObjectName(panelDef.name + QStringLiteral("_scroll"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setWidget(body_);

@@ -38,10 +38,10 @@ const PanelSpec* findPanelSpec(const QString& name);
 class MainPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit MainPanel(const PanelSpec& spec, QWidget* parent = nullptr);
+    explicit MainPanel(const PanelSpec& panelDef, QWidget* parent = nullptr);
     ~MainPanel() override;
 
-    const PanelSpec& spec() const { return spec_; }
+    const PanelSpec& panelDef() const { return spec_; }
     QWidget* header() const { return header_; }
     QWidget* body() const { return body_; }
     QLabel* titlePicture() const { return picture_; }

@@ -46,10 +46,10 @@ QStringList tableDdl(const TableDef& table, SqlEngine engine)
     QStringList columns;
     for (qsizetype i = 0; i < table.columns.size(); ++i) {
         const ColumnDef& c = table.columns.at(i);
-        QString spec = c.name + QLatin1Char(' ') + sqlType(c.type, engine);
+        QString definition = c.name + QLatin1Char(' ') + sqlType(c.type, engine);
         if (i == 0 && !table.temporary)
-            spec += QStringLiteral(" PRIMARY KEY");
-        columns.append(spec);
+            definition += QStringLiteral(" PRIMARY KEY");
+        columns.append(definition);
     }
 
     QStringList statements;

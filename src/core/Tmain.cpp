@@ -530,20 +530,20 @@ void Tmain::buildModulePanels()
         {QStringLiteral("ScrollBox70"), &ScrollBox70},   {QStringLiteral("ScrollBox71"), &ScrollBox71},
         {QStringLiteral("ScrollBox73"), &ScrollBox73},   {QStringLiteral("ScrollBox99"), &ScrollBox99},
     };
-    for (const orb::PanelSpec& spec : orb::mainPanelSpecs()) {
-        auto* panel = new orb::MainPanel(spec);
-        if (orb::MainPanel** member = members.value(spec.name))
+    for (const orb::PanelSpec& panelDef : orb::mainPanelSpecs()) {
+        auto* panel = new orb::MainPanel(panelDef);
+        if (orb::MainPanel** member = members.value(panelDef.name))
             *member = panel;
         Panel_main->addWidget(panel);
-        if (spec.overTitle != HoverCloses::Nothing)
+        if (panelDef.overTitle != HoverCloses::Nothing)
             watchHover(panel->titleLabel());
-        if (spec.overPicture != HoverCloses::Nothing)
+        if (panelDef.overPicture != HoverCloses::Nothing)
             watchHover(panel->titlePicture());
-        if (spec.overPanel != HoverCloses::Nothing)
+        if (panelDef.overPanel != HoverCloses::Nothing)
             watchHover(panel);
         if (panel->marqueeLabel())
             marquee_->addLabel(panel->marqueeLabel());
-        const QString name = spec.name;
+        const QString name = panelDef.name;
         connect(panel, &orb::MainPanel::closeClicked, this,
                 [this, name] { navigator_->closeModule(name); });
     }
@@ -1030,14 +1030,14 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event)
         orb::MainPanel* panel = qobject_cast<orb::MainPanel*>(widget);
         HoverCloses rule = HoverCloses::Nothing;
         if (panel) {
-            rule = panel->spec().overPanel;
+            rule = panel->panelDef().overPanel;
         } else if (auto* owner = qobject_cast<orb::MainPanel*>(widget->parentWidget()
                                                                    ? widget->parentWidget()->parentWidget()
                                                                    : nullptr)) {
             if (widget == owner->titleLabel())
-                rule = owner->spec().overTitle;
+                rule = owner->panelDef().overTitle;
             else if (widget == owner->titlePicture())
-                rule = owner->spec().overPicture;
+                rule = owner->panelDef().overPicture;
         }
         if (rule == HoverCloses::AllPopups)
             hideAllPopups();

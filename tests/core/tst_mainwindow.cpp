@@ -99,11 +99,11 @@ private Q_SLOTS:
         MainFixture f(MainFixture::Connection::None);
         Tmain& m = f.main();
         QCOMPARE(m.Panel_main->count(), int(orb::mainPanelSpecs().size()) + 2);
-        for (const orb::PanelSpec& spec : orb::mainPanelSpecs()) {
-            orb::MainPanel* panel = m.modulePanel(spec.name);
-            QVERIFY2(panel, qPrintable(spec.name));
-            QCOMPARE(panel->titleLabel()->text(), spec.title);
-            QCOMPARE(panel->closeButton() != nullptr, !spec.closeButton.isEmpty());
+        for (const orb::PanelSpec& panelDef : orb::mainPanelSpecs()) {
+            orb::MainPanel* panel = m.modulePanel(panelDef.name);
+            QVERIFY2(panel, qPrintable(panelDef.name));
+            QCOMPARE(panel->titleLabel()->text(), panelDef.title);
+            QCOMPARE(panel->closeButton() != nullptr, !panelDef.closeButton.isEmpty());
             QVERIFY(m.Panel_main->indexOf(panel) >= 0);
         }
         QVERIFY(m.Panel_main->indexOf(m.ScrollBox24) >= 0);

@@ -27,8 +27,8 @@ struct Recorder {
 
 void installRecorders(Tmain& m, Recorder& r)
 {
-    for (const orb::PanelSpec& spec : orb::mainPanelSpecs()) {
-        const QString name = spec.name;
+    for (const orb::PanelSpec& panelDef : orb::mainPanelSpecs()) {
+        const QString name = panelDef.name;
         orb::MainPanel* panel = m.modulePanel(name);
         auto* filter = new QLabel(QStringLiteral("正在跟踪人："), panel->body());
         panel->addTeamOnly(filter);
