@@ -413,8 +413,10 @@ private Q_SLOTS:
         QVERIFY(f.main().SpeedButton_6->isVisible());
         QCOMPARE(f.main().SpeedButton_6->x(), 161 + 72 * 5);
 
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
+            QCoreApplication::processEvents(); // let the working state lay itself out
             f.main().grab().save(shots + QStringLiteral("/first-start-login.png"));
+        }
     }
 
     void firstStartOnlyOnce()
