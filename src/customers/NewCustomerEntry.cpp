@@ -1,5 +1,6 @@
 #include "customers/NewCustomerEntry.h"
 
+#include "core/Rights.h"
 #include "core/Session.h"
 #include "customers/DuplicateCheck.h"
 #include "customers/ReminderTime.h"
@@ -158,21 +159,21 @@ QStringList NewCustomerEntry::trackingReps()
     return GroupScope::ofRep(db_, rep_).reps(db_);
 }
 
-QVariant NewCustomerEntry::userRight(const QString& column)
+QVariant NewCustomerEntry::lookupScope()
 {
-    // `column` is one of the fixed right names of this file.
-    return db_.scalar(QStringLiteral("SELECT %1 FROM users WHERE xsdb = ? ORDER BY userID").arg(column),
+    // 查找客户: "个人" or "全部" (add1 of the rep's users row).
+    return db_.scalar(QStringLiteral("SELECT add1 FROM users WHERE xsdb = ? ORDER BY userID"),
                       {rep_});
 }
 
 bool NewCustomerEntry::mayChooseTrackingRep()
 {
-    return toBool(userRight(QStringLiteral("new8")));
+    return repHasFlag(db_, rep_, QStringLiteral("new8"));
 }
 
 bool NewCustomerEntry::mayAddCustomer()
 {
-    return toBool(userRight(QStringLiteral("aa5")));
+    return repHasFlag(db_, rep_, QStringLiteral("aa5"));
 }
 
 QStringList NewCustomerEntry::productNames()
@@ -341,7 +342,7 @@ int NewCustomerEntry::writeReviewReminders(qint64 custID, const QString& nameful
 
 QStringList NewCustomerEntry::lookupScopeNames()
 {
-    const QString scope = text(userRight(QStringLiteral("add1")));
+    const QString scope = text(lookupScope());
     QSqlQuery rows;
     if (scope == QStringLiteral("个人")) {
         rows = db_.query(QStringLiteral("SELECT DISTINCT namefull FROM customer WHERE nowman = ? "
