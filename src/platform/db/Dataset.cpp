@@ -1,11 +1,11 @@
 #include "platform/db/Dataset.h"
 
 #include "platform/MessageBox.h"
+#include "platform/SortOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
 
-#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QSqlRecord>
@@ -17,40 +17,6 @@
 namespace orb {
 
 namespace {
-
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isDateLike(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
-}
-
-// Text sorts as a Chinese reader expects it (pinyin order), ignoring letter case.
-QCollator& textCollator()
-{
-    static QCollator collator = [] {
-        QCollator c(QLocale(QLocale::Chinese, QLocale::China));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
 
 [[noreturn]] void dataLayerError(const QString& text)
 {
@@ -506,48 +472,19 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
     if ((state_ == State::Edit || state_ == State::Insert) && !post())
         return false;
 
-    // Text is compared through collation keys made once per row, not once per comparison.
-    QVector<QCollatorSortKey> keys;
-    const bool anyText = std::any_of(rows_.cbegin(), rows_.cend(), [&](const Row& r) {
-        return r.at(column).typeId() == QMetaType::QString;
-    });
-    if (anyText) {
-        keys.reserve(rows_.size());
-        for (const Row& r : rows_)
-            keys.append(textCollator().sortKey(r.at(column).toString()));
-    }
-    auto compare = [&](int a, int b) -> int {
-        const QVariant& x = rows_.at(a).at(column);
-        const QVariant& y = rows_.at(b).at(column);
-        if (x.isNull() || y.isNull())
-            return x.isNull() == y.isNull() ? 0 : (x.isNull() ? -1 : 1);
-        if (isNumeric(x) && isNumeric(y)) {
-            const double dx = x.toDouble(), dy = y.toDouble();
-            return dx < dy ? -1 : (dy < dx ? 1 : 0);
-        }
-        if (isDateLike(x) && isDateLike(y)) {
-            const QDateTime dx = x.toDateTime(), dy = y.toDateTime();
-            return dx < dy ? -1 : (dy < dx ? 1 : 0);
-        }
-        if (anyText)
-            return keys.at(a).compare(keys.at(b));
-        return QString::compare(x.toString(), y.toString(), Qt::CaseInsensitive);
-    };
-
-    QVector<int> permutation(rows_.size());
-    std::iota(permutation.begin(), permutation.end(), 0);
-    std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) {
-        const int c = compare(a, b);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
+    QList<QVariant> values;
+    values.reserve(rows_.size());
+    for (const Row& r : std::as_const(rows_))
+        values.append(r.at(column));
+    const std::vector<int> permutation = sortedOrder(values, order);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QVector<int> newPosition(rows_.size());
     QVector<Row> sorted;
     sorted.reserve(rows_.size());
-    for (int i = 0; i < permutation.size(); ++i) {
-        newPosition[permutation.at(i)] = i;
-        sorted.append(std::move(rows_[permutation.at(i)]));
+    for (int i = 0; i < int(permutation.size()); ++i) {
+        newPosition[permutation.at(size_t(i))] = i;
+        sorted.append(std::move(rows_[permutation.at(size_t(i))]));
     }
     rows_ = std::move(sorted);
     const QModelIndexList before = persistentIndexList();

@@ -1,7 +1,8 @@
 #include "platform/grid/GridModel.h"
 
+#include "platform/SortOrder.h"
+
 #include <QBrush>
-#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -22,31 +23,6 @@ QString numberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// One row's value of the sort column, reduced to something cheap to compare.
-struct SortKey {
-    int kind = 0;        // 0 null, 1 number, 2 date or time, 3 text
-    double number = 0;
-    int text = -1;       // index into the collation keys
-};
 
 } // namespace
 
@@ -229,7 +205,7 @@ QVariant GridModel::displayValue(const QVariant& value)
     case QMetaType::Float:
         return numberText(value.toDouble());
     default:
-        if (isNumber(value))
+        if (isNumberValue(value))
             return value.toString();
         return value;
     }
@@ -351,58 +327,13 @@ bool GridModel::sortByColumn(int gridColumn, Qt::SortOrder order)
         return called && sorted;
     }
 
-    const int rows = source_->rowCount();
-    std::vector<SortKey> keys(static_cast<size_t>(rows));
-    std::vector<QCollatorSortKey> texts;
-    // Text sorts as a Chinese reader expects it (by pinyin), ignoring letter case as the
-    // database does.
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    for (int r = 0; r < rows; ++r) {
-        const QVariant value = source_->data(source_->index(r, sourceCol), Qt::DisplayRole);
-        SortKey& key = keys[size_t(r)];
-        if (!value.isValid() || value.isNull()) {
-            key.kind = 0;
-        } else if (isNumber(value)) {
-            key.kind = 1;
-            key.number = value.toDouble();
-        } else if (value.typeId() == QMetaType::QDate) {
-            key.kind = 2;
-            key.number = double(value.toDate().toJulianDay());
-        } else if (value.typeId() == QMetaType::QDateTime) {
-            key.kind = 2;
-            key.number = double(value.toDateTime().toMSecsSinceEpoch());
-        } else if (value.typeId() == QMetaType::QTime) {
-            key.kind = 2;
-            key.number = double(value.toTime().msecsSinceStartOfDay());
-        } else {
-            key.kind = 3;
-            key.text = int(texts.size());
-            texts.push_back(collator.sortKey(value.toString()));
-        }
-    }
-    auto less = [&](int a, int b) {
-        const SortKey& x = keys[size_t(a)];
-        const SortKey& y = keys[size_t(b)];
-        if (x.kind != y.kind)
-            return x.kind < y.kind;
-        switch (x.kind) {
-        case 1:
-        case 2:
-            return x.number < y.number;
-        case 3:
-            return texts[size_t(x.text)].compare(texts[size_t(y.text)]) < 0;
-        default:
-            return false;
-        }
-    };
     // Always from the order the rows were loaded in: a new sort replaces the old one.
-    std::vector<int> sorted(static_cast<size_t>(rows));
-    std::iota(sorted.begin(), sorted.end(), 0);
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(sorted.begin(), sorted.end(), less);
-    else
-        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return less(b, a); });
+    const int rows = source_->rowCount();
+    QList<QVariant> values;
+    values.reserve(rows);
+    for (int r = 0; r < rows; ++r)
+        values.append(source_->data(source_->index(r, sourceCol), Qt::DisplayRole));
+    std::vector<int> sorted = sortedOrder(values, order);
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
