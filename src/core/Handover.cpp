@@ -1,5 +1,6 @@
 #include "core/Handover.h"
 
+#include "core/Rights.h"
 #include "platform/db/Database.h"
 #include "platform/db/TruthValue.h"
 
@@ -99,11 +100,7 @@ QString Handover::optionCategory(CustomerCriterion criterion)
 
 bool Handover::takesPart(HandoverKind kind, const QString& me)
 {
-    // A rep name may in theory belong to several users rows; the oldest one speaks.
-    const HandoverTables& t = tables(kind);
-    const QVariant flag = db_.scalar(
-        QStringLiteral("SELECT %1 FROM users WHERE xsdb = ? ORDER BY userID").arg(t.flag), {me});
-    return toBool(flag);
+    return repHasFlag(db_, me, tables(kind).flag);
 }
 
 QString Handover::pickByCreator(HandoverKind kind, const QString& me)
