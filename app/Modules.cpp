@@ -1,33 +1,31 @@
-#include "core/Modules.h"
+#include "app/Modules.h"
 
-#include "core/BaseInfoPanel.h"
-#include "core/FlowRulesPanel.h"
-#include "core/Login.h"
-#include "core/Navigator.h"
-#include "core/TDataModule1.h"
-#include "core/Tmain.h"
-#include "customers/Tnewcustomer.h"
-
-#include <QToolButton>
+#include "core/baseinfo/BaseInfoPanel.h"
+#include "core/data/AppContext.h"
+#include "core/handover/FlowRulesPanel.h"
+#include "core/mainwindow/Navigator.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/session/LoginController.h"
+#include "core/users/UsersPage.h"
+#include "customers/entry/Tnewcustomer.h"
 
 namespace orb {
 
-void installModules(Tmain& main, TDataModule1& dataModule1)
+InstalledModules installModules(Tmain& main, AppContext& context)
 {
-    BaseInfoPanel* baseInfo = installBaseInfoPanel(main, dataModule1);
-    // The 基础信息 group button shows the panel; the panel then starts on an empty option list.
-    if (auto* group = main.findChild<QToolButton*>(QStringLiteral("SpeedButton_4")))
-        QObject::connect(group, &QToolButton::clicked, baseInfo, [baseInfo] { baseInfo->openArea(); });
-
-    installFlowRulesPanel(main, dataModule1);
+    InstalledModules installed;
+    installed.baseInfo = installBaseInfoPanel(main, context);
+    installed.flowRules = installFlowRulesPanel(main, context);
+    installed.users = &installUsersPage(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Tnewcustomer"),
-                                     [&main, &dataModule1](QWidget*, int tag) {
-                                         openNewCustomer(main, dataModule1,
+                                     [&main, &context](QWidget*, int tag) {
+                                         openNewCustomer(&main, context,
                                                          static_cast<NewCustomerMode>(tag));
                                      });
 
-    installLogin(main, dataModule1);
+    installed.login = &installLogin(main, context);
+    return installed;
 }
 
 } // namespace orb

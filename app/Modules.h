@@ -1,12 +1,24 @@
 #pragma once
 
-class TDataModule1;
-class Tmain;
-
 namespace orb {
+
+class AppContext;
+class BaseInfoPanel;
+class FlowRulesPanel;
+class LoginController;
+class Tmain;
+class UsersPage;
+
+// What the composition root put on the main window.
+struct InstalledModules {
+    BaseInfoPanel* baseInfo = nullptr;
+    FlowRulesPanel* flowRules = nullptr;
+    UsersPage* users = nullptr;
+    LoginController* login = nullptr;
+};
 
 // Fills the main window's module panels and connects the toolbar dialogs. The login comes last:
 // it fills the drop-downs that the modules registered while they were built.
-void installModules(Tmain& main, TDataModule1& dataModule1);
+InstalledModules installModules(Tmain& main, AppContext& context);
 
 } // namespace orb

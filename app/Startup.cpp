@@ -1,13 +1,17 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
-#include "core/Modules.h"
-#include "core/TDataModule1.h"
-#include "core/TDataModule2.h"
-#include "core/Tmain.h"
-#include "core/Tstartform.h"
-#include "platform/MessageBox.h"
+#include "app/Modules.h"
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/data/TDataModule2.h"
+#include "core/mainwindow/Tmain.h"
+#include "app/Tstartform.h"
+#include "platform/ui/ErrorReport.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+
+namespace orb {
 
 QString Startup::applicationTitle()
 {
@@ -19,9 +23,9 @@ Startup::Factories Startup::defaultFactories()
     return {
         [] { return std::make_unique<TDataModule1>(); },
         [] { return std::make_unique<TDataModule2>(); },
-        [](TDataModule1& dm1, TDataModule2& dm2) {
-            auto main = std::make_unique<Tmain>(dm1, dm2);
-            orb::installModules(*main, dm1);
+        [](AppContext& context) {
+            auto main = std::make_unique<Tmain>(context);
+            installModules(*main, context);
             return main;
         },
     };
@@ -34,8 +38,9 @@ Startup::Startup(Factories factories)
 
 Startup::~Startup()
 {
-    // The main window goes before the modules it refers to.
+    // The main window goes before the context and the modules it refers to.
     main_.reset();
+    context_.reset();
     dataModule2_.reset();
     dataModule1_.reset();
 }
@@ -54,12 +59,15 @@ bool Startup::run()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     QGuiApplication::setApplicationDisplayName(applicationTitle());
+    // A write the database refuses is shown over the window the user works in.
+    installDatasetErrorSink();
 
     QString failure;
     try {
         dataModule1_ = factories_.dataModule1();
         dataModule2_ = factories_.dataModule2();
-        main_ = factories_.mainWindow(*dataModule1_, *dataModule2_);
+        context_ = std::make_unique<AppContext>(*dataModule1_, *dataModule2_);
+        main_ = factories_.mainWindow(*context_);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -71,12 +79,15 @@ bool Startup::run()
 
     if (!failure.isEmpty() || !main_) {
         main_.reset();
+        context_.reset();
         dataModule2_.reset();
         dataModule1_.reset();
-        orb::MessageBox::error(nullptr, failure.isEmpty() ? QStringLiteral("未知错误") : failure);
+        MessageBox::error(nullptr, failure.isEmpty() ? QStringLiteral("未知错误") : failure);
         return false;
     }
 
     main_->show();
     return true;
 }
+
+} // namespace orb

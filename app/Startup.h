@@ -6,19 +6,23 @@
 #include <functional>
 #include <memory>
 
+namespace orb {
+
+class AppContext;
 class TDataModule1;
 class TDataModule2;
 class Tmain;
 class Tstartform;
 
 // The program's start: splash, application title, then the data module, the report module and
-// the main window in that order. The splash is hidden and freed in every case.
+// the main window in that order; the application context that the main window and the modules
+// share is made just before the main window. The splash is hidden and freed in every case.
 class Startup {
 public:
     struct Factories {
         std::function<std::unique_ptr<TDataModule1>()> dataModule1;
         std::function<std::unique_ptr<TDataModule2>()> dataModule2;
-        std::function<std::unique_ptr<Tmain>(TDataModule1&, TDataModule2&)> mainWindow;
+        std::function<std::unique_ptr<Tmain>(AppContext&)> mainWindow;
     };
 
     static QString applicationTitle();
@@ -36,6 +40,7 @@ public:
 
     TDataModule1* dataModule1() const { return dataModule1_.get(); }
     TDataModule2* dataModule2() const { return dataModule2_.get(); }
+    AppContext* context() const { return context_.get(); }
     Tmain* mainWindow() const { return main_.get(); }
 
 private:
@@ -43,5 +48,8 @@ private:
     QPointer<Tstartform> splash_;
     std::unique_ptr<TDataModule1> dataModule1_;
     std::unique_ptr<TDataModule2> dataModule2_;
+    std::unique_ptr<AppContext> context_;
     std::unique_ptr<Tmain> main_;
 };
+
+} // namespace orb

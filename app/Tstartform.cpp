@@ -1,9 +1,12 @@
-#include "core/Tstartform.h"
+#include "app/Tstartform.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+
+namespace orb {
 
 namespace {
 
@@ -49,8 +52,7 @@ Tstartform::Tstartform(QWidget* parent)
     Label5 = makeLine(this, "Label5", QStringLiteral("正在启动系统......"), Qt::white,
                       QStringLiteral("宋体"), 12, {16, 384});
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(this);
 }
 
 void Tstartform::paintEvent(QPaintEvent*)
@@ -59,3 +61,5 @@ void Tstartform::paintEvent(QPaintEvent*)
     if (!picture_.isNull())
         painter.drawPixmap(rect(), picture_);
 }
+
+} // namespace orb

@@ -4,6 +4,8 @@
 
 class QLabel;
 
+namespace orb {
+
 // The splash window, visible exactly while the program creates its modules.
 class Tstartform : public QWidget {
     Q_OBJECT
@@ -22,3 +24,5 @@ protected:
 private:
     QPixmap picture_;
 };
+
+} // namespace orb

@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 
@@ -7,7 +7,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orbwell"));
 
-    Startup startup;
+    orb::Startup startup;
     if (!startup.run())
         return 1;
     return app.exec();

@@ -1,5 +1,5 @@
-#include "core/Tmain.h"
-#include "customers/Tnewcustomer.h"
+#include "core/mainwindow/Tmain.h"
+#include "customers/entry/Tnewcustomer.h"
 #include "platform/db/Database.h"
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
@@ -15,11 +15,11 @@ private Q_SLOTS:
         orb::test::GuiTestBase gui;
         QVERIFY(gui.login(QStringLiteral("li"), QStringLiteral("pw-1"), {},
                           QStringLiteral("李明")));
-        Tmain& main = gui.mainWindow();
+        orb::Tmain& main = gui.mainWindow();
 
         bool driven = false;
         orb::test::whenModalShown([&driven](QWidget* window) {
-            auto* dialog = qobject_cast<Tnewcustomer*>(window);
+            auto* dialog = qobject_cast<orb::Tnewcustomer*>(window);
             QVERIFY(dialog);
             QCOMPARE(dialog->Tag(), 3);
             dialog->Edit1->setText(QStringLiteral("成都锦江茶叶有限公司"));

@@ -1,9 +1,10 @@
-#include "core/Startup.h"
-#include "core/TDataModule1.h"
-#include "core/TDataModule2.h"
-#include "core/Tmain.h"
-#include "core/Tstartform.h"
-#include "platform/MessageBox.h"
+#include "app/Startup.h"
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/data/TDataModule2.h"
+#include "core/mainwindow/Tmain.h"
+#include "app/Tstartform.h"
+#include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
 #include "support/TestEnvironment.h"
 
@@ -16,7 +17,7 @@ namespace {
 // Records what happened, and whether the splash was on screen, at each creation.
 struct Trace {
     QStringList steps;
-    Startup* startup = nullptr;
+    orb::Startup* startup = nullptr;
 
     void note(const QString& step)
     {
@@ -25,9 +26,9 @@ struct Trace {
     }
 };
 
-Startup::Factories tracedFactories(Trace& trace, int failAt = -1)
+orb::Startup::Factories tracedFactories(Trace& trace, int failAt = -1)
 {
-    const Startup::Factories real = Startup::defaultFactories();
+    const orb::Startup::Factories real = orb::Startup::defaultFactories();
     return {
         [&trace, real, failAt] {
             trace.note(QStringLiteral("DataModule1"));
@@ -41,11 +42,11 @@ Startup::Factories tracedFactories(Trace& trace, int failAt = -1)
                 throw std::runtime_error("报表模块创建失败");
             return real.dataModule2();
         },
-        [&trace, real, failAt](TDataModule1& dm1, TDataModule2& dm2) {
+        [&trace, real, failAt](orb::AppContext& context) {
             trace.note(QStringLiteral("main"));
             if (failAt == 2)
                 throw std::runtime_error("主窗口创建失败");
-            return real.mainWindow(dm1, dm2);
+            return real.mainWindow(context);
         },
     };
 }
@@ -59,7 +60,7 @@ private Q_SLOTS:
     {
         orb::test::TestEnvironment env;
         Trace trace;
-        Startup startup(tracedFactories(trace));
+        orb::Startup startup(tracedFactories(trace));
         trace.startup = &startup;
 
         QVERIFY(startup.run());
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         orb::test::TestEnvironment env;
         Trace trace;
-        Startup startup(tracedFactories(trace, failAt));
+        orb::Startup startup(tracedFactories(trace, failAt));
         trace.startup = &startup;
 
         QVERIFY(!startup.run());
@@ -101,7 +102,7 @@ private Q_SLOTS:
 
     void theSplashLooksAsDesigned()
     {
-        Tstartform splash;
+        orb::Tstartform splash;
         QCOMPARE(splash.size(), QSize(592, 416));
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
         const QList<QPair<QLabel*, QString>> lines = {
@@ -131,7 +132,7 @@ private Q_SLOTS:
     void theApplicationTitle()
     {
         orb::test::TestEnvironment env;
-        Startup startup;
+        orb::Startup startup;
         QVERIFY(startup.run());
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ZELVO！"));
         QCOMPARE(QGuiApplication::applicationDisplayName().back().unicode(), char16_t(0xFF01));
@@ -140,7 +141,7 @@ private Q_SLOTS:
     void theMainWindowComesUpWithTheLoginPanelInFront()
     {
         orb::test::GuiTestBase gui;
-        Tmain& main = gui.mainWindow();
+        orb::Tmain& main = gui.mainWindow();
         QCOMPARE(main.windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!"));
         QCOMPARE(main.size(), QSize(800, 577));
         QCOMPARE(main.panelInFront()->objectName(), QStringLiteral("ScrollBox27"));

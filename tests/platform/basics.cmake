@@ -1,3 +1,2 @@
-orbwell_test(platform_messagebox SOURCES tst_messagebox.cpp)
 orbwell_test(platform_datafolder SOURCES tst_datafolder.cpp)
 orbwell_test(platform_settings_clock SOURCES tst_settings_clock.cpp)

@@ -1,6 +1,6 @@
 #include "support/Builders.h"
 
-#include "core/Rights.h"
+#include "core/session/Rights.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"

@@ -1,10 +1,9 @@
 #include "support/GuiTestBase.h"
 
-#include "core/Login.h"
-#include "core/Modules.h"
-#include "core/TDataModule1.h"
-#include "core/TDataModule2.h"
-#include "core/Tmain.h"
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/data/TDataModule2.h"
+#include "core/mainwindow/Tmain.h"
 #include "platform/Settings.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
@@ -18,15 +17,17 @@ namespace orb::test {
 GuiTestBase::GuiTestBase()
     : dataModule1_(std::make_unique<TDataModule1>())
     , dataModule2_(std::make_unique<TDataModule2>())
-    , main_(std::make_unique<Tmain>(*dataModule1_, *dataModule2_))
+    , context_(std::make_unique<AppContext>(*dataModule1_, *dataModule2_))
+    , main_(std::make_unique<Tmain>(*context_))
 {
-    orb::installModules(*main_, *dataModule1_);
+    modules_ = installModules(*main_, *context_);
     main_->show();
 }
 
 GuiTestBase::~GuiTestBase()
 {
     main_.reset();
+    context_.reset();
     dataModule2_.reset();
     dataModule1_.reset();
     database_.reset();
@@ -57,7 +58,7 @@ bool GuiTestBase::login(const QString& user, const QString& password, const QStr
     main_->Edit10->setText(user);
     main_->Edit26->setText(password);
     main_->SpeedButton100->click();
-    return orb::session(*main_).loggedIn() && !main_->ScrollBox27->isVisible();
+    return context_->session().loggedIn() && !main_->ScrollBox27->isVisible();
 }
 
 } // namespace orb::test

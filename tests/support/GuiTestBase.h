@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Modules.h"
 #include "support/TestEnvironment.h"
 
 #include <QString>
@@ -7,9 +8,12 @@
 
 #include <memory>
 
+namespace orb {
+class AppContext;
 class TDataModule1;
 class TDataModule2;
 class Tmain;
+} // namespace orb
 
 namespace orb::test {
 
@@ -25,7 +29,11 @@ public:
     TestEnvironment& environment() { return env_; }
     TDataModule1& dataModule1() { return *dataModule1_; }
     TDataModule2& dataModule2() { return *dataModule2_; }
+    AppContext& context() { return *context_; }
     Tmain& mainWindow() { return *main_; }
+    // What the composition root installed on the main window.
+    const InstalledModules& modules() const { return modules_; }
+    LoginController& loginController() { return *modules_.login; }
 
     // The database the program opens at login: made on first use in the data folder (or on the
     // PostgreSQL test server) and named in the settings file.
@@ -41,7 +49,9 @@ private:
     std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<TDataModule1> dataModule1_;
     std::unique_ptr<TDataModule2> dataModule2_;
+    std::unique_ptr<AppContext> context_;
     std::unique_ptr<Tmain> main_;
+    InstalledModules modules_;
 };
 
 } // namespace orb::test

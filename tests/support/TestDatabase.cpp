@@ -1,6 +1,6 @@
 #include "support/TestDatabase.h"
 
-#include "core/AppDatabase.h"
+#include "core/data/AppDatabase.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

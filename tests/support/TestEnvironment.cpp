@@ -3,8 +3,10 @@
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/ErrorReport.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/Shell.h"
 
 #include <QDir>
@@ -24,6 +26,8 @@ TestEnvironment::TestEnvironment()
     // Pages render in a light local pane and nothing leaves the machine.
     BrowserPane::setTestMode(true);
     Shell::setTestMode(true);
+    // Refused writes of the data layer reach the (recording) message box, as in the program.
+    installDatasetErrorSink();
     Clock::release();
 }
 
@@ -38,6 +42,7 @@ TestEnvironment::~TestEnvironment()
     FileDialog::setTestMode(false);
     BrowserPane::setTestMode(false);
     Shell::setTestMode(false);
+    Dataset::setErrorSink({});
     Clock::release();
 }
 

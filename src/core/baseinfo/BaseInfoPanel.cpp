@@ -1,17 +1,19 @@
-#include "core/BaseInfoPanel.h"
+#include "core/baseinfo/BaseInfoPanel.h"
 
-#include "core/DisplayFieldEditor.h"
-#include "core/FieldInfo.h"
-#include "core/MainPanel.h"
-#include "core/OptionLists.h"
-#include "core/TDataModule1.h"
-#include "core/Tfielditem.h"
-#include "core/Tmain.h"
-#include "core/TshowitemForm.h"
-#include "platform/MessageBox.h"
+#include "core/baseinfo/DisplayFieldEditor.h"
+#include "core/baseinfo/FieldInfo.h"
+#include "core/mainwindow/MainPanel.h"
+#include "core/baseinfo/OptionLists.h"
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/baseinfo/Tfielditem.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/baseinfo/TshowitemForm.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/ErrorReport.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -41,8 +43,8 @@ void reportingErrors(QWidget* parent, Action&& action)
 {
     try {
         action();
-    } catch (const DbError& e) {
-        MessageBox::error(parent, e.message());
+    } catch (const std::exception& e) {
+        reportError(parent, e);
     }
 }
 
@@ -352,39 +354,16 @@ void BaseInfoPanel::showColumnPage()
     columnPage_->openPage();
 }
 
-BaseInfoPanel* installBaseInfoPanel(Tmain& main, TDataModule1& dataModule)
+BaseInfoPanel* installBaseInfoPanel(Tmain& main, AppContext& context)
 {
-    if (BaseInfoPanel* existing = baseInfoPanel(main))
-        return existing;
-    QWidget* body = main.ScrollBox43->body();
-    auto* panel = new BaseInfoPanel(dataModule, body);
-    // The pages take the room right of the page list that the frame leaves free.
-    if (auto* layout = qobject_cast<QBoxLayout*>(body->layout())) {
-        for (int i = layout->count() - 1; i >= 0; --i) {
-            if (layout->itemAt(i)->spacerItem())
-                delete layout->takeAt(i);
-        }
-        layout->addWidget(panel, 1);
-    } else {
-        auto* own = new QHBoxLayout(body);
-        own->setContentsMargins(0, 0, 0, 0);
-        own->addWidget(panel, 1);
-    }
-    QObject::connect(main.SpeedButton_d1, &QToolButton::clicked, panel,
-                     &BaseInfoPanel::showOptionPage);
-    QObject::connect(main.SpeedButton_d2, &QToolButton::clicked, panel,
-                     &BaseInfoPanel::showFieldPage);
-    QObject::connect(main.SpeedButton_d3, &QToolButton::clicked, panel,
-                     &BaseInfoPanel::showColumnPage);
+    auto* panel = new BaseInfoPanel(context.dataModule1());
+    main.mountModule(QStringLiteral("ScrollBox43"), panel);
+    main.connectEntry(QStringLiteral("SpeedButton_d1"), panel, [panel] { panel->showOptionPage(); });
+    main.connectEntry(QStringLiteral("SpeedButton_d2"), panel, [panel] { panel->showFieldPage(); });
+    main.connectEntry(QStringLiteral("SpeedButton_d3"), panel, [panel] { panel->showColumnPage(); });
+    // The 基础信息 group button shows the panel; the panel then starts on an empty option list.
+    main.connectEntry(QStringLiteral("SpeedButton_4"), panel, [panel] { panel->openArea(); });
     return panel;
-}
-
-BaseInfoPanel* baseInfoPanel(const Tmain& main)
-{
-    if (!main.ScrollBox43)
-        return nullptr;
-    return main.ScrollBox43->body()->findChild<BaseInfoPanel*>(QString(),
-                                                               Qt::FindDirectChildrenOnly);
 }
 
 } // namespace orb

@@ -12,10 +12,12 @@ class QStackedWidget;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TDataModule1;
-class Tmain;
 
 namespace orb {
+
+class AppContext;
+class TDataModule1;
+class Tmain;
 
 class DataGrid;
 class Database;
@@ -106,9 +108,8 @@ private:
 };
 
 // Puts the three pages into the body of ScrollBox43, right of its page list, and connects the
-// list buttons SpeedButton_d1 … SpeedButton_d3 to them. Returns the panel (owned by the body).
-BaseInfoPanel* installBaseInfoPanel(Tmain& main, TDataModule1& dataModule);
-// The installed panel of a main window; null before installBaseInfoPanel.
-BaseInfoPanel* baseInfoPanel(const Tmain& main);
+// list buttons SpeedButton_d1 … SpeedButton_d3 and the group button 基础信息 to them. Returns the
+// panel (owned by the body).
+BaseInfoPanel* installBaseInfoPanel(Tmain& main, AppContext& context);
 
 } // namespace orb

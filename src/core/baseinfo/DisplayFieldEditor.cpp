@@ -1,16 +1,13 @@
-#include "core/DisplayFieldEditor.h"
+#include "core/baseinfo/DisplayFieldEditor.h"
 
-#include "core/FieldInfo.h"
-#include "platform/MessageBox.h"
-#include "platform/db/Database.h"
-#include "platform/db/Transaction.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ErrorReport.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,14 +15,6 @@
 namespace orb {
 
 namespace {
-
-QStringList texts(std::initializer_list<const char*> utf8)
-{
-    QStringList list;
-    for (const char* text : utf8)
-        list.append(QString::fromUtf8(text));
-    return list;
-}
 
 QString tooFewText()
 {
@@ -38,138 +27,6 @@ QString savedText()
 }
 
 } // namespace
-
-const QList<GridKind>& displayEditorKinds()
-{
-    static const QList<GridKind> kinds = {GridKind::Opportunity, GridKind::Customer,
-                                          GridKind::MaterialC, GridKind::Material,
-                                          GridKind::Orders};
-    return kinds;
-}
-
-QString displayEditorTab(GridKind kind)
-{
-    switch (kind) {
-    case GridKind::Opportunity:
-        return QStringLiteral("商机跟踪");
-    case GridKind::Customer:
-        return QStringLiteral("客户跟踪");
-    case GridKind::MaterialC:
-        return QStringLiteral("线索开发");
-    case GridKind::Material:
-        return QStringLiteral("原料收集");
-    case GridKind::Orders:
-        break;
-    }
-    return QStringLiteral("订单跟踪");
-}
-
-const QStringList& displayEditorFixedCaptions(GridKind kind)
-{
-    static const QStringList opportunity =
-        texts({"客户全称", "客户简称", "地区", "行业", "联系人", "创建日期", "回访日期",
-               "最近联系日期", "结束日期", "创建人", "销售人", "上个销售人", "进行状态",
-               "商机来源", "重要程度", "销售进程", "销售结果", "成功率", "原因分析", "商机描述",
-               "产品", "总金额"});
-    static const QStringList customer =
-        texts({"客户ID", "客户全称", "客户简称", "负责人", "负责人职务", "行业", "地区",
-               "电话", "传真", "邮编", "电邮", "地址", "网址", "收集人", "开发人", "正在跟踪人",
-               "前个跟踪人", "收集日期", "开发日期", "回访日期", "最近联系日期", "状态",
-               "迟访设定", "跟踪进程", "跟踪设定", "开发结果", "客户分类", "客户关系"});
-    static const QStringList material =
-        texts({"客户全称", "负责人", "职务", "行业", "地区", "电话", "传真", "手机", "邮编",
-               "EMAIL", "地址", "网址", "简介", "收集人", "收集日期", "开发人", "开发日期",
-               "开发状态", "开发结果", "生成客户"});
-    static const QStringList orders =
-        texts({"跟单工作号", "客户全称", "客户简称", "地区", "行业", "联系人", "创建日期",
-               "回访日期", "回款日期", "正在跟踪人", "上个跟踪人", "销售代表", "订单年度",
-               "订单月份", "进行状态", "出货状态", "跟单进程", "产品", "总金额", "总利润",
-               "订单描述", "跟单留言"});
-    switch (kind) {
-    case GridKind::Opportunity:
-        return opportunity;
-    case GridKind::Customer:
-        return customer;
-    case GridKind::MaterialC:
-    case GridKind::Material:
-        return material;
-    case GridKind::Orders:
-        break;
-    }
-    return orders;
-}
-
-QStringList displayEditorCaptionColumns(GridKind kind)
-{
-    switch (kind) {
-    case GridKind::Opportunity:
-        return captionColumnsOf(QStringLiteral("s"));
-    case GridKind::Customer:
-        return captionColumnsOf(QStringLiteral("c"));
-    case GridKind::MaterialC:
-        return captionColumnsOf(QStringLiteral("m"));
-    case GridKind::Material:
-        return {};
-    case GridKind::Orders:
-        break;
-    }
-    return captionColumnsOf(QStringLiteral("d"));
-}
-
-QStringList displayedColumns(Database& db, GridKind kind)
-{
-    QStringList captions;
-    QSqlQuery q = db.query(
-        QStringLiteral("SELECT fieldname FROM displayfield WHERE tablename = ? ORDER BY id"),
-        {gridKindName(kind)});
-    while (q.next())
-        captions.append(q.value(0).toString().trimmed());
-    return captions;
-}
-
-DisplayColumnLists loadDisplayColumns(Database& db, GridKind kind)
-{
-    const UserCaptions captions = readUserCaptions(db);
-    DisplayColumnLists lists;
-    lists.displayed = displayedColumns(db, kind);
-    lists.available = displayEditorFixedCaptions(kind);
-    for (const QString& column : displayEditorCaptionColumns(kind)) {
-        const QString caption = captions.value(column).trimmed();
-        if (!caption.isEmpty())
-            lists.available.append(caption);
-    }
-    // A caption offered twice (a user caption equal to a fixed one) loses one entry per use.
-    for (const QString& shown : std::as_const(lists.displayed))
-        lists.available.removeOne(shown);
-    return lists;
-}
-
-DisplaySave saveDisplayColumns(Database& db, GridKind kind, const QStringList& displayed)
-{
-    if (displayed.size() < minimumDisplayColumns)
-        return DisplaySave::TooFew;
-    const QString kindName = gridKindName(kind);
-    for (int attempt = 0;; ++attempt) {
-        Transaction tx(db);
-        try {
-            // Ids continue after every kind's rows, read before this kind's rows go.
-            const qint64 largest =
-                db.scalar(QStringLiteral("SELECT MAX(id) FROM displayfield")).toLongLong();
-            db.exec(QStringLiteral("DELETE FROM displayfield WHERE tablename = ?"), {kindName});
-            for (qsizetype i = 0; i < displayed.size(); ++i) {
-                db.exec(QStringLiteral(
-                            "INSERT INTO displayfield (id, tablename, fieldname) VALUES (?, ?, ?)"),
-                        {largest + 1 + i, kindName, displayed.at(i).trimmed()});
-            }
-            tx.commit();
-            return DisplaySave::Saved;
-        } catch (const DbError& e) {
-            // Another user's save took the same ids: once more with the ids read again.
-            if (!e.isUniqueViolation() || attempt > 0)
-                throw;
-        }
-    }
-}
 
 // --- DisplayFieldTab -----------------------------------------------------------------------------
 
@@ -355,8 +212,8 @@ void DisplayFieldEditor::reloadActiveTab()
         return;
     try {
         page->setLists(loadDisplayColumns(*db, page->kind()));
-    } catch (const DbError& e) {
-        MessageBox::error(this, e.message());
+    } catch (const std::exception& e) {
+        reportError(this, e);
     }
 }
 
@@ -372,8 +229,8 @@ void DisplayFieldEditor::saveClick(DisplayFieldTab* page)
             return;
         }
         MessageBox::information(this, savedText());
-    } catch (const DbError& e) {
-        MessageBox::error(this, e.message());
+    } catch (const std::exception& e) {
+        reportError(this, e);
     }
 }
 

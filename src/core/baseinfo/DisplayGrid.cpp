@@ -1,63 +1,14 @@
-#include "core/DisplayGrid.h"
+#include "core/baseinfo/DisplayGrid.h"
 
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 
 namespace orb {
 
-namespace {
-
-struct KindLayout {
-    const char* name;
-    const char* idField;  // column 0 is bound to it
-    const char* sumField; // nullptr: no amount footer
-    int frozen;
-};
-
-KindLayout layoutOf(GridKind kind)
-{
-    switch (kind) {
-    case GridKind::Customer:
-        return {"customer", "custid", nullptr, 3};
-    case GridKind::Opportunity:
-        return {"opportunity", "optyid", "sellsum", 3};
-    case GridKind::Orders:
-        return {"orders", "orderid", "tlsum", 3};
-    case GridKind::MaterialC:
-        return {"materialC", "matlid", nullptr, 2};
-    case GridKind::Material:
-        break;
-    }
-    return {"material", "matlid", nullptr, 2};
-}
-
-} // namespace
-
-QString gridKindName(GridKind kind)
-{
-    return QLatin1String(layoutOf(kind).name);
-}
-
-QString mapGridCaption(GridKind kind, const QString& caption, const UserCaptions& userCaptions)
-{
-    switch (kind) {
-    case GridKind::Customer:
-        return fieldtoC(caption, userCaptions);
-    case GridKind::Opportunity:
-        return fieldtoS(caption, userCaptions);
-    case GridKind::Orders:
-        return fieldtoD(caption, userCaptions);
-    case GridKind::MaterialC:
-    case GridKind::Material:
-        break;
-    }
-    return fieldtoM(caption, userCaptions);
-}
-
 void buildDisplayGrid(DataGrid& grid, GridKind kind, const QStringList& captions,
                       const UserCaptions& userCaptions)
 {
-    const KindLayout layout = layoutOf(kind);
+    const GridKindLayout layout = gridKindLayout(kind);
     const QColor purple = colourFromBgr(8388736);
     const QColor nameColour = colourFromBgr(13630462);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GridColumns.h"
+#include "core/baseinfo/GridColumns.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,16 +8,6 @@
 namespace orb {
 
 class DataGrid;
-
-// The console grids whose columns users choose (displayfield.tablename).
-enum class GridKind { Customer, Opportunity, Orders, MaterialC, Material };
-
-// The displayfield.tablename of a kind: "customer", "opportunity", "orders", "materialC",
-// "material".
-QString gridKindName(GridKind kind);
-
-// The caption-to-column mapping a kind uses.
-QString mapGridCaption(GridKind kind, const QString& caption, const UserCaptions& userCaptions);
 
 // Lays a console grid out from its configured captions (in displayfield order): the fixed column
 // 序号 with the running number, one column per caption with its mapped field, title and width, the

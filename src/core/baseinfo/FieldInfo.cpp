@@ -1,13 +1,10 @@
-#include "core/FieldInfo.h"
+#include "core/baseinfo/FieldInfo.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
 
-#include <QComboBox>
-#include <QLabel>
 #include <QSqlQuery>
-#include <QWidget>
 
 namespace orb {
 
@@ -15,17 +12,23 @@ const QList<CaptionGroup>& captionGroups()
 {
     static const QList<CaptionGroup> groups = {
         {1, QStringLiteral("c"), 10, QStringLiteral("客户信息"),
-         QStringLiteral("客户信息自定义字段名与选项设置")},
+         QStringLiteral("客户信息自定义字段名与选项设置"),
+         QStringLiteral("customer")},
         {2, QStringLiteral("m"), 12, QStringLiteral("客户线索"),
-         QStringLiteral("客户线索自定义字段名与选项设置")},
+         QStringLiteral("客户线索自定义字段名与选项设置"),
+         QStringLiteral("material")},
         {3, QStringLiteral("s"), 10, QStringLiteral("商机信息"),
-         QStringLiteral("商机信息自定义字段名与选项设置")},
+         QStringLiteral("商机信息自定义字段名与选项设置"),
+         QStringLiteral("opportunity")},
         {4, QStringLiteral("d"), 15, QStringLiteral("订单信息"),
-         QStringLiteral("订单信息自定义字段名与选项设置")},
+         QStringLiteral("订单信息自定义字段名与选项设置"),
+         QStringLiteral("orders")},
         {5, QStringLiteral("z"), 3, QStringLiteral("资源库"),
-         QStringLiteral("资源库自定义字段名与选项设置")},
+         QStringLiteral("资源库自定义字段名与选项设置"),
+         QStringLiteral("source")},
         {6, QStringLiteral("p"), 3, QStringLiteral("销售信息"),
-         QStringLiteral("销售信息自定义字段名与选项设置")},
+         QStringLiteral("销售信息自定义字段名与选项设置"),
+         QStringLiteral("productinfo")},
     };
     return groups;
 }
@@ -45,6 +48,16 @@ QStringList captionColumnsOf(const QString& prefix)
     if (const CaptionGroup* group = findCaptionGroup(prefix)) {
         for (int i = 1; i <= group->size; ++i)
             columns.append(group->prefix + QString::number(i));
+    }
+    return columns;
+}
+
+QStringList captionColumnsOfTable(const QString& table)
+{
+    QStringList columns;
+    for (const CaptionGroup& group : captionGroups()) {
+        if (group.table == table)
+            columns += captionColumnsOf(group.prefix);
     }
     return columns;
 }
@@ -145,21 +158,6 @@ QStringList fieldValueList(Database& db, const QString& column)
     while (q.next())
         values.append(q.value(0).toString().trimmed());
     return values;
-}
-
-void applyFieldCaption(Database& db, const UserCaptions& captions, const QString& column,
-                       QLabel* captionLabel, const FieldCompanions& companions)
-{
-    const QString caption = captions.value(column).trimmed();
-    if (captionLabel)
-        captionLabel->setText(caption);
-    const bool inUse = !caption.isEmpty();
-    for (QWidget* control : companions.controls) {
-        if (control)
-            control->setVisible(inUse);
-    }
-    if (inUse && companions.valueList)
-        companions.valueList->addItems(fieldValueList(db, column));
 }
 
 } // namespace orb

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "core/GridColumns.h"
+#include "core/baseinfo/GridColumns.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class QComboBox;
-class QLabel;
-class QWidget;
 
 namespace orb {
 
@@ -24,6 +20,7 @@ struct CaptionGroup {
     int size;
     QString tab;     // the editor's tab
     QString title;   // the tab's heading
+    QString table;   // the record table whose spare fields the captions name
 };
 
 // The six groups, in the editor's tab order.
@@ -33,6 +30,9 @@ const CaptionGroup* findCaptionGroup(const QString& prefix);
 const QStringList& captionColumns();
 // The columns of one group, in field order.
 QStringList captionColumnsOf(const QString& prefix);
+// The caption columns of a record table's spare fields ("customer": c1 … c10). The raw-data
+// captions (m) also name the customer's clue fields, which come from raw data.
+QStringList captionColumnsOfTable(const QString& table);
 
 // The value-list Tag of a caption column: 100 × group + field number ("d11" → 411); 0 for a
 // name that is not a caption column.
@@ -51,17 +51,5 @@ void saveUserCaptions(Database& db, const UserCaptions& captions);
 QStringList fieldValueList(Database& db, const QString& column);
 // The statement of a field's value rows (the one bound value is the caption column).
 QString fieldItemRowsSql();
-
-// The controls that come and go with a field.
-struct FieldCompanions {
-    QList<QWidget*> controls;      // data control, colon label, value drop-down, its button
-    QComboBox* valueList = nullptr; // the drop-down that takes the value list; may be one of them
-};
-
-// Shows a user-defined field on a screen: the caption label takes the trimmed caption; an empty
-// caption hides the companions, a caption shows them and appends the field's value list to its
-// drop-down. Throws DbError when the value list cannot be read.
-void applyFieldCaption(Database& db, const UserCaptions& captions, const QString& column,
-                       QLabel* captionLabel, const FieldCompanions& companions);
 
 } // namespace orb

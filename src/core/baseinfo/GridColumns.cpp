@@ -1,4 +1,4 @@
-#include "core/GridColumns.h"
+#include "core/baseinfo/GridColumns.h"
 
 #include <initializer_list>
 
@@ -219,6 +219,44 @@ int fieldtoWidth(const QString& caption)
             return entry.width;
     }
     return 80;
+}
+
+GridKindLayout gridKindLayout(GridKind kind)
+{
+    switch (kind) {
+    case GridKind::Customer:
+        return {"customer", "customer", "custid", nullptr, 3};
+    case GridKind::Opportunity:
+        return {"opportunity", "opportunity", "optyid", "sellsum", 3};
+    case GridKind::Orders:
+        return {"orders", "orders", "orderid", "tlsum", 3};
+    case GridKind::MaterialC:
+        return {"materialC", "material", "matlid", nullptr, 2};
+    case GridKind::Material:
+        break;
+    }
+    return {"material", "material", "matlid", nullptr, 2};
+}
+
+QString gridKindName(GridKind kind)
+{
+    return QLatin1String(gridKindLayout(kind).name);
+}
+
+QString mapGridCaption(GridKind kind, const QString& caption, const UserCaptions& userCaptions)
+{
+    switch (kind) {
+    case GridKind::Customer:
+        return fieldtoC(caption, userCaptions);
+    case GridKind::Opportunity:
+        return fieldtoS(caption, userCaptions);
+    case GridKind::Orders:
+        return fieldtoD(caption, userCaptions);
+    case GridKind::MaterialC:
+    case GridKind::Material:
+        break;
+    }
+    return fieldtoM(caption, userCaptions);
 }
 
 } // namespace orb

@@ -23,4 +23,24 @@ QString fieldtoZ(const QString& caption, const UserCaptions& userCaptions); // s
 // Width in pixels of a grid column with this caption.
 int fieldtoWidth(const QString& caption);
 
+// The console grids whose columns users choose (displayfield.tablename).
+enum class GridKind { Customer, Opportunity, Orders, MaterialC, Material };
+
+// What a console grid of a kind is made of.
+struct GridKindLayout {
+    const char* name;     // displayfield.tablename
+    const char* table;    // the record table it lists
+    const char* idField;  // column 0 (the running number) is bound to it
+    const char* sumField; // nullptr: no amount footer
+    int frozen;           // frozen columns
+};
+GridKindLayout gridKindLayout(GridKind kind);
+
+// The displayfield.tablename of a kind: "customer", "opportunity", "orders", "materialC",
+// "material".
+QString gridKindName(GridKind kind);
+
+// The caption-to-column mapping a kind uses.
+QString mapGridCaption(GridKind kind, const QString& caption, const UserCaptions& userCaptions);
+
 } // namespace orb

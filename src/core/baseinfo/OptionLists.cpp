@@ -1,4 +1,4 @@
-#include "core/OptionLists.h"
+#include "core/baseinfo/OptionLists.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"

@@ -1,6 +1,6 @@
-#include "core/QueryItems.h"
+#include "core/baseinfo/QueryItems.h"
 
-#include "core/FieldInfo.h"
+#include "core/baseinfo/FieldInfo.h"
 
 namespace orb {
 
@@ -59,13 +59,15 @@ QStringList queryItemCaptionColumns(QueryItemKind kind)
 {
     switch (kind) {
     case QueryItemKind::Customer:
-        return captionColumnsOf(QStringLiteral("c")) + captionColumnsOf(QStringLiteral("m"));
+        // The customer's own fields, then its clue fields.
+        return captionColumnsOfTable(QStringLiteral("customer"))
+            + captionColumnsOfTable(QStringLiteral("material"));
     case QueryItemKind::Opportunity:
-        return captionColumnsOf(QStringLiteral("s"));
+        return captionColumnsOfTable(QStringLiteral("opportunity"));
     case QueryItemKind::Order:
-        return captionColumnsOf(QStringLiteral("d"));
+        return captionColumnsOfTable(QStringLiteral("orders"));
     case QueryItemKind::RawData:
-        return captionColumnsOf(QStringLiteral("m"));
+        return captionColumnsOfTable(QStringLiteral("material"));
     case QueryItemKind::Feedback:
         break;
     }

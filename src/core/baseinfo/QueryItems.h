@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GridColumns.h"
+#include "core/baseinfo/GridColumns.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,8 @@
-#include "core/TfieldcontentForm.h"
+#include "core/baseinfo/TfieldcontentForm.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/InputBehaviour.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +10,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-TfieldcontentForm::TfieldcontentForm(orb::Dataset& values, QWidget* parent)
+namespace orb {
+
+TfieldcontentForm::TfieldcontentForm(Dataset& values, QWidget* parent)
     : QDialog(parent)
     , values_(values)
 {
@@ -30,7 +33,7 @@ TfieldcontentForm::TfieldcontentForm(orb::Dataset& values, QWidget* parent)
     layout->addWidget(Edit1, 1);
     layout->addWidget(Button1);
     setFixedSize(sizeHint());
-    orb::InputBehaviour::attach(this);
+    InputBehaviour::attach(this);
 }
 
 TfieldcontentForm::~TfieldcontentForm() = default;
@@ -38,8 +41,7 @@ TfieldcontentForm::~TfieldcontentForm() = default;
 void TfieldcontentForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QScreen* desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    centreOnDesktop(this);
     Edit1->setText(values_.field(QStringLiteral("fielditem")).toString().trimmed());
 }
 
@@ -55,3 +57,5 @@ void TfieldcontentForm::Button1Click()
     }
     accept();
 }
+
+} // namespace orb

@@ -7,15 +7,15 @@ class QLineEdit;
 class QPushButton;
 
 namespace orb {
+
 class Dataset;
-}
 
 // 选项内容: changes one value of a user-defined field's value list (the current row of the
 // value-list dataset). Made for each use; closing it without 保存 changes nothing.
 class TfieldcontentForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TfieldcontentForm(orb::Dataset& values, QWidget* parent = nullptr);
+    explicit TfieldcontentForm(Dataset& values, QWidget* parent = nullptr);
     ~TfieldcontentForm() override;
 
     // 保存: writes the trimmed text into the current row and posts it.
@@ -29,5 +29,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    orb::Dataset& values_;
+    Dataset& values_;
 };
+
+} // namespace orb

@@ -1,12 +1,14 @@
-#include "core/Tfielditem.h"
+#include "core/baseinfo/Tfielditem.h"
 
-#include "core/FieldInfo.h"
-#include "core/TDataModule1.h"
-#include "core/TfieldcontentForm.h"
-#include "platform/MessageBox.h"
+#include "core/baseinfo/FieldInfo.h"
+#include "core/data/TDataModule1.h"
+#include "core/baseinfo/TfieldcontentForm.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/InputBehaviour.h"
+#include "platform/ui/WindowPlacement.h"
+#include "platform/ui/ErrorReport.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -107,8 +109,6 @@ private:
     mutable QPointer<QWidget> editor_;
 };
 
-} // namespace orb
-
 Tfielditem::Tfielditem(TDataModule1& dataModule, int tag, QWidget* parent)
     : QDialog(parent)
     , dataModule_(dataModule)
@@ -125,7 +125,7 @@ Tfielditem::Tfielditem(TDataModule1& dataModule, int tag, QWidget* parent)
     };
     Label1 = label("Label1", QStringLiteral("字段名："));
     Label2 = label("Label2", {});
-    Label3 = label("Label3", orb::columnOfTag(tag));
+    Label3 = label("Label3", columnOfTag(tag));
     Label3->hide();
 
     auto button = [this](const char* name, const char* caption) {
@@ -143,8 +143,8 @@ Tfielditem::Tfielditem(TDataModule1& dataModule, int tag, QWidget* parent)
     connect(SpeedButton3, &QPushButton::clicked, this, &Tfielditem::SpeedButton3Click);
     connect(SpeedButton4, &QPushButton::clicked, this, &Tfielditem::SpeedButton4Click);
 
-    model_ = new orb::FieldValueModel(values_, this);
-    delegate_ = new orb::FieldValueDelegate(this);
+    model_ = new FieldValueModel(values_, this);
+    delegate_ = new FieldValueDelegate(this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(model_);
@@ -165,7 +165,7 @@ Tfielditem::Tfielditem(TDataModule1& dataModule, int tag, QWidget* parent)
             DBGrid1->setColumnWidth(model_->valueColumn(), 330);
         followDatasetRow();
     });
-    connect(&values_, &orb::Dataset::currentRowChanged, this, [this] { followDatasetRow(); });
+    connect(&values_, &Dataset::currentRowChanged, this, [this] { followDatasetRow(); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (syncing_ || !current.isValid())
@@ -187,7 +187,7 @@ Tfielditem::Tfielditem(TDataModule1& dataModule, int tag, QWidget* parent)
     layout->addLayout(buttons, 1, 0);
     layout->addWidget(DBGrid1, 2, 0);
     setFixedSize(sizeHint());
-    orb::InputBehaviour::attach(this);
+    InputBehaviour::attach(this);
 }
 
 Tfielditem::~Tfielditem() = default;
@@ -213,8 +213,7 @@ void Tfielditem::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
-    if (QScreen* desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    centreOnDesktop(this);
     FormShow();
 }
 
@@ -223,21 +222,21 @@ void Tfielditem::FormShow()
     model_->setEditable(false);
     try {
         // The caption as last read or saved by the caption editor; read now when no screen has.
-        orb::Dataset& captions = dataModule_.ADOQuery14();
+        Dataset& captions = dataModule_.ADOQuery14();
         if (!captions.isOpen() || !captions.hasField(fieldName()))
             captions.open(QStringLiteral("SELECT * FROM fieldinfo ORDER BY id"));
         Label2->setText(fieldName().isEmpty()
                             ? QString()
                             : captions.field(fieldName()).toString().trimmed());
         listValues();
-    } catch (const orb::DbError& e) {
-        orb::MessageBox::error(this, e.message());
+    } catch (const std::exception& e) {
+        reportError(this, e);
     }
 }
 
 void Tfielditem::listValues()
 {
-    values_.open(orb::fieldItemRowsSql(), {fieldName()});
+    values_.open(fieldItemRowsSql(), {fieldName()});
 }
 
 void Tfielditem::followDatasetRow()
@@ -263,7 +262,7 @@ void Tfielditem::SpeedButton1Click()
 {
     // A field gets values only once its caption is saved.
     if (Label2->text().trimmed().isEmpty()) {
-        orb::MessageBox::information(this, noCaptionText());
+        MessageBox::information(this, noCaptionText());
         return;
     }
     model_->setEditable(true);
@@ -280,8 +279,8 @@ void Tfielditem::SpeedButton1Click()
             return;
         }
         listValues();
-    } catch (const orb::DbError& e) {
-        orb::MessageBox::error(this, e.message());
+    } catch (const std::exception& e) {
+        reportError(this, e);
         return;
     }
     // The new, empty value is the last row: the user types it straight into the grid.
@@ -309,16 +308,16 @@ void Tfielditem::SpeedButton3Click()
         const int row = values_.currentRow();
         listValues();
         values_.setCurrentRow(row);
-    } catch (const orb::DbError& e) {
-        orb::MessageBox::error(this, e.message());
+    } catch (const std::exception& e) {
+        reportError(this, e);
     }
 }
 
 void Tfielditem::SpeedButton4Click()
 {
     finishTyping();
-    if (!orb::MessageBox::askYesNo(this, QStringLiteral("确定要删除当前记录吗"),
-                                   QStringLiteral("删除记录"), orb::MessageBox::Icon::Warning))
+    if (!MessageBox::askYesNo(this, QStringLiteral("确定要删除当前记录吗"),
+                                   QStringLiteral("删除记录"), MessageBox::Icon::Warning))
         return;
     if (values_.isOpen() && !values_.isEmpty())
         values_.remove();
@@ -332,3 +331,5 @@ void Tfielditem::done(int result)
         values_.cancel();
     QDialog::done(result);
 }
+
+} // namespace orb

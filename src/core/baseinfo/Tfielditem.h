@@ -5,13 +5,13 @@
 class QLabel;
 class QPushButton;
 class QTableView;
-class TDataModule1;
 
 namespace orb {
+
 class Dataset;
-class FieldValueModel;
 class FieldValueDelegate;
-}
+class FieldValueModel;
+class TDataModule1;
 
 // 字段的选项信息: the value list of one user-defined field, chosen by the Tag of the "..." button
 // that opened it (100 × group + field number). Works on the data module's value-list dataset,
@@ -56,10 +56,12 @@ private:
     void followDatasetRow();
 
     TDataModule1& dataModule_;
-    orb::Dataset& values_;
-    orb::FieldValueModel* model_ = nullptr;
-    orb::FieldValueDelegate* delegate_ = nullptr;
+    Dataset& values_;
+    FieldValueModel* model_ = nullptr;
+    FieldValueDelegate* delegate_ = nullptr;
     int tag_;
     bool shown_ = false;
     bool syncing_ = false;
 };
+
+} // namespace orb

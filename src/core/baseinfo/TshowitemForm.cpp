@@ -1,7 +1,8 @@
-#include "core/TshowitemForm.h"
+#include "core/baseinfo/TshowitemForm.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/InputBehaviour.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -9,7 +10,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-TshowitemForm::TshowitemForm(orb::Dataset& items, QWidget* parent)
+namespace orb {
+
+TshowitemForm::TshowitemForm(Dataset& items, QWidget* parent)
     : QDialog(parent)
     , items_(items)
 {
@@ -43,7 +46,7 @@ TshowitemForm::TshowitemForm(orb::Dataset& items, QWidget* parent)
     layout->addWidget(Edit2, 2, 1);
     layout->addWidget(Button1, 3, 1, Qt::AlignRight);
     setFixedSize(sizeHint());
-    orb::InputBehaviour::attach(this);
+    InputBehaviour::attach(this);
 }
 
 TshowitemForm::~TshowitemForm() = default;
@@ -51,8 +54,7 @@ TshowitemForm::~TshowitemForm() = default;
 void TshowitemForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QScreen* desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    centreOnDesktop(this);
     FormShow();
 }
 
@@ -77,3 +79,5 @@ void TshowitemForm::Button1Click()
     }
     accept();
 }
+
+} // namespace orb

@@ -7,15 +7,15 @@ class QLineEdit;
 class QPushButton;
 
 namespace orb {
+
 class Dataset;
-}
 
 // 设置选项修改: changes the option and note of the option list's current row. Made for each use;
 // closing it any other way than with 确认 changes nothing.
 class TshowitemForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TshowitemForm(orb::Dataset& items, QWidget* parent = nullptr);
+    explicit TshowitemForm(Dataset& items, QWidget* parent = nullptr);
     ~TshowitemForm() override;
 
     // 确认: writes the trimmed texts into the current row and posts it.
@@ -35,5 +35,7 @@ protected:
 private:
     void FormShow();
 
-    orb::Dataset& items_;
+    Dataset& items_;
 };
+
+} // namespace orb

@@ -1,6 +1,6 @@
-#include "core/AppDatabase.h"
+#include "core/data/AppDatabase.h"
 
-#include "core/Schema.h"
+#include "core/schema/Schema.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"
 

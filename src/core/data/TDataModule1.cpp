@@ -1,7 +1,9 @@
-#include "core/TDataModule1.h"
+#include "core/data/TDataModule1.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+
+namespace orb {
 
 namespace {
 
@@ -94,9 +96,9 @@ TDataModule1::~TDataModule1()
     datasets_.clear();
 }
 
-void TDataModule1::setConnection(std::unique_ptr<orb::Database> connection)
+void TDataModule1::setConnection(std::unique_ptr<Database> connection)
 {
-    for (orb::Dataset* ds : std::as_const(datasets_))
+    for (Dataset* ds : std::as_const(datasets_))
         ds->setDatabase(connection.get());
     connection_ = std::move(connection);
 }
@@ -114,21 +116,21 @@ QStringList TDataModule1::datasetNames()
     return names;
 }
 
-orb::Dataset& TDataModule1::dataset(const QString& name)
+Dataset& TDataModule1::dataset(const QString& name)
 {
     return named(name);
 }
 
-orb::Dataset& TDataModule1::named(QStringView name)
+Dataset& TDataModule1::named(QStringView name)
 {
     const QString key = name.toString();
-    if (orb::Dataset* existing = datasets_.value(key))
+    if (Dataset* existing = datasets_.value(key))
         return *existing;
     const DatasetDef* def = findDefinition(name);
     if (!def)
-        throw orb::DbError(QStringLiteral("no dataset named %1").arg(key));
+        throw DbError(QStringLiteral("no dataset named %1").arg(key));
 
-    auto* ds = new orb::Dataset(connection_.get(), key, this);
+    auto* ds = new Dataset(connection_.get(), key, this);
     if (!def->table.isEmpty()) {
         ds->setTable(def->table.toString());
         // The placeholder statement; every user sets its own before opening.
@@ -139,3 +141,5 @@ orb::Dataset& TDataModule1::named(QStringView name)
     datasets_.insert(key, ds);
     return *ds;
 }
+
+} // namespace orb

@@ -1,4 +1,6 @@
-#include "core/TDataModule2.h"
+#include "core/data/TDataModule2.h"
+
+namespace orb {
 
 TDataModule2::TDataModule2(QObject* parent)
     : QObject(parent)
@@ -7,3 +9,5 @@ TDataModule2::TDataModule2(QObject* parent)
 }
 
 TDataModule2::~TDataModule2() = default;
+
+} // namespace orb

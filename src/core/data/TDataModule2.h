@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+namespace orb {
+
 // The report module: the report engine and the two report datasets that template reports bind
 // to before a preview.
 class TDataModule2 : public QObject {
@@ -16,12 +18,12 @@ public:
     public:
         explicit ReportDataSet(const char* name) : name_(QLatin1String(name)) {}
         QString name() const { return name_; }
-        void setDataSet(orb::Dataset* dataset) { dataset_ = dataset; }
-        orb::Dataset* dataSet() const { return dataset_.data(); }
+        void setDataSet(Dataset* dataset) { dataset_ = dataset; }
+        Dataset* dataSet() const { return dataset_.data(); }
 
     private:
         QString name_;
-        QPointer<orb::Dataset> dataset_;
+        QPointer<Dataset> dataset_;
     };
 
     explicit TDataModule2(QObject* parent = nullptr);
@@ -30,3 +32,5 @@ public:
     ReportDataSet table{"table"};
     ReportDataSet table_contact{"table_contact"}; // contact rows of the opportunity report
 };
+
+} // namespace orb

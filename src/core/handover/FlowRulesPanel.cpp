@@ -1,14 +1,13 @@
-#include "core/FlowRulesPanel.h"
+#include "core/handover/FlowRulesPanel.h"
 
-#include "core/ListRegistry.h"
-#include "core/Login.h"
-#include "core/MainPanel.h"
-#include "core/Navigator.h"
-#include "core/OptionLists.h"
-#include "core/Session.h"
-#include "core/TDataModule1.h"
-#include "core/Tmain.h"
-#include "platform/MessageBox.h"
+#include "core/baseinfo/OptionLists.h"
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/Navigator.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/session/ListRegistry.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
@@ -24,24 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using orb::HandoverKind;
-
 namespace orb {
-
-bool flowRuleComplete(HandoverKind kind, const FlowRuleInput& input)
-{
-    if (input.from.trimmed().isEmpty() || input.value.trimmed().isEmpty()
-        || input.target.trimmed().isEmpty())
-        return false;
-    return kind != HandoverKind::Customer || !input.kind.trimmed().isEmpty();
-}
-
-QString flowRuleIncompleteMessage()
-{
-    return QStringLiteral("资料还没有输入完整。");
-}
-
-} // namespace orb
 
 namespace {
 
@@ -83,12 +65,12 @@ QString u(const char* text)
 QString listSql(HandoverKind kind)
 {
     // Key order, so that the list shows the rules in the order the round robin walks them.
-    return QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(orb::Handover::tables(kind).rules);
+    return QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(Handover::tables(kind).rules);
 }
 
-orb::GridColumn column(const QString& field, const QString& title, int width)
+GridColumn column(const QString& field, const QString& title, int width)
 {
-    orb::GridColumn c;
+    GridColumn c;
     c.field = field;
     c.title = title;
     if (width > 0)
@@ -131,7 +113,7 @@ void fill(QComboBox* box, const QStringList& items)
         box->setEditText(QString());
 }
 
-QStringList repsOf(orb::Database& db, const orb::BoundSql& query)
+QStringList repsOf(Database& db, const BoundSql& query)
 {
     QSqlQuery q = db.query(query.sql, query.params);
     QStringList reps;
@@ -196,7 +178,7 @@ void FlowRulesPanel::buildTab(int index)
     t.kind = HandoverKind(index);
     const QString n = QString::number(index + 1);
     const bool customer = t.kind == HandoverKind::Customer;
-    const orb::HandoverTables& tables = orb::Handover::tables(t.kind);
+    const HandoverTables& tables = Handover::tables(t.kind);
 
     t.page = new QWidget;
     t.page->setObjectName(QStringLiteral("TabSheet_flow") + n);
@@ -207,10 +189,10 @@ void FlowRulesPanel::buildTab(int index)
     t.title->setObjectName(QStringLiteral("Label_flowtitle") + n);
     layout->addWidget(t.title);
 
-    t.grid = new orb::DataGrid(t.page);
+    t.grid = new DataGrid(t.page);
     t.grid->setObjectName(QString::fromLatin1(text.grid));
-    QList<orb::GridColumn> columns;
-    orb::GridColumn number = column(QStringLiteral("id"), QStringLiteral("序号"), 40);
+    QList<GridColumn> columns;
+    GridColumn number = column(QStringLiteral("id"), QStringLiteral("序号"), 40);
     number.rowNumber = true;
     columns << number << column(tables.from, u(text.from), text.fromWidth);
     if (customer)
@@ -248,9 +230,9 @@ void FlowRulesPanel::buildTab(int index)
     addField(u(text.from), t.from);
     if (customer) {
         t.kindBox = comboBox(t.box, QStringLiteral("ComboBox_flowkind"), false);
-        for (auto c : {orb::CustomerCriterion::Region, orb::CustomerCriterion::Industry,
-                       orb::CustomerCriterion::Category})
-            t.kindBox->addItem(orb::Handover::criterionKindText(c));
+        for (auto c : {CustomerCriterion::Region, CustomerCriterion::Industry,
+                       CustomerCriterion::Category})
+            t.kindBox->addItem(Handover::criterionKindText(c));
         addField(QStringLiteral("条件项"), t.kindBox);
         connect(t.kindBox, &QComboBox::activated, this, &FlowRulesPanel::criterionKindChanged);
     }
@@ -277,7 +259,7 @@ bool FlowRulesPanel::mayEdit() const
     return !editRight_ || editRight_();
 }
 
-orb::Dataset& FlowRulesPanel::list()
+Dataset& FlowRulesPanel::list()
 {
     return dataModule_.ADOQuery23();
 }
@@ -285,25 +267,25 @@ orb::Dataset& FlowRulesPanel::list()
 void FlowRulesPanel::loadList(int index)
 {
     const HandoverKind kind = tabs_[std::size_t(index)].kind;
-    orb::Dataset& ds = list();
+    Dataset& ds = list();
     ds.close();
-    ds.setTable(orb::Handover::tables(kind).rules);
+    ds.setTable(Handover::tables(kind).rules);
     ds.setKeyField(QStringLiteral("id"));
     ds.open(listSql(kind));
 }
 
 void FlowRulesPanel::fillValueList(QComboBox* box, const QString& category)
 {
-    orb::Database& db = *dataModule_.ADOConnection1();
+    Database& db = *dataModule_.ADOConnection1();
     QStringList items{kAll};
-    items << orb::loadOptionList(db, category);
+    items << loadOptionList(db, category);
     items << kOther;
     fill(box, items);
 }
 
 void FlowRulesPanel::open()
 {
-    orb::Database* db = dataModule_.ADOConnection1();
+    Database* db = dataModule_.ADOConnection1();
     if (!db)
         return;
     const QString me = currentRep_ ? currentRep_().trimmed() : QString();
@@ -314,17 +296,17 @@ void FlowRulesPanel::open()
     }
 
     RuleTab& customer = tab(HandoverKind::Customer);
-    setText(customer.kindBox, orb::Handover::criterionKindText(orb::CustomerCriterion::Region));
+    setText(customer.kindBox, Handover::criterionKindText(CustomerCriterion::Region));
     for (HandoverKind kind : {HandoverKind::RawData, HandoverKind::Customer,
                               HandoverKind::Opportunity, HandoverKind::Order})
         fillValueList(tab(kind).value, QStringLiteral("地区"));
     fillValueList(tab(HandoverKind::Source).value, QStringLiteral("资源库分类"));
 
     // The target lists are the group's reps that the login puts into every rep list.
-    const orb::GroupScope scope = orb::GroupScope::ofRep(*db, me);
+    const GroupScope scope = GroupScope::ofRep(*db, me);
     for (RuleTab& t : tabs_) {
         QStringList from{kAll};
-        from << repsOf(*db, scope.repsWithFlagQuery(orb::Handover::tables(t.kind).flag));
+        from << repsOf(*db, scope.repsWithFlagQuery(Handover::tables(t.kind).flag));
         fill(t.from, from);
     }
 
@@ -341,10 +323,10 @@ void FlowRulesPanel::tabChanged(int index)
 void FlowRulesPanel::criterionKindChanged()
 {
     RuleTab& t = tab(HandoverKind::Customer);
-    const std::optional<orb::CustomerCriterion> kind =
-        orb::Handover::criterionFromText(t.kindBox->currentText());
+    const std::optional<CustomerCriterion> kind =
+        Handover::criterionFromText(t.kindBox->currentText());
     if (kind && dataModule_.ADOConnection1())
-        fillValueList(t.value, orb::Handover::optionCategory(*kind));
+        fillValueList(t.value, Handover::optionCategory(*kind));
 }
 
 void FlowRulesPanel::addClick(int index)
@@ -360,10 +342,10 @@ void FlowRulesPanel::addClick(int index)
 void FlowRulesPanel::modifyClick(int index)
 {
     RuleTab& t = tabs_[std::size_t(index)];
-    orb::Dataset& ds = list();
+    Dataset& ds = list();
     if (ds.isEmpty() || ds.currentRow() < 0)
         return;
-    const orb::HandoverTables& tables = orb::Handover::tables(t.kind);
+    const HandoverTables& tables = Handover::tables(t.kind);
     t.box->setTitle(modifyCaption());
     setText(t.from, ds.field(tables.from).toString().trimmed());
     if (t.kindBox)
@@ -383,18 +365,18 @@ void FlowRulesPanel::saveClick(int index)
     if (!mayEdit())
         return;
     RuleTab& t = tabs_[std::size_t(index)];
-    orb::FlowRuleInput input;
+    FlowRuleInput input;
     input.from = t.from->currentText();
     input.kind = t.kindBox ? t.kindBox->currentText() : QString();
     input.value = t.value->currentText();
     input.target = t.target->currentText();
-    if (!orb::flowRuleComplete(t.kind, input)) {
-        orb::MessageBox::information(this, orb::flowRuleIncompleteMessage());
+    if (!flowRuleComplete(t.kind, input)) {
+        MessageBox::information(this, flowRuleIncompleteMessage());
         return;
     }
 
-    const orb::HandoverTables& tables = orb::Handover::tables(t.kind);
-    orb::Dataset& ds = list();
+    const HandoverTables& tables = Handover::tables(t.kind);
+    Dataset& ds = list();
     auto write = [&] {
         ds.setField(tables.from, input.from.trimmed());
         if (t.kindBox)
@@ -433,35 +415,32 @@ void FlowRulesPanel::deleteClick()
 {
     if (!mayEdit())
         return;
-    if (!orb::MessageBox::askYesNo(this, QStringLiteral("确定要删除当前记录吗"),
-                                   QStringLiteral("删除记录"), orb::MessageBox::Icon::Warning))
+    if (!MessageBox::askYesNo(this, QStringLiteral("确定要删除当前记录吗"),
+                                   QStringLiteral("删除记录"), MessageBox::Icon::Warning))
         return;
-    orb::Dataset& ds = list();
+    Dataset& ds = list();
     if (ds.isEmpty() || ds.currentRow() < 0)
         return;
     ds.remove();
 }
 
-FlowRulesPanel* installFlowRulesPanel(Tmain& main, TDataModule1& dataModule)
+FlowRulesPanel* installFlowRulesPanel(Tmain& main, AppContext& context)
 {
-    orb::MainPanel* panel = main.ScrollBox71;
-    QWidget* body = panel->body();
-    auto* editor = new FlowRulesPanel(dataModule, [&main] { return main.currentRep(); }, body);
-    QLayout* layout = body->layout();
-    if (!layout) {
-        layout = new QVBoxLayout(body);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    layout->addWidget(editor);
+    TDataModule1& dataModule = context.dataModule1();
+    auto* editor =
+        new FlowRulesPanel(dataModule, [&context] { return context.session().currentRep(); });
+    main.mountModule(QStringLiteral("ScrollBox71"), editor);
+    MainPanel* panel = main.modulePanel(QStringLiteral("ScrollBox71"));
     panel->setPageControl(editor->PageControl_flow);
     // The rules are written only by a user who holds 流程定义, whatever reached the buttons.
-    editor->setEditRight([&main] { return orb::session(main).hasRight(QStringLiteral("f6")); });
-    orb::ListRegistry& lists = orb::listRegistry(main);
+    editor->setEditRight([&context] { return context.session().hasRight(QStringLiteral("f6")); });
     for (int i = 0; i < FlowRulesPanel::tabCount; ++i)
-        lists.add(orb::ListSource::reps(), editor->tab(i).target);
+        context.lists().add(ListSource::reps(), editor->tab(i).target);
 
-    orb::ModuleHooks& hooks = main.navigator().hooks(panel->objectName());
-    hooks.opened = [editor](const orb::Opener&) { editor->open(); };
+    ModuleHooks& hooks = main.navigator().hooks(panel->objectName());
+    hooks.opened = [editor](const Opener&) { editor->open(); };
     hooks.closed = [&dataModule] { dataModule.ADOQuery23().close(); };
     return editor;
 }
+
+} // namespace orb

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Handover.h"
+#include "core/handover/Handover.h"
 
 #include <QString>
 #include <QWidget>
@@ -13,29 +13,14 @@ class QGroupBox;
 class QLabel;
 class QTabWidget;
 class QToolButton;
-class TDataModule1;
-class Tmain;
 
 namespace orb {
+
+class AppContext;
 class DataGrid;
 class Dataset;
-} // namespace orb
-
-namespace orb {
-
-// What the editing box of one rule holds.
-struct FlowRuleInput {
-    QString from;
-    QString kind; // customers: the criterion kind
-    QString value;
-    QString target;
-};
-
-// 保存 needs every field, the criterion kind too for customer rules; blanks alone count as empty.
-bool flowRuleComplete(HandoverKind kind, const FlowRuleInput& input);
-QString flowRuleIncompleteMessage(); // 资料还没有输入完整。
-
-} // namespace orb
+class TDataModule1;
+class Tmain;
 
 // The 流程定义 editor in the body of ScrollBox71: one tab per rule table, each with its list,
 // 添加 / 修改 / 删除 and an editing box with 保存 / 取消. The five lists share the data module's
@@ -59,10 +44,10 @@ public:
 
     // The tab of each kind, in the order of the tabs.
     struct RuleTab {
-        orb::HandoverKind kind;
+        HandoverKind kind;
         QWidget* page = nullptr;
         QLabel* title = nullptr;
-        orb::DataGrid* grid = nullptr;
+        DataGrid* grid = nullptr;
         QToolButton* add = nullptr;
         QToolButton* modify = nullptr;
         QToolButton* remove = nullptr;
@@ -76,7 +61,7 @@ public:
     };
     static constexpr int tabCount = 5;
     RuleTab& tab(int index) { return tabs_.at(std::size_t(index)); }
-    RuleTab& tab(orb::HandoverKind kind) { return tab(int(kind)); }
+    RuleTab& tab(HandoverKind kind) { return tab(int(kind)); }
 
     // Handlers
     void addClick(int index);
@@ -88,17 +73,17 @@ public:
     void criterionKindChanged();
 
     QTabWidget* PageControl_flow = nullptr;
-    orb::DataGrid* DBGridEh25 = nullptr;
-    orb::DataGrid* DBGridEh26 = nullptr;
-    orb::DataGrid* DBGridEh27 = nullptr;
-    orb::DataGrid* DBGridEh28 = nullptr;
-    orb::DataGrid* DBGridEh29 = nullptr;
+    DataGrid* DBGridEh25 = nullptr;
+    DataGrid* DBGridEh26 = nullptr;
+    DataGrid* DBGridEh27 = nullptr;
+    DataGrid* DBGridEh28 = nullptr;
+    DataGrid* DBGridEh29 = nullptr;
 
 private:
     void buildTab(int index);
     void loadList(int index);
     void fillValueList(QComboBox* box, const QString& category);
-    orb::Dataset& list();
+    Dataset& list();
     bool mayEdit() const;
 
     TDataModule1& dataModule_;
@@ -108,4 +93,6 @@ private:
 };
 
 // Puts the editor into the 流程定义 panel and hooks it to the panel's opener.
-FlowRulesPanel* installFlowRulesPanel(Tmain& main, TDataModule1& dataModule);
+FlowRulesPanel* installFlowRulesPanel(Tmain& main, AppContext& context);
+
+} // namespace orb

@@ -1,6 +1,6 @@
-#include "core/Handover.h"
+#include "core/handover/Handover.h"
 
-#include "core/Rights.h"
+#include "core/session/Rights.h"
 #include "platform/db/Database.h"
 #include "platform/db/TruthValue.h"
 
@@ -258,6 +258,19 @@ QString Handover::lastOwner(const QString& historySql, const QVariantList& param
     const QVariant owner = db_.scalar(
         historySql + QStringLiteral(" ORDER BY %1 DESC LIMIT 1").arg(t.recordKey), params);
     return owner.toString().trimmed();
+}
+
+bool flowRuleComplete(HandoverKind kind, const FlowRuleInput& input)
+{
+    if (input.from.trimmed().isEmpty() || input.value.trimmed().isEmpty()
+        || input.target.trimmed().isEmpty())
+        return false;
+    return kind != HandoverKind::Customer || !input.kind.trimmed().isEmpty();
+}
+
+QString flowRuleIncompleteMessage()
+{
+    return QStringLiteral("资料还没有输入完整。");
 }
 
 } // namespace orb

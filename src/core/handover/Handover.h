@@ -84,4 +84,16 @@ private:
     Database& db_;
 };
 
+// What the editing box of one rule holds.
+struct FlowRuleInput {
+    QString from;
+    QString kind; // customers: the criterion kind
+    QString value;
+    QString target;
+};
+
+// 保存 needs every field, the criterion kind too for customer rules; blanks alone count as empty.
+bool flowRuleComplete(HandoverKind kind, const FlowRuleInput& input);
+QString flowRuleIncompleteMessage(); // 资料还没有输入完整。
+
 } // namespace orb

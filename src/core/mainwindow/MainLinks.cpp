@@ -1,11 +1,10 @@
-#include "core/MainLinks.h"
+#include "core/mainwindow/MainLinks.h"
 
-#include "platform/BrowserPane.h"
 #include "platform/Settings.h"
 
 #include <QDir>
 
-namespace orb::links {
+namespace orb {
 
 namespace {
 
@@ -59,16 +58,7 @@ QString vendorNoteHtml()
         .arg(vendorNote().toHtmlEscaped());
 }
 
-void showVendorPage(BrowserPane& pane, const QString& path)
-{
-    const QUrl url = vendorPage(path);
-    if (url.isEmpty())
-        pane.showHtml(vendorNoteHtml());
-    else
-        pane.navigate(url);
-}
-
-QUrl startPage(const QString& root, const QString& dataFolder)
+QUrl startPageFor(const QString& root, const QString& dataFolder)
 {
     const QString trimmed = root.trimmed();
     if (!trimmed.isEmpty()) {
@@ -85,4 +75,4 @@ QString helpPage(const QString& dataFolder)
     return QDir(dataFolder).filePath(QString::fromUtf8(helpPageName));
 }
 
-} // namespace orb::links
+} // namespace orb

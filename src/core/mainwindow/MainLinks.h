@@ -5,15 +5,11 @@
 
 namespace orb {
 
-class BrowserPane;
-
 // Where the main window's pages lie: the start page, the help page, the maker's web server.
 //
 // The maker's server is read from the settings file, group "vendor": `baseUrl` (home page; the
 // online pages and the FAQ lie below it) and `trainingUrl` (the training page). Only http and
 // https addresses count; with none set the pages show a short local note instead.
-namespace links {
-
 QUrl vendorBase();
 QUrl vendorPage(const QString& path); // empty without a base
 QUrl trainingPage();
@@ -27,17 +23,14 @@ inline constexpr const char* spiritPath = "/spirit.htm";
 // The note shown where a page of the maker's server would be.
 QString vendorNote();
 QString vendorNoteHtml();
-// Shows an online page in an embedded pane, or the note when no server is set.
-void showVendorPage(BrowserPane& pane, const QString& path);
 
 // The start page: the rep's own page (powerwords.root: a file path or a web address) when it
 // is set and usable, else the data folder's powerwords.htm.
-QUrl startPage(const QString& root, const QString& dataFolder);
+QUrl startPageFor(const QString& root, const QString& dataFolder);
 inline constexpr const char* defaultStartPage = "powerwords.htm";
 
 // The help page shipped in the data folder.
 inline constexpr const char* helpPageName = "ZELVO! 帮助文档.htm";
 QString helpPage(const QString& dataFolder);
 
-} // namespace links
 } // namespace orb

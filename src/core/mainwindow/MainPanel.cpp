@@ -1,6 +1,6 @@
-#include "core/MainPanel.h"
+#include "core/mainwindow/MainPanel.h"
 
-#include "core/MainPictures.h"
+#include "core/mainwindow/MainPictures.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -112,11 +112,11 @@ MainPanel::MainPanel(const PanelSpec& panelDef, QWidget* parent)
     header_->setFixedHeight(30);
     header_->setAutoFillBackground(true);
     QPalette headerPal = header_->palette();
-    headerPal.setColor(QPalette::Window, pictures::menuCaption);
+    headerPal.setColor(QPalette::Window, menuCaption);
     header_->setPalette(headerPal);
 
     picture_->setObjectName(panelDef.picture);
-    picture_->setPixmap(pictures::glyph(pictures::Glyph::Panel, QSize(22, 22)));
+    picture_->setPixmap(glyph(Glyph::Panel, QSize(22, 22)));
     picture_->setFixedSize(22, 22);
     title_->setObjectName(panelDef.name + QStringLiteral("_title"));
     QFont titleFont = title_->font();
@@ -124,7 +124,7 @@ MainPanel::MainPanel(const PanelSpec& panelDef, QWidget* parent)
     titleFont.setPixelSize(14);
     title_->setFont(titleFont);
     QPalette titlePal = title_->palette();
-    titlePal.setColor(QPalette::WindowText, pictures::menuBlue);
+    titlePal.setColor(QPalette::WindowText, menuBlue);
     title_->setPalette(titlePal);
 
     auto* headerLayout = new QHBoxLayout(header_);
@@ -156,7 +156,7 @@ MainPanel::MainPanel(const PanelSpec& panelDef, QWidget* parent)
         close_->setObjectName(panelDef.closeButton);
         close_->setAutoRaise(true);
         close_->setFixedSize(25, 25);
-        close_->setIcon(QIcon(pictures::glyph(pictures::Glyph::Close, QSize(21, 21))));
+        close_->setIcon(QIcon(glyph(Glyph::Close, QSize(21, 21))));
         close_->setIconSize(QSize(21, 21));
         close_->setCursor(Qt::PointingHandCursor);
         headerLayout->addWidget(close_);

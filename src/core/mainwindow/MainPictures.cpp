@@ -1,10 +1,10 @@
-#include "core/MainPictures.h"
+#include "core/mainwindow/MainPictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace orb::pictures {
+namespace orb {
 
 namespace {
 
@@ -171,4 +171,4 @@ QPixmap groupSlot(const QSize& size)
     return pixmap;
 }
 
-} // namespace orb::pictures
+} // namespace orb

@@ -8,8 +8,6 @@ namespace orb {
 
 // The pictures of the menu band, the left strip and the panel headers, drawn at run time so that
 // they stay sharp at any size and need no picture files.
-namespace pictures {
-
 inline const QColor menuBlue{0x05, 0x56, 0xA7};    // 10966533
 inline const QColor menuCaption{0xEA, 0xF9, 0xFD}; // 16644586
 inline const QColor linkYellow{0xFF, 0xFF, 0x00};
@@ -37,5 +35,4 @@ QPixmap glyph(Glyph kind, const QSize& size);
 // The tab-shaped backgrounds under the group buttons.
 QPixmap groupSlot(const QSize& size);
 
-} // namespace pictures
 } // namespace orb

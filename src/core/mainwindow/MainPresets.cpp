@@ -1,4 +1,4 @@
-#include "core/MainPresets.h"
+#include "core/mainwindow/MainPresets.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

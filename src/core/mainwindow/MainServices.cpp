@@ -1,12 +1,12 @@
-#include "core/MainServices.h"
+#include "core/mainwindow/MainServices.h"
 
 #include "platform/db/Database.h"
 
 #include <stdexcept>
 
-namespace orb::mainsvc {
+namespace orb {
 
-void probeConnection(Database& db)
+void probeDatabase(Database& db)
 {
     db.query(QStringLiteral("SELECT id FROM flow"));
 }
@@ -42,4 +42,4 @@ void saveOfficePicture(Database& db, const QString& rep, bool ownPicture, const 
     }
 }
 
-} // namespace orb::mainsvc
+} // namespace orb

@@ -1,4 +1,4 @@
-#include "core/Marquee.h"
+#include "core/mainwindow/Marquee.h"
 
 #include <QEvent>
 #include <QLabel>

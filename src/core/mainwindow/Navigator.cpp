@@ -1,8 +1,8 @@
-#include "core/Navigator.h"
+#include "core/mainwindow/Navigator.h"
 
-#include "core/MainPanel.h"
-#include "core/Marquee.h"
-#include "core/Tmain.h"
+#include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/Marquee.h"
+#include "core/mainwindow/Tmain.h"
 
 #include <QComboBox>
 #include <QLabel>

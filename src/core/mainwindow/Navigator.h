@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/OpenerTable.h"
+#include "core/mainwindow/OpenerTable.h"
 
 #include <QHash>
 #include <QString>
@@ -8,9 +8,10 @@
 #include <functional>
 
 class QWidget;
-class Tmain;
 
 namespace orb {
+
+class Tmain;
 
 // What a module adds to the common opening protocol. Every hook is optional: a module whose
 // panel is not built yet simply shows its empty page.

@@ -1,4 +1,4 @@
-#include "core/OpenerTable.h"
+#include "core/mainwindow/OpenerTable.h"
 
 #include <QHash>
 

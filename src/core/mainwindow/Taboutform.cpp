@@ -1,9 +1,11 @@
-#include "core/Taboutform.h"
+#include "core/mainwindow/Taboutform.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace orb {
 
 Taboutform::Taboutform(QWidget* parent)
     : QDialog(parent)
@@ -43,3 +45,5 @@ Taboutform::Taboutform(QWidget* parent)
 }
 
 Taboutform::~Taboutform() = default;
+
+} // namespace orb

@@ -4,6 +4,8 @@
 
 class QLabel;
 
+namespace orb {
+
 // The about window: the product's title, its English name and a picture.
 class Taboutform : public QDialog {
     Q_OBJECT
@@ -15,3 +17,5 @@ public:
     QLabel* Label1 = nullptr;  // Tessaly电话销售系统 ZELVO!
     QLabel* Label2 = nullptr;  // Tessaly Orbwell System
 };
+
+} // namespace orb

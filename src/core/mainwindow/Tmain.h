@@ -1,15 +1,19 @@
 #pragma once
 
-#include "core/OpenerTable.h"
+#include "core/baseinfo/GridColumns.h"
+#include "core/mainwindow/OpenerTable.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 
+class QColor;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,26 +22,31 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class QWidget;
-class TDataModule1;
-class TDataModule2;
 
 namespace orb {
+
+class AppContext;
 class BrowserPane;
 class Database;
 class DataGrid;
+class Dataset;
+class FirstAdminPanel;
 class MainPanel;
 class Marquee;
 class Navigator;
-} // namespace orb
+class Session;
 
 // The main window: the left strip, the menu band with its group buttons, sub-menus and team
 // pop-ups, and the client area in which every module is a page of its own. Showing a module
-// brings its page to the front; the session lives in hidden controls read by every window.
+// brings its page to the front. The session lives in the application context; the hidden
+// session controls show it for the windows that read them.
 class Tmain : public QMainWindow {
     Q_OBJECT
 public:
-    Tmain(TDataModule1& dataModule1, TDataModule2& dataModule2, QWidget* parent = nullptr);
+    explicit Tmain(AppContext& context, QWidget* parent = nullptr);
     ~Tmain() override;
+
+    AppContext& context() const { return context_; }
 
     static QString title();
     // Where the window starts: at the top left of an 800 × 600 screen, else centred on the
@@ -45,12 +54,38 @@ public:
     static QRect startGeometry(const QRect& screen, const QRect& desktop);
 
     // --- Session ------------------------------------------------------------------------------
-    QString currentRep() const;           // trimmed Edit25
-    QString viewScope() const;            // verson: "1" personal, "2" team
+    QString currentRep() const;           // the session's rep
+    QString viewScope() const;            // "1" personal, "2" team
+    // The openers write the view scope into the session and into verson.
     void setViewScope(const QString& scope);
-    orb::Database* database() const;      // null before the login
+    Database* database() const;           // null before the login
 
     // --- For the login ------------------------------------------------------------------------
+    // What was typed into the login panel.
+    QString loginName() const;
+    QString loginPassword() const;
+    // The login panel with this user name and an empty password.
+    void setLoginName(const QString& name);
+    void clearLoginInputs();
+    // The session's hidden controls (Edit25, Edit123, Edit124, verson) and the user's name.
+    void showSession(const Session& session);
+    // The menus and actions these rights allow (the rights pass), with the team pop-ups placed
+    // under their entries afterwards.
+    void applyRights(const QSet<QString>& granted);
+    // The My Office picture setting of 我的设置: "0" the default picture, "1" the rep's own file.
+    void showOfficePicture(const QString& pictag, const QString& picpath);
+    // Lays out the console grids that exist from their configured captions (by GridKind).
+    void layoutConsoleGrids(const QHash<int, QStringList>& captions,
+                            const UserCaptions& userCaptions);
+    // The message strip shows this list.
+    void showMessages(Dataset& messages);
+    // The reminder timer runs from the login on.
+    void startSessionTimers();
+    // The first start: the login panel asks for the administrator instead; the box is made once.
+    FirstAdminPanel* firstAdminPanel();
+    void showFirstAdminStep(const QString& typedName);
+    // Back to the plain login box.
+    void showLoginBox();
     // The login's last step: login panel away, the working menu band and the start page shown.
     void enterWorkingState();
     // Marks a group (1 … 6) as the selected one: its caption yellow, the five others white.
@@ -73,19 +108,25 @@ public:
 
     void showPanel(QWidget* panel);
     QWidget* panelInFront() const;
-    orb::MainPanel* modulePanel(const QString& name) const;
-    orb::Navigator& navigator() { return *navigator_; }
-    orb::Marquee& marquee() { return *marquee_; }
-    void hidePopup(orb::Popup popup);
+    MainPanel* modulePanel(const QString& name) const;
+    Navigator& navigator() { return *navigator_; }
+    Marquee& marquee() { return *marquee_; }
+    // Puts a module's page into the body of a module panel, right of the panel's page list when
+    // it has one; the page takes the free room.
+    void mountModule(const QString& panel, QWidget* page);
+    // Runs `handler` when the menu or page-list entry (a button of this window, by its name) is
+    // clicked; `context` ends the connection when it goes.
+    void connectEntry(const QString& button, QObject* context, std::function<void()> handler);
+    void hidePopup(Popup popup);
     void hideAllPopups();
     void showPopup(QWidget* popup);
     // Colours a sub-menu entry yellow and its siblings white (entries never coloured stay).
     void colourEntry(const QString& entry);
-    void clearAddFlag(orb::AddFlag flag);
+    void clearAddFlag(AddFlag flag);
     // The rep's motivation line of a powerwords column; empty without a row or a connection.
     QString motivationLine(const QString& column);
     // The start page's browser, made on first use.
-    orb::BrowserPane* WebBrowser2();
+    BrowserPane* WebBrowser2();
 
     // --- Handlers -----------------------------------------------------------------------------
     void groupClick(int group);  // SpeedButton_1Click … SpeedButton_6Click
@@ -191,7 +232,7 @@ public:
     QLabel* Image32 = nullptr;
     QToolButton* SpeedButton263 = nullptr;  // 万能查询
     QLabel* Image137 = nullptr;
-    orb::DataGrid* DBGridEh_sendtext = nullptr;
+    DataGrid* DBGridEh_sendtext = nullptr;
     QLabel* Label_user = nullptr;
     QToolButton* SpeedButton248 = nullptr;
     QToolButton* SpeedButton249 = nullptr;
@@ -216,30 +257,30 @@ public:
     QToolButton* SpeedButton94 = nullptr;  // 进入 My Office
 
     // Module panels
-    orb::MainPanel* ScrollBox13 = nullptr;   // 商机销售总台
-    orb::MainPanel* ScrollBox15 = nullptr;   // 商机销售平台
-    orb::MainPanel* ScrollBox7 = nullptr;    // 客户跟踪总台
-    orb::MainPanel* ScrollBox8 = nullptr;    // 客户跟踪平台
-    orb::MainPanel* ScrollBox4 = nullptr;    // 客户线索开发平台
-    orb::MainPanel* ScrollBox2 = nullptr;    // 原始资料收集总台
-    orb::MainPanel* ScrollBox3 = nullptr;    // 资源库管理
-    orb::MainPanel* ScrollBox20 = nullptr;   // 订单跟踪总台
-    orb::MainPanel* ScrollBox100 = nullptr;  // 售后服务管理
-    orb::MainPanel* ScrollBox101 = nullptr;  // 产品管理
-    orb::MainPanel* ScrollBox102 = nullptr;  // 消息管理
-    orb::MainPanel* ScrollBox22 = nullptr;   // My Office
-    orb::MainPanel* ScrollBox28 = nullptr;   // 销售信息管理
-    orb::MainPanel* ScrollBox29 = nullptr;   // 销售话术管理
-    orb::MainPanel* ScrollBox30 = nullptr;   // 自我激励管理
-    orb::MainPanel* ScrollBox34 = nullptr;   // 我的设置
-    orb::MainPanel* ScrollBox35 = nullptr;   // 图形分析
-    orb::MainPanel* ScrollBox36 = nullptr;   // 统计报表
-    orb::MainPanel* ScrollBox43 = nullptr;   // 基础信息
-    orb::MainPanel* ScrollBox47 = nullptr;   // 系统管理
-    orb::MainPanel* ScrollBox70 = nullptr;   // 资源调配
-    orb::MainPanel* ScrollBox71 = nullptr;   // 流程定义
-    orb::MainPanel* ScrollBox73 = nullptr;   // 团队工作监控
-    orb::MainPanel* ScrollBox99 = nullptr;   // 团队工作计划监控
+    MainPanel* ScrollBox13 = nullptr;   // 商机销售总台
+    MainPanel* ScrollBox15 = nullptr;   // 商机销售平台
+    MainPanel* ScrollBox7 = nullptr;    // 客户跟踪总台
+    MainPanel* ScrollBox8 = nullptr;    // 客户跟踪平台
+    MainPanel* ScrollBox4 = nullptr;    // 客户线索开发平台
+    MainPanel* ScrollBox2 = nullptr;    // 原始资料收集总台
+    MainPanel* ScrollBox3 = nullptr;    // 资源库管理
+    MainPanel* ScrollBox20 = nullptr;   // 订单跟踪总台
+    MainPanel* ScrollBox100 = nullptr;  // 售后服务管理
+    MainPanel* ScrollBox101 = nullptr;  // 产品管理
+    MainPanel* ScrollBox102 = nullptr;  // 消息管理
+    MainPanel* ScrollBox22 = nullptr;   // My Office
+    MainPanel* ScrollBox28 = nullptr;   // 销售信息管理
+    MainPanel* ScrollBox29 = nullptr;   // 销售话术管理
+    MainPanel* ScrollBox30 = nullptr;   // 自我激励管理
+    MainPanel* ScrollBox34 = nullptr;   // 我的设置
+    MainPanel* ScrollBox35 = nullptr;   // 图形分析
+    MainPanel* ScrollBox36 = nullptr;   // 统计报表
+    MainPanel* ScrollBox43 = nullptr;   // 基础信息
+    MainPanel* ScrollBox47 = nullptr;   // 系统管理
+    MainPanel* ScrollBox70 = nullptr;   // 资源调配
+    MainPanel* ScrollBox71 = nullptr;   // 流程定义
+    MainPanel* ScrollBox73 = nullptr;   // 团队工作监控
+    MainPanel* ScrollBox99 = nullptr;   // 团队工作计划监控
 
     // The page lists of 基础信息 and 系统管理
     QWidget* Panel_list43 = nullptr;
@@ -285,12 +326,22 @@ private:
     QToolButton* menuEntry(QWidget* bar, const char* name, const char* caption, int index);
     QList<QToolButton*> groupButtons() const;
     QList<QWidget*> subMenus() const;
+    static void setCaptionColour(QWidget* widget, const QColor& colour);
 
-    TDataModule1& dataModule1_;
-    TDataModule2& dataModule2_;
-    std::unique_ptr<orb::Navigator> navigator_;
-    orb::Marquee* marquee_ = nullptr;
-    QPointer<orb::BrowserPane> startBrowser_;
+    // Where the sub-menus and the team pop-ups sit in the menu band, and the left strip's width.
+    static constexpr int subMenuTop = 112;
+    static constexpr int subMenuLeft = 89;
+    static constexpr int popupTop = 131;
+    static constexpr int stripWidth = 23;
+
+    AppContext& context_;
+    std::unique_ptr<Navigator> navigator_;
+    Marquee* marquee_ = nullptr;
+    QPointer<BrowserPane> startBrowser_;
     QWidget* startBody_ = nullptr;
+    QWidget* loginBox_ = nullptr;
+    FirstAdminPanel* firstAdmin_ = nullptr;
     std::function<void()> ender_;
 };
+
+} // namespace orb

@@ -1,6 +1,6 @@
-#include "core/Schema.h"
+#include "core/schema/Schema.h"
 
-#include "core/SchemaTables.h"
+#include "core/schema/SchemaTables.h"
 
 #include <QSet>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "core/SchemaTables.h"
+#include "core/schema/SchemaTables.h"
 
 // What a new database holds before anybody has used it: the settings row, the empty caption
 // row, the shared default call-back curve, the option values that the program itself writes

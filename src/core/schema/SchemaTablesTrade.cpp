@@ -1,4 +1,4 @@
-#include "core/SchemaTables.h"
+#include "core/schema/SchemaTables.h"
 
 #include <initializer_list>
 

@@ -1,26 +1,20 @@
 #pragma once
 
-#include "core/GridColumns.h"
-#include "core/ListRegistry.h"
-#include "core/Session.h"
+#include "core/baseinfo/GridColumns.h"
+#include "core/session/ListSources.h"
+#include "core/session/Session.h"
 
 #include <QHash>
-#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 #include <optional>
-
-class TDataModule1;
-class Tmain;
 
 namespace orb {
 
 class Database;
-class FirstAdminPanel;
 
 // --- The login's reads (no widgets) -----------------------------------------------------------
 
@@ -40,16 +34,17 @@ struct LoginUser {
 QString connectionFailedMessage();  // 连接失败!
 QString wrongInputMessage();        // 输入有误。
 
-// The window caption at each progress step of the login pass.
-namespace loginCaption {
-QString start();      // Tessaly.......................
-QString rights();     // Tessaly电话.............
-QString actions();    // Tessaly电话销售.........
-QString grids();      // Tessaly电话销售系统.....
-QString grids2();     // Tessaly电话销售系统Z....
-QString lists();      // Tessaly电话销售系统ZELVO..
-QString lists2();     // Tessaly电话销售系统ZELVO!
-} // namespace loginCaption
+// The steps of the login pass, each shown as the window caption while it runs.
+enum class LoginStage {
+    Start,    // Tessaly.......................
+    Rights,   // Tessaly电话.............
+    Actions,  // Tessaly电话销售.........
+    Grids,    // Tessaly电话销售系统.....
+    Grids2,   // Tessaly电话销售系统Z....
+    Lists,    // Tessaly电话销售系统ZELVO..
+    Lists2,   // Tessaly电话销售系统ZELVO!
+};
+QString loginCaption(LoginStage stage);
 
 // True when the users table holds no row: the first start, which makes the administrator.
 bool usersEmpty(Database& db);
@@ -70,10 +65,13 @@ struct SessionLoad {
     LoginUser user;
     LoadedLists lists;
     UserCaptions userCaptions;
-    QHash<int, QStringList> gridCaptions;  // by GridKind (DisplayGrid.h): the console grids' columns
+    QHash<int, QStringList> gridCaptions;  // by GridKind: the console grids' columns
     QUrl startPage;
     QList<std::function<void()>> moduleSteps;
 };
+
+// The session of an authenticated user, under the name typed at the login.
+Session sessionOf(const LoginUser& user, const QString& typedName);
 
 // Reads the session of an authenticated user: rep lists of the group scope, option lists,
 // curve titles, phrases, query-item lists of `extra` sources too, the console grid columns,
@@ -81,63 +79,11 @@ struct SessionLoad {
 SessionLoad loadSession(Database& db, const LoginUser& user, const QList<ListSource>& extra = {},
                         const QList<LoginStep>& steps = {});
 
-// --- The login panel --------------------------------------------------------------------------
-
-// The login of the main window: SpeedButton100 on the login panel ScrollBox27 opens the database,
-// checks the user and builds the session. The whole session is read before the window changes,
-// so an attempt that fails leaves the login panel as it was, with a message. On the first start
-// (no user at all) the panel offers to create the administrator instead.
-class LoginController : public QObject {
-    Q_OBJECT
-public:
-    LoginController(Tmain& main, TDataModule1& dataModule1);
-    ~LoginController() override;
-
-    Session& session() { return session_; }
-    const Session& session() const { return session_; }
-
-    // The login button: with the typed user name and password.
-    void SpeedButton100Click();
-    // The login pass with these credentials; true when the main window is in its working state.
-    bool login(const QString& userName, const QString& password);
-
-    // How the database is opened (the program's settings by default).
-    using DatabaseOpener = std::function<std::unique_ptr<Database>()>;
-    void setDatabaseOpener(DatabaseOpener opener);
-
-    // A module's own reads and screen changes, run with every login.
-    void addLoginStep(LoginStep step);
-
-    FirstAdminPanel* firstAdminPanel() const { return firstAdmin_; }
-
-Q_SIGNALS:
-    // The session is built and the main window is in its working state.
-    void loggedIn();
-
-private:
-    std::unique_ptr<Database> openDatabase();
-    void showFirstAdmin(const QString& typedName);
-    void firstAdminCreated(const QString& userName, const QString& password);
-    bool runPass(std::unique_ptr<Database> db, const QString& userName, const QString& password);
-    void enterSession(const SessionLoad& load, const QString& typedName);
-    void restoreCaption();
-
-    Tmain& main_;
-    TDataModule1& dataModule1_;
-    Session session_;
-    DatabaseOpener opener_;
-    QList<LoginStep> steps_;
-    FirstAdminPanel* firstAdmin_ = nullptr;
+// The console grids the login lays out, with the grid kind whose columns they take.
+struct ConsoleGrid {
+    const char* control;
+    GridKind kind;
 };
-
-// Puts the login on the main window: SpeedButton100 and Enter on the login panel run it.
-// Called once per main window; returns the controller (a child of the window).
-LoginController& installLogin(Tmain& main, TDataModule1& dataModule1);
-
-// The login of a main window (throws std::logic_error when none was installed).
-LoginController& loginController(const Tmain& main);
-// The session every window reads.
-Session& session(Tmain& main);
-const Session& session(const Tmain& main);
+const QList<ConsoleGrid>& consoleGrids();
 
 } // namespace orb

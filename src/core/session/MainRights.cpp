@@ -1,4 +1,4 @@
-#include "core/MainRights.h"
+#include "core/session/MainRights.h"
 
 namespace orb {
 

@@ -1,13 +1,10 @@
-#include "core/Rights.h"
+#include "core/session/Rights.h"
 
-#include "core/Login.h"
-#include "core/Tmain.h"
 #include "platform/db/Database.h"
 #include "platform/db/TruthValue.h"
 
 #include <QHash>
 #include <QMutex>
-#include <QWidget>
 
 #include <stdexcept>
 
@@ -333,34 +330,6 @@ RightsPlan planRights(const QSet<QString>& granted, const QList<MenuRight>& menu
         }
     }
     return plan;
-}
-
-void applyRightsPlan(Tmain& main, const RightsPlan& plan)
-{
-    for (const ControlChange& change : plan.changes) {
-        QWidget* control = main.findChild<QWidget*>(change.control);
-        if (!control)
-            continue; // built by a module that is not there (yet)
-        if (change.left)
-            control->move(*change.left, control->y());
-        if (change.top)
-            control->move(control->x(), *change.top);
-        if (change.enabled)
-            control->setEnabled(*change.enabled);
-        if (change.visible)
-            control->setVisible(*change.visible);
-    }
-    main.placeTeamPopups();
-}
-
-void applyRights(Tmain& main, const QSet<QString>& granted)
-{
-    applyRightsPlan(main, planRights(granted));
-}
-
-bool hasRight(const Tmain& main, const QString& right)
-{
-    return session(main).hasRight(right);
 }
 
 bool repHasFlag(Database& db, const QString& rep, const QString& right)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MainRights.h"
+#include "core/session/MainRights.h"
 
 #include <QList>
 #include <QSet>
@@ -8,8 +8,6 @@
 #include <QStringList>
 
 #include <optional>
-
-class Tmain;
 
 namespace orb {
 
@@ -84,16 +82,6 @@ struct RightsPlan {
 // stacked, actions enabled or disabled, print and export buttons shown or hidden.
 RightsPlan planRights(const QSet<QString>& granted, const QList<MenuRight>& menu = menuRights(),
                       const QList<RightBinding>& bindings = rightBindings());
-
-// Puts the plan on the main window by objectName, skipping controls that do not exist, and then
-// places the team pop-ups under their (packed) entries.
-void applyRightsPlan(Tmain& main, const RightsPlan& plan);
-// applyRights: the plan of these rights, applied.
-void applyRights(Tmain& main, const QSet<QString>& granted);
-
-// The second lock of an action: true when the logged-in user holds the right. Actions check it
-// themselves, so a button that is disabled is not the only thing between a user and the action.
-bool hasRight(const Tmain& main, const QString& right);
 
 // The rights read at the moment of use (print7 … print9, new1 … new10, newcust1, newcust2, …):
 // the flag of the rep's users row as it is now. False for a rep without a row.

@@ -1,6 +1,6 @@
-#include "core/Session.h"
+#include "core/session/Session.h"
 
-#include "core/Rights.h"
+#include "core/session/Rights.h"
 #include "platform/db/Database.h"
 
 #include <QRegularExpression>

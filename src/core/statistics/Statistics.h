@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Session.h" // BoundSql
+#include "core/session/Session.h" // BoundSql
 
 #include <QList>
 #include <QString>

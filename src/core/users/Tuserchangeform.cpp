@@ -1,9 +1,12 @@
-#include "core/Tuserchangeform.h"
+#include "core/users/Tuserchangeform.h"
 
-#include "core/UserRename.h"
-#include "platform/MessageBox.h"
+#include "core/users/UserRename.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
+#include "platform/ui/BusyCaption.h"
+#include "platform/ui/ErrorReport.h"
 #include "platform/ui/InputBehaviour.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -14,6 +17,8 @@
 
 #include <optional>
 
+namespace orb {
+
 namespace {
 
 QLineEdit* edit(QWidget* parent, const char* name, const QRect& geometry, bool readOnly)
@@ -23,7 +28,7 @@ QLineEdit* edit(QWidget* parent, const char* name, const QRect& geometry, bool r
     e->setGeometry(geometry);
     e->setReadOnly(readOnly);
     if (readOnly)
-        orb::InputBehaviour::keepColours(e);
+        InputBehaviour::keepColours(e);
     return e;
 }
 
@@ -45,22 +50,6 @@ QFrame* panel(QWidget* parent, const char* name, const QRect& geometry)
 }
 
 // The caption as progress text while the records are rewritten, put back on every exit.
-class CaptionWhile {
-public:
-    CaptionWhile(QWidget* window, const QString& text)
-        : window_(window), saved_(window->windowTitle())
-    {
-        window_->setWindowTitle(text);
-    }
-    ~CaptionWhile() { window_->setWindowTitle(saved_); }
-    CaptionWhile(const CaptionWhile&) = delete;
-    CaptionWhile& operator=(const CaptionWhile&) = delete;
-
-private:
-    QWidget* window_;
-    QString saved_;
-};
-
 } // namespace
 
 QString Tuserchangeform::caption()
@@ -73,7 +62,7 @@ QString Tuserchangeform::busyCaption()
     return QStringLiteral("用户变更窗口----正在变更数据......");
 }
 
-Tuserchangeform::Tuserchangeform(orb::Database& db, qint64 userId, QWidget* parent)
+Tuserchangeform::Tuserchangeform(Database& db, qint64 userId, QWidget* parent)
     : QDialog(parent)
     , db_(db)
     , userId_(userId)
@@ -124,47 +113,45 @@ Tuserchangeform::Tuserchangeform(orb::Database& db, qint64 userId, QWidget* pare
     connect(SpeedButton1, &QPushButton::clicked, this, &Tuserchangeform::SpeedButton1Click);
 
     try {
-        const orb::UserNames names = orb::UserRename(db_).current(userId_);
+        const UserNames names = UserRename(db_).current(userId_);
         Edit1->setText(names.userName);
         Edit3->setText(names.rep);
-    } catch (const orb::RenameRefused&) {
+    } catch (const RenameRefused&) {
         // An unknown user shows empty old values; 确认 then says so.
-    } catch (const orb::DbError& e) {
-        orb::MessageBox::error(this, e.message());
+    } catch (const std::exception& e) {
+        reportError(this, e);
     }
 
-    orb::InputBehaviour::attach(this);
+    InputBehaviour::attach(this);
 }
 
 void Tuserchangeform::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(this);
 }
 
 void Tuserchangeform::SpeedButton1Click()
 {
     const bool repChanges = Edit6->text().trimmed() != Edit3->text().trimmed();
-    orb::UserRename::Outcome outcome;
+    UserRename::Outcome outcome;
     try {
-        std::optional<CaptionWhile> busy;
+        std::optional<BusyCaption> busy;
         if (repChanges)
             busy.emplace(this, busyCaption());
-        outcome = orb::UserRename(db_).rename(userId_, Edit4->text(), Edit5->text(),
+        outcome = UserRename(db_).rename(userId_, Edit4->text(), Edit5->text(),
                                                Edit6->text());
-    } catch (const orb::RenameRefused& e) {
-        orb::MessageBox::information(this, e.message());
-        return;
-    } catch (const orb::DbError& e) {
-        // Rolled back: every record keeps the old name, the dialog stays for another try.
-        orb::MessageBox::error(this, e.message());
+    } catch (const std::exception& e) {
+        // Nothing was changed; the dialog stays for another try.
+        reportError(this, e);
         return;
     }
 
     emit userChanged(userId_);
-    if (outcome == orb::UserRename::Outcome::LoginOnly)
+    if (outcome == UserRename::Outcome::LoginOnly)
         return; // only the login changed: no message, the dialog stays open
-    orb::MessageBox::information(this, orb::UserRename::doneMessage());
+    MessageBox::information(this, UserRename::doneMessage());
     accept();
 }
+
+} // namespace orb

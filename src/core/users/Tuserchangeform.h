@@ -7,8 +7,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace orb {
+
 class Database;
-} // namespace orb
 
 // 用户变更窗口: gives the user selected on the users page a new login name, password and rep
 // name; a new rep name is written into every record of the rep. The old password is never shown.
@@ -19,7 +19,7 @@ public:
     static QString busyCaption(); // 用户变更窗口----正在变更数据......
 
     // The user is read from `users` by its userID when the dialog is made.
-    Tuserchangeform(orb::Database& db, qint64 userId, QWidget* parent = nullptr);
+    Tuserchangeform(Database& db, qint64 userId, QWidget* parent = nullptr);
 
     // 确认
     void SpeedButton1Click();
@@ -44,6 +44,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    orb::Database& db_;
+    Database& db_;
     qint64 userId_;
 };
+
+} // namespace orb

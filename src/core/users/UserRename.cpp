@@ -1,4 +1,4 @@
-#include "core/UserRename.h"
+#include "core/users/UserRename.h"
 
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/UserRefusal.h"
+
 #include <QList>
 #include <QString>
-
-#include <stdexcept>
 
 namespace orb {
 
@@ -16,14 +16,10 @@ struct RepColumn {
 };
 
 // A rename the program refuses; the text is what the user is told.
-class RenameRefused : public std::runtime_error {
+class RenameRefused : public UserRefusal {
 public:
     explicit RenameRefused(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    QString message() const { return message_; }
-
-private:
-    QString message_;
+        : UserRefusal(message, Tone::Information) {}
 };
 
 // The user's values as the rename dialog shows them.

@@ -1,20 +1,21 @@
-#include "core/UsersPage.h"
+#include "core/users/UsersPage.h"
 
-#include "core/Login.h"
-#include "core/MainPanel.h"
-#include "core/Navigator.h"
-#include "core/OptionLists.h"
-#include "core/Rights.h"
-#include "core/TDataModule1.h"
-#include "core/Tmain.h"
-#include "core/Tuserchangeform.h"
-#include "platform/MessageBox.h"
+#include "core/baseinfo/OptionLists.h"
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/Navigator.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/session/Rights.h"
+#include "core/users/Tuserchangeform.h"
+#include "core/users/Users.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/ErrorReport.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,72 +35,26 @@
 
 namespace orb {
 
-namespace users {
 
-QString saveMessage()
+QString UsersPage::saveMessage()
 {
     return QStringLiteral("所有的修改要到系统重新启动才能生效。");
 }
 
-QString copiedMessage()
+QString UsersPage::copiedMessage()
 {
     return QStringLiteral("已成功复制了一个新用户,新用户的用户名为空");
 }
 
-QString deleteQuestion()
+QString UsersPage::deleteQuestion()
 {
     return QStringLiteral("确定要删除当前记录吗");
 }
 
-QString deleteCaption()
+QString UsersPage::deleteCaption()
 {
     return QStringLiteral("删除记录");
 }
-
-QString incompleteMessage()
-{
-    return QStringLiteral("新用户的用户名、密码和销售代表都不能为空。");
-}
-
-QString selfDeleteMessage()
-{
-    return QStringLiteral("不能删除当前登陆的用户。");
-}
-
-QString lastAdminMessage()
-{
-    return QStringLiteral("这是最后一个有用户权限的用户，不能删除。");
-}
-
-QStringList copiedColumns(const QStringList& usersColumns)
-{
-    static const QStringList kept = {QStringLiteral("userid"),    QStringLiteral("username"),
-                                     QStringLiteral("xsdb"),      QStringLiteral("password"),
-                                     QStringLiteral("phoneuser"), QStringLiteral("phonepass")};
-    QStringList out;
-    for (const QString& column : usersColumns) {
-        if (!kept.contains(column.toLower()))
-            out << column;
-    }
-    return out;
-}
-
-QString deleteRefusal(Database& db, qint64 userId, qint64 loggedInUserId)
-{
-    if (userId == loggedInUserId)
-        return selfDeleteMessage();
-    const bool manages = toBool(
-        db.scalar(QStringLiteral("SELECT e1 FROM users WHERE userID = ?"), {userId}));
-    if (!manages)
-        return {};
-    const qint64 others =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE e1 = 1 AND userID <> ?"),
-                  {userId})
-            .toLongLong();
-    return others == 0 ? lastAdminMessage() : QString();
-}
-
-} // namespace users
 
 namespace {
 
@@ -130,10 +85,9 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
 
 } // namespace
 
-UsersPage::UsersPage(Tmain& main, TDataModule1& dataModule1, QWidget* parent)
+UsersPage::UsersPage(AppContext& context, QWidget* parent)
     : QWidget(parent)
-    , main_(main)
-    , dataModule1_(dataModule1)
+    , context_(context)
 {
     setObjectName(QStringLiteral("Panel_users"));
     renameDialog_ = [this](QWidget* owner, Database& db, qint64 userId) {
@@ -299,31 +253,25 @@ UsersPage::UsersPage(Tmain& main, TDataModule1& dataModule1, QWidget* parent)
 
 Dataset& UsersPage::users() const
 {
-    return dataModule1_.ADOQuery20();
+    return context_.dataModule1().ADOQuery20();
 }
 
 Database* UsersPage::database() const
 {
-    return dataModule1_.ADOConnection1();
+    return context_.database();
 }
 
 bool UsersPage::allowed() const
 {
-    if (!database())
-        return false;
-    try {
-        return hasRight(main_, QStringLiteral("e1"));
-    } catch (const std::logic_error&) {
-        return false; // no login on this window
-    }
+    return database() && context_.session().hasRight(QStringLiteral("e1"));
 }
 
 void UsersPage::reload(const QString& sql)
 {
     try {
         users().open(sql);
-    } catch (const DbError& e) {
-        MessageBox::error(&main_, e.message());
+    } catch (const std::exception& e) {
+        reportError(window(), e);
     }
 }
 
@@ -371,8 +319,8 @@ void UsersPage::fillGroupBoxes()
             box->clear();
             box->addItems(items);
         }
-    } catch (const DbError& e) {
-        MessageBox::error(&main_, e.message());
+    } catch (const std::exception& e) {
+        reportError(window(), e);
     }
     showRow();
 }
@@ -426,7 +374,7 @@ void UsersPage::saveClick()
     // A copy becomes a user only with a name, a rep name and a password of its own.
     if (list.state() == Dataset::State::Insert
         && (name.isEmpty() || rep.isEmpty() || password.isEmpty())) {
-        MessageBox::warning(&main_, users::incompleteMessage());
+        MessageBox::warning(window(), newUserIncompleteMessage());
         return;
     }
     if (list.state() == Dataset::State::Browse && !list.edit())
@@ -441,7 +389,7 @@ void UsersPage::saveClick()
         return;
     Edit_password->clear();
     setIdentityEditable(false);
-    MessageBox::information(&main_, users::saveMessage());
+    MessageBox::information(window(), saveMessage());
 }
 
 void UsersPage::deleteClick()
@@ -451,15 +399,21 @@ void UsersPage::deleteClick()
     Dataset& list = users();
     const bool row = list.isOpen() && list.currentRow() >= 0;
     if (row && list.state() != Dataset::State::Insert) {
-        const QString refusal = users::deleteRefusal(
-            *database(), list.field(QStringLiteral("userID")).toLongLong(),
-            session(main_).userId());
+        QString refusal;
+        try {
+            refusal = userDeleteRefusal(*database(),
+                                        list.field(QStringLiteral("userID")).toLongLong(),
+                                        context_.session().userId());
+        } catch (const std::exception& e) {
+            reportError(window(), e);
+            return;
+        }
         if (!refusal.isEmpty()) {
-            MessageBox::warning(&main_, refusal);
+            MessageBox::warning(window(), refusal);
             return;
         }
     }
-    if (!MessageBox::askYesNo(&main_, users::deleteQuestion(), users::deleteCaption(),
+    if (!MessageBox::askYesNo(window(), deleteQuestion(), deleteCaption(),
                               MessageBox::Icon::Warning))
         return;
     if (!row)
@@ -489,7 +443,7 @@ void UsersPage::copyClick()
         return;
 
     QVariantMap copied;
-    for (const QString& column : users::copiedColumns(list.fieldNames())) {
+    for (const QString& column : copiedUserColumns(list.fieldNames())) {
         QVariant value = list.field(column);
         if (value.typeId() == QMetaType::QString)
             value = value.toString().trimmed();
@@ -501,7 +455,7 @@ void UsersPage::copyClick()
         list.setField(it.key(), it.value());
     setIdentityEditable(true);
     showRow();
-    MessageBox::information(&main_, users::copiedMessage());
+    MessageBox::information(window(), copiedMessage());
 }
 
 void UsersPage::changeClick()
@@ -514,7 +468,7 @@ void UsersPage::changeClick()
     if (list.state() == Dataset::State::Edit && !list.post())
         return;
     const qint64 userId = list.field(QStringLiteral("userID")).toLongLong();
-    renameDialog_(&main_, *database(), userId);
+    renameDialog_(window(), *database(), userId);
 
     // The dialog may have changed the row; read the list again and stay on the user.
     reload(listSql);
@@ -526,18 +480,12 @@ void UsersPage::changeClick()
     }
 }
 
-UsersPage& installUsersPage(Tmain& main, TDataModule1& dataModule1)
+UsersPage& installUsersPage(Tmain& main, AppContext& context)
 {
-    if (auto* existing = main.findChild<UsersPage*>(QStringLiteral("Panel_users")))
-        return *existing;
-    QWidget* body = main.ScrollBox47->body();
-    auto* page = new UsersPage(main, dataModule1, body);
+    auto* page = new UsersPage(context);
+    main.mountModule(QStringLiteral("ScrollBox47"), page);
     page->hide();
-    if (auto* row = qobject_cast<QBoxLayout*>(body->layout())) {
-        const int list = row->indexOf(main.Panel_list47);
-        row->insertWidget(list + 1, page, 1);
-    }
-    QObject::connect(main.SpeedButton203, &QToolButton::clicked, page, &UsersPage::open);
+    main.connectEntry(QStringLiteral("SpeedButton203"), page, [page] { page->open(); });
 
     // The 系统管理 group button hides the panel's pages and loads the group levels.
     ModuleHooks& hooks = main.navigator().hooks(QStringLiteral("ScrollBox47"));

@@ -12,42 +12,26 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class TDataModule1;
-class Tmain;
 
 namespace orb {
 
+class AppContext;
 class Database;
+class Tmain;
 class DataGrid;
 class Dataset;
-
-// The rules of the users page that do not need the page.
-namespace users {
-
-QString saveMessage();           // 所有的修改要到系统重新启动才能生效。
-QString copiedMessage();         // 已成功复制了一个新用户,新用户的用户名为空
-QString deleteQuestion();        // 确定要删除当前记录吗
-QString deleteCaption();         // 删除记录
-QString incompleteMessage();     // a new user needs a login name, a rep name and a password
-QString selfDeleteMessage();     // the logged-in user cannot delete himself
-QString lastAdminMessage();      // nor the last user who may manage users
-
-// The columns a copy takes from the user it copies: everything but the key, the login name,
-// the rep name and the credentials.
-QStringList copiedColumns(const QStringList& usersColumns);
-
-// Why a user may not be deleted (empty when it may): the logged-in user, or the last one who
-// holds the users right e1.
-QString deleteRefusal(Database& db, qint64 userId, qint64 loggedInUserId);
-
-} // namespace users
 
 // 用户与权限: the users list of the 系统管理 panel with the user's fields and rights. It edits the
 // data module's users list (ADOQuery20); each action checks the users right e1 itself.
 class UsersPage : public QWidget {
     Q_OBJECT
 public:
-    UsersPage(Tmain& main, TDataModule1& dataModule1, QWidget* parent = nullptr);
+    static QString saveMessage();     // 所有的修改要到系统重新启动才能生效。
+    static QString copiedMessage();   // 已成功复制了一个新用户,新用户的用户名为空
+    static QString deleteQuestion();  // 确定要删除当前记录吗
+    static QString deleteCaption();   // 删除记录
+
+    explicit UsersPage(AppContext& context, QWidget* parent = nullptr);
 
     // SpeedButton203 (用户与权限): the page in front with the list read again.
     void open();
@@ -89,12 +73,11 @@ private:
     void setIdentityEditable(bool editable);
     void fillGroupBoxes();
 
-    Tmain& main_;
-    TDataModule1& dataModule1_;
+    AppContext& context_;
     RenameDialog renameDialog_;
 };
 
 // Puts the users page into the 系统管理 panel and wires SpeedButton203 and the panel's opening.
-UsersPage& installUsersPage(Tmain& main, TDataModule1& dataModule1);
+UsersPage& installUsersPage(Tmain& main, AppContext& context);
 
 } // namespace orb

@@ -1,7 +1,7 @@
-#include "customers/DuplicateCheck.h"
+#include "customers/entry/DuplicateCheck.h"
 
-#include "core/OptionLists.h"
-#include "customers/CustomerService.h"
+#include "core/baseinfo/OptionLists.h"
+#include "customers/records/CustomerService.h"
 #include "platform/db/Database.h"
 
 namespace orb {

@@ -1,9 +1,9 @@
-#include "customers/NewCustomerEntry.h"
+#include "customers/entry/NewCustomerEntry.h"
 
-#include "core/Rights.h"
-#include "core/Session.h"
-#include "customers/DuplicateCheck.h"
-#include "customers/ReminderTime.h"
+#include "core/session/Rights.h"
+#include "core/session/Session.h"
+#include "customers/entry/DuplicateCheck.h"
+#include "customers/records/ReminderTime.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
@@ -111,10 +111,10 @@ NewCustomerForm NewCustomerEntry::blankForm(const QDate& today) const
     form.fields = QStringList(10, QString());
     form.clues = QStringList(12, QString());
     form.step = stepText(CustomerStep::Potential);
-    form.followstep = customerDefaults::followStep();
-    form.followset = customerDefaults::curve();
-    form.lateset = customerDefaults::lateSet();
-    form.relation = customerDefaults::relation();
+    form.followstep = defaultFollowStep();
+    form.followset = defaultCurve();
+    form.lateset = defaultLateSet();
+    form.relation = defaultRelation();
     form.devpman = rep_;
     form.devpdate = today;
     form.tracking = TrackingType::Personal;
@@ -125,7 +125,7 @@ int NewCustomerEntry::firstCallBackDays(const QString& curve)
 {
     const QString title = trimmedText(curve);
     QVariant days;
-    if (title == customerDefaults::curve()) {
+    if (title == defaultCurve()) {
         days = db_.scalar(QStringLiteral("SELECT times2 FROM curve WHERE title = ? ORDER BY curveID"),
                           {title});
     } else {
@@ -143,12 +143,12 @@ QDate NewCustomerEntry::backdateFor(const QString& curve, const QDate& today)
 
 QStringList NewCustomerEntry::curveTitles()
 {
-    QStringList titles = {customerDefaults::curve()};
+    QStringList titles = {defaultCurve()};
     QSqlQuery rows = db_.query(
         QStringLiteral("SELECT title FROM curve WHERE xsdb = ? ORDER BY curveID"), {rep_});
     while (rows.next()) {
         const QString title = text(rows.value(0));
-        if (title != customerDefaults::curve())
+        if (title != defaultCurve())
             titles.append(title);
     }
     return titles;

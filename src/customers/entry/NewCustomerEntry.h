@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/CustomerService.h"
+#include "customers/records/CustomerService.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,22 +1,17 @@
-#include "customers/Tchecksame.h"
+#include "customers/entry/Tchecksame.h"
 
-#include "customers/CustomerService.h"
+#include "customers/records/CustomerService.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
-using namespace orb;
-
-void orb::centreOnDesktop(QWidget* window)
-{
-    if (const QScreen* screen = window->screen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-}
+namespace orb {
 
 QString Tchecksame::caption()
 {
@@ -107,3 +102,5 @@ void Tchecksame::SpeedButton1Click()
     if (applyHandler_)
         applyHandler_();
 }
+
+} // namespace orb

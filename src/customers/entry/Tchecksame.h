@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/DuplicateCheck.h"
+#include "customers/entry/DuplicateCheck.h"
 
 #include <QDialog>
 
@@ -10,12 +10,9 @@ class QPushButton;
 class QWidget;
 
 namespace orb {
+
 class DataGrid;
 class Dataset;
-
-// The customer dialogs open in the middle of the desktop, not over their opener.
-void centreOnDesktop(QWidget* window);
-} // namespace orb
 
 // 资料模糊查找重复结果: the customers a duplicate check found, the current rep's own ones on a
 // light background. From the full-name check it offers 申请添加, the request to add the customer
@@ -28,7 +25,7 @@ public:
     static QColor ownCustomerColour();
 
     // `found` holds the customers the check found; it stays the caller's.
-    Tchecksame(orb::Dataset& found, orb::DuplicateField field, const QString& currentRep,
+    Tchecksame(Dataset& found, DuplicateField field, const QString& currentRep,
                QWidget* parent = nullptr);
 
     // What 申请添加 does in the dialog that owns the list.
@@ -36,10 +33,12 @@ public:
 
     void SpeedButton1Click(); // 申请添加
 
-    orb::DataGrid* DBGridEh1 = nullptr;
+    DataGrid* DBGridEh1 = nullptr;
     QWidget* Panel1 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
 
 private:
     std::function<void()> applyHandler_;
 };
+
+} // namespace orb

@@ -1,16 +1,20 @@
-#include "customers/Tnewcustomer.h"
+#include "customers/entry/Tnewcustomer.h"
 
-#include "core/FieldInfo.h"
-#include "core/OptionLists.h"
-#include "core/TDataModule1.h"
-#include "core/Tmain.h"
-#include "customers/CustomerService.h"
-#include "customers/Tchecksame.h"
+#include "core/baseinfo/FieldInfo.h"
+#include "core/baseinfo/OptionLists.h"
+#include "core/data/TDataModule1.h"
+#include "core/data/AppContext.h"
+#include "core/baseinfo/FieldCaption.h"
+#include "customers/records/CustomerService.h"
+#include "customers/entry/Tchecksame.h"
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/BusyCaption.h"
+#include "platform/ui/ErrorReport.h"
 #include "platform/ui/InputBehaviour.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -27,7 +31,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-using namespace orb;
+namespace orb {
 
 namespace {
 
@@ -63,22 +67,6 @@ void setText(QComboBox* box, const QString& text)
     }
 }
 
-// The window caption as progress text, back to the plain caption on every way out.
-class BusyCaption {
-public:
-    BusyCaption(QWidget* window, const QString& busy)
-        : window_(window)
-    {
-        window_->setWindowTitle(busy);
-    }
-    ~BusyCaption() { window_->setWindowTitle(Tnewcustomer::caption()); }
-    BusyCaption(const BusyCaption&) = delete;
-    BusyCaption& operator=(const BusyCaption&) = delete;
-
-private:
-    QWidget* window_;
-};
-
 } // namespace
 
 // --- Openers ----------------------------------------------------------------------------------
@@ -91,18 +79,18 @@ int openNewCustomer(QWidget* parent, const NewCustomerContext& context, NewCusto
     return dialog.exec();
 }
 
-NewCustomerContext newCustomerContext(Tmain& main, TDataModule1& dataModule)
+NewCustomerContext newCustomerContext(AppContext& appContext)
 {
     NewCustomerContext context;
-    context.db = main.database();
-    context.currentRep = main.currentRep();
-    context.dataModule = &dataModule;
+    context.db = appContext.database();
+    context.currentRep = appContext.session().currentRep();
+    context.dataModule = &appContext.dataModule1();
     return context;
 }
 
-int openNewCustomer(Tmain& main, TDataModule1& dataModule, NewCustomerMode mode)
+int openNewCustomer(QWidget* parent, AppContext& appContext, NewCustomerMode mode)
 {
-    const NewCustomerContext context = newCustomerContext(main, dataModule);
+    const NewCustomerContext context = newCustomerContext(appContext);
     Database* db = context.db;
     if (!db)
         return QDialog::Rejected;
@@ -111,11 +99,11 @@ int openNewCustomer(Tmain& main, TDataModule1& dataModule, NewCustomerMode mode)
         if ((mode == NewCustomerMode::Toolbar || mode == NewCustomerMode::Console)
             && !NewCustomerEntry(*db, context.currentRep).mayAddCustomer())
             return QDialog::Rejected;
-    } catch (const DbError& e) {
-        MessageBox::error(&main, e.message());
+    } catch (const std::exception& e) {
+        reportError(parent, e);
         return QDialog::Rejected;
     }
-    return openNewCustomer(&main, context, mode);
+    return openNewCustomer(parent, context, mode);
 }
 
 // --- Date button ------------------------------------------------------------------------------
@@ -549,14 +537,6 @@ void Tnewcustomer::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-void Tnewcustomer::reportError(const std::exception& error)
-{
-    if (const auto* db = dynamic_cast<const DbError*>(&error))
-        MessageBox::error(this, db->message());
-    else
-        MessageBox::error(this, QString::fromUtf8(error.what()));
-}
-
 void Tnewcustomer::FormShow()
 {
     const QDate today = Clock::today();
@@ -572,7 +552,7 @@ void Tnewcustomer::FormShow()
             clearForAnotherCustomer();
             if (raw) {
                 NewCustomerForm form = *raw;
-                form.backdate = entry_->backdateFor(customerDefaults::curve(), today);
+                form.backdate = entry_->backdateFor(defaultCurve(), today);
                 showFormValues(form);
             }
         } else {
@@ -591,7 +571,7 @@ void Tnewcustomer::FormShow()
                 pickByCriterion(*kind, ComboBox34->currentText());
         }
     } catch (const std::exception& e) {
-        reportError(e);
+        reportError(this, e);
     }
     if (mode_ != NewCustomerMode::RawData)
         Edit1->setFocus();
@@ -649,7 +629,7 @@ void Tnewcustomer::clearForAnotherCustomer()
     Edit_key->clear();
     const QDate today = Clock::today();
     NewCustomerForm form = entry_->blankForm(today);
-    form.backdate = entry_->backdateFor(customerDefaults::curve(), today);
+    form.backdate = entry_->backdateFor(defaultCurve(), today);
     showFormValues(form);
     ComboBox35->setCurrentIndex(-1);
     for (QComboBox* box : std::as_const(clueBoxes))
@@ -754,7 +734,7 @@ void Tnewcustomer::pickByCriterion(CustomerCriterion changed, const QString& val
         if (target)
             setText(ComboBox4, *target);
     } catch (const std::exception& e) {
-        reportError(e);
+        reportError(this, e);
     }
 }
 
@@ -784,7 +764,7 @@ void Tnewcustomer::ComboBox9Change()
     try {
         Edit5->setText(dateText(entry_->backdateFor(ComboBox9->currentText(), Clock::today())));
     } catch (const std::exception& e) {
-        reportError(e);
+        reportError(this, e);
     }
 }
 
@@ -832,7 +812,7 @@ void Tnewcustomer::SpeedButton1Click()
         MessageBox::information(this, result.message);
     } catch (const std::exception& e) {
         // Nothing was written; the form keeps what was typed for another try.
-        reportError(e);
+        reportError(this, e);
     }
 }
 
@@ -842,7 +822,7 @@ void Tnewcustomer::SpeedButton7Click()
     try {
         pickByCreator();
     } catch (const std::exception& e) {
-        reportError(e);
+        reportError(this, e);
     }
     Edit1->setFocus();
 }
@@ -879,7 +859,7 @@ void Tnewcustomer::checkDuplicates(DuplicateField field, QLineEdit* edit)
         });
         list.exec();
     } catch (const std::exception& e) {
-        reportError(e);
+        reportError(this, e);
     }
 }
 
@@ -917,6 +897,8 @@ void Tnewcustomer::FormClose()
             break;
         }
     } catch (const std::exception& e) {
-        reportError(e);
+        reportError(this, e);
     }
 }
+
+} // namespace orb

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Handover.h"
-#include "customers/DuplicateCheck.h"
-#include "customers/NewCustomerEntry.h"
+#include "core/handover/Handover.h"
+#include "customers/entry/DuplicateCheck.h"
+#include "customers/entry/NewCustomerEntry.h"
 
 #include <QDate>
 #include <QDialog>
@@ -20,17 +20,17 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class TDataModule1;
-class Tmain;
 
 namespace orb {
+
+class AppContext;
 class Database;
 class Dataset;
-} // namespace orb
+class TDataModule1;
 
 // What the new-customer dialog needs from whoever opens it.
 struct NewCustomerContext {
-    orb::Database* db = nullptr;
+    Database* db = nullptr;
     QString currentRep;
     // Mode 1: the raw-data record being converted (the lead development list's current row).
     qint64 matlID = 0;
@@ -45,16 +45,15 @@ struct NewCustomerContext {
 };
 
 // The session's connection, rep and data module; the opener adds its own refresh.
-NewCustomerContext newCustomerContext(Tmain& main, TDataModule1& dataModule);
+NewCustomerContext newCustomerContext(AppContext& context);
 // Opens the new-customer dialog modally and frees it when it closes; returns its result.
-int openNewCustomer(QWidget* parent, const NewCustomerContext& context, orb::NewCustomerMode mode);
+int openNewCustomer(QWidget* parent, const NewCustomerContext& context, NewCustomerMode mode);
 // The toolbar's 新客户 (mode 3) and the console's 添加 (mode 2): both need the right `aa5`, which
 // is checked here again; without it nothing opens. The console lists its tab again after this
 // returns.
-int openNewCustomer(Tmain& main, TDataModule1& dataModule,
-                    orb::NewCustomerMode mode = orb::NewCustomerMode::Toolbar);
+int openNewCustomer(QWidget* parent, AppContext& context,
+                    NewCustomerMode mode = NewCustomerMode::Toolbar);
 
-namespace orb {
 // A small button that drops a calendar and reports the picked day.
 class DateButton : public QToolButton {
     Q_OBJECT
@@ -72,7 +71,6 @@ private:
     void dropCalendar();
     QDate date_;
 };
-} // namespace orb
 
 // 添加客户信息: enters a new customer, checks for duplicates, and writes the customer with its key
 // man, first contact record and review reminders. After an insert, 保存 updates that customer;
@@ -84,7 +82,7 @@ public:
     static QString savingCaption();  // …----正在存入数据......
     static QString searchingCaption(); // …----正在查找......
 
-    Tnewcustomer(const NewCustomerContext& context, orb::NewCustomerMode mode,
+    Tnewcustomer(const NewCustomerContext& context, NewCustomerMode mode,
                  QWidget* parent = nullptr);
     ~Tnewcustomer() override;
 
@@ -108,7 +106,7 @@ public:
     void ComboBox13Change();   // 客户分类
 
     // The form's values as the save reads them.
-    orb::NewCustomerForm formValues() const;
+    NewCustomerForm formValues() const;
 
     // 1: the next 保存 inserts; 0: it updates the customer just inserted.
     int newCustomerInsertMode = 1;
@@ -153,14 +151,14 @@ public:
     QComboBox* ComboBox3 = nullptr;  // 交易状态
     QComboBox* ComboBox8 = nullptr;  // 跟踪进程
     QLineEdit* Edit21 = nullptr;     // 收集日期
-    orb::DateButton* DateTimePicker1 = nullptr;
+    DateButton* DateTimePicker1 = nullptr;
     QLineEdit* Edit22 = nullptr;     // 开发日期
-    orb::DateButton* DateTimePicker2 = nullptr;
+    DateButton* DateTimePicker2 = nullptr;
     QComboBox* ComboBox7 = nullptr;  // 开发人
     QComboBox* ComboBox6 = nullptr;  // 收集人
     QComboBox* ComboBox9 = nullptr;  // 跟踪曲线
     QLineEdit* Edit5 = nullptr;      // 回访日期
-    orb::DateButton* DateTimePicker3 = nullptr;
+    DateButton* DateTimePicker3 = nullptr;
     QComboBox* ComboBox11 = nullptr; // 迟访设定
     QComboBox* ComboBox4 = nullptr;  // 正在跟踪人
     QComboBox* ComboBox12 = nullptr; // 客户关系
@@ -196,22 +194,23 @@ private:
     QWidget* buildContactBox();
     QWidget* buildTrackingBox();
     QWidget* buildClueBox();
-    void showFormValues(const orb::NewCustomerForm& form);
+    void showFormValues(const NewCustomerForm& form);
     void clearForAnotherCustomer();
     void pickByCreator();
-    void pickByCriterion(orb::CustomerCriterion changed, const QString& value);
-    void checkDuplicates(orb::DuplicateField field, QLineEdit* edit);
+    void pickByCriterion(CustomerCriterion changed, const QString& value);
+    void checkDuplicates(DuplicateField field, QLineEdit* edit);
     void appendChoice(QComboBox* from, QLineEdit* to);
     void fillLists();
     void applyCaptions();
-    void reportError(const std::exception& error);
     void FormClose();
 
     NewCustomerContext context_;
-    orb::NewCustomerMode mode_;
-    std::unique_ptr<orb::NewCustomerEntry> entry_;
-    std::unique_ptr<orb::Dataset> ADOQuery33;
+    NewCustomerMode mode_;
+    std::unique_ptr<NewCustomerEntry> entry_;
+    std::unique_ptr<Dataset> ADOQuery33;
     std::optional<qint64> inserted_;
     bool shown_ = false;
     bool closed_ = false;
 };
+
+} // namespace orb

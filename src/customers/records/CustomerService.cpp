@@ -1,6 +1,6 @@
-#include "customers/CustomerService.h"
+#include "customers/records/CustomerService.h"
 
-#include "core/Schema.h"
+#include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/TruthValue.h"
@@ -118,13 +118,11 @@ QString relationForStep(CustomerStep step)
                                         : QStringLiteral("潜在客户");
 }
 
-namespace customerDefaults {
-QString relation() { return QStringLiteral("潜在客户"); }
-QString followStep() { return QStringLiteral("01 新建待跟"); }
-QString curve() { return QStringLiteral("系统默认"); }
-QString lateSet() { return QStringLiteral("当日跟踪"); }
+QString defaultRelation() { return QStringLiteral("潜在客户"); }
+QString defaultFollowStep() { return QStringLiteral("01 新建待跟"); }
+QString defaultCurve() { return QStringLiteral("系统默认"); }
+QString defaultLateSet() { return QStringLiteral("当日跟踪"); }
 QString convertedLateSet() { return QStringLiteral("系统默认"); }
-} // namespace customerDefaults
 
 CustomerState CustomerState::newEntry(CustomerStep step, const QString& nowman)
 {

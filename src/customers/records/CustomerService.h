@@ -33,13 +33,11 @@ bool isPoolMarker(const QString& nowman);
 QString relationForStep(CustomerStep step);
 
 // The presets a new customer starts from.
-namespace customerDefaults {
-QString relation();        // 潜在客户
-QString followStep();      // 01 新建待跟
-QString curve();           // 系统默认 (the call-back curve every rep shares)
-QString lateSet();         // 当日跟踪
-QString convertedLateSet(); // 系统默认 (what the raw-data conversions write)
-} // namespace customerDefaults
+QString defaultRelation();   // 潜在客户
+QString defaultFollowStep(); // 01 新建待跟
+QString defaultCurve();      // 系统默认 (the call-back curve every rep shares)
+QString defaultLateSet();    // 当日跟踪
+QString convertedLateSet();  // 系统默认 (what the raw-data conversions write)
 
 // --- The three-part state ----------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "customers/ReminderTime.h"
+#include "customers/records/ReminderTime.h"
 
 namespace orb {
 

@@ -1,6 +1,5 @@
 #include "platform/db/Dataset.h"
 
-#include "platform/MessageBox.h"
 #include "platform/SortOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
@@ -23,7 +22,31 @@ namespace {
     throw DbError(text);
 }
 
+Dataset::ErrorSink& sinkSlot()
+{
+    static Dataset::ErrorSink sink;
+    return sink;
+}
+
+void reportRefusal(const DbError& error)
+{
+    if (const Dataset::ErrorSink& sink = sinkSlot())
+        sink(error);
+    else
+        qWarning("%s", qUtf8Printable(error.message()));
+}
+
 } // namespace
+
+void Dataset::setErrorSink(ErrorSink sink)
+{
+    sinkSlot() = std::move(sink);
+}
+
+const Dataset::ErrorSink& Dataset::errorSink()
+{
+    return sinkSlot();
+}
 
 Dataset::Dataset(QObject* parent)
     : QAbstractTableModel(parent)
@@ -393,7 +416,7 @@ bool Dataset::post()
                 writeUpdate();
         } catch (const DbError& e) {
             // Rolled back by now; the row stays in its state with the user's values.
-            MessageBox::error(nullptr, e.message());
+            reportRefusal(e);
             return false;
         }
     }
@@ -451,7 +474,7 @@ bool Dataset::remove()
             db_->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, key),
                       {rows_.at(currentRow_).at(keyIndex)});
         } catch (const DbError& e) {
-            MessageBox::error(nullptr, e.message());
+            reportRefusal(e);
             return false;
         }
     }

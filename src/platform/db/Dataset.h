@@ -8,9 +8,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace orb {
 
 class Database;
+class DbError;
 
 // A named list of rows: the result of one SELECT, loaded at once into memory (so its row count
 // is known as soon as it is open), with a current row that every view of it shares, and the
@@ -18,8 +21,8 @@ class Database;
 // As a Qt item model it serves the grids: the header texts are the field names.
 //
 // Field names are looked up ignoring letter case. Reads of an unknown field, and statements the
-// database refuses on open, throw DbError. post() and remove() instead report the database's
-// refusal to the user themselves and return false; the row then keeps its state and values.
+// database refuses on open, throw DbError. post() and remove() instead hand the database's
+// refusal to the error sink and return false; the row then keeps its state and values.
 class Dataset : public QAbstractTableModel {
     Q_OBJECT
     Q_PROPERTY(int currentRow READ currentRow WRITE setCurrentRow NOTIFY currentRowChanged)
@@ -27,6 +30,12 @@ class Dataset : public QAbstractTableModel {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
     Q_ENUM(State)
+
+    // Where post() and remove() report a refused write, after rolling it back. The program
+    // installs one at start that shows the message; without one the text goes to stderr.
+    using ErrorSink = std::function<void(const DbError& error)>;
+    static void setErrorSink(ErrorSink sink);
+    static const ErrorSink& errorSink();
 
     explicit Dataset(QObject* parent = nullptr);
     Dataset(Database* db, const QString& name, QObject* parent = nullptr);

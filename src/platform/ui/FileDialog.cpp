@@ -1,4 +1,4 @@
-#include "platform/FileDialog.h"
+#include "platform/ui/FileDialog.h"
 
 #include <QFileDialog>
 #include <QQueue>

@@ -1,6 +1,6 @@
 #include "platform/ui/NumberInput.h"
 
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,24 +28,20 @@ QValidator::State NumberValidator::validate(QString& input, int&) const
     return Acceptable;
 }
 
-namespace NumberInput {
-
-QString refusedMessage()
+QString numberInputRefusedMessage()
 {
     return QStringLiteral("只能输入整数或小数.");
 }
 
-void attach(QLineEdit* edit)
+void attachNumberInput(QLineEdit* edit)
 {
     if (!edit)
         return;
     edit->setValidator(new NumberValidator(edit));
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
         QApplication::beep();
-        MessageBox::information(edit->window(), refusedMessage());
+        MessageBox::information(edit->window(), numberInputRefusedMessage());
     });
 }
-
-} // namespace NumberInput
 
 } // namespace orb

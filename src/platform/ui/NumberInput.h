@@ -18,9 +18,9 @@ public:
 
 // A number field: typing anything but digits and one decimal point is refused with a beep and the
 // message "只能输入整数或小数.".
-namespace NumberInput {
-QString refusedMessage();
-void attach(QLineEdit* edit);
-} // namespace NumberInput
+// The message for a key a number field refuses: 只能输入整数或小数.
+QString numberInputRefusedMessage();
+// Makes a line edit take a number only (digits and one decimal point).
+void attachNumberInput(QLineEdit* edit);
 
 } // namespace orb

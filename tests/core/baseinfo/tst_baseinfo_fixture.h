@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/BaseInfoPanel.h"
-#include "core/TDataModule1.h"
-#include "core/Tmain.h"
+#include "core/baseinfo/BaseInfoPanel.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
@@ -22,7 +22,7 @@ public:
         gui_ = std::make_unique<GuiTestBase>();
         database_ = std::make_unique<TestDatabase>();
         gui_->dataModule1().setConnection(database_->take());
-        panel_ = installBaseInfoPanel(gui_->mainWindow(), gui_->dataModule1());
+        panel_ = gui_->modules().baseInfo;
         MessageBox::clearShown();
     }
 
@@ -33,8 +33,8 @@ public:
         BrowserPane::setTestMode(false);
     }
 
-    Tmain& main() { return gui_->mainWindow(); }
-    TDataModule1& dataModule() { return gui_->dataModule1(); }
+    orb::Tmain& main() { return gui_->mainWindow(); }
+    orb::TDataModule1& dataModule() { return gui_->dataModule1(); }
     Database& db() { return *gui_->dataModule1().ADOConnection1(); }
     BaseInfoPanel& panel() { return *panel_; }
 

@@ -1,7 +1,7 @@
 #include "tst_baseinfo_fixture.h"
 
-#include "core/DisplayFieldEditor.h"
-#include "core/FieldInfo.h"
+#include "core/baseinfo/DisplayFieldEditor.h"
+#include "core/baseinfo/FieldInfo.h"
 
 #include <QListWidget>
 #include <QPushButton>

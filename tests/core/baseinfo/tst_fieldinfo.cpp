@@ -1,9 +1,10 @@
 #include "tst_baseinfo_fixture.h"
 
-#include "core/FieldInfo.h"
-#include "core/QueryItems.h"
-#include "core/TfieldcontentForm.h"
-#include "core/Tfielditem.h"
+#include "core/baseinfo/FieldCaption.h"
+#include "core/baseinfo/FieldInfo.h"
+#include "core/baseinfo/QueryItems.h"
+#include "core/baseinfo/TfieldcontentForm.h"
+#include "core/baseinfo/Tfielditem.h"
 #include "platform/db/Dataset.h"
 #include "support/ModalDialogs.h"
 
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QString opened;
         orb::test::whenModalShown([&](QWidget* modal) {
             auto closeIt = qScopeGuard([modal] { modal->close(); });
-            auto* dialog = qobject_cast<Tfielditem*>(modal);
+            auto* dialog = qobject_cast<orb::Tfielditem*>(modal);
             QVERIFY(dialog);
             opened = dialog->fieldName();
             QCOMPARE(dialog->windowTitle(), QStringLiteral("字段的选项信息"));
@@ -339,7 +340,7 @@ private Q_SLOTS:
         page.captionEdit(QStringLiteral("c4"))->setText(QStringLiteral("未保存"));
         const int rows = f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM fielditem")).toInt();
 
-        Tfielditem dialog(f.dataModule(), 104, &f.main());
+        orb::Tfielditem dialog(f.dataModule(), 104, &f.main());
         dialog.show();
         QCOMPARE(dialog.fieldName(), QStringLiteral("c4"));
         QVERIFY(dialog.Label2->text().isEmpty());
@@ -360,7 +361,7 @@ private Q_SLOTS:
         addValue(f.db(), 3, QStringLiteral("m12"), QStringLiteral("旧值"));
         f.panel().showFieldPage();
 
-        Tfielditem dialog(f.dataModule(), 212, &f.main());
+        orb::Tfielditem dialog(f.dataModule(), 212, &f.main());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.Label2->text(), QStringLiteral("备注"));
@@ -395,7 +396,7 @@ private Q_SLOTS:
         bool sawForm = false;
         orb::test::whenModalShown([&](QWidget* modal) {
             auto closeIt = qScopeGuard([modal] { modal->close(); });
-            auto* form = qobject_cast<TfieldcontentForm*>(modal);
+            auto* form = qobject_cast<orb::TfieldcontentForm*>(modal);
             QVERIFY(form);
             sawForm = true;
             QCOMPARE(form->windowTitle(), QStringLiteral("选项内容"));
@@ -422,7 +423,7 @@ private Q_SLOTS:
         orb::saveUserCaptions(f.db(), captions(QStringLiteral("z2=型号")));
         f.panel().showFieldPage();
         {
-            Tfielditem dialog(f.dataModule(), 502, &f.main());
+            orb::Tfielditem dialog(f.dataModule(), 502, &f.main());
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             dialog.SpeedButton1->click();
@@ -441,7 +442,7 @@ private Q_SLOTS:
         f.db().exec(QStringLiteral("DELETE FROM fielditem"));
         orb::saveUserCaptions(f.db(), captions(QStringLiteral("p1=颜色")));
         f.panel().showFieldPage();
-        Tfielditem dialog(f.dataModule(), 601, &f.main());
+        orb::Tfielditem dialog(f.dataModule(), 601, &f.main());
         dialog.show();
         dialog.SpeedButton1->click();
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT id FROM fielditem WHERE fieldname = 'p1'"))

@@ -1,5 +1,5 @@
-#include "core/DisplayGrid.h"
-#include "core/GridColumns.h"
+#include "core/baseinfo/DisplayGrid.h"
+#include "core/baseinfo/GridColumns.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QAbstractTableModel>

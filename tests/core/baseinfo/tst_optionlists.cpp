@@ -1,7 +1,7 @@
 #include "tst_baseinfo_fixture.h"
 
-#include "core/OptionLists.h"
-#include "core/TshowitemForm.h"
+#include "core/baseinfo/OptionLists.h"
+#include "core/baseinfo/TshowitemForm.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "support/ModalDialogs.h"
@@ -235,7 +235,7 @@ private Q_SLOTS:
         items.setCurrentRow(items.count() - 1);
         bool sawDialog = false;
         orb::test::whenModalShown([&](QWidget* modal) {
-            auto* form = qobject_cast<TshowitemForm*>(modal);
+            auto* form = qobject_cast<orb::TshowitemForm*>(modal);
             QVERIFY(form);
             sawDialog = true;
             QCOMPARE(form->windowTitle(), QStringLiteral("设置选项修改"));
@@ -278,7 +278,7 @@ private Q_SLOTS:
         const QString before = items.field(QStringLiteral("items")).toString();
 
         orb::test::whenModalShown([](QWidget* modal) {
-            auto* form = qobject_cast<TshowitemForm*>(modal);
+            auto* form = qobject_cast<orb::TshowitemForm*>(modal);
             QVERIFY(form);
             form->Edit1->setText(QStringLiteral("changed"));
             form->reject();

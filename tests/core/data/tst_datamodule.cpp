@@ -1,8 +1,8 @@
-#include "core/AppDatabase.h"
-#include "core/Schema.h"
-#include "core/TDataModule1.h"
-#include "core/TDataModule2.h"
-#include "platform/MessageBox.h"
+#include "core/data/AppDatabase.h"
+#include "core/schema/Schema.h"
+#include "core/data/TDataModule1.h"
+#include "core/data/TDataModule2.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"
@@ -93,14 +93,14 @@ private Q_SLOTS:
 
     void everyNamedDatasetIsOneSharedInstanceMadeOnFirstUse()
     {
-        TDataModule1 dm;
+        orb::TDataModule1 dm;
         QVERIFY(dm.findChildren<Dataset*>().isEmpty());
         QVERIFY(!dm.connected());
 
         QCOMPARE(&dm.ADOQuery2(), &dm.dataset(QStringLiteral("ADOQuery2")));
         QCOMPARE(dm.findChildren<Dataset*>().size(), 1);
 
-        const QStringList names = TDataModule1::datasetNames();
+        const QStringList names = orb::TDataModule1::datasetNames();
         QCOMPARE(names.size(), 53);
         for (const QString& name : names) {
             Dataset& ds = dm.dataset(name);
@@ -135,7 +135,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, table);
-        TDataModule1 dm;
+        orb::TDataModule1 dm;
         QCOMPARE(dm.dataset(name).table(), table);
         // Each table a dataset names exists in the program's schema.
         if (!table.isEmpty())
@@ -147,7 +147,7 @@ private Q_SLOTS:
         TestEnvironment env;
         TestDatabase tdb;
         addCustomer(tdb.db(), 1, QStringLiteral("张三商贸"));
-        TDataModule1 dm;
+        orb::TDataModule1 dm;
         Dataset& early = dm.ADOQuery2(); // made before the login
         dm.setConnection(tdb.take());
         QVERIFY(dm.connected());
@@ -170,7 +170,7 @@ private Q_SLOTS:
         TestDatabase tdb;
         for (int id = 1; id <= 3; ++id)
             addCustomer(tdb.db(), id, QStringLiteral("客户%1").arg(id));
-        TDataModule1 dm;
+        orb::TDataModule1 dm;
         dm.setConnection(tdb.take());
         dm.ADOQuery2().open(QStringLiteral("SELECT * FROM customer WHERE custID <> ? ORDER BY "
                                            "custID"),
@@ -192,7 +192,7 @@ private Q_SLOTS:
         TestEnvironment env;
         TestDatabase tdb;
         addCustomer(tdb.db(), 1, QStringLiteral("张三商贸"));
-        TDataModule1 dm;
+        orb::TDataModule1 dm;
         dm.setConnection(tdb.take());
         Database& db = *dm.ADOConnection1();
         Dataset& list = dm.ADOQuery2();
@@ -227,7 +227,7 @@ private Q_SLOTS:
         tdb.db().exec(QStringLiteral("INSERT INTO midproduct (id, optyID, productname, sellnum) "
                                      "VALUES (1, 0, ?, 2)"),
                       {QStringLiteral("话机")});
-        TDataModule1 dm;
+        orb::TDataModule1 dm;
         dm.setConnection(tdb.take());
         Database& db = *dm.ADOConnection1();
         const QStringList before = contentOf(db);
@@ -257,8 +257,8 @@ private Q_SLOTS:
 
     void reportDatasetsAreBoundByTheirCallers()
     {
-        auto dm1 = std::make_unique<TDataModule1>();
-        TDataModule2 dm2;
+        auto dm1 = std::make_unique<orb::TDataModule1>();
+        orb::TDataModule2 dm2;
         QVERIFY(dm2.table.dataSet() == nullptr);
         QVERIFY(dm2.table_contact.dataSet() == nullptr);
         QCOMPARE(dm2.table.name(), QStringLiteral("table"));
@@ -367,7 +367,7 @@ private Q_SLOTS:
         auto again = orb::openAppDatabase();
         QCOMPARE(contentOf(*again), first);
         // The program's spelling of names, also where the server folds them.
-        TDataModule1 dm;
+        orb::TDataModule1 dm;
         dm.setConnection(std::move(again));
         dm.ADOQuery2().open();
         QVERIFY(dm.ADOQuery2().fieldNames().contains(QStringLiteral("custID")));

@@ -1,12 +1,12 @@
-#include "core/FlowRulesPanel.h"
-#include "core/MainPanel.h"
-#include "core/Navigator.h"
-#include "core/OptionLists.h"
-#include "core/TDataModule1.h"
-#include "platform/MessageBox.h"
+#include "core/handover/FlowRulesPanel.h"
+#include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/Navigator.h"
+#include "core/baseinfo/OptionLists.h"
+#include "core/data/TDataModule1.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
-#include "core/Tmain.h"
+#include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
@@ -67,7 +67,7 @@ public:
     {
         orb::BrowserPane::setTestMode(true);
         gui = std::make_unique<GuiTestBase>();
-        editor = installFlowRulesPanel(gui->mainWindow(), gui->dataModule1());
+        editor = gui->modules().flowRules;
 
         Database& db = gui->database().db();
         QStringList rights;
@@ -109,14 +109,14 @@ public:
     bool open() { return gui->mainWindow().navigator().open(QStringLiteral("SpeedButton232")); }
     orb::Dataset& list() { return gui->dataModule1().ADOQuery23(); }
     Database& db() { return *gui->dataModule1().ADOConnection1(); }
-    Tmain& main() { return gui->mainWindow(); }
+    orb::Tmain& main() { return gui->mainWindow(); }
 
     std::unique_ptr<GuiTestBase> gui;
-    FlowRulesPanel* editor = nullptr;
+    orb::FlowRulesPanel* editor = nullptr;
     bool loggedIn = false;
 };
 
-void fillBox(FlowRulesPanel::RuleTab& t, const QString& from, const QString& value,
+void fillBox(orb::FlowRulesPanel::RuleTab& t, const QString& from, const QString& value,
              const QString& target)
 {
     t.from->setEditText(from);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(x.open());
         QVERIFY(x.open()); // twice: every list still holds each entry once
 
-        FlowRulesPanel& e = *x.editor;
+        orb::FlowRulesPanel& e = *x.editor;
         QCOMPARE(x.main().panelInFront(), static_cast<QWidget*>(x.main().ScrollBox71));
         QCOMPARE(x.main().viewScope(), QStringLiteral("2"));
         QCOMPARE(e.PageControl_flow->currentIndex(), 0);
@@ -224,7 +224,7 @@ private Q_SLOTS:
         x.db().exec(QStringLiteral("INSERT INTO items (sortID, fields, items) VALUES "
                                    "(9001, '相关行业', '机械'), (9002, '相关行业', '化工')"));
         QVERIFY(x.open());
-        FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Customer);
+        orb::FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Customer);
         t.kindBox->setCurrentIndex(t.kindBox->findText(QStringLiteral("行业")));
         x.editor->criterionKindChanged();
         QStringList expected{"全部"};
@@ -242,7 +242,7 @@ private Q_SLOTS:
                                    "VALUES (7, '全部', '地区', '北京', 'A')"));
         QVERIFY(x.open());
         x.editor->PageControl_flow->setCurrentIndex(2);
-        FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Customer);
+        orb::FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Customer);
         QVERIFY(t.box->isHidden());
         t.add->click();
         QVERIFY(!t.box->isHidden());
@@ -265,7 +265,7 @@ private Q_SLOTS:
                                    "VALUES (1, '全部', '北京', 'A'), (2, 'B', '上海', 'B')"));
         QVERIFY(x.open());
         x.editor->PageControl_flow->setCurrentIndex(1);
-        FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::RawData);
+        orb::FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::RawData);
         x.list().setCurrentRow(1);
         emit t.grid->doubleClicked(t.grid->model()->index(1, 1));
         QCOMPARE(t.box->title(), QStringLiteral("修改 流转规则"));
@@ -304,7 +304,7 @@ private Q_SLOTS:
         Fixture x;
         QVERIFY(x.loggedIn);
         QVERIFY(x.open());
-        FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Source);
+        orb::FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Source);
         t.modify->click();
         QVERIFY(t.box->isHidden());
         MessageBox::queueAnswer(MessageBox::Answer::Yes);
@@ -320,7 +320,7 @@ private Q_SLOTS:
         x.db().exec(QStringLiteral("INSERT INTO flowsource (id, xsdb, type, collectman) "
                                    "VALUES (1, '全部', '网站', 'A')"));
         QVERIFY(x.open());
-        FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Source);
+        orb::FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Source);
         t.add->click();
         fillBox(t, QStringLiteral("全部"), QStringLiteral("黄页"), QStringLiteral("A"));
         t.save->click();
@@ -348,7 +348,7 @@ private Q_SLOTS:
         Fixture x;
         QVERIFY(x.loggedIn);
         QVERIFY(x.open());
-        FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Source);
+        orb::FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Source);
         t.add->click();
         fillBox(t, from, value, target);
         MessageBox::clearShown();

@@ -1,4 +1,4 @@
-#include "core/Handover.h"
+#include "core/handover/Handover.h"
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
 

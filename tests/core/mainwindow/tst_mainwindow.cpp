@@ -1,14 +1,16 @@
 #include "tst_mainwindow_fixture.h"
 
-#include "core/MainLinks.h"
-#include "core/MainPanel.h"
-#include "core/MainPresets.h"
-#include "core/MainRights.h"
-#include "core/Marquee.h"
-#include "core/Taboutform.h"
+#include "core/mainwindow/MainLinks.h"
+#include "core/mainwindow/VendorPage.h"
+#include <QTextBrowser>
+#include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/MainPresets.h"
+#include "core/session/MainRights.h"
+#include "core/mainwindow/Marquee.h"
+#include "core/mainwindow/Taboutform.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/OptionalDateEdit.h"
@@ -65,13 +67,13 @@ private Q_SLOTS:
         QFETCH(QRect, screen);
         QFETCH(QRect, desktop);
         QFETCH(QRect, expected);
-        QCOMPARE(Tmain::startGeometry(screen, desktop), expected);
+        QCOMPARE(orb::Tmain::startGeometry(screen, desktop), expected);
     }
 
     void creationLeavesOnlyTheLoginPanelAndTheLinks()
     {
         MainFixture f(MainFixture::Connection::None);
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         QCOMPARE(m.panelInFront(), m.ScrollBox27);
         QCOMPARE(m.size(), QSize(800, 577));
         for (QWidget* hidden : std::initializer_list<QWidget*>{
@@ -97,7 +99,7 @@ private Q_SLOTS:
     void everyModulePanelIsAPageOfTheClientArea()
     {
         MainFixture f(MainFixture::Connection::None);
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         QCOMPARE(m.Panel_main->count(), int(orb::mainPanelSpecs().size()) + 2);
         for (const orb::PanelSpec& panelDef : orb::mainPanelSpecs()) {
             orb::MainPanel* panel = m.modulePanel(panelDef.name);
@@ -174,7 +176,7 @@ private Q_SLOTS:
     void workingStateShowsTheMenuBandAndTheStartPage()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         m.enterWorkingState();
         QCOMPARE(m.panelInFront(), m.ScrollBox24);
         QVERIFY(!m.ScrollBox27->isVisible());
@@ -190,7 +192,7 @@ private Q_SLOTS:
     void groupButtonsSwitchSubMenusAndColours()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         m.enterWorkingState();
         m.selectGroup(1);
         QCOMPARE(caption(m.SpeedButton_1), QColor(Qt::yellow));
@@ -220,7 +222,7 @@ private Q_SLOTS:
     void teamPopupsOpenOnHoverAndCloseOverTheirHideAreas()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         m.enterWorkingState();
         m.groupClick(6);
         QEvent enter(QEvent::Enter);
@@ -257,7 +259,7 @@ private Q_SLOTS:
     void popupsArePlacedUnderTheirEntries()
     {
         MainFixture f(MainFixture::Connection::None);
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         // As the rights pass packs the team bar: 管道监控 first, 助理监控 and 分析决策 next.
         m.SpeedButton107->move(0, 1);
         m.SpeedButton108->move(72, 1);
@@ -272,7 +274,7 @@ private Q_SLOTS:
     void menuBandCollapsesAndComesBack()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         m.enterWorkingState();
         const int fullHeight = m.Panel_main->height();
         QTest::mouseClick(m.Image_up, Qt::LeftButton);
@@ -306,7 +308,7 @@ private Q_SLOTS:
         QFETCH(QString, root);
         QFETCH(QString, expected);
         const QString folder = QStringLiteral("/data/zelvofiles");
-        const QUrl url = orb::links::startPage(root, folder);
+        const QUrl url = orb::startPageFor(root, folder);
         if (expected == QLatin1String("default"))
             QCOMPARE(url, QUrl::fromLocalFile(QStringLiteral("/data/zelvofiles/powerwords.htm")));
         else
@@ -316,7 +318,7 @@ private Q_SLOTS:
     void startPageOfTheCurrentRep()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         const QUrl shipped = QUrl::fromLocalFile(
             QDir(orb::DataFolder::path()).filePath(QStringLiteral("powerwords.htm")));
         QCOMPARE(m.startPageUrl(), shipped);
@@ -340,17 +342,17 @@ private Q_SLOTS:
         orb::test::TestEnvironment env;
         orb::BrowserPane::setTestMode(true);
         orb::LightBrowserPane pane;
-        orb::links::showVendorPage(pane, QLatin1String(orb::links::spiritPath));
+        orb::showVendorPage(pane, QLatin1String(orb::spiritPath));
         QVERIFY(pane.url().isEmpty());
-        QVERIFY(pane.shownHtml().contains(orb::links::vendorNote()));
+        QVERIFY(pane.shownHtml().contains(orb::vendorNote()));
 
         setVendorSettings(QStringLiteral("https://vendor.example/zelvo/"));
-        orb::links::showVendorPage(pane, QLatin1String(orb::links::spiritPath));
+        orb::showVendorPage(pane, QLatin1String(orb::spiritPath));
         QCOMPARE(pane.url(), QUrl(QStringLiteral("https://vendor.example/zelvo/spirit.htm")));
 
         // Anything but a web address counts as none.
         setVendorSettings(QStringLiteral("file:///etc/passwd"));
-        QVERIFY(orb::links::vendorBase().isEmpty());
+        QVERIFY(orb::vendorBase().isEmpty());
         orb::BrowserPane::setTestMode(false);
     }
 
@@ -359,7 +361,7 @@ private Q_SLOTS:
     void linkButtonsOpenThroughTheShell()
     {
         MainFixture f(MainFixture::Connection::None);
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         setVendorSettings(QStringLiteral("https://vendor.example"),
                           QStringLiteral("https://vendor.example/lesson.htm"));
         m.SpeedButton248->click();
@@ -381,7 +383,7 @@ private Q_SLOTS:
         f.main().SpeedButton250->click();
         QVERIFY(orb::Shell::opened().isEmpty());
         QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(MessageBox::shown().first().text, orb::links::vendorNote());
+        QCOMPARE(MessageBox::shown().first().text, orb::vendorNote());
     }
 
     void aboutWindowIsModalAndFreed()
@@ -390,7 +392,7 @@ private Q_SLOTS:
         QString caption;
         QString product;
         orb::test::whenModalShown([&](QWidget* modal) {
-            auto* about = qobject_cast<Taboutform*>(modal);
+            auto* about = qobject_cast<orb::Taboutform*>(modal);
             QVERIFY(about);
             caption = about->windowTitle();
             product = about->Label1->text() + QLatin1Char('|') + about->Label2->text();
@@ -400,7 +402,7 @@ private Q_SLOTS:
         f.main().SpeedButton251->click();
         QCOMPARE(caption, QStringLiteral("关于"));
         QCOMPARE(product, QStringLiteral("Tessaly电话销售系统 ZELVO!|Tessaly Orbwell System"));
-        QVERIFY(f.main().findChildren<Taboutform*>().isEmpty());
+        QVERIFY(f.main().findChildren<orb::Taboutform*>().isEmpty());
     }
 
     // --- Closing ------------------------------------------------------------------------------
@@ -408,7 +410,7 @@ private Q_SLOTS:
     void closingAsksFirst()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         m.RadioButton2->setChecked(true);
         m.Edit11->setText(QStringLiteral("/home/zs/office.png"));
 
@@ -443,7 +445,7 @@ private Q_SLOTS:
         MainFixture f;
         f.db().exec(QStringLiteral("UPDATE users SET pictag = '1', picpath = ? WHERE xsdb = ?"),
                     {QStringLiteral("/old.png"), MainFixture::rep()});
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         (own ? m.RadioButton2 : m.RadioButton1)->setChecked(true);
         m.Edit11->setText(path);
 

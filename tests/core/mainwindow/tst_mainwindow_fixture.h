@@ -1,11 +1,12 @@
 #pragma once
 
-#include "core/TDataModule1.h"
-#include "core/Tmain.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
 #include "platform/Shell.h"
 #include "platform/db/Database.h"
 #include "support/GuiTestBase.h"
+#include "core/data/AppContext.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
@@ -38,7 +39,8 @@ public:
             db_->exec(QStringLiteral("DROP TABLE flow"));
         gui_->dataModule1().setConnection(database_->take());
         db_ = gui_->dataModule1().ADOConnection1();
-        main().Edit25->setText(QStringLiteral(" ") + rep() + QStringLiteral(" "));
+        gui_->context().session().setCurrentRep(QStringLiteral(" ") + rep() + QStringLiteral(" "));
+        main().showSession(gui_->context().session());
     }
 
     ~MainFixture()
@@ -50,7 +52,7 @@ public:
     }
 
     static QString rep() { return QStringLiteral("张三"); }
-    Tmain& main() { return gui_->mainWindow(); }
+    orb::Tmain& main() { return gui_->mainWindow(); }
     GuiTestBase& gui() { return *gui_; }
     Database& db() { return *db_; }
 

@@ -1,10 +1,12 @@
 #include "tst_mainwindow_fixture.h"
 
-#include "core/MainPanel.h"
-#include "core/Marquee.h"
-#include "core/Navigator.h"
-#include "core/OpenerTable.h"
-#include "platform/MessageBox.h"
+#include <QRadioButton>
+
+#include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/Marquee.h"
+#include "core/mainwindow/Navigator.h"
+#include "core/mainwindow/OpenerTable.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,7 +27,7 @@ struct Recorder {
     QHash<QString, QLabel*> teamOnly;
 };
 
-void installRecorders(Tmain& m, Recorder& r)
+void installRecorders(orb::Tmain& m, Recorder& r)
 {
     for (const orb::PanelSpec& panelDef : orb::mainPanelSpecs()) {
         const QString name = panelDef.name;
@@ -112,7 +114,7 @@ private Q_SLOTS:
         QFETCH(int, addFlags);
 
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         Recorder r;
         installRecorders(m, r);
         m.enterWorkingState();
@@ -143,7 +145,7 @@ private Q_SLOTS:
     void queriesRunWhereTheRowSays()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         Recorder r;
         installRecorders(m, r);
         m.enterWorkingState();
@@ -163,7 +165,7 @@ private Q_SLOTS:
     void personalAfterTeamHidesTheRepFiltersAgain()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         Recorder r;
         installRecorders(m, r);
         auto* items = new QComboBox(m.ScrollBox7->body());
@@ -211,7 +213,7 @@ private Q_SLOTS:
     void personalOpenersShowTheMotivationLine()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         m.enterWorkingState();
         f.db().exec(QStringLiteral("INSERT INTO powerwords (powerID, opportunity, xsdb) "
                                    "VALUES (?, ?, ?)"),
@@ -239,7 +241,7 @@ private Q_SLOTS:
     void entriesAreColouredInTheirSubMenu()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         m.enterWorkingState();
         const QColor plain(0xEA, 0xF9, 0xFD);
         auto colour = [](QWidget* w) { return w->palette().color(QPalette::ButtonText); };
@@ -263,7 +265,7 @@ private Q_SLOTS:
     void namedTabIsMadeActive()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         auto* pages = new QTabWidget(m.ScrollBox4->body());
         pages->addTab(new QWidget, QStringLiteral(" 原始资料 "));
         pages->addTab(new QWidget, QStringLiteral(" 线索分析 "));
@@ -271,13 +273,13 @@ private Q_SLOTS:
         m.ScrollBox4->setPageControl(pages);
         m.navigator().open(QStringLiteral("SpeedButton3"));
         QCOMPARE(pages->currentIndex(), 0);
-        QCOMPARE(m.windowTitle(), Tmain::title()); // the progress caption is gone again
+        QCOMPARE(m.windowTitle(), orb::Tmain::title()); // the progress caption is gone again
     }
 
     void closingAModuleShowsTheStartPage()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         Recorder r;
         installRecorders(m, r);
         m.enterWorkingState();
@@ -294,7 +296,7 @@ private Q_SLOTS:
     void toolbarButtonsOpenTheirDialogsWithTheirTag()
     {
         MainFixture f;
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         m.enterWorkingState();
         QList<QPair<QWidget*, int>> opened;
         m.navigator().setDialogOpener(QStringLiteral("Tnewoppty"),
@@ -329,7 +331,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         MainFixture f(MainFixture::Connection::Broken);
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         Recorder r;
         installRecorders(m, r);
         m.enterWorkingState();
@@ -351,7 +353,7 @@ private Q_SLOTS:
     void openersWithoutTheProbeGoStraightToTheirQuery()
     {
         MainFixture f(MainFixture::Connection::Broken);
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         Recorder r;
         installRecorders(m, r);
         m.navigator().open(QStringLiteral("SpeedButton21"));
@@ -362,7 +364,7 @@ private Q_SLOTS:
     void aFailedProbeWhileClosingSavesNothing()
     {
         MainFixture f(MainFixture::Connection::Broken);
-        Tmain& m = f.main();
+        orb::Tmain& m = f.main();
         m.RadioButton2->setChecked(true);
         m.Edit11->setText(QStringLiteral("/home/zs/new.png"));
         MessageBox::queueAnswer(MessageBox::Answer::Ok);

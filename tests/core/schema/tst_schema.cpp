@@ -1,5 +1,5 @@
-#include "core/Schema.h"
-#include "core/SchemaTables.h"
+#include "core/schema/Schema.h"
+#include "core/schema/SchemaTables.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlDatabase>

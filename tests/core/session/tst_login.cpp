@@ -1,10 +1,15 @@
-#include "core/FirstAdmin.h"
-#include "core/ListRegistry.h"
-#include "core/Login.h"
-#include "core/TDataModule1.h"
-#include "core/Tmain.h"
+#include "core/session/FirstAdmin.h"
+#include "core/session/ListRegistry.h"
+#include "core/session/Login.h"
+#include "core/session/LoginController.h"
+#include "core/session/FirstAdminPanel.h"
+#include "core/data/AppContext.h"
+#include "core/session/ListRegistry.h"
+#include <QSqlRecord>
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -47,9 +52,9 @@ public:
     }
 
     GuiTestBase& gui() { return *gui_; }
-    Tmain& main() { return gui_->mainWindow(); }
+    orb::Tmain& main() { return gui_->mainWindow(); }
     orb::Database& db() { return gui_->database().db(); }
-    orb::LoginController& login() { return orb::loginController(main()); }
+    orb::LoginController& login() { return gui_->loginController(); }
 
     // Types into the login panel and clicks the button.
     void typeAndClick(const QString& name, const QString& password)
@@ -64,7 +69,7 @@ public:
         return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
     }
 
-    bool atLoginPanel() { return main().ScrollBox27->isVisible() && !orb::session(main()).loggedIn(); }
+    bool atLoginPanel() { return main().ScrollBox27->isVisible() && !gui_->context().session().loggedIn(); }
 
 private:
     std::unique_ptr<GuiTestBase> gui_;
@@ -133,11 +138,11 @@ private Q_SLOTS:
         addUser(f.db(), QStringLiteral("Li"), QStringLiteral("Other"), QStringLiteral("李四"));
 
         f.typeAndClick(name, password);
-        Tmain& main = f.main();
+        orb::Tmain& main = f.main();
         if (!accepted) {
             QCOMPARE(f.lastMessage(), orb::wrongInputMessage());
             QVERIFY(f.atLoginPanel());
-            QCOMPARE(main.windowTitle(), Tmain::title());
+            QCOMPARE(main.windowTitle(), orb::Tmain::title());
             QCOMPARE(main.Edit10->text(), name); // the typed values stay
             QCOMPARE(main.Edit26->text(), password);
             QVERIFY(!f.gui().dataModule1().connected());
@@ -146,8 +151,8 @@ private Q_SLOTS:
         }
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(!main.ScrollBox27->isVisible());
-        QCOMPARE(main.windowTitle(), Tmain::title());
-        const orb::Session& session = orb::session(main);
+        QCOMPARE(main.windowTitle(), orb::Tmain::title());
+        const orb::Session& session = f.gui().context().session();
         QCOMPARE(session.currentRep(), QStringLiteral("张三"));
         QCOMPARE(session.group1(), QStringLiteral("A"));
         QCOMPARE(session.group2(), QStringLiteral("X"));
@@ -205,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(f.lastMessage(), orb::connectionFailedMessage());
         QCOMPARE(MessageBox::shown().size(), 1);
         QVERIFY(f.atLoginPanel());
-        QCOMPARE(f.main().windowTitle(), Tmain::title());
+        QCOMPARE(f.main().windowTitle(), orb::Tmain::title());
         QCOMPARE(f.main().Edit10->text(), QStringLiteral("Zhang"));
     }
 
@@ -222,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), f.main().Edit26);
         QTest::keyClicks(f.main().Edit26, QStringLiteral("Secret1"));
         QTest::keyClick(f.main().Edit26, Qt::Key_Return);
-        QVERIFY(orb::session(f.main()).loggedIn());
+        QVERIFY(f.gui().context().session().loggedIn());
         QVERIFY(!f.main().ScrollBox27->isVisible());
     }
 
@@ -236,7 +241,7 @@ private Q_SLOTS:
                 allRights());
         auto* box = new QComboBox(&f.main());
         box->addItems({QStringLiteral("旧")});
-        orb::listRegistry(f.main()).add(ListSource::reps(), box);
+        f.gui().context().lists().add(ListSource::reps(), box);
         bool applied = false;
         f.login().addLoginStep([&applied](orb::Database&, const orb::Session&) {
             return std::function<void()>([&applied] { applied = true; });
@@ -248,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::Critical);
         QVERIFY(f.atLoginPanel());
-        QCOMPARE(f.main().windowTitle(), Tmain::title());
+        QCOMPARE(f.main().windowTitle(), orb::Tmain::title());
         QVERIFY(!f.gui().dataModule1().connected());
         QVERIFY(f.main().Edit25->text().isEmpty());
         QVERIFY(!f.main().SpeedButton_1->isVisible());
@@ -289,7 +294,7 @@ private Q_SLOTS:
         db.exec(QStringLiteral("UPDATE fieldinfo SET s1 = ?"), {QStringLiteral("预算")});
 
         // Drop-downs a module registers, with stale items, and drop-downs known by name.
-        Tmain& main = f.main();
+        orb::Tmain& main = f.main();
         auto* reps = new QComboBox(&main);
         reps->addItems({QStringLiteral("张三"), QStringLiteral("旧")});
         auto* stage = new QComboBox(&main);
@@ -304,7 +309,7 @@ private Q_SLOTS:
         analysis->setObjectName(QStringLiteral("ComboBox230"));
         auto* curves = new QComboBox(&main);
         curves->setObjectName(QStringLiteral("ComboBox29"));
-        orb::ListRegistry& registry = orb::listRegistry(main);
+        orb::ListRegistry& registry = f.gui().context().lists();
         registry.add(ListSource::reps(), reps);
         registry.add(ListSource::options(QStringLiteral("跟踪进程")), stage);
         registry.add(ListSource::queryItemList(orb::QueryItemKind::Opportunity), opportunityItems);
@@ -312,7 +317,7 @@ private Q_SLOTS:
         f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("wrong"));
         QVERIFY(f.atLoginPanel());
         f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
-        QVERIFY(orb::session(main).loggedIn());
+        QVERIFY(f.gui().context().session().loggedIn());
 
         // The reps of the group A in the order the scope lists them, without 王五 of group B.
         const QStringList groupA = items(reps);
@@ -362,12 +367,12 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 0);
 
         f.typeAndClick(QStringLiteral("boss"), QStringLiteral("anything"));
-        orb::FirstAdminPanel* panel = f.login().firstAdminPanel();
+        orb::FirstAdminPanel* panel = f.main().firstAdminPanel();
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
         QVERIFY(!f.main().ScrollBox27->findChild<QWidget*>(QStringLiteral("Panel_login"))->isVisible());
         QCOMPARE(panel->Edit_adminName->text(), QStringLiteral("boss"));
-        QVERIFY(!orb::session(f.main()).loggedIn());
+        QVERIFY(!f.gui().context().session().loggedIn());
         const QString shots = qEnvironmentVariable("ORBWELL_TEST_SHOTS");
         if (!shots.isEmpty())
             f.main().grab().save(shots + QStringLiteral("/first-start.png"));
@@ -377,11 +382,11 @@ private Q_SLOTS:
         panel->Edit_adminPass->setText(QStringLiteral("Pw-1"));
         panel->Edit_adminPass2->setText(QStringLiteral("Pw-2"));
         panel->SpeedButton_admin->click();
-        QCOMPARE(f.lastMessage(), orb::firstadmin::mismatchMessage());
+        QCOMPARE(f.lastMessage(), orb::firstAdminMismatchMessage());
         panel->Edit_adminRep->clear();
         panel->Edit_adminPass2->setText(QStringLiteral("Pw-1"));
         panel->SpeedButton_admin->click();
-        QCOMPARE(f.lastMessage(), orb::firstadmin::emptyFieldsMessage());
+        QCOMPARE(f.lastMessage(), orb::firstAdminEmptyFieldsMessage());
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 0);
 
         panel->Edit_adminRep->setText(QStringLiteral("老板"));
@@ -406,8 +411,8 @@ private Q_SLOTS:
 
         // And on into the program as that user.
         QVERIFY(!panel->isVisible());
-        QVERIFY(orb::session(f.main()).loggedIn());
-        QCOMPARE(orb::session(f.main()).currentRep(), QStringLiteral("老板"));
+        QVERIFY(f.gui().context().session().loggedIn());
+        QCOMPARE(f.gui().context().session().currentRep(), QStringLiteral("老板"));
         QVERIFY(!f.main().ScrollBox27->isVisible());
         QVERIFY(f.main().SpeedButton_5->isVisible());
         QVERIFY(f.main().SpeedButton_6->isVisible());
@@ -423,7 +428,7 @@ private Q_SLOTS:
     {
         LoginFixture f;
         f.typeAndClick(QStringLiteral("boss"), QStringLiteral("x"));
-        orb::FirstAdminPanel* panel = f.login().firstAdminPanel();
+        orb::FirstAdminPanel* panel = f.main().firstAdminPanel();
         QVERIFY(panel && panel->isVisible());
         // Somebody else makes the first user meanwhile.
         addUser(f.db(), QStringLiteral("early"), QStringLiteral("pw"));
@@ -431,7 +436,7 @@ private Q_SLOTS:
         panel->Edit_adminPass->setText(QStringLiteral("pw2"));
         panel->Edit_adminPass2->setText(QStringLiteral("pw2"));
         panel->SpeedButton_admin->click();
-        QCOMPARE(f.lastMessage(), orb::firstadmin::notEmptyMessage());
+        QCOMPARE(f.lastMessage(), orb::firstAdminNotEmptyMessage());
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 1);
         QVERIFY(!panel->isVisible());
         QVERIFY(f.main().ScrollBox27->findChild<QWidget*>(QStringLiteral("Panel_login"))->isVisible());

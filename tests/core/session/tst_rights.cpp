@@ -1,12 +1,13 @@
-#include "core/Login.h"
-#include "core/MainRights.h"
-#include "core/Rights.h"
-#include "core/Schema.h"
-#include "core/Tmain.h"
+#include "core/session/Login.h"
+#include "core/session/MainRights.h"
+#include "core/session/Rights.h"
+#include "core/schema/Schema.h"
+#include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
 #include "platform/db/Database.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "core/data/AppContext.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
@@ -206,14 +207,14 @@ private Q_SLOTS:
     {
         orb::BrowserPane::setTestMode(true);
         orb::test::GuiTestBase gui;
-        Tmain& main = gui.mainWindow();
+        orb::Tmain& main = gui.mainWindow();
         auto* later = new QPushButton(&main);
         later->setObjectName(QStringLiteral("Button_tst_aa3"));
         orb::addRightBinding({QStringLiteral("aa3"), later->objectName(), Governs::Enabled});
         orb::addRightBinding({QStringLiteral("aa3"), QStringLiteral("Button_not_built"), Governs::Enabled});
 
-        orb::applyRights(main, set({QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("a2"),
-                                    QStringLiteral("f2"), QStringLiteral("f4"), QStringLiteral("f2b")}));
+        main.applyRights(set({QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("a2"),
+                              QStringLiteral("f2"), QStringLiteral("f4"), QStringLiteral("f2b")}));
         QVERIFY(main.SpeedButton_1->isVisibleTo(&main));
         QCOMPARE(main.SpeedButton_1->x(), 161);
         QVERIFY(main.SpeedButton_6->isVisibleTo(&main));
@@ -257,11 +258,11 @@ private Q_SLOTS:
             orb::test::GuiTestBase gui;
             QVERIFY(gui.login(QStringLiteral("li"), QStringLiteral("pw"), {QStringLiteral("a"),
                                                                            QStringLiteral("aa1")}));
-            QVERIFY(orb::hasRight(gui.mainWindow(), QStringLiteral("aa1")));
-            QVERIFY(!orb::hasRight(gui.mainWindow(), QStringLiteral("aa3")));
+            QVERIFY(gui.context().session().hasRight(QStringLiteral("aa1")));
+            QVERIFY(!gui.context().session().hasRight(QStringLiteral("aa3")));
             // The rights of the session hold until the next start, as the menus built from them.
             gui.database().db().exec(QStringLiteral("UPDATE users SET aa3 = 1"));
-            QVERIFY(!orb::hasRight(gui.mainWindow(), QStringLiteral("aa3")));
+            QVERIFY(!gui.context().session().hasRight(QStringLiteral("aa3")));
         }
         orb::BrowserPane::setTestMode(false);
     }

@@ -1,4 +1,4 @@
-#include "core/Session.h"
+#include "core/session/Session.h"
 #include "platform/db/Database.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "core/Statistics.h"
+#include "core/statistics/Statistics.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"

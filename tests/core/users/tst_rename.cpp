@@ -1,6 +1,6 @@
-#include "core/Tuserchangeform.h"
-#include "core/UserRename.h"
-#include "platform/MessageBox.h"
+#include "core/users/Tuserchangeform.h"
+#include "core/users/UserRename.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -217,7 +217,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         World w;
-        Tuserchangeform form(w.db, 1);
+        orb::Tuserchangeform form(w.db, 1);
         form.open();
         QCOMPARE(form.windowTitle(), QStringLiteral("用户变更窗口"));
         QCOMPARE(form.size(), QSize(688, 144));
@@ -233,8 +233,8 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         World w;
-        Tuserchangeform form(w.db, 1);
-        QSignalSpy changed(&form, &Tuserchangeform::userChanged);
+        orb::Tuserchangeform form(w.db, 1);
+        QSignalSpy changed(&form, &orb::Tuserchangeform::userChanged);
         form.open();
         form.Edit4->setText(QStringLiteral("zhangsf"));
         form.Edit5->setText(QStringLiteral("new"));
@@ -255,8 +255,8 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         World w;
-        Tuserchangeform form(w.db, 1);
-        QSignalSpy changed(&form, &Tuserchangeform::userChanged);
+        orb::Tuserchangeform form(w.db, 1);
+        QSignalSpy changed(&form, &orb::Tuserchangeform::userChanged);
         form.open();
         form.Edit4->setText(QStringLiteral("zhang2"));
         form.Edit5->setText(QStringLiteral("pw2"));
@@ -290,7 +290,7 @@ private Q_SLOTS:
         if (breakDatabase)
             w.db.exec(QStringLiteral("DROP TABLE sendtext"));
         const QStringList before = w.content();
-        Tuserchangeform form(w.db, 1);
+        orb::Tuserchangeform form(w.db, 1);
         form.open();
         form.Edit4->setText(QStringLiteral("zhang2"));
         form.Edit5->setText(QStringLiteral("pw2"));
@@ -304,7 +304,7 @@ private Q_SLOTS:
         else
             QCOMPARE(MessageBox::shown().first().text, message);
         QVERIFY(form.isVisible());
-        QCOMPARE(form.windowTitle(), Tuserchangeform::caption());
+        QCOMPARE(form.windowTitle(), orb::Tuserchangeform::caption());
         QCOMPARE(w.content(), before);
     }
 };

@@ -1,11 +1,12 @@
-#include "core/Login.h"
-#include "core/Navigator.h"
-#include "core/Rights.h"
-#include "core/TDataModule1.h"
-#include "core/Tmain.h"
-#include "core/UsersPage.h"
+#include "core/session/Login.h"
+#include "core/mainwindow/Navigator.h"
+#include "core/session/Rights.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/users/Users.h"
+#include "core/users/UsersPage.h"
 #include "platform/BrowserPane.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -77,7 +78,7 @@ public:
         orb::BrowserPane::setTestMode(false);
     }
 
-    Tmain& main() { return gui_->mainWindow(); }
+    orb::Tmain& main() { return gui_->mainWindow(); }
     orb::Database& db() { return gui_->database().db(); }
     orb::Dataset& list() { return page->users(); }
 
@@ -173,7 +174,7 @@ private Q_SLOTS:
         const QString oldHash = f.stored(f.liId, QStringLiteral("password")).toString();
         f.page->rightBoxes.value(QStringLiteral("print1"))->click();
         f.page->saveClick();
-        QCOMPARE(f.lastMessage(), orb::users::saveMessage());
+        QCOMPARE(f.lastMessage(), orb::UsersPage::saveMessage());
         QVERIFY(orb::toBool(f.stored(f.liId, QStringLiteral("print1"))));
         // An empty password field keeps the password.
         QCOMPARE(f.stored(f.liId, QStringLiteral("password")).toString(), oldHash);
@@ -181,7 +182,7 @@ private Q_SLOTS:
         // 保存 without a change still saves and says so.
         MessageBox::clearShown();
         f.page->saveClick();
-        QCOMPARE(f.lastMessage(), orb::users::saveMessage());
+        QCOMPARE(f.lastMessage(), orb::UsersPage::saveMessage());
     }
 
     void addThenNameAndPassword()
@@ -225,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(f.select(f.liId)); // not the lowest userID
         const int before = f.users();
         f.page->SpeedButton_usercopy->click();
-        QCOMPARE(f.lastMessage(), orb::users::copiedMessage());
+        QCOMPARE(f.lastMessage(), orb::UsersPage::copiedMessage());
         QCOMPARE(f.users(), before);
         QVERIFY(f.page->DBEdit_username->text().isEmpty());
         QVERIFY(f.page->DBEdit_xsdb->text().isEmpty());
@@ -235,12 +236,12 @@ private Q_SLOTS:
         type(f.page->DBEdit_username, QStringLiteral("sun"));
         type(f.page->DBEdit_xsdb, QStringLiteral("孙七"));
         f.page->saveClick(); // no password
-        QCOMPARE(f.lastMessage(), orb::users::incompleteMessage());
+        QCOMPARE(f.lastMessage(), orb::newUserIncompleteMessage());
         QCOMPARE(f.users(), before);
 
         type(f.page->Edit_password, QStringLiteral("sun-pw"));
         f.page->saveClick();
-        QCOMPARE(f.lastMessage(), orb::users::saveMessage());
+        QCOMPARE(f.lastMessage(), orb::UsersPage::saveMessage());
         QCOMPARE(f.users(), before + 1);
         const qint64 id = f.db().scalar(QStringLiteral("SELECT userID FROM users WHERE username = ?"),
                                         {QStringLiteral("sun")}).toLongLong();
@@ -265,7 +266,7 @@ private Q_SLOTS:
         f.page->copyClick();
         type(f.page->Edit_password, QStringLiteral("pw"));
         f.page->saveClick();
-        QCOMPARE(f.lastMessage(), orb::users::incompleteMessage());
+        QCOMPARE(f.lastMessage(), orb::newUserIncompleteMessage());
         // Thrown away with 删除, it never existed.
         const int before = f.users();
         MessageBox::queueAnswer(MessageBox::Answer::Yes);
@@ -283,7 +284,7 @@ private Q_SLOTS:
         QTest::newRow("another user, yes") << QStringLiteral("li") << true << QString() << true;
         QTest::newRow("another user, no") << QStringLiteral("li") << false << QString() << false;
         QTest::newRow("the logged-in user")
-            << QStringLiteral("admin") << true << orb::users::selfDeleteMessage() << false;
+            << QStringLiteral("admin") << true << orb::selfDeleteMessage() << false;
     }
 
     void deleting()
@@ -303,8 +304,8 @@ private Q_SLOTS:
         if (!message.isEmpty()) {
             QCOMPARE(f.lastMessage(), message);
         } else {
-            QCOMPARE(MessageBox::shown().last().text, orb::users::deleteQuestion());
-            QCOMPARE(MessageBox::shown().last().caption, orb::users::deleteCaption());
+            QCOMPARE(MessageBox::shown().last().text, orb::UsersPage::deleteQuestion());
+            QCOMPARE(MessageBox::shown().last().caption, orb::UsersPage::deleteCaption());
         }
     }
 
@@ -315,11 +316,11 @@ private Q_SLOTS:
         const qint64 a = addUser(db, QStringLiteral("a"), QStringLiteral("pw"), {}, {QStringLiteral("e1")});
         const qint64 b = addUser(db, QStringLiteral("b"), QStringLiteral("pw"), {}, {QStringLiteral("e1")});
         const qint64 c = addUser(db, QStringLiteral("c"), QStringLiteral("pw"));
-        QCOMPARE(orb::users::deleteRefusal(db, b, a), QString());
-        QCOMPARE(orb::users::deleteRefusal(db, a, a), orb::users::selfDeleteMessage());
-        QCOMPARE(orb::users::deleteRefusal(db, c, a), QString());
+        QCOMPARE(orb::userDeleteRefusal(db, b, a), QString());
+        QCOMPARE(orb::userDeleteRefusal(db, a, a), orb::selfDeleteMessage());
+        QCOMPARE(orb::userDeleteRefusal(db, c, a), QString());
         db.exec(QStringLiteral("DELETE FROM users WHERE userID = ?"), {b});
-        QCOMPARE(orb::users::deleteRefusal(db, a, c), orb::users::lastAdminMessage());
+        QCOMPARE(orb::userDeleteRefusal(db, a, c), orb::lastUserAdminMessage());
     }
 
     void renameOpensOnTheSelectedUser()

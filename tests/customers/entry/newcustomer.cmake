@@ -1,6 +1,5 @@
-# Customer records, new-customer entry and its duplicate checks. All of them read and write the
-# database, so they run again on PostgreSQL.
-orbwell_test(customers_service SOURCES tst_customer_service.cpp LABELS db)
+# New-customer entry and its duplicate checks. All of them read and write the database, so they
+# run again on PostgreSQL.
 orbwell_test(customers_duplicates SOURCES tst_duplicate_check.cpp LABELS db)
 orbwell_test(customers_entry SOURCES tst_newcustomer_entry.cpp LABELS db)
 orbwell_test(customers_dialog SOURCES tst_newcustomer_dialog.cpp LABELS db)

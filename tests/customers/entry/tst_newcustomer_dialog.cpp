@@ -2,22 +2,23 @@
 // edits, the user-defined fields, the duplicate checks with the similar-customer list, a failing
 // save, and the toolbar's 新客户 through the main window.
 
-#include "core/TDataModule1.h"
-#include "core/Tmain.h"
-#include "customers/Tchecksame.h"
-#include "customers/Tnewcustomer.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/Tmain.h"
+#include "customers/entry/Tchecksame.h"
+#include "customers/entry/Tnewcustomer.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
 #include "platform/grid/DataGrid.h"
 #include "support/GuiTestBase.h"
+#include "core/data/AppContext.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
-#include "tst_customers_fixture.h"
+#include "customers/tst_customers_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -70,9 +71,9 @@ private:
     std::unique_ptr<TestDatabase> database_;
 
     Database& db() { return database_->db(); }
-    NewCustomerContext context(const QString& rep = customers::rep())
+    orb::NewCustomerContext context(const QString& rep = customers::rep())
     {
-        NewCustomerContext c;
+        orb::NewCustomerContext c;
         c.db = &db();
         c.currentRep = rep;
         return c;
@@ -136,14 +137,14 @@ void TestNewCustomerDialog::modes()
     int refreshes = 0;
     QStringList refilled;
     bool refilledCalled = false;
-    NewCustomerContext c = context();
+    orb::NewCustomerContext c = context();
     c.matlID = 41;
     c.refreshOpener = [&refreshes] { ++refreshes; };
     c.refillCustomerNames = [&](const QStringList& names) {
         refilledCalled = true;
         refilled = names;
     };
-    Tnewcustomer dialog(c, NewCustomerMode(mode));
+    orb::Tnewcustomer dialog(c, NewCustomerMode(mode));
     dialog.show();
     QCOMPARE(dialog.Tag(), mode);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!"));
@@ -207,9 +208,9 @@ void TestNewCustomerDialog::modes()
 void TestNewCustomerDialog::saveTwiceThenAdd()
 {
     addRawData(db(), 41, QStringLiteral("李四"));
-    NewCustomerContext c = context();
+    orb::NewCustomerContext c = context();
     c.matlID = 41;
-    Tnewcustomer dialog(c, NewCustomerMode::RawData);
+    orb::Tnewcustomer dialog(c, NewCustomerMode::RawData);
     dialog.show();
     dialog.Edit2->setText(QStringLiteral("西湖茶叶"));
     dialog.SpeedButton1->click();
@@ -248,7 +249,7 @@ void TestNewCustomerDialog::picksFollowTheUsersEditsOnly()
 {
     addCustomerRule(db(), 1, QStringLiteral("全部"), QStringLiteral("地区"), QStringLiteral("北京"),
                     QStringLiteral("李四"));
-    Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
+    orb::Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
     dialog.show();
     QCOMPARE(dialog.ComboBox4->currentText(), rep());
 
@@ -282,7 +283,7 @@ void TestNewCustomerDialog::fieldBehaviour()
                              "VALUES (1, ?, ?), (2, ?, ?)"),
               {QStringLiteral("路由器"), QStringLiteral("网络"), QStringLiteral("交换机"),
                QStringLiteral("网络")});
-    Tnewcustomer dialog(context(), NewCustomerMode::Console);
+    orb::Tnewcustomer dialog(context(), NewCustomerMode::Console);
     dialog.show();
 
     choose(dialog.ComboBox3, QStringLiteral("成交"));
@@ -311,7 +312,7 @@ void TestNewCustomerDialog::fieldBehaviour()
 
 void TestNewCustomerDialog::trackingRepNeedsRight()
 {
-    Tnewcustomer dialog(context(QStringLiteral("李四")), NewCustomerMode::Toolbar);
+    orb::Tnewcustomer dialog(context(QStringLiteral("李四")), NewCustomerMode::Toolbar);
     dialog.show();
     QVERIFY(!dialog.ComboBox4->isEnabled());
     QCOMPARE(dialog.ComboBox4->currentText(), QStringLiteral("李四"));
@@ -325,7 +326,7 @@ void TestNewCustomerDialog::userDefinedFields()
     db().exec(QStringLiteral("INSERT INTO fielditem (id, fieldname, fielditem) VALUES "
                              "(1, 'c1', ?), (2, 'c1', ?), (3, 'm1', ?)"),
               {QStringLiteral("A级"), QStringLiteral("B级"), QStringLiteral("展会")});
-    Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
+    orb::Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
     dialog.show();
 
     QCOMPARE(dialog.fieldCaptions[0]->text(), QStringLiteral("客户等级"));
@@ -362,13 +363,13 @@ void TestNewCustomerDialog::similarCustomersAndReview()
                           {QStringLiteral("tel"), QStringLiteral("0755-26668888")}});
     addCustomer(db(), 2, {{QStringLiteral("namefull"), QStringLiteral("广州华南贸易公司")},
                           {QStringLiteral("nowman"), QStringLiteral("李四")}});
-    Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
+    orb::Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
     dialog.show();
     dialog.Edit1->setText(QStringLiteral(" 华南 "));
 
     bool checked = false;
     whenModalShown([&checked](QWidget* window) {
-        auto* list = qobject_cast<Tchecksame*>(window);
+        auto* list = qobject_cast<orb::Tchecksame*>(window);
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QStringLiteral("资料模糊查找重复结果---已存在类似客户!"));
         QVERIFY(!list->SpeedButton1->isHidden());
@@ -383,7 +384,7 @@ void TestNewCustomerDialog::similarCustomersAndReview()
         QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("1"));
         QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("2"));
         QCOMPARE(shown->index(1, 1).data().toString(), QStringLiteral("广州华南贸易公司"));
-        const QColor own = Tchecksame::ownCustomerColour();
+        const QColor own = orb::Tchecksame::ownCustomerColour();
         QCOMPARE(own, QColor(0xE8, 0xF3, 0xFF));
         QCOMPARE(shown->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), own);
         QCOMPARE(shown->index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(), own);
@@ -405,7 +406,7 @@ void TestNewCustomerDialog::similarCustomersAndReview()
     dialog.Edit17->setText(QStringLiteral("26668888"));
     checked = false;
     whenModalShown([&checked](QWidget* window) {
-        auto* list = qobject_cast<Tchecksame*>(window);
+        auto* list = qobject_cast<orb::Tchecksame*>(window);
         QVERIFY(list);
         QVERIFY(list->SpeedButton1->isHidden());
         QCOMPARE(list->DBGridEh1->model()->headerData(3, Qt::Horizontal).toString(),
@@ -438,7 +439,7 @@ void TestNewCustomerDialog::checksWithoutList()
 {
     addCustomer(db(), 1, {{QStringLiteral("namefull"), QStringLiteral("北京长城公司")},
                           {QStringLiteral("email"), QStringLiteral("a@changcheng.cn")}});
-    Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
+    orb::Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
     dialog.show();
 
     struct Case {
@@ -478,7 +479,7 @@ void TestNewCustomerDialog::checksWithoutList()
 void TestNewCustomerDialog::failedSaveKeepsTheForm()
 {
     db().exec(QStringLiteral("ALTER TABLE contact RENAME COLUMN saywords TO saywords_gone"));
-    Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
+    orb::Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
     dialog.show();
     dialog.Edit1->setText(QStringLiteral("武汉光谷光电有限公司"));
     dialog.Edit2->setText(QStringLiteral("光谷光电"));
@@ -523,14 +524,14 @@ void TestNewCustomerDialog::toolbarOpensAndSaves()
         addUser(database->db(), {9, QStringLiteral("无权限"), {}});
         gui->dataModule1().setConnection(database->take());
         Database& appDb = *gui->dataModule1().ADOConnection1();
-        Tmain& main = gui->mainWindow();
+        orb::Tmain& main = gui->mainWindow();
 
         // Without the right to add customers nothing opens.
-        main.Edit25->setText(QStringLiteral("无权限"));
-        QCOMPARE(openNewCustomer(main, gui->dataModule1()), int(QDialog::Rejected));
+        gui->context().session().setCurrentRep(QStringLiteral("无权限"));
+        QCOMPARE(orb::openNewCustomer(&main, gui->context()), int(QDialog::Rejected));
         QCOMPARE(count(appDb, "customer"), 0);
 
-        main.Edit25->setText(QStringLiteral(" ") + rep() + QStringLiteral(" "));
+        gui->context().session().setCurrentRep(QStringLiteral(" ") + rep() + QStringLiteral(" "));
         // The rep is a team manager too: his open reminders, as the login loaded them, take
         // the review reminder the save writes for him.
         appDb.exec(QStringLiteral("UPDATE users SET f = 1 WHERE xsdb = ?"), {rep()});
@@ -540,7 +541,7 @@ void TestNewCustomerDialog::toolbarOpensAndSaves()
         QCOMPARE(timewarn.count(), 0);
         bool driven = false;
         whenModalShown([&driven](QWidget* window) {
-            auto* dialog = qobject_cast<Tnewcustomer*>(window);
+            auto* dialog = qobject_cast<orb::Tnewcustomer*>(window);
             QVERIFY(dialog);
             QCOMPARE(dialog->Tag(), 3);
             QCOMPARE(dialog->ComboBox7->currentText(), rep());
@@ -552,7 +553,7 @@ void TestNewCustomerDialog::toolbarOpensAndSaves()
             driven = true;
             dialog->SpeedButton8->click();
         });
-        openNewCustomer(main, gui->dataModule1(), NewCustomerMode::Toolbar);
+        orb::openNewCustomer(&main, gui->context(), NewCustomerMode::Toolbar);
         QVERIFY(driven);
         QCOMPARE(lastMessage(), QStringLiteral("已添加了一个新的客户."));
         QCOMPARE(count(appDb, "customer"), 1);
@@ -572,7 +573,7 @@ void TestNewCustomerDialog::screenshot()
     db().exec(QStringLiteral("UPDATE fieldinfo SET c1 = ?, c2 = ?, m1 = ?, m2 = ?, m3 = ?"),
               {QStringLiteral("客户等级"), QStringLiteral("年营业额"), QStringLiteral("信息来源"),
                QStringLiteral("竞争对手"), QStringLiteral("决策周期")});
-    Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
+    orb::Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
     dialog.show();
     dialog.Edit1->setText(QStringLiteral("成都天府软件科技有限公司"));
     dialog.Edit2->setText(QStringLiteral("天府软件"));

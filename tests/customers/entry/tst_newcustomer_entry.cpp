@@ -1,12 +1,12 @@
 // New-customer entry as a service: refusals, the rows one save writes, the update after an
 // insert, review reminders, call-back curves, the raw-data copy, the lists, and a failing save.
 
-#include "customers/NewCustomerEntry.h"
+#include "customers/entry/NewCustomerEntry.h"
 #include "platform/Clock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TruthValue.h"
 #include "support/TestDatabase.h"
-#include "tst_customers_fixture.h"
+#include "customers/tst_customers_fixture.h"
 
 #include <QtTest>
 

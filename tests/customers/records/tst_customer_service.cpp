@@ -1,12 +1,12 @@
 // The customer rules: id rule, writable columns, the value sets and every state transition;
 // and the time texts of reminders and contact records.
 
-#include "customers/CustomerService.h"
-#include "customers/ReminderTime.h"
+#include "customers/records/CustomerService.h"
+#include "customers/records/ReminderTime.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
 #include "support/TestDatabase.h"
-#include "tst_customers_fixture.h"
+#include "customers/tst_customers_fixture.h"
 
 #include <QtTest>
 

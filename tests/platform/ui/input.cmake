@@ -1,1 +1,2 @@
 orbwell_test(platform_input SOURCES tst_input.cpp)
+orbwell_test(platform_messagebox SOURCES tst_messagebox.cpp)

@@ -1,5 +1,5 @@
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/NumberInput.h"
 #include "platform/ui/OptionalDateEdit.h"
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, refused);
         QLineEdit edit;
-        orb::NumberInput::attach(&edit);
+        orb::attachNumberInput(&edit);
         MessageBox::clearShown();
         QTest::keyClicks(&edit, typed);
         QCOMPARE(edit.text(), text);
@@ -211,7 +211,7 @@ private Q_SLOTS:
     void numberFieldRefusesPastedText()
     {
         QLineEdit edit;
-        orb::NumberInput::attach(&edit);
+        orb::attachNumberInput(&edit);
         edit.insert(QStringLiteral("12.5"));
         edit.insert(QStringLiteral(".3"));
         QCOMPARE(edit.text(), QStringLiteral("12.5"));

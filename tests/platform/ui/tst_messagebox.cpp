@@ -1,5 +1,5 @@
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QtTest>
 
