@@ -7,6 +7,7 @@
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/ListRegistry.h"
+#include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -295,29 +296,37 @@ void FlowRulesPanel::open()
         PageControl_flow->setCurrentIndex(0);
     }
 
-    RuleTab& customer = tab(HandoverKind::Customer);
-    setText(customer.kindBox, Handover::criterionKindText(CustomerCriterion::Region));
-    for (HandoverKind kind : {HandoverKind::RawData, HandoverKind::Customer,
-                              HandoverKind::Opportunity, HandoverKind::Order})
-        fillValueList(tab(kind).value, QStringLiteral("地区"));
-    fillValueList(tab(HandoverKind::Source).value, QStringLiteral("资源库分类"));
+    try {
+        RuleTab& customer = tab(HandoverKind::Customer);
+        setText(customer.kindBox, Handover::criterionKindText(CustomerCriterion::Region));
+        for (HandoverKind kind : {HandoverKind::RawData, HandoverKind::Customer,
+                                  HandoverKind::Opportunity, HandoverKind::Order})
+            fillValueList(tab(kind).value, QStringLiteral("地区"));
+        fillValueList(tab(HandoverKind::Source).value, QStringLiteral("资源库分类"));
 
-    // The target lists are the group's reps that the login puts into every rep list.
-    const GroupScope scope = GroupScope::ofRep(*db, me);
-    for (RuleTab& t : tabs_) {
-        QStringList from{kAll};
-        from << repsOf(*db, scope.repsWithFlagQuery(Handover::tables(t.kind).flag));
-        fill(t.from, from);
+        // The target lists are the group's reps that the login puts into every rep list.
+        const GroupScope scope = GroupScope::ofRep(*db, me);
+        for (RuleTab& t : tabs_) {
+            QStringList from{kAll};
+            from << repsOf(*db, scope.repsWithFlagQuery(Handover::tables(t.kind).flag));
+            fill(t.from, from);
+        }
+
+        loadList(0);
+    } catch (const std::exception& e) {
+        reportError(this, e);
     }
-
-    loadList(0);
 }
 
 void FlowRulesPanel::tabChanged(int index)
 {
     if (index < 0 || index >= tabCount || !dataModule_.ADOConnection1())
         return;
-    loadList(index);
+    try {
+        loadList(index);
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
 }
 
 void FlowRulesPanel::criterionKindChanged()
@@ -325,8 +334,13 @@ void FlowRulesPanel::criterionKindChanged()
     RuleTab& t = tab(HandoverKind::Customer);
     const std::optional<CustomerCriterion> kind =
         Handover::criterionFromText(t.kindBox->currentText());
-    if (kind && dataModule_.ADOConnection1())
+    if (!kind || !dataModule_.ADOConnection1())
+        return;
+    try {
         fillValueList(t.value, Handover::optionCategory(*kind));
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
 }
 
 void FlowRulesPanel::addClick(int index)
@@ -386,27 +400,32 @@ void FlowRulesPanel::saveClick(int index)
     };
 
     const QString mode = t.box->title();
-    if (mode == addCaption()) {
-        if (!ds.isOpen())
+    try {
+        if (mode == addCaption()) {
+            if (!ds.isOpen())
+                loadList(index);
+            if (!ds.insert())
+                return;
+            write(); // the key is one more than the table's largest, taken when the row is posted
+            if (!ds.post()) {
+                ds.cancel(); // the database's refusal has been shown; the box keeps the texts
+                return;
+            }
             loadList(index);
-        if (!ds.insert())
-            return;
-        write(); // the key is one more than the table's largest, taken when the row is posted
-        if (!ds.post()) {
-            ds.cancel(); // the database's refusal has been shown; the box keeps the texts
-            return;
+        } else if (mode == modifyCaption()) {
+            if (ds.currentRow() < 0)
+                return;
+            if (!ds.edit())
+                return;
+            write();
+            if (!ds.post()) {
+                ds.cancel();
+                return;
+            }
         }
-        loadList(index);
-    } else if (mode == modifyCaption()) {
-        if (ds.currentRow() < 0)
-            return;
-        if (!ds.edit())
-            return;
-        write();
-        if (!ds.post()) {
-            ds.cancel();
-            return;
-        }
+    } catch (const std::exception& e) {
+        reportError(this, e);
+        return;
     }
     t.box->hide();
 }

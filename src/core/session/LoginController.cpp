@@ -7,7 +7,6 @@
 #include "core/session/FirstAdmin.h"
 #include "core/session/FirstAdminPanel.h"
 #include "core/session/ListRegistry.h"
-#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"

@@ -383,8 +383,13 @@ void UsersPage::saveClick()
         list.setField(QStringLiteral("username"), name);
         list.setField(QStringLiteral("xsdb"), rep);
     }
-    if (!password.isEmpty())
-        list.setField(QStringLiteral("password"), PasswordHash::hash(password));
+    try {
+        if (!password.isEmpty())
+            list.setField(QStringLiteral("password"), PasswordHash::hash(password));
+    } catch (const std::exception& e) {
+        reportError(window(), e);
+        return;
+    }
     if (!list.post())
         return;
     Edit_password->clear();
