@@ -1,11 +1,11 @@
 #include "app/Startup.h"
 
 #include "app/Modules.h"
+#include "app/Tstartform.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/data/TDataModule2.h"
 #include "core/mainwindow/Tmain.h"
-#include "app/Tstartform.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 

@@ -3,11 +3,11 @@
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "platform/Shell.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/Shell.h"
 
 #include <QDir>
 

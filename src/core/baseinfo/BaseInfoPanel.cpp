@@ -2,18 +2,18 @@
 
 #include "core/baseinfo/DisplayFieldEditor.h"
 #include "core/baseinfo/FieldInfo.h"
-#include "core/mainwindow/MainPanel.h"
 #include "core/baseinfo/OptionLists.h"
+#include "core/baseinfo/Tfielditem.h"
+#include "core/baseinfo/TshowitemForm.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
-#include "core/baseinfo/Tfielditem.h"
+#include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Tmain.h"
-#include "core/baseinfo/TshowitemForm.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "core/baseinfo/DisplayFieldEditor.h"
 
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

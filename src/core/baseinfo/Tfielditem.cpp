@@ -1,14 +1,14 @@
 #include "core/baseinfo/Tfielditem.h"
 
 #include "core/baseinfo/FieldInfo.h"
-#include "core/data/TDataModule1.h"
 #include "core/baseinfo/TfieldcontentForm.h"
-#include "platform/ui/MessageBox.h"
+#include "core/data/TDataModule1.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/InputBehaviour.h"
-#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/InputBehaviour.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -7,11 +7,11 @@
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/ListRegistry.h"
-#include "platform/ui/ErrorReport.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/ErrorReport.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 #include "core/users/Tuserchangeform.h"
 
 #include "core/users/UserRename.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/InputBehaviour.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QFrame>

@@ -4,8 +4,8 @@
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
 

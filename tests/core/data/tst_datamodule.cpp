@@ -1,10 +1,10 @@
 #include "core/data/AppDatabase.h"
-#include "core/schema/Schema.h"
 #include "core/data/TDataModule1.h"
 #include "core/data/TDataModule2.h"
-#include "platform/ui/MessageBox.h"
+#include "core/schema/Schema.h"
 #include "platform/Settings.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/MessageBox.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 

@@ -1,18 +1,17 @@
 #include "tst_mainwindow_fixture.h"
 
 #include "core/mainwindow/MainLinks.h"
-#include "core/mainwindow/VendorPage.h"
-#include <QTextBrowser>
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/MainPresets.h"
-#include "core/session/MainRights.h"
 #include "core/mainwindow/Marquee.h"
 #include "core/mainwindow/Taboutform.h"
+#include "core/mainwindow/VendorPage.h"
+#include "core/session/MainRights.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/OptionalDateEdit.h"
 #include "support/ModalDialogs.h"
 
@@ -23,6 +22,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
 #include "platform/Shell.h"
 #include "platform/db/Database.h"
 #include "support/GuiTestBase.h"
-#include "core/data/AppContext.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>

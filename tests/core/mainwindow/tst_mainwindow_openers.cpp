@@ -1,15 +1,15 @@
 #include "tst_mainwindow_fixture.h"
 
-#include <QRadioButton>
-
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Marquee.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/OpenerTable.h"
+#include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -236,6 +236,19 @@ private Q_SLOTS:
         QVERIFY(!m.ScrollBox13->marqueePanel()->isVisibleTo(m.ScrollBox13));
         QCOMPARE(line->text(), QStringLiteral("今天再签一单！"));
         QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    // A service that refuses its input with an English program error: the handler's catch
+    // shows the short Chinese failure text, never the English one, and the window goes on.
+    void aProgramFaultReachesTheUserInChinese()
+    {
+        MainFixture f;
+        orb::Tmain& m = f.main();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a powerwords column")));
+        QVERIFY(m.motivationLine(QStringLiteral("no_such_column")).isEmpty());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text, orb::unexpectedFailureMessage());
+        QVERIFY(!MessageBox::shown().first().text.contains(QLatin1String("powerwords")));
     }
 
     void entriesAreColouredInTheirSubMenu()

@@ -1,13 +1,13 @@
+#include "core/data/AppContext.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/schema/Schema.h"
 #include "core/session/Login.h"
 #include "core/session/MainRights.h"
 #include "core/session/Rights.h"
-#include "core/schema/Schema.h"
-#include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
 #include "platform/db/Database.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
-#include "core/data/AppContext.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "core/users/Tuserchangeform.h"
 #include "core/users/UserRename.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/MessageBox.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 

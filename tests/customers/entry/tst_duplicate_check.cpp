@@ -1,8 +1,8 @@
 // The five contains-checks of new-customer entry and the save's refusal look-ups.
 
 #include "customers/entry/DuplicateCheck.h"
-#include "support/TestDatabase.h"
 #include "customers/tst_customers_fixture.h"
+#include "support/TestDatabase.h"
 
 #include <QtTest>
 

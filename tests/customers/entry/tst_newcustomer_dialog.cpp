@@ -2,23 +2,23 @@
 // edits, the user-defined fields, the duplicate checks with the similar-customer list, a failing
 // save, and the toolbar's 新客户 through the main window.
 
+#include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Tmain.h"
 #include "customers/entry/Tchecksame.h"
 #include "customers/entry/Tnewcustomer.h"
+#include "customers/tst_customers_fixture.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
-#include "core/data/AppContext.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
-#include "customers/tst_customers_fixture.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,11 +2,11 @@
 // insert, review reminders, call-back curves, the raw-data copy, the lists, and a failing save.
 
 #include "customers/entry/NewCustomerEntry.h"
+#include "customers/tst_customers_fixture.h"
 #include "platform/Clock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TruthValue.h"
 #include "support/TestDatabase.h"
-#include "customers/tst_customers_fixture.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 
 #include "customers/records/CustomerService.h"
 #include "customers/records/ReminderTime.h"
+#include "customers/tst_customers_fixture.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
 #include "support/TestDatabase.h"
-#include "customers/tst_customers_fixture.h"
 
 #include <QtTest>
 

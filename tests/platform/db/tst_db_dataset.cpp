@@ -1,10 +1,11 @@
-#include "platform/ui/MessageBox.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/MessageBox.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using orb::Database;
@@ -438,6 +439,32 @@ private Q_SLOTS:
         QCOMPARE(removed.size(), 1);
         ds.open();
         QCOMPARE(reset.size(), 1);
+    }
+
+    // Qt's model checker watches every signal and answer of the list while it is edited,
+    // sorted and read again; any broken rule of the item model fails the test.
+    void keepsTheItemModelRules()
+    {
+        Fixture f;
+        Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
+        f.openList(ds);
+        QAbstractItemModelTester tester(&ds, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        QVERIFY(ds.insert());
+        ds.setField(QStringLiteral("namefull"), QStringLiteral("王五商行"));
+        QVERIFY(ds.post());
+        QCOMPARE(ds.count(), 4);
+        QVERIFY(ds.sortBy(QStringLiteral("namefull"), Qt::DescendingOrder));
+        QVERIFY(ds.sortBy(QStringLiteral("amount"), Qt::AscendingOrder));
+        ds.setCurrentRow(1);
+        QVERIFY(ds.remove());
+        QCOMPARE(ds.count(), 3);
+        QVERIFY(ds.insert());
+        ds.cancel();
+        ds.open();
+        QCOMPARE(ds.count(), 3);
+        ds.close();
+        QCOMPARE(ds.rowCount(), 0);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/grid/DataGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -178,6 +179,33 @@ QStringList columnTexts(const DataGrid& grid, int column)
 class TestDataGrid : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Qt's model checker on the grid's own model while its dataset grows, shrinks, is sorted by
+    // title clicks and is read again.
+    void keepsTheItemModelRules()
+    {
+        SortingModel rows({QStringLiteral("custid"), QStringLiteral("namefull"),
+                           QStringLiteral("sellsum")},
+                          customers());
+        DataGrid grid;
+        grid.setColumns(customerColumns());
+        grid.setDataModel(&rows);
+        QAbstractItemModelTester tester(grid.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        rows.append({5, QStringLiteral("Eagle"), 12.0});
+        QCOMPARE(grid.model()->rowCount(), 5);
+        QVERIFY(grid.titleClick(3));
+        QVERIFY(grid.titleClick(3)); // descending by amount
+        QCOMPARE(grid.model()->index(0, 1).data().toString(), QStringLiteral("apple"));
+        QVERIFY(grid.titleClick(1));
+        rows.append({6, QStringLiteral("Fir"), 1.0});
+        QCOMPARE(grid.model()->rowCount(), 6);
+        rows.reload(customers().mid(1));
+        QCOMPARE(grid.model()->rowCount(), 3);
+        grid.setDataModel(nullptr);
+        QCOMPARE(grid.model()->rowCount(), 0);
+    }
+
     void titleClicksCycleMarkerAndOrder_data()
     {
         QTest::addColumn<QList<int>>("clicks");

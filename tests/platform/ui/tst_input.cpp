@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/InputBehaviour.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberInput.h"
 #include "platform/ui/OptionalDateEdit.h"
 
