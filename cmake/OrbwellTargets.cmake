@@ -1,4 +1,16 @@
 # Shared settings for every target of the project.
+#
+# The build is kept cheap on purpose (measured on this code base): no precompiled headers (eight
+# compilers mapping a large one cost more than they save), shared libraries so that the test
+# executables link in a fraction of a second, line-table debug information (-g1), the gold linker,
+# and unity batches for the libraries. Tests compile at -O0.
+
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold ORBWELL_HAVE_GOLD)
+if(ORBWELL_HAVE_GOLD)
+  add_link_options(-fuse-ld=gold)
+endif()
 
 # Compiler warnings; the build is kept warning-free.
 add_library(orbwell_warnings INTERFACE)
@@ -6,13 +18,8 @@ target_compile_options(orbwell_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-qual -Woverloaded-virtual)
 target_compile_definitions(orbwell_warnings INTERFACE QT_NO_FOREACH)
 
-# Precompiled headers: only the headers that most files include, so that each translation unit
-# maps a small file. Services get no widget header.
-set(ORBWELL_PCH_SERVICES
-  <QString> <QStringList> <QList> <QHash> <QVariant> <QDate> <QSqlQuery>
-  <memory> <functional> <optional> <stdexcept>)
-set(ORBWELL_PCH_FORMS ${ORBWELL_PCH_SERVICES}
-  <QWidget> <QLabel> <QLineEdit> <QPushButton> <QToolButton> <QComboBox>)
+# Files compiled together in one unity batch must not define file-local helpers of the same name.
+set(ORBWELL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a library (0: no unity build)")
 
 # orbwell_library(<name> SERVICES|FORMS [SOURCES <files…>] [LINKS <targets…>])
 # A shared library of one layer. SERVICES libraries build without Qt Widgets: a widget header
@@ -23,12 +30,13 @@ function(orbwell_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${L_LINKS} orbwell_warnings)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  if(ORBWELL_UNITY_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORBWELL_UNITY_BATCH})
+  endif()
   if(L_SERVICES)
     target_include_directories(${name} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no-widgets)
-    target_precompile_headers(${name} PRIVATE ${ORBWELL_PCH_SERVICES})
-  elseif(L_FORMS)
-    target_precompile_headers(${name} PRIVATE ${ORBWELL_PCH_FORMS})
-  else()
+  elseif(NOT L_FORMS)
     message(FATAL_ERROR "orbwell_library(${name}): say SERVICES or FORMS")
   endif()
 endfunction()

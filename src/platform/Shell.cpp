@@ -8,15 +8,15 @@ namespace orb {
 
 namespace {
 
-struct TestState {
+struct ShellTestState {
     bool on = false;
     QList<QUrl> opened;
     QList<Shell::Started> started;
 };
 
-TestState& state()
+ShellTestState& shellState()
 {
-    static TestState s;
+    static ShellTestState s;
     return s;
 }
 
@@ -46,8 +46,8 @@ bool Shell::openUrl(const QUrl& url)
 {
     if (!isAllowedUrl(url))
         return false;
-    if (state().on) {
-        state().opened.append(url);
+    if (shellState().on) {
+        shellState().opened.append(url);
         return true;
     }
     return QDesktopServices::openUrl(url);
@@ -59,8 +59,8 @@ bool Shell::openLocalFile(const QString& path)
     if (path.isEmpty() || !info.isFile())
         return false;
     const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    if (state().on) {
-        state().opened.append(url);
+    if (shellState().on) {
+        shellState().opened.append(url);
         return true;
     }
     return QDesktopServices::openUrl(url);
@@ -71,8 +71,8 @@ bool Shell::startDetached(const QString& program, const QStringList& arguments,
 {
     if (program.isEmpty())
         return false;
-    if (state().on) {
-        state().started.append({program, arguments, workingDirectory});
+    if (shellState().on) {
+        shellState().started.append({program, arguments, workingDirectory});
         return true;
     }
     return QProcess::startDetached(program, arguments, workingDirectory);
@@ -80,29 +80,29 @@ bool Shell::startDetached(const QString& program, const QStringList& arguments,
 
 void Shell::setTestMode(bool on)
 {
-    state().on = on;
+    shellState().on = on;
     clearRecorded();
 }
 
 bool Shell::testMode()
 {
-    return state().on;
+    return shellState().on;
 }
 
 const QList<QUrl>& Shell::opened()
 {
-    return state().opened;
+    return shellState().opened;
 }
 
 const QList<Shell::Started>& Shell::started()
 {
-    return state().started;
+    return shellState().started;
 }
 
 void Shell::clearRecorded()
 {
-    state().opened.clear();
-    state().started.clear();
+    shellState().opened.clear();
+    shellState().started.clear();
 }
 
 } // namespace orb

@@ -5,7 +5,9 @@
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 
-#include <QtTest>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 class TestModules : public QObject {
     Q_OBJECT

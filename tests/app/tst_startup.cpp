@@ -8,7 +8,10 @@
 #include "support/GuiTestBase.h"
 #include "support/TestEnvironment.h"
 
-#include <QtTest>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using orb::MessageBox;
 

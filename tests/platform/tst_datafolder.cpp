@@ -1,6 +1,6 @@
 #include "platform/DataFolder.h"
 
-#include <QtTest>
+#include <QTest>
 
 using orb::DataFolder;
 

@@ -1,6 +1,6 @@
 #include "platform/PasswordHash.h"
 
-#include <QtTest>
+#include <QTest>
 
 using orb::PasswordHash;
 

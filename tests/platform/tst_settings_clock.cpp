@@ -1,7 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/Settings.h"
 
-#include <QtTest>
+#include <QTest>
 
 using orb::Clock;
 using orb::Settings;

@@ -3,7 +3,7 @@
 
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QtTest>
+#include <QTest>
 
 using orb::Shell;
 

@@ -5,22 +5,11 @@
 #include "platform/db/Transaction.h"
 
 #include "core/baseinfo/QueryItems.h"
+#include "platform/TextList.h"
 
 #include <QSqlQuery>
 
 namespace orb {
-
-namespace {
-
-QStringList texts(std::initializer_list<const char*> utf8)
-{
-    QStringList list;
-    for (const char* text : utf8)
-        list.append(QString::fromUtf8(text));
-    return list;
-}
-
-} // namespace
 
 const QList<GridKind>& displayEditorKinds()
 {
@@ -50,16 +39,16 @@ QString displayEditorTab(GridKind kind)
 const QStringList& displayEditorFixedCaptions(GridKind kind)
 {
     static const QStringList opportunity =
-        texts({"客户全称", "客户简称", "地区", "行业", "联系人", "创建日期", "回访日期",
+        textList({"客户全称", "客户简称", "地区", "行业", "联系人", "创建日期", "回访日期",
                "最近联系日期", "结束日期", "创建人", "销售人", "上个销售人", "进行状态",
                "商机来源", "重要程度", "销售进程", "销售结果", "成功率", "原因分析", "商机描述",
                "产品", "总金额"});
     static const QStringList material =
-        texts({"客户全称", "负责人", "职务", "行业", "地区", "电话", "传真", "手机", "邮编",
+        textList({"客户全称", "负责人", "职务", "行业", "地区", "电话", "传真", "手机", "邮编",
                "EMAIL", "地址", "网址", "简介", "收集人", "收集日期", "开发人", "开发日期",
                "开发状态", "开发结果", "生成客户"});
     static const QStringList orders =
-        texts({"跟单工作号", "客户全称", "客户简称", "地区", "行业", "联系人", "创建日期",
+        textList({"跟单工作号", "客户全称", "客户简称", "地区", "行业", "联系人", "创建日期",
                "回访日期", "回款日期", "正在跟踪人", "上个跟踪人", "销售代表", "订单年度",
                "订单月份", "进行状态", "出货状态", "跟单进程", "产品", "总金额", "总利润",
                "订单描述", "跟单留言"});

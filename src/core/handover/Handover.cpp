@@ -1,6 +1,7 @@
 #include "core/handover/Handover.h"
 
 #include "core/session/Rights.h"
+#include "platform/TextList.h"
 #include "platform/db/Database.h"
 #include "platform/db/TruthValue.h"
 
@@ -12,11 +13,6 @@ namespace {
 
 const QString kAll = QStringLiteral("全部");
 const QString kOther = QStringLiteral("其他");
-
-QString s(const char* text)
-{
-    return QString::fromLatin1(text);
-}
 
 QStringList targetsOf(const QList<Handover::Rule>& candidates)
 {
@@ -32,21 +28,21 @@ const HandoverTables& Handover::tables(HandoverKind kind)
 {
     // The customer's record criterion is the region; the other two customer items are chosen
     // by recordCriterionColumn().
-    static const HandoverTables source{s("new1"), s("new6"), s("flowsource"), s("xsdb"),
-                                       s("type"), s("collectman"), s("source"), s("sourceID"),
-                                       s("collectman"), s("type")};
-    static const HandoverTables rawData{s("new2"), s("new7"), s("flowmaterial"), s("xsdb"),
-                                        s("city"), s("devpman"), s("material"), s("matlID"),
-                                        s("devpman"), s("city")};
-    static const HandoverTables customer{s("new3"), s("new8"), s("flowcust"), s("devpman"),
-                                         s("city"), s("xsdb"), s("customer"), s("custID"),
-                                         s("nowman"), s("city")};
-    static const HandoverTables opportunity{s("new4"), s("new9"), s("flowopty"), s("setman"),
-                                            s("city"), s("xsdb"), s("opportunity"), s("optyID"),
-                                            s("sellman"), s("city")};
-    static const HandoverTables order{s("new5"), s("new10"), s("floworder"), s("xsdb"),
-                                      s("city"), s("nowman"), s("orders"), s("orderID"),
-                                      s("nowman"), s("city")};
+    static const HandoverTables source{utf8("new1"), utf8("new6"), utf8("flowsource"), utf8("xsdb"),
+                                       utf8("type"), utf8("collectman"), utf8("source"), utf8("sourceID"),
+                                       utf8("collectman"), utf8("type")};
+    static const HandoverTables rawData{utf8("new2"), utf8("new7"), utf8("flowmaterial"), utf8("xsdb"),
+                                        utf8("city"), utf8("devpman"), utf8("material"), utf8("matlID"),
+                                        utf8("devpman"), utf8("city")};
+    static const HandoverTables customer{utf8("new3"), utf8("new8"), utf8("flowcust"), utf8("devpman"),
+                                         utf8("city"), utf8("xsdb"), utf8("customer"), utf8("custID"),
+                                         utf8("nowman"), utf8("city")};
+    static const HandoverTables opportunity{utf8("new4"), utf8("new9"), utf8("flowopty"), utf8("setman"),
+                                            utf8("city"), utf8("xsdb"), utf8("opportunity"), utf8("optyID"),
+                                            utf8("sellman"), utf8("city")};
+    static const HandoverTables order{utf8("new5"), utf8("new10"), utf8("floworder"), utf8("xsdb"),
+                                      utf8("city"), utf8("nowman"), utf8("orders"), utf8("orderID"),
+                                      utf8("nowman"), utf8("city")};
     switch (kind) {
     case HandoverKind::Source: return source;
     case HandoverKind::RawData: return rawData;
@@ -81,11 +77,11 @@ std::optional<CustomerCriterion> Handover::criterionFromText(const QString& text
 QString Handover::customerColumn(CustomerCriterion criterion)
 {
     switch (criterion) {
-    case CustomerCriterion::Region: return s("city");
-    case CustomerCriterion::Industry: return s("calling");
-    case CustomerCriterion::Category: return s("sort");
+    case CustomerCriterion::Region: return utf8("city");
+    case CustomerCriterion::Industry: return utf8("calling");
+    case CustomerCriterion::Category: return utf8("sort");
     }
-    return s("city");
+    return utf8("city");
 }
 
 QString Handover::optionCategory(CustomerCriterion criterion)

@@ -1,6 +1,7 @@
 #include "core/mainwindow/MainPanel.h"
 
 #include "core/mainwindow/MainPictures.h"
+#include "platform/TextList.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,11 +15,6 @@ namespace orb {
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QList<PanelSpec> buildSpecs()
 {
     using H = HoverCloses;
@@ -27,52 +23,52 @@ QList<PanelSpec> buildSpecs()
     // name, title, close button, title picture, marquee label, marquee strip,
     // hover over title, over picture, over the panel
     return {
-        {s("ScrollBox13"), s("商机销售总台"), s("SpeedButton61"), s("Image_ScrollBox13"), s("Label3"),
-         s("Panel_Label3"), all, all, H::Nothing},
-        {s("ScrollBox15"), s("商机销售平台"), {}, s("Image_ScrollBox15"), s("Label261"),
-         s("Panel_Label261"), all, all, H::Nothing},
-        {s("ScrollBox7"), s("客户跟踪总台"), s("SpeedButton47"), s("Image_ScrollBox7"), s("Label1"),
-         s("Panel_Label1"), all, all, H::Nothing},
-        {s("ScrollBox8"), s("客户跟踪平台"), {}, s("Image6"), s("Label262"), s("Panel_Label262"),
+        {utf8("ScrollBox13"), utf8("商机销售总台"), utf8("SpeedButton61"), utf8("Image_ScrollBox13"), utf8("Label3"),
+         utf8("Panel_Label3"), all, all, H::Nothing},
+        {utf8("ScrollBox15"), utf8("商机销售平台"), {}, utf8("Image_ScrollBox15"), utf8("Label261"),
+         utf8("Panel_Label261"), all, all, H::Nothing},
+        {utf8("ScrollBox7"), utf8("客户跟踪总台"), utf8("SpeedButton47"), utf8("Image_ScrollBox7"), utf8("Label1"),
+         utf8("Panel_Label1"), all, all, H::Nothing},
+        {utf8("ScrollBox8"), utf8("客户跟踪平台"), {}, utf8("Image6"), utf8("Label262"), utf8("Panel_Label262"),
          all, pipeline, H::Nothing},
-        {s("ScrollBox4"), s("客户线索开发平台"), s("SpeedButton29"), s("Image4"), s("Label263"),
-         s("Panel18"), all, pipeline, H::Nothing},
-        {s("ScrollBox2"), s("原始资料收集总台"), s("SpeedButton26"), s("Image2"), s("Label268"),
-         s("Panel19"), all, pipeline, H::Nothing},
-        {s("ScrollBox3"), s("资源库管理"), s("SpeedButton19"), s("Image3"), s("Label269"),
-         s("Panel_Label269"), all, pipeline, H::Nothing},
-        {s("ScrollBox20"), s("订单跟踪总台"), s("SpeedButton74"), s("Image_ScrollBox20"), s("Label2"),
-         s("Panel57"), all, all, H::Nothing},
-        {s("ScrollBox100"), s("售后服务管理"), s("SpeedButton350"), s("Image_ScrollBox100"), {}, {},
+        {utf8("ScrollBox4"), utf8("客户线索开发平台"), utf8("SpeedButton29"), utf8("Image4"), utf8("Label263"),
+         utf8("Panel18"), all, pipeline, H::Nothing},
+        {utf8("ScrollBox2"), utf8("原始资料收集总台"), utf8("SpeedButton26"), utf8("Image2"), utf8("Label268"),
+         utf8("Panel19"), all, pipeline, H::Nothing},
+        {utf8("ScrollBox3"), utf8("资源库管理"), utf8("SpeedButton19"), utf8("Image3"), utf8("Label269"),
+         utf8("Panel_Label269"), all, pipeline, H::Nothing},
+        {utf8("ScrollBox20"), utf8("订单跟踪总台"), utf8("SpeedButton74"), utf8("Image_ScrollBox20"), utf8("Label2"),
+         utf8("Panel57"), all, all, H::Nothing},
+        {utf8("ScrollBox100"), utf8("售后服务管理"), utf8("SpeedButton350"), utf8("Image_ScrollBox100"), {}, {},
          H::Nothing, H::Nothing, H::Nothing},
-        {s("ScrollBox101"), s("产品管理"), s("SpeedButton321"), s("Image_ScrollBox101"), {}, {},
+        {utf8("ScrollBox101"), utf8("产品管理"), utf8("SpeedButton321"), utf8("Image_ScrollBox101"), {}, {},
          H::Nothing, H::Nothing, H::Nothing},
-        {s("ScrollBox102"), s("消息管理"), s("SpeedButton360"), s("Image_ScrollBox102"), {}, {}, all,
+        {utf8("ScrollBox102"), utf8("消息管理"), utf8("SpeedButton360"), utf8("Image_ScrollBox102"), {}, {}, all,
          all, H::Nothing},
-        {s("ScrollBox22"), s("My Office"), {}, s("Image_ScrollBox22"), {}, {}, H::Nothing,
+        {utf8("ScrollBox22"), utf8("My Office"), {}, utf8("Image_ScrollBox22"), {}, {}, H::Nothing,
          H::Nothing, H::Nothing},
-        {s("ScrollBox28"), s("销售信息管理"), s("SpeedButton87"), s("Image_ScrollBox28"), {}, {}, all,
+        {utf8("ScrollBox28"), utf8("销售信息管理"), utf8("SpeedButton87"), utf8("Image_ScrollBox28"), {}, {}, all,
          all, H::Nothing},
-        {s("ScrollBox29"), s("销售话术管理"), s("SpeedButton90"), s("Image_ScrollBox29"), {}, {}, all,
+        {utf8("ScrollBox29"), utf8("销售话术管理"), utf8("SpeedButton90"), utf8("Image_ScrollBox29"), {}, {}, all,
          all, H::Nothing},
-        {s("ScrollBox30"), s("自我激励管理"), s("SpeedButton97"), s("Image_ScrollBox30"), {}, {}, all,
+        {utf8("ScrollBox30"), utf8("自我激励管理"), utf8("SpeedButton97"), utf8("Image_ScrollBox30"), {}, {}, all,
          all, H::Nothing},
-        {s("ScrollBox34"), s("我的设置"), s("SpeedButton109"), s("Image_ScrollBox34"), {}, {}, all,
+        {utf8("ScrollBox34"), utf8("我的设置"), utf8("SpeedButton109"), utf8("Image_ScrollBox34"), {}, {}, all,
          all, H::Nothing},
-        {s("ScrollBox35"), s("图形分析"), s("SpeedButton127"), s("Image_ScrollBox35"), {}, {}, all,
+        {utf8("ScrollBox35"), utf8("图形分析"), utf8("SpeedButton127"), utf8("Image_ScrollBox35"), {}, {}, all,
          all, H::Nothing},
-        {s("ScrollBox36"), s("统计报表"), s("SpeedButton113"), s("Image_ScrollBox36"), {}, {}, all,
+        {utf8("ScrollBox36"), utf8("统计报表"), utf8("SpeedButton113"), utf8("Image_ScrollBox36"), {}, {}, all,
          all, H::Nothing},
-        {s("ScrollBox43"), s("基础信息"), s("SpeedButton122"), s("Image_ScrollBox43"), {}, {}, all,
+        {utf8("ScrollBox43"), utf8("基础信息"), utf8("SpeedButton122"), utf8("Image_ScrollBox43"), {}, {}, all,
          all, H::Nothing},
-        {s("ScrollBox47"), s("系统管理"), s("SpeedButton202"), s("Image_ScrollBox47"), {}, {}, all,
+        {utf8("ScrollBox47"), utf8("系统管理"), utf8("SpeedButton202"), utf8("Image_ScrollBox47"), {}, {}, all,
          all, H::Nothing},
-        {s("ScrollBox70"), s("资源调配"), s("SpeedButton92"), s("Image_ScrollBox70"), {}, {}, all, all,
+        {utf8("ScrollBox70"), utf8("资源调配"), utf8("SpeedButton92"), utf8("Image_ScrollBox70"), {}, {}, all, all,
          pipeline},
-        {s("ScrollBox71"), s("流程定义"), s("SpeedButton_close_ScrollBox71"), s("Image_ScrollBox71"),
+        {utf8("ScrollBox71"), utf8("流程定义"), utf8("SpeedButton_close_ScrollBox71"), utf8("Image_ScrollBox71"),
          {}, {}, all, all, pipeline},
-        {s("ScrollBox73"), s("团队工作监控"), {}, s("Image_ScrollBox73"), {}, {}, all, all, pipeline},
-        {s("ScrollBox99"), s("团队工作计划监控"), {}, s("Image_ScrollBox99"), {}, {}, all, all,
+        {utf8("ScrollBox73"), utf8("团队工作监控"), {}, utf8("Image_ScrollBox73"), {}, {}, all, all, pipeline},
+        {utf8("ScrollBox99"), utf8("团队工作计划监控"), {}, utf8("Image_ScrollBox99"), {}, {}, all, all,
          H::Nothing},
     };
 }

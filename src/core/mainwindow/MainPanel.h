@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QComboBox>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
 class QTabWidget;
 class QToolButton;

@@ -1,4 +1,5 @@
 #include "core/mainwindow/MainPresets.h"
+#include "platform/TextList.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -12,11 +13,6 @@
 namespace orb {
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 void range(QList<ControlPreset>& list, int from, int to)
 {
@@ -37,7 +33,7 @@ void set(QList<ControlPreset>& list, const QString& control, Preset preset, cons
 QList<ControlPreset> buildPresets()
 {
     QList<ControlPreset> p;
-    const QString byCondition = s("按条件查询");
+    const QString byCondition = utf8("按条件查询");
 
     // The rep filters of the consoles, charts and statistics: the login fills them.
     for (int box : {8, 102, 49, 64, 230, 66, 68, 67, 252, 100, 101, 103, 169, 264, 104, 105, 106,
@@ -47,26 +43,26 @@ QList<ControlPreset> buildPresets()
     // 客户跟踪总台
     for (auto [from, to] : {std::pair{5, 42}, {6, 43}, {13, 44}, {73, 74}, {75, 76}, {67, 68}})
         range(p, from, to);
-    set(p, s("CheckBox7"), Preset::Checked);
-    set(p, s("ComboBox33"), Preset::Text, s("最近联系日期"));
-    set(p, s("ComboBox199"), Preset::Text, s("全部"));
-    set(p, s("PageControl4"), Preset::FirstPage);
+    set(p, utf8("CheckBox7"), Preset::Checked);
+    set(p, utf8("ComboBox33"), Preset::Text, utf8("最近联系日期"));
+    set(p, utf8("ComboBox199"), Preset::Text, utf8("全部"));
+    set(p, utf8("PageControl4"), Preset::FirstPage);
 
     // 商机销售总台
     range(p, 8, 46);
     range(p, 14, 47);
     range(p, 65, 66);
-    set(p, s("DateTimePicker65"), Preset::Hidden);
-    set(p, s("DateTimePicker66"), Preset::Hidden);
-    set(p, s("Label693"), Preset::Hidden);
-    set(p, s("PageControl13"), Preset::FirstPage);
+    set(p, utf8("DateTimePicker65"), Preset::Hidden);
+    set(p, utf8("DateTimePicker66"), Preset::Hidden);
+    set(p, utf8("Label693"), Preset::Hidden);
+    set(p, utf8("PageControl13"), Preset::FirstPage);
 
     // 订单跟踪总台
     range(p, 2, 61);
     range(p, 11, 62);
     range(p, 71, 72);
-    set(p, s("PageControl19"), Preset::FirstPage);
-    set(p, s("PageControl18"), Preset::FirstPage);
+    set(p, utf8("PageControl19"), Preset::FirstPage);
+    set(p, utf8("PageControl18"), Preset::FirstPage);
 
     // 资源调配
     for (int box : {125, 213, 214, 218})
@@ -75,22 +71,22 @@ QList<ControlPreset> buildPresets()
         set(p, QStringLiteral("CheckBox%1").arg(box), Preset::Checked);
     for (auto [from, to] : {std::pair{50, 51}, {77, 78}, {52, 53}, {54, 55}, {56, 57}})
         range(p, from, to);
-    set(p, s("PageControl15"), Preset::FirstPage);
-    set(p, s("PageControl21"), Preset::FirstPage);
+    set(p, utf8("PageControl15"), Preset::FirstPage);
+    set(p, utf8("PageControl21"), Preset::FirstPage);
 
     // 客户线索开发平台
-    set(p, s("RadioButton28"), Preset::Checked);
-    set(p, s("CheckBox9"), Preset::Unchecked);
+    set(p, utf8("RadioButton28"), Preset::Checked);
+    set(p, utf8("CheckBox9"), Preset::Unchecked);
     range(p, 3, 58);
 
     // 原始资料收集总台
-    set(p, s("ComboBox22"), Preset::Text, byCondition);
-    set(p, s("RadioButton30"), Preset::Checked);
-    set(p, s("CheckBox16"), Preset::Unchecked);
+    set(p, utf8("ComboBox22"), Preset::Text, byCondition);
+    set(p, utf8("RadioButton30"), Preset::Checked);
+    set(p, utf8("CheckBox16"), Preset::Unchecked);
     range(p, 59, 60);
 
     // 团队工作计划监控
-    set(p, s("CheckBox6"), Preset::Checked);
+    set(p, utf8("CheckBox6"), Preset::Checked);
     range(p, 63, 64);
 
     // 消息管理, 售后服务管理
@@ -98,31 +94,31 @@ QList<ControlPreset> buildPresets()
     range(p, 79, 80);
 
     // 团队工作监控
-    set(p, s("ComboBox50"), Preset::Text, s("单日"));
+    set(p, utf8("ComboBox50"), Preset::Text, utf8("单日"));
     today(p, 15);
     today(p, 48);
-    set(p, s("DateTimePicker48"), Preset::Hidden);
-    set(p, s("Label467"), Preset::Hidden);
-    set(p, s("ComboBox160"), Preset::Emptied);
-    set(p, s("PageControl17"), Preset::FirstPage);
+    set(p, utf8("DateTimePicker48"), Preset::Hidden);
+    set(p, utf8("Label467"), Preset::Hidden);
+    set(p, utf8("ComboBox160"), Preset::Emptied);
+    set(p, utf8("PageControl17"), Preset::FirstPage);
 
     // My Office, 工作回顾
-    set(p, s("ComboBox166"), Preset::Text, s("单日"));
+    set(p, utf8("ComboBox166"), Preset::Text, utf8("单日"));
     today(p, 37);
     today(p, 49);
-    set(p, s("DateTimePicker49"), Preset::Hidden);
-    set(p, s("Label600"), Preset::Hidden);
-    set(p, s("PageControl7"), Preset::FirstPage);
+    set(p, utf8("DateTimePicker49"), Preset::Hidden);
+    set(p, utf8("Label600"), Preset::Hidden);
+    set(p, utf8("PageControl7"), Preset::FirstPage);
 
     // 商机销售平台, 资源库管理, 销售信息管理
     for (int picker : {9, 10, 12, 1, 4})
         today(p, picker);
 
     // 我的设置, customer import
-    set(p, s("RadioGroup1"), Preset::FirstItem);
-    set(p, s("RadioGroup2"), Preset::FirstItem);
+    set(p, utf8("RadioGroup1"), Preset::FirstItem);
+    set(p, utf8("RadioGroup2"), Preset::FirstItem);
     today(p, 36);
-    set(p, s("Panel28"), Preset::Hidden);
+    set(p, utf8("Panel28"), Preset::Hidden);
     return p;
 }
 

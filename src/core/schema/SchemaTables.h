@@ -13,6 +13,12 @@ void appendCoreAndCustomerTables(QList<TableDef>& tables);  // application core,
 void appendTradeTables(QList<TableDef>& tables);            // opportunities, orders, prospects
 void appendTeamAndReportTables(QList<TableDef>& tables);    // team work, reports, settings
 
+// A column of the given type (text unless said), named in ASCII.
+inline ColumnDef col(const char* name, ColumnType type = ColumnType::Text)
+{
+    return ColumnDef{QString::fromLatin1(name), type};
+}
+
 // A row the program needs from its first start on. It is written when its table is created.
 struct InitialRow {
     QString table;

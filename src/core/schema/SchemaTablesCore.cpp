@@ -1,4 +1,5 @@
 #include "core/schema/SchemaTables.h"
+#include "platform/TextList.h"
 
 #include <initializer_list>
 
@@ -17,11 +18,6 @@ ColumnDef col(const QString& name, ColumnType type = ColumnType::Text)
     return ColumnDef{name, type};
 }
 
-ColumnDef col(const char* name, ColumnType type = ColumnType::Text)
-{
-    return ColumnDef{QString::fromLatin1(name), type};
-}
-
 // stem1 … stemN: numbered columns of one kind (spare fields, captions, rights).
 void appendNumbered(QList<ColumnDef>& columns, const char* stem, int first, int last,
                     ColumnType type)
@@ -35,14 +31,6 @@ void appendNamed(QList<ColumnDef>& columns, std::initializer_list<const char*> n
 {
     for (const char* name : names)
         columns.append(col(name, type));
-}
-
-QStringList names(std::initializer_list<const char*> list)
-{
-    QStringList result;
-    for (const char* name : list)
-        result.append(QString::fromLatin1(name));
-    return result;
 }
 
 TableDef users()
@@ -85,7 +73,7 @@ TableDef users()
     t.columns.append(col("password"));
     t.columns.append(col("phoneuser"));
     t.columns.append(col("phonepass"));
-    t.indexed = names({"username", "xsdb"});
+    t.indexed = textList({"username", "xsdb"});
     return t;
 }
 
@@ -99,7 +87,7 @@ TableDef items()
         col("items"),   // the option text
         col("remarks"), // for 地区: the province
     };
-    t.indexed = names({"fields", "remarks"});
+    t.indexed = textList({"fields", "remarks"});
     return t;
 }
 
@@ -128,7 +116,7 @@ TableDef fielditem()
         col("fieldname"), // the caption column: "c1" … "p3"
         col("fielditem"),
     };
-    t.indexed = names({"fieldname"});
+    t.indexed = textList({"fieldname"});
     return t;
 }
 
@@ -141,7 +129,7 @@ TableDef displayfield()
         col("tablename"),      // grid kind
         col("fieldname"),      // a column caption, not a column name
     };
-    t.indexed = names({"tablename"});
+    t.indexed = textList({"tablename"});
     return t;
 }
 
@@ -209,7 +197,7 @@ TableDef customer()
     };
     appendNumbered(t.columns, "field", 1, 10, T::Text);
     appendNumbered(t.columns, "clue", 1, 12, T::Text);
-    t.indexed = names({"namefull", "nameshort", "tel", "city", "nowman", "xsdb", "devpman",
+    t.indexed = textList({"namefull", "nameshort", "tel", "city", "nowman", "xsdb", "devpman",
                        "collectman", "collectdate", "devpdate", "backdate", "lastdate"});
     return t;
 }
@@ -230,7 +218,7 @@ TableDef ctcperson()
         col("remark"),
         col("title"), // the customer's full name when the person was added
     };
-    t.indexed = names({"custID", "ctcname", "tel"});
+    t.indexed = textList({"custID", "ctcname", "tel"});
     return t;
 }
 
@@ -252,7 +240,7 @@ TableDef contact()
         col("xsdb"),
         col("sales"),
     };
-    t.indexed = names({"custID", "optyID", "contactdate", "xsdb", "sales"});
+    t.indexed = textList({"custID", "optyID", "contactdate", "xsdb", "sales"});
     return t;
 }
 

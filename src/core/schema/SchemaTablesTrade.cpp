@@ -1,4 +1,5 @@
 #include "core/schema/SchemaTables.h"
+#include "platform/TextList.h"
 
 #include <initializer_list>
 
@@ -11,24 +12,11 @@ namespace {
 
 using T = ColumnType;
 
-ColumnDef col(const char* name, ColumnType type = ColumnType::Text)
-{
-    return ColumnDef{QString::fromLatin1(name), type};
-}
-
 // User-defined spare columns: stem1 … stemN, captioned through fieldinfo.
 void appendNumbered(QList<ColumnDef>& columns, const char* stem, int count)
 {
     for (int i = 1; i <= count; ++i)
         columns.append(ColumnDef{QString::fromLatin1(stem) + QString::number(i), ColumnType::Text});
-}
-
-QStringList names(std::initializer_list<const char*> list)
-{
-    QStringList result;
-    for (const char* name : list)
-        result.append(QString::fromLatin1(name));
-    return result;
 }
 
 // The columns every product line carries after its id and parent key(s); opportunity lines,
@@ -82,7 +70,7 @@ TableDef opportunity()
         col("xsdb"),
     };
     appendNumbered(t.columns, "field", 10);
-    t.indexed = names({"custID", "namefull", "nameshort", "setman", "sellman", "xsdb",
+    t.indexed = textList({"custID", "namefull", "nameshort", "setman", "sellman", "xsdb",
                        "setdate", "backdate", "lastdate"});
     return t;
 }
@@ -95,7 +83,7 @@ TableDef productLines(const char* name, std::initializer_list<const char*> paren
     for (const char* key : parentKeys)
         t.columns.append(col(key, T::Integer));
     t.columns.append(productLineColumns());
-    t.indexed = names(parentKeys);
+    t.indexed = textList(parentKeys);
     return t;
 }
 
@@ -134,7 +122,7 @@ TableDef orders()
     };
     appendNumbered(t.columns, "field", 15);
     t.columns.append(col("amount", T::Real)); // searched and exported as 数量; nothing writes it
-    t.indexed = names({"custID", "orderno", "namefull", "nameshort", "nowman", "salesman", "xsdb",
+    t.indexed = textList({"custID", "orderno", "namefull", "nameshort", "nowman", "salesman", "xsdb",
                        "setdate", "backdate", "mbdate", "orderyear", "ordermonth"});
     return t;
 }
@@ -155,7 +143,7 @@ TableDef product()
         col("moneykind"),
         col("remark", T::Memo),
     };
-    t.indexed = names({"productname", "producttype"});
+    t.indexed = textList({"productname", "producttype"});
     return t;
 }
 
@@ -184,7 +172,7 @@ TableDef feedback()
         col("setman"),
         col("setdate", T::Date),
     };
-    t.indexed = names({"custID", "orderid", "nameshort", "setman", "handleman",
+    t.indexed = textList({"custID", "orderid", "nameshort", "setman", "handleman",
                        "feeddate", "setdate", "closedate"});
     return t;
 }
@@ -209,7 +197,7 @@ TableDef source()
     };
     appendNumbered(t.columns, "field", 3);
     t.columns.append(col("collectdate", T::Date)); // a date kind of the data export
-    t.indexed = names({"title", "setman", "xsdb", "collectman", "setdate", "collectdate"});
+    t.indexed = textList({"title", "setman", "xsdb", "collectman", "setdate", "collectdate"});
     return t;
 }
 
@@ -245,7 +233,7 @@ TableDef material()
         col("devpsay", T::Memo),
     };
     appendNumbered(t.columns, "clue", 12);
-    t.indexed = names({"namefull", "tel", "xsdb", "collectman", "devpman", "handleman",
+    t.indexed = textList({"namefull", "tel", "xsdb", "collectman", "devpman", "handleman",
                        "collectdate", "devpdate"});
     return t;
 }

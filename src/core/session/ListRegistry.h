@@ -3,13 +3,13 @@
 #include "core/session/ListSources.h"
 
 #include <QHash>
+#include <QComboBox>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class QComboBox;
 class QWidget;
 
 namespace orb {

@@ -4,7 +4,7 @@ namespace orb {
 
 namespace {
 
-QList<MenuRight> buildRights()
+QList<MenuRight> buildMenuRights()
 {
     const auto packed = RightEffect::ShownPacked;
     const auto stacked = RightEffect::ShownStacked;
@@ -70,7 +70,7 @@ QList<MenuRight> buildRights()
 
 const QList<MenuRight>& menuRights()
 {
-    static const QList<MenuRight> rights = buildRights();
+    static const QList<MenuRight> rights = buildMenuRights();
     return rights;
 }
 

@@ -30,7 +30,7 @@ void named(QList<RightDef>& out, RightPanel panel,
         out.append({QString::fromLatin1(column), QString::fromUtf8(caption), panel});
 }
 
-QList<RightDef> buildRights()
+QList<RightDef> buildRightDefs()
 {
     QList<RightDef> r;
     named(r, P::Pipeline, {{"a", "Tessaly管道"}});
@@ -143,7 +143,7 @@ ControlChange switched(const QString& control, Governs how, bool on)
 
 const QList<RightDef>& rightDefs()
 {
-    static const QList<RightDef> defs = buildRights();
+    static const QList<RightDef> defs = buildRightDefs();
     return defs;
 }
 

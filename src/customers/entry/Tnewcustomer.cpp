@@ -8,6 +8,7 @@
 #include "customers/entry/Tchecksame.h"
 #include "platform/Clock.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/TruthValue.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
@@ -25,16 +26,9 @@ namespace orb {
 
 namespace {
 
-const QString dateFormat = QStringLiteral("yyyy-MM-dd");
-
-QString dateText(const QDate& date)
-{
-    return date.isValid() ? date.toString(dateFormat) : QString();
-}
-
 QDate dateOf(const QLineEdit* edit)
 {
-    return QDate::fromString(trimmedText(edit->text()), dateFormat);
+    return dateFromText(edit->text());
 }
 
 // Replaces a drop-down's list and keeps the text it shows.

@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/TruthValue.h"
 #include "platform/ui/InputBehaviour.h"
 
 #include <QCalendarWidget>
@@ -21,15 +22,6 @@
 #include <QWidgetAction>
 
 namespace orb {
-
-namespace {
-
-QString dateText(const QDate& date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
-
-} // namespace
 
 // --- Date button ------------------------------------------------------------------------------
 

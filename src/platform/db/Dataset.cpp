@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/TruthValue.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -551,7 +552,7 @@ QVariant Dataset::data(const QModelIndex& index, int role) const
         return {};
     // Dates show as yyyy-MM-dd whichever engine delivered them.
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return dateText(value.toDate());
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return value;

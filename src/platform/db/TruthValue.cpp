@@ -37,8 +37,17 @@ QDate toDate(const QVariant& value)
         return value.toDate();
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date();
-    const QString text = value.toString().trimmed();
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return dateFromText(value.toString().trimmed().left(10));
+}
+
+QString dateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QDate dateFromText(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace orb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 #include <QVariant>
 
 namespace orb {
@@ -12,5 +13,10 @@ bool toBool(const QVariant& value);
 // Reads a stored date: a QDate (PostgreSQL) or yyyy-MM-dd text (SQLite), also with a time part
 // after it. Anything else gives an invalid date.
 QDate toDate(const QVariant& value);
+
+// A date as the program shows and stores it: yyyy-MM-dd; empty for no date.
+QString dateText(const QDate& date);
+// The date of a yyyy-MM-dd text (blanks around it ignored); invalid for anything else.
+QDate dateFromText(const QString& text);
 
 } // namespace orb

@@ -1,6 +1,7 @@
 #include "platform/grid/GridModel.h"
 
 #include "platform/SortOrder.h"
+#include "platform/db/TruthValue.h"
 
 #include <QBrush>
 #include <QDate>
@@ -198,7 +199,7 @@ QVariant GridModel::displayValue(const QVariant& value)
         return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return dateText(value.toDate());
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case QMetaType::Double:

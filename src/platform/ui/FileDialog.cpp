@@ -7,22 +7,22 @@ namespace orb {
 
 namespace {
 
-struct TestState {
+struct DialogTestState {
     bool on = false;
     QQueue<QString> names;
     QStringList asked;
 };
 
-TestState& state()
+DialogTestState& dialogState()
 {
-    static TestState s;
+    static DialogTestState s;
     return s;
 }
 
 // Returns the queued answer in test mode, or nothing when the real dialog must be shown.
 std::optional<QString> fromTestQueue(const QString& caption)
 {
-    TestState& s = state();
+    DialogTestState& s = dialogState();
     if (!s.on)
         return std::nullopt;
     s.asked.append(caption);
@@ -56,7 +56,7 @@ QString FileDialog::existingDirectory(QWidget* parent, const QString& caption, c
 
 void FileDialog::setTestMode(bool on)
 {
-    TestState& s = state();
+    DialogTestState& s = dialogState();
     s.on = on;
     s.names.clear();
     s.asked.clear();
@@ -64,17 +64,17 @@ void FileDialog::setTestMode(bool on)
 
 bool FileDialog::testMode()
 {
-    return state().on;
+    return dialogState().on;
 }
 
 void FileDialog::queueFileName(const QString& name)
 {
-    state().names.enqueue(name);
+    dialogState().names.enqueue(name);
 }
 
 QStringList FileDialog::askedCaptions()
 {
-    return state().asked;
+    return dialogState().asked;
 }
 
 } // namespace orb

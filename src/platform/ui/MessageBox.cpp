@@ -7,15 +7,15 @@ namespace orb {
 
 namespace {
 
-struct TestState {
+struct MessageTestState {
     bool on = false;
     QQueue<MessageBox::Answer> answers;
     QList<MessageBox::Shown> shown;
 };
 
-TestState& state()
+MessageTestState& messageState()
 {
-    static TestState s;
+    static MessageTestState s;
     return s;
 }
 
@@ -70,7 +70,7 @@ MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& ca
 {
     const bool question = buttons != Buttons::Ok;
     const QString title = caption.isEmpty() ? defaultCaption() : caption;
-    TestState& s = state();
+    MessageTestState& s = messageState();
     if (s.on) {
         s.shown.append({icon, title, text});
         if (!question)
@@ -95,7 +95,7 @@ MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& ca
 
 void MessageBox::setTestMode(bool on)
 {
-    TestState& s = state();
+    MessageTestState& s = messageState();
     s.on = on;
     s.answers.clear();
     s.shown.clear();
@@ -103,22 +103,22 @@ void MessageBox::setTestMode(bool on)
 
 bool MessageBox::testMode()
 {
-    return state().on;
+    return messageState().on;
 }
 
 void MessageBox::queueAnswer(Answer answer)
 {
-    state().answers.enqueue(answer);
+    messageState().answers.enqueue(answer);
 }
 
 const QList<MessageBox::Shown>& MessageBox::shown()
 {
-    return state().shown;
+    return messageState().shown;
 }
 
 void MessageBox::clearShown()
 {
-    state().shown.clear();
+    messageState().shown.clear();
 }
 
 } // namespace orb

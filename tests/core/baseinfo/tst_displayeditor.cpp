@@ -8,7 +8,7 @@
 #include <QSqlError>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using orb::Database;
 using orb::DisplayFieldTab;

@@ -15,7 +15,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
+#include <QToolButton>
 
 using orb::Database;
 using orb::MessageBox;

@@ -4,7 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace orb;
 

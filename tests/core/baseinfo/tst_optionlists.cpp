@@ -6,10 +6,12 @@
 #include "platform/grid/DataGrid.h"
 #include "support/ModalDialogs.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
 
 using orb::Database;
 using orb::MessageBox;

@@ -9,7 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QSqlRecord>
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 

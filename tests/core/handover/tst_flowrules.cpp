@@ -17,7 +17,7 @@
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using orb::Database;
 using orb::FlowRuleInput;

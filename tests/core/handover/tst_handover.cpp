@@ -2,7 +2,7 @@
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
 
-#include <QtTest>
+#include <QTest>
 
 using orb::CustomerCriterion;
 using orb::Database;

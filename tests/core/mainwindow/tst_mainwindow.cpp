@@ -22,9 +22,10 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
-#include <QtTest>
 
 using orb::MessageBox;
 using orb::test::MainFixture;

@@ -13,7 +13,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using orb::MessageBox;
 using orb::test::MainFixture;

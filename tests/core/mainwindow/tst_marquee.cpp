@@ -2,7 +2,7 @@
 
 #include <QLabel>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace orb;
 

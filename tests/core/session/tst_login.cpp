@@ -1,13 +1,11 @@
 #include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/Tmain.h"
 #include "core/session/FirstAdmin.h"
 #include "core/session/FirstAdminPanel.h"
 #include "core/session/ListRegistry.h"
-#include "core/session/ListRegistry.h"
 #include "core/session/Login.h"
 #include "core/session/LoginController.h"
-#include <QSqlRecord>
-#include "core/data/TDataModule1.h"
-#include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
@@ -24,8 +22,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSqlRecord>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
+#include <QToolButton>
 
 using orb::ListSource;
 using orb::MessageBox;

@@ -11,9 +11,10 @@
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 using orb::ControlChange;
 using orb::Governs;

@@ -3,7 +3,7 @@
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <stdexcept>
 

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
-#include <QtTest>
+#include <QTest>
 
 using orb::Database;
 using orb::DbError;

@@ -4,7 +4,7 @@
 #include "customers/tst_customers_fixture.h"
 #include "support/TestDatabase.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace orb;
 using namespace orb::test;

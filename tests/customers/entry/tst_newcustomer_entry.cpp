@@ -8,7 +8,7 @@
 #include "platform/db/TruthValue.h"
 #include "support/TestDatabase.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace orb;
 using namespace orb::test;

@@ -6,7 +6,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using orb::Database;
 using orb::Dataset;

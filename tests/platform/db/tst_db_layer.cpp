@@ -7,7 +7,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/TestEnvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <stdexcept>

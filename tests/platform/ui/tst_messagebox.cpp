@@ -1,7 +1,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QtTest>
+#include <QTest>
 
 using orb::FileDialog;
 using orb::MessageBox;
