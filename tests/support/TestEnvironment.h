@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PlatformTestModes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -7,8 +9,8 @@
 namespace orb::test {
 
 // A private world for one test: a temp folder holding the settings file and the data folder,
-// message boxes and file dialogs in test mode, and the clock released. Everything is put back
-// when it goes out of scope.
+// and the platform in test mode with Orbwell's error sink. Everything is put back when it goes
+// out of scope.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -21,6 +23,7 @@ public:
     QString settingsFile() const;
 
 private:
+    PlatformTestModes modes_;
     QTemporaryDir dir_;
     QByteArray previousConfig_;
     bool hadConfig_ = false;

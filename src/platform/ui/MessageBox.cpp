@@ -30,11 +30,23 @@ QMessageBox::Icon toQt(MessageBox::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+QString& captionSlot()
+{
+    static QString caption;
+    return caption;
+}
+
 } // namespace
 
 QString MessageBox::defaultCaption()
 {
-    return QStringLiteral("Tessaly电话销售系统 ZELVO!");
+    const QString& caption = captionSlot();
+    return caption.isEmpty() ? QStringLiteral("Tessaly电话销售系统 ZELVO!") : caption;
+}
+
+void MessageBox::setDefaultCaption(const QString& caption)
+{
+    captionSlot() = caption;
 }
 
 void MessageBox::information(QWidget* parent, const QString& text, const QString& caption)

@@ -20,8 +20,10 @@ public:
         QString text;
     };
 
-    // The caption most windows of the program carry.
+    // The caption of a message shown without one: the program's own (Orbwell's unless the
+    // program sets another at start; an empty text puts Orbwell's back).
     static QString defaultCaption();
+    static void setDefaultCaption(const QString& caption);
 
     static void information(QWidget* parent, const QString& text, const QString& caption = {});
     static void warning(QWidget* parent, const QString& text, const QString& caption = {});

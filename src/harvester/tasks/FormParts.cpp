@@ -1,0 +1,57 @@
+#include "harvester/tasks/FormParts.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace orb {
+
+QLabel* fieldCaption(QWidget* owner, const char* text)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), owner);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* namedButton(QWidget* owner, const char* name, const char* text)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), owner);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+void withoutSystemButtons(QDialog* dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+QTabWidget* onePageControl(QWidget* owner, const char* pageCaption, QWidget** page)
+{
+    auto* pages = new QTabWidget(owner);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    *page = new QWidget;
+    (*page)->setObjectName(QStringLiteral("TabSheet1"));
+    pages->addTab(*page, QString::fromUtf8(pageCaption));
+    return pages;
+}
+
+void layOutPageAndButtons(QDialog* dialog, QTabWidget* pages, QPushButton* ok,
+                          QPushButton* cancel, QPushButton* extra)
+{
+    ok->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    if (extra)
+        buttons->addWidget(extra);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(pages, 1);
+    layout->addLayout(buttons);
+}
+
+} // namespace orb

@@ -1,0 +1,25 @@
+#pragma once
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace orb {
+
+// Pieces the harvester's dialogs are built from.
+// A field's caption, right-aligned before it.
+QLabel* fieldCaption(QWidget* owner, const char* text);
+// A push button with its control name.
+QPushButton* namedButton(QWidget* owner, const char* name, const char* text);
+// A dialog without system buttons: it ends through its own buttons (or Escape).
+void withoutSystemButtons(QDialog* dialog);
+// The dialog's page control `PageControl1` with its one page `TabSheet1`.
+QTabWidget* onePageControl(QWidget* owner, const char* pageCaption, QWidget** page);
+// The page control over a row of buttons: `extra` on the left, 确定 (the default) and 取消 on the
+// right.
+void layOutPageAndButtons(QDialog* dialog, QTabWidget* pages, QPushButton* ok,
+                          QPushButton* cancel, QPushButton* extra = nullptr);
+
+} // namespace orb

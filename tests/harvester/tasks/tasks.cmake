@@ -1,0 +1,1 @@
+fernhook_test(harvester_task_rules SOURCES tst_task_rules.cpp)
