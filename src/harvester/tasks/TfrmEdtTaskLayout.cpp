@@ -83,7 +83,7 @@ void TfrmEdtTask::buildLayout()
 {
     setObjectName(QStringLiteral("frmEdtTask"));
     withoutSystemButtons(this);
-    resize(540, 400);
+    resize(540, 340);
     PageControl1 = onePageControl(this, " 常规信息 ", &TabSheet1);
 
     edtTaskName = textField(TabSheet1, "edtTaskName");
@@ -153,6 +153,10 @@ void TfrmEdtTask::buildLayout()
     page->addWidget(pnlTaskType, 4, 0, 1, 2);
     page->setRowStretch(4, 1);
     page->setColumnStretch(1, 1);
+    // The panels' captions line up with the page's.
+    const int captions = fontMetrics().horizontalAdvance(QStringLiteral("任务详细描述：")) + 4;
+    for (QGridLayout* grid : {page, ord, lst})
+        grid->setColumnMinimumWidth(0, captions);
 
     btnOK = namedButton(this, "btnOK", "确定(&O)");
     btnCancel = namedButton(this, "btnCancel", "取消(&C)");

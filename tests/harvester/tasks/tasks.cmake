@@ -1,1 +1,3 @@
 fernhook_test(harvester_task_rules SOURCES tst_task_rules.cpp)
+fernhook_test(harvester_settings SOURCES tst_harvester_settings.cpp)
+fernhook_test(harvester_mainwindow SOURCES tst_frmmain.cpp)
