@@ -1,3 +1,4 @@
 fernhook_test(harvester_task_rules SOURCES tst_task_rules.cpp)
 fernhook_test(harvester_settings SOURCES tst_harvester_settings.cpp)
 fernhook_test(harvester_mainwindow SOURCES tst_frmmain.cpp)
+fernhook_test(harvester_sysconfig SOURCES tst_sysconfig.cpp)

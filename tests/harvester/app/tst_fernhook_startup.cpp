@@ -1,0 +1,141 @@
+// Fernhook's start: the home folder's database and settings whatever the current folder, a second
+// start that finds the data again, a database that cannot be opened, and the program itself
+// started from another folder.
+
+#include "app/FernhookStartup.h"
+#include "harvester/support/HarvesterTestEnvironment.h"
+#include "harvester/tasks/HarvesterDatabase.h"
+#include "harvester/tasks/HarvesterHome.h"
+#include "harvester/tasks/TfrmMain.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+// Runs the test body with another current folder, and puts the old one back.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder)
+        : saved_(QDir::currentPath())
+    {
+        QDir::setCurrent(folder);
+    }
+    ~CurrentFolder() { QDir::setCurrent(saved_); }
+
+private:
+    QString saved_;
+};
+
+} // namespace
+
+class TestFernhookStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsFromAnyFolder()
+    {
+        HarvesterTestEnvironment env;
+        QTemporaryDir elsewhere;
+        CurrentFolder cwd(elsewhere.path());
+        {
+            FernhookStartup startup;
+            QVERIFY(startup.run());
+            QCOMPARE(startup.exitCode(), 0);
+            TfrmMain* main = startup.mainWindow();
+            QVERIFY(main && main->isVisible());
+            QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tessaly客户搜索器"));
+            QVERIFY(main->tasks().isOpen());
+            QVERIFY(main->tasks().isEmpty());
+            addTask(*startup.database(), {{"TaskName", "第一次启动"}});
+            main->close();
+        }
+        QVERIFY(QFile::exists(env.home() + "/Fernhook.db"));
+        QVERIFY(QFile::exists(env.settingsFile()));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries |
+                                                  QDir::Hidden),
+                 QStringList());
+
+        // The second start finds the task again.
+        FernhookStartup again;
+        QVERIFY(again.run());
+        QCOMPARE(again.mainWindow()->tasks().count(), 1);
+        QCOMPARE(again.mainWindow()->tasks().field("TaskName").toString(),
+                 QStringLiteral("第一次启动"));
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void databaseThatCannotBeOpened()
+    {
+        HarvesterTestEnvironment env;
+        QVERIFY(QDir().mkpath(env.home() + "/Fernhook.db"));
+        FernhookStartup startup;
+        QVERIFY(!startup.run());
+        QVERIFY(startup.exitCode() != 0);
+        QVERIFY(!startup.mainWindow());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const MessageBox::Shown shown = MessageBox::shown().constFirst();
+        QVERIFY2(shown.text.startsWith(QStringLiteral("数据库连接错误：\n")), qPrintable(shown.text));
+        QVERIFY(shown.text.size() > QStringLiteral("数据库连接错误：\n").size());
+        QCOMPARE(shown.caption, QStringLiteral("错误信息"));
+        QCOMPARE(int(shown.icon), int(MessageBox::Icon::Critical));
+    }
+
+    void theProgramFromAnotherFolder()
+    {
+        // The program is copied into a folder of its own, so that its home folder is that one.
+        QTemporaryDir root;
+        const QString bin = root.filePath("bin");
+        const QString work = root.filePath("work");
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(work));
+        const QString exe = bin + "/fernhook";
+        QVERIFY(QFile::copy(QStringLiteral(FERNHOOK_EXE), exe));
+
+        QProcess program;
+        program.setWorkingDirectory(work);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_DATA_HOME", root.filePath("xdg"));
+        program.setProcessEnvironment(environment);
+        program.start(exe, {});
+        QVERIFY(program.waitForStarted());
+
+        // Started when its database has its tables.
+        const QString file = bin + "/Fernhook.db";
+        QElapsedTimer clock;
+        clock.start();
+        bool ready = false;
+        while (!ready && clock.elapsed() < 20000 && program.state() == QProcess::Running) {
+            QTest::qWait(100);
+            if (QFile::exists(file)) {
+                try {
+                    ConnectionSettings settings;
+                    settings.file = file;
+                    ready = Database::open(settings)->tableColumns("descs").contains("DescNeed");
+                } catch (const std::exception&) {
+                }
+            }
+        }
+        const bool running = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        QVERIFY2(ready, program.readAllStandardError().constData());
+        QVERIFY(running);
+        QCOMPARE(QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+        QVERIFY(!QDir(root.filePath("xdg")).exists());
+    }
+};
+
+QTEST_MAIN(TestFernhookStartup)
+#include "tst_fernhook_startup.moc"
