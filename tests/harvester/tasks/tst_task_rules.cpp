@@ -64,7 +64,7 @@ private Q_SLOTS:
 
         const QString web = QStringLiteral("http://a.example/list_*.htm");
         const QString detail = QStringLiteral("http://a.example/d_*.htm");
-        // The Part's messages, in their order.
+        // The editor's own messages, in their order.
         QTest::newRow("blank name") << true << "   " << "" << "" << detail << "" << false
                                     << noName << "TaskName";
         QTest::newRow("numbered, no address")
