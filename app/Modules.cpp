@@ -7,6 +7,7 @@
 #include "core/mainwindow/Tmain.h"
 #include "core/session/LoginController.h"
 #include "core/users/UsersPage.h"
+#include "customers/console/CustomerConsole.h"
 #include "customers/entry/Tnewcustomer.h"
 
 namespace orb {
@@ -17,6 +18,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.baseInfo = installBaseInfoPanel(main, context);
     installed.flowRules = installFlowRulesPanel(main, context);
     installed.users = &installUsersPage(main, context);
+    installed.customerConsole = installCustomerConsole(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Tnewcustomer"),
                                      [&main, &context](QWidget*, int tag) {
@@ -25,6 +27,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
                                      });
 
     installed.login = &installLogin(main, context);
+    installed.login->addLoginStep(installed.customerConsole->loginStep());
     return installed;
 }
 

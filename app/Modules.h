@@ -4,6 +4,7 @@ namespace orb {
 
 class AppContext;
 class BaseInfoPanel;
+class CustomerConsole;
 class FlowRulesPanel;
 class LoginController;
 class Tmain;
@@ -14,6 +15,7 @@ struct InstalledModules {
     BaseInfoPanel* baseInfo = nullptr;
     FlowRulesPanel* flowRules = nullptr;
     UsersPage* users = nullptr;
+    CustomerConsole* customerConsole = nullptr;
     LoginController* login = nullptr;
 };
 

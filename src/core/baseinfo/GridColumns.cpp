@@ -1,26 +1,9 @@
 #include "core/baseinfo/GridColumns.h"
 
-#include <initializer_list>
-
 namespace orb {
 
-namespace {
-
-struct CaptionColumn {
-    const char16_t* caption;
-    const char* column;
-};
-
-// A run of user-defined captions: fieldinfo columns prefix1 … prefixN name spare columns
-// columnPrefix1 … columnPrefixN.
-struct UserRun {
-    const char* captionPrefix;
-    const char* columnPrefix;
-    int count;
-};
-
 QString mapCaption(const QString& caption, std::initializer_list<CaptionColumn> fixed,
-                   std::initializer_list<UserRun> user, const UserCaptions& userCaptions)
+                   std::initializer_list<UserCaptionRun> user, const UserCaptions& userCaptions)
 {
     QString result;
     for (const CaptionColumn& entry : fixed) {
@@ -31,7 +14,7 @@ QString mapCaption(const QString& caption, std::initializer_list<CaptionColumn> 
     // caption: a hidden field must not reach a grid or an export through a blank title.
     if (caption.isEmpty())
         return result;
-    for (const UserRun& run : user) {
+    for (const UserCaptionRun& run : user) {
         for (int i = 1; i <= run.count; ++i) {
             const QString key = QLatin1String(run.captionPrefix) + QString::number(i);
             const QString userCaption = userCaptions.value(key).trimmed();
@@ -41,8 +24,6 @@ QString mapCaption(const QString& caption, std::initializer_list<CaptionColumn> 
     }
     return result;
 }
-
-} // namespace
 
 QString fieldtoC(const QString& caption, const UserCaptions& userCaptions)
 {

@@ -3,11 +3,32 @@
 #include <QHash>
 #include <QString>
 
+#include <initializer_list>
+
 namespace orb {
 
 // The captions of the user-defined fields as they stand in the fieldinfo row, keyed by its column
 // names ("c1" … "c10", "m1" … "m12", "s1" … "s10", "d1" … "d15", "z1" … "z3").
 using UserCaptions = QHash<QString, QString>;
+
+// A fixed caption and the column it names.
+struct CaptionColumn {
+    const char16_t* caption;
+    const char* column;
+};
+
+// A run of user-defined captions: fieldinfo columns captionPrefix1 … captionPrefixN name the
+// spare columns columnPrefix1 … columnPrefixN.
+struct UserCaptionRun {
+    const char* captionPrefix;
+    const char* columnPrefix;
+    int count;
+};
+
+// Turns a caption into a column: every fixed caption is compared in order, then every non-empty
+// user caption of the runs in order, and the last match wins. Empty when nothing matches.
+QString mapCaption(const QString& caption, std::initializer_list<CaptionColumn> fixed,
+                   std::initializer_list<UserCaptionRun> user, const UserCaptions& userCaptions);
 
 // Caption-to-column mappings. Grid columns, search fields and export columns are chosen by their
 // caption; these turn a caption into a table column. The fixed captions are compared first, then

@@ -135,16 +135,19 @@ void Navigator::setDialogOpener(const QString& dialog, DialogOpener opener)
     dialogs_.insert(dialog, std::move(opener));
 }
 
+bool Navigator::openDialog(const QString& dialog, QWidget* owner, int tag)
+{
+    const auto found = dialogs_.constFind(dialog);
+    if (found == dialogs_.constEnd() || !*found)
+        return false;
+    (*found)(owner, tag);
+    return true;
+}
+
 bool Navigator::openToolbarDialog(const QString& button)
 {
     const ToolbarOpener* row = findToolbarOpener(button);
-    if (!row)
-        return false;
-    const auto found = dialogs_.constFind(row->dialog);
-    if (found == dialogs_.constEnd() || !*found)
-        return false;
-    (*found)(&main_, row->tag);
-    return true;
+    return row && openDialog(row->dialog, &main_, row->tag);
 }
 
 void Navigator::closeModule(const QString& panel)

@@ -43,10 +43,13 @@ public:
     void setHooks(const QString& panel, ModuleHooks hooks);
     ModuleHooks& hooks(const QString& panel);
 
-    // The toolbar's dialogs, registered by their modules under the dialog's class name. Until a
-    // dialog is registered its button does nothing.
+    // The dialogs of every module, registered by their modules under the dialog's class name, so
+    // that a window opens another subsystem's dialog without knowing its class. Until a dialog is
+    // registered, opening it does nothing.
     using DialogOpener = std::function<void(QWidget* owner, int tag)>;
     void setDialogOpener(const QString& dialog, DialogOpener opener);
+    // Opens a registered dialog with its mode; false (and nothing shown) for one not registered.
+    bool openDialog(const QString& dialog, QWidget* owner, int tag);
     bool openToolbarDialog(const QString& button);
 
     // A module's close button: the module closes its list, the start page comes to the front.

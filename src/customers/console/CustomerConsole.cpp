@@ -1,0 +1,390 @@
+#include "customers/console/CustomerConsole.h"
+
+#include "core/baseinfo/DisplayColumns.h"
+#include "core/baseinfo/DisplayGrid.h"
+#include "core/baseinfo/FieldInfo.h"
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/MainPresets.h"
+#include "core/mainwindow/Navigator.h"
+#include "core/mainwindow/Tmain.h"
+#include "platform/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/TruthValue.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/BusyCaption.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/ErrorReport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <initializer_list>
+
+namespace orb {
+
+namespace {
+
+const QString consolePanelName = QStringLiteral("ScrollBox7");
+
+QString boxText(const QComboBox* box)
+{
+    return box->currentText().trimmed();
+}
+
+} // namespace
+
+CustomerConsole::CustomerConsole(Tmain& main, AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , main_(main)
+    , context_(context)
+{
+    setObjectName(QStringLiteral("CustomerConsole"));
+    buildForm();
+    registerLists();
+    connectHandlers();
+    // What the main window's creation gives the console's filters: date ranges from the first of
+    // the month to today, the view 全部, the archive's date box ticked with 最近联系日期.
+    applyPresets(this, formCreatePresets(), Clock::today());
+}
+
+CustomerConsole::~CustomerConsole() = default;
+
+QString CustomerConsole::searchingCaption()
+{
+    return Tmain::title() + QStringLiteral("----正在查找数据......");
+}
+
+void CustomerConsole::connectHandlers()
+{
+    connect(SpeedButton27, &QToolButton::clicked, this, &CustomerConsole::SpeedButton27Click);
+    for (QToolButton* find :
+         {SpeedButton284, SpeedButton285, SpeedButton306, SpeedButton307, SpeedButton286})
+        connect(find, &QToolButton::clicked, this, &CustomerConsole::SpeedButton27Click);
+    connect(SpeedButton45, &QToolButton::clicked, this, &CustomerConsole::SpeedButton45Click);
+    connect(PageControl4, &QTabWidget::currentChanged, this, &CustomerConsole::PageControl4Change);
+
+    // Tab 0: only what the user changes switches the view (the program fills these quietly).
+    connect(Edit18, &QLineEdit::textEdited, this, &CustomerConsole::conditionEdited);
+    connect(Edit128, &QLineEdit::textEdited, this, &CustomerConsole::conditionEdited);
+    for (QComboBox* box : {ComboBox35, ComboBox36}) {
+        connect(box, &QComboBox::activated, this, &CustomerConsole::conditionEdited);
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, &CustomerConsole::conditionEdited);
+    }
+    for (QComboBox* box : {ComboBox200, ComboBox201})
+        connect(box, &QComboBox::activated, this, &CustomerConsole::conditionEdited);
+    connect(CheckBox2, &QCheckBox::clicked, this, &CustomerConsole::conditionEdited);
+    for (QDateEdit* picker : {DateTimePicker5, DateTimePicker42})
+        connect(picker, &QDateEdit::dateChanged, this, &CustomerConsole::conditionEdited);
+
+    for (int i = 0; i <= int(ConsoleTab::Archive); ++i) {
+        const auto tab = ConsoleTab(i);
+        DataGrid* view = grids_[std::size_t(i)];
+        view->setCellStyler([this, tab](const CellContext& cell, CellStyle& style) {
+            paintRow(tab, cell, style);
+        });
+        connect(view, &DataGrid::doubleClicked, this, [this, tab] { gridDoubleClick(tab); });
+    }
+}
+
+// --- Reading the controls -----------------------------------------------------------------------
+
+ConsoleTab CustomerConsole::activeTab() const
+{
+    return ConsoleTab(PageControl4->currentIndex());
+}
+
+DataGrid* CustomerConsole::grid(ConsoleTab tab) const
+{
+    return isListTab(tab) ? grids_[std::size_t(tab)] : nullptr;
+}
+
+QWidget* CustomerConsole::page(ConsoleTab tab) const
+{
+    return pages_[std::size_t(tab)];
+}
+
+ConsoleSearch CustomerConsole::searchOf(ConsoleTab tab) const
+{
+    ConsoleSearch s;
+    auto dates = [&s](const QCheckBox* tick, const QComboBox* kind, const QDateEdit* from,
+                      const QDateEdit* to) {
+        s.dateOn = tick->isChecked();
+        s.dateKind = boxText(kind);
+        s.from = from->date();
+        s.to = to->date();
+    };
+    auto custom = [&s](const QComboBox* item, const QLineEdit* text) {
+        s.customItem = boxText(item);
+        s.customText = text->text();
+    };
+    switch (tab) {
+    case ConsoleTab::Potential:
+        s.view = consoleViewFromText(ComboBox199->currentText());
+        s.name = Edit18->text();
+        s.region = boxText(ComboBox35);
+        s.followStep = boxText(ComboBox36);
+        dates(CheckBox2, ComboBox201, DateTimePicker5, DateTimePicker42);
+        s.rep = boxText(ComboBox67);
+        custom(ComboBox200, Edit128);
+        break;
+    case ConsoleTab::Closed:
+        s.name = Edit19->text();
+        s.region = boxText(ComboBox37);
+        s.followStep = boxText(ComboBox38);
+        dates(CheckBox3, ComboBox202, DateTimePicker6, DateTimePicker43);
+        s.rep = boxText(ComboBox68);
+        custom(ComboBox203, Edit129);
+        break;
+    case ConsoleTab::Shared:
+        s.name = Edit154->text();
+        s.region = boxText(ComboBox267);
+        s.step = boxText(ComboBox276);
+        s.followStep = boxText(ComboBox268);
+        dates(CheckBox10, ComboBox269, DateTimePicker73, DateTimePicker74);
+        custom(ComboBox270, Edit155);
+        break;
+    case ConsoleTab::Reserve:
+        s.name = Edit156->text();
+        s.lastman = boxText(ComboBox134);
+        s.region = boxText(ComboBox272);
+        dates(CheckBox11, ComboBox274, DateTimePicker75, DateTimePicker76);
+        custom(ComboBox275, Edit157);
+        break;
+    case ConsoleTab::Archive:
+        s.tel = Edit8->text();
+        s.name = Edit17->text();
+        s.product = boxText(ComboBox15);
+        s.step = boxText(ComboBox32);
+        s.region = boxText(ComboBox34);
+        s.sort = boxText(ComboBox95);
+        s.followStep = boxText(ComboBox96);
+        s.followState = boxText(ComboBox170);
+        s.relation = boxText(ComboBox97);
+        dates(CheckBox7, ComboBox33, DateTimePicker13, DateTimePicker44);
+        s.rep = boxText(ComboBox66);
+        custom(ComboBox98, Edit130);
+        break;
+    case ConsoleTab::Persons:
+    case ConsoleTab::Analysis:
+        break;
+    }
+    return s;
+}
+
+Dataset& CustomerConsole::list() const
+{
+    return context_.dataModule1().ADOQuery2();
+}
+
+// --- The query ------------------------------------------------------------------------------------
+
+void CustomerConsole::detachListGrids()
+{
+    // Whatever panel loaded the list last, no grid keeps showing rows loaded for another.
+    Dataset& customers = list();
+    for (DataGrid* view : main_.findChildren<DataGrid*>()) {
+        if (view->dataModel() == &customers)
+            view->setDataModel(nullptr);
+    }
+}
+
+void CustomerConsole::SpeedButton27Click()
+{
+    const BusyCaption busy(&main_, searchingCaption());
+    try {
+        const ConsoleTab tab = activeTab();
+        if (tab == ConsoleTab::Persons) {
+            if (personQuery_)
+                personQuery_();
+            return;
+        }
+        Database* db = context_.database();
+        if (!isListTab(tab) || !db)
+            return;
+        detachListGrids();
+        CustomerConsoleQuery query(*db, context_.session());
+        const BoundSql statement = query.build(tab, searchOf(tab), Clock::today());
+        Dataset& customers = list();
+        customers.close();
+        customers.open(statement.sql, statement.params);
+        grid(tab)->setDataModel(&customers);
+    } catch (const std::exception& e) {
+        reportError(&main_, e);
+    }
+}
+
+void CustomerConsole::PageControl4Change()
+{
+    const BusyCaption busy(&main_, searchingCaption());
+    buildGridOnce(activeTab());
+    SpeedButton27Click();
+}
+
+void CustomerConsole::buildGridOnce(ConsoleTab tab)
+{
+    // Tab 0's grid is laid out by the login; the others on their first showing, by the same
+    // rule, while they still have no more than their initial column.
+    if (tab == ConsoleTab::Potential || !isListTab(tab) || gridCaptions_.isEmpty())
+        return;
+    DataGrid* view = grid(tab);
+    if (view->columns().size() <= 1)
+        buildDisplayGrid(*view, GridKind::Customer, gridCaptions_, userCaptions_);
+}
+
+LoginStep CustomerConsole::loginStep()
+{
+    return [this](Database& db, const Session&) -> std::function<void()> {
+        QStringList captions = displayedColumns(db, GridKind::Customer);
+        UserCaptions userCaptions = readUserCaptions(db);
+        return [this, captions = std::move(captions),
+                userCaptions = std::move(userCaptions)]() mutable {
+            gridCaptions_ = std::move(captions);
+            userCaptions_ = std::move(userCaptions);
+        };
+    };
+}
+
+void CustomerConsole::SpeedButton45Click()
+{
+    if (platformOpener_)
+        platformOpener_();
+}
+
+void CustomerConsole::SpeedButton47Click()
+{
+    list().close();
+}
+
+void CustomerConsole::conditionEdited()
+{
+    const QSignalBlocker quiet(ComboBox199);
+    ComboBox199->setCurrentIndex(int(ConsoleView::ByCondition));
+}
+
+void CustomerConsole::gridDoubleClick(ConsoleTab tab)
+{
+    switch (tab) {
+    case ConsoleTab::Potential:
+    case ConsoleTab::Closed:
+    case ConsoleTab::Shared:
+        SpeedButton45Click();
+        break;
+    case ConsoleTab::Reserve:
+    case ConsoleTab::Archive:
+        // The detail window reads the customer from the list's current row.
+        if (list().isOpen() && !list().isEmpty())
+            main_.navigator().openDialog(QStringLiteral("Tcustinfo"), &main_, 4);
+        break;
+    case ConsoleTab::Persons:
+    case ConsoleTab::Analysis:
+        break;
+    }
+}
+
+void CustomerConsole::paintRow(ConsoleTab tab, const CellContext& cell, CellStyle& style) const
+{
+    const auto* rows = qobject_cast<const Dataset*>(cell.model);
+    if (!rows || rows->isEmpty())
+        return;
+    const CustomerRowFacts facts{toDate(rows->fieldValue(cell.sourceRow, QStringLiteral("lastdate"))),
+                                 rows->fieldValue(cell.sourceRow, QStringLiteral("followstate"))
+                                     .toString()};
+    if (const std::optional<int> colour =
+            customerRowStyle(tab, facts, Clock::today()).colourOf(cell.column))
+        style.background = colourFromBgr(*colour);
+}
+
+// --- Openers and jumps ------------------------------------------------------------------------
+
+void CustomerConsole::afterOpenerQuery(bool team)
+{
+    Database* db = context_.database();
+    if (!db)
+        return;
+    try {
+        ConsolePoolTabs shown{true, true};
+        if (!team)
+            shown = consolePoolTabs(*db, context_.session().currentRep());
+        PageControl4->setTabVisible(int(ConsoleTab::Shared), shown.shared);
+        PageControl4->setTabVisible(int(ConsoleTab::Reserve), shown.reserve);
+
+        const QSignalBlocker quiet(ComboBox134);
+        const QString typed = ComboBox134->currentText();
+        ComboBox134->clear();
+        ComboBox134->addItems(GroupScope{QStringLiteral("全组"), QStringLiteral("全组")}.reps(*db));
+        ComboBox134->setEditText(typed);
+    } catch (const std::exception& e) {
+        reportError(&main_, e);
+    }
+}
+
+void CustomerConsole::selectTabQuietly(ConsoleTab tab)
+{
+    buildGridOnce(tab);
+    const QSignalBlocker quiet(PageControl4);
+    PageControl4->setCurrentIndex(int(tab));
+}
+
+bool CustomerConsole::jumpToRecord(const ConsoleJump& jump)
+{
+    Database* db = context_.database();
+    if (!db)
+        return false;
+    try {
+        const bool followUp = jump.kind == ConsoleJump::Kind::FollowUp;
+        const ConsoleTab tab = followUp ? ConsoleTab::Potential : ConsoleTab::Archive;
+        const BoundSql statement =
+            followUp ? CustomerConsoleQuery::oneCustomer(jump.custID)
+                     : CustomerConsoleQuery(*db, context_.session()).sameFullName(jump.name);
+        detachListGrids();
+        Dataset& customers = list();
+        customers.close();
+        customers.open(statement.sql, statement.params);
+        selectTabQuietly(tab);
+        grid(tab)->setDataModel(&customers);
+        if (!followUp)
+            Edit17->setText(jump.name.trimmed());
+        main_.showPanel(main_.modulePanel(consolePanelName));
+        return true;
+    } catch (const std::exception& e) {
+        reportError(&main_, e);
+        return false;
+    }
+}
+
+// --- Installation ---------------------------------------------------------------------------------
+
+CustomerConsole* installCustomerConsole(Tmain& main, AppContext& context)
+{
+    auto* console = new CustomerConsole(main, context);
+    main.mountModule(consolePanelName, console);
+    MainPanel* panel = main.modulePanel(consolePanelName);
+    panel->setPageControl(console->PageControl4);
+    for (QWidget* teamOnly : std::initializer_list<QWidget*>{
+             console->Label479, console->ComboBox67, console->Label480, console->ComboBox68,
+             console->Label478, console->ComboBox66})
+        panel->addTeamOnly(teamOnly);
+
+    ModuleHooks& hooks = main.navigator().hooks(consolePanelName);
+    TDataModule1& dataModule = context.dataModule1();
+    // The team opener closes the statistics list of the analysis tab first.
+    hooks.beforeQuery = [&dataModule](const Opener& row) {
+        if (row.isTeam())
+            dataModule.ADOQuery17().close();
+    };
+    hooks.query = [console](const Opener&) { console->SpeedButton27Click(); };
+    hooks.afterQuery = [console](const Opener& row) { console->afterOpenerQuery(row.isTeam()); };
+    hooks.closed = [console] { console->SpeedButton47Click(); };
+    return console;
+}
+
+} // namespace orb
