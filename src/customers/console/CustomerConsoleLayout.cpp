@@ -216,7 +216,7 @@ CustomerConsole::ListPage CustomerConsole::buildListPage(ConsoleTab tab, const c
     row->setSpacing(4);
 
     p.search = new QGroupBox(QStringLiteral("搜索"), p.page);
-    p.search->setFixedWidth(186);
+    p.search->setFixedWidth(206);
     row->addWidget(p.search, 0, Qt::AlignTop);
 
     auto* right = new QVBoxLayout;

@@ -19,6 +19,7 @@
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/UserInput.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -42,23 +43,6 @@ const QDate today(2024, 5, 6);
 QString lastMessage()
 {
     return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
-}
-
-// Picks an entry of a drop-down as a user does.
-void choose(QComboBox* box, const QString& text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
-}
-
-// Types text into a field as an input method commits it (the test keyboard knows only ASCII).
-void type(QLineEdit* edit, const QString& text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(edit, &event);
 }
 
 } // namespace
