@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -205,6 +206,20 @@ void TestConsolePanel::tabZeroSwitchesOnUserEditsOnly()
     CustomerConsole& c = f.console();
     const QString all = QStringLiteral("全部");
     const QString byCondition = QStringLiteral("按条件查询");
+    // What the console starts with: every range from the first of the month to today, the view
+    // 全部, the archive's date box ticked with 最近联系日期.
+    for (const auto& [from, to] : {std::pair{c.DateTimePicker5, c.DateTimePicker42},
+                                   {c.DateTimePicker6, c.DateTimePicker43},
+                                   {c.DateTimePicker73, c.DateTimePicker74},
+                                   {c.DateTimePicker75, c.DateTimePicker76},
+                                   {c.DateTimePicker13, c.DateTimePicker44}}) {
+        QCOMPARE(from->date(), QDate(Clock::today().year(), Clock::today().month(), 1));
+        QCOMPARE(to->date(), Clock::today());
+    }
+    QVERIFY(c.CheckBox7->isChecked());
+    QCOMPARE(c.ComboBox33->currentText(), QStringLiteral("最近联系日期"));
+    QVERIFY(!c.CheckBox2->isChecked());
+    QCOMPARE(c.ComboBox201->currentText(), QStringLiteral("回访日期"));
     QCOMPARE(c.ComboBox199->currentText(), all);
 
     // The program's own writes and the rep filter leave the view alone.
