@@ -52,10 +52,10 @@ QString DataFolder::resolve(const QString& exeDir, const QString& xdgDataDir)
 
 bool DataFolder::prepare(const QString& folder, const QString& shipped)
 {
-    if (QFileInfo(folder).isDir())
-        return true;
     if (!QDir().mkpath(folder))
         return false;
+    // Also for a folder made by an older version: files shipped since then (new report
+    // templates) reach it, while every file already there stays as the user left it.
     return copyTree(shipped, folder);
 }
 

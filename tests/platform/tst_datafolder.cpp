@@ -55,18 +55,26 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder + QStringLiteral("/powerwords.htm")).isWritable());
     }
 
-    void anExistingFolderIsLeftUntouched()
+    void anExistingFolderGetsOnlyTheFilesItLacks()
     {
+        // A folder made by an older version: the user edited the start page, and a template
+        // has been shipped since.
         QTemporaryDir shipped;
         writeFile(shipped.filePath(QStringLiteral("powerwords.htm")), "shipped");
-        writeFile(shipped.filePath(QStringLiteral("new.htm")), "new");
+        writeFile(shipped.filePath(QStringLiteral("customer_detail.xml")), "<report/>");
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("zelvofiles"));
         writeFile(folder + QStringLiteral("/powerwords.htm"), "the user's own");
 
         QVERIFY(DataFolder::prepare(folder, shipped.path()));
         QCOMPARE(readFile(folder + QStringLiteral("/powerwords.htm")), QByteArray("the user's own"));
-        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/new.htm")));
+        QCOMPARE(readFile(folder + QStringLiteral("/customer_detail.xml")), QByteArray("<report/>"));
+
+        // The next start changes nothing the user has since edited.
+        writeFile(folder + QStringLiteral("/customer_detail.xml"), "<report version=\"1\"/>");
+        QVERIFY(DataFolder::prepare(folder, shipped.path()));
+        QCOMPARE(readFile(folder + QStringLiteral("/customer_detail.xml")),
+                 QByteArray("<report version=\"1\"/>"));
     }
 
     void theProgramShipsAStartPage()

@@ -1,6 +1,34 @@
 #include "core/data/TDataModule2.h"
 
+#include "platform/DataFolder.h"
+#include "platform/UserRefusal.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace orb {
+
+void TDataModule2::ReportDataSet::setDataSet(Dataset* dataset, QList<ReportColumn> captions)
+{
+    dataset_ = dataset;
+    captions_ = std::move(captions);
+    rows_ = {};
+}
+
+void TDataModule2::ReportDataSet::setData(ReportData rows)
+{
+    dataset_ = nullptr;
+    captions_.clear();
+    rows_ = std::move(rows);
+}
+
+ReportData TDataModule2::ReportDataSet::data() const
+{
+    if (dataset_)
+        return ReportData::fromDataset(*dataset_, captions_);
+    return rows_;
+}
 
 TDataModule2::TDataModule2(QObject* parent)
     : QObject(parent)
@@ -9,5 +37,26 @@ TDataModule2::TDataModule2(QObject* parent)
 }
 
 TDataModule2::~TDataModule2() = default;
+
+QString TDataModule2::templatePath(const QString& baseName)
+{
+    return QDir(DataFolder::path()).filePath(baseName + QLatin1String(".xml"));
+}
+
+PreparedReport TDataModule2::prepare(const QString& baseName, const ObjectTexts& objectTexts) const
+{
+    const QString path = templatePath(baseName);
+    if (!QFileInfo(path).isFile())
+        throw UserRefusal(QStringLiteral("报表模板文件不存在：") + path);
+    return prepareReport(ReportTemplate::load(path), table.data(), table_contact.data(),
+                         objectTexts);
+}
+
+void TDataModule2::preview(const QString& baseName, const ObjectTexts& objectTexts,
+                           QWidget* parent) const
+{
+    ReportPreview preview(prepare(baseName, objectTexts), parent);
+    preview.exec();
+}
 
 } // namespace orb

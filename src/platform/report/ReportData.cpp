@@ -1,0 +1,54 @@
+#include "platform/report/ReportData.h"
+
+#include "platform/db/Dataset.h"
+
+namespace orb {
+
+ReportData::ReportData(QList<ReportColumn> columns, QVector<QVariantList> rows)
+    : columns_(std::move(columns))
+    , rows_(std::move(rows))
+{
+}
+
+ReportData ReportData::fromDataset(const Dataset& dataset, const QList<ReportColumn>& captions)
+{
+    QList<ReportColumn> columns;
+    const QStringList fields = dataset.fieldNames();
+    for (const QString& field : fields) {
+        ReportColumn column{field, field};
+        for (const ReportColumn& given : captions)
+            if (given.name.compare(field, Qt::CaseInsensitive) == 0)
+                column.caption = given.caption;
+        columns.append(column);
+    }
+    QVector<QVariantList> rows;
+    rows.reserve(dataset.count());
+    for (int row = 0; row < dataset.count(); ++row) {
+        QVariantList values;
+        values.reserve(fields.size());
+        for (const QString& field : fields)
+            values.append(dataset.fieldValue(row, field));
+        rows.append(values);
+    }
+    return ReportData(std::move(columns), std::move(rows));
+}
+
+int ReportData::columnOf(const QString& name) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].caption == name)
+            return i;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ReportData::value(int row, int column) const
+{
+    if (row < 0 || row >= rows_.size() || column < 0 || column >= rows_[row].size())
+        return {};
+    return rows_[row].at(column);
+}
+
+} // namespace orb

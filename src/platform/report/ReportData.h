@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace orb {
+
+class Dataset;
+
+// A column as a report sees it: the caption a template names it by, and its plain column name.
+struct ReportColumn {
+    QString caption;
+    QString name;
+};
+
+// The rows a report prints: columns with caption and plain name, and the values in print order.
+// Captions reach a report only this way, never through aliases in a statement.
+class ReportData {
+public:
+    ReportData() = default;
+    ReportData(QList<ReportColumn> columns, QVector<QVariantList> rows);
+
+    // Every field of an open dataset, its rows in their current order (a sort by a title click
+    // applies). A field named in `captions` gets that caption; the others are captioned by
+    // their own name.
+    static ReportData fromDataset(const Dataset& dataset, const QList<ReportColumn>& captions = {});
+
+    const QList<ReportColumn>& columns() const { return columns_; }
+    int rowCount() const { return int(rows_.size()); }
+    // The column a template name means: a caption first, then a plain name (ignoring case);
+    // -1 when neither.
+    int columnOf(const QString& name) const;
+    QVariant value(int row, int column) const;
+
+private:
+    QList<ReportColumn> columns_;
+    QVector<QVariantList> rows_;
+};
+
+} // namespace orb

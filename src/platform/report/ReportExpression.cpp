@@ -1,0 +1,362 @@
+#include "platform/report/ReportExpression.h"
+
+#include "platform/SortOrder.h"
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportFunctions.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <cmath>
+
+namespace orb {
+
+namespace {
+
+void warnOnce(QStringList& warnings, const QString& text)
+{
+    if (!warnings.contains(text))
+        warnings.append(text);
+}
+
+bool isIntegral(const QVariant& v)
+{
+    return isNumberValue(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+QString plainNumber(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    // At most 15 significant digits, never an exponent.
+    const double magnitude = std::fabs(value);
+    const int intDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+    QString text = QString::number(value, 'f', qBound(0, 15 - intDigits, 10));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+// One `[…]` part: tokenised and evaluated in one pass, left to right.
+class Evaluator {
+public:
+    Evaluator(const QString& source, const ExpressionScope& scope, QStringList& warnings)
+        : src_(source), scope_(scope), warnings_(warnings)
+    {
+    }
+
+    QVariant run()
+    {
+        try {
+            advance();
+            QVariant value = expression();
+            if (token_.kind != Tok::End)
+                throw SyntaxError{};
+            return value;
+        } catch (const SyntaxError&) {
+            warn(QStringLiteral("表达式有误“%1”").arg(src_.trimmed()));
+            return {};
+        }
+    }
+
+    // A name alone; nothing when the scope does not know it.
+    std::optional<QVariant> lookUp(const QString& name) const
+    {
+        if (scope_.report)
+            if (const ReportVariable* v = scope_.report->variable(name))
+                return QVariant(v->text);
+        if (scope_.data) {
+            const int column = scope_.data->columnOf(name);
+            if (column >= 0)
+                return scope_.data->value(scope_.row, column);
+        }
+        const QString upper = name.toUpper();
+        if (upper == QLatin1String("PAGE#"))
+            return QVariant(qlonglong(scope_.page));
+        if (upper == QLatin1String("TOTALPAGES#"))
+            return QVariant(qlonglong(scope_.totalPages));
+        if (upper == QLatin1String("LINE#"))
+            return QVariant(qlonglong(scope_.line));
+        if (upper == QLatin1String("DATE"))
+            return QVariant(scope_.now.date());
+        if (upper == QLatin1String("TIME"))
+            return QVariant(scope_.now.time());
+        return std::nullopt;
+    }
+
+private:
+    struct SyntaxError {};
+    enum class Tok { End, Text, Number, Name, Plus, Open, Close, Comma };
+    struct Token {
+        Tok kind = Tok::End;
+        QString text;
+        QVariant value;
+    };
+
+    static bool isNameChar(QChar c)
+    {
+        return !c.isSpace() && !QStringView(u"+(),\"[]").contains(c);
+    }
+
+    void warn(const QString& what)
+    {
+        warnOnce(warnings_, QStringLiteral("对象“%1”：%2").arg(scope_.objectName, what));
+    }
+
+    void advance()
+    {
+        while (pos_ < src_.size() && src_[pos_].isSpace())
+            ++pos_;
+        token_ = Token{};
+        if (pos_ >= src_.size())
+            return;
+        const QChar c = src_[pos_];
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = src_.indexOf(QLatin1Char('"'), pos_ + 1);
+            if (end < 0)
+                throw SyntaxError{};
+            token_ = {Tok::Text, {}, src_.mid(pos_ + 1, end - pos_ - 1)};
+            pos_ = end + 1;
+            return;
+        }
+        static const QString singles = QStringLiteral("+(),");
+        if (const qsizetype which = singles.indexOf(c); which >= 0) {
+            static constexpr Tok kinds[] = {Tok::Plus, Tok::Open, Tok::Close, Tok::Comma};
+            token_.kind = kinds[which];
+            ++pos_;
+            return;
+        }
+        if (!isNameChar(c))
+            throw SyntaxError{};
+        const qsizetype start = pos_;
+        while (pos_ < src_.size() && isNameChar(src_[pos_]))
+            ++pos_;
+        const QString word = src_.mid(start, pos_ - start);
+        if (c.isDigit() || c == QLatin1Char('.')) {
+            bool ok = false;
+            const qlonglong whole = word.toLongLong(&ok);
+            if (ok) {
+                token_ = {Tok::Number, word, whole};
+                return;
+            }
+            const double real = word.toDouble(&ok);
+            if (ok) {
+                token_ = {Tok::Number, word, real};
+                return;
+            }
+        }
+        token_ = {Tok::Name, word, {}};
+    }
+
+    void expect(Tok kind)
+    {
+        if (token_.kind != kind)
+            throw SyntaxError{};
+        advance();
+    }
+
+    QVariant expression()
+    {
+        QVariant value = term();
+        while (token_.kind == Tok::Plus) {
+            advance();
+            value = plus(value, term());
+        }
+        return value;
+    }
+
+    static QVariant plus(const QVariant& a, const QVariant& b)
+    {
+        if (isNumberValue(a) && isNumberValue(b)) {
+            if (isIntegral(a) && isIntegral(b))
+                return a.toLongLong() + b.toLongLong();
+            return a.toDouble() + b.toDouble();
+        }
+        return ReportExpression::toText(a) + ReportExpression::toText(b);
+    }
+
+    QVariant term()
+    {
+        const Token t = token_;
+        switch (t.kind) {
+        case Tok::Text:
+        case Tok::Number:
+            advance();
+            return t.value;
+        case Tok::Open: {
+            advance();
+            QVariant value = expression();
+            expect(Tok::Close);
+            return value;
+        }
+        case Tok::Name:
+            advance();
+            if (token_.kind == Tok::Open)
+                return call(t.text);
+            if (auto value = lookUp(t.text))
+                return *value;
+            warn(QStringLiteral("无法识别的名称“%1”").arg(t.text));
+            return {};
+        default:
+            throw SyntaxError{};
+        }
+    }
+
+    QVariant call(const QString& name)
+    {
+        expect(Tok::Open);
+        if (const ReportFunction* function = ReportFunctions::find(name)) {
+            const QVariantList arguments = argumentList();
+            try {
+                return function->call(arguments);
+            } catch (const std::exception&) {
+                warn(QStringLiteral("函数“%1”出错").arg(name));
+                return {};
+            }
+        }
+        const QString upper = name.toUpper();
+        if (upper == QLatin1String("COUNT")) {
+            expect(Tok::Close);
+            return qlonglong(scope_.data ? scope_.data->rowCount() : 0);
+        }
+        if (upper == QLatin1String("SUM")) {
+            if (token_.kind != Tok::Name && token_.kind != Tok::Text)
+                throw SyntaxError{};
+            const QString field = token_.kind == Tok::Name ? token_.text : token_.value.toString();
+            advance();
+            expect(Tok::Close);
+            return sum(field);
+        }
+        argumentList();
+        warn(QStringLiteral("无法识别的函数“%1”").arg(name));
+        return {};
+    }
+
+    QVariantList argumentList()
+    {
+        QVariantList arguments;
+        if (token_.kind != Tok::Close) {
+            arguments.append(expression());
+            while (token_.kind == Tok::Comma) {
+                advance();
+                arguments.append(expression());
+            }
+        }
+        expect(Tok::Close);
+        return arguments;
+    }
+
+    QVariant sum(const QString& field)
+    {
+        const int column = scope_.data ? scope_.data->columnOf(field) : -1;
+        if (column < 0) {
+            warn(QStringLiteral("无法识别的名称“%1”").arg(field));
+            return {};
+        }
+        qlonglong whole = 0;
+        double real = 0;
+        bool integral = true;
+        for (int row = 0; row < scope_.data->rowCount(); ++row) {
+            const QVariant v = scope_.data->value(row, column);
+            if (v.isNull())
+                continue;
+            if (isIntegral(v)) {
+                whole += v.toLongLong();
+                continue;
+            }
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (ok) {
+                real += d;
+                integral = false;
+            }
+        }
+        if (integral)
+            return whole;
+        return real + double(whole);
+    }
+
+    QString src_;
+    const ExpressionScope& scope_;
+    QStringList& warnings_;
+    qsizetype pos_ = 0;
+    Token token_;
+};
+
+} // namespace
+
+QString ReportExpression::expand(const QString& text, const ExpressionScope& scope,
+                                 QStringList& warnings)
+{
+    if (!text.contains(QLatin1Char('[')) && !text.contains(QLatin1Char(']')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == QLatin1Char(']')) {
+            out += c;
+            i += (i + 1 < text.size() && text[i + 1] == QLatin1Char(']')) ? 2 : 1;
+            continue;
+        }
+        if (c != QLatin1Char('[')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('[')) {
+            out += c;
+            i += 2;
+            continue;
+        }
+        // The part runs to the first "]" outside a quoted text.
+        qsizetype end = i + 1;
+        bool quoted = false;
+        while (end < text.size() && (quoted || text[end] != QLatin1Char(']'))) {
+            if (text[end] == QLatin1Char('"'))
+                quoted = !quoted;
+            ++end;
+        }
+        if (end >= text.size()) {
+            warnOnce(warnings, QStringLiteral("对象“%1”：缺少“]”").arg(scope.objectName));
+            out += text.mid(i);
+            break;
+        }
+        const QString part = text.mid(i + 1, end - i - 1);
+        Evaluator evaluator(part, scope, warnings);
+        if (auto value = evaluator.lookUp(part.trimmed()))
+            out += toText(*value);
+        else
+            out += toText(evaluator.run());
+        i = end + 1;
+    }
+    return out;
+}
+
+QString ReportExpression::toText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        if (moment.time() == QTime(0, 0))
+            return moment.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plainNumber(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace orb

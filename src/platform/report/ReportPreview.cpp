@@ -1,0 +1,273 @@
+#include "platform/report/ReportPreview.h"
+
+#include "platform/ui/ErrorReport.h"
+#include "platform/ui/FileDialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace orb {
+
+namespace {
+
+constexpr int zoomWholePage = 0;
+constexpr int zoomPageWidth = -1;
+
+template <typename T>
+T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
+    : QDialog(parent)
+    , report_(std::move(report))
+{
+    setWindowTitle(QStringLiteral("报表预览"));
+    setModal(true);
+    resize(820, 640);
+
+    firstButton = named(new QPushButton(QStringLiteral("首页")), "firstButton");
+    priorButton = named(new QPushButton(QStringLiteral("上一页")), "priorButton");
+    pageLabel = named(new QLabel, "pageLabel");
+    pageLabel->setAlignment(Qt::AlignCenter);
+    pageLabel->setMinimumWidth(60);
+    nextButton = named(new QPushButton(QStringLiteral("下一页")), "nextButton");
+    lastButton = named(new QPushButton(QStringLiteral("末页")), "lastButton");
+    zoomBox = named(new QComboBox, "zoomBox");
+    zoomBox->addItem(QStringLiteral("整页"), zoomWholePage);
+    zoomBox->addItem(QStringLiteral("页宽"), zoomPageWidth);
+    for (int percent : {50, 75, 100, 150, 200, 400})
+        zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent);
+    zoomBox->setCurrentIndex(zoomBox->findData(100));
+    findEdit = named(new QLineEdit, "findEdit");
+    findEdit->setMaximumWidth(160);
+    findButton = named(new QPushButton(QStringLiteral("查找")), "findButton");
+    printButton = named(new QPushButton(QStringLiteral("打印")), "printButton");
+    pdfButton = named(new QPushButton(QStringLiteral("另存为PDF")), "pdfButton");
+    closeButton = named(new QPushButton(QStringLiteral("关闭")), "closeButton");
+    for (QPushButton* button : {firstButton, priorButton, nextButton, lastButton, findButton,
+                                printButton, pdfButton, closeButton})
+        button->setAutoDefault(false);
+
+    auto* tools = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{firstButton, priorButton, pageLabel,
+                                                      nextButton, lastButton, zoomBox, findEdit,
+                                                      findButton})
+        tools->addWidget(w);
+    tools->addStretch();
+    tools->addWidget(printButton);
+    tools->addWidget(pdfButton);
+    tools->addWidget(closeButton);
+
+    pageView = named(new QLabel, "pageView");
+    pageView->setAlignment(Qt::AlignCenter);
+    scrollArea = named(new QScrollArea, "scrollArea");
+    scrollArea->setWidget(pageView);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setAlignment(Qt::AlignCenter);
+    scrollArea->setBackgroundRole(QPalette::Dark);
+
+    statusLine = named(new QLabel, "statusLine");
+    statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(scrollArea, 1);
+    layout->addWidget(statusLine);
+
+    connect(firstButton, &QPushButton::clicked, this, [this] { showPage(0); });
+    connect(priorButton, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
+    connect(lastButton, &QPushButton::clicked, this,
+            [this] { showPage(int(report_.pages.size()) - 1); });
+    connect(zoomBox, &QComboBox::activated, this, [this] { render(); });
+    connect(findButton, &QPushButton::clicked, this, &ReportPreview::findButtonClick);
+    connect(findEdit, &QLineEdit::returnPressed, this, &ReportPreview::findButtonClick);
+    connect(printButton, &QPushButton::clicked, this, &ReportPreview::printButtonClick);
+    connect(pdfButton, &QPushButton::clicked, this, &ReportPreview::pdfButtonClick);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    showStatus();
+    showPage(0);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::showPage(int index)
+{
+    page_ = qBound(0, index, qMax(0, int(report_.pages.size()) - 1));
+    const int count = int(report_.pages.size());
+    pageLabel->setText(QStringLiteral("%1 / %2").arg(count ? page_ + 1 : 0).arg(count));
+    firstButton->setEnabled(page_ > 0);
+    priorButton->setEnabled(page_ > 0);
+    nextButton->setEnabled(page_ + 1 < count);
+    lastButton->setEnabled(page_ + 1 < count);
+    render();
+}
+
+double ReportPreview::pixelsPerMm() const
+{
+    const double screen = logicalDpiX() / 25.4;
+    const QSizeF paper = report_.page.paperSize();
+    // Room for the page inside the scroll area, less a margin and a scroll bar.
+    const QSize room = scrollArea->viewport()->size() - QSize(24, 24);
+    switch (const int zoom = zoomBox->currentData().toInt()) {
+    case zoomWholePage:
+        return qMax(0.1, qMin(room.width() / paper.width(), room.height() / paper.height()));
+    case zoomPageWidth:
+        return qMax(0.1, (room.width() - scrollArea->verticalScrollBar()->sizeHint().width())
+                             / paper.width());
+    default:
+        return screen * zoom / 100.0;
+    }
+}
+
+void ReportPreview::render()
+{
+    if (report_.pages.isEmpty()) {
+        pageView->clear();
+        return;
+    }
+    QVector<ReportHighlight> marks;
+    for (int i = 0; i < hits_.size(); ++i)
+        if (hits_[i].page == page_) {
+            ReportHighlight mark = hits_[i].at;
+            mark.current = i == hit_;
+            marks.append(mark);
+        }
+    pageView->setPixmap(QPixmap::fromImage(
+        ReportRenderer::pageImage(report_, page_, pixelsPerMm(), marks)));
+}
+
+void ReportPreview::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (zoomBox->currentData().toInt() <= 0)
+        render();
+}
+
+void ReportPreview::showStatus(const QString& extra)
+{
+    QStringList parts = report_.warnings;
+    if (!extra.isEmpty())
+        parts.prepend(extra);
+    statusLine->setText(parts.join(QStringLiteral("；")));
+    statusLine->setToolTip(report_.warnings.join(QLatin1Char('\n')));
+}
+
+QVector<ReportPreview::Hit> ReportPreview::hitsOf(const QString& text) const
+{
+    QVector<Hit> hits;
+    if (text.isEmpty())
+        return hits;
+    for (int page = 0; page < report_.pages.size(); ++page) {
+        const QVector<ReportDrawItem>& items = report_.pages[page].items;
+        for (int item = 0; item < items.size(); ++item)
+            for (int line = 0; line < items[item].lines.size(); ++line) {
+                const QString& shown = items[item].lines[line];
+                for (qsizetype at = shown.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
+                     at = shown.indexOf(text, at + text.size(), Qt::CaseInsensitive))
+                    hits.append(Hit{page, {item, line, int(at), int(text.size()), false}});
+            }
+    }
+    return hits;
+}
+
+bool ReportPreview::findNext()
+{
+    const QString text = findEdit->text();
+    if (text != findText_) {
+        findText_ = text;
+        hits_ = hitsOf(text);
+        // Start from the page on show.
+        hit_ = -1;
+        for (int i = 0; i < hits_.size() && hits_[i].page < page_; ++i)
+            hit_ = i;
+    }
+    if (hits_.isEmpty()) {
+        showStatus(text.isEmpty() ? QString() : QStringLiteral("没有找到：%1").arg(text));
+        render();
+        return false;
+    }
+    hit_ = (hit_ + 1) % int(hits_.size());
+    showStatus(QStringLiteral("第%1处，共%2处").arg(hit_ + 1).arg(hits_.size()));
+    showPage(hits_[hit_].page);
+    return true;
+}
+
+void ReportPreview::findButtonClick()
+{
+    findNext();
+}
+
+void ReportPreview::preparePrinter(QPrinter& printer) const
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(ReportRenderer::pageLayout(report_.page));
+    printer.setDocName(windowTitle());
+}
+
+void ReportPreview::printTo(QPrinter& printer) const
+{
+    const int count = int(report_.pages.size());
+    int from = 0;
+    int to = count - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage() - 1;
+        to = qMin(count, printer.toPage()) - 1;
+    }
+    QPainter painter;
+    if (from > to || !painter.begin(&printer))
+        return;
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            printer.newPage();
+        ReportRenderer::paintPage(painter, report_, page);
+    }
+    painter.end();
+}
+
+void ReportPreview::printButtonClick()
+{
+    try {
+        QPrinter printer(QPrinter::HighResolution);
+        preparePrinter(printer);
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, qMax(1, int(report_.pages.size())));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        printTo(printer);
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
+}
+
+void ReportPreview::pdfButtonClick()
+{
+    try {
+        QString name = FileDialog::saveFileName(this, QStringLiteral("另存为PDF"), {},
+                                                QStringLiteral("PDF 文件 (*.pdf)"));
+        if (name.isEmpty())
+            return;
+        if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            name += QLatin1String(".pdf");
+        ReportRenderer::writePdf(report_, name);
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
+}
+
+} // namespace orb

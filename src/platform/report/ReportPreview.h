@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportRenderer.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QScrollArea;
+
+namespace orb {
+
+// The report preview: one prepared page at a time with zoom, paging, find, printing and saving
+// as PDF. Shown modally; the warnings of the preparation stand in its status line.
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReportPreview(PreparedReport report, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    const PreparedReport& report() const { return report_; }
+    int pageIndex() const { return page_; }
+    void showPage(int index);
+
+    // Pixels per mm of the page as now shown: the zoom box offers the whole page, the page's
+    // width and fixed percentages from 50 to 400.
+    double pixelsPerMm() const;
+
+    // Goes to the next occurrence of the find box's text, after the one shown, and highlights
+    // the occurrences of the page. False when the text occurs nowhere.
+    bool findNext();
+
+    // The printer set to the template's paper and orientation.
+    void preparePrinter(QPrinter& printer) const;
+    // Prints the printer's page range (all pages when it has none).
+    void printTo(QPrinter& printer) const;
+
+    QPushButton* firstButton = nullptr;
+    QPushButton* priorButton = nullptr;
+    QPushButton* nextButton = nullptr;
+    QPushButton* lastButton = nullptr;
+    QLabel* pageLabel = nullptr;
+    QComboBox* zoomBox = nullptr;
+    QLineEdit* findEdit = nullptr;
+    QPushButton* findButton = nullptr;
+    QPushButton* printButton = nullptr;
+    QPushButton* pdfButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QScrollArea* scrollArea = nullptr;
+    QLabel* pageView = nullptr;
+    QLabel* statusLine = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void printButtonClick();
+    void pdfButtonClick();
+    void findButtonClick();
+    void render();
+    void showStatus(const QString& extra = {});
+
+    struct Hit {
+        int page;
+        ReportHighlight at;
+    };
+    QVector<Hit> hitsOf(const QString& text) const;
+
+    PreparedReport report_;
+    int page_ = 0;
+    QString findText_;
+    QVector<Hit> hits_;
+    int hit_ = -1;
+};
+
+} // namespace orb

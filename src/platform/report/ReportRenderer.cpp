@@ -1,0 +1,182 @@
+#include "platform/report/ReportRenderer.h"
+
+#include "platform/UserRefusal.h"
+#include "platform/report/ReportText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace orb {
+
+namespace {
+
+class PagePainter {
+public:
+    explicit PagePainter(QPainter& painter)
+        : p_(painter), scale_(painter.device()->logicalDpiX() / 25.4)
+    {
+    }
+
+    QRectF mm(const QRectF& r) const
+    {
+        return QRectF(r.left() * scale_, r.top() * scale_, r.width() * scale_, r.height() * scale_);
+    }
+    QPointF mm(const QPointF& point) const { return point * scale_; }
+
+    QPen pen(const QColor& colour, double widthMm) const
+    {
+        QPen pen(colour);
+        pen.setWidthF(qMax(widthMm * scale_, 1.0));
+        pen.setCapStyle(Qt::FlatCap);
+        return pen;
+    }
+
+    void text(const ReportDrawItem& item, const QVector<ReportHighlight>& hits)
+    {
+        const TextStyle& style = item.object->style;
+        const QRectF box = mm(item.rect);
+        if (style.fill.isValid())
+            p_.fillRect(box, style.fill);
+        const QFont font = ReportText::font(style);
+        p_.setFont(font);
+        const QFontMetricsF metrics(font, p_.device());
+        for (const ReportHighlight& hit : hits) {
+            if (hit.line < 0 || hit.line >= item.lines.size())
+                continue;
+            const QString& line = item.lines[hit.line];
+            const QRectF area = mm(item.lineRect(hit.line));
+            const double width = metrics.horizontalAdvance(line);
+            double left = area.left();
+            if (style.hAlign & Qt::AlignHCenter)
+                left += (area.width() - width) / 2;
+            else if (style.hAlign & Qt::AlignRight)
+                left += area.width() - width;
+            const double x = left + metrics.horizontalAdvance(line.left(hit.start));
+            const double w = metrics.horizontalAdvance(line.mid(hit.start, hit.length));
+            p_.fillRect(QRectF(x, area.top(), w, area.height()),
+                        hit.current ? QColor(255, 150, 50) : QColor(255, 240, 90));
+        }
+        p_.setPen(style.colour);
+        for (int i = 0; i < item.lines.size(); ++i)
+            p_.drawText(mm(item.lineRect(i)),
+                        int(style.hAlign) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                        item.lines[i]);
+        if (style.frameSides) {
+            p_.setPen(pen(style.frameColour, style.frameWidth));
+            if (style.frameSides & FrameLeft)
+                p_.drawLine(box.topLeft(), box.bottomLeft());
+            if (style.frameSides & FrameTop)
+                p_.drawLine(box.topLeft(), box.topRight());
+            if (style.frameSides & FrameRight)
+                p_.drawLine(box.topRight(), box.bottomRight());
+            if (style.frameSides & FrameBottom)
+                p_.drawLine(box.bottomLeft(), box.bottomRight());
+        }
+    }
+
+    void line(const ReportDrawItem& item)
+    {
+        p_.setPen(pen(item.object->lineColour, item.object->lineWidth));
+        p_.drawLine(mm(item.rect.topLeft()), mm(item.rect.bottomRight()));
+    }
+
+    void picture(const ReportDrawItem& item)
+    {
+        const QImage& image = item.object->image;
+        if (image.isNull())
+            return;
+        QRectF target = mm(item.rect);
+        if (item.object->keepAspect) {
+            const QSizeF fitted = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+            target = QRectF(target.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        }
+        p_.drawImage(target, image);
+    }
+
+private:
+    QPainter& p_;
+    double scale_;
+};
+
+} // namespace
+
+void ReportRenderer::paintPage(QPainter& painter, const PreparedReport& report, int page,
+                               const QVector<ReportHighlight>& highlights)
+{
+    if (page < 0 || page >= report.pages.size())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PagePainter pp(painter);
+    const QVector<ReportDrawItem>& items = report.pages[page].items;
+    for (int i = 0; i < items.size(); ++i) {
+        const ReportDrawItem& item = items[i];
+        switch (item.object->kind) {
+        case ObjectKind::Text: {
+            QVector<ReportHighlight> hits;
+            for (const ReportHighlight& h : highlights)
+                if (h.item == i)
+                    hits.append(h);
+            pp.text(item, hits);
+            break;
+        }
+        case ObjectKind::Line:
+            pp.line(item);
+            break;
+        case ObjectKind::Picture:
+            pp.picture(item);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+QImage ReportRenderer::pageImage(const PreparedReport& report, int page, double pixelsPerMm,
+                                 const QVector<ReportHighlight>& highlights)
+{
+    const QSizeF paper = report.page.paperSize() * pixelsPerMm;
+    QImage image(qMax(1, qRound(paper.width())), qMax(1, qRound(paper.height())),
+                 QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = qRound(pixelsPerMm * 1000);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, report, page, highlights);
+    return image;
+}
+
+QPageLayout ReportRenderer::pageLayout(const PageSetup& page)
+{
+    return QPageLayout(QPageSize(page.size), page.orientation, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+void ReportRenderer::writePdf(const PreparedReport& report, const QString& path)
+{
+    const UserRefusal failed(QStringLiteral("无法写入文件：%1").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(pageLayout(report.page));
+        writer.setCreator(QStringLiteral("Orbwell"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw failed;
+        for (int page = 0; page < report.pages.size(); ++page) {
+            if (page > 0)
+                writer.newPage();
+            paintPage(painter, report, page);
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        throw failed;
+}
+
+} // namespace orb
