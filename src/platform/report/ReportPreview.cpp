@@ -215,8 +215,9 @@ void ReportPreview::findButtonClick()
 
 void ReportPreview::preparePrinter(QPrinter& printer) const
 {
-    printer.setFullPage(true);
     printer.setPageLayout(ReportRenderer::pageLayout(report_.page));
+    // The pages carry their margins: paint from the paper's corner.
+    printer.setFullPage(true);
     printer.setDocName(windowTitle());
 }
 

@@ -1,0 +1,1 @@
+orbwell_test(core_reportmodule SOURCES tst_reportmodule.cpp LABELS db)

@@ -1,0 +1,256 @@
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportExpression.h"
+#include "platform/report/ReportFunctions.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orb;
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QDir(QStringLiteral(ORBWELL_REPORT_FIXTURES)).filePath(QString::fromUtf8(name));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Three customers; captions as a report caller gives them.
+ReportData customers()
+{
+    return ReportData(
+        {{QStringLiteral("客户全称"), QStringLiteral("namefull")},
+         {QStringLiteral("金额"), QStringLiteral("amount")},
+         {QStringLiteral("电话"), QStringLiteral("tel")},
+         {QStringLiteral("回访日期"), QStringLiteral("backdate")},
+         {QStringLiteral("city"), QStringLiteral("addr")}, // a caption that is another's column
+         {QStringLiteral("地区"), QStringLiteral("city")},
+         {QStringLiteral("单价"), QStringLiteral("price")}},
+        {{QStringLiteral("成都天府软件有限公司"), 100, QVariant(), QDate(2024, 1, 2),
+          QStringLiteral("天府大道100号"), QStringLiteral("成都"), 0.1 + 0.2},
+         {QStringLiteral("重庆山城贸易公司"), 250.5, QStringLiteral("023-6888"), QDate(),
+          QString(), QStringLiteral("重庆"), 1e20},
+         {QStringLiteral("西安古城电子"), 49.5, QStringLiteral("029-1234"), QDate(), QString(),
+          QStringLiteral("西安"), 2.0}});
+}
+
+} // namespace
+
+class TestReportFormat : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // ---- the template file ---------------------------------------------------------------
+
+    void aTemplateWithEveryBandAndObjectRoundTrips()
+    {
+        const QString path = fixture("customer_list.xml");
+        const ReportTemplate report = ReportTemplate::load(path);
+
+        QCOMPARE(report.bands.size(), 8);
+        const BandType order[] = {BandType::Title, BandType::PageHeader, BandType::ColumnHeader,
+                                  BandType::MasterData, BandType::DetailData,
+                                  BandType::ColumnFooter, BandType::Summary, BandType::PageFooter};
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(report.bands[i].type, order[i]);
+        QCOMPARE(report.page.size, QPageSize::A4);
+        QCOMPARE(report.page.left, 15.0);
+        QCOMPARE(report.variable(QStringLiteral("制表人"))->text, QStringLiteral("销售部"));
+        QVERIFY(report.bands[3].stretch);
+
+        const ReportObject* logo = report.object(QStringLiteral("Logo"));
+        QCOMPARE(logo->kind, ObjectKind::Picture);
+        QCOMPARE(logo->image.size(), QSize(24, 24));
+        const ReportObject* rule = report.object(QStringLiteral("TitleRule"));
+        QCOMPARE(rule->kind, ObjectKind::Line);
+        QCOMPARE(rule->to, QPointF(180, 23));
+        QCOMPARE(rule->lineColour, QColor(0x1F, 0x3F, 0x7F));
+        const ReportObject* head = report.object(QStringLiteral("HeadName"));
+        QCOMPARE(head->style.frameSides, FrameLeft | FrameTop | FrameRight | FrameBottom);
+        QCOMPARE(head->style.fill, QColor(0xDD, 0xE6, 0xF2));
+        QVERIFY(head->style.bold);
+        const ReportObject* sum = report.object(QStringLiteral("RowSum"));
+        QCOMPARE(sum->style.hAlign, Qt::AlignRight);
+        QCOMPARE(sum->style.frameSides, FrameLeft | FrameRight | FrameBottom);
+        QVERIFY(!sum->style.fill.isValid());
+        QVERIFY(report.object(QStringLiteral("PrintDate"))->style.italic);
+        QVERIFY(report.object(QStringLiteral("Maker"))->style.underline);
+        QVERIFY(!report.object(QStringLiteral("PageNo"))->style.wordWrap);
+        QCOMPARE(report.object(QStringLiteral("PageNo"))->text,
+                 QStringLiteral("[\"第\" + PAGE# + \"页/共\" + TOTALPAGES# + \"页\"]"));
+
+        // load → save gives the same bytes, through an atomic save that leaves nothing behind.
+        QCOMPARE(report.toXml(), readAll(path));
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("customer_list.xml"));
+        report.save(copy);
+        QCOMPARE(readAll(copy), readAll(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("customer_list.xml")});
+        QCOMPARE(ReportTemplate::load(copy).toXml(), readAll(path));
+    }
+
+    void badFilesAreRefusedWithTheirLine_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report version=\"1\">\n";
+        QTest::newRow("not XML") << head + "<band type=\"title\" height=\"5\">\n</report>\n" << 4
+                                 << QStringLiteral("不是有效的XML");
+        QTest::newRow("not a template") << QByteArray("<html>\n</html>\n") << 1
+                                        << QStringLiteral("根元素应为 report");
+        QTest::newRow("duplicate name")
+            << head + "<band type=\"title\" height=\"5\">\n<text name=\"A\"/>\n<line name=\"A\"/>\n"
+                      "</band>\n</report>\n"
+            << 5 << QStringLiteral("对象名称重复：A");
+        QTest::newRow("unknown band")
+            << head + "<band type=\"footer\" height=\"5\"/>\n</report>\n" << 3
+            << QStringLiteral("未知的区域类型：footer");
+        QTest::newRow("negative height")
+            << head + "<page size=\"A4\"/>\n\n<band type=\"summary\" height=\"-5\"/>\n</report>\n"
+            << 5 << QStringLiteral("height 不能为负数：-5");
+        QTest::newRow("negative width")
+            << head + "<band type=\"title\" height=\"5\">\n<text name=\"A\" width=\"-1\"/>\n</band>\n"
+                      "</report>\n"
+            << 4 << QStringLiteral("width 不能为负数：-1");
+        QTest::newRow("unknown object")
+            << head + "<band type=\"title\" height=\"5\">\n<circle name=\"A\"/>\n</band>\n</report>\n"
+            << 4 << QStringLiteral("未知的对象类型：circle");
+        QTest::newRow("colour")
+            << head + "<band type=\"title\" height=\"5\">\n<text name=\"A\" color=\"red\"/>\n"
+                      "</band>\n</report>\n"
+            << 4 << QStringLiteral("color 应为 #RRGGBB 形式的颜色：red");
+        QTest::newRow("picture")
+            << head + "<band type=\"title\" height=\"5\">\n<picture name=\"P\">AAAA</picture>\n"
+                      "</band>\n</report>\n"
+            << 4 << QStringLiteral("图片 P 不是有效的 PNG");
+    }
+    void badFilesAreRefusedWithTheirLine()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        const QString file = QStringLiteral("/data/zelvofiles/orders.xml");
+        try {
+            ReportTemplate::fromXml(xml, file);
+            QFAIL("a bad file was loaded");
+        } catch (const TemplateError& e) {
+            QCOMPARE(e.line(), qint64(line));
+            QCOMPARE(e.message(), QStringLiteral("报表模板文件有误：%1\n第%2行：%3")
+                                      .arg(file).arg(line).arg(reason));
+        }
+    }
+
+    void setTextReplacesANamedTextAndIgnoresOthers()
+    {
+        ReportTemplate report = ReportTemplate::load(fixture("customer_list.xml"));
+        const QByteArray before = report.toXml();
+        QVERIFY(!report.setText(QStringLiteral("nosuch"), QStringLiteral("x")));
+        QVERIFY(!report.setText(QStringLiteral("Logo"), QStringLiteral("x"))); // not a text
+        QCOMPARE(report.toXml(), before);
+        QVERIFY(report.setText(QStringLiteral("count"), QStringLiteral("40")));
+        QCOMPARE(report.object(QStringLiteral("count"))->text, QStringLiteral("40"));
+    }
+
+    // ---- expressions ----------------------------------------------------------------------
+
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("warnings");
+        auto row = [](const char* name, const char* text, int r, const char* shown, int warnings = 0) {
+            QTest::newRow(name) << QString::fromUtf8(text) << r << QString::fromUtf8(shown) << warnings;
+        };
+        row("by caption", "[客户全称]", 0, "成都天府软件有限公司");
+        row("by plain name", "[namefull]", 0, "成都天府软件有限公司");
+        row("plain name ignores case", "[NameFull]", 0, "成都天府软件有限公司");
+        row("caption before plain name", "[city]", 0, "天府大道100号");
+        row("variable before field", "[制表人]/[地区]", 0, "销售部/华西");
+        row("text around parts", "客户：[客户全称]，电话：[电话]", 1, "客户：重庆山城贸易公司，电话：023-6888");
+        row("page as a number joined", "[\"第\" + PAGE# + \"页\"]", 0, "第2页");
+        row("page parts", "第[PAGE#]页/共[TOTALPAGES#]页", 0, "第2页/共5页");
+        row("numbers add", "[1 + 2.5]", 0, "3.5");
+        row("field plus number", "[金额 + 1]", 1, "251.5");
+        row("text plus number joins", "[\"金额\" + 1]", 0, "金额1");
+        row("sum by caption", "[SUM(金额)]", 0, "400");
+        row("sum by plain name", "[sum(amount)]", 2, "400");
+        row("count", "共[COUNT()]户", 0, "共3户");
+        row("literal brackets", "[[客户全称]] a]]b", 0, "[客户全称] a]b");
+        row("bracket inside a text", "[\"[x]\" + 1]", 0, "[x]1");
+        row("date", "[回访日期]", 0, "2024-01-02");
+        row("null prints empty", "<[电话]>", 0, "<>");
+        row("no exponent", "[单价]", 1, "100000000000000000000");
+        row("no binary noise", "[单价]", 0, "0.3");
+        row("system date and time", "[DATE] [TIME]", 0, "2024-03-05 09:30:00");
+        row("line number", "[LINE#]", 2, "3");
+        row("unknown name", "a[未知字段]b", 0, "ab", 1);
+        row("one warning per name", "[未知字段][未知字段]", 0, "", 1);
+        row("unknown function", "[NOSUCH(1)]", 0, "", 1);
+        row("bad expression", "[\"a\" +]", 0, "", 1);
+        row("missing bracket", "x[客户全称", 0, "x[客户全称", 1);
+    }
+    void expressions()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        QFETCH(int, warnings);
+        ReportTemplate report;
+        report.variables = {{QStringLiteral("制表人"), QStringLiteral("销售部")},
+                            {QStringLiteral("地区"), QStringLiteral("华西")}};
+        const ReportData data = customers();
+        ExpressionScope scope;
+        scope.report = &report;
+        scope.data = &data;
+        scope.row = row;
+        scope.line = row + 1;
+        scope.page = 2;
+        scope.totalPages = 5;
+        scope.now = QDateTime(QDate(2024, 3, 5), QTime(9, 30));
+        scope.objectName = QStringLiteral("Memo1");
+        QStringList found;
+        QCOMPARE(ReportExpression::expand(text, scope, found), shown);
+        QCOMPARE(found.size(), warnings);
+        if (warnings)
+            QVERIFY2(found.first().startsWith(QStringLiteral("对象“Memo1”：")), qPrintable(found.first()));
+    }
+
+    void registeredFunctionsComeBeforeTheBuiltIns()
+    {
+        ReportFunctions::add({QStringLiteral("DOUBLE"), QStringLiteral("数学"),
+                              QStringLiteral("DOUBLE(<Number>)/把数字乘以2."),
+                              [](const QVariantList& a) { return a.value(0).toDouble() * 2; }});
+        ReportFunctions::add({QStringLiteral("SUM"), QStringLiteral("字符串"), QString(),
+                              [](const QVariantList&) { return QStringLiteral("mine"); }});
+        const ReportData data = customers();
+        ExpressionScope scope;
+        scope.data = &data;
+        scope.row = 1;
+        QStringList warnings;
+        const QString shown = ReportExpression::expand(
+            QStringLiteral("[double(金额)] [DOUBLE(\"4\" + 1)] [SUM(金额)]"), scope, warnings);
+        const QList<ReportFunction> listed = ReportFunctions::all();
+        ReportFunctions::remove(QStringLiteral("sum"));
+        ReportFunctions::remove(QStringLiteral("DOUBLE"));
+
+        QCOMPARE(shown, QStringLiteral("501 82 mine"));
+        QVERIFY(warnings.isEmpty());
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.first().category, QStringLiteral("数学"));
+        QCOMPARE(ReportExpression::expand(QStringLiteral("[SUM(金额)]"), scope, warnings),
+                 QStringLiteral("400"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportFormat)
+#include "tst_report_format.moc"

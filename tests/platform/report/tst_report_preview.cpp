@@ -1,0 +1,216 @@
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "report_fixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orb;
+using orb::test::fixtureCustomers;
+using orb::test::pdfText;
+using orb::test::reportFixture;
+
+namespace {
+
+// The fixture over 40 customers: two pages.
+PreparedReport twoPages(ReportTemplate report = reportFixture())
+{
+    return prepareReport(std::move(report), fixtureCustomers(40), {},
+                         {{QStringLiteral("startdate"), QStringLiteral("起：2024-03-01")},
+                          {QStringLiteral("enddate"), QStringLiteral("止：2024-03-31")}},
+                         QDateTime(QDate(2024, 3, 31), QTime(16, 45)));
+}
+
+QImage shownPage(const ReportPreview& preview)
+{
+    return preview.pageView->pixmap().toImage();
+}
+
+void chooseZoom(ReportPreview& preview, const QString& text)
+{
+    preview.zoomBox->setCurrentIndex(preview.zoomBox->findText(text));
+    emit preview.zoomBox->activated(preview.zoomBox->currentIndex());
+}
+
+} // namespace
+
+class TestReportPreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { env_ = std::make_unique<orb::test::TestEnvironment>(); }
+    void cleanup() { env_.reset(); }
+
+    void pagesTurnAndTheLabelFollows()
+    {
+        ReportPreview preview(twoPages());
+        QCOMPARE(preview.windowTitle(), QStringLiteral("报表预览"));
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("1 / 2"));
+        QVERIFY(!preview.firstButton->isEnabled());
+        QVERIFY(!preview.priorButton->isEnabled());
+        const QImage first = shownPage(preview);
+
+        QTest::mouseClick(preview.nextButton, Qt::LeftButton);
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("2 / 2"));
+        QVERIFY(!preview.nextButton->isEnabled());
+        QVERIFY(!preview.lastButton->isEnabled());
+        QVERIFY(shownPage(preview) != first);
+
+        QTest::mouseClick(preview.priorButton, Qt::LeftButton);
+        QCOMPARE(preview.pageIndex(), 0);
+        QTest::mouseClick(preview.lastButton, Qt::LeftButton);
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("2 / 2"));
+        QTest::mouseClick(preview.firstButton, Qt::LeftButton);
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("1 / 2"));
+        QCOMPARE(shownPage(preview), first);
+    }
+
+    void zoomScalesThePage()
+    {
+        ReportPreview preview(twoPages());
+        preview.resize(820, 640);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QCOMPARE(preview.zoomBox->currentText(), QStringLiteral("100%"));
+        const int width100 = shownPage(preview).width();
+        chooseZoom(preview, QStringLiteral("200%"));
+        QVERIFY(qAbs(shownPage(preview).width() - 2 * width100) <= 1);
+        chooseZoom(preview, QStringLiteral("50%"));
+        QVERIFY(qAbs(2 * shownPage(preview).width() - width100) <= 1);
+        chooseZoom(preview, QStringLiteral("整页"));
+        const QSize room = preview.scrollArea->viewport()->size();
+        QVERIFY(shownPage(preview).height() <= room.height());
+        QVERIFY(shownPage(preview).width() <= room.width());
+        chooseZoom(preview, QStringLiteral("页宽"));
+        QVERIFY(shownPage(preview).width() <= room.width());
+        QVERIFY(shownPage(preview).width() > room.width() - 60);
+        QCOMPARE(preview.zoomBox->count(), 8);
+    }
+
+    void findHighlightsAndGoesToTheNextHit()
+    {
+        ReportPreview preview(twoPages());
+        const QImage plain = shownPage(preview);
+
+        preview.findEdit->setText(QStringLiteral("有限公司"));
+        QTest::mouseClick(preview.findButton, Qt::LeftButton);
+        QCOMPARE(preview.pageIndex(), 0);
+        QCOMPARE(preview.statusLine->text(), QStringLiteral("第1处，共40处"));
+        QVERIFY(shownPage(preview) != plain); // the hits are marked
+        int presses = 1;
+        while (preview.pageIndex() == 0 && presses < 50) {
+            QVERIFY(preview.findNext());
+            ++presses;
+        }
+        QCOMPARE(preview.pageIndex(), 1);
+        QCOMPARE(preview.statusLine->text(), QStringLiteral("第%1处，共40处").arg(presses));
+
+        // A text on the second page only is found from the first; the last hit wraps round.
+        preview.showPage(0);
+        preview.findEdit->setText(QStringLiteral("软件40有限"));
+        QVERIFY(preview.findNext());
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("2 / 2"));
+        QVERIFY(preview.findNext());
+        QCOMPARE(preview.statusLine->text(), QStringLiteral("第1处，共1处"));
+
+        preview.findEdit->setText(QStringLiteral("不存在的客户"));
+        QVERIFY(!preview.findNext());
+        QCOMPARE(preview.statusLine->text(), QStringLiteral("没有找到：不存在的客户"));
+    }
+
+    void saveAsPdfAddsTheSuffixOnlyWhenMissing()
+    {
+        if (!orb::test::havePdfToText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        ReportPreview preview(twoPages());
+        QTemporaryDir dir;
+        FileDialog::queueFileName(dir.filePath(QStringLiteral("客户名单")));
+        FileDialog::queueFileName(dir.filePath(QStringLiteral("b.pdf")));
+        FileDialog::queueFileName(dir.filePath(QStringLiteral("c.PDF")));
+        FileDialog::queueFileName(QString()); // cancelled
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(preview.pdfButton, Qt::LeftButton);
+
+        QCOMPARE(FileDialog::askedCaptions(), QStringList(4, QStringLiteral("另存为PDF")));
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, (QStringList{QStringLiteral("b.pdf"), QStringLiteral("c.PDF"),
+                                     QStringLiteral("客户名单.pdf")}));
+        QVERIFY(pdfText(dir.filePath(QStringLiteral("客户名单.pdf"))).contains(QStringLiteral("共40户")));
+        QVERIFY(MessageBox::shown().isEmpty());
+
+        FileDialog::queueFileName(dir.filePath(QStringLiteral("no/such/folder/d")));
+        QTest::mouseClick(preview.pdfButton, Qt::LeftButton);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text,
+                 QStringLiteral("无法写入文件：") + dir.filePath(QStringLiteral("no/such/folder/d.pdf")));
+    }
+
+    void printingTakesPaperAndOrientationFromTheTemplate()
+    {
+        if (!orb::test::havePdfToText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        ReportTemplate report = reportFixture();
+        report.page.orientation = QPageLayout::Landscape;
+        report.page.size = QPageSize::A5;
+        ReportPreview preview(prepareReport(report, fixtureCustomers(40), {}));
+        QVERIFY(preview.report().pages.size() > 2);
+
+        QPrinter printer(QPrinter::HighResolution);
+        preview.preparePrinter(printer);
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A5);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        QVERIFY(printer.fullPage());
+
+        QTemporaryDir dir;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 2);
+        preview.printTo(printer);
+        const QString text = pdfText(printer.outputFileName());
+        QCOMPARE(text.count(QLatin1Char('\f')), 1);
+        QVERIFY(text.contains(QStringLiteral("第2页/共")));
+    }
+
+    void warningsStandInTheStatusLine()
+    {
+        ReportTemplate report = reportFixture();
+        report.setText(QStringLiteral("RowTel"), QStringLiteral("[负责人]"));
+        ReportPreview preview(twoPages(report));
+        QCOMPARE(preview.statusLine->text(), QStringLiteral("对象“RowTel”：无法识别的名称“负责人”"));
+        ReportPreview clean(twoPages());
+        QVERIFY(clean.statusLine->text().isEmpty());
+    }
+
+    void aLookAtTheTwoPageFixture()
+    {
+        ReportPreview preview(twoPages());
+        preview.resize(900, 1100);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        chooseZoom(preview, QStringLiteral("页宽"));
+        const QDir out(QCoreApplication::applicationDirPath());
+        QVERIFY(preview.grab().save(out.filePath(QStringLiteral("reportpreview1.png"))));
+        preview.findEdit->setText(QStringLiteral("软件40"));
+        QVERIFY(preview.findNext());
+        chooseZoom(preview, QStringLiteral("整页"));
+        QVERIFY(preview.grab().save(out.filePath(QStringLiteral("reportpreview2.png"))));
+        QVERIFY(QFileInfo(out.filePath(QStringLiteral("reportpreview1.png"))).size() > 20000);
+    }
+
+private:
+    std::unique_ptr<orb::test::TestEnvironment> env_;
+};
+
+QTEST_MAIN(TestReportPreview)
+#include "tst_report_preview.moc"
