@@ -1,5 +1,6 @@
 #include "platform/report/ReportData.h"
 
+#include "platform/SortOrder.h"
 #include "platform/db/Dataset.h"
 
 namespace orb {
@@ -49,6 +50,33 @@ QVariant ReportData::value(int row, int column) const
     if (row < 0 || row >= rows_.size() || column < 0 || column >= rows_[row].size())
         return {};
     return rows_[row].at(column);
+}
+
+QVariant ReportData::sum(int column) const
+{
+    if (auto it = sums_.constFind(column); it != sums_.cend())
+        return *it;
+    qlonglong whole = 0;
+    double real = 0;
+    bool integral = true;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QVariant v = value(row, column);
+        if (v.isNull())
+            continue;
+        if (isNumberValue(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float) {
+            whole += v.toLongLong();
+            continue;
+        }
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok) {
+            real += d;
+            integral = false;
+        }
+    }
+    const QVariant total = integral ? QVariant(whole) : QVariant(real + double(whole));
+    sums_.insert(column, total);
+    return total;
 }
 
 } // namespace orb

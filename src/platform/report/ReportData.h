@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -33,10 +34,14 @@ public:
     // -1 when neither.
     int columnOf(const QString& name) const;
     QVariant value(int row, int column) const;
+    // The total of a column over every row: whole numbers stay whole, texts that read as
+    // numbers count, anything else is skipped. Worked out once per column.
+    QVariant sum(int column) const;
 
 private:
     QList<ReportColumn> columns_;
     QVector<QVariantList> rows_;
+    mutable QHash<int, QVariant> sums_;
 };
 
 } // namespace orb

@@ -255,27 +255,7 @@ private:
             warn(QStringLiteral("无法识别的名称“%1”").arg(field));
             return {};
         }
-        qlonglong whole = 0;
-        double real = 0;
-        bool integral = true;
-        for (int row = 0; row < scope_.data->rowCount(); ++row) {
-            const QVariant v = scope_.data->value(row, column);
-            if (v.isNull())
-                continue;
-            if (isIntegral(v)) {
-                whole += v.toLongLong();
-                continue;
-            }
-            bool ok = false;
-            const double d = v.toDouble(&ok);
-            if (ok) {
-                real += d;
-                integral = false;
-            }
-        }
-        if (integral)
-            return whole;
-        return real + double(whole);
+        return scope_.data->sum(column);
     }
 
     QString src_;

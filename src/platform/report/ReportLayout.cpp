@@ -183,6 +183,7 @@ private:
 
         BandPiece piece;
         piece.height = band.height;
+        piece.items.reserve(band.objects.size());
         for (const ReportObject& object : band.objects) {
             ReportDrawItem item;
             item.object = &object;

@@ -29,25 +29,48 @@ double pixelsPerMm()
     return reference()->logicalDpiY() / 25.4;
 }
 
-QString fontKey(const TextStyle& s)
+struct FontKey {
+    QString family;
+    double size;
+    int flags;
+    bool operator==(const FontKey&) const = default;
+};
+
+size_t qHash(const FontKey& key, size_t seed = 0)
 {
-    return QStringLiteral("%1|%2|%3%4%5")
-        .arg(s.fontFamily)
-        .arg(s.fontSize)
-        .arg(int(s.bold))
-        .arg(int(s.italic))
-        .arg(int(s.underline));
+    return qHashMulti(seed, key.family, key.size, key.flags);
 }
 
 struct Measured {
     QFont font;
     double lineHeight = 0; // mm
+    double widestGlyph = 0; // reference pixels
+    QHash<char16_t, double> advances;
+
+    // The width of a text told from its characters' advances, a little generous: when it
+    // fits, the shaped text fits too.
+    double roughWidth(const QString& text, const QFontMetricsF& metrics)
+    {
+        double width = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate()) {
+                width += widestGlyph;
+                continue;
+            }
+            auto it = advances.constFind(c.unicode());
+            if (it == advances.cend())
+                it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            width += *it;
+        }
+        return width * 1.05;
+    }
 };
 
-const Measured& measured(const TextStyle& style)
+Measured& measured(const TextStyle& style)
 {
-    static QHash<QString, Measured> cache;
-    const QString key = fontKey(style);
+    static QHash<FontKey, Measured> cache;
+    const FontKey key{style.fontFamily, style.fontSize,
+                      int(style.bold) | int(style.italic) << 1 | int(style.underline) << 2};
     auto it = cache.find(key);
     if (it == cache.end()) {
         Measured m;
@@ -59,7 +82,9 @@ const Measured& measured(const TextStyle& style)
         m.font.setUnderline(style.underline);
         // Outlines as designed, so that widths hardly depend on the device's resolution.
         m.font.setHintingPreference(QFont::PreferNoHinting);
-        m.lineHeight = QFontMetricsF(m.font, reference()).lineSpacing() / pixelsPerMm();
+        const QFontMetricsF metrics(m.font, reference());
+        m.lineHeight = metrics.lineSpacing() / pixelsPerMm();
+        m.widestGlyph = metrics.maxWidth();
         it = cache.insert(key, m);
     }
     return *it;
@@ -87,16 +112,19 @@ QStringList ReportText::breakLines(const QString& text, const TextStyle& style, 
     if (!style.wordWrap)
         return paragraphs;
 
-    const QFont& font = measured(style).font;
-    const QFontMetricsF metrics(font, reference());
+    Measured& m = measured(style);
+    const QFontMetricsF metrics(m.font, reference());
     const double widthPx = qMax(0.0, width - 2 * paddingX) * pixelsPerMm();
     QStringList lines;
     for (const QString& paragraph : paragraphs) {
-        if (metrics.horizontalAdvance(paragraph) <= widthPx) {
+        // Most texts are short: no need to shape them to know that they fit.
+        if (paragraph.size() * m.widestGlyph <= widthPx
+            || m.roughWidth(paragraph, metrics) <= widthPx
+            || metrics.horizontalAdvance(paragraph) <= widthPx) {
             lines.append(paragraph);
             continue;
         }
-        QTextLayout layout(paragraph, font, reference());
+        QTextLayout layout(paragraph, m.font, reference());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
