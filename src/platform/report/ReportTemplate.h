@@ -50,8 +50,6 @@ struct TextStyle {
     double frameWidth = 0.2; // mm
     QColor frameColour = QColor(0, 0, 0);
     QColor fill;
-
-    bool operator==(const TextStyle&) const = default;
 };
 
 // One object of a band. Positions are in mm from the band's top left corner. Which fields count

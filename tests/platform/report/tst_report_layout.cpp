@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -228,6 +229,26 @@ private Q_SLOTS:
         QCOMPARE(prepared.warnings, QStringList{QStringLiteral("对象“Row”：无法识别的名称“负责人”")});
         QCOMPARE(named(prepared.pages.first(), "Row").first().lines,
                  QStringList{fixtureCustomers(1).value(0, 0).toString()});
+    }
+
+    void aFamilyThatIsNotInstalledBecomesTheReportFont_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("default") << QString::fromLatin1(TextStyle::defaultFamily);
+        QTest::newRow("宋体") << QStringLiteral("宋体");
+        QTest::newRow("SimSun") << QStringLiteral("SimSun");
+        QTest::newRow("no such font") << QStringLiteral("Orbwell Nonexistent Sans");
+    }
+    void aFamilyThatIsNotInstalledBecomesTheReportFont()
+    {
+        QFETCH(QString, family);
+        TextStyle style;
+        style.fontFamily = family;
+        style.fontSize = 12;
+        const QFont font = ReportText::font(style);
+        QCOMPARE(font.family(), QStringLiteral("WenQuanYi Micro Hei"));
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("WenQuanYi Micro Hei"));
+        QCOMPARE(font.pointSizeF(), 12.0);
     }
 
     void theChineseFixtureGoesToPdfWithItsText()
