@@ -1,6 +1,6 @@
 #include "customers/records/CustomerService.h"
 
-#include "core/schema/Schema.h"
+#include "core/schema/RecordWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/TruthValue.h"
@@ -56,44 +56,13 @@ constexpr Named poolNames[] = {
     {int(CustomerPool::Reserve), u"储备"},
 };
 
-const TableDef& customerDef()
+const RecordWriter& customerWriter()
 {
-    const TableDef* table = findTable(customerTable);
-    if (!table)
-        throw std::logic_error("the customer table is missing from the schema");
-    return *table;
-}
-
-ColumnType typeOf(const QString& column)
-{
-    for (const ColumnDef& def : customerDef().columns) {
-        if (def.name.compare(column, Qt::CaseInsensitive) == 0)
-            return def.type;
-    }
-    return ColumnType::Text;
-}
-
-QString canonicalColumn(const QString& column)
-{
-    for (const ColumnDef& def : customerDef().columns) {
-        if (def.name.compare(column, Qt::CaseInsensitive) == 0)
-            return def.name;
-    }
-    return {};
+    static const RecordWriter writer(customerTable);
+    return writer;
 }
 
 } // namespace
-
-QString trimmedText(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && (text.at(first).unicode() <= 0x20 || text.at(first).isSpace()))
-        ++first;
-    while (last > first && (text.at(last - 1).unicode() <= 0x20 || text.at(last - 1).isSpace()))
-        --last;
-    return text.mid(first, last - first);
-}
 
 QString stepText(CustomerStep step) { return textOf(stepNames, step); }
 std::optional<CustomerStep> stepFromText(const QString& text)
@@ -153,44 +122,14 @@ const QStringList& CustomerService::stateColumns()
 
 const QStringList& CustomerService::writableColumns()
 {
-    static const QStringList columns = [] {
-        QStringList result;
-        for (const ColumnDef& def : customerDef().columns) {
-            if (def.name == keyColumn || stateColumns().contains(def.name))
-                continue;
-            result.append(def.name);
-        }
-        return result;
-    }();
+    static const QStringList columns =
+        customerWriter().columnsExcept(QStringList{keyColumn} + stateColumns());
     return columns;
 }
 
 void CustomerService::checkFields(const QVariantMap& fields) const
 {
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        const QString column = canonicalColumn(it.key());
-        if (column.isEmpty() || !writableColumns().contains(column))
-            throw std::invalid_argument("not a writable customer column: " + it.key().toStdString());
-    }
-}
-
-QVariant CustomerService::bindValue(const QString& column, const QVariant& value) const
-{
-    switch (typeOf(column)) {
-    case ColumnType::Date: {
-        const QDate date = toDate(value);
-        return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
-    }
-    case ColumnType::Integer:
-    case ColumnType::Real:
-    case ColumnType::Bool:
-        return value;
-    case ColumnType::Text:
-    case ColumnType::Memo:
-        break;
-    }
-    return value.isNull() ? QVariant(QMetaType::fromType<QString>())
-                          : QVariant(trimmedText(value.toString()));
+    customerWriter().requireColumns(fields, writableColumns());
 }
 
 qint64 CustomerService::nextId()
@@ -202,24 +141,14 @@ qint64 CustomerService::insert(const QVariantMap& fields, const CustomerState& s
                                std::optional<qint64> id)
 {
     checkFields(fields);
-    QStringList columns = {keyColumn, QStringLiteral("step"), QStringLiteral("followstate"),
-                           QStringLiteral("nowman")};
-    QVariantList values = {QVariant(), stepText(state.step), followStateText(state.follow),
-                           trimmedText(state.nowman)};
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        const QString column = canonicalColumn(it.key());
-        columns.append(column);
-        values.append(bindValue(column, it.value()));
-    }
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks.append(QStringLiteral("?"));
-    const QString sql = QStringLiteral("INSERT INTO customer (%1) VALUES (%2)")
-                            .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    QVariantMap values = fields;
+    values.insert(QStringLiteral("step"), stepText(state.step));
+    values.insert(QStringLiteral("followstate"), followStateText(state.follow));
+    values.insert(QStringLiteral("nowman"), trimmedText(state.nowman));
 
     auto write = [&](qint64 custID) {
-        values[0] = custID;
-        db_.exec(sql, values);
+        values.insert(keyColumn, custID);
+        customerWriter().insert(db_, values);
     };
     if (id) {
         write(*id);
@@ -231,19 +160,7 @@ qint64 CustomerService::insert(const QVariantMap& fields, const CustomerState& s
 void CustomerService::updateFields(qint64 custID, const QVariantMap& fields)
 {
     checkFields(fields);
-    if (fields.isEmpty())
-        return;
-    QStringList sets;
-    QVariantList values;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        const QString column = canonicalColumn(it.key());
-        sets.append(column + QStringLiteral(" = ?"));
-        values.append(bindValue(column, it.value()));
-    }
-    values.append(custID);
-    db_.exec(QStringLiteral("UPDATE customer SET %1 WHERE custID = ?")
-                 .arg(sets.join(QStringLiteral(", "))),
-             values);
+    customerWriter().update(db_, keyColumn, custID, fields);
 }
 
 QString CustomerService::holder(qint64 custID)

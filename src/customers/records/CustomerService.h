@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TrimmedText.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -138,14 +140,9 @@ public:
 
 private:
     void checkFields(const QVariantMap& fields) const;
-    QVariant bindValue(const QString& column, const QVariant& value) const;
     void set(qint64 custID, const QString& column, const QString& value);
 
     Database& db_;
 };
-
-// Text as the entry dialogs store it: leading and trailing blanks and control characters
-// removed.
-QString trimmedText(const QString& text);
 
 } // namespace orb

@@ -1,5 +1,6 @@
 #include "platform/grid/GridModel.h"
 
+#include "platform/NumberText.h"
 #include "platform/SortOrder.h"
 #include "platform/db/TruthValue.h"
 
@@ -14,18 +15,6 @@
 #include <numeric>
 
 namespace orb {
-
-namespace {
-
-QString numberText(double value)
-{
-    // Up to 15 significant digits: whole amounts without decimals, no grouping, no exponent for
-    // the amounts the program handles.
-    return QString::number(value, 'g', 15);
-}
-
-
-} // namespace
 
 GridModel::GridModel(QObject* parent)
     : QAbstractTableModel(parent)
