@@ -2,10 +2,10 @@
 
 #include "core/baseinfo/DisplayFieldEditor.h"
 #include "core/baseinfo/FieldInfo.h"
+#include "support/RefuseWrites.h"
 
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlError>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
@@ -54,26 +54,10 @@ void replaceColumns(Database& db, const QString& kind, const QStringList& captio
 
 // Makes the database refuse a displayfield row with the caption `refused`, the way a failing
 // disk or a broken connection would refuse any insert.
-void refuseCaption(Database& db, orb::SqlEngine engine)
+void refuseCaption(Database& db)
 {
-    QSqlQuery q(db.connection());
-    QStringList statements;
-    if (engine == orb::SqlEngine::SQLite) {
-        statements << QStringLiteral("CREATE TRIGGER refuse_caption BEFORE INSERT ON displayfield "
-                                     "WHEN NEW.fieldname = '%1' "
-                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                          .arg(refused);
-    } else {
-        statements << QStringLiteral("CREATE FUNCTION refuse_caption() RETURNS trigger AS $f$ "
-                                     "BEGIN IF NEW.fieldname = '%1' THEN "
-                                     "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END "
-                                     "$f$ LANGUAGE plpgsql")
-                          .arg(refused)
-                   << QStringLiteral("CREATE TRIGGER refuse_caption BEFORE INSERT ON displayfield "
-                                     "FOR EACH ROW EXECUTE FUNCTION refuse_caption()");
-    }
-    for (const QString& sql : statements)
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    orb::test::refuseInsert(db, QStringLiteral("displayfield"), QStringLiteral("fieldname"),
+                            refused);
 }
 
 QStringList texts(const QListWidget* list)
@@ -286,7 +270,7 @@ private Q_SLOTS:
         Database& db = tdb.db();
         const auto before = stored(db, QStringLiteral("orders"));
         const auto all = db.scalar(QStringLiteral("SELECT COUNT(*) FROM displayfield")).toInt();
-        refuseCaption(db, tdb.engine());
+        refuseCaption(db);
 
         QVERIFY_THROWS_EXCEPTION(
             orb::DbError,
@@ -308,7 +292,7 @@ private Q_SLOTS:
         orb::UserCaptions captions;
         captions.insert(QStringLiteral("c1"), refused);
         orb::saveUserCaptions(f.db(), captions);
-        refuseCaption(f.db(), f.db().engine());
+        refuseCaption(f.db());
 
         f.panel().showColumnPage();
         f.panel().columnPage()->PageControl_display->setCurrentIndex(1);

@@ -15,6 +15,7 @@
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,15 +29,10 @@ using orb::UsersPage;
 using orb::test::addOption;
 using orb::test::addUser;
 using orb::test::allRights;
+using orb::test::type;
 using orb::test::GuiTestBase;
 
 namespace {
-
-// Typing as a user does, also for text beyond ASCII.
-void type(QLineEdit* edit, const QString& text)
-{
-    QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, text, Qt::NoModifier);
-}
 
 // An administrator logged in, two more users, the users page open.
 class PageFixture {
