@@ -36,8 +36,8 @@ struct ProductLine {
 
     // The line of one row of a line list (numbers in general form, texts trimmed).
     static ProductLine fromRow(const Dataset& list, int row);
-    // The ten line columns with their values bound as the tables take them (an empty number is
-    // stored empty; a text that is no number is refused with NotANumber).
+    // The ten line columns with their trimmed texts; the writers bind each as its column takes
+    // it (an empty number stays empty, a text that is no number is refused with NotANumber).
     QVariantMap columnValues() const;
     bool operator==(const ProductLine&) const = default;
 };
