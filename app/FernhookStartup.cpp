@@ -1,5 +1,7 @@
 #include "app/FernhookStartup.h"
 
+#include "harvester/pages/WebPageSource.h"
+#include "harvester/process/TfrmProcess.h"
 #include "harvester/tasks/HarvesterDatabase.h"
 #include "harvester/tasks/HarvesterHome.h"
 #include "harvester/tasks/HarvesterMessages.h"
@@ -18,9 +20,10 @@ FernhookStartup::FernhookStartup() = default;
 
 FernhookStartup::~FernhookStartup()
 {
-    // The window goes before the list's connection.
+    // The window goes before the list's connection, every web page before their profile.
     main_.reset();
     db_.reset();
+    releaseHarvesterWebProfile();
 }
 
 bool FernhookStartup::run()
@@ -34,6 +37,7 @@ bool FernhookStartup::run()
         settings_ = std::make_unique<HarvesterSettings>(HarvesterHome::settingsFile(),
                                                         HarvesterHome::path());
         main_ = std::make_unique<TfrmMain>(*db_, *settings_);
+        installRunWindow(*main_);
     } catch (const DbError& e) {
         main_.reset();
         db_.reset();

@@ -53,17 +53,30 @@ bool Shell::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-bool Shell::openLocalFile(const QString& path)
+namespace {
+
+bool openLocal(const QFileInfo& info)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
-        return false;
     const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
     if (shellState().on) {
         shellState().opened.append(url);
         return true;
     }
     return QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+bool Shell::openLocalFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && openLocal(info);
+}
+
+bool Shell::openLocalFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isDir() && openLocal(info);
 }
 
 bool Shell::startDetached(const QString& program, const QStringList& arguments,

@@ -23,6 +23,8 @@ public:
 
     // Opens an existing local file (a help page, a document) in the desktop's viewer for it.
     static bool openLocalFile(const QString& path);
+    // Opens an existing local folder in the desktop's file manager.
+    static bool openLocalFolder(const QString& path);
 
     // Starts a program with its arguments and does not wait for it.
     static bool startDetached(const QString& program, const QStringList& arguments,

@@ -60,6 +60,14 @@ private Q_SLOTS:
         QVERIFY(!Shell::openLocalFile(dir.path())); // a folder is not a document
         QVERIFY(Shell::openLocalFile(page));
         QCOMPARE(Shell::opened(), QList<QUrl>{QUrl::fromLocalFile(page)});
+
+        // Folders open in the file manager: a folder that is there, never a file or nothing.
+        Shell::clearRecorded();
+        QVERIFY(!Shell::openLocalFolder(page));
+        QVERIFY(!Shell::openLocalFolder(dir.filePath(QStringLiteral("任务"))));
+        QVERIFY(!Shell::openLocalFolder({}));
+        QVERIFY(Shell::openLocalFolder(dir.path()));
+        QCOMPARE(Shell::opened(), QList<QUrl>{QUrl::fromLocalFile(dir.path())});
     }
 
     void programsStartWithTheirArgumentList()

@@ -2,8 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/TruthValue.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -49,6 +51,29 @@ bool nameTakenByAnother(Database& db, const QString& name, const QVariant& taskI
 QString taskListSql()
 {
     return QStringLiteral("select * from tasks order by TaskID");
+}
+
+TaskValues taskValuesOf(const Dataset& tasks)
+{
+    const auto text = [&tasks](const char* field) {
+        return tasks.field(QLatin1String(field)).toString();
+    };
+    const auto number = [&tasks](const char* field) {
+        return tasks.field(QLatin1String(field)).toInt();
+    };
+    TaskValues task;
+    task.TaskName = text("TaskName");
+    task.LoginAddr = text("LoginAddr");
+    task.TaskDesc = text("TaskDesc");
+    task.WebType = toBool(tasks.field(QStringLiteral("WebType")));
+    task.ResLstAddr = text("ResLstAddr");
+    task.ResAddr = text("ResAddr");
+    task.NextPageAddr = text("NextPageAddr");
+    task.ResStart = number("ResStart");
+    task.ResEnd = number("ResEnd");
+    task.ResCurrent = number("ResCurrent");
+    task.SaveCurrent = number("SaveCurrent");
+    return task;
 }
 
 QString taskDateText(const QDateTime& moment)

@@ -9,6 +9,7 @@
 namespace orb {
 
 class Database;
+class Dataset;
 
 // The values of a task that the task editor shows and checks.
 struct TaskValues {
@@ -24,6 +25,9 @@ struct TaskValues {
     int ResCurrent = 0;
     int SaveCurrent = 0;
 };
+
+// The values of the task list's current row.
+TaskValues taskValuesOf(const Dataset& tasks);
 
 // Why the editor refuses a task: the message, and the field the focus goes to.
 struct TaskFieldRefusal {

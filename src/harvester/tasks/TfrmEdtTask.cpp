@@ -2,7 +2,6 @@
 
 #include "harvester/tasks/HarvesterMessages.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/TruthValue.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 
@@ -49,32 +48,26 @@ void TfrmEdtTask::setVisible(bool visible)
 
 void TfrmEdtTask::FormShow()
 {
-    const auto text = [this](const char* field) {
-        return tasks_.field(QLatin1String(field)).toString();
-    };
-    const auto number = [this](const char* field) {
-        return tasks_.field(QLatin1String(field)).toInt();
-    };
-    edtTaskName->setText(text("TaskName"));
-    edtLoginAddr->setText(text("LoginAddr"));
-    edtTaskDesc->setText(text("TaskDesc"));
-    edtResLstAddr->setText(text("ResLstAddr"));
-    edtNextPageAddr->setText(text("NextPageAddr"));
+    const TaskValues task = taskValuesOf(tasks_);
+    edtTaskName->setText(task.TaskName);
+    edtLoginAddr->setText(task.LoginAddr);
+    edtTaskDesc->setText(task.TaskDesc);
+    edtResLstAddr->setText(task.ResLstAddr);
+    edtNextPageAddr->setText(task.NextPageAddr);
     for (QLineEdit* e : {edtOrdResAddr, edtLstResAddr})
-        e->setText(text("ResAddr"));
+        e->setText(task.ResAddr);
     for (QSpinBox* s : {edtOrdResStart, edtLstResStart})
-        s->setValue(number("ResStart"));
+        s->setValue(task.ResStart);
     for (QSpinBox* s : {edtOrdResEnd, edtLstResEnd})
-        s->setValue(number("ResEnd"));
+        s->setValue(task.ResEnd);
     for (QSpinBox* s : {edtOrdResCurrent, edtLstResCurrent})
-        s->setValue(number("ResCurrent"));
+        s->setValue(task.ResCurrent);
     for (QSpinBox* s : {edtOrdSaveCurrent, edtLstSaveCurrent})
-        s->setValue(number("SaveCurrent"));
+        s->setValue(task.SaveCurrent);
 
-    const bool numbered = toBool(tasks_.field(QStringLiteral("WebType")));
-    numberedShown_ = numbered;
-    rbOrdLst->setChecked(numbered);
-    rbNotOrdLst->setChecked(!numbered);
+    numberedShown_ = task.WebType;
+    rbOrdLst->setChecked(task.WebType);
+    rbNotOrdLst->setChecked(!task.WebType);
     ShowTaskTypePanel();
     edtTaskName->setFocus();
 }

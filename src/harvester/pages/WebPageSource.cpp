@@ -1,0 +1,190 @@
+#include "harvester/pages/WebPageSource.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+
+namespace orb {
+
+namespace {
+
+QPointer<QWebEngineProfile>& profileHolder()
+{
+    static QPointer<QWebEngineProfile> profile;
+    return profile;
+}
+
+// The links as the page's own document lists them, read in a world of our own so that the
+// page's scripts cannot change what the walk sees.
+const char* const linksScript =
+    "Array.prototype.map.call(document.links, function (link) { return String(link.href); })";
+
+class HiddenPage : public QWebEnginePage {
+public:
+    HiddenPage(QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent)
+    {
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl& origin, Feature feature) {
+                    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+                });
+        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+                [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+        connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+                [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (PageSource::isLoadable(url))
+            return true;
+        // Inner frames may show their own inline documents; nothing else leaves the web.
+        return !isMainFrame && url == QUrl(QStringLiteral("about:srcdoc"));
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override
+    {
+        return false;
+    }
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override
+    {
+        return {};
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override
+    {
+    }
+};
+
+} // namespace
+
+QWebEngineProfile* harvesterWebProfile()
+{
+    QPointer<QWebEngineProfile>& profile = profileHolder();
+    if (!profile) {
+        // A profile without a storage name keeps everything in memory.
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        QWebEngineSettings* settings = profile->settings();
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                         [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    }
+    return profile;
+}
+
+void releaseHarvesterWebProfile()
+{
+    delete profileHolder().data();
+}
+
+WebPageSource::WebPageSource(QObject* parent)
+    : PageSource(parent)
+    , page_(new HiddenPage(harvesterWebProfile(), this))
+{
+    connect(page_, &QWebEnginePage::loadingChanged, this, &WebPageSource::loadingChanged);
+}
+
+WebPageSource::~WebPageSource()
+{
+    // The page goes before its profile may.
+    delete page_;
+}
+
+void WebPageSource::loadingChanged(const QWebEngineLoadingInfo& info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        started_ = true;
+        open_ = true;
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // A stopped load: ours, ended by abortLoad(), or the page stopping itself (which
+        // leaves the load to its time-out).
+        if (stale_ > 0)
+            --stale_;
+        else
+            open_ = false;
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        break;
+    }
+    // The end of a stopped load can come after the next load began: it is not that one's.
+    if (stale_ > 0) {
+        --stale_;
+        return;
+    }
+    if (!started_)
+        return;
+    open_ = false;
+    const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+    loadedOk_ = ok;
+    if (ok && isLoading())
+        QApplication::beep();
+    reportLoaded(ok);
+}
+
+void WebPageSource::startLoad(const QUrl& url)
+{
+    started_ = false;
+    const quint64 load = ++loads_;
+    // Another place in the loaded document is no new load, and the engine says nothing of it.
+    if (loadedOk_ && url.hasFragment()
+        && url.adjusted(QUrl::RemoveFragment) == page_->url().adjusted(QUrl::RemoveFragment)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, load] {
+                if (load == loads_)
+                    reportLoaded(true);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    loadedOk_ = false;
+    page_->load(url);
+}
+
+void WebPageSource::abortLoad()
+{
+    ++loads_;
+    if (open_)
+        ++stale_;
+    open_ = false;
+    loadedOk_ = false;
+    page_->triggerAction(QWebEnginePage::Stop);
+}
+
+void WebPageSource::readLinks(std::function<void(const QStringList&)> done)
+{
+    const QPointer<WebPageSource> self(this);
+    page_->runJavaScript(QString::fromLatin1(linksScript), QWebEngineScript::ApplicationWorld,
+                         [self, done = std::move(done)](const QVariant& result) {
+                             if (self)
+                                 done(result.toStringList());
+                         });
+}
+
+void WebPageSource::readHtml(std::function<void(const QString&)> done)
+{
+    const QPointer<WebPageSource> self(this);
+    page_->toHtml([self, done = std::move(done)](const QString& html) {
+        if (self)
+            done(html);
+    });
+}
+
+} // namespace orb

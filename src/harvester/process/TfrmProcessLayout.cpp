@@ -1,0 +1,87 @@
+// The run window's controls: the page control with its first tab, the status bar and its gauge.
+
+#include "harvester/process/TfrmProcess.h"
+#include "harvester/tasks/FormParts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace orb {
+
+void TfrmProcess::buildLayout()
+{
+    setObjectName(QStringLiteral("frmProcess"));
+    // A fixed border with a minimise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(684, 453);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, QStringLiteral(" 搜索并保存网页 "));
+
+    ListBox1 = new QListWidget(TabSheet1);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setUniformItemSizes(true);
+
+    btnCreateLst = namedButton(TabSheet1, "btnCreateLst", "生成列表");
+    btnSaveHtml = namedButton(TabSheet1, "btnSaveHtml", "保存网页");
+    Button1 = namedButton(TabSheet1, "Button1", "打开工作文件夹");
+    Button2 = namedButton(TabSheet1, "Button2", "关闭窗口");
+    for (QPushButton* b : {btnCreateLst, btnSaveHtml, Button1, Button2})
+        b->setMinimumHeight(30);
+
+    Edit1 = new QLineEdit(TabSheet1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2 = new QLineEdit(TabSheet1);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Button6 = namedButton(TabSheet1, "Button6", "代替");
+
+    auto* replaceRow = new QHBoxLayout;
+    replaceRow->addWidget(fieldCaption(TabSheet1, "原字符串:"));
+    replaceRow->addWidget(Edit1, 1);
+    replaceRow->addWidget(fieldCaption(TabSheet1, "新字符串:"));
+    replaceRow->addWidget(Edit2, 1);
+    replaceRow->addWidget(Button6);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(btnCreateLst);
+    buttons->addWidget(btnSaveHtml);
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+
+    auto* page = new QGridLayout(TabSheet1);
+    page->addWidget(ListBox1, 0, 0);
+    page->addLayout(buttons, 0, 1, 2, 1);
+    page->addLayout(replaceRow, 1, 0);
+    page->setColumnMinimumWidth(1, 128);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    gHint = new QProgressBar(StatusBar1);
+    gHint->setObjectName(QStringLiteral("gHint"));
+    gHint->setFixedSize(160, 14);
+    gHint->setRange(0, 1);
+    gHint->setValue(0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(4);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(StatusBar1);
+}
+
+} // namespace orb

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/UserRefusal.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace orb {
+
+// A text file that could not be read or written; the text names the file.
+class TextFileError : public UserRefusal {
+public:
+    using UserRefusal::UserRefusal;
+};
+
+// Text files exchanged with the user's other programs (address lists, result files, imports).
+// They are read in whatever encoding they come in: a byte-order mark says it, else text that is
+// valid UTF-8 is UTF-8, else it is GB18030 (which covers GBK and GB2312). They are written in
+// GB18030 with CR LF after every line, the last included.
+QString decodeText(const QByteArray& bytes);
+QByteArray encodeGb18030(const QString& text);
+
+// The whole text of a file; throws TextFileError when it cannot be read.
+QString readTextFile(const QString& path);
+// The lines of a file, split at CR LF, LF or a lone CR; a line break at the very end ends the
+// last line and adds no empty one.
+QStringList splitTextLines(const QString& text);
+QStringList readTextLines(const QString& path);
+
+// Writes the lines atomically: the old file stays whole until the new one is complete. Throws
+// TextFileError when the file cannot be written.
+void writeTextLines(const QString& path, const QStringList& lines);
+
+} // namespace orb

@@ -1,0 +1,1 @@
+fernhook_test(harvester_url_lists SOURCES tst_url_lists.cpp)

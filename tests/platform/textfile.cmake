@@ -1,0 +1,1 @@
+orbwell_test(platform_text_file SOURCES tst_text_file.cpp)

@@ -1,0 +1,91 @@
+// Text files exchanged with other programs: read in the encoding they come in, written as
+// GB18030 with CR LF.
+
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orb;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reads_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+
+        const QStringList two{QStringLiteral("客户全称"), QStringLiteral("电话")};
+        QTest::newRow("GB18030, CR LF") << QByteArray("\xbf\xcd\xbb\xa7\xc8\xab\xb3\xc6\r\n\xb5\xe7\xbb\xb0\r\n")
+                                        << two;
+        QTest::newRow("UTF-8, LF, no break at the end")
+            << QStringLiteral("客户全称\n电话").toUtf8() << two;
+        QTest::newRow("UTF-8 with a mark, lone CR")
+            << QByteArray("\xef\xbb\xbf") + QStringLiteral("客户全称\r电话\r").toUtf8() << two;
+        QTest::newRow("UTF-16 with a mark")
+            << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(u"客户全称\r\n电话"), 16)
+            << two;
+        QTest::newRow("an empty line kept") << QByteArray("a\r\n\r\nb\r\n")
+                                            << QStringList{"a", "", "b"};
+        QTest::newRow("empty") << QByteArray() << QStringList();
+    }
+
+    void reads()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.txt"));
+        writeBytes(path, bytes);
+        QCOMPARE(readTextLines(path), lines);
+    }
+
+    void writesGb18030WithCrLf()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("结果.txt"));
+        writeBytes(path, "an older and longer text that must go entirely");
+        writeTextLines(path, {QStringLiteral("序号*电话"), QStringLiteral("1*€")});
+        QCOMPARE(bytesOf(path), QByteArray("\xd0\xf2\xba\xc5*\xb5\xe7\xbb\xb0\r\n1*\xa2\xe3\r\n"));
+        QCOMPARE(readTextLines(path), (QStringList{"序号*电话", "1*€"}));
+
+        writeTextLines(path, {});
+        QCOMPARE(bytesOf(path), QByteArray());
+    }
+
+    void failuresNameTheFile()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("nothere/list.txt"));
+        try {
+            writeTextLines(missing, {QStringLiteral("x")});
+            QFAIL("a file in a missing folder was written");
+        } catch (const TextFileError& e) {
+            QVERIFY(e.message().contains(QStringLiteral("nothere")));
+        }
+        QVERIFY_THROWS_EXCEPTION(TextFileError, readTextFile(missing));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_text_file.moc"
