@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -57,7 +58,7 @@ namespace {
 
 bool openLocal(const QFileInfo& info)
 {
-    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
     if (shellState().on) {
         shellState().opened.append(url);
         return true;

@@ -2,9 +2,21 @@
 // addresses it refuses, a server that never answers, and the run window over a built list.
 
 #include "harvester/pages/WebPageSource.h"
+#include "harvester/process/TaskFolder.h"
+#include "harvester/process/TfrmProcess.h"
+#include "harvester/process/UrlList.h"
+#include "harvester/support/HarvesterTestEnvironment.h"
 #include "harvester/support/LoopbackSite.h"
+#include "harvester/tasks/TfrmMain.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -116,12 +128,55 @@ private Q_SLOTS:
                      "setTimeout(function () { location.href = 'file:///etc/hostname'; }, 0);"
                      "</script></body></html>");
         WebPageSource pages;
-        pages.setTimeout(5000);
         pages.load(site.url(QStringLiteral("/tricky.htm")));
         QCOMPARE(waitForEnd(pages), LoadEnd::Finished);
         QTest::qWait(300);
         QCOMPARE(pages.page()->url(), QUrl(site.url(QStringLiteral("/tricky.htm"))));
         QVERIFY(!site.requests().contains(QStringLiteral("/popup.htm")));
+    }
+
+    // "生成列表" in the run window over a site's list pages.
+    void runWindowBuildsTheList()
+    {
+        HarvesterTestEnvironment env;
+        LoopbackSite site;
+        const auto listPage = [](const QStringList& companies) {
+            QByteArray html = "<html><head><meta charset='utf-8'></head><body><ul>";
+            for (const QString& company : companies)
+                html += "<li><a href='/co/" + company.toUtf8() + ".htm'>" + company.toUtf8()
+                      + "</a></li>";
+            return html + "<li><a href='/about.htm'>关于我们</a></li></ul></body></html>";
+        };
+        site.addPage(QStringLiteral("/list_1.htm"), listPage({"1001", "1002", "1003"}));
+        site.addPage(QStringLiteral("/list_2.htm"), listPage({"1004", "1002", "1005"}));
+        site.addPage(QStringLiteral("/list_3.htm"), listPage({"1006", "1007"}));
+        const qint64 id = addTask(env.db(), {{"TaskName", "成都软件企业名录"}, {"WebType", 0},
+                                             {"ResLstAddr", site.url("/list_1.htm")},
+                                             {"NextPageAddr", site.url("/list_*.htm")},
+                                             {"ResAddr", site.url("/co/*.htm")},
+                                             {"ResStart", 1}, {"ResEnd", 3}});
+        TfrmMain main(env.db(), env.settings());
+        TfrmProcess window(env.db(), env.settings(), main.tasks(), new WebPageSource, &main);
+        window.setWindowTitle(TfrmProcess::captionFor(QStringLiteral("成都软件企业名录")));
+        window.show();
+        window.btnCreateLst->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isBuildingList(), 20000);
+
+        QStringList expected;
+        for (const char* company : {"1001", "1002", "1003", "1004", "1005", "1006", "1007"})
+            expected.append(site.url(QStringLiteral("/co/%1.htm").arg(QLatin1String(company))));
+        expected.append(linkSummary(7, 1));
+        QStringList shown;
+        for (int i = 0; i < window.ListBox1->count(); ++i)
+            shown.append(window.ListBox1->item(i)->text());
+        QCOMPARE(shown, expected);
+        QCOMPARE(loadUrlList(window.taskFolder()).value_or(QStringList()), expected);
+        QCOMPARE(env.db().scalar("SELECT ResCurrent FROM tasks WHERE TaskID = ?", {id}).toInt(), 3);
+        // The first list page is fetched once.
+        QCOMPARE(site.requests().count(QStringLiteral("/list_1.htm")), 1);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(window.gHint->maximum(), 7);
+        QVERIFY(QFileInfo(saveShot(&window, QStringLiteral("frmprocess_list.png"))).size() > 5000);
     }
 };
 

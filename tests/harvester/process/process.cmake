@@ -1,1 +1,2 @@
 fernhook_test(harvester_url_lists SOURCES tst_url_lists.cpp)
+fernhook_test(harvester_frmprocess SOURCES tst_frmprocess.cpp)

@@ -19,21 +19,6 @@ using namespace orb::test;
 
 namespace {
 
-const QString site = QStringLiteral("http://qy.example.cn/");
-
-QString at(const QString& path)
-{
-    return site + path;
-}
-
-QStringList atEach(const QStringList& paths)
-{
-    QStringList addresses;
-    for (const QString& path : paths)
-        addresses.append(at(path));
-    return addresses;
-}
-
 TaskValues numberedTask(const QString& resAddr, int start, int current, int end)
 {
     TaskValues task;
@@ -277,9 +262,7 @@ private Q_SLOTS:
     {
         pages_->addPage(at("list.htm"), atEach({"co/1.htm"}));
         pages_->addPage(at("list_1.htm"), atEach({"co/2.htm"}));
-        FakePageSource::Page hanging;
-        hanging.hangs = true;
-        pages_->addPage(at("list_2.htm"), hanging);
+        pages_->addPage(at("list_2.htm"), FakePageSource::hanging());
         QSignalSpy finished(builder_.get(), &UrlListBuilder::finished);
         start(listTask(1, 0, 3));
         QTRY_COMPARE(pages_->loads().size(), 3);
@@ -308,9 +291,7 @@ private Q_SLOTS:
         pages_->setTimeout(100);
         TaskValues task = listTask(1, 0, 4);
         pages_->addPage(at("list.htm"), atEach({"co/1.htm"}));
-        FakePageSource::Page hanging;
-        hanging.hangs = true;
-        pages_->addPage(at("list_1.htm"), hanging);
+        pages_->addPage(at("list_1.htm"), FakePageSource::hanging());
         FakePageSource::Page failing;
         failing.fails = true;
         pages_->addPage(at("list_2.htm"), failing);

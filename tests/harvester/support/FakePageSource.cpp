@@ -4,9 +4,23 @@
 
 namespace orb::test {
 
+QString at(const QString& path)
+{
+    return QStringLiteral("http://qy.example.cn/") + path;
+}
+
+QStringList atEach(const QStringList& paths)
+{
+    QStringList addresses;
+    for (const QString& path : paths)
+        addresses.append(at(path));
+    return addresses;
+}
+
 FakePageSource::FakePageSource(QObject* parent)
     : PageSource(parent)
 {
+    addPage(QStringLiteral("about:blank"), Page());
 }
 
 void FakePageSource::addPage(const QString& address, const Page& page)
@@ -19,6 +33,13 @@ void FakePageSource::addPage(const QString& address, const QStringList& links)
     Page page;
     page.links = links;
     addPage(address, page);
+}
+
+FakePageSource::Page FakePageSource::hanging()
+{
+    Page page;
+    page.hangs = true;
+    return page;
 }
 
 void FakePageSource::startLoad(const QUrl&)

@@ -7,9 +7,13 @@
 
 namespace orb::test {
 
+// Addresses on the example site the scripted pages stand for: "http://qy.example.cn/" + path.
+QString at(const QString& path);
+QStringList atEach(const QStringList& paths);
+
 // A hidden browser over scripted pages: each address loads after its delay with its links and
-// HTML, fails, or never ends (until it is stopped or times out). An address without a page
-// fails, as an unknown server does. Every load that went out is recorded.
+// HTML, fails, or never ends (until it is stopped or times out). "about:blank" loads empty; an
+// address without a page fails, as an unknown server does. Every load that went out is recorded.
 class FakePageSource : public PageSource {
     Q_OBJECT
 public:
@@ -25,6 +29,8 @@ public:
 
     void addPage(const QString& address, const Page& page);
     void addPage(const QString& address, const QStringList& links);
+    // A page that never ends loading.
+    static Page hanging();
 
     // The addresses that were loaded (refused ones are never loaded), in order.
     const QStringList& loads() const { return loads_; }

@@ -9,7 +9,9 @@
 #include "platform/db/IdAllocator.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QWidget>
 #include <QStringList>
 
 namespace orb::test {
@@ -72,6 +74,14 @@ qint64 addDesc(Database& db, qint64 taskId, const QString& name)
 int countRows(Database& db, const QString& table)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+}
+
+QString saveShot(QWidget* window, const QString& fileName)
+{
+    window->show();
+    QApplication::processEvents();
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+    return window->grab().save(path) ? path : QString();
 }
 
 } // namespace orb::test

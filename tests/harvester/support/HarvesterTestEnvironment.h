@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace orb {
 class Database;
 class HarvesterSettings;
@@ -44,5 +46,9 @@ qint64 addTask(Database& db, const QVariantMap& values = {});
 // Stores an extraction field of a task; returns its id.
 qint64 addDesc(Database& db, qint64 taskId, const QString& name);
 int countRows(Database& db, const QString& table);
+
+// Shows the window and saves what it shows as a PNG beside the test executable, to be looked
+// at; the file's path, empty when it could not be saved.
+QString saveShot(QWidget* window, const QString& fileName);
 
 } // namespace orb::test

@@ -69,15 +69,6 @@ QString lastText()
     return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
 }
 
-void saveShot(QWidget* window, const char* name)
-{
-    window->show();
-    QApplication::processEvents();
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
-    QVERIFY(window->grab().save(path));
-    QVERIFY(QFileInfo(path).size() > 5000);
-}
-
 } // namespace
 
 class TestFrmMain : public QObject {
@@ -127,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(cell(grid, 0, 1), QStringLiteral("成都软件企业名录"));
         QCOMPARE(cell(grid, 1, 2), QStringLiteral("序号页 1 至 500"));
         QCOMPARE(cell(grid, 2, 3), QStringLiteral("2024-05-06 09:00:00"));
-        saveShot(main.get(), "frmmain.png");
+        QVERIFY(QFileInfo(saveShot(main.get(), "frmmain.png")).size() > 5000);
         QCOMPARE(main->Image1->pixmap().size(), main->Image1->size());
     }
 
@@ -287,7 +278,7 @@ private Q_SLOTS:
             QCOMPARE(editor.lblLstSaveCurrent->text(), QStringLiteral("已保存网页数："));
             QCOMPARE(editor.lblLstSaveCurrent->palette().color(QPalette::WindowText),
                      QColor(Qt::red));
-            saveShot(&editor, "frmedttask_list.png");
+            QVERIFY(QFileInfo(saveShot(&editor, "frmedttask_list.png")).size() > 5000);
 
             // The page numbers typed on one panel move with the type.
             editor.edtLstResEnd->setValue(31);
@@ -314,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(editor.edtOrdResCurrent->value(), 500);
         QCOMPARE(editor.edtOrdSaveCurrent->value(), 123);
         QCOMPARE(editor.edtOrdSaveCurrent->minimum(), 0);
-        saveShot(&editor, "frmedttask_numbered.png");
+        QVERIFY(QFileInfo(saveShot(&editor, "frmedttask_numbered.png")).size() > 5000);
         editor.btnCancel->click();
     }
 

@@ -158,12 +158,7 @@ private Q_SLOTS:
     void screenshot()
     {
         TfrmSysConfig dialog(env_->settings());
-        dialog.show();
-        QApplication::processEvents();
-        const QString path =
-            QDir(QCoreApplication::applicationDirPath()).filePath("frmsysconfig.png");
-        QVERIFY(dialog.grab().save(path));
-        QVERIFY(QFileInfo(path).size() > 3000);
+        QVERIFY(QFileInfo(saveShot(&dialog, "frmsysconfig.png")).size() > 3000);
     }
 };
 

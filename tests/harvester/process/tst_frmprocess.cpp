@@ -1,0 +1,358 @@
+// The run window offscreen over a scripted hidden browser: opening from "执行任务", the stored
+// list at opening, "生成列表" with its stop and its messages, closing during a build, "代替"
+// and the work folder.
+
+#include "harvester/process/TaskFolder.h"
+#include "harvester/process/TfrmProcess.h"
+#include "harvester/process/UrlList.h"
+#include "harvester/support/FakePageSource.h"
+#include "harvester/support/HarvesterTestEnvironment.h"
+#include "harvester/tasks/HarvesterSettings.h"
+#include "harvester/tasks/TfrmMain.h"
+#include "platform/Shell.h"
+#include "platform/TextFile.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/MessageBox.h"
+#include "support/ModalDialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+QStringList itemsOf(const QListWidget* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->item(i)->text());
+    return items;
+}
+
+QVariantMap listTask(int current, int end)
+{
+    return {{"TaskName", "成都软件企业名录"}, {"WebType", 0},
+            {"ResLstAddr", at("list.htm")}, {"NextPageAddr", at("list_*.htm")},
+            {"ResAddr", at("co/*")}, {"ResStart", 1}, {"ResCurrent", current}, {"ResEnd", end}};
+}
+
+FakePageSource::Page slow(const QStringList& links)
+{
+    FakePageSource::Page page;
+    page.links = links;
+    page.delayMs = 30;
+    return page;
+}
+
+} // namespace
+
+class TestFrmProcess : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<HarvesterTestEnvironment> env_;
+    std::unique_ptr<TfrmMain> main_;
+    QPointer<FakePageSource> pages_;
+    qint64 taskId_ = 0;
+
+    Database& db() { return env_->db(); }
+
+    // The main window over one task, made current.
+    void openTask(const QVariantMap& values)
+    {
+        taskId_ = addTask(db(), values);
+        main_ = std::make_unique<TfrmMain>(db(), env_->settings());
+    }
+
+    std::unique_ptr<TfrmProcess> runWindow()
+    {
+        pages_ = new FakePageSource;
+        auto window = std::make_unique<TfrmProcess>(db(), env_->settings(), main_->tasks(),
+                                                    pages_.data(), main_.get());
+        window->setWindowTitle(TfrmProcess::captionFor(main_->tasks().field("TaskName").toString()));
+        // The empty page of the opening has loaded.
+        QTest::qWaitFor([this] { return !pages_->isLoading(); });
+        return window;
+    }
+
+    QString folder() const
+    {
+        return taskFolder(workRoot(env_->settings()), main_->tasks().field("TaskName").toString());
+    }
+
+    int storedCounter(const char* field)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM tasks WHERE TaskID = ?").arg(field),
+                           {taskId_})
+            .toInt();
+    }
+
+    QString lastText() const
+    {
+        return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
+    }
+
+private Q_SLOTS:
+    void init() { env_ = std::make_unique<HarvesterTestEnvironment>(); }
+    void cleanup()
+    {
+        main_.reset();
+        env_.reset();
+    }
+
+    void opensFromTheMainWindow()
+    {
+        openTask(listTask(0, 3));
+        // Where the screen (800 × 600 offscreen) has room for the window around the main one's
+        // middle.
+        main_->move(0, 0);
+        main_->show();
+        QPointer<FakePageSource> made;
+        installRunWindow(*main_, [&made] {
+            made = new FakePageSource;
+            return made.data();
+        });
+        bool checked = false;
+        whenModalShown([&](QWidget* modal) {
+            // The window closes however the checks end.
+            const auto closing = qScopeGuard([modal] { modal->close(); });
+            auto* window = qobject_cast<TfrmProcess*>(modal);
+            QVERIFY(window);
+            QCOMPARE(window->objectName(), QStringLiteral("frmProcess"));
+            QCOMPARE(window->windowTitle(), QStringLiteral("执行任务 - 成都软件企业名录"));
+            QCOMPARE(window->size(), QSize(684, 453));
+            QCOMPARE(window->minimumSize(), window->maximumSize());
+            QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+            QVERIFY((window->frameGeometry().center() - main_->frameGeometry().center())
+                        .manhattanLength()
+                    <= 2);
+            QCOMPARE(window->PageControl1->currentIndex(), 0);
+            QCOMPARE(window->PageControl1->tabText(0), QStringLiteral(" 搜索并保存网页 "));
+            QCOMPARE(window->btnCreateLst->text(), QStringLiteral("生成列表"));
+            QCOMPARE(window->btnSaveHtml->text(), QStringLiteral("保存网页"));
+            QCOMPARE(window->Button6->text(), QStringLiteral("代替"));
+            QCOMPARE(window->Button1->text(), QStringLiteral("打开工作文件夹"));
+            QCOMPARE(window->Button2->text(), QStringLiteral("关闭窗口"));
+            QCOMPARE(window->statusText(), QStringLiteral(" 就绪 "));
+            QCOMPARE(window->gHint->parentWidget(), window->StatusBar1);
+            QVERIFY(window->gHint->geometry().right() >= window->StatusBar1->width() - 8);
+            // The hidden browser starts on the empty page.
+            QVERIFY(made);
+            QCOMPARE(window->wbGet, made.data());
+            QCOMPARE(made->loads(), QStringList{"about:blank"});
+            QCOMPARE(window->workRoot(), env_->home() + QStringLiteral("/WorkDir/"));
+            checked = true;
+        });
+        main_->actStartProcess->trigger();
+        QVERIFY(checked);
+        // The window and its browser are gone.
+        QVERIFY(!made);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void opensOnTheStoredList()
+    {
+        QVariantMap values = listTask(3, 3);
+        values.insert("SaveCurrent", 1);
+        openTask(values);
+        writeUrlList(folder(), atEach({"co/1.htm", "co/2.htm", "co/3.htm"}) << linkSummary(3, 0));
+        auto window = runWindow();
+        window->show();
+        QCOMPARE(itemsOf(window->ListBox1),
+                 atEach({"co/1.htm", "co/2.htm", "co/3.htm"}) << "有效列表条数：3   去掉重复条数：0");
+        QCOMPARE(window->ListBox1->currentRow(), 3);
+        QCOMPARE(window->gHint->maximum(), 3);
+        QCOMPARE(window->gHint->value(), 1);
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void nothingLeftToList()
+    {
+        openTask({});
+        auto window = runWindow();
+        window->show();
+        window->btnCreateLst->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const MessageBox::Shown& shown = MessageBox::shown().first();
+        QCOMPARE(shown.text, QStringLiteral("已经生成了所有列表。要重新处理，请修改任务参数。"));
+        QCOMPARE(shown.caption, QStringLiteral("提示信息"));
+        QCOMPARE(shown.icon, MessageBox::Icon::Information);
+        QCOMPARE(window->btnCreateLst->text(), QStringLiteral("生成列表"));
+        QCOMPARE(pages_->loads(), QStringList{"about:blank"});
+        QVERIFY(!QFileInfo::exists(urlListFile(folder())));
+    }
+
+    void buildsTheList()
+    {
+        openTask(listTask(0, 2));
+        auto window = runWindow();
+        window->show();
+        pages_->addPage(at("list.htm"), slow(atEach({"co/1.htm", "about.htm"})));
+        pages_->addPage(at("list_1.htm"), slow(atEach({"co/2.htm", "CO/1.htm"})));
+        FakePageSource::Page failing = slow({});
+        failing.fails = true;
+        pages_->addPage(at("list_2.htm"), failing);
+        QSignalSpy statuses(window->StatusBar1, &QStatusBar::messageChanged);
+
+        window->btnCreateLst->click();
+        QCOMPARE(window->btnCreateLst->text(), QStringLiteral("停止"));
+        QVERIFY(!window->btnSaveHtml->isEnabled());
+        QVERIFY(window->isBuildingList());
+        QCOMPARE(window->statusText(), QStringLiteral(" 正在打开网页 - ") + at("list.htm")
+                                           + QStringLiteral(" 请稍候... "));
+        QTRY_VERIFY(!window->isBuildingList());
+
+        QCOMPARE(window->btnCreateLst->text(), QStringLiteral("生成列表"));
+        QVERIFY(window->btnSaveHtml->isEnabled());
+        QCOMPARE(window->statusText(), QStringLiteral(" 就绪 "));
+        QStringList shownStatuses;
+        for (const QList<QVariant>& signal : statuses)
+            shownStatuses.append(signal.at(0).toString());
+        QVERIFY(shownStatuses.contains(QStringLiteral(" 正在处理网页列表信息，请稍候... ")));
+
+        const QStringList built = atEach({"co/1.htm", "co/2.htm"}) << linkSummary(2, 1);
+        QCOMPARE(itemsOf(window->ListBox1), built);
+        QCOMPARE(window->ListBox1->currentRow(), 2);
+        QCOMPARE(readTextLines(urlListFile(folder())), built);
+        QCOMPARE(storedCounter("ResCurrent"), 2);
+        QCOMPARE(main_->tasks().field("ResCurrent").toInt(), 2);
+
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(lastText(), QStringLiteral("以下网页未能打开：\n") + at("list_2.htm"));
+        QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("提示信息"));
+
+        // Everything is listed now.
+        window->btnCreateLst->click();
+        QCOMPARE(lastText(), QStringLiteral("已经生成了所有列表。要重新处理，请修改任务参数。"));
+    }
+
+    void stopAndClose_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("停止") << false;
+        QTest::newRow("closing the window") << true;
+    }
+
+    void stopAndClose()
+    {
+        QFETCH(bool, close);
+        openTask(listTask(0, 4));
+        auto window = runWindow();
+        window->show();
+        pages_->addPage(at("list.htm"), atEach({"co/1.htm"}));
+        pages_->addPage(at("list_1.htm"), atEach({"co/2.htm"}));
+        pages_->addPage(at("list_2.htm"), atEach({"co/3.htm"}));
+        pages_->addPage(at("list_3.htm"), FakePageSource::hanging());
+        window->btnCreateLst->click();
+        QTRY_COMPARE(pages_->loads().size(), 5);
+        QCOMPARE(pages_->loads().last(), at("list_3.htm"));
+
+        if (close) {
+            window->close();
+            QVERIFY(!window->isVisible());
+        } else {
+            window->btnCreateLst->click();
+            QVERIFY(window->isVisible());
+            QCOMPARE(window->btnCreateLst->text(), QStringLiteral("生成列表"));
+            QVERIFY(window->btnSaveHtml->isEnabled());
+            QCOMPARE(window->statusText(), QStringLiteral(" 就绪 "));
+        }
+        QVERIFY(!window->isBuildingList());
+        QVERIFY(!pages_->isLoading());
+        QCOMPARE(pages_->aborted(), QStringList{at("list_3.htm")});
+        // The file and ResCurrent are in step: list pages 1 and 2 are in both, 3 in neither.
+        const QStringList stopped = atEach({"co/1.htm", "co/2.htm", "co/3.htm"}) << linkSummary(3, 0);
+        QCOMPARE(readTextLines(urlListFile(folder())), stopped);
+        QCOMPARE(storedCounter("ResCurrent"), 2);
+        QVERIFY(MessageBox::shown().isEmpty());
+        if (close)
+            return;
+        QCOMPARE(itemsOf(window->ListBox1), stopped);
+
+        // The next build goes on from list page 3 and adds to the list.
+        pages_->addPage(at("list_3.htm"), atEach({"co/4.htm"}));
+        pages_->addPage(at("list_4.htm"), atEach({"co/5.htm"}));
+        window->btnCreateLst->click();
+        QTRY_VERIFY(!window->isBuildingList());
+        QCOMPARE(pages_->loads().mid(5), atEach({"list.htm", "list_3.htm", "list_4.htm"}));
+        QCOMPARE(readTextLines(urlListFile(folder())),
+                 atEach({"co/1.htm", "co/2.htm", "co/3.htm", "co/4.htm", "co/5.htm"})
+                     << linkSummary(5, 1));
+        QCOMPARE(storedCounter("ResCurrent"), 4);
+    }
+
+    void folderThatCannotBeMade()
+    {
+        openTask({{"TaskName", "黄页"}, {"ResAddr", at("shop/*.html")}, {"ResStart", 1},
+                  {"ResEnd", 2}});
+        QVERIFY(QDir().mkpath(env_->home() + QStringLiteral("/WorkDir")));
+        QFile blocker(env_->home() + QStringLiteral("/WorkDir/黄页"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto window = runWindow();
+        window->show();
+        window->btnCreateLst->click();
+        QCOMPARE(lastText(), QStringLiteral("工作路径访问失败！"));
+        QVERIFY(!window->isBuildingList());
+        QCOMPARE(window->btnCreateLst->text(), QStringLiteral("生成列表"));
+        QVERIFY(window->btnSaveHtml->isEnabled());
+        QCOMPARE(storedCounter("ResCurrent"), 0);
+    }
+
+    void replaceInTheList()
+    {
+        openTask(listTask(3, 3));
+        const QStringList stored = atEach({"Co/1.htm", "co/2.htm"}) << linkSummary(2, 0);
+        writeUrlList(folder(), stored);
+        auto window = runWindow();
+        window->show();
+        window->Edit1->setText(QStringLiteral("  QY.EXAMPLE.cn/co "));
+        window->Edit2->setText(QStringLiteral(" www.example.cn/shop  "));
+        window->Button6->click();
+        const QStringList replaced{"http://www.example.cn/shop/1.htm",
+                                   "http://www.example.cn/shop/2.htm", linkSummary(2, 0)};
+        QCOMPARE(itemsOf(window->ListBox1), replaced);
+        QCOMPARE(readTextLines(urlListFile(folder())), replaced);
+
+        // An empty search text changes nothing, and the file is written all the same.
+        QVERIFY(QFile::remove(urlListFile(folder())));
+        window->Edit1->clear();
+        window->Button6->click();
+        QCOMPARE(itemsOf(window->ListBox1), replaced);
+        QCOMPARE(readTextLines(urlListFile(folder())), replaced);
+    }
+
+    void opensTheWorkFolder()
+    {
+        openTask(listTask(0, 3));
+        auto window = runWindow();
+        window->show();
+        ensureFolder(folder());
+        window->Button1->click();
+        QCOMPARE(Shell::opened(), QList<QUrl>{QUrl::fromLocalFile(QDir(folder()).absolutePath())});
+
+        // No folder, nothing opened.
+        Shell::clearRecorded();
+        QVERIFY(QDir(folder()).removeRecursively());
+        window->Button1->click();
+        QVERIFY(Shell::opened().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFrmProcess)
+#include "tst_frmprocess.moc"
