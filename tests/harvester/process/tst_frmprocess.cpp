@@ -85,8 +85,9 @@ private:
         auto window = std::make_unique<TfrmProcess>(db(), env_->settings(), main_->tasks(),
                                                     pages_.data(), main_.get());
         window->setWindowTitle(TfrmProcess::captionFor(main_->tasks().field("TaskName").toString()));
-        // The empty page of the opening has loaded.
-        QTest::qWaitFor([this] { return !pages_->isLoading(); });
+        // The empty page of the opening loads at once.
+        if (!QTest::qWaitFor([this] { return !pages_->isLoading(); }))
+            qWarning("the opening's empty page did not load");
         return window;
     }
 
