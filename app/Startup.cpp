@@ -6,6 +6,7 @@
 #include "core/data/TDataModule1.h"
 #include "core/data/TDataModule2.h"
 #include "core/mainwindow/Tmain.h"
+#include "core/session/LoginController.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 
@@ -86,6 +87,9 @@ bool Startup::run()
         return false;
     }
 
+    // A new embedded database opens the login panel on the administrator step.
+    if (auto* login = main_->findChild<LoginController*>())
+        login->openAtStart();
     main_->show();
     return true;
 }

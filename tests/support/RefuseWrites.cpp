@@ -34,7 +34,7 @@ void refuseInsert(Database& db, const QString& table, const QString& column,
     QSqlQuery query(db.connection());
     for (const QString& sql : std::as_const(statements)) {
         if (!query.exec(sql))
-            throw DbError::fromSqlError(query.lastError(), sql);
+            throw DbError::fromSqlError(query.lastError(), db.engine(), sql);
     }
 }
 

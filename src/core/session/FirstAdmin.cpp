@@ -1,10 +1,14 @@
 #include "core/session/FirstAdmin.h"
 
+#include "core/data/AppDatabase.h"
+#include "core/session/Login.h"
 #include "core/session/Rights.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
+
+#include <QFileInfo>
 
 namespace orb {
 
@@ -67,6 +71,29 @@ qint64 createFirstAdministrator(Database& db, const QString& userName, const QSt
         });
     tx.commit();
     return id;
+}
+
+bool embeddedFirstStart(const ConnectionSettings& settings)
+{
+    if (settings.engine != SqlEngine::SQLite || settings.file.isEmpty())
+        return false;
+    try {
+        if (!QFileInfo::exists(settings.file)) {
+            openAppDatabase(settings);
+            return true;
+        }
+        // Only read: a file that is no database, or a read-only one, stays as it is.
+        const std::unique_ptr<Database> db = Database::open(settings);
+        const bool hasTable = db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master "
+                                                        "WHERE type = ? AND name = ?"),
+                                         {QStringLiteral("table"), QStringLiteral("users")})
+                                  .toLongLong()
+            > 0;
+        return !hasTable || usersEmpty(*db);
+    } catch (const std::exception& e) {
+        qWarning("checking the embedded database at start: %s", e.what());
+        return false;
+    }
 }
 
 } // namespace orb

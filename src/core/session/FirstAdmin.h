@@ -28,4 +28,12 @@ QString firstAdminNotEmptyMessage();     // 系统中已有用户，请用已有
 qint64 createFirstAdministrator(Database& db, const QString& userName, const QString& rep,
                                 const QString& password, const QString& repeated);
 
+struct ConnectionSettings;
+
+// At start, for the embedded database only: true when its file does not exist yet (it is made
+// now, with every table, in the data folder) or holds no user. A file that cannot be read
+// answers false and is left alone: the login reports it. A server is never asked before the
+// login.
+bool embeddedFirstStart(const ConnectionSettings& settings);
+
 } // namespace orb

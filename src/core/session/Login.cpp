@@ -112,23 +112,41 @@ std::optional<LoginUser> authenticate(Database& db, const QString& userName,
 }
 
 SessionLoad loadSession(Database& db, const LoginUser& user, const QList<ListSource>& extra,
-                        const QList<LoginStep>& steps)
+                        const QList<LoginStep>& steps, const LoginProgress& progress)
 {
+    auto stage = [&progress](LoginStage next) {
+        if (progress)
+            progress(next);
+    };
     SessionLoad load;
     load.user = user;
+    // The rights need no read; their caption shows while the rest of the pass starts.
+    stage(LoginStage::Rights);
+    stage(LoginStage::Actions);
     load.startPage = startPageFor(powerwordsText(db, user.rep, QStringLiteral("root")),
                                   DataFolder::path());
     load.userCaptions = readUserCaptions(db);
-    for (const ConsoleGrid& grid : consoleGrids())
+    for (const ConsoleGrid& grid : consoleGrids()) {
+        if (grid.kind == GridKind::Opportunity)
+            stage(LoginStage::Grids);
+        else if (grid.kind == GridKind::Orders)
+            stage(LoginStage::Grids2);
         load.gridCaptions.insert(int(grid.kind), displayedColumns(db, grid.kind));
+    }
 
     QList<ListSource> sources = loginListOrder();
     for (const ListSource& source : extra) {
         if (!sources.contains(source))
             sources.append(source);
     }
-    for (const ListSource& source : std::as_const(sources))
+    // The rep lists and the opportunity lists, then from 跟踪进程 on the rest.
+    const ListSource secondHalf = ListSource::options(QStringLiteral("跟踪进程"));
+    stage(LoginStage::Lists);
+    for (const ListSource& source : std::as_const(sources)) {
+        if (source == secondHalf)
+            stage(LoginStage::Lists2);
         load.lists.insert(source.id(), loadList(db, source, user.rep, load.userCaptions));
+    }
 
     const Session session = sessionOf(user, user.username);
     for (const LoginStep& step : steps) {

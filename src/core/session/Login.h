@@ -73,11 +73,15 @@ struct SessionLoad {
 // The session of an authenticated user, under the name typed at the login.
 Session sessionOf(const LoginUser& user, const QString& typedName);
 
+// Called as each stage of the pass begins, so that its caption shows while its reads run.
+using LoginProgress = std::function<void(LoginStage stage)>;
+
 // Reads the session of an authenticated user: rep lists of the group scope, option lists,
 // curve titles, phrases, query-item lists of `extra` sources too, the console grid columns,
-// the start page and every module's own reads. Throws DbError.
+// the start page and every module's own reads, telling `progress` of each stage from Rights
+// on. Throws DbError.
 SessionLoad loadSession(Database& db, const LoginUser& user, const QList<ListSource>& extra = {},
-                        const QList<LoginStep>& steps = {});
+                        const QList<LoginStep>& steps = {}, const LoginProgress& progress = {});
 
 // The console grids the login lays out, with the grid kind whose columns they take.
 struct ConsoleGrid {

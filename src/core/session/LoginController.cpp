@@ -8,9 +8,11 @@
 #include "core/session/FirstAdminPanel.h"
 #include "core/session/ListRegistry.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -21,6 +23,7 @@ LoginController::LoginController(Tmain& main, AppContext& context)
     , main_(main)
     , context_(context)
     , opener_([] { return openAppDatabase(); })
+    , firstStartCheck_([] { return embeddedFirstStart(appConnectionSettings()); })
 {
     setObjectName(QStringLiteral("LoginController"));
     FirstAdminPanel* firstAdmin = main_.firstAdminPanel();
@@ -41,12 +44,16 @@ void LoginController::addLoginStep(LoginStep step)
 
 std::unique_ptr<Database> LoginController::openDatabase()
 {
-    // Any failure to open is the one message "连接失败!".
+    // "连接失败!" first, then why, so that a damaged file can be told from a missing server.
     try {
         return opener_();
-    } catch (const std::exception&) {
-        return nullptr;
+    } catch (const DbError& e) {
+        MessageBox::warning(&main_, databaseFailureText(e, connectionFailedMessage()));
+    } catch (const std::exception& e) {
+        qWarning("opening the database failed: %s", e.what());
+        MessageBox::warning(&main_, connectionFailedMessage());
     }
+    return nullptr;
 }
 
 void LoginController::SpeedButton100Click()
@@ -54,23 +61,28 @@ void LoginController::SpeedButton100Click()
     login(main_.loginName(), main_.loginPassword());
 }
 
+void LoginController::setFirstStartCheck(FirstStartCheck check)
+{
+    firstStartCheck_ = std::move(check);
+}
+
+void LoginController::openAtStart()
+{
+    if (firstStartCheck_ && firstStartCheck_())
+        showFirstAdmin({});
+}
+
 bool LoginController::login(const QString& userName, const QString& password)
 {
-    // An empty name or password is no login; nothing is opened or asked for it.
-    if (userName.trimmed().isEmpty() || password.trimmed().isEmpty()) {
-        MessageBox::warning(&main_, wrongInputMessage());
-        return false;
-    }
-
     TDataModule1& dataModule = context_.dataModule1();
     if (dataModule.connected())
         dataModule.closeConnection();
     std::unique_ptr<Database> db = openDatabase();
-    if (!db) {
-        MessageBox::warning(&main_, connectionFailedMessage());
+    if (!db)
         return false;
-    }
 
+    // Before the typed values count: a database without users asks for the administrator,
+    // whatever was typed.
     try {
         if (usersEmpty(*db)) {
             showFirstAdmin(userName);
@@ -87,7 +99,7 @@ bool LoginController::runPass(std::unique_ptr<Database> db, const QString& userN
                               const QString& password)
 {
     TDataModule1& dataModule = context_.dataModule1();
-    main_.setWindowTitle(loginCaption(LoginStage::Start));
+    showCaption(LoginStage::Start);
     SessionLoad load;
     try {
         const std::optional<LoginUser> user = authenticate(*db, userName, password);
@@ -96,7 +108,8 @@ bool LoginController::runPass(std::unique_ptr<Database> db, const QString& userN
             restoreCaption();
             return false;
         }
-        load = loadSession(*db, *user, context_.lists().sources(), steps_);
+        load = loadSession(*db, *user, context_.lists().sources(), steps_,
+                           [this](LoginStage stage) { showCaption(stage); });
 
         // The reminder and message lists are the last reads; they live in the data module,
         // which keeps the connection from here on.
@@ -124,6 +137,13 @@ void LoginController::restoreCaption()
     main_.setWindowTitle(Tmain::title());
 }
 
+void LoginController::showCaption(LoginStage stage)
+{
+    main_.setWindowTitle(loginCaption(stage));
+    // The pass runs on the GUI thread: the caption is drawn before the stage's reads begin.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void LoginController::enterSession(const SessionLoad& load, const QString& typedName)
 {
     const LoginUser& user = load.user;
@@ -133,24 +153,15 @@ void LoginController::enterSession(const SessionLoad& load, const QString& typed
     session.setViewScope(scope);
     main_.showSession(session);
 
-    // Rights: menus, then actions.
-    main_.setWindowTitle(loginCaption(LoginStage::Rights));
+    // Everything is read: the window changes in one go, under the last caption of the pass.
     main_.applyRights(user.rights);
-    main_.setWindowTitle(loginCaption(LoginStage::Actions));
-
     main_.showOfficePicture(user.pictag, user.picpath);
     main_.clearLoginInputs();
     main_.selectGroup(1);
     main_.showStartPage(load.startPage);
-
     // The console grids that exist take their configured columns.
-    main_.setWindowTitle(loginCaption(LoginStage::Grids));
     main_.layoutConsoleGrids(load.gridCaptions, load.userCaptions);
-    main_.setWindowTitle(loginCaption(LoginStage::Grids2));
-
-    main_.setWindowTitle(loginCaption(LoginStage::Lists));
     context_.lists().fill(&main_, load.lists, user.rep);
-    main_.setWindowTitle(loginCaption(LoginStage::Lists2));
     for (const std::function<void()>& step : load.moduleSteps)
         step();
 
@@ -171,10 +182,8 @@ void LoginController::createFirstAdmin(const QString& name, const QString& rep,
                                        const QString& password, const QString& repeated)
 {
     std::unique_ptr<Database> db = openDatabase();
-    if (!db) {
-        MessageBox::warning(&main_, connectionFailedMessage());
+    if (!db)
         return;
-    }
     try {
         createFirstAdministrator(*db, name, rep, password, repeated);
     } catch (const FirstAdminRefused& refused) {

@@ -18,7 +18,7 @@ class Tmain;
 // The login of the main window: SpeedButton100 on the login panel ScrollBox27 opens the database,
 // checks the user and builds the session. The whole session is read before the window changes,
 // so an attempt that fails leaves the login panel as it was, with a message. On the first start
-// (no user at all) the panel offers to create the administrator instead.
+// (no user at all) the panel asks for the administrator instead, whatever was typed.
 class LoginController : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +33,12 @@ public:
     // How the database is opened (the program's settings by default).
     using DatabaseOpener = std::function<std::unique_ptr<Database>()>;
     void setDatabaseOpener(DatabaseOpener opener);
+
+    // At start: when the embedded database is new (made then) or holds no user, the login panel
+    // opens on the administrator step. A team server waits for the first login attempt.
+    void openAtStart();
+    using FirstStartCheck = std::function<bool()>;
+    void setFirstStartCheck(FirstStartCheck check);
 
     // A module's own reads and screen changes, run with every login.
     void addLoginStep(LoginStep step);
@@ -49,10 +55,12 @@ private:
     bool runPass(std::unique_ptr<Database> db, const QString& userName, const QString& password);
     void enterSession(const SessionLoad& load, const QString& typedName);
     void restoreCaption();
+    void showCaption(LoginStage stage);
 
     Tmain& main_;
     AppContext& context_;
     DatabaseOpener opener_;
+    FirstStartCheck firstStartCheck_;
     QList<LoginStep> steps_;
 };
 

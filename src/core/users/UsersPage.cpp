@@ -354,8 +354,8 @@ void UsersPage::addClick()
     list.setField(QStringLiteral("add1"), QStringLiteral("个人"));
     list.setField(QStringLiteral("add2"), QString());
     list.setField(QStringLiteral("add3"), QString());
-    if (!list.post())
-        return;
+    // Like a copy, the new user exists only on the page until 保存 gives it a name, a rep name
+    // and a password: no nameless account is ever stored.
     setIdentityEditable(true);
     showRow();
 }
@@ -371,7 +371,7 @@ void UsersPage::saveClick()
     const QString name = DBEdit_username->text().trimmed();
     const QString rep = DBEdit_xsdb->text().trimmed();
     const QString password = Edit_password->text().trimmed();
-    // A copy becomes a user only with a name, a rep name and a password of its own.
+    // A new user or a copy becomes a user only with a name, a rep name and a password of its own.
     if (list.state() == Dataset::State::Insert
         && (name.isEmpty() || rep.isEmpty() || password.isEmpty())) {
         MessageBox::warning(window(), newUserIncompleteMessage());
@@ -424,8 +424,8 @@ void UsersPage::deleteClick()
     if (!row)
         return;
     if (list.state() == Dataset::State::Insert) {
-        // A copy that was never saved. The grid must not move the list while the row goes,
-        // or moving would post the row first.
+        // A new user or a copy that was never saved. The grid must not move the list while the
+        // row goes, or moving would post the row first.
         {
             const QSignalBlocker quiet(DBGridEh19->selectionModel());
             list.cancel();

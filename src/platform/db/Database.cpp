@@ -28,7 +28,8 @@ void createOwnerOnlyFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        throw DbError(file.errorString(), DbError::Kind::Connection);
+        throw DbError(file.errorString(), DbError::Kind::Connection, {},
+                      DbError::Cause::CannotOpen);
     }
 }
 
@@ -100,17 +101,15 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
         db.setPassword(settings.password);
     }
 
-    if (!db.open()) {
-        DbError error = DbError::fromSqlError(db.lastError());
-        throw DbError(error.message(), DbError::Kind::Connection, error.nativeCode());
-    }
+    if (!db.open())
+        throw DbError::connectionFailure(db.lastError(), settings.engine);
     // SQLite opens lazily: a file that is no database (or is locked) shows up on first read.
     try {
         database->scalar(settings.engine == SqlEngine::SQLite
                              ? QStringLiteral("SELECT count(*) FROM sqlite_master")
                              : QStringLiteral("SELECT 1"));
     } catch (const DbError& e) {
-        throw DbError(e.message(), DbError::Kind::Connection, e.nativeCode());
+        throw e.asConnectionFailure();
     }
     return database;
 }
@@ -138,7 +137,7 @@ QSqlQuery Database::run(QSqlQuery query, const QString& sql)
 
 void Database::fail(QSqlQuery query, const QString& sql)
 {
-    DbError error = DbError::fromSqlError(query.lastError(), sql);
+    DbError error = DbError::fromSqlError(query.lastError(), engine_, sql);
     // PostgreSQL refuses to free the failed statement while the transaction is aborted; it is
     // kept until the rollback has made the connection usable again.
     if (engine_ == SqlEngine::PostgreSQL && transactionDepth_ > 0)
@@ -251,7 +250,7 @@ void Database::beginTransaction()
     if (transactionDepth_ == 0) {
         QSqlDatabase db = connection();
         if (!db.transaction())
-            throw DbError::fromSqlError(db.lastError(), QStringLiteral("BEGIN"));
+            throw DbError::fromSqlError(db.lastError(), engine_, QStringLiteral("BEGIN"));
     } else {
         exec(QStringLiteral("SAVEPOINT ") + savepointName(transactionDepth_));
     }
@@ -263,7 +262,7 @@ void Database::commitTransaction()
     if (transactionDepth_ == 1) {
         QSqlDatabase db = connection();
         if (!db.commit())
-            throw DbError::fromSqlError(db.lastError(), QStringLiteral("COMMIT"));
+            throw DbError::fromSqlError(db.lastError(), engine_, QStringLiteral("COMMIT"));
         failedInTransaction_.clear();
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(transactionDepth_ - 1));
@@ -281,7 +280,7 @@ void Database::rollbackTransaction()
         const bool done = db.rollback();
         failedInTransaction_.clear();
         if (!done)
-            throw DbError::fromSqlError(db.lastError(), QStringLiteral("ROLLBACK"));
+            throw DbError::fromSqlError(db.lastError(), engine_, QStringLiteral("ROLLBACK"));
     } else {
         const QString name = savepointName(depth - 1);
         --transactionDepth_;

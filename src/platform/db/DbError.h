@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/SqlEngine.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -9,23 +11,55 @@ class QSqlError;
 namespace orb {
 
 // A statement, a connection or a write the database refused. It carries the driver's own text,
-// which is what the user gets to see; it never carries a connection password.
+// which the user sees below a sentence of ours, and what the engine's error code says about the
+// cause; it never carries a connection password.
 class DbError : public std::runtime_error {
 public:
     enum class Kind {
         Other,
-        Connection,      // the connection could not be opened or was lost
+        Connection,      // the connection could not be opened
         UniqueViolation, // an insert or update clashed with a unique key
     };
 
-    explicit DbError(const QString& message, Kind kind = Kind::Other,
-                     const QString& nativeCode = {});
+    // Why the database said no, as far as the engine tells: from its error code where it has
+    // one, else from the client library's connection text.
+    enum class Cause {
+        Unknown,
+        ReadOnly,        // the database accepts no writes (a read-only file or server)
+        Busy,            // locked or busy: another user or program holds it
+        ConnectionLost,  // the server went away during the session
+        TooLong,         // a value too long or too big for the engine
+        NotADatabase,    // the file is no database
+        Damaged,         // the database file is damaged
+        CannotOpen,      // the file cannot be opened (a folder, no permission, no such folder)
+        DiskFull,
+        NoSuchServer,    // no such host, or nothing answers there
+        AccessDenied,    // the server refused the role or its password
+        NoSuchDatabase,  // the server has no database of that name
+    };
 
-    // From a driver error; `statement` is kept apart from the user text (for developers only).
-    static DbError fromSqlError(const QSqlError& error, const QString& statement = {});
+    explicit DbError(const QString& message, Kind kind = Kind::Other,
+                     const QString& nativeCode = {}, Cause cause = Cause::Unknown);
+
+    // From a driver error of a statement; `statement` is kept apart from the user text (for
+    // developers only).
+    static DbError fromSqlError(const QSqlError& error, SqlEngine engine,
+                                const QString& statement = {});
+    // From a driver error of opening a connection: kind Connection.
+    static DbError connectionFailure(const QSqlError& error, SqlEngine engine);
+    // The same error as a failed connection (a failure found while the connection was checked).
+    DbError asConnectionFailure() const;
+
+    // The cause an engine's error code names (SQLite result code or PostgreSQL SQLSTATE). The
+    // client library's text counts only on PostgreSQL when there is no code: while connecting it
+    // names the cause, during the session it means the server did not answer. `connecting`: the
+    // error ended an attempt to connect.
+    static Cause causeOf(SqlEngine engine, const QString& nativeCode, const QString& text,
+                         bool connecting);
 
     QString message() const { return message_; }
     Kind kind() const { return kind_; }
+    Cause cause() const { return cause_; }
     QString nativeCode() const { return nativeCode_; }
     QString statement() const { return statement_; }
     bool isUniqueViolation() const { return kind_ == Kind::UniqueViolation; }
@@ -34,6 +68,7 @@ private:
     QString message_;
     Kind kind_;
     QString nativeCode_;
+    Cause cause_;
     QString statement_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
 
 #include <typeinfo>
@@ -17,10 +18,46 @@ QString unexpectedFailureMessage()
     return QStringLiteral("操作没有完成：程序遇到了意外的错误。");
 }
 
+QString databaseCauseSentence(const DbError& error)
+{
+    using Cause = DbError::Cause;
+    switch (error.cause()) {
+    case Cause::ReadOnly: return QStringLiteral("数据库文件是只读的，无法保存。");
+    case Cause::Busy: return QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。");
+    case Cause::ConnectionLost: return QStringLiteral("与数据库服务器的连接已中断。");
+    case Cause::TooLong: return QStringLiteral("输入的内容太长，数据库无法保存。");
+    case Cause::NotADatabase: return QStringLiteral("数据库文件不是有效的数据库。");
+    case Cause::Damaged: return QStringLiteral("数据库文件已损坏。");
+    case Cause::CannotOpen: return QStringLiteral("无法打开数据库文件。");
+    case Cause::DiskFull: return QStringLiteral("磁盘已满，无法保存。");
+    case Cause::NoSuchServer: return QStringLiteral("找不到数据库服务器。");
+    case Cause::AccessDenied: return QStringLiteral("数据库服务器拒绝了用户名或密码。");
+    case Cause::NoSuchDatabase: return QStringLiteral("数据库服务器上没有这个数据库。");
+    case Cause::Unknown: break;
+    }
+    if (error.isUniqueViolation())
+        return QStringLiteral("数据已经存在，不能重复保存。");
+    return {};
+}
+
+QString databaseFailureText(const DbError& error, const QString& firstLine)
+{
+    QStringList lines;
+    if (!firstLine.isEmpty())
+        lines << firstLine;
+    QString cause = databaseCauseSentence(error);
+    if (cause.isEmpty() && firstLine.isEmpty())
+        cause = QStringLiteral("数据库没有完成这次操作。");
+    if (!cause.isEmpty())
+        lines << cause;
+    lines << error.message();
+    return lines.join(QLatin1Char('\n'));
+}
+
 void reportError(QWidget* window, const std::exception& error)
 {
     if (const auto* db = dynamic_cast<const DbError*>(&error)) {
-        MessageBox::error(window, db->message());
+        MessageBox::error(window, databaseFailureText(*db));
         return;
     }
     if (const auto* refusal = dynamic_cast<const UserRefusal*>(&error)) {
@@ -37,7 +74,7 @@ void reportError(QWidget* window, const std::exception& error)
 void installDatasetErrorSink()
 {
     Dataset::setErrorSink([](const DbError& error) {
-        MessageBox::error(QApplication::activeWindow(), error.message());
+        MessageBox::error(QApplication::activeWindow(), databaseFailureText(error));
     });
 }
 

@@ -8,11 +8,20 @@ class QWidget;
 
 namespace orb {
 
-// The one way a handler tells the user that its action failed. A database error shows the
-// database's text, a refusal of the program's rules shows its own text, and anything else shows
-// a short Chinese sentence while the detail goes to stderr for the developers: an engine's
-// English text never reaches a user.
+class DbError;
+
+// The one way a handler tells the user that its action failed. A database error shows a short
+// Chinese sentence for its cause with the database's own text on the next line, a refusal of the
+// program's rules shows its own text, and anything else shows a short Chinese sentence while the
+// detail goes to stderr for the developers.
 void reportError(QWidget* window, const std::exception& error);
+
+// What the user reads for a database failure: `firstLine` when given (a failed login's
+// "连接失败!"), the sentence for the cause (for any database failure when there is no first
+// line), then the engine's text.
+QString databaseFailureText(const DbError& error, const QString& firstLine = {});
+// The sentence for what went wrong, empty for a cause the engine did not name.
+QString databaseCauseSentence(const DbError& error);
 
 // What the user reads for a failure the program did not expect.
 QString unexpectedFailureMessage();

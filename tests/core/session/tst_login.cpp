@@ -1,4 +1,7 @@
+#include "app/Modules.h"
+#include "core/baseinfo/BaseInfoPanel.h"
 #include "core/data/AppContext.h"
+#include "core/data/AppDatabase.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/FirstAdmin.h"
@@ -15,8 +18,11 @@
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
+#include "support/WithoutWriteRights.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,8 +30,10 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using orb::ListSource;
 using orb::MessageBox;
@@ -81,6 +89,42 @@ QStringList items(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         out << box->itemText(i);
     return out;
+}
+
+// The captions a window is given, and those it still had when the event loop next turned (what
+// a user can have seen drawn).
+class TitleWatch : public QObject {
+public:
+    explicit TitleWatch(QWidget& window)
+        : window_(window)
+    {
+        window.installEventFilter(this);
+    }
+    QStringList set;
+    QStringList drawn;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::WindowTitleChange) {
+            const QString title = window_.windowTitle();
+            set << title;
+            QTimer::singleShot(0, this, [this, title] {
+                if (window_.windowTitle() == title)
+                    drawn << title;
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+QByteArray fileContent(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 bool eachOnce(const QStringList& list)
@@ -175,43 +219,138 @@ private Q_SLOTS:
         QVERIFY(main.WebBrowser2()->url().toLocalFile().endsWith(QStringLiteral("powerwords.htm")));
     }
 
-    void emptyFieldsRefusedBeforeAnything_data()
+    // Empty fields are no login, but the first start asks for the administrator whatever was
+    // typed (also nothing): the database is asked first.
+    void emptyFields_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
-        QTest::newRow("no name") << QString() << QStringLiteral("x");
-        QTest::newRow("blank name") << QStringLiteral("   ") << QStringLiteral("x");
-        QTest::newRow("no password") << QStringLiteral("Zhang") << QString();
+        QTest::addColumn<bool>("usersExist");
+        QTest::newRow("no name") << QString() << QStringLiteral("x") << true;
+        QTest::newRow("blank name") << QStringLiteral("   ") << QStringLiteral("x") << true;
+        QTest::newRow("no password") << QStringLiteral("Zhang") << QString() << true;
+        QTest::newRow("nothing, first start") << QString() << QString() << false;
+        QTest::newRow("no password, first start") << QStringLiteral("boss") << QString() << false;
     }
 
-    void emptyFieldsRefusedBeforeAnything()
+    void emptyFields()
     {
         QFETCH(QString, name);
         QFETCH(QString, password);
+        QFETCH(bool, usersExist);
         LoginFixture f;
-        int opened = 0;
-        f.login().setDatabaseOpener([&opened]() -> std::unique_ptr<orb::Database> {
-            ++opened;
-            throw orb::DbError(QStringLiteral("unreachable"), orb::DbError::Kind::Connection);
-        });
+        if (usersExist)
+            addUser(f.db(), QStringLiteral("Zhang"), QStringLiteral("Secret1"), {}, allRights());
+        else
+            f.db(); // made, without users
         f.typeAndClick(name, password);
-        QCOMPARE(opened, 0);
-        QCOMPARE(f.lastMessage(), orb::wrongInputMessage());
         QVERIFY(f.atLoginPanel());
+        orb::FirstAdminPanel* panel = f.main().firstAdminPanel();
+        if (usersExist) {
+            QCOMPARE(f.lastMessage(), orb::wrongInputMessage());
+            QVERIFY(!panel->isVisible());
+            QCOMPARE(f.main().windowTitle(), orb::Tmain::title());
+        } else {
+            QVERIFY(MessageBox::shown().isEmpty());
+            QVERIFY(panel->isVisible());
+            QCOMPARE(panel->Edit_adminName->text(), name.trimmed());
+        }
     }
 
-    void connectionFailure()
+    // "连接失败!" stays first; the next line says why, so that a damaged file can be told from
+    // a missing server. Nothing is written and the file stays as it was.
+    void connectionFailureSaysWhy_data()
     {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a text file") << QStringLiteral("text") << QStringLiteral("数据库文件不是有效的数据库。");
+        QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("无法打开数据库文件。");
+        QTest::newRow("no server") << QStringLiteral("server") << QStringLiteral("找不到数据库服务器。");
+    }
+
+    void connectionFailureSaysWhy()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, cause);
         LoginFixture f;
-        f.login().setDatabaseOpener([]() -> std::unique_ptr<orb::Database> {
-            throw orb::DbError(QStringLiteral("no server"), orb::DbError::Kind::Connection);
-        });
+        const QDir folder(f.gui().environment().dataFolder());
+        const QString file = folder.filePath(QStringLiteral("orbwell.db"));
+        const QByteArray text = QByteArrayLiteral("Kunden 2023\n13800000000\n").repeated(200);
+        if (what == QLatin1String("text")) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        } else if (what == QLatin1String("folder")) {
+            QVERIFY(folder.mkdir(QStringLiteral("orbwell.db")));
+        } else {
+            // Nothing listens on port 1 of this machine.
+            f.login().setDatabaseOpener([] {
+                orb::ConnectionSettings server;
+                server.engine = orb::SqlEngine::PostgreSQL;
+                server.host = QStringLiteral("127.0.0.1");
+                server.port = 1;
+                server.name = QStringLiteral("orbwell");
+                server.user = QStringLiteral("orbwell");
+                return orb::openAppDatabase(server);
+            });
+        }
+        const QStringList before = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
         f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
-        QCOMPARE(f.lastMessage(), orb::connectionFailedMessage());
         QCOMPARE(MessageBox::shown().size(), 1);
+        const QStringList lines = f.lastMessage().split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() >= 3, qPrintable(f.lastMessage()));
+        QCOMPARE(lines.at(0), orb::connectionFailedMessage());
+        QCOMPARE(lines.at(1), cause);
+        QVERIFY(!lines.at(2).isEmpty()); // the engine's own words follow
         QVERIFY(f.atLoginPanel());
+        QVERIFY(!f.main().firstAdminPanel()->isVisible());
         QCOMPARE(f.main().windowTitle(), orb::Tmain::title());
         QCOMPARE(f.main().Edit10->text(), QStringLiteral("Zhang"));
+
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        if (what == QLatin1String("text"))
+            QCOMPARE(fileContent(file), text);
+        else if (what == QLatin1String("folder"))
+            QVERIFY(QDir(file).isEmpty());
+    }
+
+    // A database file the user may only read: the login reads it, a save says so in words the
+    // user reads, and the file stays as it was.
+    void readOnlyDatabaseFile()
+    {
+        if (orb::test::TestDatabase::usesPostgres())
+            QSKIP("a database file is the embedded database's matter");
+        LoginFixture f;
+        addUser(f.db(), QStringLiteral("Zhang"), QStringLiteral("Secret1"), QStringLiteral("张三"),
+                allRights());
+        const QDir folder(f.gui().environment().dataFolder());
+        const QString file = folder.filePath(QStringLiteral("orbwell.db"));
+        const QByteArray content = fileContent(file);
+        const QStringList before = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const int options = f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt();
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+        {
+            orb::test::WithoutWriteRights reader({f.gui().environment().root(), folder.path()});
+            f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
+            QVERIFY2(f.gui().context().session().loggedIn(), qPrintable(f.lastMessage()));
+            MessageBox::clearShown();
+
+            orb::OptionItemsPage& page = *f.gui().modules().baseInfo->optionPage();
+            f.main().SpeedButton_4->click();
+            page.TreeView2->setCurrentItem(page.categoryNode(QStringLiteral("职务")));
+            page.Edit_item->setText(QStringLiteral("经理"));
+            page.SpeedButton_itemsave->click();
+        }
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const QStringList lines = f.lastMessage().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), QStringLiteral("数据库文件是只读的，无法保存。"));
+        QVERIFY(!lines.at(1).isEmpty());
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt(), options);
+        QCOMPARE(fileContent(file), content);
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
     void enterLogsIn()
@@ -356,6 +495,36 @@ private Q_SLOTS:
         QVERIFY(f.gui().login(QStringLiteral("Zhang"), QStringLiteral("Secret1")));
         QCOMPARE(readFor, QStringLiteral("张三"));
         QVERIFY(applied);
+    }
+
+    // Each caption of the pass is on screen while its stage reads: set before the stage, with
+    // the event loop run once so that it is drawn. A slow step shows its stage's caption.
+    void eachCaptionShowsWhileItsStageRuns()
+    {
+        LoginFixture f;
+        addUser(f.db(), QStringLiteral("Zhang"), QStringLiteral("Secret1"), {}, allRights());
+        TitleWatch watch(f.main());
+        QString seenBySlowStep;
+        QStringList drawnBeforeSlowStep;
+        f.login().addLoginStep([&](orb::Database&, const orb::Session&) {
+            seenBySlowStep = f.main().windowTitle();
+            drawnBeforeSlowStep = watch.drawn;
+            QThread::msleep(100); // a slow module read
+            return std::function<void()>();
+        });
+        QVERIFY(f.gui().login(QStringLiteral("Zhang"), QStringLiteral("Secret1")));
+
+        using orb::LoginStage;
+        QCOMPARE(seenBySlowStep, orb::loginCaption(LoginStage::Lists2));
+        QVERIFY(drawnBeforeSlowStep.contains(orb::loginCaption(LoginStage::Lists2)));
+        QStringList stages;
+        for (LoginStage stage : {LoginStage::Start, LoginStage::Rights, LoginStage::Actions,
+                                 LoginStage::Grids, LoginStage::Grids2, LoginStage::Lists,
+                                 LoginStage::Lists2})
+            stages << orb::loginCaption(stage);
+        QCOMPARE(watch.set, stages + QStringList{orb::Tmain::title()});
+        // Every caption of the pass had its turn of the event loop before the next one came.
+        QCOMPARE(watch.drawn.mid(0, stages.size()), stages);
     }
 
     // --- First start -----------------------------------------------------------------------

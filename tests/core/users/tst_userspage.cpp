@@ -181,14 +181,39 @@ private Q_SLOTS:
         QCOMPARE(f.lastMessage(), orb::UsersPage::saveMessage());
     }
 
+    // 添加 stores nothing: the new user exists on the page until 保存 with a name, a rep name
+    // and a password, like a copy.
     void addThenNameAndPassword()
     {
         PageFixture f;
         f.openPage();
         const int before = f.users();
         f.page->SpeedButton_useradd->click();
-        QCOMPARE(f.users(), before + 1); // posted at once
-        const qint64 id = f.list().field(QStringLiteral("userID")).toLongLong();
+        QCOMPARE(f.users(), before);
+        QCOMPARE(f.list().state(), orb::Dataset::State::Insert);
+        QVERIFY(!f.page->DBEdit_username->isReadOnly());
+        QVERIFY(f.page->rightBoxes.value(QStringLiteral("f2f"))->isChecked());
+        QVERIFY(!f.page->rightBoxes.value(QStringLiteral("f2g"))->isChecked());
+
+        // 保存 without a name (nor a rep name, nor a password) stores nothing.
+        f.page->SpeedButton_usersave->click();
+        QCOMPARE(f.lastMessage(), orb::newUserIncompleteMessage());
+        QCOMPARE(f.users(), before);
+        type(f.page->DBEdit_xsdb, QStringLiteral("赵六"));
+        type(f.page->Edit_password, QStringLiteral("zhao-pw"));
+        f.page->SpeedButton_usersave->click();
+        QCOMPARE(f.lastMessage(), orb::newUserIncompleteMessage());
+        QCOMPARE(f.users(), before);
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE username IS NULL "
+                                              "OR username = ''")).toInt(), 0);
+
+        type(f.page->DBEdit_username, QStringLiteral("zhao"));
+        f.page->SpeedButton_usersave->click();
+        QCOMPARE(f.lastMessage(), orb::UsersPage::saveMessage());
+        QCOMPARE(f.users(), before + 1);
+        const qint64 id = f.db().scalar(QStringLiteral("SELECT userID FROM users WHERE username = ?"),
+                                        {QStringLiteral("zhao")}).toLongLong();
+        QVERIFY(id > f.adminId);
         QCOMPARE(f.stored(id, QStringLiteral("add1")).toString(), QStringLiteral("个人"));
         int set = 0;
         for (const QString& right : allRights()) {
@@ -198,12 +223,6 @@ private Q_SLOTS:
         QCOMPARE(set, 73);
         QVERIFY(orb::toBool(f.stored(id, QStringLiteral("f2f"))));
         QVERIFY(!orb::toBool(f.stored(id, QStringLiteral("f2g"))));
-        QVERIFY(!f.page->DBEdit_username->isReadOnly());
-
-        type(f.page->DBEdit_username, QStringLiteral("zhao"));
-        type(f.page->DBEdit_xsdb, QStringLiteral("赵六"));
-        type(f.page->Edit_password, QStringLiteral("zhao-pw"));
-        f.page->SpeedButton_usersave->click();
         QCOMPARE(f.stored(id, QStringLiteral("username")).toString(), QStringLiteral("zhao"));
         QCOMPARE(f.stored(id, QStringLiteral("xsdb")).toString(), QStringLiteral("赵六"));
         const QString hash = f.stored(id, QStringLiteral("password")).toString();

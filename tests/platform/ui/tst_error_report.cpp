@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/TestEnvironment.h"
 
+#include <QSqlError>
 #include <QTest>
 
 #include <functional>
@@ -20,9 +21,31 @@ private Q_SLOTS:
         QTest::addColumn<std::function<void()>>("fail");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("icon");
-        QTest::newRow("database")
-            << std::function<void()>([] { throw orb::DbError(QStringLiteral("database is locked")); })
-            << QStringLiteral("database is locked") << int(MessageBox::Icon::Critical);
+        // A database failure: our sentence first, the engine's own text on the next line.
+        QTest::newRow("database, cause unknown")
+            << std::function<void()>([] { throw orb::DbError(QStringLiteral("near \"x\": syntax error")); })
+            << QStringLiteral("数据库没有完成这次操作。\nnear \"x\": syntax error")
+            << int(MessageBox::Icon::Critical);
+        QTest::newRow("database, read-only file")
+            << std::function<void()>([] {
+                   throw orb::DbError::fromSqlError(
+                       QSqlError(QStringLiteral("Unable to fetch row"),
+                                 QStringLiteral("attempt to write a readonly database"),
+                                 QSqlError::ConnectionError, QStringLiteral("8")),
+                       orb::SqlEngine::SQLite);
+               })
+            << QStringLiteral("数据库文件是只读的，无法保存。\nattempt to write a readonly database")
+            << int(MessageBox::Icon::Critical);
+        QTest::newRow("database, unique key")
+            << std::function<void()>([] {
+                   throw orb::DbError::fromSqlError(
+                       QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                                 QStringLiteral("ERROR:  duplicate key value(23505)"),
+                                 QSqlError::StatementError, QStringLiteral("23505")),
+                       orb::SqlEngine::PostgreSQL);
+               })
+            << QStringLiteral("数据已经存在，不能重复保存。\nERROR:  duplicate key value(23505)")
+            << int(MessageBox::Icon::Critical);
         QTest::newRow("refusal")
             << std::function<void()>([] { throw orb::UserRefusal(QStringLiteral("资料还没有输入完整。")); })
             << QStringLiteral("资料还没有输入完整。") << int(MessageBox::Icon::Warning);
@@ -55,6 +78,102 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text, text);
         QCOMPARE(int(MessageBox::shown().first().icon), icon);
+    }
+
+    // The cause comes from the engine's code; only a PostgreSQL connection that never reached
+    // the server is read from the client library's text, which has no code.
+    void namesTheCause_data()
+    {
+        using Cause = orb::DbError::Cause;
+        using orb::SqlEngine;
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("connecting");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("sentence");
+        const int lite = int(SqlEngine::SQLite);
+        const int pg = int(SqlEngine::PostgreSQL);
+        QTest::newRow("sqlite read-only") << lite << "8" << "attempt to write a readonly database"
+            << false << int(Cause::ReadOnly) << QStringLiteral("数据库文件是只读的，无法保存。");
+        QTest::newRow("sqlite busy") << lite << "5" << "database is locked" << false
+            << int(Cause::Busy) << QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。");
+        QTest::newRow("sqlite locked table") << lite << "6" << "database table is locked" << false
+            << int(Cause::Busy) << QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。");
+        QTest::newRow("sqlite extended busy") << lite << "517" << "database is locked" << false
+            << int(Cause::Busy) << QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。");
+        QTest::newRow("sqlite not a database") << lite << "26" << "file is not a database" << true
+            << int(Cause::NotADatabase) << QStringLiteral("数据库文件不是有效的数据库。");
+        QTest::newRow("sqlite damaged") << lite << "11" << "database disk image is malformed"
+            << false << int(Cause::Damaged) << QStringLiteral("数据库文件已损坏。");
+        QTest::newRow("sqlite cannot open") << lite << "14" << "unable to open database file"
+            << true << int(Cause::CannotOpen) << QStringLiteral("无法打开数据库文件。");
+        QTest::newRow("sqlite too big") << lite << "18" << "string or blob too big" << false
+            << int(Cause::TooLong) << QStringLiteral("输入的内容太长，数据库无法保存。");
+        QTest::newRow("sqlite plain error") << lite << "1" << "no such table: items" << false
+            << int(Cause::Unknown) << QString();
+        QTest::newRow("pg value too long") << pg << "22001"
+            << "ERROR:  value too long for type character varying(20)" << false
+            << int(Cause::TooLong) << QStringLiteral("输入的内容太长，数据库无法保存。");
+        QTest::newRow("pg read-only") << pg << "25006"
+            << "ERROR:  cannot execute INSERT in a read-only transaction" << false
+            << int(Cause::ReadOnly) << QStringLiteral("数据库文件是只读的，无法保存。");
+        QTest::newRow("pg lock time-out") << pg << "55P03" << "ERROR:  could not obtain lock"
+            << false << int(Cause::Busy)
+            << QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。");
+        QTest::newRow("pg shut down") << pg << "57P01"
+            << "FATAL:  terminating connection due to administrator command" << false
+            << int(Cause::ConnectionLost) << QStringLiteral("与数据库服务器的连接已中断。");
+        QTest::newRow("pg connection class") << pg << "08006" << "connection failure" << false
+            << int(Cause::ConnectionLost) << QStringLiteral("与数据库服务器的连接已中断。");
+        QTest::newRow("pg no answer") << pg << ""
+            << "server closed the connection unexpectedly" << false
+            << int(Cause::ConnectionLost) << QStringLiteral("与数据库服务器的连接已中断。");
+        QTest::newRow("pg qt's own error") << pg << "" << "" << false << int(Cause::Unknown)
+            << QString();
+        QTest::newRow("pg syntax") << pg << "42601" << "ERROR:  syntax error" << false
+            << int(Cause::Unknown) << QString();
+        QTest::newRow("pg no such host") << pg << ""
+            << "could not translate host name \"nohost\" to address: Name or service not known"
+            << true << int(Cause::NoSuchServer) << QStringLiteral("找不到数据库服务器。");
+        QTest::newRow("pg refused") << pg << ""
+            << "connection to server at \"127.0.0.1\", port 1 failed: Connection refused" << true
+            << int(Cause::NoSuchServer) << QStringLiteral("找不到数据库服务器。");
+        QTest::newRow("pg wrong password") << pg << ""
+            << "FATAL:  password authentication failed for user \"orbwell\"" << true
+            << int(Cause::AccessDenied) << QStringLiteral("数据库服务器拒绝了用户名或密码。");
+        QTest::newRow("pg no password") << pg << "" << "fe_sendauth: no password supplied" << true
+            << int(Cause::AccessDenied) << QStringLiteral("数据库服务器拒绝了用户名或密码。");
+        QTest::newRow("pg no database") << pg << ""
+            << "FATAL:  database \"orbwel\" does not exist" << true
+            << int(Cause::NoSuchDatabase) << QStringLiteral("数据库服务器上没有这个数据库。");
+    }
+    void namesTheCause()
+    {
+        QFETCH(int, engine);
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        QFETCH(bool, connecting);
+        QFETCH(int, cause);
+        QFETCH(QString, sentence);
+        const QSqlError driver(QStringLiteral("driver"), text,
+                               connecting ? QSqlError::ConnectionError : QSqlError::StatementError,
+                               code);
+        const auto sqlEngine = orb::SqlEngine(engine);
+        const orb::DbError error = connecting ? orb::DbError::connectionFailure(driver, sqlEngine)
+                                              : orb::DbError::fromSqlError(driver, sqlEngine);
+        QCOMPARE(int(error.cause()), cause);
+        QCOMPARE(error.kind() == orb::DbError::Kind::Connection, connecting);
+        QCOMPARE(orb::databaseCauseSentence(error), sentence);
+
+        // A failed login keeps "连接失败!" first; the cause and the engine's text follow.
+        const QStringList lines =
+            orb::databaseFailureText(error, QStringLiteral("连接失败!")).split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("连接失败!"));
+        QCOMPARE(lines.last(), error.message());
+        QCOMPARE(lines.size(), sentence.isEmpty() ? 2 : 3);
+        if (!sentence.isEmpty())
+            QCOMPARE(lines.at(1), sentence);
     }
 };
 
