@@ -4,14 +4,21 @@
 #include "core/data/TDataModule1.h"
 #include "core/data/TDataModule2.h"
 #include "core/mainwindow/Tmain.h"
+#include "core/session/FirstAdminPanel.h"
+#include "core/session/Session.h"
 #include "platform/ui/MessageBox.h"
+#include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using orb::MessageBox;
 
@@ -156,6 +163,82 @@ private Q_SLOTS:
         QVERIFY(main.Edit123->text().isEmpty());
         QVERIFY(main.Edit124->text().isEmpty());
         QVERIFY(main.findChild<QLineEdit*>(QStringLiteral("Edit10")) == main.Edit10);
+    }
+
+    // --- The first start ----------------------------------------------------------------------
+
+    // No embedded database yet: it is made at start, and the login panel opens on the
+    // administrator step; after it the main window is in its working state.
+    void aFreshDataFolderOpensOnTheAdministratorStep()
+    {
+        orb::test::TestEnvironment env;
+        const QString file = QDir(env.dataFolder()).filePath(QStringLiteral("orbwell.db"));
+        QVERIFY(!QFile::exists(file));
+        orb::Startup startup;
+        QVERIFY(startup.run());
+        orb::Tmain& main = *startup.mainWindow();
+        orb::FirstAdminPanel* panel = main.firstAdminPanel();
+        QVERIFY(panel->isVisible());
+        QVERIFY(!main.ScrollBox27->findChild<QWidget*>(QStringLiteral("Panel_login"))->isVisible());
+        QVERIFY(panel->Edit_adminName->text().isEmpty());
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QFile::permissions(file) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        const QString shots = qEnvironmentVariable("ORBWELL_TEST_SHOTS");
+        if (!shots.isEmpty())
+            main.grab().save(shots + QStringLiteral("/start-administrator-step.png"));
+
+        panel->Edit_adminName->setText(QStringLiteral("boss"));
+        panel->Edit_adminRep->setText(QStringLiteral("老板"));
+        panel->Edit_adminPass->setText(QStringLiteral("Pw-1"));
+        panel->Edit_adminPass2->setText(QStringLiteral("Pw-1"));
+        panel->SpeedButton_admin->click();
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(startup.context()->session().loggedIn());
+        QVERIFY(!main.ScrollBox27->isVisible());
+        QCOMPARE(main.panelInFront(), main.ScrollBox24);
+        QVERIFY(main.SpeedButton_1->isVisible());
+    }
+
+    // A database that holds users: the plain login panel. One that cannot be read waits for
+    // the login to say so, and stays as it was.
+    void anExistingDatabaseOpensOnTheLoginPanel_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("with users") << QStringLiteral("users");
+        QTest::newRow("without users") << QStringLiteral("none");
+        QTest::newRow("a text file") << QStringLiteral("text");
+    }
+    void anExistingDatabaseOpensOnTheLoginPanel()
+    {
+        QFETCH(QString, content);
+        orb::test::TestEnvironment env;
+        const QString file = QDir(env.dataFolder()).filePath(QStringLiteral("orbwell.db"));
+        if (content == QLatin1String("text")) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("not a database\n");
+        } else {
+            orb::test::TestDatabase db(orb::test::TestDatabase::Content::Program, file);
+            if (content == QLatin1String("users"))
+                orb::test::addUser(db.db(), QStringLiteral("Zhang"), QStringLiteral("pw"));
+        }
+        QFile before(file);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        orb::Startup startup;
+        QVERIFY(startup.run());
+        orb::Tmain& main = *startup.mainWindow();
+        const bool firstStart = content == QLatin1String("none");
+        QCOMPARE(main.firstAdminPanel()->isVisible(), firstStart);
+        QCOMPARE(main.ScrollBox27->findChild<QWidget*>(QStringLiteral("Panel_login"))->isVisible(),
+                 !firstStart);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QFile after(file);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
     }
 };
 

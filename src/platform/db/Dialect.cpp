@@ -1,5 +1,7 @@
 #include "platform/db/Dialect.h"
 
+#include "platform/TextLimits.h"
+
 namespace orb {
 
 QString Dialect::containsCondition(const QString& column) const
@@ -24,7 +26,8 @@ QString Dialect::escapeLike(const QString& value)
 
 QString Dialect::containsPattern(const QString& value)
 {
-    return QLatin1Char('%') + escapeLike(value) + QLatin1Char('%');
+    // No more than a field takes: SQLite refuses a pattern over 50 000 bytes.
+    return QLatin1Char('%') + escapeLike(value.left(lineTextMaxLength)) + QLatin1Char('%');
 }
 
 QString Dialect::equalsIgnoreCaseCondition(const QString& column) const

@@ -25,8 +25,8 @@ public:
 
     // "<column> contains ?", ignoring letter case; bind containsPattern(value).
     QString containsCondition(const QString& column) const;
-    // The bound value for containsCondition: the text with %, _ and the escape character made
-    // literal, between two %.
+    // The bound value for containsCondition: the text (its first lineTextMaxLength characters)
+    // with %, _ and the escape character made literal, between two %.
     static QString containsPattern(const QString& value);
     // The escaping alone, for a caller that builds another like-pattern around a value.
     static QString escapeLike(const QString& value);

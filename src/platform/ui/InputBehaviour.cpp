@@ -1,5 +1,6 @@
 #include "platform/ui/InputBehaviour.h"
 
+#include "platform/TextLimits.h"
 #include "platform/ui/Colours.h"
 
 #include <QAbstractButton>
@@ -54,6 +55,16 @@ QWidget* colourTarget(QWidget* widget)
     return InputBehaviour::isAttached(target->window()) ? target : nullptr;
 }
 
+// One-line fields take at most lineTextMaxLength characters unless they set a maximum of their
+// own; the edit lines of date and number spinners keep theirs.
+void limitLength(QLineEdit* edit)
+{
+    constexpr int unset = 32767; // QLineEdit's own default
+    if (edit->maxLength() != unset || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+        return;
+    edit->setMaxLength(lineTextMaxLength);
+}
+
 } // namespace
 
 QColor InputBehaviour::focusColour()
@@ -81,6 +92,8 @@ void InputBehaviour::attach(QWidget* window)
     if (!window || !instance())
         return;
     window->setProperty(attachedProperty, true);
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+        limitLength(edit);
 }
 
 bool InputBehaviour::isAttached(const QWidget* window)
@@ -169,6 +182,11 @@ bool InputBehaviour::handleEnter(QWidget* focus)
 bool InputBehaviour::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        // Fields made after the window was attached (pages put in later, cell editors).
+        if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && isAttached(edit->window()))
+            limitLength(edit);
+        break;
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         // A drop-down's list opening or closing is no change of field.

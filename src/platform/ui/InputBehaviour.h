@@ -15,8 +15,9 @@ class QWidget;
 namespace orb {
 
 // The input behaviour shared by the main window and the dialogs: the focused edit, drop-down or
-// memo turns light green, and Enter moves to the next field as Tab does, except in a memo where
-// it starts a new line. One application-wide event filter serves every window that is attached.
+// memo turns light green, Enter moves to the next field as Tab does, except in a memo where it
+// starts a new line, and a one-line field takes at most lineTextMaxLength characters (unless it
+// sets its own maximum). One application-wide event filter serves every window that is attached.
 class InputBehaviour : public QObject {
     Q_OBJECT
 public:

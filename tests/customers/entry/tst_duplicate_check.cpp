@@ -87,6 +87,10 @@ void TestDuplicateCheck::checks_data()
     QTest::newRow("e-mail empty") << E << " " << silent << "" << L{};
     QTest::newRow("web site ignores case") << W << "beike.com" << search << "" << L{1};
     QTest::newRow("web site empty") << W << "" << silent << "" << L{};
+    // More than a field takes: the check looks at the first 255 characters, and the engine
+    // accepts the pattern.
+    QTest::newRow("a name of 20 000 characters")
+        << F << QString(20000, QChar(0x534E)) << search << "" << L{};
 }
 
 void TestDuplicateCheck::checks()

@@ -21,6 +21,7 @@
 #include "support/TestEnvironment.h"
 #include "support/UserInput.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void similarCustomersAndReview();
     void checksWithoutList();
     void failedSaveKeepsTheForm();
+    void overLongInput();
     void toolbarOpensAndSaves();
     void screenshot();
 };
@@ -494,6 +496,25 @@ void TestNewCustomerDialog::failedSaveKeepsTheForm()
     dialog.RadioButton2->setChecked(true);
     dialog.SpeedButton1->click();
     QCOMPARE(value(db(), "customer", "nowman", "custID", 1).toString(), QStringLiteral("协同跟踪"));
+}
+
+// A field takes 255 characters at most, whatever is pasted into it, and its check still runs.
+void TestNewCustomerDialog::overLongInput()
+{
+    addCustomer(db(), 1, {{QStringLiteral("namefull"), QStringLiteral("北京华南科技有限公司")}});
+    orb::Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
+    dialog.show();
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            QVERIFY2(edit->maxLength() == 255, qPrintable(edit->objectName()));
+    }
+    dialog.Edit1->setText(QString(20000, QChar(0x534E)));
+    QCOMPARE(dialog.Edit1->text(), QString(255, QChar(0x534E)));
+    type(dialog.Edit2, QString(300, QChar(0x534E)));
+    QCOMPARE(dialog.Edit2->text().size(), 255);
+    dialog.SpeedButton2->click();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(lastMessage(), QStringLiteral("资料库里没有相同或相似的客户全称"));
 }
 
 void TestNewCustomerDialog::toolbarOpensAndSaves()
