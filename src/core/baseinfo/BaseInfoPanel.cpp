@@ -7,7 +7,9 @@
 #include "core/baseinfo/TshowitemForm.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
+#include "core/session/Session.h"
 #include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -55,9 +57,10 @@ const char* const deleteCaption = "删除记录";
 
 // --- 分类选项 ------------------------------------------------------------------------------------
 
-OptionItemsPage::OptionItemsPage(TDataModule1& dataModule, QWidget* parent)
+OptionItemsPage::OptionItemsPage(TDataModule1& dataModule, PageRight allowed, QWidget* parent)
     : QWidget(parent)
     , dataModule_(dataModule)
+    , allowed_(std::move(allowed))
 {
     setObjectName(QStringLiteral("Panel_items"));
 
@@ -169,7 +172,7 @@ void OptionItemsPage::SpeedButton_itemsaveClick()
 {
     const QString option = Edit_item->text().trimmed();
     const QString category = selectedCategory();
-    if (option.isEmpty() || category.isEmpty())
+    if (!allowed_() || option.isEmpty() || category.isEmpty())
         return;
     Database* db = dataModule_.ADOConnection1();
     if (!db)
@@ -186,7 +189,7 @@ void OptionItemsPage::SpeedButton_itemsaveClick()
 void OptionItemsPage::SpeedButton_itemeditClick()
 {
     Dataset& items = dataModule_.ADOQuery13();
-    if (!items.isOpen() || items.isEmpty())
+    if (!allowed_() || !items.isOpen() || items.isEmpty())
         return;
     TshowitemForm form(items, window());
     form.exec();
@@ -194,6 +197,8 @@ void OptionItemsPage::SpeedButton_itemeditClick()
 
 void OptionItemsPage::SpeedButton_itemdeleteClick()
 {
+    if (!allowed_())
+        return;
     if (!MessageBox::askYesNo(this, QString::fromUtf8(deleteQuestion),
                               QString::fromUtf8(deleteCaption), MessageBox::Icon::Warning))
         return;
@@ -204,9 +209,10 @@ void OptionItemsPage::SpeedButton_itemdeleteClick()
 
 // --- 自定义字段 ----------------------------------------------------------------------------------
 
-FieldCaptionPage::FieldCaptionPage(TDataModule1& dataModule, QWidget* parent)
+FieldCaptionPage::FieldCaptionPage(TDataModule1& dataModule, PageRight allowed, QWidget* parent)
     : QWidget(parent)
     , dataModule_(dataModule)
+    , allowed_(std::move(allowed))
 {
     setObjectName(QStringLiteral("Panel_fieldinfo"));
 
@@ -287,7 +293,7 @@ void FieldCaptionPage::openPage()
 void FieldCaptionPage::SpeedButton_fieldsaveClick()
 {
     Database* db = dataModule_.ADOConnection1();
-    if (!db)
+    if (!db || !allowed_())
         return;
     UserCaptions captions;
     for (const QString& column : captionColumns())
@@ -302,21 +308,26 @@ void FieldCaptionPage::SpeedButton_fieldsaveClick()
 
 void FieldCaptionPage::valueListClick(int tag)
 {
+    if (!allowed_())
+        return;
     Tfielditem dialog(dataModule_, tag, window());
     dialog.exec();
 }
 
 // --- The panel -----------------------------------------------------------------------------------
 
-BaseInfoPanel::BaseInfoPanel(TDataModule1& dataModule, QWidget* parent)
+BaseInfoPanel::BaseInfoPanel(TDataModule1& dataModule, const Session& session, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel_baseinfo"));
+    auto right = [&session](const char* name) {
+        return [&session, name] { return session.hasRight(QLatin1String(name)); };
+    };
     pages_ = named(new QStackedWidget(this), QStringLiteral("Notebook_baseinfo"));
-    optionPage_ = new OptionItemsPage(dataModule, pages_);
-    fieldPage_ = new FieldCaptionPage(dataModule, pages_);
+    optionPage_ = new OptionItemsPage(dataModule, right("d1"), pages_);
+    fieldPage_ = new FieldCaptionPage(dataModule, right("d2"), pages_);
     columnPage_ = new DisplayFieldEditor([&dataModule] { return dataModule.ADOConnection1(); },
-                                         pages_);
+                                         right("d3"), pages_);
     pages_->addWidget(optionPage_);
     pages_->addWidget(fieldPage_);
     pages_->addWidget(columnPage_);
@@ -356,13 +367,15 @@ void BaseInfoPanel::showColumnPage()
 
 BaseInfoPanel* installBaseInfoPanel(Tmain& main, AppContext& context)
 {
-    auto* panel = new BaseInfoPanel(context.dataModule1());
+    auto* panel = new BaseInfoPanel(context.dataModule1(), context.session());
     main.mountModule(QStringLiteral("ScrollBox43"), panel);
     main.connectEntry(QStringLiteral("SpeedButton_d1"), panel, [panel] { panel->showOptionPage(); });
     main.connectEntry(QStringLiteral("SpeedButton_d2"), panel, [panel] { panel->showFieldPage(); });
     main.connectEntry(QStringLiteral("SpeedButton_d3"), panel, [panel] { panel->showColumnPage(); });
-    // The 基础信息 group button shows the panel; the panel then starts on an empty option list.
-    main.connectEntry(QStringLiteral("SpeedButton_4"), panel, [panel] { panel->openArea(); });
+    // Once the 基础信息 group button has shown the panel, it starts on an empty option list. As
+    // a step of the opening it runs only after the connection probe passed.
+    main.navigator().hooks(QStringLiteral("ScrollBox43"))
+        .addOpened<BaseInfoPanel>(panel, [](BaseInfoPanel& area) { area.openArea(); });
     return panel;
 }
 

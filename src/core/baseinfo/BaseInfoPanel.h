@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,13 +25,19 @@ class DataGrid;
 class Database;
 class Dataset;
 class DisplayFieldEditor;
+class Session;
+
+// Whether the user holds the right of a page (d1, d2, d3), asked inside every action that
+// changes the page's data: the menu hides the page from users without it, and the actions hold
+// even when called some other way.
+using PageRight = std::function<bool()>;
 
 // 分类选项: the category tree, the option list of the chosen category (the data module's
 // option-list dataset) and the inputs to add, change and delete options.
 class OptionItemsPage : public QWidget {
     Q_OBJECT
 public:
-    OptionItemsPage(TDataModule1& dataModule, QWidget* parent = nullptr);
+    OptionItemsPage(TDataModule1& dataModule, PageRight allowed, QWidget* parent = nullptr);
 
     // The page comes to the front: an empty list, both inputs empty.
     void openPage();
@@ -55,6 +63,7 @@ private:
     void listCategory(const QString& category);
 
     TDataModule1& dataModule_;
+    PageRight allowed_;
 };
 
 // 自定义字段: the captions of the user-defined fields on six tabs, each with a "..." button that
@@ -62,7 +71,7 @@ private:
 class FieldCaptionPage : public QWidget {
     Q_OBJECT
 public:
-    FieldCaptionPage(TDataModule1& dataModule, QWidget* parent = nullptr);
+    FieldCaptionPage(TDataModule1& dataModule, PageRight allowed, QWidget* parent = nullptr);
 
     // The page comes to the front: the first tab, every caption read afresh.
     void openPage();
@@ -78,6 +87,7 @@ public:
 
 private:
     TDataModule1& dataModule_;
+    PageRight allowed_;
     QHash<QString, QLineEdit*> edits_;
     QHash<QString, QPushButton*> buttons_;
 };
@@ -86,7 +96,8 @@ private:
 class BaseInfoPanel : public QWidget {
     Q_OBJECT
 public:
-    BaseInfoPanel(TDataModule1& dataModule, QWidget* parent = nullptr);
+    // The pages' rights are those of `session`, which outlives the panel.
+    BaseInfoPanel(TDataModule1& dataModule, const Session& session, QWidget* parent = nullptr);
 
     // The group button 基础信息: the option page in front with its tree fully expanded.
     void openArea();
@@ -108,8 +119,8 @@ private:
 };
 
 // Puts the three pages into the body of ScrollBox43, right of its page list, and connects the
-// list buttons SpeedButton_d1 … SpeedButton_d3 and the group button 基础信息 to them. Returns the
-// panel (owned by the body).
+// list buttons SpeedButton_d1 … SpeedButton_d3 and the opening of the panel by the group button
+// 基础信息 (after its connection probe) to them. Returns the panel (owned by the body).
 BaseInfoPanel* installBaseInfoPanel(Tmain& main, AppContext& context);
 
 } // namespace orb

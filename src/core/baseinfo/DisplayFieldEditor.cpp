@@ -163,9 +163,11 @@ void DisplayFieldTab::downClick()
 
 // --- DisplayFieldEditor --------------------------------------------------------------------------
 
-DisplayFieldEditor::DisplayFieldEditor(DatabaseSource database, QWidget* parent)
+DisplayFieldEditor::DisplayFieldEditor(DatabaseSource database, RightCheck allowed,
+                                       QWidget* parent)
     : QWidget(parent)
     , database_(std::move(database))
+    , allowed_(std::move(allowed))
 {
     setObjectName(QStringLiteral("Panel_display"));
     PageControl_display = new QTabWidget(this);
@@ -220,7 +222,7 @@ void DisplayFieldEditor::reloadActiveTab()
 void DisplayFieldEditor::saveClick(DisplayFieldTab* page)
 {
     Database* db = database_ ? database_() : nullptr;
-    if (!page || !db)
+    if (!page || !db || !allowed_ || !allowed_())
         return;
     try {
         if (saveDisplayColumns(*db, page->kind(), page->displayedCaptions())

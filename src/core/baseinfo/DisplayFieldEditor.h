@@ -56,8 +56,10 @@ class DisplayFieldEditor : public QWidget {
     Q_OBJECT
 public:
     using DatabaseSource = std::function<Database*()>;
+    // Whether the user may store the column lists (the right d3), asked at every 保存.
+    using RightCheck = std::function<bool()>;
 
-    DisplayFieldEditor(DatabaseSource database, QWidget* parent = nullptr);
+    DisplayFieldEditor(DatabaseSource database, RightCheck allowed, QWidget* parent = nullptr);
 
     // The page comes to the front: reload the active tab.
     void openPage();
@@ -70,6 +72,7 @@ public:
 
 private:
     DatabaseSource database_;
+    RightCheck allowed_;
     QList<DisplayFieldTab*> tabs_;
 };
 

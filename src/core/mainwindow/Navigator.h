@@ -3,6 +3,7 @@
 #include "core/mainwindow/OpenerTable.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -26,6 +27,19 @@ struct ModuleHooks {
     std::function<void(const Opener&)> opened;
     // Closes the module's list when its panel's close button is pressed.
     std::function<void()> closed;
+
+    // Adds a last step to `opened` for as long as `owner` lives, after the steps already there.
+    template <typename Owner>
+    void addOpened(Owner* owner, std::function<void(Owner&)> step)
+    {
+        opened = [before = opened, owner = QPointer<Owner>(owner),
+                  step = std::move(step)](const Opener& row) {
+            if (before)
+                before(row);
+            if (owner)
+                step(*owner);
+        };
+    }
 };
 
 // Runs the module openers of the main window from the opener table: probe, view scope, query,

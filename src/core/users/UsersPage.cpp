@@ -24,7 +24,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QScrollArea>
@@ -493,13 +492,8 @@ UsersPage& installUsersPage(Tmain& main, AppContext& context)
     main.connectEntry(QStringLiteral("SpeedButton203"), page, [page] { page->open(); });
 
     // The 系统管理 group button hides the panel's pages and loads the group levels.
-    ModuleHooks& hooks = main.navigator().hooks(QStringLiteral("ScrollBox47"));
-    hooks.opened = [before = hooks.opened, page = QPointer<UsersPage>(page)](const Opener& row) {
-        if (before)
-            before(row);
-        if (page)
-            page->panelOpened();
-    };
+    main.navigator().hooks(QStringLiteral("ScrollBox47"))
+        .addOpened<UsersPage>(page, [](UsersPage& users) { users.panelOpened(); });
     return *page;
 }
 

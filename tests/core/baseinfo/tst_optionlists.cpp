@@ -1,5 +1,7 @@
 #include "tst_baseinfo_fixture.h"
 
+#include "core/baseinfo/DisplayFieldEditor.h"
+#include "core/baseinfo/FieldInfo.h"
 #include "core/baseinfo/OptionLists.h"
 #include "core/baseinfo/TshowitemForm.h"
 #include "platform/db/Dataset.h"
@@ -9,7 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -52,6 +57,24 @@ QList<ItemRow> rowsOf(Database& db)
                      q.value(3).toString()});
     }
     return rows;
+}
+
+// Whether an action opened a modal window (closed at once, so that a wrong opening fails the
+// test instead of waiting for a user).
+bool opensModal(const std::function<void()>& action)
+{
+    bool opened = false;
+    QTimer guard;
+    guard.setInterval(20);
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    guard.start();
+    action();
+    return opened;
 }
 
 } // namespace
@@ -341,6 +364,63 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].sortId, qint64(1));
         QCOMPARE(orb::loadRegionList(f.db()), (QStringList{"广东", "  广州"}));
+    }
+
+    // A failed connection probe ends the click of 基础信息: the probe's message, nothing after it.
+    void failedProbeEndsTheClick()
+    {
+        BaseInfoFixture f;
+        int ended = 0;
+        f.main().setProgramEnder([&ended] { ++ended; });
+        f.db().exec(QStringLiteral("DROP TABLE flow"));
+        f.db().exec(QStringLiteral("DROP TABLE items"));
+        f.main().SpeedButton_4->click();
+        QCOMPARE(ended, 1);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(MessageBox::shown().first().text.startsWith(QStringLiteral("连接服务器已中断")));
+        QCOMPARE(f.main().panelInFront()->objectName(), QStringLiteral("ScrollBox27"));
+    }
+
+    // The actions of the three pages check their rights (d1, d2, d3) again inside: called
+    // directly without them, nothing is asked, opened or written; the pages stay as they are.
+    void actionsNeedThePageRight()
+    {
+        BaseInfoFixture f({QStringLiteral("d")});
+        f.panel().openArea();
+        orb::OptionItemsPage& page = *f.panel().optionPage();
+        QTreeWidgetItem* titles = page.categoryNode(QStringLiteral("职务"));
+        page.TreeView2->setCurrentItem(titles);
+        page.TreeView2Click(titles);
+        orb::Dataset& items = f.dataModule().ADOQuery13();
+        const int listed = items.count();
+        QVERIFY(listed > 0); // the list still shows
+        const int before = int(rowsOf(f.db()).size());
+
+        page.Edit_item->setText(QStringLiteral("经理"));
+        page.SpeedButton_itemsaveClick();
+        QVERIFY(!opensModal([&] { page.SpeedButton_itemeditClick(); }));
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        page.SpeedButton_itemdeleteClick();
+        QCOMPARE(int(rowsOf(f.db()).size()), before);
+        QCOMPARE(items.count(), listed);
+
+        orb::FieldCaptionPage& fields = *f.panel().fieldPage();
+        f.panel().showFieldPage();
+        fields.captionEdit(QStringLiteral("c1"))->setText(QStringLiteral("等级"));
+        fields.SpeedButton_fieldsaveClick();
+        QVERIFY(!opensModal([&] { fields.valueListClick(orb::valueListTag(QStringLiteral("c1"))); }));
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM fieldinfo WHERE c1 = ?"),
+                               {QStringLiteral("等级")}).toInt(), 0);
+
+        orb::DisplayFieldEditor& columns = *f.panel().columnPage();
+        f.panel().showColumnPage();
+        const QVariant stored = f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM displayfield"));
+        orb::DisplayFieldTab* tab = columns.activeTab();
+        tab->ListBox_show->setCurrentRow(0);
+        tab->dropClick();
+        columns.saveClick(tab);
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM displayfield")), stored);
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 };
 
