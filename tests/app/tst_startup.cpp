@@ -6,6 +6,7 @@
 #include "core/mainwindow/Tmain.h"
 #include "core/session/FirstAdminPanel.h"
 #include "core/session/Session.h"
+#include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -158,6 +160,17 @@ private Q_SLOTS:
         QVERIFY(main.Edit10->isVisible());
         QVERIFY(main.Edit26->isVisible());
         QCOMPARE(main.Edit26->echoMode(), QLineEdit::Password);
+        // Masked with "*" as the original; still light green while it has the focus.
+        QCOMPARE(main.Edit26->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                 main.Edit26),
+                 int(u'*'));
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.Edit26->setFocus();
+        QTRY_VERIFY(main.Edit26->hasFocus());
+        const QImage field = main.Edit26->grab().toImage();
+        QCOMPARE(field.pixelColor(field.width() - 6, field.height() / 2),
+                 orb::InputBehaviour::focusColour());
         QCOMPARE(main.SpeedButton100->text(), QStringLiteral(" 登 陆 "));
         QVERIFY(!main.Edit25->isVisible());
         QVERIFY(main.Edit123->text().isEmpty());

@@ -41,9 +41,16 @@ QUrl vendorPage(const QString& path)
     return url;
 }
 
-QUrl trainingPage()
+QUrl trainingPage(const QString& dataFolder)
 {
-    return webSetting("vendor/trainingUrl");
+    const auto settings = Settings::open();
+    const QString set = settings->value(QStringLiteral("vendor/trainingUrl")).toString().trimmed();
+    if (!set.isEmpty()) {
+        const QUrl url = QUrl::fromUserInput(set, dataFolder, QUrl::AssumeLocalFile);
+        if (isWeb(url) || url.isLocalFile())
+            return url;
+    }
+    return QUrl::fromLocalFile(QDir(dataFolder).filePath(QString::fromUtf8(trainingPageName)));
 }
 
 QString vendorNote()

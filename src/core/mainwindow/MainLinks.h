@@ -8,11 +8,15 @@ namespace orb {
 // Where the main window's pages lie: the start page, the help page, the maker's web server.
 //
 // The maker's server is read from the settings file, group "vendor": `baseUrl` (home page; the
-// online pages and the FAQ lie below it) and `trainingUrl` (the training page). Only http and
-// https addresses count; with none set the pages show a short local note instead.
+// online pages and the FAQ lie below it). Only http and https addresses count; with none set the
+// pages show a short local note instead.
 QUrl vendorBase();
 QUrl vendorPage(const QString& path); // empty without a base
-QUrl trainingPage();
+
+// The training page of [ 现场培训 ]: the setting vendor/trainingUrl when it names a web page
+// (http, https) or a local file (a path or a file: address), else the data folder's own page.
+QUrl trainingPage(const QString& dataFolder);
+inline constexpr const char* trainingPageName = "zelvo现场培训.htm";
 
 // The online pages of the maker's server.
 inline constexpr const char* faqPath = "/fqa.asp";

@@ -496,7 +496,12 @@ void Tmain::SpeedButton248Click()
 
 void Tmain::SpeedButton249Click()
 {
-    openOrNote(this, trainingPage());
+    // A missing page is the desktop's to report.
+    const QUrl page = trainingPage(DataFolder::path());
+    if (page.isLocalFile())
+        Shell::openLocalFile(page.toLocalFile());
+    else
+        Shell::openUrl(page);
 }
 
 void Tmain::SpeedButton250Click()

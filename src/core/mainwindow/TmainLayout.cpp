@@ -400,7 +400,7 @@ void Tmain::buildLoginPanel()
     auto* form = new QFormLayout;
     Edit10 = named(new QLineEdit(box), "Edit10");
     Edit26 = named(new QLineEdit(box), "Edit26");
-    Edit26->setEchoMode(QLineEdit::Password);
+    InputBehaviour::maskPassword(Edit26);
     form->addRow(QStringLiteral("用户名："), Edit10);
     form->addRow(QStringLiteral("密  码："), Edit26);
     boxLayout->addLayout(form);

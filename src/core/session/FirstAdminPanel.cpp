@@ -1,5 +1,7 @@
 #include "core/session/FirstAdminPanel.h"
 
+#include "platform/ui/InputBehaviour.h"
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +43,7 @@ FirstAdminPanel::FirstAdminPanel(QWidget* parent)
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         if (secret)
-            e->setEchoMode(QLineEdit::Password);
+            InputBehaviour::maskPassword(e);
         return e;
     };
     Edit_adminName = edit("Edit_adminName", false);

@@ -83,7 +83,7 @@ Tuserchangeform::Tuserchangeform(Database& db, qint64 userId, QWidget* parent)
     Edit1 = edit(Panel1, "Edit1", editAt(0), true);
     label(Panel1, QStringLiteral("密码："), labelAt(1));
     Edit2 = edit(Panel1, "Edit2", editAt(1), true);
-    Edit2->setEchoMode(QLineEdit::Password);
+    InputBehaviour::maskPassword(Edit2);
     label(Panel1, QStringLiteral("销售代表："), labelAt(2));
     Edit3 = edit(Panel1, "Edit3", editAt(2), true);
 
@@ -92,7 +92,7 @@ Tuserchangeform::Tuserchangeform(Database& db, qint64 userId, QWidget* parent)
     Edit4 = edit(Panel2, "Edit4", editAt(0), false);
     label(Panel2, QStringLiteral("密码："), labelAt(1));
     Edit5 = edit(Panel2, "Edit5", editAt(1), false);
-    Edit5->setEchoMode(QLineEdit::Password);
+    InputBehaviour::maskPassword(Edit5);
     label(Panel2, QStringLiteral("销售代表："), labelAt(2));
     Edit6 = edit(Panel2, "Edit6", editAt(2), false);
     auto* star = new QLabel(QStringLiteral("*"), Panel2);

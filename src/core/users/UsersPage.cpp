@@ -15,6 +15,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -143,7 +144,7 @@ UsersPage::UsersPage(AppContext& context, QWidget* parent)
     auto* form = new QGridLayout(identity);
     DBEdit_username = lineEdit(identity, "DBEdit_username");
     Edit_password = lineEdit(identity, "Edit_password");
-    Edit_password->setEchoMode(QLineEdit::Password);
+    InputBehaviour::maskPassword(Edit_password);
     DBEdit_xsdb = lineEdit(identity, "DBEdit_xsdb");
     DBComboBox5 = comboBox(identity, "DBComboBox5", true);
     DBComboBox6 = comboBox(identity, "DBComboBox6", true);

@@ -133,6 +133,14 @@ void InputBehaviour::keepColours(QWidget* field)
         field->setProperty(keepColoursProperty, true);
 }
 
+void InputBehaviour::maskPassword(QLineEdit* field)
+{
+    if (!field)
+        return;
+    field->setEchoMode(QLineEdit::Password);
+    field->setStyleSheet(QStringLiteral("lineedit-password-character: %1;").arg(int(u'*')));
+}
+
 void InputBehaviour::paintFocused(QWidget* widget)
 {
     for (const Saved& s : std::as_const(saved_)) {

@@ -42,6 +42,9 @@ public:
     // own).
     static void keepColours(QWidget* field);
 
+    // A password field: what is typed shows as "*", one per character.
+    static void maskPassword(QLineEdit* field);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

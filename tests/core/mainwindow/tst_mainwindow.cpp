@@ -17,6 +17,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -375,6 +378,44 @@ private Q_SLOTS:
                  (QList<QUrl>{QUrl(QStringLiteral("https://vendor.example")),
                               QUrl(QStringLiteral("https://vendor.example/lesson.htm")),
                               QUrl(QStringLiteral("https://vendor.example/fqa.asp")), help}));
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    // [ 现场培训 ]: the data folder's own training page, unless the setting names a web page or a
+    // local file; any other address counts as none.
+    void trainingPage_data()
+    {
+        QTest::addColumn<QString>("setting");  // "<root>" stands for the test's own folder
+        QTest::addColumn<QString>("opened");   // "<data>" for the data folder
+        const QString shipped = QStringLiteral("<data>/") + QString::fromUtf8(orb::trainingPageName);
+        QTest::newRow("none") << QString() << shipped;
+        QTest::newRow("a web page") << QStringLiteral("https://vendor.example/lesson.htm")
+                                    << QStringLiteral("https://vendor.example/lesson.htm");
+        QTest::newRow("a local file") << QStringLiteral("<root>/lesson.htm")
+                                      << QStringLiteral("<root>/lesson.htm");
+        QTest::newRow("a file address") << QStringLiteral("file://<root>/lesson.htm")
+                                        << QStringLiteral("<root>/lesson.htm");
+        QTest::newRow("another scheme") << QStringLiteral("ftp://vendor.example/lesson.htm")
+                                        << shipped;
+    }
+    void trainingPage()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, opened);
+        MainFixture f(MainFixture::Connection::None);
+        const QString root = f.gui().environment().root();
+        QFile lesson(QDir(root).filePath(QStringLiteral("lesson.htm")));
+        QVERIFY(lesson.open(QIODevice::WriteOnly));
+        lesson.close();
+        setVendorSettings(QString(), setting.replace(QStringLiteral("<root>"), root));
+        opened.replace(QStringLiteral("<root>"), root)
+            .replace(QStringLiteral("<data>"), orb::DataFolder::path());
+        const QUrl expected = opened.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(opened)
+                                                                  : QUrl(opened);
+        if (expected.isLocalFile())
+            QVERIFY(QFileInfo(expected.toLocalFile()).isFile());
+        f.main().SpeedButton249->click();
+        QCOMPARE(orb::Shell::opened(), QList<QUrl>{expected});
         QVERIFY(MessageBox::shown().isEmpty());
     }
 
