@@ -176,6 +176,29 @@ private Q_SLOTS:
         QVERIFY(main.Edit123->text().isEmpty());
         QVERIFY(main.Edit124->text().isEmpty());
         QVERIFY(main.findChild<QLineEdit*>(QStringLiteral("Edit10")) == main.Edit10);
+
+        // The panel's pictures: five small ones along the top, a banner above the box, a large
+        // one at the bottom right.
+        QCoreApplication::processEvents();
+        QWidget* panel = main.ScrollBox27;
+        auto at = [panel](const QWidget* w) { return QRect(w->mapTo(panel, QPoint()), w->size()); };
+        const QList<QLabel*> stages =
+            main.Panel_loginstages->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(stages.size(), 5);
+        const QRect box = at(main.ScrollBox27->findChild<QWidget*>(QStringLiteral("Panel_login")));
+        const QRect banner = at(main.Image_loginbanner);
+        for (const QLabel* stage : stages) {
+            QVERIFY(!stage->pixmap().isNull());
+            QVERIFY(at(stage).bottom() < banner.top());
+        }
+        QVERIFY(at(stages.first()).left() < 40 && at(stages.last()).right() > panel->width() - 40);
+        QVERIFY(banner.bottom() < box.top());
+        QCOMPARE(banner.center().x(), box.center().x());
+        const QRect corner = at(main.Image_logincorner);
+        QVERIFY(!main.Image_logincorner->pixmap().isNull());
+        QVERIFY(main.Image_logincorner->isVisible());
+        QVERIFY(panel->width() - corner.right() <= 10 && panel->height() - corner.bottom() <= 10);
+        QVERIFY(!corner.intersects(box));
     }
 
     // --- The first start ----------------------------------------------------------------------

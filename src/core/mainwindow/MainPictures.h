@@ -35,4 +35,10 @@ QPixmap glyph(Glyph kind, const QSize& size);
 // The tab-shaped backgrounds under the group buttons.
 QPixmap groupSlot(const QSize& size);
 
+// The login panel's pictures: the banner above the login box, the five small pictures along
+// the top (the stages of the sales pipeline, index 0 … 4) and the large one at the bottom right.
+QPixmap loginBanner(const QSize& size);
+QPixmap loginStage(int index, const QSize& size);
+QPixmap loginCorner(const QSize& size);
+
 } // namespace orb

@@ -574,6 +574,12 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event)
         layoutMenuBand();
         return false;
     }
+    if (watched == ScrollBox27 && type == QEvent::Resize) {
+        const int margin = 8;
+        Image_logincorner->move(ScrollBox27->width() - Image_logincorner->width() - margin,
+                                ScrollBox27->height() - Image_logincorner->height() - margin);
+        return false;
+    }
     if (type == QEvent::MouseButtonRelease) {
         if (watched == Image_up)
             Image_upClick();

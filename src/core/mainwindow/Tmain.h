@@ -243,8 +243,11 @@ public:
     // Session fields
     QLabel* verson = nullptr;  // view scope, never shown
 
-    // Login panel
+    // Login panel, with its pictures
     QWidget* ScrollBox27 = nullptr;
+    QWidget* Panel_loginstages = nullptr;  // the five small pictures along the top
+    QLabel* Image_loginbanner = nullptr;   // above the login box
+    QLabel* Image_logincorner = nullptr;   // the large one at the bottom right
     QLineEdit* Edit10 = nullptr;        // user name
     QLineEdit* Edit26 = nullptr;        // password
     QPushButton* SpeedButton100 = nullptr;

@@ -384,8 +384,30 @@ void Tmain::buildSubMenus(QWidget* root)
 void Tmain::buildLoginPanel()
 {
     ScrollBox27 = named(new QWidget, "ScrollBox27");
+    fillWith(ScrollBox27, Qt::white);
     auto* outer = new QVBoxLayout(ScrollBox27);
+    outer->setContentsMargins(16, 12, 16, 12);
+
+    // Five small pictures along the top: the stages a prospect goes through.
+    Panel_loginstages = named(new QWidget(ScrollBox27), "Panel_loginstages");
+    auto* stages = new QHBoxLayout(Panel_loginstages);
+    stages->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            stages->addStretch(1);
+        auto* stage = new QLabel(Panel_loginstages);
+        stage->setObjectName(QStringLiteral("Image_login%1").arg(i + 1));
+        stage->setPixmap(loginStage(i, QSize(72, 54)));
+        stages->addWidget(stage);
+    }
+    outer->addWidget(Panel_loginstages);
     outer->addStretch(1);
+
+    // The large picture lies in the bottom right corner, behind the boxes (placed on resize).
+    Image_logincorner = picture(ScrollBox27, "Image_logincorner", loginCorner(QSize(200, 150)),
+                                {0, 0, 200, 150});
+    Image_logincorner->lower();
+    ScrollBox27->installEventFilter(this);
 
     auto* box = named(new QWidget(ScrollBox27), "Panel_login");
     loginBox_ = box;
@@ -411,10 +433,17 @@ void Tmain::buildLoginPanel()
     firstAdmin_ = new FirstAdminPanel(ScrollBox27);
     firstAdmin_->hide();
 
+    // The banner above the box.
+    Image_loginbanner = picture(ScrollBox27, "Image_loginbanner", loginBanner(QSize(320, 56)),
+                                {0, 0, 320, 56});
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(Image_loginbanner);
+    column->addWidget(box);
+    column->addWidget(firstAdmin_);
     auto* centre = new QHBoxLayout;
     centre->addStretch(1);
-    centre->addWidget(box);
-    centre->addWidget(firstAdmin_);
+    centre->addLayout(column);
     centre->addStretch(1);
     outer->addLayout(centre);
     outer->addStretch(2);
