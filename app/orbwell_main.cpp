@@ -1,4 +1,7 @@
+#include "app/CleanExit.h"
 #include "app/Startup.h"
+#include "app/Translations.h"
+#include "core/mainwindow/Tmain.h"
 
 #include <QApplication>
 
@@ -8,7 +11,13 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("orbwell"));
 
     orb::Startup startup;
+    orb::installCleanExit([&startup] {
+        if (orb::Tmain* main = startup.mainWindow())
+            main->closeWithoutAsking();
+    });
     if (!startup.run())
         return 1;
+    if (orb::cleanExitRequested())
+        return 0; // told to end while starting: nothing has been opened yet
     return app.exec();
 }

@@ -555,9 +555,16 @@ void Tmain::setCaptionColour(QWidget* widget, const QColor& colour)
     widget->setPalette(pal);
 }
 
+void Tmain::closeWithoutAsking()
+{
+    askBeforeClosing_ = false;
+    close();
+    askBeforeClosing_ = true;
+}
+
 void Tmain::closeEvent(QCloseEvent* event)
 {
-    if (!FormCloseQuery()) {
+    if (askBeforeClosing_ && !FormCloseQuery()) {
         event->ignore();
         return;
     }

@@ -139,6 +139,9 @@ public:
     void SpeedButton251Click();  // [  关  于  ]
     bool FormCloseQuery();
     void FormClose();
+    // Closes the window as the user's close does, without the question: the program has been
+    // told to end (a signal).
+    void closeWithoutAsking();
 
     // --- Controls (the original's names) ------------------------------------------------------
     QWidget* Panel_zelvo = nullptr;
@@ -345,6 +348,7 @@ private:
     QWidget* loginBox_ = nullptr;
     FirstAdminPanel* firstAdmin_ = nullptr;
     std::function<void()> ender_;
+    bool askBeforeClosing_ = true;
 };
 
 } // namespace orb
