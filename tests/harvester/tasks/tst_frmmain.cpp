@@ -429,7 +429,7 @@ private Q_SLOTS:
         MessageBox::clearShown();
         MessageBox::queueAnswer(MessageBox::Answer::Yes);
         main->actDeleTask->trigger();
-        QCOMPARE(lastText(), QStringLiteral("字段表已锁定"));
+        QCOMPARE(lastText(), QStringLiteral("数据库没有完成这次操作。\n字段表已锁定"));
         QCOMPARE(countRows(db(), "tasks"), 2);
         QCOMPARE(countRows(db(), "descs"), 1);
         QCOMPARE(main->tasks().count(), 2);
