@@ -244,6 +244,11 @@ UsersPage::UsersPage(AppContext& context, QWidget* parent)
     bindCombo(DBComboBox6, QStringLiteral("add3"));
     bindCombo(DBComboBox_add1, QStringLiteral("add1"));
 
+    // A new user or a copy waits for 保存 (or 删除): moving to another row or sorting the list
+    // would post it without its name, rep name and password.
+    connect(&users(), &Dataset::stateChanged, this, [this](Dataset::State state) {
+        DBGridEh19->setEnabled(state != Dataset::State::Insert);
+    });
     connect(&users(), &Dataset::currentRowChanged, this, &UsersPage::showRow);
     connect(&users(), &QAbstractItemModel::modelReset, this, &UsersPage::showRow);
 

@@ -195,6 +195,13 @@ private Q_SLOTS:
         QVERIFY(f.page->rightBoxes.value(QStringLiteral("f2f"))->isChecked());
         QVERIFY(!f.page->rightBoxes.value(QStringLiteral("f2g"))->isChecked());
 
+        // Neither a click on another user nor a sort can post it meanwhile.
+        QVERIFY(!f.page->DBGridEh19->isEnabled());
+        const QRect other = f.page->DBGridEh19->visualRect(f.page->DBGridEh19->model()->index(0, 3));
+        QTest::mouseClick(f.page->DBGridEh19->viewport(), Qt::LeftButton, {}, other.center());
+        QCOMPARE(f.list().state(), orb::Dataset::State::Insert);
+        QCOMPARE(f.users(), before);
+
         // 保存 without a name (nor a rep name, nor a password) stores nothing.
         f.page->SpeedButton_usersave->click();
         QCOMPARE(f.lastMessage(), orb::newUserIncompleteMessage());
@@ -230,6 +237,7 @@ private Q_SLOTS:
         QVERIFY(orb::PasswordHash::verify(hash, QStringLiteral("zhao-pw")));
         QVERIFY(f.page->DBEdit_username->isReadOnly());
         QVERIFY(f.page->Edit_password->text().isEmpty());
+        QVERIFY(f.page->DBGridEh19->isEnabled());
     }
 
     // The copy takes the selected user, leaves the password out, and exists only once saved
