@@ -23,7 +23,6 @@ LoginController::LoginController(Tmain& main, AppContext& context)
     , main_(main)
     , context_(context)
     , opener_([] { return openAppDatabase(); })
-    , firstStartCheck_([] { return embeddedFirstStart(appConnectionSettings()); })
 {
     setObjectName(QStringLiteral("LoginController"));
     FirstAdminPanel* firstAdmin = main_.firstAdminPanel();
@@ -61,14 +60,15 @@ void LoginController::SpeedButton100Click()
     login(main_.loginName(), main_.loginPassword());
 }
 
-void LoginController::setFirstStartCheck(FirstStartCheck check)
-{
-    firstStartCheck_ = std::move(check);
-}
-
 void LoginController::openAtStart()
 {
-    if (firstStartCheck_ && firstStartCheck_())
+    bool firstStart = false;
+    try {
+        firstStart = embeddedFirstStart(appConnectionSettings());
+    } catch (const std::exception& e) {
+        qWarning("no first-start check: %s", e.what()); // the login reports the settings
+    }
+    if (firstStart)
         showFirstAdmin({});
 }
 

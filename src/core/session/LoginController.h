@@ -37,8 +37,6 @@ public:
     // At start: when the embedded database is new (made then) or holds no user, the login panel
     // opens on the administrator step. A team server waits for the first login attempt.
     void openAtStart();
-    using FirstStartCheck = std::function<bool()>;
-    void setFirstStartCheck(FirstStartCheck check);
 
     // A module's own reads and screen changes, run with every login.
     void addLoginStep(LoginStep step);
@@ -60,7 +58,6 @@ private:
     Tmain& main_;
     AppContext& context_;
     DatabaseOpener opener_;
-    FirstStartCheck firstStartCheck_;
     QList<LoginStep> steps_;
 };
 
