@@ -13,4 +13,9 @@ QString trimmedText(const QString& text)
     return text.mid(first, last - first);
 }
 
+QString trimmedValue(const QVariant& value)
+{
+    return trimmedText(value.toString());
+}
+
 } // namespace orb

@@ -39,10 +39,8 @@ ColumnType RecordWriter::type(const QString& name) const
 QVariant RecordWriter::bind(const QString& name, const QVariant& value) const
 {
     switch (type(name)) {
-    case ColumnType::Date: {
-        const QDate date = toDate(value);
-        return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
-    }
+    case ColumnType::Date:
+        return boundDate(toDate(value));
     case ColumnType::Real:
         if (value.typeId() == QMetaType::QString) {
             const QString text = trimmedText(value.toString());

@@ -3,6 +3,7 @@
 #include "core/session/Rights.h"
 #include "core/session/Session.h"
 #include "customers/entry/DuplicateCheck.h"
+#include "customers/records/CustomerLookup.h"
 #include "customers/records/ReminderTime.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
@@ -14,16 +15,6 @@
 namespace orb {
 
 namespace {
-
-QString text(const QVariant& value)
-{
-    return trimmedText(value.toString());
-}
-
-QVariant dateOrNull(const QDate& date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
-}
 
 QString fieldAt(const QStringList& list, int index)
 {
@@ -63,12 +54,12 @@ QVariantMap NewCustomerForm::customerFields() const
     for (int i = 0; i < 10; ++i)
         f.insert(QStringLiteral("field%1").arg(i + 1), fieldAt(fields, i));
     f.insert(QStringLiteral("followstep"), followstep);
-    f.insert(QStringLiteral("collectdate"), dateOrNull(collectdate));
-    f.insert(QStringLiteral("devpdate"), dateOrNull(devpdate));
+    f.insert(QStringLiteral("collectdate"), boundDate(collectdate));
+    f.insert(QStringLiteral("devpdate"), boundDate(devpdate));
     f.insert(QStringLiteral("devpman"), devpman);
     f.insert(QStringLiteral("collectman"), collectman);
     f.insert(QStringLiteral("followset"), followset);
-    f.insert(QStringLiteral("backdate"), dateOrNull(backdate));
+    f.insert(QStringLiteral("backdate"), boundDate(backdate));
     f.insert(QStringLiteral("lateset"), lateset);
     f.insert(QStringLiteral("relation"), relation);
     f.insert(QStringLiteral("sort"), sort);
@@ -79,7 +70,7 @@ QVariantMap NewCustomerForm::customerFields() const
         f.insert(QStringLiteral("clue%1").arg(i + 1), fieldAt(clues, i));
     f.insert(QStringLiteral("resume"), resume);
     // A new customer counts as contacted on the day it was developed.
-    f.insert(QStringLiteral("lastdate"), dateOrNull(devpdate));
+    f.insert(QStringLiteral("lastdate"), boundDate(devpdate));
     return f;
 }
 
@@ -147,7 +138,7 @@ QStringList NewCustomerEntry::curveTitles()
     QSqlQuery rows = db_.query(
         QStringLiteral("SELECT title FROM curve WHERE xsdb = ? ORDER BY curveID"), {rep_});
     while (rows.next()) {
-        const QString title = text(rows.value(0));
+        const QString title = trimmedValue(rows.value(0));
         if (title != defaultCurve())
             titles.append(title);
     }
@@ -157,13 +148,6 @@ QStringList NewCustomerEntry::curveTitles()
 QStringList NewCustomerEntry::trackingReps()
 {
     return GroupScope::ofRep(db_, rep_).reps(db_);
-}
-
-QVariant NewCustomerEntry::lookupScope()
-{
-    // 查找客户: "个人" or "全部" (add1 of the rep's users row).
-    return db_.scalar(QStringLiteral("SELECT add1 FROM users WHERE xsdb = ? ORDER BY userID"),
-                      {rep_});
 }
 
 bool NewCustomerEntry::mayChooseTrackingRep()
@@ -182,7 +166,7 @@ QStringList NewCustomerEntry::productNames()
     QSqlQuery rows = db_.query(QStringLiteral(
         "SELECT productname, producttype FROM product ORDER BY producttype, productID"));
     while (rows.next())
-        names.append(text(rows.value(0)));
+        names.append(trimmedValue(rows.value(0)));
     return names;
 }
 
@@ -191,7 +175,9 @@ std::optional<NewCustomerForm> NewCustomerEntry::fromRawData(qint64 matlID, cons
     QSqlQuery row = db_.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
     if (!row.next())
         return std::nullopt;
-    auto value = [&row](const char* column) { return text(row.value(QLatin1String(column))); };
+    auto value = [&row](const char* column) {
+        return trimmedValue(row.value(QLatin1String(column)));
+    };
 
     NewCustomerForm form = blankForm(today);
     form.namefull = value("namefull");
@@ -213,7 +199,7 @@ std::optional<NewCustomerForm> NewCustomerEntry::fromRawData(qint64 matlID, cons
     form.resume = value("resume");
     form.devpsay = value("devpsay");
     for (int i = 0; i < 12; ++i)
-        form.clues[i] = text(row.value(QStringLiteral("clue%1").arg(i + 1)));
+        form.clues[i] = trimmedValue(row.value(QStringLiteral("clue%1").arg(i + 1)));
     form.devpdate = today;
     return form;
 }
@@ -307,7 +293,7 @@ NewCustomerEntry::SaveResult NewCustomerEntry::insertNew(const NewCustomerForm& 
                             "contactdate, sales, xsdb, add1, saywords) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {IdAllocator::next(db_, QStringLiteral("contact"), QStringLiteral("contactID")), custID,
-              trimmedText(form.nameshort), keyman, dateOrNull(form.devpdate), rep_, rep_,
+              trimmedText(form.nameshort), keyman, boundDate(form.devpdate), rep_, rep_,
               contactTimeText(now.time()), firstContactText()});
 
     tx.commit();
@@ -324,7 +310,7 @@ int NewCustomerEntry::writeReviewReminders(qint64 custID, const QString& nameful
     QSqlQuery rows =
         db_.query(QStringLiteral("SELECT xsdb FROM users WHERE f = 1 ORDER BY userID"));
     while (rows.next())
-        managers.append(text(rows.value(0)));
+        managers.append(trimmedValue(rows.value(0)));
     if (managers.isEmpty())
         return 0;
 
@@ -342,22 +328,7 @@ int NewCustomerEntry::writeReviewReminders(qint64 custID, const QString& nameful
 
 QStringList NewCustomerEntry::lookupScopeNames()
 {
-    const QString scope = text(lookupScope());
-    QSqlQuery rows;
-    if (scope == QStringLiteral("个人")) {
-        rows = db_.query(QStringLiteral("SELECT DISTINCT namefull FROM customer WHERE nowman = ? "
-                                        "ORDER BY namefull"),
-                         {rep_});
-    } else if (scope == QStringLiteral("全部")) {
-        rows = db_.query(
-            QStringLiteral("SELECT DISTINCT namefull FROM customer ORDER BY namefull"));
-    } else {
-        return {};
-    }
-    QStringList names;
-    while (rows.next())
-        names.append(text(rows.value(0)));
-    return names;
+    return CustomerLookup(db_, rep_).names();
 }
 
 } // namespace orb

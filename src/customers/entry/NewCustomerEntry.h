@@ -137,7 +137,6 @@ private:
     SaveResult insertNew(const NewCustomerForm& form, NewCustomerMode mode, qint64 matlID,
                          const ReviewRequest& review, const QDateTime& now);
     int writeReviewReminders(qint64 custID, const QString& namefull, const QDateTime& now);
-    QVariant lookupScope();
 
     Database& db_;
     QString rep_;

@@ -196,8 +196,7 @@ void CustomerService::opportunityAdded(qint64 custID, const QDate& backdate)
 {
     db_.exec(QStringLiteral("UPDATE customer SET followstate = ?, backdate = ? WHERE custID = ?"),
              {followStateText(FollowState::Opportunity),
-              backdate.isValid() ? QVariant(backdate) : QVariant(QMetaType::fromType<QDate>()),
-              custID});
+              boundDate(backdate), custID});
 }
 
 void CustomerService::opportunityRunning(qint64 custID)

@@ -40,6 +40,11 @@ QDate toDate(const QVariant& value)
     return dateFromText(value.toString().trimmed().left(10));
 }
 
+QVariant boundDate(const QDate& date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
+}
+
 QString dateText(const QDate& date)
 {
     return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();

@@ -16,6 +16,8 @@ QDate toDate(const QVariant& value);
 
 // A date as the program shows and stores it: yyyy-MM-dd; empty for no date.
 QString dateText(const QDate& date);
+// A date to bind: the date, or a null date for an invalid one (an empty date column).
+QVariant boundDate(const QDate& date);
 // The date of a yyyy-MM-dd text (blanks around it ignored); invalid for anything else.
 QDate dateFromText(const QString& text);
 

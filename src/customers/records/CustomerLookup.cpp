@@ -1,0 +1,103 @@
+#include "customers/records/CustomerLookup.h"
+
+#include "customers/records/CustomerService.h"
+#include "platform/db/Database.h"
+
+#include <QSqlQuery>
+
+namespace orb {
+
+LookupScope lookupScopeOf(Database& db, const QString& rep)
+{
+    const QString scope = trimmedValue(db.scalar(
+        QStringLiteral("SELECT add1 FROM users WHERE xsdb = ? ORDER BY userID"), {rep.trimmed()}));
+    if (scope == QStringLiteral("个人"))
+        return LookupScope::Own;
+    if (scope == QStringLiteral("全部"))
+        return LookupScope::All;
+    return LookupScope::None;
+}
+
+CustomerLookup::CustomerLookup(Database& db, const QString& rep)
+    : db_(db)
+    , rep_(trimmedText(rep))
+{
+}
+
+LookupScope CustomerLookup::scope()
+{
+    return lookupScopeOf(db_, rep_);
+}
+
+QStringList CustomerLookup::names()
+{
+    QSqlQuery rows;
+    switch (scope()) {
+    case LookupScope::Own:
+        rows = db_.query(QStringLiteral("SELECT DISTINCT namefull FROM customer WHERE nowman = ? "
+                                        "ORDER BY namefull"),
+                         {rep_});
+        break;
+    case LookupScope::All:
+        rows = db_.query(
+            QStringLiteral("SELECT DISTINCT namefull FROM customer ORDER BY namefull"));
+        break;
+    case LookupScope::None:
+        return {};
+    }
+    QStringList names;
+    while (rows.next())
+        names.append(trimmedValue(rows.value(0)));
+    return names;
+}
+
+QList<FoundCustomer> CustomerLookup::find(const QString& condition, const QString& value)
+{
+    QString sql = QStringLiteral(
+        "SELECT custID, namefull, nameshort, keyman, tel, fax, email, add1 FROM customer WHERE ");
+    QVariantList params = {value};
+    sql += condition;
+    switch (scope()) {
+    case LookupScope::Own:
+        sql += QStringLiteral(" AND nowman = ?");
+        params.append(rep_);
+        break;
+    case LookupScope::All:
+        break;
+    case LookupScope::None:
+        return {};
+    }
+    sql += QStringLiteral(" ORDER BY custID");
+
+    QList<FoundCustomer> found;
+    QSqlQuery rows = db_.query(sql, params);
+    while (rows.next()) {
+        FoundCustomer c;
+        c.custID = rows.value(0).toLongLong();
+        c.namefull = trimmedValue(rows.value(1));
+        c.nameshort = trimmedValue(rows.value(2));
+        c.keyman = trimmedValue(rows.value(3));
+        c.tel = trimmedValue(rows.value(4));
+        c.fax = trimmedValue(rows.value(5));
+        c.email = trimmedValue(rows.value(6));
+        c.mobile = trimmedValue(rows.value(7));
+        found.append(c);
+    }
+    return found;
+}
+
+QList<FoundCustomer> CustomerLookup::findByNamePart(const QString& part)
+{
+    return find(db_.dialect().containsCondition(QStringLiteral("namefull")),
+                Dialect::containsPattern(trimmedText(part)));
+}
+
+std::optional<FoundCustomer> CustomerLookup::byFullName(const QString& name)
+{
+    const QList<FoundCustomer> found = find(QStringLiteral("namefull = ?"), trimmedText(name));
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+} // namespace orb
