@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
 #include "platform/ui/BusyCaption.h"
+#include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
@@ -29,26 +30,6 @@ namespace {
 QDate dateOf(const QLineEdit* edit)
 {
     return dateFromText(edit->text());
-}
-
-// Replaces a drop-down's list and keeps the text it shows.
-void fillList(QComboBox* box, const QStringList& items)
-{
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-}
-
-void setText(QComboBox* box, const QString& text)
-{
-    if (box->isEditable()) {
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
-    } else {
-        box->setCurrentIndex(box->findText(text));
-    }
 }
 
 } // namespace
@@ -150,16 +131,16 @@ void Tnewcustomer::FormShow()
 void Tnewcustomer::fillLists()
 {
     Database& db = *context_.db;
-    fillList(ComboBox9, entry_->curveTitles());
-    fillList(ComboBox1, loadRegionList(db));
-    fillList(ComboBox42, loadOptionList(db, QStringLiteral("职务")));
-    fillList(ComboBox8, loadOptionList(db, QStringLiteral("跟踪进程")));
-    fillList(ComboBox11, loadOptionList(db, QStringLiteral("迟访设定")));
-    fillList(ComboBox12, loadOptionList(db, QStringLiteral("客户关系")));
-    fillList(ComboBox13, loadOptionList(db, QStringLiteral("客户分类")));
-    fillList(ComboBox34, loadOptionList(db, QStringLiteral("相关行业")));
-    fillList(ComboBox35, entry_->productNames());
-    fillList(ComboBox4, entry_->trackingReps());
+    replaceComboItems(ComboBox9, entry_->curveTitles());
+    replaceComboItems(ComboBox1, loadRegionList(db));
+    replaceComboItems(ComboBox42, loadOptionList(db, QStringLiteral("职务")));
+    replaceComboItems(ComboBox8, loadOptionList(db, QStringLiteral("跟踪进程")));
+    replaceComboItems(ComboBox11, loadOptionList(db, QStringLiteral("迟访设定")));
+    replaceComboItems(ComboBox12, loadOptionList(db, QStringLiteral("客户关系")));
+    replaceComboItems(ComboBox13, loadOptionList(db, QStringLiteral("客户分类")));
+    replaceComboItems(ComboBox34, loadOptionList(db, QStringLiteral("相关行业")));
+    replaceComboItems(ComboBox35, entry_->productNames());
+    replaceComboItems(ComboBox4, entry_->trackingReps());
 }
 
 void Tnewcustomer::applyCaptions()
@@ -212,7 +193,7 @@ void Tnewcustomer::showFormValues(const NewCustomerForm& form)
     Edit1->setText(form.namefull);
     Edit2->setText(form.nameshort);
     Edit3->setText(form.keyman);
-    setText(ComboBox42, form.keytitle);
+    setComboText(ComboBox42, form.keytitle);
     Edit17->setText(form.tel);
     Edit4->setText(form.fax);
     Edit25->setText(form.mobile);
@@ -220,23 +201,23 @@ void Tnewcustomer::showFormValues(const NewCustomerForm& form)
     Edit18->setText(form.email);
     Edit20->setText(form.website);
     Edit19->setText(form.address);
-    setText(ComboBox1, form.city);
-    setText(ComboBox34, form.calling);
+    setComboText(ComboBox1, form.city);
+    setComboText(ComboBox34, form.calling);
     for (int i = 0; i < fieldBoxes.size(); ++i)
-        setText(fieldBoxes[i], form.fields.value(i));
-    setText(ComboBox3, form.step);
-    setText(ComboBox8, form.followstep);
+        setComboText(fieldBoxes[i], form.fields.value(i));
+    setComboText(ComboBox3, form.step);
+    setComboText(ComboBox8, form.followstep);
     Edit21->setText(dateText(form.collectdate));
     Edit22->setText(dateText(form.devpdate));
-    setText(ComboBox7, form.devpman);
-    setText(ComboBox6, form.collectman);
-    setText(ComboBox9, form.followset);
+    setComboText(ComboBox7, form.devpman);
+    setComboText(ComboBox6, form.collectman);
+    setComboText(ComboBox9, form.followset);
     Edit5->setText(dateText(form.backdate));
-    setText(ComboBox11, form.lateset);
-    setText(ComboBox4, form.trackingRep);
-    setText(ComboBox12, form.relation);
-    setText(ComboBox13, form.sort);
-    setText(ComboBox5, form.lastman);
+    setComboText(ComboBox11, form.lateset);
+    setComboText(ComboBox4, form.trackingRep);
+    setComboText(ComboBox12, form.relation);
+    setComboText(ComboBox13, form.sort);
+    setComboText(ComboBox5, form.lastman);
     Edit27->setText(form.products);
     RadioButton1->setChecked(form.tracking == TrackingType::Personal);
     RadioButton2->setChecked(form.tracking == TrackingType::Shared);
@@ -292,7 +273,8 @@ NewCustomerForm Tnewcustomer::formValues() const
 void Tnewcustomer::pickByCreator()
 {
     Handover handover(*context_.db);
-    setText(ComboBox4, handover.pickByCreator(HandoverKind::Customer, context_.currentRep.trimmed()));
+    setComboText(ComboBox4,
+                 handover.pickByCreator(HandoverKind::Customer, context_.currentRep.trimmed()));
 }
 
 void Tnewcustomer::pickByCriterion(CustomerCriterion changed, const QString& value)
@@ -302,7 +284,7 @@ void Tnewcustomer::pickByCriterion(CustomerCriterion changed, const QString& val
         const std::optional<QString> target = handover.pickByCriterion(
             HandoverKind::Customer, context_.currentRep.trimmed(), trimmedText(value), changed);
         if (target)
-            setText(ComboBox4, *target);
+            setComboText(ComboBox4, *target);
     } catch (const std::exception& e) {
         reportError(this, e);
     }
@@ -326,7 +308,7 @@ void Tnewcustomer::ComboBox13Change()
 void Tnewcustomer::ComboBox3Change()
 {
     if (const std::optional<CustomerStep> step = stepFromText(ComboBox3->currentText()))
-        setText(ComboBox12, relationForStep(*step));
+        setComboText(ComboBox12, relationForStep(*step));
 }
 
 void Tnewcustomer::ComboBox9Change()
