@@ -8,6 +8,7 @@
 #include "core/session/LoginController.h"
 #include "core/users/UsersPage.h"
 #include "customers/console/CustomerConsole.h"
+#include "customers/contacts/Tnewcontact.h"
 #include "customers/entry/Tnewcustomer.h"
 
 namespace orb {
@@ -24,6 +25,11 @@ InstalledModules installModules(Tmain& main, AppContext& context)
                                      [&main, &context](QWidget*, int tag) {
                                          openNewCustomer(&main, context,
                                                          static_cast<NewCustomerMode>(tag));
+                                     });
+
+    main.navigator().setDialogOpener(QStringLiteral("Tnewcontact"),
+                                     [&main, &context](QWidget*, int) {
+                                         openNewContact(&main, context);
                                      });
 
     installed.login = &installLogin(main, context);

@@ -38,7 +38,7 @@ void ContactService::checkCustomerNamed(const QString& namefull)
         throw ContactRefused(emptyCustomerMessage());
 }
 
-std::optional<qint64> ContactService::opportunityOf(const QVariant& value)
+std::optional<qint64> idOrNone(const QVariant& value)
 {
     bool ok = false;
     const qint64 id = value.toString().trimmed().toLongLong(&ok);
@@ -86,7 +86,7 @@ std::optional<ContactRecord> ContactService::record(qint64 contactID)
     ContactRecord r;
     r.contactID = row.value(0).toLongLong();
     r.custID = row.value(1).toLongLong();
-    r.optyID = opportunityOf(row.value(2));
+    r.optyID = idOrNone(row.value(2));
     r.nameshort = trimmedValue(row.value(3));
     r.contactman = trimmedValue(row.value(4));
     r.contactdate = toDate(row.value(5));

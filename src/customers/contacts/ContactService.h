@@ -20,6 +20,9 @@ public:
         : UserRefusal(message, Tone::Information) {}
 };
 
+// A stored or typed record id (a customer's, an opportunity's): 0, empty and NULL all mean none.
+std::optional<qint64> idOrNone(const QVariant& value);
+
 // A contact record as a window enters it; the service adds the id, the day, the time of day and
 // the rep.
 struct NewContactRecord {
@@ -85,9 +88,6 @@ public:
 
     // The last-contact rule for a customer and, when given, one of its opportunities.
     void applyLastContactRule(qint64 custID, std::optional<qint64> optyID = {});
-
-    // A stored or typed opportunity id: 0, empty and NULL all mean the record has none.
-    static std::optional<qint64> opportunityOf(const QVariant& value);
 
 private:
     QDate newestContact(const char* keyColumn, qint64 id);

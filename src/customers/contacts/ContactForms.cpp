@@ -1,0 +1,113 @@
+#include "customers/contacts/ContactForms.h"
+
+#include "core/baseinfo/OptionLists.h"
+#include "core/session/ListSources.h"
+#include "customers/contacts/ContactRules.h"
+#include "platform/ui/ComboBoxes.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace orb {
+
+namespace {
+
+template <typename W>
+W* named(W*& member, const char* name, QWidget* parent)
+{
+    member = new W(parent);
+    member->setObjectName(QString::fromLatin1(name));
+    return member;
+}
+
+} // namespace
+
+QLabel* FormBuilder::heading(QLabel*& member, const char* name, const char* text)
+{
+    named(member, name, form_)->setText(QString::fromUtf8(text));
+    QFont font = member->font();
+    font.setPointSize(font.pointSize() + 4);
+    font.setBold(true);
+    member->setFont(font);
+    return member;
+}
+
+QLabel* FormBuilder::caption(const char* text)
+{
+    return new QLabel(QString::fromUtf8(text), form_);
+}
+
+QPushButton* FormBuilder::button(QPushButton*& member, const char* name, const char* text)
+{
+    named(member, name, form_)->setText(QString::fromUtf8(text));
+    member->setAutoDefault(false);
+    return member;
+}
+
+QToolButton* FormBuilder::tool(QToolButton*& member, const char* name, const char* text)
+{
+    named(member, name, form_)->setText(QString::fromUtf8(text));
+    return member;
+}
+
+QToolButton* FormBuilder::dialButton(QToolButton*& member, const char* name)
+{
+    tool(member, name, "☎");
+    member->setCursor(Qt::PointingHandCursor);
+    return member;
+}
+
+QLineEdit* FormBuilder::edit(QLineEdit*& member, const char* name)
+{
+    return named(member, name, form_);
+}
+
+QLabel* FormBuilder::field(QLabel*& member, const char* name)
+{
+    named(member, name, form_);
+    member->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    member->setMinimumWidth(160);
+    member->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return member;
+}
+
+QComboBox* FormBuilder::combo(QComboBox*& member, const char* name, bool editable)
+{
+    named(member, name, form_);
+    member->setEditable(editable);
+    if (editable)
+        member->setInsertPolicy(QComboBox::NoInsert);
+    member->setMinimumContentsLength(8);
+    member->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return member;
+}
+
+QComboBox* FormBuilder::callLengths(QComboBox*& member, const char* name)
+{
+    combo(member, name, true);
+    member->addItems(callLengthItems());
+    member->setMinimumContentsLength(4);
+    setComboText(member, QString());
+    return member;
+}
+
+QPlainTextEdit* FormBuilder::memo(QPlainTextEdit*& member, const char* name)
+{
+    return named(member, name, form_);
+}
+
+QLabel* FormBuilder::hidden(QLabel*& member, const char* name)
+{
+    named(member, name, form_)->hide();
+    return member;
+}
+
+void loadEntryLists(Database& db, const QString& rep, QComboBox* phrases, QComboBox* results)
+{
+    replaceComboItems(phrases, loadList(db, ListSource::contactPhrases(), rep, {}));
+    replaceComboItems(results, loadOptionList(db, QStringLiteral("联系结果")));
+}
+
+} // namespace orb
