@@ -8,6 +8,7 @@
 #include "core/session/LoginController.h"
 #include "core/users/UsersPage.h"
 #include "customers/console/CustomerConsole.h"
+#include "customers/contacts/PersonsTab.h"
 #include "customers/contacts/Tnewcontact.h"
 #include "customers/entry/Tnewcustomer.h"
 
@@ -20,6 +21,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.flowRules = installFlowRulesPanel(main, context);
     installed.users = &installUsersPage(main, context);
     installed.customerConsole = installCustomerConsole(main, context);
+    installed.persons = installPersonsTab(*installed.customerConsole, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Tnewcustomer"),
                                      [&main, &context](QWidget*, int tag) {

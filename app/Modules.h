@@ -7,6 +7,7 @@ class BaseInfoPanel;
 class CustomerConsole;
 class FlowRulesPanel;
 class LoginController;
+class PersonsTab;
 class Tmain;
 class UsersPage;
 
@@ -16,6 +17,7 @@ struct InstalledModules {
     FlowRulesPanel* flowRules = nullptr;
     UsersPage* users = nullptr;
     CustomerConsole* customerConsole = nullptr;
+    PersonsTab* persons = nullptr; // the console's tab 联系人
     LoginController* login = nullptr;
 };
 

@@ -9,19 +9,10 @@ void buildDisplayGrid(DataGrid& grid, GridKind kind, const QStringList& captions
                       const UserCaptions& userCaptions)
 {
     const GridKindLayout layout = gridKindLayout(kind);
-    const QColor purple = colourFromBgr(8388736);
     const QColor nameColour = colourFromBgr(13630462);
 
     QList<GridColumn> columns;
-    GridColumn number;
-    number.field = QLatin1String(layout.idField);
-    number.title = QStringLiteral("序号");
-    number.width = 40;
-    number.rowNumber = true;
-    number.titleButton = false;
-    number.foreground = purple;
-    number.titleForeground = purple;
-    columns.append(number);
+    columns.append(rowNumberColumn(QLatin1String(layout.idField)));
 
     for (const QString& stored : captions) {
         const QString caption = stored.trimmed();
@@ -46,15 +37,32 @@ void buildDisplayGrid(DataGrid& grid, GridKind kind, const QStringList& captions
         footerAt(3, GridFooter::sum(QLatin1String(layout.sumField)));
     }
 
-    // The look the console grids share.
+    applyConsoleGridLook(grid);
+    grid.setColumns(columns);
+    grid.setFrozenColumns(layout.frozen);
+}
+
+GridColumn rowNumberColumn(const QString& idField)
+{
+    const QColor purple = colourFromBgr(8388736);
+    GridColumn number;
+    number.field = idField;
+    number.title = QStringLiteral("序号");
+    number.width = 40;
+    number.rowNumber = true;
+    number.titleButton = false;
+    number.foreground = purple;
+    number.titleForeground = purple;
+    return number;
+}
+
+void applyConsoleGridLook(DataGrid& grid)
+{
     QFont titleFont(QStringLiteral("宋体"));
     titleFont.setPixelSize(12);
     grid.setTitleFont(titleFont);
     grid.setFooterFont(titleFont);
     grid.setTitleColour(colourFromBgr(16774120));
-
-    grid.setColumns(columns);
-    grid.setFrozenColumns(layout.frozen);
 }
 
 } // namespace orb

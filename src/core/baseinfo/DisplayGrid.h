@@ -8,6 +8,7 @@
 namespace orb {
 
 class DataGrid;
+struct GridColumn;
 
 // Lays a console grid out from its configured captions (in displayfield order): the fixed column
 // 序号 with the running number, one column per caption with its mapped field, title and width, the
@@ -15,5 +16,12 @@ class DataGrid;
 // and the frozen columns. A caption that maps to nothing keeps its column, with no data.
 void buildDisplayGrid(DataGrid& grid, GridKind kind, const QStringList& captions,
                       const UserCaptions& userCaptions);
+
+// The first column of a console grid: the running number over the list's id field, in purple,
+// no title sort.
+GridColumn rowNumberColumn(const QString& idField);
+
+// The title and footer fonts and the title colour the console grids share.
+void applyConsoleGridLook(DataGrid& grid);
 
 } // namespace orb

@@ -4,7 +4,10 @@
 #include "core/session/ListSources.h"
 #include "customers/contacts/ContactRules.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/ErrorReport.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -102,6 +105,46 @@ QLabel* FormBuilder::hidden(QLabel*& member, const char* name)
 {
     named(member, name, form_)->hide();
     return member;
+}
+
+void FormBuilder::entryRows(QGridLayout* grid, int& row, const EntryControls& c)
+{
+    grid->addWidget(caption("内容记录："), row, 0);
+    grid->addWidget(combo(c.phrases, "ComboBox40", false), row++, 1, 1, 2);
+    grid->addWidget(memo(c.memo, "Memo3"), row++, 0, 1, 3);
+
+    grid->addWidget(caption("联系结果："), row, 0);
+    grid->addWidget(edit(c.result, "Edit20"), row, 1);
+    auto* results = new QHBoxLayout;
+    results->addWidget(tool(c.append, "SpeedButton53", "<<"));
+    results->addWidget(combo(c.results, "ComboBox41", false), 1);
+    grid->addLayout(results, row++, 2);
+
+    grid->addWidget(caption("通话时长："), row, 0);
+    auto* minutes = new QHBoxLayout;
+    minutes->addWidget(callLengths(c.callLength, "ComboBox42"));
+    minutes->addWidget(caption("分钟"));
+    minutes->addStretch(1);
+    grid->addLayout(minutes, row++, 1);
+}
+
+QHBoxLayout* FormBuilder::buttonRow(QPushButton*& member, const char* name, const char* text)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(button(member, name, text));
+    return row;
+}
+
+void refreshOpener(QWidget* dialog, const std::function<void()>& refresh)
+{
+    if (!refresh)
+        return;
+    try {
+        refresh();
+    } catch (const std::exception& e) {
+        reportError(dialog, e);
+    }
 }
 
 void loadEntryLists(Database& db, const QString& rep, QComboBox* phrases, QComboBox* results)

@@ -4,7 +4,10 @@
 #include <QLineEdit>
 #include <QString>
 
-class QDialog;
+#include <functional>
+
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +39,21 @@ public:
     QPlainTextEdit* memo(QPlainTextEdit*& member, const char* name);
     QLabel* hidden(QLabel*& member, const char* name);
 
+    // The rows of a contact-record entry, in a grid of three columns: 内容记录 with the phrase
+    // list ComboBox40 and the memo Memo3, 联系结果 Edit20 with "<<" SpeedButton53 and the result
+    // list ComboBox41, and 通话时长 ComboBox42 分钟.
+    struct EntryControls {
+        QComboBox*& phrases;
+        QPlainTextEdit*& memo;
+        QLineEdit*& result;
+        QToolButton*& append;
+        QComboBox*& results;
+        QComboBox*& callLength;
+    };
+    void entryRows(QGridLayout* grid, int& row, const EntryControls& controls);
+    // A row with one button on the right.
+    QHBoxLayout* buttonRow(QPushButton*& member, const char* name, const char* text);
+
 private:
     QWidget* form_;
 };
@@ -48,6 +66,9 @@ void onUserChange(QComboBox* box, Receiver* receiver, Handler handler)
     if (QLineEdit* typed = box->lineEdit())
         QObject::connect(typed, &QLineEdit::textEdited, receiver, handler);
 }
+
+// Runs an opener's refresh after a save; a failure is shown over the dialog (the save stands).
+void refreshOpener(QWidget* dialog, const std::function<void()>& refresh);
 
 // The lists of a contact-record entry, read when the window opens: the rep's phrases and the
 // option list 联系结果.

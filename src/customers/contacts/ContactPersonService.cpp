@@ -102,7 +102,9 @@ bool ContactPersonService::updateWithKeymanLink(const ContactPerson& p, qint64 c
     ContactPerson person = p;
     person.custID.reset(); // the detail dialog never moves a person to another customer
     update(person);
-    const bool keyman = trimmedText(p.ctcname) == trimmedText(keymanShown);
+    // A person without a name is nobody's key man, also when the window shows no key man.
+    const QString name = trimmedText(p.ctcname);
+    const bool keyman = !name.isEmpty() && name == trimmedText(keymanShown);
     if (keyman) {
         CustomerService(db_).updateFields(custID, {{QStringLiteral("tel"), p.tel},
                                                    {QStringLiteral("fax"), p.fax},

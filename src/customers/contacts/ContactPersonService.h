@@ -56,8 +56,8 @@ public:
     // Writes the person's fields, and its customer when `custID` is set.
     void update(const ContactPerson& person);
     // The detail dialog's edit: the person, and when its trimmed name is the trimmed key man the
-    // detail window shows, the customer's tel, fax, add1, email and keytitle, all in one
-    // transaction. Returns whether the customer was written.
+    // detail window shows (and not empty), the customer's tel, fax, add1, email and keytitle, all
+    // in one transaction. Returns whether the customer was written.
     bool updateWithKeymanLink(const ContactPerson& person, qint64 custID,
                               const QString& keymanShown);
 

@@ -13,7 +13,6 @@
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,27 +35,14 @@ ContactEntryContext contactEntryContext(AppContext& context)
 
 int openNewContact(QWidget* parent, AppContext& context)
 {
-    const ContactEntryContext c = contactEntryContext(context);
-    if (!c.db)
-        return QDialog::Rejected;
-    Tnewcontact dialog(c, NewContactMode::Toolbar, parent);
-    return dialog.exec();
+    return openPreparedDialog<Tnewcontact>(parent, contactEntryContext(context),
+                                           NewContactMode::Toolbar);
 }
 
 // --- Window -----------------------------------------------------------------------------------
 
 QString Tnewcontact::caption() { return MessageBox::defaultCaption(); }
 QString Tnewcontact::searchingCaption() { return caption() + QStringLiteral("----正在查找客户......"); }
-
-void Tnewcontact::setVisible(bool visible)
-{
-    if (visible && !shown_) {
-        shown_ = true;
-        FormShow();
-        centreOnDesktop(this);
-    }
-    QDialog::setVisible(visible);
-}
 
 void Tnewcontact::FormShow()
 {

@@ -2,7 +2,7 @@
 
 #include "customers/records/CustomerLookup.h"
 
-#include <QDialog>
+#include "platform/ui/PreparedDialog.h"
 
 class QComboBox;
 class QLabel;
@@ -33,7 +33,7 @@ enum class NewContactMode {
 
 // 添加联系记录: the user finds a customer by name, notes one call and saves it; 添加 starts the next
 // record. Each ready state saves at most one record.
-class Tnewcontact : public QDialog {
+class Tnewcontact : public PreparedDialog {
     Q_OBJECT
 public:
     static QString caption();          // Tessaly电话销售系统 ZELVO!
@@ -45,7 +45,7 @@ public:
     int Tag() const { return int(mode_); }
 
     // --- Handlers ---
-    void FormShow();
+    void FormShow() override;
     void SpeedButton1Click();  // 保存
     void SpeedButton58Click(); // 添加
     void SpeedButton55Click(); // 关闭
@@ -88,7 +88,6 @@ public:
     QLabel* Label438 = nullptr; // opportunity id: "0" after showing, empty after 添加
     QLabel* Label99 = nullptr;  // the customer's short name
 
-    void setVisible(bool visible) override;
 
 private:
     void buildForm();
@@ -100,7 +99,6 @@ private:
 
     ContactEntryContext context_;
     NewContactMode mode_;
-    bool shown_ = false;
 };
 
 // The quick button 新联系: the window with Tag 3, modal, freed when it closes.

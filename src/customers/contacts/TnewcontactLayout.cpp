@@ -3,7 +3,6 @@
 
 #include "customers/contacts/ContactForms.h"
 #include "customers/telephony/DialMode.h"
-#include "platform/ui/InputBehaviour.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,15 +17,12 @@
 namespace orb {
 
 Tnewcontact::Tnewcontact(const ContactEntryContext& context, NewContactMode mode, QWidget* parent)
-    : QDialog(parent)
+    : PreparedDialog(QStringLiteral("newcontact"), caption(), parent)
     , context_(context)
     , mode_(mode)
 {
-    setObjectName(QStringLiteral("newcontact"));
-    setWindowTitle(caption());
     buildForm();
     connectHandlers();
-    InputBehaviour::attach(this);
 }
 
 Tnewcontact::~Tnewcontact() = default;
@@ -81,29 +77,9 @@ void Tnewcontact::buildForm()
     caption("e-mail：");
     grid->addWidget(make.field(Label111, "Label111"), row++, 1);
 
-    caption("内容记录：");
-    grid->addWidget(make.combo(ComboBox40, "ComboBox40", false), row++, 1, 1, 2);
-    grid->addWidget(make.memo(Memo3, "Memo3"), row++, 0, 1, 3);
-
-    caption("联系结果：");
-    grid->addWidget(make.edit(Edit20, "Edit20"), row, 1);
-    auto* results = new QHBoxLayout;
-    results->addWidget(make.tool(SpeedButton53, "SpeedButton53", "<<"));
-    results->addWidget(make.combo(ComboBox41, "ComboBox41", false), 1);
-    grid->addLayout(results, row++, 2);
-
-    caption("通话时长：");
-    auto* minutes = new QHBoxLayout;
-    minutes->addWidget(make.callLengths(ComboBox42, "ComboBox42"));
-    minutes->addWidget(make.caption("分钟"));
-    minutes->addStretch(1);
-    grid->addLayout(minutes, row++, 1);
+    make.entryRows(grid, row, {ComboBox40, Memo3, Edit20, SpeedButton53, ComboBox41, ComboBox42});
     root->addLayout(grid, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(make.button(SpeedButton1, "SpeedButton1", "保存"));
-    root->addLayout(bottom);
+    root->addLayout(make.buttonRow(SpeedButton1, "SpeedButton1", "保存"));
 
     make.hidden(Label182, "Label182");
     make.hidden(Label438, "Label438");
