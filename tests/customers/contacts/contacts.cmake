@@ -4,3 +4,4 @@
 orbwell_test(customers_contact_records SOURCES tst_contact_service.cpp LABELS db)
 orbwell_test(customers_contact_persons SOURCES tst_person_service.cpp LABELS db)
 orbwell_test(customers_contact_dialogs SOURCES tst_contact_dialogs.cpp LABELS db)
+orbwell_test(customers_persons_tab SOURCES tst_persons_tab.cpp LABELS db)
