@@ -217,6 +217,11 @@ void TestPersonService::keymanLink()
                  .toLongLong(),
              zhangCustomer);
 
+    // A person without a name is not the key man of a window that shows none.
+    p.ctcname = QStringLiteral("  ");
+    QVERIFY(!persons.updateWithKeymanLink(p, zhangCustomer, QString()));
+    QCOMPARE(customerColumns(), before);
+
     // The key man (trimmed names on both sides): the customer's five columns too.
     ContactPerson key;
     key.ctcID = 1;

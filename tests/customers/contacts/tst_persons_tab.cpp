@@ -8,6 +8,7 @@
 #include "customers/console/CustomerConsole.h"
 #include "customers/contacts/PersonsTab.h"
 #include "customers/contacts/Taddperson.h"
+#include "customers/contacts/Tnewcontact.h"
 #include "customers/contacts/tst_contacts_fixture.h"
 #include "platform/BrowserPane.h"
 #include "platform/db/Dataset.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void listingAndSearch();
     void addEditDelete();
     void doubleClickOpensThePlatform();
+    void quickButtonOpensTheContactWindow();
     void screenshot();
 };
 
@@ -248,6 +250,21 @@ void TestPersonsTab::doubleClickOpensThePlatform()
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(platforms, 1);
     QCOMPARE(f.list().field(QStringLiteral("ctcname")).toString(), QStringLiteral("周小红"));
+}
+
+void TestPersonsTab::quickButtonOpensTheContactWindow()
+{
+    TabFixture f;
+    QVERIFY(f.login());
+    int tag = 0;
+    whenModalShown([&tag](QWidget* window) {
+        auto* w = qobject_cast<Tnewcontact*>(window);
+        QVERIFY(w);
+        tag = w->Tag();
+        w->SpeedButton55->click();
+    });
+    f.main().SpeedButton244->click();
+    QCOMPARE(tag, 3);
 }
 
 void TestPersonsTab::screenshot()
