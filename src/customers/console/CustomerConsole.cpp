@@ -9,6 +9,10 @@
 #include "core/mainwindow/MainPresets.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
+#include "core/session/Rights.h"
+#include "customers/console/Tstateupdateform.h"
+#include "customers/entry/Tnewcustomer.h"
+#include "customers/records/CustomerService.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -17,12 +21,14 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -34,6 +40,45 @@ namespace orb {
 namespace {
 
 const QString consolePanelName = QStringLiteral("ScrollBox7");
+
+// The hand-over requests of the pool buttons: the Tag and the tab whose grid it reads.
+struct PoolRequest {
+    int tag;
+    ConsoleTab tab;
+};
+constexpr PoolRequest poolRequests[] = {
+    {1, ConsoleTab::Potential}, {2, ConsoleTab::Closed}, {3, ConsoleTab::Archive}, // 释放
+    {4, ConsoleTab::Potential}, {5, ConsoleTab::Closed}, {6, ConsoleTab::Archive}, // 转向
+    {7, ConsoleTab::Shared},    {8, ConsoleTab::Reserve},                          // 申请占有
+};
+
+// The state update's Tag by tab; the other tabs have none.
+std::optional<int> stateUpdateTag(ConsoleTab tab)
+{
+    switch (tab) {
+    case ConsoleTab::Potential: return 1;
+    case ConsoleTab::Closed: return 2;
+    case ConsoleTab::Shared: return 3;
+    case ConsoleTab::Archive: return 4;
+    default: return std::nullopt;
+    }
+}
+
+const char* const deleteQuestion =
+    "确定要删除当前客户吗？如果删除了当前客户,相关的联系人,联系记录,商机记录也同时被删掉.";
+const char* const deleteCaption = "删除记录";
+const char* const poolDeleteRefusal = "协同跟踪客户和储备客户只能在<资源调配>里删除!";
+
+// Selects the page of a tab control whose caption is `caption`, blanks around it aside.
+void selectPageByCaption(QTabWidget* pages, const QString& caption)
+{
+    for (int i = 0; pages && i < pages->count(); ++i) {
+        if (pages->tabText(i).trimmed() == caption.trimmed()) {
+            pages->setCurrentIndex(i);
+            return;
+        }
+    }
+}
 
 QString boxText(const QComboBox* box)
 {
@@ -70,6 +115,17 @@ void CustomerConsole::connectHandlers()
          {SpeedButton284, SpeedButton285, SpeedButton306, SpeedButton307, SpeedButton286})
         connect(find, &QToolButton::clicked, this, &CustomerConsole::SpeedButton27Click);
     connect(SpeedButton45, &QToolButton::clicked, this, &CustomerConsole::SpeedButton45Click);
+    connect(SpeedButton77, &QToolButton::clicked, this, &CustomerConsole::SpeedButton77Click);
+    connect(SpeedButton46, &QToolButton::clicked, this, &CustomerConsole::SpeedButton46Click);
+    connect(SpeedButton280, &QToolButton::clicked, this, &CustomerConsole::SpeedButton280Click);
+    connect(SpeedButton347, &QToolButton::clicked, this, &CustomerConsole::SpeedButton347Click);
+    const QToolButton* poolButtons[] = {SpeedButton308, SpeedButton310, SpeedButton312,
+                                        SpeedButton309, SpeedButton311, SpeedButton313,
+                                        SpeedButton315, SpeedButton314};
+    for (const PoolRequest& request : poolRequests) {
+        connect(poolButtons[request.tag - 1], &QToolButton::clicked, this,
+                [this, tag = request.tag] { poolRequestClick(tag); });
+    }
     connect(PageControl4, &QTabWidget::currentChanged, this, &CustomerConsole::PageControl4Change);
 
     // Tab 0: only what the user changes switches the view (the program fills these quietly).
@@ -303,6 +359,132 @@ void CustomerConsole::paintRow(ConsoleTab tab, const CellContext& cell, CellStyl
         style.background = colourFromBgr(*colour);
 }
 
+// --- Actions ----------------------------------------------------------------------------------
+
+QList<int> CustomerConsole::selectedRows(ConsoleTab tab) const
+{
+    const DataGrid* view = grid(tab);
+    if (!view || view->dataModel() != &list())
+        return {};
+    return view->selectedSourceRows();
+}
+
+QList<qint64> CustomerConsole::selectedCustomerIds(ConsoleTab tab) const
+{
+    QList<qint64> ids;
+    for (const int row : selectedRows(tab))
+        ids.append(list().fieldValue(row, QStringLiteral("custID")).toLongLong());
+    return ids;
+}
+
+std::optional<ConsoleTab> CustomerConsole::poolRequestTab(int tag)
+{
+    for (const PoolRequest& request : poolRequests) {
+        if (request.tag == tag)
+            return request.tab;
+    }
+    return std::nullopt;
+}
+
+void CustomerConsole::SpeedButton77Click()
+{
+    // The button is disabled without the right; the action checks it again.
+    if (!context_.session().hasRight(QStringLiteral("aa5")))
+        return;
+    openNewCustomer(&main_, context_, NewCustomerMode::Console, [this] { SpeedButton27Click(); });
+}
+
+void CustomerConsole::SpeedButton46Click()
+{
+    const ConsoleTab tab = activeTab();
+    if (!isListTab(tab) || !context_.session().hasRight(QStringLiteral("aa6")))
+        return;
+    if (tab == ConsoleTab::Shared || tab == ConsoleTab::Reserve) {
+        MessageBox::information(&main_, QString::fromUtf8(poolDeleteRefusal));
+        return;
+    }
+    if (!MessageBox::askYesNo(&main_, QString::fromUtf8(deleteQuestion),
+                              QString::fromUtf8(deleteCaption), MessageBox::Icon::Warning))
+        return;
+    Dataset& customers = list();
+    Database* db = context_.database();
+    // Only the current row goes, also when several are selected.
+    const int row = customers.currentRow();
+    if (!db || grid(tab)->dataModel() != &customers || row < 0)
+        return;
+    try {
+        CustomerService(*db).deleteCustomer(customers.field(QStringLiteral("custID")).toLongLong());
+        customers.forgetRow(row);
+    } catch (const std::exception& e) {
+        reportError(&main_, e);
+    }
+}
+
+void CustomerConsole::SpeedButton280Click()
+{
+    const ConsoleTab tab = activeTab();
+    const std::optional<int> tag = stateUpdateTag(tab);
+    Database* db = context_.database();
+    if (!tag || !db)
+        return;
+    const QList<int> rows = selectedRows(tab);
+    Tstateupdateform dialog(*db, *tag, selectedCustomerIds(tab),
+                            [this, rows](const CustomerStateChange& change) {
+                                showStateChange(rows, change);
+                            },
+                            &main_);
+    dialog.exec();
+}
+
+void CustomerConsole::showStateChange(const QList<int>& rows, const CustomerStateChange& change)
+{
+    // The rows stay listed with what was written, also when they no longer match the tab.
+    Dataset& customers = list();
+    auto show = [&customers, &rows](const char* field, const QVariant& value) {
+        const QString name = QString::fromLatin1(field);
+        if (!customers.hasField(name))
+            return;
+        for (const int row : rows)
+            customers.setLoadedValue(row, name, value);
+    };
+    if (change.backdate)
+        show("backdate", *change.backdate);
+    if (change.followStep)
+        show("followstep", *change.followStep);
+    if (change.followState)
+        show("followstate", followStateText(*change.followState));
+    if (change.step)
+        show("step", stepText(*change.step));
+}
+
+void CustomerConsole::poolRequestClick(int tag)
+{
+    // The dialog reads the selection through selectedCustomerIds(); the list is not run again.
+    main_.navigator().openDialog(QStringLiteral("Tcustpass"), &main_, tag);
+}
+
+void CustomerConsole::SpeedButton347Click()
+{
+    // The customer import of 我的设置, with the column choices of both imports emptied. The
+    // settings module builds these pages; whatever it has not built is skipped.
+    MainPanel* settings = main_.modulePanel(QStringLiteral("ScrollBox34"));
+    if (!settings)
+        return;
+    main_.showPanel(settings);
+    selectPageByCaption(settings->findChild<QTabWidget*>(QStringLiteral("PageControl11")),
+                        QStringLiteral("EXCEL导入数据"));
+    selectPageByCaption(settings->findChild<QTabWidget*>(QStringLiteral("PageControl2")),
+                        QStringLiteral("客户资料导入"));
+    for (const char* name : {"ListBox1", "ListBox2"}) {
+        if (auto* chosen = settings->findChild<QListWidget*>(QLatin1String(name)))
+            chosen->clear();
+    }
+    for (const char* name : {"Edit176", "Edit178"}) {
+        if (auto* shown = settings->findChild<QLineEdit*>(QLatin1String(name)))
+            shown->clear();
+    }
+}
+
 // --- Openers and jumps ------------------------------------------------------------------------
 
 void CustomerConsole::afterOpenerQuery(bool team)
@@ -384,6 +566,19 @@ CustomerConsole* installCustomerConsole(Tmain& main, AppContext& context)
     hooks.query = [console](const Opener&) { console->SpeedButton27Click(); };
     hooks.afterQuery = [console](const Opener& row) { console->afterOpenerQuery(row.isTeam()); };
     hooks.closed = [console] { console->SpeedButton47Click(); };
+
+    addRightBindings({
+        {QStringLiteral("aa5"), QStringLiteral("SpeedButton77"), Governs::Enabled},
+        {QStringLiteral("aa6"), QStringLiteral("SpeedButton46"), Governs::Enabled},
+        {QStringLiteral("aa22"), QStringLiteral("SpeedButton308"), Governs::ShownHidden},
+        {QStringLiteral("aa22"), QStringLiteral("SpeedButton310"), Governs::ShownHidden},
+        {QStringLiteral("aa22"), QStringLiteral("SpeedButton312"), Governs::ShownHidden},
+        {QStringLiteral("aa23"), QStringLiteral("SpeedButton309"), Governs::ShownHidden},
+        {QStringLiteral("aa23"), QStringLiteral("SpeedButton311"), Governs::ShownHidden},
+        {QStringLiteral("aa23"), QStringLiteral("SpeedButton313"), Governs::ShownHidden},
+        {QStringLiteral("aa24"), QStringLiteral("SpeedButton315"), Governs::ShownHidden},
+        {QStringLiteral("aa24"), QStringLiteral("SpeedButton314"), Governs::ShownHidden},
+    });
     return console;
 }
 

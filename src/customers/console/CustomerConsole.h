@@ -3,13 +3,16 @@
 #include "core/baseinfo/GridColumns.h"
 #include "core/session/Login.h" // LoginStep
 #include "customers/console/CustomerConsoleQuery.h"
+#include "customers/console/StateUpdate.h"
 #include "platform/grid/GridColumn.h"
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -68,6 +71,13 @@ public:
     void conditionEdited();
     // DBGridEh9DblClick … DBGridEh5DblClick.
     void gridDoubleClick(ConsoleTab tab);
+    void SpeedButton77Click();  // 添加
+    void SpeedButton46Click();  // 删除: the current row's customer, on tabs 0, 1 and 4
+    void SpeedButton280Click(); // 状态更新: the selected rows, on tabs 0, 1, 2 and 4
+    // SpeedButton308Click … SpeedButton314Click: 释放, 转向 and 申请占有 open the hand-over
+    // request dialog Tcustpass with their Tag (1 … 8).
+    void poolRequestClick(int tag);
+    void SpeedButton347Click(); // Excel导入资料
 
     // --- For the openers --------------------------------------------------------------------
     // After the query: the pool tabs by the user's rights in the personal view, both in the team
@@ -75,6 +85,11 @@ public:
     void afterOpenerQuery(bool team);
 
     // --- For other parts --------------------------------------------------------------------
+    // The customers selected in a tab's grid, in the order shown; empty when nothing is selected
+    // or the grid does not show the list. The hand-over request dialog reads its rows here.
+    QList<qint64> selectedCustomerIds(ConsoleTab tab) const;
+    // The tab whose grid a hand-over request Tag (1 … 8) reads.
+    static std::optional<ConsoleTab> poolRequestTab(int tag);
     // Loads the list for a jump, binds the tab's grid, raises the console and selects the tab
     // without running the console query. False when the list could not be loaded.
     bool jumpToRecord(const ConsoleJump& jump);
@@ -91,6 +106,16 @@ public:
     QToolButton* SpeedButton77 = nullptr;   // 添加
     QToolButton* SpeedButton46 = nullptr;   // 删除
     QToolButton* SpeedButton280 = nullptr;  // 状态更新
+    // Above the grids: 释放 and 转向 of tabs 0, 1, 4; 申请占有 of tabs 2, 3; Excel导入资料 of tab 4.
+    QToolButton* SpeedButton308 = nullptr;
+    QToolButton* SpeedButton309 = nullptr;
+    QToolButton* SpeedButton310 = nullptr;
+    QToolButton* SpeedButton311 = nullptr;
+    QToolButton* SpeedButton312 = nullptr;
+    QToolButton* SpeedButton313 = nullptr;
+    QToolButton* SpeedButton315 = nullptr;
+    QToolButton* SpeedButton314 = nullptr;
+    QToolButton* SpeedButton347 = nullptr;
     QTabWidget* PageControl4 = nullptr;
 
     DataGrid* DBGridEh9 = nullptr;
@@ -189,6 +214,8 @@ private:
     void buildSharedBox(ListPage& page);
     void buildReserveBox(ListPage& page);
     void buildArchiveBox(ListPage& page);
+    void buildStripButtons(ListPage& potential, ListPage& closed, ListPage& shared,
+                           ListPage& reserve, ListPage& archive);
     void registerLists();
     void connectHandlers();
 
@@ -200,6 +227,10 @@ private:
     void paintRow(ConsoleTab tab, const CellContext& cell, CellStyle& style) const;
     // Selects a tab as the program does, without the tab-change handler.
     void selectTabQuietly(ConsoleTab tab);
+    // The list rows a tab's grid has selected, in the order shown.
+    QList<int> selectedRows(ConsoleTab tab) const;
+    // The state update's written values, shown in the listed rows.
+    void showStateChange(const QList<int>& rows, const CustomerStateChange& change);
 
     Tmain& main_;
     AppContext& context_;

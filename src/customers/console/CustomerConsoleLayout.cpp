@@ -171,6 +171,7 @@ void CustomerConsole::buildForm()
     buildReserveBox(reserve);
     ListPage archive = buildListPage(ConsoleTab::Archive, "DBGridEh5", "我的客户列表");
     buildArchiveBox(archive);
+    buildStripButtons(potential, closed, shared, reserve, archive);
     DBGridEh9 = potential.grid;
     DBGridEh6 = closed.grid;
     DBGridEh56 = shared.grid;
@@ -335,6 +336,24 @@ void CustomerConsole::buildArchiveBox(ListPage& page)
                    dateKindTexts(ConsoleTab::Archive));
     rows.custom(ComboBox98, "ComboBox98", Edit130, "Edit130");
     rows.find(SpeedButton286, "SpeedButton286");
+}
+
+void CustomerConsole::buildStripButtons(ListPage& potential, ListPage& closed, ListPage& shared,
+                                        ListPage& reserve, ListPage& archive)
+{
+    // At the right end of the strip above the grid.
+    auto add = [](ListPage& page, QToolButton*& member, const char* name, const char* caption) {
+        page.strip->layout()->addWidget(makeButton(member, name, caption, page.strip));
+    };
+    add(potential, SpeedButton308, "SpeedButton308", "释放");
+    add(potential, SpeedButton309, "SpeedButton309", "转向");
+    add(closed, SpeedButton310, "SpeedButton310", "释放");
+    add(closed, SpeedButton311, "SpeedButton311", "转向");
+    add(shared, SpeedButton315, "SpeedButton315", "申请占有");
+    add(reserve, SpeedButton314, "SpeedButton314", "申请占有");
+    add(archive, SpeedButton312, "SpeedButton312", "释放");
+    add(archive, SpeedButton313, "SpeedButton313", "转向");
+    add(archive, SpeedButton347, "SpeedButton347", "Excel导入资料");
 }
 
 void CustomerConsole::registerLists()

@@ -53,9 +53,11 @@ NewCustomerContext newCustomerContext(AppContext& appContext)
     return context;
 }
 
-int openNewCustomer(QWidget* parent, AppContext& appContext, NewCustomerMode mode)
+int openNewCustomer(QWidget* parent, AppContext& appContext, NewCustomerMode mode,
+                    std::function<void()> refreshOpener)
 {
-    const NewCustomerContext context = newCustomerContext(appContext);
+    NewCustomerContext context = newCustomerContext(appContext);
+    context.refreshOpener = std::move(refreshOpener);
     Database* db = context.db;
     if (!db)
         return QDialog::Rejected;

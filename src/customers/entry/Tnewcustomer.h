@@ -49,10 +49,11 @@ NewCustomerContext newCustomerContext(AppContext& context);
 // Opens the new-customer dialog modally and frees it when it closes; returns its result.
 int openNewCustomer(QWidget* parent, const NewCustomerContext& context, NewCustomerMode mode);
 // The toolbar's 新客户 (mode 3) and the console's 添加 (mode 2): both need the right `aa5`, which
-// is checked here again; without it nothing opens. The console lists its tab again after this
-// returns.
+// is checked here again; without it nothing opens. The console passes its query as
+// `refreshOpener`, so that it lists its tab again when the dialog closes.
 int openNewCustomer(QWidget* parent, AppContext& context,
-                    NewCustomerMode mode = NewCustomerMode::Toolbar);
+                    NewCustomerMode mode = NewCustomerMode::Toolbar,
+                    std::function<void()> refreshOpener = {});
 
 // A small button that drops a calendar and reports the picked day.
 class DateButton : public QToolButton {

@@ -3,8 +3,10 @@
 #include "core/schema/RecordWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orb {
@@ -134,7 +136,15 @@ void CustomerService::checkFields(const QVariantMap& fields) const
 
 qint64 CustomerService::nextId()
 {
-    return IdAllocator::next(db_, customerTable, keyColumn);
+    qint64 next = IdAllocator::next(db_, customerTable, keyColumn);
+    for (const QString& keeper : {QStringLiteral("orders"), QStringLiteral("custchange")}) {
+        // `keeper` is one of the fixed table names above.
+        const QVariant largest =
+            db_.scalar(QStringLiteral("SELECT MAX(custID) FROM %1").arg(keeper));
+        if (!largest.isNull())
+            next = std::max(next, largest.toLongLong() + 1);
+    }
+    return next;
 }
 
 qint64 CustomerService::insert(const QVariantMap& fields, const CustomerState& state,
@@ -154,7 +164,11 @@ qint64 CustomerService::insert(const QVariantMap& fields, const CustomerState& s
         write(*id);
         return *id;
     }
-    return IdAllocator::insertWithNextId(db_, customerTable, keyColumn, write);
+    Transaction tx(db_);
+    const qint64 custID = nextId();
+    write(custID);
+    tx.commit();
+    return custID;
 }
 
 void CustomerService::updateFields(qint64 custID, const QVariantMap& fields)
@@ -258,6 +272,23 @@ void CustomerService::reallocate(qint64 custID, const QString& receiver,
     db_.exec(QStringLiteral("UPDATE customer SET %1 WHERE custID = ?")
                  .arg(sets.join(QStringLiteral(", "))),
              values);
+}
+
+void CustomerService::deleteCustomer(qint64 custID)
+{
+    Transaction tx(db_);
+    // What hangs on the customer's opportunities first, while they still name them.
+    const QString ofItsOpportunities =
+        QStringLiteral("optyID IN (SELECT optyID FROM opportunity WHERE custID = ?)");
+    db_.exec(QStringLiteral("DELETE FROM oppproduct WHERE ") + ofItsOpportunities, {custID});
+    db_.exec(QStringLiteral("DELETE FROM mywarn WHERE ") + ofItsOpportunities, {custID});
+    for (const QString& table : {QStringLiteral("opportunity"), QStringLiteral("contact"),
+                                 QStringLiteral("ctcperson"), QStringLiteral("mywarn"),
+                                 customerTable}) {
+        // `table` is one of the fixed table names above.
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE custID = ?").arg(table), {custID});
+    }
+    tx.commit();
 }
 
 void CustomerService::setByUser(qint64 custID, std::optional<CustomerStep> step,

@@ -71,14 +71,14 @@ class CustomerService {
 public:
     explicit CustomerService(Database& db) : db_(db) {}
 
-    // One more than the largest `custID` (1 on an empty table). Read it inside the inserting
-    // transaction.
+    // One more than the largest `custID` of `customer`, `orders` and `custchange` (1 when none
+    // has one): orders and hand-over history outlive a deleted customer, and a new customer must
+    // not take them over. Read it inside the inserting transaction.
     qint64 nextId();
 
     // Inserts a customer: `fields` maps customer columns to values (texts are trimmed, dates go
     // into date columns, an empty date stays empty); the state columns come only from `state`.
-    // Without an `id` the next id is taken (with one retry when another user took it at the same
-    // moment). Returns the id. A column that is not a customer column, or one of custID, step,
+    // Without an `id` the next id is taken inside the inserting transaction. Returns the id. A column that is not a customer column, or one of custID, step,
     // followstate and nowman in `fields`, is refused with std::invalid_argument.
     qint64 insert(const QVariantMap& fields, const CustomerState& state,
                   std::optional<qint64> id = {});
@@ -126,6 +126,11 @@ public:
     // lead tracking. An empty receiver is refused with std::invalid_argument.
     void reallocate(qint64 custID, const QString& receiver,
                     const std::optional<QString>& previousHolder = {});
+
+    // Deletes the customer with its contact persons, contact records, opportunities (with their
+    // product lines and reminders) and its reminders, in one transaction: all of it or, when a
+    // statement fails, nothing. Its orders and hand-over history stay.
+    void deleteCustomer(qint64 custID);
 
     // --- Free edits ---
     // The customer detail save and the state update dialog: any value of each part that is

@@ -488,6 +488,35 @@ bool Dataset::remove()
     return true;
 }
 
+void Dataset::forgetRow(int row)
+{
+    if (row < 0 || row >= rows_.size())
+        return;
+    if (state_ == State::Edit || state_ == State::Insert)
+        cancel();
+    if (row >= rows_.size()) // it was the inserted row
+        return;
+    const int wanted = currentRow_ > row ? currentRow_ - 1 : currentRow_;
+    beginRemoveRows({}, row, row);
+    rows_.remove(row);
+    endRemoveRows();
+    currentAfterRemoval(wanted);
+}
+
+void Dataset::setLoadedValue(int row, const QString& field, const QVariant& value)
+{
+    const int index = requireField(field);
+    if (row < 0 || row >= rows_.size())
+        return;
+    if (row == currentRow_ && (state_ == State::Edit || state_ == State::Insert))
+        cancel();
+    if (row >= rows_.size())
+        return;
+    rows_[row][index] = value;
+    const QModelIndex cell = createIndex(row, index);
+    emit dataChanged(cell, cell);
+}
+
 bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
 {
     const int column = fieldIndex(field);

@@ -101,6 +101,12 @@ public:
     // Deletes the current row from its table and from the list.
     bool remove();
 
+    // For a record that a service has written itself: the loaded list shows what is stored now
+    // without reading the rows again. Neither touches the database; a pending edit of the row is
+    // dropped first.
+    void forgetRow(int row);                                              // the record is gone
+    void setLoadedValue(int row, const QString& field, const QVariant& value); // a field changed
+
     // Sorts the loaded rows by one field without reading them again; the current row stays on
     // its record. False when the field does not exist or a pending edit could not be posted.
     Q_INVOKABLE bool sortBy(const QString& field, Qt::SortOrder order);
