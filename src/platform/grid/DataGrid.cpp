@@ -331,7 +331,9 @@ QList<int> DataGrid::selectedSourceRows() const
 
 void DataGrid::followModelCurrentRow()
 {
-    if (!data_ || !currentRowProperty_.isValid())
+    // While the grid itself moves the model, the selection is the user's (a <CTRL> click adds
+    // or takes away a row after the current row has moved).
+    if (syncingCurrent_ || !data_ || !currentRowProperty_.isValid())
         return;
     const int row = grid_->viewRow(currentRowProperty_.read(data_).toInt());
     const QModelIndex current = currentIndex();
@@ -352,8 +354,15 @@ void DataGrid::onCurrentRowChanged(const QModelIndex& current)
     if (syncingCurrent_ || !data_ || !currentRowProperty_.isValid() || !current.isValid())
         return;
     const int row = grid_->sourceRow(current.row());
-    if (row >= 0 && currentRowProperty_.read(data_).toInt() != row)
-        currentRowProperty_.write(data_, row);
+    if (row < 0 || currentRowProperty_.read(data_).toInt() == row)
+        return;
+    syncingCurrent_ = true;
+    currentRowProperty_.write(data_, row);
+    syncingCurrent_ = false;
+    // A model that kept its row (a pending edit it could not post) takes the grid back, once
+    // the click that moved the grid has made its selection.
+    if (currentRowProperty_.read(data_).toInt() != row)
+        QMetaObject::invokeMethod(this, &DataGrid::followModelCurrentRow, Qt::QueuedConnection);
 }
 
 int DataGrid::frozenWidth() const

@@ -2,3 +2,6 @@
 # the database, so they run again on PostgreSQL.
 orbwell_test(customers_console_query SOURCES tst_console_query.cpp LABELS db)
 orbwell_test(customers_console SOURCES tst_console_panel.cpp LABELS db)
+# The console's actions: the state update as a service, and the buttons offscreen.
+orbwell_test(customers_state_update SOURCES tst_state_update.cpp LABELS db)
+orbwell_test(customers_console_actions SOURCES tst_console_actions.cpp LABELS db)

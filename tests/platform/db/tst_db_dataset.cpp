@@ -240,6 +240,48 @@ private Q_SLOTS:
         QCOMPARE(f.table(), QStringList{QStringLiteral("1 张三商贸 010-1")});
     }
 
+    void loadedRowsShowWhatAServiceWrote()
+    {
+        Fixture f;
+        Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
+        f.openList(ds);
+        QSignalSpy resets(&ds, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&ds, &QAbstractItemModel::dataChanged);
+        const QStringList before = f.table();
+
+        ds.setLoadedValue(2, QStringLiteral("phone"), QStringLiteral("0571-9"));
+        QCOMPARE(ds.fieldValue(2, QStringLiteral("phone")).toString(), QStringLiteral("0571-9"));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.setLoadedValue(0, QStringLiteral("nosuch"), 1));
+
+        // The record before the current one goes: the cursor stays on its record.
+        ds.setCurrentRow(2);
+        ds.forgetRow(0);
+        QCOMPARE(column(ds, QStringLiteral("custID")), QStringList({"2", "4"}));
+        QCOMPARE(ds.currentRow(), 1);
+        // The current one goes: the next record moves up under the cursor, as after remove().
+        ds.setCurrentRow(0);
+        ds.forgetRow(0);
+        QCOMPARE(column(ds, QStringLiteral("custID")), QStringList({"4"}));
+        QCOMPARE(ds.currentRow(), 0);
+        ds.forgetRow(5); // no such row: nothing
+        QCOMPARE(ds.count(), 1);
+
+        // A pending edit of the row is dropped, never written.
+        ds.setField(QStringLiteral("namefull"), QStringLiteral("未保存"));
+        ds.setLoadedValue(0, QStringLiteral("phone"), QStringLiteral("0571-4"));
+        QCOMPARE(ds.state(), State::Browse);
+        QCOMPARE(ds.field(QStringLiteral("namefull")).toString(), QStringLiteral("李四科技"));
+        QCOMPARE(ds.field(QStringLiteral("phone")).toString(), QStringLiteral("0571-4"));
+        QVERIFY(ds.insert());
+        ds.forgetRow(1); // the inserted row
+        QCOMPARE(ds.count(), 1);
+        QCOMPARE(ds.state(), State::Browse);
+
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(f.table(), before);
+    }
+
     void aRefusedPostKeepsTheRowAndShowsTheError_data()
     {
         QTest::addColumn<bool>("inserting");

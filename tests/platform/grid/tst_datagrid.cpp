@@ -53,7 +53,7 @@ public:
     int currentRow() const { return currentRow_; }
     void setCurrentRow(int row)
     {
-        if (row == currentRow_)
+        if (row == currentRow_ || keepRow)
             return;
         currentRow_ = row;
         Q_EMIT currentRowChanged(row);
@@ -74,6 +74,7 @@ public:
     }
 
     mutable int reads = 0;
+    bool keepRow = false; // like a dataset whose pending edit cannot be posted
 
 Q_SIGNALS:
     void currentRowChanged(int row);
@@ -374,6 +375,40 @@ private Q_SLOTS:
         // The selection stays on its records when the order changes.
         grid.titleClick(1);
         QCOMPARE(grid.selectedSourceRows(), QList<int>({1, 2}));
+    }
+
+    void controlClicksAddAndTakeAwayRows()
+    {
+        RowsModel model({"custid", "namefull", "sellsum"}, customers());
+        DataGrid grid;
+        grid.setColumns(customerColumns());
+        grid.setDataModel(&model);
+        grid.resize(400, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        auto click = [&grid](int row, Qt::KeyboardModifiers modifiers) {
+            const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, cell.center());
+        };
+        click(0, {});
+        click(2, Qt::ControlModifier);
+        click(3, Qt::ControlModifier);
+        QCOMPARE(grid.selectedSourceRows(), QList<int>({0, 2, 3}));
+        QCOMPARE(model.currentRow(), 3);
+        // Taken away again: the current row moves there without being selected.
+        click(2, Qt::ControlModifier);
+        QCOMPARE(grid.selectedSourceRows(), QList<int>({0, 3}));
+        QCOMPARE(model.currentRow(), 2);
+        // A plain click starts over.
+        click(1, {});
+        QCOMPARE(grid.selectedSourceRows(), QList<int>({1}));
+
+        // A model that keeps its row takes the grid back to it.
+        model.keepRow = true;
+        click(3, {});
+        QCOMPARE(model.currentRow(), 1);
+        QTRY_COMPARE(grid.currentIndex().row(), 1);
+        QCOMPARE(grid.selectedSourceRows(), QList<int>({1}));
     }
 
     void footersCountAndSum()

@@ -1,0 +1,38 @@
+#include "support/RefusedWrites.h"
+
+#include "platform/db/Database.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace orb::test {
+
+void refuseWrites(Database& db, const QString& table, const QString& operation,
+                  const QString& condition, const QString& message)
+{
+    // The names and texts are the calling test's own. The statements run unprepared: PostgreSQL
+    // takes a function body only as plain text.
+    const QString name = QStringLiteral("refuse_%1_%2").arg(table, operation.toLower());
+    QStringList statements;
+    if (db.engine() == SqlEngine::SQLite) {
+        statements << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 "
+                                     "BEGIN SELECT RAISE(ABORT, '%5'); END")
+                          .arg(name, operation, table, condition, message);
+    } else {
+        statements << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $f$ BEGIN "
+                                     "IF %2 THEN RAISE EXCEPTION '%3'; END IF; "
+                                     "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; "
+                                     "END $f$ LANGUAGE plpgsql")
+                          .arg(name, condition, message)
+                   << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW "
+                                     "EXECUTE FUNCTION %1()")
+                          .arg(name, operation, table);
+    }
+    QSqlQuery query(db.connection());
+    for (const QString& sql : statements) {
+        if (!query.exec(sql))
+            throw DbError::fromSqlError(query.lastError(), db.engine(), sql);
+    }
+}
+
+} // namespace orb::test
