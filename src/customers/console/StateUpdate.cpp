@@ -15,6 +15,9 @@ QString noCustomerSelectedMessage() { return QStringLiteral("请先选定要更�
 QString invalidBackdateMessage() { return QStringLiteral("回访日期不是有效的日期。"); }
 QString stateUpdatedMessage() { return QStringLiteral("已成功更新所选状态"); }
 
+namespace {
+
+// The parts the ticked boxes ask for.
 CustomerStateChange readStateChange(const StateUpdateInput& input)
 {
     CustomerStateChange change;
@@ -40,6 +43,8 @@ CustomerStateChange readStateChange(const StateUpdateInput& input)
     }
     return change;
 }
+
+} // namespace
 
 CustomerStateChange updateCustomerStates(Database& db, const QList<qint64>& custIDs,
                                          const StateUpdateInput& input)

@@ -37,14 +37,11 @@ QString noCustomerSelectedMessage(); // 请先选定要更新的客户记录。
 QString invalidBackdateMessage();    // 回访日期不是有效的日期。
 QString stateUpdatedMessage();       // 已成功更新所选状态
 
-// Reads the dialog's boxes. A ticked 回访日期 that is not a date is refused (UserRefusal); a
-// tracking or transaction state outside its list is a program error (std::invalid_argument).
-CustomerStateChange readStateChange(const StateUpdateInput& input);
-
 // 状态更新: writes the change to every customer of `custIDs` in one transaction, any value to
-// any value, leaving relation, holder and every other column alone. No customer is refused
-// (UserRefusal) before anything is read; a refused write rolls back every row. Returns what was
-// written, so that the caller can show it.
+// any value, leaving relation, holder and every other column alone. Refused (UserRefusal), with
+// nothing written: no customer, and a ticked 回访日期 that is not a date; a tracking or
+// transaction state outside its list is a program error (std::invalid_argument). A refused write
+// rolls back every row. Returns what was written, so that the caller can show it.
 CustomerStateChange updateCustomerStates(Database& db, const QList<qint64>& custIDs,
                                          const StateUpdateInput& input);
 
