@@ -9,33 +9,41 @@
 
 namespace orb::test {
 
-void refuseInsert(Database& db, const QString& table, const QString& column,
-                  const QString& value)
+void refuseWrites(Database& db, const QString& table, const QString& operation,
+                  const QString& condition, const QString& message)
 {
-    // Names and the value come from the calling test; PostgreSQL takes no prepared DDL, so the
-    // statements run as plain text.
-    const QString trigger = QStringLiteral("refuse_%1").arg(table);
-    QString literal = value;
-    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // The names and texts are the calling test's own. The statements run unprepared: PostgreSQL
+    // takes no prepared DDL.
+    const QString name = QStringLiteral("refuse_%1_%2").arg(table, operation.toLower());
     QStringList statements;
     if (db.engine() == SqlEngine::SQLite) {
-        statements << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN NEW.%3 = '%4' "
-                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                          .arg(trigger, table, column, literal);
+        statements << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 "
+                                     "BEGIN SELECT RAISE(ABORT, '%5'); END")
+                          .arg(name, operation, table, condition, message);
     } else {
-        statements << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $f$ "
-                                     "BEGIN IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'refused'; "
-                                     "END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
-                          .arg(trigger, column.toLower(), literal)
-                   << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 "
-                                     "FOR EACH ROW EXECUTE FUNCTION %1()")
-                          .arg(trigger, table);
+        statements << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $f$ BEGIN "
+                                     "IF %2 THEN RAISE EXCEPTION '%3'; END IF; "
+                                     "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; "
+                                     "END $f$ LANGUAGE plpgsql")
+                          .arg(name, condition, message)
+                   << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW "
+                                     "EXECUTE FUNCTION %1()")
+                          .arg(name, operation, table);
     }
     QSqlQuery query(db.connection());
     for (const QString& sql : std::as_const(statements)) {
         if (!query.exec(sql))
             throw DbError::fromSqlError(query.lastError(), db.engine(), sql);
     }
+}
+
+void refuseInsert(Database& db, const QString& table, const QString& column,
+                  const QString& value)
+{
+    QString literal = value;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    refuseWrites(db, table, QStringLiteral("INSERT"),
+                 QStringLiteral("NEW.%1 = '%2'").arg(column, literal));
 }
 
 } // namespace orb::test

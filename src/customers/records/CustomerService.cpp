@@ -164,11 +164,7 @@ qint64 CustomerService::insert(const QVariantMap& fields, const CustomerState& s
         write(*id);
         return *id;
     }
-    Transaction tx(db_);
-    const qint64 custID = nextId();
-    write(custID);
-    tx.commit();
-    return custID;
+    return IdAllocator::insertWithNextId(db_, [this] { return nextId(); }, write);
 }
 
 void CustomerService::updateFields(qint64 custID, const QVariantMap& fields)

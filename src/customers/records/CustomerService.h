@@ -78,7 +78,8 @@ public:
 
     // Inserts a customer: `fields` maps customer columns to values (texts are trimmed, dates go
     // into date columns, an empty date stays empty); the state columns come only from `state`.
-    // Without an `id` the next id is taken inside the inserting transaction. Returns the id. A column that is not a customer column, or one of custID, step,
+    // Without an `id` the next id is taken (with one retry when another user took it at the same
+    // moment). Returns the id. A column that is not a customer column, or one of custID, step,
     // followstate and nowman in `fields`, is refused with std::invalid_argument.
     qint64 insert(const QVariantMap& fields, const CustomerState& state,
                   std::optional<qint64> id = {});

@@ -17,9 +17,16 @@ qint64 IdAllocator::next(Database& db, const QString& table, const QString& keyC
 qint64 IdAllocator::insertWithNextId(Database& db, const QString& table, const QString& keyColumn,
                                      const std::function<void(qint64)>& insert)
 {
+    return insertWithNextId(
+        db, [&db, &table, &keyColumn] { return next(db, table, keyColumn); }, insert);
+}
+
+qint64 IdAllocator::insertWithNextId(Database& db, const std::function<qint64()>& next,
+                                     const std::function<void(qint64)>& insert)
+{
     for (int attempt = 0;; ++attempt) {
         Transaction tx(db);
-        const qint64 id = next(db, table, keyColumn);
+        const qint64 id = next();
         try {
             insert(id);
             tx.commit();

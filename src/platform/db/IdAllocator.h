@@ -21,6 +21,10 @@ public:
     // other error, or a second clash, is thrown. Returns the id that was inserted.
     static qint64 insertWithNextId(Database& db, const QString& table, const QString& keyColumn,
                                    const std::function<void(qint64 id)>& insert);
+    // The same with an id that `next` reads inside the transaction, for records whose ids must
+    // also stay clear of ids that other tables keep.
+    static qint64 insertWithNextId(Database& db, const std::function<qint64()>& next,
+                                   const std::function<void(qint64 id)>& insert);
 };
 
 } // namespace orb

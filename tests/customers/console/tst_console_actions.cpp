@@ -10,7 +10,7 @@
 #include "customers/entry/Tnewcustomer.h"
 #include "platform/db/TruthValue.h"
 #include "support/ModalDialogs.h"
-#include "support/RefusedWrites.h"
+#include "support/RefuseWrites.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -125,8 +125,8 @@ void TestConsoleActions::deleteTakesTheCurrentRowOnly()
     const QStringList shown = ConsoleFixture::names(grid);
     QCOMPARE(shown.size(), 3);
     // A contact record of the customer that goes, and one of a customer that stays.
-    const qint64 goes = f.list().fieldValue(grid->sourceRow(2), QStringLiteral("custID")).toLongLong();
-    const qint64 stays = f.list().fieldValue(grid->sourceRow(0), QStringLiteral("custID")).toLongLong();
+    const qint64 goes = f.idAt(grid, 2);
+    const qint64 stays = f.idAt(grid, 0);
     for (const auto& [id, custID] : {std::pair{1, goes}, {2, stays}})
         test::addRow(f.db(), QStringLiteral("contact"), {{QStringLiteral("contactID"), id}, {QStringLiteral("custID"), custID}});
 
@@ -290,9 +290,7 @@ void TestConsoleActions::stateUpdateWritesTheSelectionInPlace()
     CustomerConsole& c = f.console();
     DataGrid* grid = c.DBGridEh9;
     QCOMPARE(grid->model()->rowCount(), 3);
-    auto idAt = [&](int viewRow) {
-        return f.list().fieldValue(grid->sourceRow(viewRow), QStringLiteral("custID")).toLongLong();
-    };
+    auto idAt = [&](int viewRow) { return f.idAt(grid, viewRow); };
     // Rows 0 and 2 selected; row 1 made current and let go again with <CTRL>.
     clickRow(grid, 0);
     clickRow(grid, 1, Qt::ControlModifier);
@@ -469,7 +467,7 @@ void TestConsoleActions::poolButtonsPassTagAndSelection()
         QVERIFY(rows >= 1);
         QList<qint64> expected;
         for (int row = 0; row < std::min(rows, 2); ++row)
-            expected << f.list().fieldValue(grid->sourceRow(row), QStringLiteral("custID")).toLongLong();
+            expected << f.idAt(grid, row);
         clickRow(grid, std::min(rows, 2) - 1);
         if (rows >= 2)
             clickRow(grid, 0, Qt::ControlModifier);

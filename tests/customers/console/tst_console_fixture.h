@@ -98,6 +98,12 @@ public:
         main().findChild<QToolButton*>(QLatin1String(entry))->click();
     }
 
+    // The customer a grid shows in a row (top = 0) of the list.
+    qint64 idAt(const DataGrid* grid, int viewRow)
+    {
+        return list().fieldValue(grid->sourceRow(viewRow), QStringLiteral("custID")).toLongLong();
+    }
+
     // The full names a grid shows, top to bottom.
     static QStringList names(const DataGrid* grid)
     {

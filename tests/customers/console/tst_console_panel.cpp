@@ -239,7 +239,7 @@ void TestConsolePanel::doubleClicks()
     QTest::mouseClick(archive->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(archive->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(tags, QList<int>{4});
-    QCOMPARE(ids.first(), f.list().fieldValue(archive->sourceRow(1), QStringLiteral("custid")).toLongLong());
+    QCOMPARE(ids.first(), f.idAt(archive, 1));
 
     // An empty list: nothing.
     c.Edit17->setText(QStringLiteral("没有这个客户"));

@@ -7,7 +7,7 @@
 #include "platform/UserRefusal.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TruthValue.h"
-#include "support/RefusedWrites.h"
+#include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>

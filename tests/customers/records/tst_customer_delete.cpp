@@ -5,7 +5,7 @@
 #include "customers/tst_customers_fixture.h"
 #include "platform/db/DbError.h"
 #include "support/Builders.h"
-#include "support/RefusedWrites.h"
+#include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
