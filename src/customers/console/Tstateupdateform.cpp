@@ -4,10 +4,9 @@
 #include "customers/entry/Tnewcustomer.h" // DateButton
 #include "platform/Clock.h"
 #include "platform/db/TruthValue.h"
+#include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 namespace orb {
 
@@ -36,15 +34,12 @@ QString Tstateupdateform::caption() { return QStringLiteral("客户状态"); }
 
 Tstateupdateform::Tstateupdateform(Database& db, int tag, QList<qint64> custIDs, Written written,
                                    QWidget* parent)
-    : QDialog(parent)
+    : PreparedDialog(QStringLiteral("stateupdateform"), caption(), parent)
     , db_(db)
     , tag_(tag)
     , custIDs_(std::move(custIDs))
     , written_(std::move(written))
 {
-    setObjectName(QStringLiteral("stateupdateform"));
-    setWindowTitle(caption());
-
     auto heading = [this](const char* name, const char* text) {
         auto* label = named(new QLabel(QString::fromUtf8(text), this), name);
         label->setAlignment(Qt::AlignCenter);
@@ -105,27 +100,16 @@ Tstateupdateform::Tstateupdateform(Database& db, int tag, QList<qint64> custIDs,
     connect(DateTimePicker1, &DateButton::datePicked, this,
             &Tstateupdateform::DateTimePicker1Change);
     connect(SpeedButton1, &QPushButton::clicked, this, &Tstateupdateform::SpeedButton1Click);
-    setFixedSize(sizeHint());
-    InputBehaviour::attach(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 Tstateupdateform::~Tstateupdateform() = default;
-
-void Tstateupdateform::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    centreOnDesktop(this);
-    FormShow();
-}
 
 void Tstateupdateform::FormShow()
 {
     DateTimePicker1->setDate(Clock::today());
     try {
-        const QSignalBlocker quiet(ComboBox1);
-        ComboBox1->clear();
-        ComboBox1->addItems(loadOptionList(db_, QStringLiteral("跟踪进程")));
-        ComboBox1->setCurrentIndex(-1);
+        replaceComboItems(ComboBox1, loadOptionList(db_, QStringLiteral("跟踪进程")));
     } catch (const std::exception& e) {
         reportError(this, e);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "customers/console/StateUpdate.h"
+#include "platform/ui/PreparedDialog.h"
 
-#include <QDialog>
 #include <QList>
 
 #include <functional>
@@ -21,7 +21,7 @@ class DateButton;
 // customers selected in a console grid, all at once. The Tag names the grid (1 潜在客户跟踪,
 // 2 成交客户跟踪, 3 协同客户跟踪, 4 客户档案); the opener passes that grid's selected customers
 // and shows the written values in its list.
-class Tstateupdateform : public QDialog {
+class Tstateupdateform : public PreparedDialog {
     Q_OBJECT
 public:
     using Written = std::function<void(const CustomerStateChange& change)>;
@@ -35,7 +35,7 @@ public:
     int Tag() const { return tag_; }
 
     // --- Handlers ---
-    void FormShow();
+    void FormShow() override;
     void DateTimePicker1Change();
     void SpeedButton1Click(); // 确定
 
@@ -52,9 +52,6 @@ public:
     QCheckBox* CheckBox4 = nullptr;
     QComboBox* ComboBox3 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     StateUpdateInput input() const;
