@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #ifdef ORBWELL_WITH_WEBENGINE
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #endif
 
@@ -31,10 +32,13 @@ void fill(QWidget* pane, QWidget* view)
 #ifdef ORBWELL_WITH_WEBENGINE
 class WebEnginePane : public BrowserPane {
 public:
-    explicit WebEnginePane(QWidget* parent)
+    WebEnginePane(QWidget* parent, ProfileSource profile)
         : BrowserPane(parent)
         , view_(new QWebEngineView(this))
     {
+        // The page is the view's child: it goes with the pane, before its profile may.
+        if (profile)
+            view_->setPage(new QWebEnginePage(profile(), view_));
         fill(this, view_);
     }
 
@@ -67,11 +71,13 @@ BrowserPane::BrowserPane(QWidget* parent)
 
 BrowserPane::~BrowserPane() = default;
 
-BrowserPane* BrowserPane::create(QWidget* parent)
+BrowserPane* BrowserPane::create(QWidget* parent, ProfileSource profile)
 {
 #ifdef ORBWELL_WITH_WEBENGINE
     if (!testModeFlag())
-        return new WebEnginePane(parent);
+        return new WebEnginePane(parent, profile);
+#else
+    Q_UNUSED(profile)
 #endif
     return new LightBrowserPane(parent);
 }

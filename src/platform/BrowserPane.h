@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QTextBrowser;
+class QWebEngineProfile;
 
 namespace orb {
 
@@ -26,8 +27,12 @@ public:
     // The address last navigated to; empty while a page made here is shown.
     virtual QUrl url() const = 0;
 
+    // Gives the engine profile a pane's pages live on; asked only when an engine pane is made.
+    using ProfileSource = QWebEngineProfile* (*)();
+
     // The pane this run uses: the engine's, or a light pane in test mode and without the engine.
-    static BrowserPane* create(QWidget* parent = nullptr);
+    // An engine pane's pages live on `profile`'s profile, else on the engine's default one.
+    static BrowserPane* create(QWidget* parent = nullptr, ProfileSource profile = nullptr);
 
     static void setTestMode(bool on);
     static bool testMode();

@@ -73,9 +73,14 @@ void writeTextLines(const QString& path, const QStringList& lines)
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encodeGb18030(text)) < 0 || !file.commit())
+    if (!writeFileAtomically(path, encodeGb18030(text)))
         throw TextFileError(QStringLiteral("文件写入失败：") + shownPath(path));
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace orb

@@ -32,4 +32,7 @@ QStringList readTextLines(const QString& path);
 // TextFileError when the file cannot be written.
 void writeTextLines(const QString& path, const QStringList& lines);
 
+// Writes the bytes as the whole file, atomically, replacing an older one; false when it cannot.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
 } // namespace orb

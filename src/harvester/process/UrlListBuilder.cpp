@@ -4,18 +4,11 @@
 #include "harvester/process/TaskFolder.h"
 #include "harvester/process/UrlList.h"
 
-#include <QPointer>
-
 namespace orb {
 
 UrlListBuilder::UrlListBuilder(PageSource& pages, QObject* parent)
-    : QObject(parent)
-    , pages_(pages)
+    : PageStep(pages, parent)
 {
-    connect(&pages_, &PageSource::loadEnded, this, [this](PageSource::LoadEnd end) {
-        if (running_ && !task_.WebType)
-            pageLoaded(end);
-    });
 }
 
 UrlListBuilder::~UrlListBuilder() = default;
@@ -40,11 +33,6 @@ QString UrlListBuilder::pageAddress(const QString& pattern, int number)
     return QString(pattern).replace(QLatin1Char('*'), QString::number(number));
 }
 
-QString UrlListBuilder::openingStatus(const QString& address)
-{
-    return QStringLiteral(" 正在打开网页 - ") + address + QStringLiteral(" 请稍候... ");
-}
-
 QString UrlListBuilder::collectingStatus()
 {
     return QStringLiteral(" 正在处理网页列表信息，请稍候... ");
@@ -52,14 +40,11 @@ QString UrlListBuilder::collectingStatus()
 
 void UrlListBuilder::start(const TaskValues& task, const QString& taskFolder, CounterPost post)
 {
-    stop();
-    ++generation_;
+    begin();
     task_ = task;
     folder_ = taskFolder;
     post_ = std::move(post);
-    running_ = true;
     failed_.clear();
-    error_ = nullptr;
     addresses_.clear();
     listed_.clear();
     repeats_ = 0;
@@ -84,30 +69,6 @@ void UrlListBuilder::start(const TaskValues& task, const QString& taskFolder, Co
     });
 }
 
-void UrlListBuilder::stop()
-{
-    if (running_)
-        finish();
-}
-
-void UrlListBuilder::guarded(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (...) {
-        error_ = std::current_exception();
-        finish();
-    }
-}
-
-void UrlListBuilder::finish()
-{
-    running_ = false;
-    ++generation_;
-    pages_.stop();
-    Q_EMIT finished();
-}
-
 void UrlListBuilder::buildNumbered()
 {
     for (int i = nextPage_; i <= lastPage_; ++i)
@@ -122,27 +83,20 @@ void UrlListBuilder::loadListPage(const QString& address, int number)
 {
     page_ = number;
     address_ = address;
-    Q_EMIT statusChanged(openingStatus(address));
-    pages_.load(address);
+    loadPage(address);
 }
 
 void UrlListBuilder::pageLoaded(PageSource::LoadEnd end)
 {
     if (end != PageSource::LoadEnd::Finished) {
         failed_.append(address_);
-        guarded([this] { listPageDone(); });
+        listPageDone();
         return;
     }
     Q_EMIT statusChanged(collectingStatus());
-    const quint64 generation = generation_;
-    const QPointer<UrlListBuilder> self(this);
-    pages_.readLinks([self, generation](const QStringList& links) {
-        if (!self || !self->running_ || self->generation_ != generation)
-            return;
-        self->guarded([&] {
-            self->collectLinks(links);
-            self->listPageDone();
-        });
+    readLinks([this](const QStringList& links) {
+        collectLinks(links);
+        listPageDone();
     });
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "harvester/pages/PageSource.h"
+#include "harvester/process/PageStep.h"
 #include "harvester/tasks/TaskRules.h"
 
-#include <QObject>
 #include <QSet>
 #include <QStringList>
 
-#include <exception>
 #include <functional>
 
 namespace orb {
@@ -24,7 +22,7 @@ namespace orb {
 // written before `ResCurrent` moves, after each list page (once for numbered pages): whenever
 // the build ends, the two are in step. A list page that fails or times out gives no links; the
 // build goes on and names it at the end.
-class UrlListBuilder : public QObject {
+class UrlListBuilder : public PageStep {
     Q_OBJECT
 public:
     // Writes `ResCurrent` into the task row; false when the database refused it.
@@ -43,41 +41,27 @@ public:
 
     // Starts a build; `finished` follows, for numbered pages before this returns.
     void start(const TaskValues& task, const QString& taskFolder, CounterPost post);
-    // Ends a running build where it is: the page being loaded gives nothing.
-    void stop();
-    bool isRunning() const { return running_; }
 
     // The list pages of the last build that could not be loaded.
     const QStringList& failedPages() const { return failed_; }
-    // What ended the last build early (a folder or file that cannot be written), or null.
-    std::exception_ptr error() const { return error_; }
 
-    static QString openingStatus(const QString& address); // " 正在打开网页 - " …
-    static QString collectingStatus();                    // " 正在处理网页列表信息，请稍候... "
+    static QString collectingStatus(); // " 正在处理网页列表信息，请稍候... "
 
-Q_SIGNALS:
-    void statusChanged(const QString& text);
-    void finished();
+protected:
+    void pageLoaded(PageSource::LoadEnd end) override;
 
 private:
     void buildNumbered();
     void loadListPage(const QString& address, int number);
-    void pageLoaded(PageSource::LoadEnd end);
     void collectLinks(const QStringList& links);
     void listPageDone();
     void nextListPage();
     void writeList();
-    void finish();
-    // Runs a piece of the build; a failure ends it with its error.
-    void guarded(const std::function<void()>& step);
 
-    PageSource& pages_;
     TaskValues task_;
     QString folder_;
     CounterPost post_;
 
-    bool running_ = false;
-    quint64 generation_ = 0;
     int page_ = 0;       // the list page being loaded; 0 for the first list page
     int nextPage_ = 0;
     int lastPage_ = 0;
@@ -86,7 +70,6 @@ private:
     QSet<QString> listed_; // the listed addresses in lower case
     int repeats_ = 0;
     QStringList failed_;
-    std::exception_ptr error_;
 };
 
 } // namespace orb

@@ -1,2 +1,3 @@
 fernhook_test(harvester_url_lists SOURCES tst_url_lists.cpp)
 fernhook_test(harvester_frmprocess SOURCES tst_frmprocess.cpp)
+fernhook_test(harvester_page_saving SOURCES tst_page_saving.cpp)
