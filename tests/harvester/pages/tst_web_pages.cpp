@@ -1,13 +1,18 @@
 // The hidden browser in the web engine against a site on 127.0.0.1: the links it reads, the
-// addresses it refuses, a server that never answers, and the run window over a built list.
+// addresses it refuses, a server that never answers, the run window building a list and saving
+// pages, and a site login shared with the hidden browser.
 
 #include "harvester/pages/WebPageSource.h"
+#include "harvester/process/PageSaver.h"
 #include "harvester/process/TaskFolder.h"
+#include "harvester/process/TfrmLogin.h"
 #include "harvester/process/TfrmProcess.h"
 #include "harvester/process/UrlList.h"
 #include "harvester/support/HarvesterTestEnvironment.h"
 #include "harvester/support/LoopbackSite.h"
 #include "harvester/tasks/TfrmMain.h"
+#include "platform/BrowserPane.h"
+#include "platform/TextFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/MessageBox.h"
@@ -18,8 +23,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 
 using namespace orb;
 using namespace orb::test;
@@ -49,6 +57,18 @@ QStringList linksOf(PageSource& pages)
     while (!done && !deadline.hasExpired())
         QTest::qWait(10);
     return links;
+}
+
+int storedSaveCurrent(Database& db, qint64 taskId)
+{
+    return db.scalar("SELECT SaveCurrent FROM tasks WHERE TaskID = ?", {taskId}).toInt();
+}
+
+// "保存网页" in a run window over the task's stored list; true when the step ended.
+bool savePages(TfrmProcess& window)
+{
+    window.btnSaveHtml->click();
+    return QTest::qWaitFor([&] { return !window.isSavingPages(); }, 20000);
 }
 
 } // namespace
@@ -177,6 +197,107 @@ private Q_SLOTS:
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(window.gHint->maximum(), 7);
         QVERIFY(QFileInfo(saveShot(&window, QStringLiteral("frmprocess_list.png"))).size() > 5000);
+    }
+
+    // "保存网页" over a site's detail pages: each page as the browser holds it, in UTF-8 behind a
+    // byte-order mark, whatever the page's own encoding.
+    void runWindowSavesThePages()
+    {
+        HarvesterTestEnvironment env;
+        LoopbackSite site;
+        site.addPage(QStringLiteral("/co/1.htm"),
+                     "<html><head><meta charset='utf-8'></head><body>成都天府软件有限公司</body></html>");
+        QStringEncoder gbk("GBK");
+        const QByteArray gbkPage = gbk.encode(QStringLiteral(
+            "<html><head><meta charset=gbk></head><body>联系人：王经理 电话：028-8888</body></html>"));
+        site.addPage(QStringLiteral("/co/2.htm"), gbkPage, "text/html");
+        site.addPage(QStringLiteral("/co/3.htm"),
+                     "<html><head><meta charset='utf-8'></head><body><div id='t'></div><script>"
+                     "document.getElementById('t').textContent = '脚本写入的地址：高新区';"
+                     "</script></body></html>");
+        const qint64 id = addTask(env.db(), {{"TaskName", "成都软件企业名录"}, {"WebType", 0},
+                                             {"ResLstAddr", site.url("/list.htm")},
+                                             {"ResAddr", site.url("/co/*.htm")},
+                                             {"ResStart", 1}, {"ResCurrent", 1}, {"ResEnd", 1}});
+        TfrmMain main(env.db(), env.settings());
+        TfrmProcess window(env.db(), env.settings(), main.tasks(), new WebPageSource, &main);
+        window.setWindowTitle(TfrmProcess::captionFor(QStringLiteral("成都软件企业名录")));
+        writeUrlList(window.taskFolder(), {site.url("/co/1.htm"), site.url("/co/2.htm"),
+                                           site.url("/co/3.htm"), linkSummary(3, 0)});
+        window.show();
+        QVERIFY(savePages(window));
+
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(storedSaveCurrent(env.db(), id), 3);
+        QCOMPARE(window.gHint->maximum(), 3);
+        QCOMPARE(window.gHint->value(), 3);
+        QCOMPARE(window.statusText(), QStringLiteral(" 就绪 "));
+        for (int n = 1; n <= 3; ++n) {
+            const QString file = htmlPageFile(window.taskFolder(), n);
+            QVERIFY2(bytesOf(file).startsWith("\xEF\xBB\xBF"), qPrintable(file));
+        }
+        QVERIFY(readTextFile(htmlPageFile(window.taskFolder(), 1))
+                    .contains(QStringLiteral("成都天府软件有限公司")));
+        QVERIFY(readTextFile(htmlPageFile(window.taskFolder(), 2))
+                    .contains(QStringLiteral("联系人：王经理 电话：028-8888")));
+        QVERIFY(readTextFile(htmlPageFile(window.taskFolder(), 3))
+                    .contains(QStringLiteral("脚本写入的地址：高新区")));
+        QVERIFY(QFileInfo(saveShot(&window, QStringLiteral("frmprocess_saved.png"))).size() > 5000);
+    }
+
+    // A cookie set in the login window is sent with the hidden browser's requests.
+    void loginLastsForTheRun()
+    {
+        HarvesterTestEnvironment env;
+        // The login window shows the engine's page, not a light one.
+        BrowserPane::setTestMode(false);
+        LoopbackSite site;
+        site.addHandler(QStringLiteral("/login"), [](const QHttpServerRequest&) {
+            QHttpServerResponse response(
+                QByteArray("text/html; charset=utf-8"),
+                QStringLiteral("<html><body>请登录</body></html>").toUtf8());
+            response.addHeader("Set-Cookie", "member=fh36; Path=/");
+            return response;
+        });
+        site.addHandler(QStringLiteral("/detail"), [](const QHttpServerRequest& request) {
+            bool loggedIn = false;
+            for (const auto& header : request.headers())
+                loggedIn = loggedIn
+                        || (header.first.compare("cookie", Qt::CaseInsensitive) == 0
+                            && header.second.contains("member=fh36"));
+            return QHttpServerResponse(
+                QByteArray("text/html; charset=utf-8"),
+                (QStringLiteral("<html><body>") + (loggedIn ? "已登录" : "未登录")
+                 + QStringLiteral("</body></html>"))
+                    .toUtf8());
+        });
+        const qint64 id = addTask(env.db(), {{"TaskName", "会员企业"}, {"WebType", 0},
+                                             {"LoginAddr", site.url("/login")},
+                                             {"ResLstAddr", site.url("/list.htm")},
+                                             {"ResAddr", site.url("/detail")}});
+        TfrmMain main(env.db(), env.settings());
+        {
+            TfrmLogin login(&main);
+            auto* view = login.findChild<QWebEngineView*>();
+            QVERIFY(view);
+            // The login lives on the hidden browser's profile, which keeps nothing on disk.
+            QCOMPARE(view->page()->profile(), harvesterWebProfile());
+            QVERIFY(harvesterWebProfile()->isOffTheRecord());
+            QCOMPARE(harvesterWebProfile()->persistentCookiesPolicy(),
+                     QWebEngineProfile::NoPersistentCookies);
+            QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+            login.navigate(site.url("/login"));
+            login.show();
+            QVERIFY(loaded.wait(20000));
+            QCOMPARE(loaded.first().at(0).toBool(), true);
+        }
+        TfrmProcess window(env.db(), env.settings(), main.tasks(), new WebPageSource, &main);
+        writeUrlList(window.taskFolder(), {site.url("/detail"), linkSummary(1, 0)});
+        window.show();
+        QVERIFY(savePages(window));
+        QCOMPARE(storedSaveCurrent(env.db(), id), 1);
+        const QString saved = readTextFile(htmlPageFile(window.taskFolder(), 1));
+        QVERIFY2(saved.contains(QStringLiteral("已登录")), qPrintable(saved));
     }
 };
 

@@ -1,14 +1,18 @@
-// The run window offscreen over a scripted hidden browser: opening from "执行任务", the stored
-// list at opening, "生成列表" with its stop and its messages, closing during a build, "代替"
-// and the work folder.
+// The run window offscreen over a scripted hidden browser: opening from "执行任务" (with the
+// site-login window first when the task has a login address), the stored list at opening,
+// "生成列表" and "保存网页" with their stops and messages, closing during either step,
+// minimising with the main window, "代替" and the work folder.
 
+#include "harvester/process/PageSaver.h"
 #include "harvester/process/TaskFolder.h"
+#include "harvester/process/TfrmLogin.h"
 #include "harvester/process/TfrmProcess.h"
 #include "harvester/process/UrlList.h"
 #include "harvester/support/FakePageSource.h"
 #include "harvester/support/HarvesterTestEnvironment.h"
 #include "harvester/tasks/HarvesterSettings.h"
 #include "harvester/tasks/TfrmMain.h"
+#include "platform/BrowserPane.h"
 #include "platform/Shell.h"
 #include "platform/TextFile.h"
 #include "platform/db/Database.h"
@@ -18,6 +22,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -57,6 +62,29 @@ FakePageSource::Page slow(const QStringList& links)
     page.links = links;
     page.delayMs = 30;
     return page;
+}
+
+// A list-type task whose list is built: `SaveCurrent` pages of three are saved.
+QVariantMap listedTask(int saveCurrent)
+{
+    QVariantMap values = listTask(3, 3);
+    values.insert("SaveCurrent", saveCurrent);
+    return values;
+}
+
+QStringList detailList()
+{
+    return atEach({"co/1.htm", "co/2.htm", "co/3.htm"}) << linkSummary(3, 0);
+}
+
+// The detail pages "co/1.htm" to "co/3.htm", each loading after a short while.
+void addDetailPages(FakePageSource& pages)
+{
+    for (int n = 1; n <= 3; ++n) {
+        FakePageSource::Page page = slow({});
+        page.html = QStringLiteral("<html><body>企业%1</body></html>").arg(n);
+        pages.addPage(at(QStringLiteral("co/%1.htm").arg(n)), page);
+    }
 }
 
 } // namespace
@@ -101,6 +129,16 @@ private:
         return db().scalar(QStringLiteral("SELECT %1 FROM tasks WHERE TaskID = ?").arg(field),
                            {taskId_})
             .toInt();
+    }
+
+    QList<int> savedFiles() const
+    {
+        QList<int> numbers;
+        for (int n = 1; n <= 5; ++n) {
+            if (QFileInfo(htmlPageFile(folder(), n)).isFile())
+                numbers.append(n);
+        }
+        return numbers;
     }
 
     QString lastText() const
@@ -295,6 +333,281 @@ private Q_SLOTS:
                  atEach({"co/1.htm", "co/2.htm", "co/3.htm", "co/4.htm", "co/5.htm"})
                      << linkSummary(5, 1));
         QCOMPARE(storedCounter("ResCurrent"), 4);
+    }
+
+    void loginWindowFirst_data()
+    {
+        QTest::addColumn<QString>("loginAddr");
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("a login address") << at("login.htm")
+                                         << QStringList{"frmLogin", "frmProcess"};
+        QTest::newRow("none") << QString() << QStringList{"frmProcess"};
+        QTest::newRow("blanks only") << QStringLiteral("   ") << QStringList{"frmProcess"};
+    }
+
+    void loginWindowFirst()
+    {
+        QFETCH(QString, loginAddr);
+        QFETCH(QStringList, windows);
+        QVariantMap values = listTask(0, 3);
+        values.insert("LoginAddr", loginAddr);
+        openTask(values);
+        main_->show();
+        installRunWindow(*main_, [] { return new FakePageSource; });
+        QStringList shown;
+        std::function<void(QWidget*)> next = [&](QWidget* modal) {
+            const auto closing = qScopeGuard([modal] { modal->close(); });
+            shown.append(modal->objectName());
+            if (auto* login = qobject_cast<TfrmLogin*>(modal)) {
+                QCOMPARE(login->windowTitle(),
+                         QStringLiteral("如果网站需要登录才能浏览，请先在本窗口中登录后再抓取网页。"));
+                QVERIFY(login->isMaximized());
+                // One browser fills the window, sent to the login address.
+                auto* pane = qobject_cast<LightBrowserPane*>(login->WebBrowser1);
+                QVERIFY(pane);
+                QCOMPARE(pane->geometry(), login->rect());
+                QCOMPARE(pane->history(), QList<QUrl>{QUrl(loginAddr)});
+                // The run window follows once the login window is closed.
+                whenModalShown(next);
+            }
+        };
+        whenModalShown(next);
+        main_->actStartProcess->trigger();
+        QCOMPARE(shown, windows);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void savesThePages()
+    {
+        openTask(listedTask(0));
+        writeUrlList(folder(), detailList());
+        auto window = runWindow();
+        addDetailPages(*pages_);
+        window->show();
+        QSignalSpy statuses(window->StatusBar1, &QStatusBar::messageChanged);
+
+        window->btnSaveHtml->click();
+        QCOMPARE(window->btnSaveHtml->text(), QStringLiteral("停止"));
+        QVERIFY(!window->btnCreateLst->isEnabled());
+        QVERIFY(window->btnSaveHtml->isEnabled());
+        QVERIFY(window->isSavingPages());
+        QCOMPARE(window->statusText(), QStringLiteral(" 正在打开网页 - ") + at("co/1.htm")
+                                           + QStringLiteral(" 请稍候... "));
+        QTRY_COMPARE(storedCounter("SaveCurrent"), 1);
+        QCOMPARE(window->gHint->value(), 1);
+        QTRY_VERIFY(!window->isSavingPages());
+
+        QCOMPARE(window->btnSaveHtml->text(), QStringLiteral("保存网页"));
+        QVERIFY(window->btnCreateLst->isEnabled());
+        QCOMPARE(window->btnCreateLst->text(), QStringLiteral("生成列表"));
+        QCOMPARE(window->statusText(), QStringLiteral(" 就绪 "));
+        QStringList shownStatuses;
+        for (const QList<QVariant>& signal : statuses)
+            shownStatuses.append(signal.at(0).toString());
+        QVERIFY(shownStatuses.contains(QStringLiteral(" 正在保存网页到文件，请稍候... ")));
+        QCOMPARE(window->gHint->maximum(), 3);
+        QCOMPARE(window->gHint->value(), 3);
+        QCOMPARE(storedCounter("SaveCurrent"), 3);
+        QCOMPARE(main_->tasks().field("SaveCurrent").toInt(), 3);
+        QCOMPARE(savedFiles(), (QList<int>{1, 2, 3}));
+        QVERIFY(readTextFile(htmlPageFile(folder(), 2)).contains(QStringLiteral("企业2")));
+        QCOMPARE(pages_->loads().mid(1), atEach({"co/1.htm", "co/2.htm", "co/3.htm"}));
+        QVERIFY(MessageBox::shown().isEmpty());
+
+        // Everything is saved now.
+        window->btnSaveHtml->click();
+        QCOMPARE(lastText(), QStringLiteral("已经保存了所有网页。要重新处理，请修改任务参数。"));
+        QVERIFY(!window->isSavingPages());
+        QCOMPARE(pages_->loads().size(), 4);
+    }
+
+    void nothingToSave_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<int>("saveCurrent");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no list file") << false << 0
+                                      << QStringLiteral("列表文件没有找到，请先生成列表。");
+        QTest::newRow("all saved") << true << 3
+                                   << QStringLiteral("已经保存了所有网页。要重新处理，请修改任务参数。");
+    }
+
+    void nothingToSave()
+    {
+        QFETCH(bool, listed);
+        QFETCH(int, saveCurrent);
+        QFETCH(QString, message);
+        openTask(listedTask(saveCurrent));
+        if (listed)
+            writeUrlList(folder(), detailList());
+        auto window = runWindow();
+        window->show();
+        window->btnSaveHtml->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const MessageBox::Shown& shown = MessageBox::shown().first();
+        QCOMPARE(shown.text, message);
+        QCOMPARE(shown.caption, QStringLiteral("提示信息"));
+        QCOMPARE(shown.icon, MessageBox::Icon::Information);
+        QVERIFY(!window->isSavingPages());
+        QCOMPARE(window->btnSaveHtml->text(), QStringLiteral("保存网页"));
+        QVERIFY(window->btnCreateLst->isEnabled());
+        QCOMPARE(pages_->loads(), QStringList{"about:blank"});
+        QCOMPARE(storedCounter("SaveCurrent"), saveCurrent);
+    }
+
+    void stopWhileSaving()
+    {
+        openTask(listedTask(0));
+        writeUrlList(folder(), detailList());
+        auto window = runWindow();
+        addDetailPages(*pages_);
+        pages_->addPage(at("co/2.htm"), FakePageSource::hanging());
+        window->show();
+        window->btnSaveHtml->click();
+        QTRY_COMPARE(pages_->loads().size(), 3);
+        QVERIFY(pages_->isLoading());
+
+        window->btnSaveHtml->click();
+        QVERIFY(!window->isSavingPages());
+        QVERIFY(!pages_->isLoading());
+        QCOMPARE(pages_->aborted(), QStringList{at("co/2.htm")});
+        QCOMPARE(window->btnSaveHtml->text(), QStringLiteral("保存网页"));
+        QVERIFY(window->btnCreateLst->isEnabled());
+        QCOMPARE(window->statusText(), QStringLiteral(" 就绪 "));
+        // The page in hand is neither saved nor counted.
+        QCOMPARE(savedFiles(), QList<int>{1});
+        QCOMPARE(storedCounter("SaveCurrent"), 1);
+        QCOMPARE(window->gHint->value(), 1);
+        QVERIFY(MessageBox::shown().isEmpty());
+
+        // The next run starts at it.
+        addDetailPages(*pages_);
+        window->btnSaveHtml->click();
+        QTRY_VERIFY(!window->isSavingPages());
+        QCOMPARE(pages_->loads().mid(3), atEach({"co/2.htm", "co/3.htm"}));
+        QCOMPARE(savedFiles(), (QList<int>{1, 2, 3}));
+        QCOMPARE(storedCounter("SaveCurrent"), 3);
+    }
+
+    // Closing the window while a page loads, in either step: the step ends where it is, and the
+    // window and its browser are gone.
+    void closingWhileAPageLoads_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("生成列表") << false;
+        QTest::newRow("保存网页") << true;
+    }
+
+    void closingWhileAPageLoads()
+    {
+        QFETCH(bool, saving);
+        openTask(saving ? listedTask(0) : listTask(0, 3));
+        if (saving)
+            writeUrlList(folder(), detailList());
+        main_->show();
+        QPointer<FakePageSource> made;
+        installRunWindow(*main_, [&made] {
+            made = new FakePageSource;
+            made->addPage(at("list.htm"), atEach({"co/1.htm"}));
+            made->addPage(at("list_1.htm"), FakePageSource::hanging());
+            addDetailPages(*made);
+            made->addPage(at("co/2.htm"), FakePageSource::hanging());
+            return made.data();
+        });
+        QPointer<TfrmProcess> opened;
+        whenModalShown([&](QWidget* modal) {
+            const auto closing = qScopeGuard([modal] { modal->close(); });
+            opened = qobject_cast<TfrmProcess*>(modal);
+            QVERIFY(opened);
+            (saving ? opened->btnSaveHtml : opened->btnCreateLst)->click();
+            QVERIFY(QTest::qWaitFor([&] { return made->loads().size() == 3; }));
+            QVERIFY(made->isLoading());
+        });
+        main_->actStartProcess->trigger();
+        QVERIFY(!opened);
+        QVERIFY(!made);
+        QVERIFY(!QApplication::activeModalWidget());
+        QTest::qWait(100);
+        QVERIFY(MessageBox::shown().isEmpty());
+        if (saving) {
+            QCOMPARE(savedFiles(), QList<int>{1});
+            QCOMPARE(storedCounter("SaveCurrent"), 1);
+            QCOMPARE(main_->tasks().field("SaveCurrent").toInt(), 1);
+        } else {
+            // The first list page's link is in the file; ResCurrent has not moved.
+            QCOMPARE(readTextLines(urlListFile(folder())),
+                     atEach({"co/1.htm"}) << linkSummary(1, 0));
+            QCOMPARE(storedCounter("ResCurrent"), 0);
+        }
+    }
+
+    void deadPageIsNamed()
+    {
+        openTask(listedTask(0));
+        writeUrlList(folder(), detailList());
+        auto window = runWindow();
+        addDetailPages(*pages_);
+        pages_->addPage(at("co/2.htm"), FakePageSource::hanging());
+        pages_->setTimeout(1000);
+        window->show();
+        QElapsedTimer clock;
+        clock.start();
+        window->btnSaveHtml->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isSavingPages(), 5000);
+        QVERIFY(clock.elapsed() >= 1000);
+        // The walk went on past the dead page, which is counted but not saved.
+        QCOMPARE(savedFiles(), (QList<int>{1, 3}));
+        QCOMPARE(storedCounter("SaveCurrent"), 3);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("提示信息"));
+        QCOMPARE(lastText(), QStringLiteral("以下网页未能打开，没有保存：\n2  ") + at("co/2.htm"));
+    }
+
+    void pageThatCannotBeWritten()
+    {
+        openTask(listedTask(0));
+        writeUrlList(folder(), detailList());
+        QVERIFY(QDir().mkpath(htmlPageFile(folder(), 2)));
+        auto window = runWindow();
+        addDetailPages(*pages_);
+        window->show();
+        window->btnSaveHtml->click();
+        QTRY_VERIFY(!window->isSavingPages());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const MessageBox::Shown& shown = MessageBox::shown().first();
+        QCOMPARE(shown.text, QStringLiteral("保存 HTML 文件失败    "));
+        QCOMPARE(shown.caption, QStringLiteral("错误信息"));
+        // The step stopped at that page: not counted, nothing after it fetched.
+        QCOMPARE(storedCounter("SaveCurrent"), 1);
+        QCOMPARE(window->gHint->value(), 1);
+        QCOMPARE(pages_->loads().mid(1), atEach({"co/1.htm", "co/2.htm"}));
+        QCOMPARE(window->btnSaveHtml->text(), QStringLiteral("保存网页"));
+        QVERIFY(window->btnCreateLst->isEnabled());
+    }
+
+    void minimisesWithTheMainWindow()
+    {
+        openTask(listedTask(0));
+        writeUrlList(folder(), detailList());
+        main_->show();
+        auto window = runWindow();
+        addDetailPages(*pages_);
+        window->show();
+
+        window->showMinimized();
+        QVERIFY(main_->isMinimized());
+        // The main window shown again brings the run window with it.
+        main_->showNormal();
+        QVERIFY(!window->isMinimized());
+
+        // The end of a step shows both again.
+        window->btnSaveHtml->click();
+        window->showMinimized();
+        QVERIFY(main_->isMinimized());
+        QTRY_VERIFY(!window->isSavingPages());
+        QVERIFY(!main_->isMinimized());
+        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
     }
 
     void folderThatCannotBeMade()

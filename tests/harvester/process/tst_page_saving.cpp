@@ -19,12 +19,6 @@ using namespace orb::test;
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A stored list of detail pages "co/1.htm" … with its summary line.
 QStringList detailList(int pages)
 {

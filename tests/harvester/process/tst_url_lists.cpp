@@ -46,12 +46,6 @@ TaskValues listTask(int start, int current, int end)
     return task;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestUrlLists : public QObject {

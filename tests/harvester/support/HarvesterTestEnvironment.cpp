@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 #include <QStringList>
 
@@ -82,6 +83,12 @@ QString saveShot(QWidget* window, const QString& fileName)
     QApplication::processEvents();
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
     return window->grab().save(path) ? path : QString();
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace orb::test

@@ -51,4 +51,7 @@ int countRows(Database& db, const QString& table);
 // at; the file's path, empty when it could not be saved.
 QString saveShot(QWidget* window, const QString& fileName);
 
+// A file's bytes; empty when it cannot be read.
+QByteArray bytesOf(const QString& path);
+
 } // namespace orb::test
