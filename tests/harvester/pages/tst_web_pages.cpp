@@ -121,7 +121,9 @@ private Q_SLOTS:
         QCOMPARE(waitForEnd(pages), LoadEnd::TimedOut);
         QVERIFY(clock.elapsed() >= 1900);
 
-        // The stopped load says nothing afterwards; the next page loads as usual.
+        // The stopped load says nothing afterwards; the next page loads as usual (with room for
+        // a busy machine, where the engine alone can take seconds for a page).
+        pages.setTimeout(60000);
         pages.load(site.url(QStringLiteral("/ok.htm")));
         QCOMPARE(waitForEnd(pages), LoadEnd::Finished);
         QCOMPARE(linksOf(pages), QStringList{site.url(QStringLiteral("/x.htm"))});
