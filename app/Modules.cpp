@@ -7,10 +7,12 @@
 #include "core/mainwindow/Tmain.h"
 #include "core/session/LoginController.h"
 #include "core/users/UsersPage.h"
+#include "customers/console/CustomerAnalysisTab.h"
 #include "customers/console/CustomerConsole.h"
 #include "customers/contacts/PersonsTab.h"
 #include "customers/contacts/Tnewcontact.h"
 #include "customers/entry/Tnewcustomer.h"
+#include "reports/drilldown/Toppthing.h"
 
 namespace orb {
 
@@ -22,6 +24,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.users = &installUsersPage(main, context);
     installed.customerConsole = installCustomerConsole(main, context);
     installed.persons = installPersonsTab(*installed.customerConsole, context);
+    installed.customerAnalysis =
+        installCustomerAnalysis(main, context, *installed.customerConsole);
 
     main.navigator().setDialogOpener(QStringLiteral("Tnewcustomer"),
                                      [&main, &context](QWidget*, int tag) {
@@ -32,6 +36,11 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     main.navigator().setDialogOpener(QStringLiteral("Tnewcontact"),
                                      [&main, &context](QWidget*, int) {
                                          openNewContact(&main, context);
+                                     });
+
+    main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
+                                     [&context](QWidget* owner, int tag) {
+                                         openToppthing(owner, context.dataModule1(), tag);
                                      });
 
     installed.login = &installLogin(main, context);

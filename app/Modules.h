@@ -4,6 +4,7 @@ namespace orb {
 
 class AppContext;
 class BaseInfoPanel;
+class CustomerAnalysisTab;
 class CustomerConsole;
 class FlowRulesPanel;
 class LoginController;
@@ -18,6 +19,7 @@ struct InstalledModules {
     UsersPage* users = nullptr;
     CustomerConsole* customerConsole = nullptr;
     PersonsTab* persons = nullptr; // the console's tab 联系人
+    CustomerAnalysisTab* customerAnalysis = nullptr;
     LoginController* login = nullptr;
 };
 

@@ -42,16 +42,17 @@ Names namesOf(const StatisticsRun& run)
     return n;
 }
 
-// The key as `flb` holds it, from a column of some table. Text keys are trimmed on both sides
-// so that values differing only in blanks make one group, and they are matched trimmed too.
-QString keyExpression(const Database& db, StatisticsRun::KeyKind kind, const QString& column)
+} // namespace
+
+// Text keys are trimmed on both sides so that values differing only in blanks make one group,
+// and they are matched trimmed too.
+QString Statistics::keyExpression(const Database& db, StatisticsRun::KeyKind kind,
+                                  const QString& column)
 {
     if (kind == StatisticsRun::KeyKind::Date)
         return db.dialect().datePart(Dialect::DatePart::Date, column);
     return QStringLiteral("trim(%1)").arg(column);
 }
-
-} // namespace
 
 void Statistics::fill(const StatisticsRun& run)
 {

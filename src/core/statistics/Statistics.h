@@ -70,6 +70,11 @@ public:
     // are bound to. The dataset is closed first and stays closed when a statement fails.
     void run(const StatisticsRun& run, Dataset& result);
 
+    // The key as `flb` holds it, from a column (or table.column) of the caller's fixed tables:
+    // the trimmed text, or the day as yyyy-MM-dd. Rows without a value give NULL or ''.
+    static QString keyExpression(const Database& db, StatisticsRun::KeyKind kind,
+                                 const QString& column);
+
 private:
     Database& db_;
 };

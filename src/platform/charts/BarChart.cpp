@@ -1,0 +1,144 @@
+#include "platform/charts/BarChart.h"
+
+#include <QAbstractItemModel>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QLegend>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orb {
+
+namespace {
+
+// Bar colours, taken in turn; distinct neighbours and readable marks on any background.
+const QList<QColor>& barColours()
+{
+    static const QList<QColor> colours = {
+        QColor(0xFF0000), QColor(0x00C000), QColor(0xFFFF00), QColor(0x0000FF),
+        QColor(0xFF00FF), QColor(0x00FFFF), QColor(0x800000), QColor(0x008000),
+        QColor(0x808000), QColor(0x000080), QColor(0x800080), QColor(0x008080),
+        QColor(0xC0C0C0), QColor(0xFF8000), QColor(0x80FF00), QColor(0xFF0080),
+    };
+    return colours;
+}
+
+} // namespace
+
+BarChart::BarChart(QWidget* parent)
+    : QChartView(parent)
+    , series_(new QStackedBarSeries)
+    , categories_(new QBarCategoryAxis)
+    , values_(new QValueAxis)
+{
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->addSeries(series_);
+    chart->addAxis(categories_, Qt::AlignBottom);
+    chart->addAxis(values_, Qt::AlignLeft);
+    series_->attachAxis(categories_);
+    series_->attachAxis(values_);
+    categories_->setLabelsVisible(false);
+    values_->setLabelFormat(QStringLiteral("%d"));
+    series_->setLabelsVisible(true);
+    series_->setLabelsFormat(QStringLiteral("@value"));
+    series_->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    series_->setBarWidth(0.7);
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+}
+
+BarChart::~BarChart() = default;
+
+void BarChart::setBackgroundColour(const QColor& colour)
+{
+    chart()->setBackgroundBrush(colour);
+    chart()->setBackgroundRoundness(0);
+}
+
+void BarChart::setSource(QAbstractItemModel* model, const QString& labelField,
+                         const QString& valueField)
+{
+    for (const QMetaObject::Connection& c : std::as_const(connections_))
+        disconnect(c);
+    connections_.clear();
+    model_ = model;
+    labelField_ = labelField;
+    valueField_ = valueField;
+    if (model) {
+        connections_ << connect(model, &QAbstractItemModel::modelReset, this, &BarChart::reload)
+                     << connect(model, &QAbstractItemModel::layoutChanged, this, &BarChart::reload)
+                     << connect(model, &QAbstractItemModel::dataChanged, this, &BarChart::reload)
+                     << connect(model, &QAbstractItemModel::rowsInserted, this, &BarChart::reload)
+                     << connect(model, &QAbstractItemModel::rowsRemoved, this, &BarChart::reload);
+    }
+    reload();
+}
+
+int BarChart::fieldColumn(const QString& field) const
+{
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        if (model_->headerData(column, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive)
+            == 0)
+            return column;
+    }
+    return -1;
+}
+
+void BarChart::reload()
+{
+    series_->clear();
+    categories_->clear();
+    const int labelColumn = model_ ? fieldColumn(labelField_) : -1;
+    const int valueColumn = model_ ? fieldColumn(valueField_) : -1;
+    const int rows = labelColumn >= 0 && valueColumn >= 0 ? model_->rowCount() : 0;
+
+    QStringList categories;
+    QList<QBarSet*> sets;
+    double top = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QString label = model_->index(row, labelColumn).data().toString();
+        const double value = model_->index(row, valueColumn).data().toDouble();
+        // Category names must differ even when two labels do not.
+        categories << QString::number(row + 1);
+        auto* set = new QBarSet(label);
+        set->setColor(barColours().at(row % barColours().size()));
+        set->setLabelColor(Qt::black);
+        for (int at = 0; at < rows; ++at)
+            set->append(at == row ? value : 0.0);
+        sets << set;
+        top = std::max(top, value);
+    }
+    if (!categories.isEmpty())
+        categories_->append(categories);
+    series_->append(sets);
+    // Whole numbers on the value axis, a little headroom over the tallest bar.
+    values_->setRange(0, top <= 0 ? 1 : std::ceil(top * 1.1));
+    values_->applyNiceNumbers();
+}
+
+int BarChart::barCount() const
+{
+    return series_->count();
+}
+
+QString BarChart::barLabel(int bar) const
+{
+    return series_->barSets().at(bar)->label();
+}
+
+double BarChart::barValue(int bar) const
+{
+    return series_->barSets().at(bar)->at(bar);
+}
+
+QColor BarChart::barColour(int bar) const
+{
+    return series_->barSets().at(bar)->color();
+}
+
+} // namespace orb
