@@ -1,9 +1,9 @@
 #include "reports/drilldown/Toppthing.h"
 
+#include "core/baseinfo/DisplayGrid.h"
 #include "core/data/TDataModule1.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/ui/Colours.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QVBoxLayout>
@@ -55,11 +55,7 @@ void Toppthing::buildCustomerGrid(TDataModule1& dataModule)
     DBGridEh9 = new DataGrid(this);
     DBGridEh9->setObjectName(QStringLiteral("DBGridEh9"));
 
-    const QColor purple = colourFromBgr(8388736);
-    GridColumn number = column("custID", "序号", 40);
-    number.rowNumber = true;
-    number.titleButton = false;
-    number.foreground = purple;
+    GridColumn number = rowNumberColumn(QStringLiteral("custID"));
     number.footer = GridFooter::fixedText(QStringLiteral("记录："));
     GridColumn name = column("nameshort", "客户简称", 120);
     name.footer = GridFooter::count();
@@ -67,6 +63,7 @@ void Toppthing::buildCustomerGrid(TDataModule1& dataModule)
                            column("lastdate", "最近联系日期", 90), column("backdate", "回访日期"),
                            column("followstep", "跟踪进程", 100), column("city", "地区"),
                            column("calling", "行业"), column("nowman", "正在跟踪人")});
+    applyConsoleGridLook(*DBGridEh9);
     DBGridEh9->setFrozenColumns(3);
     DBGridEh9->setDataModel(&dataModule.ADOQuery2());
     layout()->addWidget(DBGridEh9);
