@@ -6,6 +6,7 @@
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 
