@@ -107,26 +107,19 @@ DisplaySave saveDisplayColumns(Database& db, GridKind kind, const QStringList& d
     if (displayed.size() < minimumDisplayColumns)
         return DisplaySave::TooFew;
     const QString kindName = gridKindName(kind);
-    for (int attempt = 0;; ++attempt) {
-        Transaction tx(db);
-        try {
-            // Ids continue after every kind's rows, read before this kind's rows go.
-            const qint64 largest =
-                db.scalar(QStringLiteral("SELECT MAX(id) FROM displayfield")).toLongLong();
-            db.exec(QStringLiteral("DELETE FROM displayfield WHERE tablename = ?"), {kindName});
-            for (qsizetype i = 0; i < displayed.size(); ++i) {
-                db.exec(QStringLiteral(
-                            "INSERT INTO displayfield (id, tablename, fieldname) VALUES (?, ?, ?)"),
-                        {largest + 1 + i, kindName, displayed.at(i).trimmed()});
-            }
-            tx.commit();
-            return DisplaySave::Saved;
-        } catch (const DbError& e) {
-            // Another user's save took the same ids: once more with the ids read again.
-            if (!e.isUniqueViolation() || attempt > 0)
-                throw;
-        }
+    Transaction tx(db);
+    // Ids continue after every kind's rows, read before this kind's rows go, while no other
+    // user saves a layout.
+    db.lockTableForWrite(QStringLiteral("displayfield"));
+    const qint64 largest =
+        db.scalar(QStringLiteral("SELECT MAX(id) FROM displayfield")).toLongLong();
+    db.exec(QStringLiteral("DELETE FROM displayfield WHERE tablename = ?"), {kindName});
+    for (qsizetype i = 0; i < displayed.size(); ++i) {
+        db.exec(QStringLiteral("INSERT INTO displayfield (id, tablename, fieldname) VALUES (?, ?, ?)"),
+                {largest + 1 + i, kindName, displayed.at(i).trimmed()});
     }
+    tx.commit();
+    return DisplaySave::Saved;
 }
 
 } // namespace orb

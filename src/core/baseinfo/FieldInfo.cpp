@@ -121,6 +121,8 @@ void saveUserCaptions(Database& db, const UserCaptions& captions)
         values.append(captions.value(column).trimmed());
 
     Transaction tx(db);
+    // Two users saving the first captions at once must not make two rows.
+    db.lockTableForWrite(QStringLiteral("fieldinfo"));
     const QVariant rowId = db.scalar(QStringLiteral("SELECT id FROM fieldinfo ORDER BY id"));
     if (rowId.isNull()) {
         QStringList marks;

@@ -60,7 +60,9 @@ qint64 createFirstAdministrator(Database& db, const QString& userName, const QSt
                                     marks.join(QStringLiteral(", ")));
 
     Transaction tx(db);
-    // Somebody may have made the first user while this one was typing.
+    // Somebody may have made the first user while this one was typing, or be making it now on
+    // another machine: the count and the insert run while no other user is written.
+    db.lockTableForWrite(QStringLiteral("users"));
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong() > 0)
         throw FirstAdminRefused(firstAdminNotEmptyMessage());
     const qint64 id = IdAllocator::insertWithNextId(

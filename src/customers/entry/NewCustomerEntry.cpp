@@ -234,16 +234,7 @@ NewCustomerEntry::SaveResult NewCustomerEntry::save(const NewCustomerForm& form,
         return updated;
     }
 
-    // Two users may take the same ids at once (PostgreSQL); the unique keys catch it and the
-    // whole save is tried once more.
-    for (int attempt = 0;; ++attempt) {
-        try {
-            return insertNew(form, mode, matlID, review, now);
-        } catch (const DbError& e) {
-            if (!e.isUniqueViolation() || attempt > 0)
-                throw;
-        }
-    }
+    return insertNew(form, mode, matlID, review, now);
 }
 
 NewCustomerEntry::SaveResult NewCustomerEntry::insertNew(const NewCustomerForm& form,
@@ -252,6 +243,8 @@ NewCustomerEntry::SaveResult NewCustomerEntry::insertNew(const NewCustomerForm& 
                                                           const QDateTime& now)
 {
     Transaction tx(db_);
+    // The duplicate checks and the insert they guard run while no other user saves a customer.
+    db_.lockTableForWrite(QStringLiteral("customer"));
     SaveResult result;
     if (nameAlreadyUsed(db_, form.namefull, form.nameshort)) {
         result.message = nameUsedMessage();

@@ -83,7 +83,9 @@ QString taskDateText(const QDateTime& moment)
 
 QVariantMap newTaskValues(Database& db)
 {
-    const qint64 id = IdAllocator::next(db, QStringLiteral("tasks"), QStringLiteral("TaskID"));
+    // The editor shows the new task's number in its name; Fernhook is the only writer of its
+    // task list.
+    const qint64 id = IdAllocator::proposed(db, QStringLiteral("tasks"), QStringLiteral("TaskID"));
     return {
         {QStringLiteral("TaskID"), id},
         {QStringLiteral("TaskName"), QStringLiteral("新建任务") + QString::number(id)},

@@ -48,6 +48,27 @@ void bindAll(QSqlQuery& query, const QVariantMap& params)
     }
 }
 
+// A stable 32-bit number for a table name (FNV-1a), the second key of its advisory lock. Two
+// names that hash alike only share a lock, which costs a wait and nothing else.
+qint32 tableLockKey(const QString& table)
+{
+    quint32 hash = 2166136261u;
+    for (const char byte : table.toLower().toUtf8()) {
+        hash ^= quint8(byte);
+        hash *= 16777619u;
+    }
+    return qint32(hash);
+}
+
+bool isReadStatement(const QString& sql)
+{
+    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return verb == QLatin1String("SELECT") || verb == QLatin1String("WITH");
+}
+
+// The first key: the program's own space of advisory locks ("ORBW").
+constexpr qint32 programLockSpace = 0x4F524257;
+
 QString savepointName(int depth)
 {
     return QStringLiteral("orb_sp_%1").arg(depth);
@@ -92,7 +113,7 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
         createOwnerOnlyFile(settings.file);
         db.setDatabaseName(settings.file);
         // A second program on the same file waits for a writer instead of failing at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWaitMs));
     } else {
         db.setHostName(settings.host);
         db.setPort(settings.port);
@@ -108,6 +129,9 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
         database->scalar(settings.engine == SqlEngine::SQLite
                              ? QStringLiteral("SELECT count(*) FROM sqlite_master")
                              : QStringLiteral("SELECT 1"));
+        // A save waiting for another user's lock gives up after the same time as on SQLite.
+        if (settings.engine == SqlEngine::PostgreSQL)
+            database->exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs));
     } catch (const DbError& e) {
         throw e.asConnectionFailure();
     }
@@ -138,6 +162,7 @@ QSqlQuery Database::run(QSqlQuery query, const QString& sql)
 void Database::fail(QSqlQuery query, const QString& sql)
 {
     DbError error = DbError::fromSqlError(query.lastError(), engine_, sql);
+    error.setDuringWrite(transactionDepth_ > 0 || !isReadStatement(sql));
     // PostgreSQL refuses to free the failed statement while the transaction is aborted; it is
     // kept until the rollback has made the connection usable again.
     if (engine_ == SqlEngine::PostgreSQL && transactionDepth_ > 0)
@@ -245,12 +270,36 @@ QString Database::canonicalName(const QString& name) const
     return canonical_.value(name.toLower(), name);
 }
 
+void Database::lockTableForWrite(const QString& table)
+{
+    if (!isPlainIdentifier(table))
+        throw DbError(QStringLiteral("invalid table name"));
+    if (transactionDepth_ == 0)
+        throw DbError(QStringLiteral("a table is locked for writing only inside a transaction"));
+    const QString key = table.toLower();
+    if (engine_ != SqlEngine::PostgreSQL || lockedTables_.contains(key))
+        return;
+    // Both keys are numbers made here, never text from outside.
+    query(QStringLiteral("SELECT pg_advisory_xact_lock(%1, %2)")
+              .arg(programLockSpace)
+              .arg(tableLockKey(key)));
+    lockedTables_.insert(key, transactionDepth_);
+}
+
 void Database::beginTransaction()
 {
     if (transactionDepth_ == 0) {
-        QSqlDatabase db = connection();
-        if (!db.transaction())
-            throw DbError::fromSqlError(db.lastError(), engine_, QStringLiteral("BEGIN"));
+        lockedTables_.clear();
+        if (engine_ == SqlEngine::SQLite) {
+            // Deferred transactions take the write lock only at their first write; two of them
+            // reading first would refuse each other at once instead of waiting. IMMEDIATE takes
+            // it at the start and waits up to the busy time-out for it.
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            QSqlDatabase db = connection();
+            if (!db.transaction())
+                throw DbError::fromSqlError(db.lastError(), engine_, QStringLiteral("BEGIN"));
+        }
     } else {
         exec(QStringLiteral("SAVEPOINT ") + savepointName(transactionDepth_));
     }
@@ -261,8 +310,11 @@ void Database::commitTransaction()
 {
     if (transactionDepth_ == 1) {
         QSqlDatabase db = connection();
-        if (!db.commit())
-            throw DbError::fromSqlError(db.lastError(), engine_, QStringLiteral("COMMIT"));
+        if (!db.commit()) {
+            DbError error = DbError::fromSqlError(db.lastError(), engine_, QStringLiteral("COMMIT"));
+            error.setDuringWrite(true);
+            throw error;
+        }
         failedInTransaction_.clear();
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(transactionDepth_ - 1));
@@ -284,6 +336,8 @@ void Database::rollbackTransaction()
     } else {
         const QString name = savepointName(depth - 1);
         --transactionDepth_;
+        // The engine lets go of the locks the undone savepoint took; take them again when needed.
+        lockedTables_.removeIf([depth](const auto& entry) { return entry.value() >= depth; });
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
         failedInTransaction_.clear();
         exec(QStringLiteral("RELEASE SAVEPOINT ") + name);

@@ -56,6 +56,16 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     QVariant scalar(const QString& sql, const QVariantMap& params);
 
+    // How long a statement waits for another user's lock before it gives up (busy).
+    static constexpr int lockWaitMs = 10000;
+
+    // Serialises the writers of `table` until the open transaction ends: a save that checks for
+    // a duplicate and then inserts, or takes "largest + 1" as its id, runs while no other save
+    // into that table can. PostgreSQL takes a transaction-scoped advisory lock per table; SQLite
+    // needs nothing more, since its write transactions begin IMMEDIATE, one writer at a time.
+    // Throws DbError outside a transaction, or when the wait runs past lockWaitMs.
+    void lockTableForWrite(const QString& table);
+
     // Nesting depth of the open Transaction objects (0: every statement commits by itself).
     int transactionDepth() const { return transactionDepth_; }
     bool inTransaction() const { return transactionDepth_ > 0; }
@@ -93,6 +103,7 @@ private:
     QHash<QString, QString> canonical_;
     int transactionDepth_ = 0;
     std::vector<QSqlQuery> failedInTransaction_;
+    QHash<QString, int> lockedTables_; // table → the depth that locked it
 };
 
 } // namespace orb

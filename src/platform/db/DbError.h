@@ -63,6 +63,10 @@ public:
     QString nativeCode() const { return nativeCode_; }
     QString statement() const { return statement_; }
     bool isUniqueViolation() const { return kind_ == Kind::UniqueViolation; }
+    // The failure ended a write (a statement inside a transaction, or one that changes rows):
+    // nothing of it was saved.
+    bool duringWrite() const { return duringWrite_; }
+    void setDuringWrite(bool write) { duringWrite_ = write; }
 
 private:
     QString message_;
@@ -70,6 +74,7 @@ private:
     QString nativeCode_;
     Cause cause_;
     QString statement_;
+    bool duringWrite_ = false;
 };
 
 } // namespace orb

@@ -7,6 +7,14 @@ namespace orb {
 
 qint64 IdAllocator::next(Database& db, const QString& table, const QString& keyColumn)
 {
+    if (!Database::isPlainIdentifier(table))
+        throw DbError(QStringLiteral("invalid table or column name"));
+    db.lockTableForWrite(table);
+    return proposed(db, table, keyColumn);
+}
+
+qint64 IdAllocator::proposed(Database& db, const QString& table, const QString& keyColumn)
+{
     if (!Database::isPlainIdentifier(table) || !Database::isPlainIdentifier(keyColumn))
         throw DbError(QStringLiteral("invalid table or column name"));
     const QVariant largest =
@@ -24,19 +32,11 @@ qint64 IdAllocator::insertWithNextId(Database& db, const QString& table, const Q
 qint64 IdAllocator::insertWithNextId(Database& db, const std::function<qint64()>& next,
                                      const std::function<void(qint64)>& insert)
 {
-    for (int attempt = 0;; ++attempt) {
-        Transaction tx(db);
-        const qint64 id = next();
-        try {
-            insert(id);
-            tx.commit();
-            return id;
-        } catch (const DbError& e) {
-            if (!e.isUniqueViolation() || attempt > 0)
-                throw;
-            // The clash is undone with the attempt's transaction; read the largest id again.
-        }
-    }
+    Transaction tx(db);
+    const qint64 id = next();
+    insert(id);
+    tx.commit();
+    return id;
 }
 
 } // namespace orb

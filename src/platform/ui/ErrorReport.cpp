@@ -21,6 +21,12 @@ QString unexpectedFailureMessage()
 QString databaseCauseSentence(const DbError& error)
 {
     using Cause = DbError::Cause;
+    // A save that met another user's lock past the wait, or lost its server, left nothing
+    // behind: it can simply be made again, and the form still holds what was typed.
+    if (error.duringWrite() && error.cause() == Cause::Busy)
+        return QStringLiteral("数据库正忙，资料没有保存，请稍后再保存一次。");
+    if (error.duringWrite() && error.cause() == Cause::ConnectionLost)
+        return QStringLiteral("与数据库服务器的连接已中断，资料没有保存，请稍后再保存一次。");
     switch (error.cause()) {
     case Cause::ReadOnly: return QStringLiteral("数据库文件是只读的，无法保存。");
     case Cause::Busy: return QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。");
