@@ -55,7 +55,10 @@ void TestCustomerService::idsAndInsert()
     Database& db = database.db();
     CustomerService customers(db);
 
-    QCOMPARE(customers.nextId(), 1);
+    {
+        Transaction tx(db); // an id is taken by the transaction that inserts it
+        QCOMPARE(customers.nextId(), 1);
+    }
     const qint64 first = customers.insert(
         {{QStringLiteral("namefull"), QStringLiteral("  北京长城科技有限公司\t")},
          {QStringLiteral("city"), QStringLiteral("  北京")},
@@ -78,7 +81,10 @@ void TestCustomerService::idsAndInsert()
     QCOMPARE(customers.insert({}, CustomerState::newEntry(CustomerStep::Potential, rep())), 8);
     QCOMPARE(customers.insert({}, CustomerState::excelImport(CustomerStep::Potential, rep()), 20),
              20);
-    QCOMPARE(customers.nextId(), 21);
+    {
+        Transaction tx(db);
+        QCOMPARE(customers.nextId(), 21);
+    }
 
     customers.updateFields(8, {{QStringLiteral("tel"), QStringLiteral(" 010-1234567 ")}});
     QCOMPARE(value(db, "customer", "tel", "custID", 8).toString(), QStringLiteral("010-1234567"));

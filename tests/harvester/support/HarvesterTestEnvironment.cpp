@@ -66,10 +66,12 @@ qint64 addTask(Database& db, const QVariantMap& values)
 
 qint64 addDesc(Database& db, qint64 taskId, const QString& name)
 {
-    const qint64 id = IdAllocator::next(db, QStringLiteral("descs"), QStringLiteral("DescID"));
-    db.exec(QStringLiteral("INSERT INTO descs (DescID, TaskID, DescName, DescNeed) VALUES (?, ?, ?, 1)"),
-            {id, taskId, name});
-    return id;
+    return IdAllocator::insertWithNextId(
+        db, QStringLiteral("descs"), QStringLiteral("DescID"), [&](qint64 id) {
+            db.exec(QStringLiteral(
+                        "INSERT INTO descs (DescID, TaskID, DescName, DescNeed) VALUES (?, ?, ?, 1)"),
+                    {id, taskId, name});
+        });
 }
 
 int countRows(Database& db, const QString& table)

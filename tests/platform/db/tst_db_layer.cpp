@@ -9,6 +9,9 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include <filesystem>
 
 using orb::Database;
@@ -351,14 +354,14 @@ private Q_SLOTS:
         createCustomers(db);
         const QString table = QStringLiteral("customer");
         const QString key = QStringLiteral("custID");
-        QCOMPARE(IdAllocator::next(db, table, key), 1);
+        QCOMPARE(IdAllocator::proposed(db, table, key), 1);
 
         auto insert = [&](qint64 id) {
             db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {id});
         };
         QCOMPARE(IdAllocator::insertWithNextId(db, table, key, insert), 1);
         db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (41)"));
-        QCOMPARE(IdAllocator::next(db, table, key), 42);
+        QCOMPARE(IdAllocator::proposed(db, table, key), 42);
 
         // Two inserts in one transaction: the second sees the first.
         {
@@ -369,72 +372,92 @@ private Q_SLOTS:
         }
         QCOMPARE(names(db.query(QStringLiteral("SELECT custID FROM customer ORDER BY custID"))),
                  QStringList({"1", "41", "42", "43"}));
+        Transaction tx(db);
         QVERIFY_THROWS_EXCEPTION(DbError, IdAllocator::next(db, QStringLiteral("customer x"), key));
     }
 
-    void aClashIsRetriedOnceThenReported()
+    void aClashIsReportedAndUndone()
     {
         TestDatabase tdb(TestDatabase::Content::Empty);
         Database& db = tdb.db();
         createCustomers(db);
         const QString table = QStringLiteral("customer");
-        const QString key = QStringLiteral("custID");
-        auto insertTwice = [&](qint64 id) {
-            db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {id});
-            db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {id});
-        };
-
-        // The first attempt clashes and is undone as a whole; the retry succeeds.
         int calls = 0;
-        const qint64 id = IdAllocator::insertWithNextId(db, table, key, [&](qint64 next) {
-            if (++calls == 1)
-                insertTwice(next);
-            else
-                db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {next});
-        });
-        QCOMPARE(calls, 2);
-        QCOMPARE(id, 1);
-        QCOMPARE(countRows(db, table), 1);
-
-        // A second clash is reported, and nothing of either attempt stays.
-        calls = 0;
         try {
-            IdAllocator::insertWithNextId(db, table, key, [&](qint64 next) {
+            IdAllocator::insertWithNextId(db, table, QStringLiteral("custID"), [&](qint64 next) {
                 ++calls;
-                insertTwice(next);
+                db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {next});
+                db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {next});
             });
-            QFAIL("a second clash must be reported");
+            QFAIL("the clash must be reported");
         } catch (const DbError& e) {
             QVERIFY(e.isUniqueViolation());
+            QVERIFY(e.duringWrite());
         }
-        QCOMPARE(calls, 2);
-        QCOMPARE(countRows(db, table), 1);
+        QCOMPARE(calls, 1);
+        QCOMPARE(countRows(db, table), 0);
         QVERIFY(!db.inTransaction());
         QVERIFY(!TestDatabase::serverSeesOpenTransaction(db));
     }
 
-    void twoUsersTakingOneIdBothGetARecord()
+    // A second user taking an id waits until the first one's transaction ends, then takes the
+    // next id: no clash, no gap.
+    void aSecondWriterWaitsForTheFirst()
     {
-        if (!TestDatabase::usesPostgres())
-            QSKIP("SQLite lets only one writer in at a time: two users cannot take the same id");
         TestDatabase tdb(TestDatabase::Content::Empty);
         Database& db = tdb.db();
         createCustomers(db);
-        auto other = tdb.openAnother();
         db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (5)"));
+        const QString table = QStringLiteral("customer");
+        const QString key = QStringLiteral("custID");
 
-        QList<qint64> tried;
-        const qint64 id = IdAllocator::insertWithNextId(
-            db, QStringLiteral("customer"), QStringLiteral("custID"), [&](qint64 next) {
-                tried.append(next);
-                if (tried.size() == 1) // the other user stores the same id first
-                    other->exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"),
-                                {next});
-                db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {next});
-            });
-        QCOMPARE(tried, QList<qint64>({6, 7}));
-        QCOMPARE(id, 7);
-        QCOMPARE(countRows(db, QStringLiteral("customer")), 3);
+        Transaction first(db);
+        const qint64 mine = IdAllocator::next(db, table, key);
+        db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {mine});
+
+        std::atomic<qint64> theirs{0};
+        QString failure;
+        std::thread second([&] {
+            try {
+                auto other = tdb.openAnother();
+                theirs = IdAllocator::insertWithNextId(*other, table, key, [&](qint64 next) {
+                    other->exec(QStringLiteral("INSERT INTO customer (custID) VALUES (?)"), {next});
+                });
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+                theirs = -1;
+            }
+        });
+        QTest::qWait(300);
+        const qint64 whileOpen = theirs;
+        first.commit();
+        second.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(mine, 6);
+        QCOMPARE(whileOpen, 0); // still waiting while the first transaction was open
+        QCOMPARE(qint64(theirs), 7);
+        QCOMPARE(countRows(db, table), 3);
+    }
+
+    // A failure tells whether it ended a write: nothing of that was saved.
+    void failuresKnowWhetherTheyEndedAWrite()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        auto duringWrite = [&](const QString& sql) {
+            try {
+                db.exec(sql);
+            } catch (const DbError& e) {
+                return e.duringWrite();
+            }
+            throw std::logic_error("the statement was expected to fail");
+        };
+        QVERIFY(!duringWrite(QStringLiteral("SELECT nothing FROM customer")));
+        QVERIFY(duringWrite(QStringLiteral("INSERT INTO customer (nothing) VALUES (1)")));
+        QVERIFY(duringWrite(QStringLiteral("UPDATE customer SET nothing = 1")));
+        Transaction tx(db);
+        QVERIFY(duringWrite(QStringLiteral("SELECT nothing FROM customer")));
     }
 
     // ---- stored values ------------------------------------------------------------------------

@@ -46,6 +46,34 @@ private Q_SLOTS:
                })
             << QStringLiteral("数据已经存在，不能重复保存。\nERROR:  duplicate key value(23505)")
             << int(MessageBox::Icon::Critical);
+        // A save that waited past another user's lock, or lost its server, says it can be made
+        // again; the same causes on a read keep their plain sentence.
+        const auto writeFailure = [](const char* code, const char* text, bool write) {
+            return std::function<void()>([=] {
+                orb::DbError error = orb::DbError::fromSqlError(
+                    QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                              QString::fromUtf8(text), QSqlError::StatementError,
+                              QString::fromUtf8(code)),
+                    orb::SqlEngine::PostgreSQL);
+                error.setDuringWrite(write);
+                throw error;
+            });
+        };
+        QTest::newRow("save past the lock time-out")
+            << writeFailure("55P03", "ERROR:  canceling statement due to lock timeout", true)
+            << QStringLiteral("数据库正忙，资料没有保存，请稍后再保存一次。\n"
+                              "ERROR:  canceling statement due to lock timeout")
+            << int(MessageBox::Icon::Critical);
+        QTest::newRow("save that lost its server")
+            << writeFailure("57P01", "FATAL:  terminating connection", true)
+            << QStringLiteral("与数据库服务器的连接已中断，资料没有保存，请稍后再保存一次。\n"
+                              "FATAL:  terminating connection")
+            << int(MessageBox::Icon::Critical);
+        QTest::newRow("read past the lock time-out")
+            << writeFailure("55P03", "ERROR:  canceling statement due to lock timeout", false)
+            << QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。\n"
+                              "ERROR:  canceling statement due to lock timeout")
+            << int(MessageBox::Icon::Critical);
         QTest::newRow("refusal")
             << std::function<void()>([] { throw orb::UserRefusal(QStringLiteral("资料还没有输入完整。")); })
             << QStringLiteral("资料还没有输入完整。") << int(MessageBox::Icon::Warning);
