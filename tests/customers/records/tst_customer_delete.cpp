@@ -4,6 +4,7 @@
 #include "customers/records/CustomerService.h"
 #include "customers/tst_customers_fixture.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
@@ -157,7 +158,10 @@ void TestCustomerDelete::nextIdStaysAboveKeptIds()
     for (const int id : history)
         addRow(db, QStringLiteral("custchange"), {{QStringLiteral("id"), ++key}, {QStringLiteral("custID"), id}});
     CustomerService service(db);
-    QCOMPARE(service.nextId(), next);
+    {
+        Transaction tx(db); // an id is taken by the transaction that inserts it
+        QCOMPARE(service.nextId(), next);
+    }
     QCOMPARE(service.insert({}, CustomerState::newEntry(CustomerStep::Potential, rep())), next);
 }
 
