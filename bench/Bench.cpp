@@ -1,0 +1,709 @@
+#include "Bench.h"
+
+#include "core/baseinfo/DisplayColumns.h"
+#include "core/baseinfo/DisplayGrid.h"
+#include "core/baseinfo/FieldInfo.h"
+#include "core/data/AppDatabase.h"
+#include "core/handover/Handover.h"
+#include "core/schema/Schema.h"
+#include "core/session/Login.h"
+#include "core/statistics/Statistics.h"
+#include "core/users/UserRename.h"
+#include "customers/entry/DuplicateCheck.h"
+#include "customers/entry/NewCustomerEntry.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPixmap>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <libpq-fe.h>
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+// orbwell-bench: times the program's key paths on a team-sized database and, in the same run,
+// the bare SQL that yields the same rows, and prints one table.
+//
+// Adding a path: one more add({...}) in registerCases() below, with its name, the program's own
+// call (returning the number of rows it produced), the bare statement for the same rows (through
+// Fixture::bare), and its budget.
+
+namespace orb::bench {
+
+namespace {
+
+// Bumped whenever the generator makes different rows, so that cached databases are made again.
+constexpr int generatorVersion = 1;
+
+// ---- the bare statements: SQLite's C API or libpq, no Qt in between --------------------------
+
+class BareSql {
+public:
+    virtual ~BareSql() = default;
+    // Runs a statement and reads every value of every row; returns the number of rows.
+    virtual qint64 rows(const QString& sql, const QVariantList& params = {}) = 0;
+    static std::unique_ptr<BareSql> open(const ConnectionSettings& settings);
+
+protected:
+    static QByteArray textOf(const QVariant& v)
+    {
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(Qt::ISODate).toUtf8();
+        return v.toString().toUtf8();
+    }
+    // Keeps the compiler from dropping the reads.
+    volatile quint64 sink_ = 0;
+};
+
+class BareSqlite final : public BareSql {
+public:
+    explicit BareSqlite(const QString& file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK)
+            throw DbError(QStringLiteral("sqlite3_open_v2: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+        sqlite3_busy_timeout(db_, 5000);
+    }
+    ~BareSqlite() override { sqlite3_close(db_); }
+
+    qint64 rows(const QString& sql, const QVariantList& params) override
+    {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+            fail(sql);
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant& v = params.at(i);
+            if (v.isNull())
+                sqlite3_bind_null(stmt, i + 1);
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double)
+                sqlite3_bind_double(stmt, i + 1, v.toDouble());
+            else {
+                const QByteArray bound = textOf(v);
+                sqlite3_bind_text(stmt, i + 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
+            }
+        }
+        qint64 count = 0;
+        quint64 sum = 0;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            ++count;
+            const int columns = sqlite3_column_count(stmt);
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: sum += quint64(sqlite3_column_int64(stmt, c)); break;
+                case SQLITE_FLOAT: sum += quint64(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_NULL: break;
+                default:
+                    sum += quint64(reinterpret_cast<quintptr>(sqlite3_column_text(stmt, c)));
+                    sum += quint64(sqlite3_column_bytes(stmt, c));
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            fail(sql);
+        sink_ = sink_ + sum;
+        return count;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& sql)
+    {
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" in ") + sql);
+    }
+    sqlite3* db_ = nullptr;
+};
+
+class BarePostgres final : public BareSql {
+public:
+    explicit BarePostgres(const ConnectionSettings& s)
+    {
+        const QString info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                                 .arg(s.host).arg(s.port).arg(s.name, s.user, s.password);
+        conn_ = PQconnectdb(info.toUtf8().constData());
+        if (PQstatus(conn_) != CONNECTION_OK)
+            throw DbError(QString::fromUtf8(PQerrorMessage(conn_)));
+    }
+    ~BarePostgres() override { PQfinish(conn_); }
+
+    qint64 rows(const QString& sql, const QVariantList& params) override
+    {
+        // `?` placeholders become $1, $2 … (the benchmark's statements hold no `?` in literals).
+        QString numbered;
+        int n = 0;
+        for (const QChar c : sql)
+            numbered += c == u'?' ? QStringLiteral("$%1").arg(++n) : QString(c);
+        QList<QByteArray> texts;
+        std::vector<const char*> values;
+        for (const QVariant& v : params) {
+            texts.append(v.isNull() ? QByteArray() : textOf(v));
+            values.push_back(v.isNull() ? nullptr : texts.last().constData());
+        }
+        PGresult* result = PQexecParams(conn_, numbered.toUtf8().constData(), int(values.size()),
+                                        nullptr, values.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            const QString message = QString::fromUtf8(PQresultErrorMessage(result));
+            PQclear(result);
+            throw DbError(message + QStringLiteral(" in ") + sql);
+        }
+        const int count = PQntuples(result);
+        const int columns = PQnfields(result);
+        quint64 sum = 0;
+        for (int r = 0; r < count; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                if (!PQgetisnull(result, r, c))
+                    sum += quint64(reinterpret_cast<quintptr>(PQgetvalue(result, r, c)))
+                        + quint64(PQgetlength(result, r, c));
+            }
+        }
+        PQclear(result);
+        sink_ = sink_ + sum;
+        return status == PGRES_COMMAND_OK ? 0 : count;
+    }
+
+private:
+    PGconn* conn_ = nullptr;
+};
+
+std::unique_ptr<BareSql> BareSql::open(const ConnectionSettings& settings)
+{
+    if (settings.engine == SqlEngine::SQLite)
+        return std::make_unique<BareSqlite>(settings.file);
+    return std::make_unique<BarePostgres>(settings);
+}
+
+// ---- what every case may use ------------------------------------------------------------------
+
+struct Fixture {
+    Database& db;
+    BareSql& bare;
+    QString manager;  // the manager's rep name: every customer in his team view
+    QString rep;      // a rep with his 2 000 customers
+    LoginUser managerUser;
+    UserCaptions captions;
+    QStringList gridCaptions;
+
+    // Runs `work` inside a transaction that is rolled back: a writing path leaves the data as
+    // it was for the next run.
+    qint64 rolledBack(const std::function<qint64()>& work)
+    {
+        Transaction tx(db);
+        const qint64 rows = work();
+        tx.rollback();
+        return rows;
+    }
+    qint64 bareRolledBack(const std::function<qint64()>& work)
+    {
+        bare.rows(QStringLiteral("BEGIN"));
+        const qint64 rows = work();
+        bare.rows(QStringLiteral("ROLLBACK"));
+        return rows;
+    }
+};
+
+// What a path may cost. A ratio compares with the bare statement of the same run; times are the
+// best of the runs; memory is what the path added at its peak.
+struct Budget {
+    double ratio = 0; // ≤ this many times the bare statement (0: no ratio budget)
+    double ms = 0;    // ≤ this many milliseconds (0: none)
+    double mib = 0;   // ≤ this many MiB added (0: none)
+};
+
+struct Case {
+    QString name;
+    std::function<qint64(Fixture&)> ours;
+    std::function<qint64(Fixture&)> bare; // empty: no bare counterpart
+    Budget budget;
+};
+
+// The 40 columns every customer list tab reads.
+const QString customerColumns = QStringLiteral(
+    "custid,namefull,nameshort,keyman,keytitle,city,tel,fax,postcode,email,address,website,"
+    "collectman,devpman,nowman,lastman,collectdate,devpdate,backdate,lateset,followstep,followset,"
+    "field1,field2,field3,field4,field5,field6,field7,field8,field9,field10,step,relation,sort,"
+    "followstate,calling,add1,add2,lastdate");
+
+QString personalList() { return QStringLiteral("SELECT %1 FROM customer WHERE custID<>0 AND nowman = ?").arg(customerColumns); }
+QString teamList() { return QStringLiteral("SELECT %1 FROM customer WHERE custID<>0").arg(customerColumns); }
+
+// A customer list into the console's dataset.
+qint64 openList(Dataset& ds, const QString& sql, const QVariantList& params)
+{
+    ds.open(sql, params);
+    return ds.count();
+}
+
+// A console grid as the login lays it out, big enough for a screenful of rows.
+std::unique_ptr<DataGrid> consoleGrid(Fixture& f)
+{
+    auto grid = std::make_unique<DataGrid>();
+    buildDisplayGrid(*grid, GridKind::Customer, f.gridCaptions, f.captions);
+    grid->resize(1200, 700);
+    return grid;
+}
+
+// The list into its grid, up to the first paint.
+qint64 listToFirstPaint(Fixture& f, const QString& sql, const QVariantList& params)
+{
+    Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
+    ds.setTable(QStringLiteral("customer"));
+    std::unique_ptr<DataGrid> grid = consoleGrid(f);
+    ds.open(sql, params);
+    grid->setDataModel(&ds);
+    const QPixmap painted = grid->grab();
+    Q_UNUSED(painted);
+    return grid->model()->rowCount();
+}
+
+StatisticsRun customersBy(const QString& column, StatisticsRun::KeyKind kind)
+{
+    StatisticsRun run;
+    run.keyTable = QStringLiteral("customer");
+    run.keyColumn = column;
+    run.keyKind = kind;
+    run.measure = StatisticsMeasure::count();
+    return run;
+}
+
+// The bare form of a statistics run: one grouped pass that keeps the keys without a row in scope.
+qint64 bareStatistics(Fixture& f, const QString& key, const QString& scope, const QVariantList& params)
+{
+    return f.bare.rows(QStringLiteral("SELECT %1 AS k, sum(CASE WHEN %2 THEN 1 ELSE 0 END) AS n "
+                                      "FROM customer WHERE %1 <> '' GROUP BY %1 ORDER BY n DESC, k")
+                           .arg(key, scope),
+                       params);
+}
+
+QString dateKey(Fixture& f, const QString& column)
+{
+    return f.db.dialect().datePart(Dialect::DatePart::Date, column);
+}
+
+void registerCases(QList<Case>& cases)
+{
+    auto add = [&cases](Case c) { cases.append(std::move(c)); };
+
+    add({QStringLiteral("login: session load (manager)"),
+         [](Fixture& f) { return qint64(loadSession(f.db, f.managerUser).lists.size()); },
+         {},
+         {0, 100, 0}});
+
+    add({QStringLiteral("personal customer list → Dataset"),
+         [](Fixture& f) {
+             Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
+             return openList(ds, personalList(), {f.rep});
+         },
+         [](Fixture& f) { return f.bare.rows(personalList(), {f.rep}); },
+         {2, 50, 0}});
+    add({QStringLiteral("personal customer list → grid, first paint"),
+         [](Fixture& f) { return listToFirstPaint(f, personalList(), {f.rep}); },
+         [](Fixture& f) { return f.bare.rows(personalList(), {f.rep}); },
+         {0, 50, 0}});
+    add({QStringLiteral("team customer list → Dataset"),
+         [](Fixture& f) {
+             Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
+             return openList(ds, teamList(), {});
+         },
+         [](Fixture& f) { return f.bare.rows(teamList()); },
+         {2, 0, 100}});
+    add({QStringLiteral("team customer list → grid, first paint"),
+         [](Fixture& f) { return listToFirstPaint(f, teamList(), {}); },
+         [](Fixture& f) { return f.bare.rows(teamList()); },
+         {2, 300, 100}});
+
+    add({QStringLiteral("new customer: duplicate check while typing (full name)"),
+         [](Fixture& f) {
+             const DuplicateCheckPlan plan =
+                 DuplicateCheck::plan(f.db, DuplicateField::FullName, QStringLiteral("华信机械"));
+             Dataset found(&f.db, QStringLiteral("ADOQuery33"));
+             found.open(plan.sql, {plan.pattern});
+             return qint64(found.count());
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT * FROM customer WHERE namefull LIKE ? ORDER BY custID"),
+                                {QStringLiteral("%华信机械%")});
+         },
+         {2, 0, 0}});
+    add({QStringLiteral("new customer: checks on save"),
+         [](Fixture& f) {
+             return qint64(nameAlreadyUsed(f.db, QStringLiteral("北京新客户有限公司"), QStringLiteral("新客户"))
+                           + telephoneAlreadyUsed(f.db, QStringLiteral("010-99999999")));
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT custID FROM customer WHERE namefull = ? OR nameshort = ?"),
+                                {QStringLiteral("北京新客户有限公司"), QStringLiteral("新客户")})
+                 + f.bare.rows(QStringLiteral("SELECT custID FROM customer WHERE tel = ?"),
+                               {QStringLiteral("010-99999999")});
+         },
+         {0, 2, 0}});
+
+    add({QStringLiteral("statistics by city (personal)"),
+         [](Fixture& f) {
+             StatisticsRun run = customersBy(QStringLiteral("city"), StatisticsRun::KeyKind::Text);
+             run.measureCondition = {QStringLiteral(" AND nowman = ?"), {f.rep}};
+             return qint64(Statistics(f.db).run(run).size());
+         },
+         [](Fixture& f) { return bareStatistics(f, QStringLiteral("trim(city)"), QStringLiteral("nowman = ?"), {f.rep}); },
+         {2, 0, 0}});
+    add({QStringLiteral("statistics by city (whole team)"),
+         [](Fixture& f) {
+             StatisticsRun run = customersBy(QStringLiteral("city"), StatisticsRun::KeyKind::Text);
+             return qint64(Statistics(f.db).run(run).size());
+         },
+         [](Fixture& f) { return bareStatistics(f, QStringLiteral("trim(city)"), QStringLiteral("1 = 1"), {}); },
+         {2, 0, 0}});
+    add({QStringLiteral("statistics by collection date (personal)"),
+         [](Fixture& f) {
+             StatisticsRun run = customersBy(QStringLiteral("collectdate"), StatisticsRun::KeyKind::Date);
+             run.measureCondition = {QStringLiteral(" AND nowman = ?"), {f.rep}};
+             return qint64(Statistics(f.db).run(run).size());
+         },
+         [](Fixture& f) {
+             return bareStatistics(f, dateKey(f, QStringLiteral("collectdate")), QStringLiteral("nowman = ?"), {f.rep});
+         },
+         {2, 100, 0}});
+
+    add({QStringLiteral("hand-over: pick by creator and by region"),
+         [](Fixture& f) {
+             Handover handover(f.db);
+             const QString creator = handover.pickByCreator(HandoverKind::Customer, f.rep);
+             const std::optional<QString> byRegion =
+                 handover.pickByCriterion(HandoverKind::Customer, f.rep, QStringLiteral("北京"));
+             return qint64(!creator.isEmpty()) + qint64(byRegion.has_value());
+         },
+         {},
+         {0, 10, 0}});
+
+    add({QStringLiteral("rename a rep"),
+         [](Fixture& f) {
+             return f.rolledBack([&] {
+                 const qint64 id = f.db.scalar(QStringLiteral("SELECT userID FROM users WHERE xsdb = ?"), {f.rep}).toLongLong();
+                 UserRename(f.db).rename(id, QStringLiteral("renamed"), benchPassword(), QStringLiteral("新名字"));
+                 return qint64(1);
+             });
+         },
+         [](Fixture& f) {
+             return f.bareRolledBack([&] {
+                 for (const RepColumn& c : UserRename::repColumns())
+                     f.bare.rows(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(c.table, c.column),
+                                 {QStringLiteral("新名字"), f.rep});
+                 return qint64(1);
+             });
+         },
+         {0, 0, 0}});
+}
+
+// ---- measuring ---------------------------------------------------------------------------------
+
+struct Memory {
+    static qint64 statusKiB(const char* field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray key = QByteArray(field) + ':';
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(key))
+                return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
+        }
+        return 0;
+    }
+    // Starts a measurement: freed memory goes back and the peak is reset to what is in use now.
+    static qint64 start()
+    {
+        malloc_trim(0);
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        return statusKiB("VmRSS");
+    }
+    static double addedMiB(qint64 startKiB) { return (statusKiB("VmHWM") - startKiB) / 1024.0; }
+};
+
+struct Timing {
+    QList<double> ms;
+    QList<double> mib;
+    qint64 rows = -1;
+    double best() const { return ms.isEmpty() ? 0 : *std::min_element(ms.cbegin(), ms.cend()); }
+    double median() const
+    {
+        if (ms.isEmpty())
+            return 0;
+        QList<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.at(sorted.size() / 2);
+    }
+    double medianMib() const
+    {
+        if (mib.isEmpty())
+            return 0;
+        QList<double> sorted = mib;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.at(sorted.size() / 2);
+    }
+};
+
+Timing measure(const std::function<qint64(Fixture&)>& path, Fixture& f, int runs, bool memory)
+{
+    Timing t;
+    t.rows = path(f); // warm-up
+    for (int i = 0; i < runs; ++i) {
+        const qint64 base = memory ? Memory::start() : 0;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 rows = path(f);
+        t.ms.append(clock.nsecsElapsed() / 1e6);
+        if (memory)
+            t.mib.append(Memory::addedMiB(base));
+        if (rows != t.rows)
+            t.rows = -1;
+    }
+    return t;
+}
+
+QString msText(double ms)
+{
+    return ms >= 100 ? QString::number(ms, 'f', 0) : ms >= 10 ? QString::number(ms, 'f', 1)
+                                                              : QString::number(ms, 'f', 2);
+}
+
+QString budgetText(const Budget& b)
+{
+    QStringList parts;
+    if (b.ratio > 0)
+        parts << QStringLiteral("≤%1×").arg(b.ratio);
+    if (b.ms > 0)
+        parts << QStringLiteral("≤%1 ms").arg(b.ms);
+    if (b.mib > 0)
+        parts << QStringLiteral("≤%1 MiB").arg(b.mib);
+    return parts.join(QStringLiteral(", "));
+}
+
+// ---- the database ------------------------------------------------------------------------------
+
+// A fingerprint of the tables and columns (indexes are made on every open, so they need no new
+// database): a cached database made for another schema is not used.
+QString schemaTag()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const TableDef& table : schemaTables()) {
+        hash.addData(table.name.toUtf8());
+        for (const ColumnDef& c : table.columns)
+            hash.addData(c.name.toUtf8() + QByteArray::number(int(c.type)));
+    }
+    return QString::fromLatin1(hash.result().toHex().left(8));
+}
+
+QString cacheName(double scale)
+{
+    return QStringLiteral("orbwell_bench_v%1_s%2_%3")
+        .arg(generatorVersion)
+        .arg(QString::number(scale).replace(u'.', u'p'))
+        .arg(schemaTag());
+}
+
+void progressLine(const QString& line)
+{
+    std::fprintf(stderr, "  %s\n", qPrintable(line));
+}
+
+ConnectionSettings postgresServer()
+{
+    // The same connection string the tests take: "host=… port=… user=… dbname=…".
+    ConnectionSettings s;
+    s.engine = SqlEngine::PostgreSQL;
+    s.host = QStringLiteral("127.0.0.1");
+    s.user = QStringLiteral("postgres");
+    s.name = QStringLiteral("postgres");
+    for (const QString& part : qEnvironmentVariable("ORBWELL_TEST_PG").split(u' ', Qt::SkipEmptyParts)) {
+        const QString key = part.section(u'=', 0, 0);
+        const QString value = part.section(u'=', 1);
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+        else if (key == QLatin1String("dbname"))
+            s.name = value;
+    }
+    return s;
+}
+
+// The database to measure: made once per generator version, scale and schema, then reused.
+ConnectionSettings preparedDatabase(const QString& cacheDir, double scale, bool regenerate)
+{
+    const QString name = cacheName(scale);
+    GeneratorOptions options;
+    options.scale = scale;
+    if (qEnvironmentVariableIsEmpty("ORBWELL_TEST_PG")) {
+        QDir().mkpath(cacheDir);
+        ConnectionSettings s;
+        s.engine = SqlEngine::SQLite;
+        s.file = QDir(cacheDir).filePath(name + QStringLiteral(".db"));
+        if (regenerate)
+            QFile::remove(s.file);
+        if (!QFile::exists(s.file)) {
+            const QString building = s.file + QStringLiteral(".new");
+            QFile::remove(building);
+            std::fprintf(stderr, "generating %s\n", qPrintable(s.file));
+            {
+                ConnectionSettings b = s;
+                b.file = building;
+                std::unique_ptr<Database> db = openAppDatabase(b);
+                generate(*db, options, progressLine);
+            }
+            QFile::remove(building + QStringLiteral("-wal"));
+            QFile::remove(building + QStringLiteral("-shm"));
+            if (!QFile::rename(building, s.file))
+                throw DbError(QStringLiteral("cannot rename %1").arg(building));
+        }
+        return s;
+    }
+
+    const ConnectionSettings server = postgresServer();
+    std::unique_ptr<Database> admin = Database::open(server);
+    auto exists = [&](const QString& db) {
+        return !admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {db}).isNull();
+    };
+    if (regenerate && exists(name))
+        admin->exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
+    if (!exists(name)) {
+        const QString building = name + QStringLiteral("_new");
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(building));
+        std::fprintf(stderr, "generating database %s on %s:%d\n", qPrintable(name),
+                     qPrintable(server.host), server.port);
+        {
+            ConnectionSettings b = server;
+            b.name = building;
+            std::unique_ptr<Database> db = openAppDatabase(b);
+            generate(*db, options, progressLine);
+            db->exec(QStringLiteral("ANALYZE"));
+        }
+        admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
+    }
+    ConnectionSettings s = server;
+    s.name = name;
+    return s;
+}
+
+int run(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Times the program's key paths on a generated team database (SQLite; PostgreSQL when "
+        "ORBWELL_TEST_PG names a server) against the bare SQL for the same rows."));
+    parser.addHelpOption();
+    const QCommandLineOption cacheOption(QStringLiteral("cache"), QStringLiteral("Folder of the generated SQLite databases."),
+                                         QStringLiteral("dir"),
+                                         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                                             + QStringLiteral("/orbwell-bench"));
+    const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Size of the team's data (1 = 100 000 customers)."),
+                                         QStringLiteral("factor"), QStringLiteral("1"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Timed runs per path after the warm-up."),
+                                        QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption filterOption(QStringLiteral("filter"), QStringLiteral("Only the paths whose name contains this text."),
+                                          QStringLiteral("text"));
+    const QCommandLineOption regenerateOption(QStringLiteral("regenerate"), QStringLiteral("Make the database again."));
+    const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Exit with 1 when a path is over its budget."));
+    parser.addOptions({cacheOption, scaleOption, runsOption, filterOption, regenerateOption, checkOption});
+    parser.process(arguments);
+
+    const double scale = parser.value(scaleOption).toDouble();
+    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const ConnectionSettings settings =
+        preparedDatabase(parser.value(cacheOption), scale > 0 ? scale : 1, parser.isSet(regenerateOption));
+
+    std::unique_ptr<Database> db = openAppDatabase(settings);
+    std::unique_ptr<BareSql> bare = BareSql::open(settings);
+    Fixture f{*db, *bare, {}, {}, {}, {}, {}};
+    f.manager = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 1")).toString();
+    f.rep = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 2")).toString();
+    const std::optional<LoginUser> user = authenticate(*db, QStringLiteral("manager"), benchPassword());
+    if (!user)
+        throw DbError(QStringLiteral("the generated manager cannot log in"));
+    f.managerUser = *user;
+    f.captions = readUserCaptions(*db);
+    f.gridCaptions = displayedColumns(*db, GridKind::Customer);
+
+    QList<Case> cases;
+    registerCases(cases);
+    const QString filter = parser.value(filterOption);
+
+    std::printf("orbwell-bench on %s, %s (best and median of %d runs after a warm-up)\n\n",
+                settings.engine == SqlEngine::SQLite ? "SQLite" : "PostgreSQL",
+                qPrintable(settings.engine == SqlEngine::SQLite ? settings.file : settings.name), runs);
+    std::printf("| path | rows | ours best | ours median | bare best | bare median | ratio | memory | budget | |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    bool allMet = true;
+    for (const Case& c : std::as_const(cases)) {
+        if (!filter.isEmpty() && !c.name.contains(filter, Qt::CaseInsensitive))
+            continue;
+        const Timing ours = measure(c.ours, f, runs, true);
+        std::optional<Timing> bareTiming;
+        if (c.bare)
+            bareTiming = measure(c.bare, f, runs, false);
+        const double ratio = bareTiming && bareTiming->best() > 0 ? ours.best() / bareTiming->best() : 0;
+        const double mib = ours.medianMib();
+        bool met = true;
+        if (c.budget.ratio > 0 && ratio > c.budget.ratio)
+            met = false;
+        if (c.budget.ms > 0 && ours.best() > c.budget.ms)
+            met = false;
+        if (c.budget.mib > 0 && mib > c.budget.mib)
+            met = false;
+        allMet = allMet && met;
+        const bool sameRows = !bareTiming || bareTiming->rows == ours.rows;
+        std::printf("| %s | %s%s | %s ms | %s ms | %s | %s | %s | %s MiB | %s | %s |\n", qPrintable(c.name),
+                    qPrintable(QString::number(ours.rows)), sameRows ? "" : " (bare: differs)",
+                    qPrintable(msText(ours.best())), qPrintable(msText(ours.median())),
+                    bareTiming ? qPrintable(msText(bareTiming->best()) + QStringLiteral(" ms")) : "–",
+                    bareTiming ? qPrintable(msText(bareTiming->median()) + QStringLiteral(" ms")) : "–",
+                    ratio > 0 ? qPrintable(QString::number(ratio, 'f', 1) + QStringLiteral("×")) : "–",
+                    qPrintable(QString::number(mib, 'f', 1)), qPrintable(budgetText(c.budget)),
+                    met ? "ok" : "OVER");
+        std::fflush(stdout);
+    }
+    return parser.isSet(checkOption) && !allMet ? 1 : 0;
+}
+
+} // namespace
+
+} // namespace orb::bench
+
+int main(int argc, char* argv[])
+{
+    // The grids paint offscreen; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        return orb::bench::run(app.arguments());
+    } catch (const orb::DbError& e) {
+        std::fprintf(stderr, "orbwell-bench: %s\n", qPrintable(e.message()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orbwell-bench: %s\n", e.what());
+    }
+    return 2;
+}
