@@ -58,26 +58,49 @@ void Statistics::fill(const StatisticsRun& run)
 {
     const Names n = namesOf(run);
     db_.exec(QStringLiteral("DELETE FROM flb"));
-    const QString key = keyExpression(db_, run.keyKind, n.keyColumn);
-    // A row without a value (no text, only blanks, or no date) gives no key.
-    db_.exec(QStringLiteral("INSERT INTO flb (xnum) SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''")
-                     .arg(key, n.keyTable)
-                 + run.fillCondition.sql,
+    // The stored values are gathered first (an index of the column gives them in order), then
+    // turned into keys; values that differ only in blanks, or are one day, make one key. A row
+    // without a value (no text, only blanks, or no date) gives no key.
+    const QString key = keyExpression(db_, run.keyKind, QStringLiteral("g.raw"));
+    db_.exec(QStringLiteral("INSERT INTO flb (xnum) SELECT DISTINCT %1 FROM (SELECT %2 AS raw "
+                            "FROM %3 WHERE 1 = 1")
+                     .arg(key, n.keyColumn, n.keyTable)
+                 + run.fillCondition.sql
+                 + QStringLiteral(" GROUP BY %1) g WHERE %2 <> ''").arg(n.keyColumn, key),
              run.fillCondition.params);
 }
 
 BoundSql Statistics::measureQuery(const StatisticsRun& run) const
 {
     const Names n = namesOf(run);
-    const QString matched = keyExpression(db_, run.keyKind,
-                                          n.measureTable + QLatin1Char('.') + n.measureColumn);
+    const QString measured = n.measureTable + QLatin1Char('.') + n.measureColumn;
+    // Every key is measured in one grouped pass over the measured rows, joined to the keys: a
+    // key without rows in scope keeps 0 (a count) or no value (a sum), as one sub-query per key
+    // would give it. Counts are taken per stored value first and added up per key, which an
+    // index of the column makes cheap; sums are taken per key in one step, so amounts add up in
+    // one pass as before.
+    QString grouped;
+    if (run.measure.kind == StatisticsMeasure::Kind::Count) {
+        const QString key = keyExpression(db_, run.keyKind, QStringLiteral("c.raw"));
+        grouped = QStringLiteral("SELECT %1 AS k, CAST(sum(c.n) AS BIGINT) AS ynum FROM "
+                                 "(SELECT %2 AS raw, count(*) AS n FROM %3 WHERE 1 = 1")
+                      .arg(key, measured, n.measureTable)
+            + run.measureCondition.sql
+            + QStringLiteral(" GROUP BY %1) c GROUP BY %2").arg(measured, key);
+    } else {
+        const QString key = keyExpression(db_, run.keyKind, measured);
+        grouped = QStringLiteral("SELECT %1 AS k, %2 AS ynum FROM %3 WHERE 1 = 1")
+                      .arg(key, n.measure, n.measureTable)
+            + run.measureCondition.sql + QStringLiteral(" GROUP BY %1").arg(key);
+    }
+    const QString value = run.measure.kind == StatisticsMeasure::Kind::Count
+        ? QStringLiteral("COALESCE(m.ynum, 0)")
+        : QStringLiteral("m.ynum");
     BoundSql q;
     // Ties keep the key order so that equal groups always show in the same order.
-    q.sql = QStringLiteral("SELECT xnum, (SELECT %1 FROM %2 WHERE %3 = flb.xnum")
-                .arg(n.measure, n.measureTable, matched)
-            + run.measureCondition.sql
-            + QStringLiteral(") AS ynum FROM flb ORDER BY %1, xnum")
-                  .arg(db_.dialect().descendingNullsLast(QStringLiteral("ynum")));
+    q.sql = QStringLiteral("SELECT flb.xnum, %1 AS ynum FROM flb LEFT JOIN (").arg(value) + grouped
+        + QStringLiteral(") m ON m.k = flb.xnum ORDER BY %1, flb.xnum")
+              .arg(db_.dialect().descendingNullsLast(QStringLiteral("ynum")));
     q.params = run.measureCondition.params;
     return q;
 }

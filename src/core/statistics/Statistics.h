@@ -52,8 +52,9 @@ struct StatisticsRow {
 };
 
 // The fill-then-measure run: empty `flb`, fill it with the keys of one grouping, read it back
-// with a measure per key that one correlated sub-query computes, largest first and empty
-// measures last. `flb` belongs to this connection, so runs of other users never mix in.
+// with a measure per key, largest first and empty measures last. The measures of all keys come
+// from one grouped pass over the measured table. `flb` belongs to this connection, so runs of
+// other users never mix in.
 class Statistics {
 public:
     explicit Statistics(Database& db) : db_(db) {}

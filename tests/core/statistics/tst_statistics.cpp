@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 #include <stdexcept>
@@ -34,6 +35,31 @@ QStringList texts(const QList<StatisticsRow>& rows)
         out.append(r.key + QLatin1Char('=')
                    + (r.value.isNull() ? QString() : QString::number(r.value.toDouble())));
     return out;
+}
+
+// The measure as the run first read it: one correlated sub-query per key of the filled flb.
+// The grouped pass must give exactly these rows.
+QList<StatisticsRow> measuredPerKey(Database& db, const StatisticsRun& run)
+{
+    const QString table = run.measureTable.isEmpty() ? run.keyTable : run.measureTable;
+    const QString column = table + QLatin1Char('.')
+        + (run.measureColumn.isEmpty() ? run.keyColumn : run.measureColumn);
+    const QString matched = run.keyKind == StatisticsRun::KeyKind::Date
+        ? db.dialect().datePart(orb::Dialect::DatePart::Date, column)
+        : QStringLiteral("trim(%1)").arg(column);
+    const QString measure = run.measure.kind == StatisticsMeasure::Kind::Sum
+        ? QStringLiteral("sum(%1)").arg(run.measure.column)
+        : QStringLiteral("count(*)");
+    QSqlQuery q = db.query(QStringLiteral("SELECT xnum, (SELECT %1 FROM %2 WHERE %3 = flb.xnum")
+                                   .arg(measure, table, matched)
+                               + run.measureCondition.sql
+                               + QStringLiteral(") AS ynum FROM flb ORDER BY %1, xnum")
+                                     .arg(db.dialect().descendingNullsLast(QStringLiteral("ynum"))),
+                           run.measureCondition.params);
+    QList<StatisticsRow> rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1)});
+    return rows;
 }
 
 StatisticsRun customersBy(const QString& column)
@@ -168,6 +194,107 @@ private Q_SLOTS:
         broken.measure = StatisticsMeasure::sum(QStringLiteral("nosuchcolumn"));
         QVERIFY_THROWS_EXCEPTION(DbError, Statistics(db).run(broken, result));
         QVERIFY(!result.isOpen());
+    }
+
+    // The grouped pass against one sub-query per key, on keys that are empty, differ only in
+    // blanks, fall out of scope or are days, with counts and with sums.
+    void groupedPassMatchesOneSubQueryPerKey_data()
+    {
+        QTest::addColumn<QString>("keyTable");
+        QTest::addColumn<QString>("keyColumn");
+        QTest::addColumn<bool>("dateKeys");
+        QTest::addColumn<QString>("measureTable");
+        QTest::addColumn<QString>("summed");
+        QTest::addColumn<QString>("fill");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QStringList>("expected");
+
+        const QVariantList none;
+        QTest::newRow("regions, one rep")
+            << "customer" << "city" << false << "" << "" << "" << " AND nowman = ?"
+            << QVariantList{QStringLiteral("张三")}
+            << QStringList{"北京=2", "上海=1", "广州=0", "深圳=0"};
+        QTest::newRow("regions, whole team")
+            << "customer" << "city" << false << "" << "" << "" << "" << none
+            << QStringList{"北京=3", "上海=1", "广州=1", "深圳=1"};
+        QTest::newRow("regions, reserve pool")
+            << "customer" << "city" << false << "" << "" << "" << " AND nowman = ?"
+            << QVariantList{QStringLiteral("储备")}
+            << QStringList{"深圳=1", "上海=0", "北京=0", "广州=0"};
+        QTest::newRow("days in a range, one rep")
+            << "customer" << "collectdate" << true << "" << "" << " AND collectdate >= ?"
+            << " AND nowman = ? AND collectdate >= ?"
+            << QVariantList{QStringLiteral("张三"), QDate(2024, 1, 1)}
+            << QStringList{"2024-03-05=2", "2024-11-20=1", "2024-11-21=0"};
+        QTest::newRow("sums of another table's rows")
+            << "users" << "xsdb" << false << "orders" << "tlsum" << ""
+            << " AND orders.orderyear = ?" << QVariantList{QStringLiteral("2024")}
+            << QStringList{"乙=300", "甲=150.5", "丁=", "丙="};
+        QTest::newRow("counts of another table's rows")
+            << "users" << "xsdb" << false << "orders" << "" << "" << "" << none
+            << QStringList{"甲=3", "丙=1", "乙=1", "丁=0"};
+    }
+    void groupedPassMatchesOneSubQueryPerKey()
+    {
+        QFETCH(QString, keyTable);
+        QFETCH(QString, keyColumn);
+        QFETCH(bool, dateKeys);
+        QFETCH(QString, measureTable);
+        QFETCH(QString, summed);
+        QFETCH(QString, fill);
+        QFETCH(QString, condition);
+        QFETCH(QVariantList, params);
+        QFETCH(QStringList, expected);
+
+        TestDatabase tdb;
+        Database& db = tdb.db();
+        addCustomer(db, 1, QStringLiteral("北京"), QStringLiteral("张三"), QDate(2024, 3, 5));
+        addCustomer(db, 2, QStringLiteral(" 北京 "), QStringLiteral("张三"), QDate(2024, 3, 5));
+        addCustomer(db, 3, QStringLiteral("上海  "), QStringLiteral("张三"), QDate(2023, 6, 1));
+        addCustomer(db, 4, QStringLiteral("广州"), QStringLiteral("李四"), QDate(2024, 11, 21));
+        addCustomer(db, 5, QStringLiteral(""), QStringLiteral("张三"), QDate(2024, 11, 20));
+        addCustomer(db, 6, QVariant(), QStringLiteral("张三"));
+        addCustomer(db, 7, QStringLiteral("   "), QStringLiteral("张三"));
+        addCustomer(db, 8, QStringLiteral("深圳"), QStringLiteral("储备"));
+        addCustomer(db, 9, QStringLiteral("北京"), QStringLiteral("李四"), QDate(2022, 2, 2));
+        int userId = 0;
+        for (const char* rep : {"甲", "乙", "丙", "丁"})
+            db.exec(QStringLiteral("INSERT INTO users (userID, username, xsdb) VALUES (?, ?, ?)"),
+                    {++userId, QString::fromUtf8(rep), QString::fromUtf8(rep)});
+        int orderId = 0;
+        auto order = [&](const char* rep, const QVariant& sum, const char* year) {
+            db.exec(QStringLiteral("INSERT INTO orders (orderID, xsdb, tlsum, orderyear) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {++orderId, QString::fromUtf8(rep), sum, QString::fromUtf8(year)});
+        };
+        order("甲", 100.5, "2024");
+        order("乙", 300, "2024");
+        order(" 甲", 50, "2024");
+        order("甲", 70, "2023");
+        order("丙", QVariant(QMetaType::fromType<double>()), "2024");
+
+        StatisticsRun run;
+        run.keyTable = keyTable;
+        run.keyColumn = keyColumn;
+        run.keyKind = dateKeys ? StatisticsRun::KeyKind::Date : StatisticsRun::KeyKind::Text;
+        run.measureTable = measureTable;
+        run.measureColumn = measureTable.isEmpty() ? QString() : keyColumn;
+        run.measure = summed.isEmpty() ? StatisticsMeasure::count() : StatisticsMeasure::sum(summed);
+        if (!fill.isEmpty())
+            run.fillCondition = {fill, {QDate(2024, 1, 1)}};
+        run.measureCondition = {condition, params};
+
+        const QList<StatisticsRow> grouped = Statistics(db).run(run);
+        QCOMPARE(texts(grouped), expected);
+        QCOMPARE(texts(measuredPerKey(db, run)), expected);
+        // The same kind of value too: a count stays an integer, an empty sum has no value.
+        const QList<StatisticsRow> perKey = measuredPerKey(db, run);
+        for (int i = 0; i < grouped.size(); ++i) {
+            QCOMPARE(grouped.at(i).value.isNull(), perKey.at(i).value.isNull());
+            if (!perKey.at(i).value.isNull())
+                QCOMPARE(grouped.at(i).value.typeId(), perKey.at(i).value.typeId());
+        }
     }
 
     void namesMustBePlainIdentifiers_data()
