@@ -34,9 +34,26 @@ QString sqlType(ColumnType type, SqlEngine engine)
     return QStringLiteral("TEXT");
 }
 
-QString indexName(const TableDef& table, const QString& column)
+struct IndexDdl {
+    QString name; // lower case
+    QString statement;
+};
+
+// The indexes of a permanent table.
+QList<IndexDdl> indexDdl(const TableDef& table)
 {
-    return QStringLiteral("ix_%1_%2").arg(table.name, column).toLower();
+    QList<IndexDdl> indexes;
+    for (const QString& column : table.indexed) {
+        const QString name = QStringLiteral("ix_%1_%2").arg(table.name, column).toLower();
+        indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                  .arg(name, table.name, column)});
+    }
+    for (const QString& column : table.lowered) {
+        const QString name = QStringLiteral("ix_%1_%2_lower").arg(table.name, column).toLower();
+        indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (lower(%3))")
+                                  .arg(name, table.name, column)});
+    }
+    return indexes;
 }
 
 // CREATE TABLE and CREATE INDEX of one table. Permanent tables are keyed by their first
@@ -60,15 +77,16 @@ QStringList tableDdl(const TableDef& table, SqlEngine engine)
         // beside its temporary table by itself.
         const QString prefix =
             engine == SqlEngine::SQLite ? QStringLiteral("temp.") : QString();
-        for (const QString& column : table.indexed)
+        for (const QString& column : table.indexed) {
+            const QString name = QStringLiteral("ix_%1_%2").arg(table.name, column).toLower();
             statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1%2 ON %3 (%4)")
-                                  .arg(prefix, indexName(table, column), table.name, column));
+                                  .arg(prefix, name, table.name, column));
+        }
     } else {
         statements.append(QStringLiteral("CREATE TABLE %1 (%2)")
                               .arg(table.name, columns.join(QStringLiteral(", "))));
-        for (const QString& column : table.indexed)
-            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                  .arg(indexName(table, column), table.name, column));
+        for (const IndexDdl& index : indexDdl(table))
+            statements.append(index.statement);
     }
     return statements;
 }
@@ -86,13 +104,9 @@ void exec(QSqlDatabase& db, const QString& statement)
         fail(statement, query.lastError());
 }
 
-// Names, in lower case, of the permanent tables this connection's schema holds.
-QSet<QString> existingTables(QSqlDatabase& db, SqlEngine engine)
+// The names a catalogue query lists, in lower case.
+QSet<QString> catalogueNames(QSqlDatabase& db, const QString& sql)
 {
-    const QString sql = engine == SqlEngine::SQLite
-        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-        : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                         "WHERE table_schema = current_schema()");
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(sql))
@@ -101,6 +115,26 @@ QSet<QString> existingTables(QSqlDatabase& db, SqlEngine engine)
     while (query.next())
         names.insert(query.value(0).toString().toLower());
     return names;
+}
+
+// The permanent tables this connection's schema holds.
+QSet<QString> existingTables(QSqlDatabase& db, SqlEngine engine)
+{
+    return catalogueNames(
+        db, engine == SqlEngine::SQLite
+                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                 "WHERE table_schema = current_schema()"));
+}
+
+// The indexes this connection's schema holds.
+QSet<QString> existingIndexes(QSqlDatabase& db, SqlEngine engine)
+{
+    return catalogueNames(
+        db, engine == SqlEngine::SQLite
+                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+                : QStringLiteral("SELECT indexname FROM pg_indexes "
+                                 "WHERE schemaname = current_schema()"));
 }
 
 void insertRow(QSqlDatabase& db, const schema::InitialRow& row)
@@ -183,14 +217,25 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
         throw std::runtime_error("installSchema: the database is not open");
 
     // Only tables that are missing are created, each with its initial rows: a fresh database
-    // gets everything, one that holds the tables keeps its data untouched.
+    // gets everything, one that holds the tables keeps its data untouched. A table that is
+    // there gets the indexes a newer program has added.
     const QSet<QString> existing = existingTables(db, engine);
+    const QSet<QString> indexes = existingIndexes(db, engine);
     QList<const TableDef*> missing;
+    QStringList missingIndexes;
     for (const TableDef& table : schemaTables()) {
-        if (!table.temporary && !existing.contains(table.name.toLower()))
+        if (table.temporary)
+            continue;
+        if (!existing.contains(table.name.toLower())) {
             missing.append(&table);
+            continue;
+        }
+        for (const IndexDdl& index : indexDdl(table)) {
+            if (!indexes.contains(index.name))
+                missingIndexes.append(index.statement);
+        }
     }
-    if (missing.isEmpty())
+    if (missing.isEmpty() && missingIndexes.isEmpty())
         return;
 
     const QList<schema::InitialRow> rows = schema::initialRows();
@@ -205,6 +250,8 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
                     insertRow(db, row);
             }
         }
+        for (const QString& statement : std::as_const(missingIndexes))
+            exec(db, statement);
         if (!db.commit())
             fail(QStringLiteral("COMMIT"), db.lastError());
     } catch (...) {

@@ -31,6 +31,8 @@ struct TableDef {
     QString name;
     QList<ColumnDef> columns;   // the first column is the table's integer key
     QStringList indexed;        // columns with an index of their own
+    QStringList lowered;        // columns with an index on lower(column): the look-ups that
+                                // ignore letter case (login names, duplicate checks on save)
     bool temporary = false;     // per-connection scratch table
 };
 
@@ -44,8 +46,9 @@ QStringList schemaDdl(SqlEngine engine);
 QStringList temporaryTableDdl(SqlEngine engine);
 
 // On an empty database: creates every permanent table and writes the initial rows the program
-// needs, in one transaction. A database that already holds the tables is left unchanged.
-// Throws std::runtime_error with the database's message when a statement fails.
+// needs, in one transaction. A database that already holds the tables keeps its data; only the
+// indexes it lacks are made. Throws std::runtime_error with the database's message when a
+// statement fails.
 void installSchema(QSqlDatabase& db, SqlEngine engine);
 // Creates the scratch tables of this connection (they vanish when it closes).
 void createTemporaryTables(QSqlDatabase& db, SqlEngine engine);

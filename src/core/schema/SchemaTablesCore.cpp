@@ -74,6 +74,7 @@ TableDef users()
     t.columns.append(col("phoneuser"));
     t.columns.append(col("phonepass"));
     t.indexed = textList({"username", "xsdb"});
+    t.lowered = textList({"username"}); // the login
     return t;
 }
 
@@ -197,8 +198,10 @@ TableDef customer()
     };
     appendNumbered(t.columns, "field", 1, 10, T::Text);
     appendNumbered(t.columns, "clue", 1, 12, T::Text);
-    t.indexed = textList({"namefull", "nameshort", "tel", "city", "nowman", "xsdb", "devpman",
-                       "collectman", "collectdate", "devpdate", "backdate", "lastdate"});
+    t.indexed = textList({"namefull", "nameshort", "tel", "city", "nowman", "lastman", "xsdb",
+                          "devpman", "collectman", "collectdate", "devpdate", "backdate",
+                          "lastdate"});
+    t.lowered = textList({"namefull", "nameshort", "tel"}); // the checks on save
     return t;
 }
 

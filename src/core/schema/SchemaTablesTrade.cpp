@@ -70,8 +70,8 @@ TableDef opportunity()
         col("xsdb"),
     };
     appendNumbered(t.columns, "field", 10);
-    t.indexed = textList({"custID", "namefull", "nameshort", "setman", "sellman", "xsdb",
-                       "setdate", "backdate", "lastdate"});
+    t.indexed = textList({"custID", "namefull", "nameshort", "city", "setman", "sellman",
+                          "lastman", "xsdb", "setdate", "backdate", "lastdate"});
     return t;
 }
 
@@ -122,8 +122,9 @@ TableDef orders()
     };
     appendNumbered(t.columns, "field", 15);
     t.columns.append(col("amount", T::Real)); // searched and exported as 数量; nothing writes it
-    t.indexed = textList({"custID", "orderno", "namefull", "nameshort", "nowman", "salesman", "xsdb",
-                       "setdate", "backdate", "mbdate", "orderyear", "ordermonth"});
+    t.indexed = textList({"custID", "orderno", "namefull", "nameshort", "city", "nowman", "lastman",
+                          "salesman", "xsdb", "setdate", "backdate", "mbdate", "orderyear",
+                          "ordermonth"});
     return t;
 }
 
@@ -233,7 +234,7 @@ TableDef material()
         col("devpsay", T::Memo),
     };
     appendNumbered(t.columns, "clue", 12);
-    t.indexed = textList({"namefull", "tel", "xsdb", "collectman", "devpman", "handleman",
+    t.indexed = textList({"namefull", "tel", "city", "xsdb", "collectman", "devpman", "handleman",
                        "collectdate", "devpdate"});
     return t;
 }

@@ -135,6 +135,19 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
     } catch (const DbError& e) {
         throw e.asConnectionFailure();
     }
+    if (settings.engine == SqlEngine::SQLite) {
+        // Write-ahead logging: readers go on reading while one program writes, and a writer does
+        // not wait for them. The file keeps the mode; a file that cannot take it (another
+        // program holding it in the old mode past the busy time-out) works as before.
+        try {
+            const QString mode = database->scalar(QStringLiteral("PRAGMA journal_mode = WAL"))
+                                     .toString();
+            if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+                qWarning("SQLite stays in journal mode %s", qPrintable(mode));
+        } catch (const DbError& e) {
+            qWarning("SQLite stays in its journal mode: %s", qPrintable(e.message()));
+        }
+    }
     return database;
 }
 

@@ -1,5 +1,6 @@
 #include "core/schema/Schema.h"
 #include "core/schema/SchemaTables.h"
+#include "platform/db/Dialect.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlDatabase>
@@ -230,6 +231,9 @@ private slots:
 
     void secondInstallChangesNothing();
     void missingTableIsAddedWithItsRows();
+    void newIndexesReachAnExistingDatabase();
+    void lookUpsIgnoringCaseUseAnIndex_data();
+    void lookUpsIgnoringCaseUseAnIndex();
     void failedInstallLeavesNothingBehind();
     void yesNoAndDateColumns_data();
     void yesNoAndDateColumns();
@@ -514,6 +518,60 @@ void tst_Schema::missingTableIsAddedWithItsRows()
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM curve")), 1);
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM users")), 1);
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM flow")), 1);
+}
+
+void tst_Schema::newIndexesReachAnExistingDatabase()
+{
+    // A database made before two indexes were added to the schema, holding data.
+    QSqlDatabase db = fresh().installed();
+    QSqlQuery edit(db);
+    QVERIFY(edit.exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (1, 'A')")));
+    QVERIFY(edit.exec(QStringLiteral("DROP INDEX ix_customer_lastman")));
+    QVERIFY(edit.exec(QStringLiteral("DROP INDEX ix_customer_namefull_lower")));
+    const QMap<QString, qlonglong> before = rowCounts(db);
+
+    orb::installSchema(db, fresh().engine());
+
+    const QString indexes = fresh().engine() == SqlEngine::SQLite
+        ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                         "('ix_customer_lastman', 'ix_customer_namefull_lower')")
+        : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname IN "
+                         "('ix_customer_lastman', 'ix_customer_namefull_lower')");
+    QCOMPARE(scalar(db, indexes), 2);
+    QCOMPARE(rowCounts(db), before);
+}
+
+void tst_Schema::lookUpsIgnoringCaseUseAnIndex_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("login name") << "users" << "username";
+    QTest::newRow("full name on save") << "customer" << "namefull";
+    QTest::newRow("short name on save") << "customer" << "nameshort";
+    QTest::newRow("telephone on save") << "customer" << "tel";
+}
+
+void tst_Schema::lookUpsIgnoringCaseUseAnIndex()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QSqlDatabase db = fresh().installed();
+    const SqlEngine engine = fresh().engine();
+    // The comparison exactly as the program writes it, with a value in place of its parameter
+    // (PostgreSQL does not prepare an EXPLAIN).
+    QString condition = orb::Dialect(engine).equalsIgnoreCaseCondition(column);
+    condition.replace(u'?', QStringLiteral("'Abc'"));
+    QSqlQuery query(db);
+    if (engine == SqlEngine::PostgreSQL) // a table this small is read whole unless told not to
+        QVERIFY(query.exec(QStringLiteral("SET enable_seqscan = off")));
+    const QString explain = engine == SqlEngine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN")
+                                                        : QStringLiteral("EXPLAIN");
+    QVERIFY2(query.exec(QStringLiteral("%1 SELECT * FROM %2 WHERE %3").arg(explain, table, condition)),
+             qPrintable(query.lastError().text()));
+    QString plan;
+    while (query.next())
+        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
+    QVERIFY2(plan.contains(QStringLiteral("ix_%1_%2_lower").arg(table, column)), qPrintable(plan));
 }
 
 void tst_Schema::failedInstallLeavesNothingBehind()

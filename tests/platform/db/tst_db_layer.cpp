@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -252,6 +253,29 @@ private Q_SLOTS:
         s.file = other;
         { auto db = Database::open(s); }
         QCOMPARE(modeOf(other), 0660);
+    }
+
+    // On a shared SQLite file a rep in the middle of reading never holds up another's save,
+    // and keeps reading what was there when the read began.
+    void aReaderNeverBlocksTheWriter()
+    {
+        QTemporaryDir dir;
+        orb::ConnectionSettings s;
+        s.file = dir.filePath(QStringLiteral("orbwell.db"));
+        auto writer = Database::open(s);
+        QCOMPARE(writer->scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+                 QStringLiteral("wal"));
+        createCustomers(*writer);
+        writer->exec(QStringLiteral("INSERT INTO customer (custID) VALUES (1)"));
+
+        auto reader = Database::open(s);
+        Transaction reading(*reader);
+        QCOMPARE(countRows(*reader, QStringLiteral("customer")), 1);
+        writer->exec(QStringLiteral("INSERT INTO customer (custID) VALUES (2)"));
+        QCOMPARE(countRows(*writer, QStringLiteral("customer")), 2);
+        QCOMPARE(countRows(*reader, QStringLiteral("customer")), 1);
+        reading.commit();
+        QCOMPARE(countRows(*reader, QStringLiteral("customer")), 2);
     }
 
     void failedConnectionsSayWhyAndHideThePassword_data()
