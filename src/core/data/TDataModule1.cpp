@@ -12,11 +12,13 @@ struct DatasetDef {
     QStringView table;      // where posts go; empty: a read-only list
     bool postInTransaction; // the main lists, whose posts are rolled back as a whole
     bool keepEditsLocal;    // the staging list, never written to its table
+    // The lists that reach a whole team's records: fetched a page at a time as they are read.
+    bool fetchInPages = false;
 };
 
 // clang-format off
 const DatasetDef definitions[] = {
-    {u"ADOQuery2", u"customer", true, false},
+    {u"ADOQuery2", u"customer", true, false, true},
     {u"ADOQuery3", u"contact", true, false},
     {u"ADOQuery4", u"opportunity", true, false},
     {u"ADOQuery5", u"orders", true, false},
@@ -138,6 +140,7 @@ Dataset& TDataModule1::named(QStringView name)
     }
     ds->setPostInTransaction(def->postInTransaction);
     ds->setKeepEditsLocal(def->keepEditsLocal);
+    ds->setFetchInPages(def->fetchInPages);
     datasets_.insert(key, ds);
     return *ds;
 }

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -35,6 +36,71 @@ void reportRefusal(const DbError& error)
         sink(error);
     else
         qWarning("%s", qUtf8Printable(error.message()));
+}
+
+// Rows a paged list holds before it lets go of those far from what was read last.
+constexpr int pagesHeld = 50;
+
+// Positions by key. The tables' keys are integers; any other key compares as text.
+class KeyPositions {
+public:
+    // False when the key is already there.
+    bool insert(const QVariant& key, int position)
+    {
+        if (isNumberValue(key))
+            return add(numbers_, key.toLongLong(), position);
+        return add(texts_, key.toString(), position);
+    }
+    int find(const QVariant& key) const
+    {
+        if (isNumberValue(key))
+            return numbers_.value(key.toLongLong(), -1);
+        return texts_.value(key.toString(), -1);
+    }
+
+private:
+    template <typename K>
+    static bool add(QHash<K, int>& hash, const K& key, int position)
+    {
+        if (hash.contains(key))
+            return false;
+        hash.insert(key, position);
+        return true;
+    }
+
+    QHash<qint64, int> numbers_;
+    QHash<QString, int> texts_;
+};
+
+// Whether a statement orders its rows itself: ORDER BY outside parentheses and quotes.
+bool hasOwnOrder(const QString& sql)
+{
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (c == u'o' || c == u'O')
+                   && (i == 0 || !sql.at(i - 1).isLetterOrNumber())
+                   && sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
+            qsizetype j = i + 5;
+            while (j < sql.size() && sql.at(j).isSpace())
+                ++j;
+            if (j > i + 5 && sql.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -112,6 +178,8 @@ void Dataset::open()
         close();
         dataLayerError(QStringLiteral("the database is not connected"));
     }
+    if (fetchInPages_ && !keepEditsLocal_ && openPaged())
+        return;
 
     QStringList fields;
     QVector<Row> rows;
@@ -136,11 +204,21 @@ void Dataset::open()
         throw;
     }
 
+    showRows(std::move(fields), std::move(rows), {}, {});
+}
+
+void Dataset::showRows(QStringList fields, QVector<Row> rows, QVector<QVariant> keys,
+                       const QString& pageKey)
+{
     // One reset for views, also when the list was open before.
     beginResetModel();
     fields_ = std::move(fields);
     indexFields();
     rows_ = std::move(rows);
+    paged_ = !pageKey.isEmpty();
+    pageKey_ = pageKey;
+    keys_ = std::move(keys);
+    pagesSinceRelease_ = 0;
     original_.clear();
     dirty_.clear();
     rowBeforeInsert_ = -1;
@@ -151,6 +229,198 @@ void Dataset::open()
     if (!wasOpen)
         emit stateChanged(state_);
     emit currentRowChanged(currentRow_);
+}
+
+// ---- paged lists -------------------------------------------------------------------------------
+
+QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
+                            const QVector<QVariant>& inKeys, const QString& order) const
+{
+    // The statement stays as it is, wrapped: its own conditions and parameters apply unchanged.
+    QString sql = QStringLiteral("SELECT %1 FROM (%2) orb_page").arg(select, sql_);
+    if (useNamedParams_) {
+        QVariantMap params = namedParams_;
+        if (!inKeys.isEmpty()) {
+            QStringList marks;
+            for (int i = 0; i < inKeys.size(); ++i) {
+                const QString name = QStringLiteral(":orb_k%1").arg(i);
+                marks.append(name);
+                params.insert(name, inKeys.at(i));
+            }
+            sql += QStringLiteral(" WHERE orb_page.%1 IN (%2)").arg(key, marks.join(u','));
+        }
+        return db_->query(sql + order, params);
+    }
+    QVariantList params = params_;
+    if (!inKeys.isEmpty()) {
+        sql += QStringLiteral(" WHERE orb_page.%1 IN (%2)")
+                   .arg(key, QStringList(inKeys.size(), QStringLiteral("?")).join(u','));
+        for (const QVariant& value : inKeys)
+            params.append(value);
+    }
+    return db_->query(sql + order, params);
+}
+
+QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVariant>& keys,
+                                          QStringList* fields) const
+{
+    QSqlQuery query = runPaged(key, QStringLiteral("*"), keys, {});
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    int keyColumn = -1;
+    for (int i = 0; i < columns; ++i) {
+        const QString name = db_->canonicalName(record.fieldName(i));
+        if (fields)
+            fields->append(name);
+        if (keyColumn < 0 && name.compare(key, Qt::CaseInsensitive) == 0)
+            keyColumn = i;
+    }
+    if (keyColumn < 0)
+        dataLayerError(QStringLiteral("%1: the key field is not in the list").arg(objectName()));
+
+    KeyPositions positions;
+    for (int i = 0; i < keys.size(); ++i)
+        positions.insert(keys.at(i), i);
+    QVector<Row> rows(keys.size());
+    while (query.next()) {
+        Row row(columns);
+        for (int i = 0; i < columns; ++i)
+            row[i] = query.value(i);
+        const int position = positions.find(row.at(keyColumn));
+        if (position >= 0 && rows.at(position).isEmpty())
+            rows[position] = std::move(row);
+    }
+    // A row that another user deleted since the list was opened keeps its key and nothing else.
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).isEmpty()) {
+            rows[i] = Row(columns);
+            rows[i][keyColumn] = keys.at(i);
+        }
+    }
+    return rows;
+}
+
+bool Dataset::openPaged()
+{
+    if (table_.isEmpty())
+        return false;
+    QString key;
+    QVector<QVariant> keys;
+    QStringList fields;
+    QVector<Row> firstPage;
+    {
+        // A statement that cannot be paged (one without the key column, say) is loaded at once
+        // instead; inside a transaction the failed try must not spoil the caller's work.
+        std::optional<Transaction> attempt;
+        if (db_->inTransaction())
+            attempt.emplace(*db_);
+        try {
+            key = keyField();
+            if (key.isEmpty() || !Database::isPlainIdentifier(key))
+                return false;
+            // Without an order of its own the list takes key order, the same on every engine
+            // and with every plan the database may choose.
+            const QString order = hasOwnOrder(sql_)
+                ? QString()
+                : QStringLiteral(" ORDER BY orb_page.%1").arg(key);
+            QSqlQuery query = runPaged(key, QStringLiteral("orb_page.") + key, {}, order);
+            KeyPositions seen;
+            while (query.next()) {
+                const QVariant value = query.value(0);
+                if (value.isNull() || !seen.insert(value, int(keys.size())))
+                    return false;
+                keys.append(value);
+            }
+            if (keys.isEmpty())
+                return false; // the full load is as cheap and names the fields
+            firstPage = fetchByKey(key, keys.mid(0, pageSize), &fields);
+        } catch (const DbError&) {
+            return false;
+        }
+        if (attempt)
+            attempt->commit();
+    }
+
+    QVector<Row> rows(keys.size());
+    for (int i = 0; i < firstPage.size(); ++i)
+        rows[i] = std::move(firstPage[i]);
+    showRows(std::move(fields), std::move(rows), std::move(keys), key);
+    return true;
+}
+
+void Dataset::ensureLoaded(int row) const
+{
+    if (paged_ && row >= 0 && row < rows_.size() && rows_.at(row).isEmpty())
+        loadPageOf(row);
+}
+
+void Dataset::loadPageOf(int row) const
+{
+    const int first = row - row % pageSize;
+    const int last = std::min(first + pageSize, int(rows_.size())) - 1;
+    QList<int> positions;
+    QVector<QVariant> keys;
+    for (int r = first; r <= last; ++r) {
+        if (rows_.at(r).isEmpty()) {
+            positions.append(r);
+            keys.append(keys_.at(r));
+        }
+    }
+    QVector<Row> loaded = fetchByKey(pageKey_, keys, nullptr);
+    for (int i = 0; i < positions.size(); ++i)
+        rows_[positions.at(i)] = std::move(loaded[i]);
+    if (++pagesSinceRelease_ >= pagesHeld)
+        releaseDistantRows(first, last);
+}
+
+void Dataset::releaseDistantRows(int first, int last) const
+{
+    // Kept: the rows around the page just read, the current row (it may be being edited) and
+    // rows inserted but not posted, which the database does not know yet.
+    const int keepFrom = first - 2 * pageSize;
+    const int keepTo = last + 2 * pageSize;
+    for (int r = 0; r < rows_.size(); ++r) {
+        if ((r >= keepFrom && r <= keepTo) || r == currentRow_ || keys_.at(r).isNull())
+            continue;
+        if (!rows_.at(r).isEmpty())
+            rows_[r] = Row();
+    }
+    pagesSinceRelease_ = 0;
+}
+
+bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
+{
+    KeyPositions unloaded;
+    bool any = false;
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (rows_.at(r).isEmpty()) {
+            unloaded.insert(keys_.at(r), r);
+            any = true;
+        }
+    }
+    if (!any)
+        return true;
+    try {
+        QSqlQuery query = runPaged(pageKey_,
+                                   QStringLiteral("orb_page.%1, orb_page.%2")
+                                       .arg(pageKey_, fields_.at(column)),
+                                   {}, {});
+        while (query.next()) {
+            const int r = unloaded.find(query.value(0));
+            if (r >= 0)
+                values[r] = query.value(1);
+        }
+    } catch (const DbError& e) {
+        reportRefusal(e);
+        return false;
+    }
+    return true;
+}
+
+const Dataset::Row& Dataset::rowAt(int row) const
+{
+    ensureLoaded(row);
+    return rows_.at(row);
 }
 
 void Dataset::open(const QString& sql, const QVariantList& params)
@@ -173,6 +443,9 @@ void Dataset::close()
     fields_.clear();
     fieldIndex_.clear();
     rows_.clear();
+    paged_ = false;
+    pageKey_.clear();
+    keys_.clear();
     original_.clear();
     dirty_.clear();
     currentRow_ = -1;
@@ -208,7 +481,7 @@ QVariant Dataset::fieldValue(int row, const QString& name) const
     const int index = requireField(name);
     if (row < 0 || row >= rows_.size())
         return {};
-    return rows_.at(row).at(index);
+    return rowAt(row).at(index);
 }
 
 QVariant Dataset::field(const QString& name) const
@@ -260,6 +533,8 @@ bool Dataset::insert()
     rowBeforeInsert_ = currentRow_;
     beginInsertRows({}, row, row);
     rows_.append(Row(fields_.size()));
+    if (paged_)
+        keys_.append(QVariant());
     endInsertRows();
     original_.clear();
     dirty_.clear();
@@ -274,7 +549,7 @@ bool Dataset::edit()
         return true;
     if (state_ != State::Browse || currentRow_ < 0)
         return false;
-    original_ = rows_.at(currentRow_);
+    original_ = rowAt(currentRow_);
     dirty_.clear();
     setState(State::Edit);
     return true;
@@ -287,6 +562,7 @@ void Dataset::setField(const QString& name, const QVariant& value)
         dataLayerError(QStringLiteral("%1: there is no current row").arg(objectName()));
     if (state_ != State::Edit && state_ != State::Insert)
         dataLayerError(QStringLiteral("%1: the dataset is not open").arg(objectName()));
+    ensureLoaded(currentRow_);
     rows_[currentRow_][index] = value;
     dirty_.insert(index);
     const QModelIndex cell = createIndex(currentRow_, index);
@@ -360,6 +636,8 @@ void Dataset::writeInsert()
         const QModelIndex cell = createIndex(currentRow_, keyIndex);
         emit dataChanged(cell, cell);
     }
+    if (paged_ && keyIndex >= 0)
+        keys_[currentRow_] = rows_.at(currentRow_).at(keyIndex);
 }
 
 void Dataset::writeUpdate()
@@ -402,6 +680,8 @@ void Dataset::writeUpdate()
                            .arg(objectName()));
     if (tx)
         tx->commit();
+    if (paged_)
+        keys_[currentRow_] = row.at(keyIndex);
 }
 
 bool Dataset::post()
@@ -448,6 +728,8 @@ void Dataset::cancel()
         finishEdit();
         beginRemoveRows({}, row, row);
         rows_.remove(row);
+        if (paged_)
+            keys_.remove(row);
         endRemoveRows();
         currentAfterRemoval(back);
     }
@@ -473,7 +755,7 @@ bool Dataset::remove()
                 dataLayerError(
                     QStringLiteral("%1: the key field is not in the list").arg(objectName()));
             db_->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_, key),
-                      {rows_.at(currentRow_).at(keyIndex)});
+                      {rowAt(currentRow_).at(keyIndex)});
         } catch (const DbError& e) {
             reportRefusal(e);
             return false;
@@ -483,6 +765,8 @@ bool Dataset::remove()
     const int row = currentRow_;
     beginRemoveRows({}, row, row);
     rows_.remove(row);
+    if (paged_)
+        keys_.remove(row);
     endRemoveRows();
     currentAfterRemoval(row);
     return true;
@@ -499,6 +783,8 @@ void Dataset::forgetRow(int row)
     const int wanted = currentRow_ > row ? currentRow_ - 1 : currentRow_;
     beginRemoveRows({}, row, row);
     rows_.remove(row);
+    if (paged_)
+        keys_.remove(row);
     endRemoveRows();
     currentAfterRemoval(wanted);
 }
@@ -510,7 +796,8 @@ void Dataset::setLoadedValue(int row, const QString& field, const QVariant& valu
         return;
     if (row == currentRow_ && (state_ == State::Edit || state_ == State::Insert))
         cancel();
-    if (row >= rows_.size())
+    // A paged row not read yet shows what is stored when it is read.
+    if (row >= rows_.size() || rows_.at(row).isEmpty())
         return;
     rows_[row][index] = value;
     const QModelIndex cell = createIndex(row, index);
@@ -528,18 +815,28 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
     QList<QVariant> values;
     values.reserve(rows_.size());
     for (const Row& r : std::as_const(rows_))
-        values.append(r.at(column));
+        values.append(r.isEmpty() ? QVariant() : r.at(column));
+    if (paged_ && !sortValuesOfUnloaded(column, values))
+        return false;
     const std::vector<int> permutation = sortedOrder(values, order);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QVector<int> newPosition(rows_.size());
     QVector<Row> sorted;
     sorted.reserve(rows_.size());
+    QVector<QVariant> sortedKeys;
+    if (paged_)
+        sortedKeys.reserve(keys_.size());
     for (int i = 0; i < int(permutation.size()); ++i) {
-        newPosition[permutation.at(size_t(i))] = i;
-        sorted.append(std::move(rows_[permutation.at(size_t(i))]));
+        const int from = permutation.at(size_t(i));
+        newPosition[from] = i;
+        sorted.append(std::move(rows_[from]));
+        if (paged_)
+            sortedKeys.append(keys_.at(from));
     }
     rows_ = std::move(sorted);
+    if (paged_)
+        keys_ = std::move(sortedKeys);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -574,11 +871,20 @@ QVariant Dataset::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size() || index.column() >= fields_.size())
         return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    if (rows_.at(index.row()).isEmpty()) {
+        // A view is painting: a page the database refuses shows empty, it cannot throw here.
+        try {
+            ensureLoaded(index.row());
+        } catch (const DbError& e) {
+            qWarning("%s: %s", qUtf8Printable(objectName()), qUtf8Printable(e.message()));
+            return {};
+        }
+    }
     const QVariant& value = rows_.at(index.row()).at(index.column());
     if (role == Qt::EditRole)
         return value;
-    if (role != Qt::DisplayRole)
-        return {};
     // Dates show as yyyy-MM-dd whichever engine delivered them.
     if (value.typeId() == QMetaType::QDate)
         return dateText(value.toDate());

@@ -10,15 +10,22 @@
 
 #include <functional>
 
+class QSqlQuery;
+
 namespace orb {
 
 class Database;
 class DbError;
 
-// A named list of rows: the result of one SELECT, loaded at once into memory (so its row count
-// is known as soon as it is open), with a current row that every view of it shares, and the
-// edit cycle insert / edit / post / cancel / remove that writes one row back to its table.
-// As a Qt item model it serves the grids: the header texts are the field names.
+// A named list of rows: the result of one SELECT, with its row count known as soon as it is
+// open, a current row that every view of it shares, and the edit cycle insert / edit / post /
+// cancel / remove that writes one row back to its table. As a Qt item model it serves the grids:
+// the header texts are the field names.
+//
+// A list is loaded at once into memory, or, with fetchInPages, a page at a time: opening reads
+// the keys of every row and the first page, and the other rows come in by key when something
+// reads them (a grid scrolling to them, a reader walking the list). Rows far from what was read
+// last are let go again, so a list of any length holds a bounded number of rows.
 //
 // Field names are looked up ignoring letter case. Reads of an unknown field, and statements the
 // database refuses on open, throw DbError. post() and remove() instead hand the database's
@@ -57,6 +64,15 @@ public:
     // Posts and removes change only the loaded rows and never reach the database.
     void setKeepEditsLocal(bool on) { keepEditsLocal_ = on; }
     bool keepEditsLocal() const { return keepEditsLocal_; }
+    // Large lists: fetch rows in pages by the table's key instead of all at open. It takes
+    // effect at the next open, for a statement that lists each key once (otherwise, and for a
+    // list kept local, the rows are loaded at once). A statement with no ORDER BY of its own
+    // then lists its rows in key order.
+    void setFetchInPages(bool on) { fetchInPages_ = on; }
+    bool fetchInPages() const { return fetchInPages_; }
+    // Whether the open list is fetched in pages.
+    bool isPaged() const { return paged_; }
+    static constexpr int pageSize = 200;
 
     // The statement and its bound parameters (`?` with a list, `:name` with a map).
     void setSql(const QString& sql, const QVariantList& params = {});
@@ -76,6 +92,8 @@ public:
     QStringList fieldNames() const { return fields_; }
     int fieldIndex(const QString& name) const; // -1 when there is no such field
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    // A row's value; a row of a paged list not yet read is fetched first (throws DbError when
+    // the database refuses).
     QVariant fieldValue(int row, const QString& name) const;
     // The current row's value; null when there is no current row.
     QVariant field(const QString& name) const;
@@ -107,8 +125,9 @@ public:
     void forgetRow(int row);                                              // the record is gone
     void setLoadedValue(int row, const QString& field, const QVariant& value); // a field changed
 
-    // Sorts the loaded rows by one field without reading them again; the current row stays on
-    // its record. False when the field does not exist or a pending edit could not be posted.
+    // Sorts the rows by one field; the current row stays on its record. A loaded list is not
+    // read again; a paged one reads the field of the rows it does not hold. False when the
+    // field does not exist or a pending edit could not be posted.
     Q_INVOKABLE bool sortBy(const QString& field, Qt::SortOrder order);
 
     // QAbstractItemModel
@@ -124,6 +143,7 @@ Q_SIGNALS:
     void stateChanged(orb::Dataset::State state);
 
 private:
+    // A row's values; empty while a row of a paged list is not loaded.
     using Row = QVector<QVariant>;
 
     int requireField(const QString& name) const;
@@ -135,6 +155,25 @@ private:
     void currentAfterRemoval(int wanted);
     void finishEdit();
     void indexFields();
+
+    // Makes the rows the open list's: paged when `pageKey` names the key of `keys`.
+    void showRows(QStringList fields, QVector<Row> rows, QVector<QVariant> keys,
+                  const QString& pageKey);
+
+    // Paged lists.
+    bool openPaged();
+    // The statement wrapped: `select` from its rows, those with the given keys when any.
+    QSqlQuery runPaged(const QString& key, const QString& select,
+                       const QVector<QVariant>& inKeys, const QString& order) const;
+    // The rows of the given keys, in their order; `fields` receives the field names.
+    QVector<Row> fetchByKey(const QString& key, const QVector<QVariant>& keys,
+                            QStringList* fields) const;
+    void ensureLoaded(int row) const;
+    void loadPageOf(int row) const;
+    void releaseDistantRows(int first, int last) const;
+    // Fills in the sort values of the rows not loaded, read by key; false when refused.
+    bool sortValuesOfUnloaded(int column, QList<QVariant>& values) const;
+    const Row& rowAt(int row) const;
 
     Database* db_ = nullptr;
     QString table_;
@@ -149,9 +188,16 @@ private:
 
     QStringList fields_;
     QHash<QString, int> fieldIndex_; // lower-case name -> column
-    QVector<Row> rows_;
+    // mutable: a paged list loads rows while it is read.
+    mutable QVector<Row> rows_;
     int currentRow_ = -1;
     State state_ = State::Inactive;
+
+    bool fetchInPages_ = false;
+    bool paged_ = false;
+    QString pageKey_;        // the key column of a paged list
+    QVector<QVariant> keys_; // paged: each row's key (null for an insert not yet posted)
+    mutable int pagesSinceRelease_ = 0;
 
     // The pending edit: the row's values before it, the fields that were set, and for an
     // insert the row that was current before.

@@ -1,0 +1,273 @@
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataGrid.h"
+#include "support/TestDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QAbstractItemModelTester>
+#include <QScrollBar>
+#include <QTest>
+
+using orb::Database;
+using orb::Dataset;
+using orb::DataGrid;
+using orb::GridColumn;
+using orb::GridFooter;
+using orb::SqlEngine;
+using orb::test::TestDatabase;
+
+namespace {
+
+// Twelve thousand customers: sixty pages, more than a paged list holds at once.
+constexpr int customers = 12000;
+
+struct Fixture {
+    orb::test::TestEnvironment env;
+    TestDatabase tdb{TestDatabase::Content::Empty};
+    Database& db = tdb.db();
+
+    Fixture()
+    {
+        const bool pg = db.engine() == SqlEngine::PostgreSQL;
+        db.exec(QStringLiteral("CREATE TABLE customer (custID INTEGER PRIMARY KEY, namefull TEXT, "
+                               "nowman TEXT, amount %1)")
+                    .arg(pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL")));
+        db.exec(QStringLiteral("CREATE TABLE note (custID INTEGER, words TEXT)"));
+        db.setCanonicalNames({QStringLiteral("custID"), QStringLiteral("namefull"),
+                              QStringLiteral("nowman"), QStringLiteral("amount")});
+        // Ids with gaps, names that sort differently from the ids, a few empty names.
+        db.exec(QStringLiteral("INSERT INTO customer (custID, namefull, nowman, amount) "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < %1) SELECT i * 3, CASE WHEN i % 97 = 0 THEN NULL "
+                               "ELSE '客户' || ((i * 7919) % %1) END, CASE WHEN i % 2 = 0 "
+                               "THEN '张三' ELSE '李四' END, i % 50 FROM n")
+                    .arg(customers));
+        db.exec(QStringLiteral("INSERT INTO note (custID, words) VALUES (3, 'a'), (3, 'b')"));
+    }
+
+    void open(Dataset& ds, bool paged, const QString& sql, const QVariantList& params = {})
+    {
+        ds.setDatabase(&db);
+        ds.setTable(QStringLiteral("customer"));
+        ds.setFetchInPages(paged);
+        ds.open(sql, params);
+    }
+};
+
+const QString allCustomers = QStringLiteral("SELECT custID, namefull, nowman, amount FROM customer "
+                                            "WHERE custID <> ?");
+
+QStringList column(const Dataset& ds, const QString& field)
+{
+    QStringList values;
+    for (int row = 0; row < ds.count(); ++row)
+        values.append(ds.fieldValue(row, field).toString());
+    return values;
+}
+
+QList<GridColumn> gridColumns()
+{
+    GridColumn number;
+    number.title = QStringLiteral("序号");
+    number.rowNumber = true;
+    number.footer = GridFooter::fixedText(QStringLiteral("记录:"));
+    GridColumn name;
+    name.field = QStringLiteral("namefull");
+    name.title = QStringLiteral("客户全称");
+    name.footer = GridFooter::count();
+    GridColumn id;
+    id.field = QStringLiteral("custID");
+    id.title = QStringLiteral("客户ID");
+    return {number, name, id};
+}
+
+} // namespace
+
+class TestPagedList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The grid of a paged list shows the whole count at once and, after a title sort and after
+    // scrolling to the end, exactly the rows of the same list loaded at once and sorted.
+    void aPagedListInItsGridShowsTheRightRows()
+    {
+        Fixture f;
+        Dataset paged;
+        f.open(paged, true, allCustomers, {0});
+        QVERIFY(paged.isPaged());
+        Dataset whole;
+        f.open(whole, false, allCustomers, {0});
+        QVERIFY(!whole.isPaged());
+
+        DataGrid grid;
+        grid.setColumns(gridColumns());
+        grid.resize(400, 300);
+        grid.setDataModel(&paged);
+        grid.grab();
+        QCOMPARE(grid.footerText(1), QString::number(customers));
+        QCOMPARE(grid.model()->index(0, 2).data().toString(), QStringLiteral("3"));
+
+        // A title click sorts by the name; the rows not yet read are sorted by their stored name.
+        QVERIFY(grid.titleClick(1));
+        QVERIFY(whole.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
+        QCOMPARE(column(paged, QStringLiteral("custID")), column(whole, QStringLiteral("custID")));
+        QCOMPARE(grid.footerText(1), QString::number(customers));
+
+        // Scrolled to the end, the last screenful shows the last rows of the sorted list.
+        grid.scrollToBottom();
+        grid.grab();
+        const int last = grid.model()->rowCount() - 1;
+        QCOMPARE(last, customers - 1);
+        QCOMPARE(grid.model()->index(last, 1).data().toString(),
+                 whole.fieldValue(last, QStringLiteral("namefull")).toString());
+        QCOMPARE(grid.model()->index(last, 0).data().toString(), QString::number(customers));
+        QVERIFY(grid.titleClick(1));
+        QVERIFY(whole.sortBy(QStringLiteral("namefull"), Qt::DescendingOrder));
+        QCOMPARE(column(paged, QStringLiteral("namefull")), column(whole, QStringLiteral("namefull")));
+    }
+
+    // Reading the list from end to end lets rows go and fetches them again: every value read is
+    // the stored one, in the statement's order.
+    void rowsLetGoComeBackTheSame_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("reference");
+        const QString select =
+            QStringLiteral("SELECT custID, namefull, nowman, amount FROM customer WHERE nowman <> ");
+        QTest::newRow("no order of its own: key order")
+            << select + "?" << select + "? ORDER BY custID";
+        QTest::newRow("its own order") << select + "? ORDER BY amount DESC, custID"
+                                       << select + "? ORDER BY amount DESC, custID";
+        QTest::newRow("named parameters") << select + ":rep ORDER BY namefull DESC"
+                                          << select + ":rep ORDER BY namefull DESC";
+    }
+    void rowsLetGoComeBackTheSame()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, reference);
+        Fixture f;
+        const QString rep = QStringLiteral("王五");
+        auto open = [&](Dataset& ds, bool paged, const QString& statement) {
+            if (!statement.contains(QLatin1String(":rep"))) {
+                f.open(ds, paged, statement, {rep});
+                return;
+            }
+            ds.setDatabase(&f.db);
+            ds.setTable(QStringLiteral("customer"));
+            ds.setFetchInPages(paged);
+            ds.open(statement, QVariantMap{{QStringLiteral("rep"), rep}});
+        };
+        Dataset whole;
+        open(whole, false, reference);
+        Dataset paged;
+        open(paged, true, sql);
+        QVERIFY(paged.isPaged());
+        QCOMPARE(paged.count(), whole.count());
+        for (const QString& field : {QStringLiteral("custID"), QStringLiteral("namefull")})
+            QCOMPARE(column(paged, field), column(whole, field));
+        QCOMPARE(paged.fieldValue(0, QStringLiteral("namefull")),
+                 whole.fieldValue(0, QStringLiteral("namefull")));
+    }
+
+    // Statements a key cannot page are loaded at once, with the same rows.
+    void statementsWithoutOneRowPerKeyLoadAtOnce_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("no key column") << "SELECT namefull FROM customer WHERE custID < 30" << 9;
+        QTest::newRow("a key twice")
+            << "SELECT c.custID, n.words FROM customer c JOIN note n ON n.custID = c.custID" << 2;
+        QTest::newRow("no rows") << "SELECT custID, namefull FROM customer WHERE custID = 1" << 0;
+    }
+    void statementsWithoutOneRowPerKeyLoadAtOnce()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, rows);
+        Fixture f;
+        Dataset ds;
+        // Inside a transaction the try at paging must leave the transaction usable.
+        orb::Transaction tx(f.db);
+        f.open(ds, true, sql);
+        QVERIFY(!ds.isPaged());
+        QCOMPARE(ds.count(), rows);
+        QVERIFY(ds.fieldNames().size() >= 1);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM note")).toInt(), 2);
+        tx.commit();
+    }
+
+    // Edits of a paged list reach the table and the list alike, under Qt's model checker.
+    void editingAPagedListKeepsTheModelRules()
+    {
+        Fixture f;
+        Dataset ds;
+        f.open(ds, true, allCustomers, {0});
+        QAbstractItemModelTester tester(&ds, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        // A row far down, not read yet, is edited and posted.
+        ds.setCurrentRow(customers - 2);
+        QCOMPARE(ds.field(QStringLiteral("custID")).toInt(), (customers - 1) * 3);
+        ds.setField(QStringLiteral("namefull"), QStringLiteral("改过的名字"));
+        QVERIFY(ds.post());
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT namefull FROM customer WHERE custID = ?"),
+                             {(customers - 1) * 3}).toString(),
+                 QStringLiteral("改过的名字"));
+
+        // An insert gets the next id; sorting keeps it and finds it among the stored rows.
+        QVERIFY(ds.insert());
+        ds.setField(QStringLiteral("namefull"), QStringLiteral("新客户"));
+        QVERIFY(ds.post());
+        QCOMPARE(ds.count(), customers + 1);
+        const int newId = ds.field(QStringLiteral("custID")).toInt();
+        QCOMPARE(newId, customers * 3 + 1);
+        QVERIFY(ds.sortBy(QStringLiteral("custID"), Qt::DescendingOrder));
+        QCOMPARE(ds.fieldValue(0, QStringLiteral("namefull")).toString(), QStringLiteral("新客户"));
+        QCOMPARE(ds.currentRow(), 0);
+        QCOMPARE(ds.fieldValue(2, QStringLiteral("namefull")).toString(),
+                 QStringLiteral("改过的名字"));
+
+        // A removed row leaves the table and the list; the rows after it move up.
+        ds.setCurrentRow(1);
+        QVERIFY(ds.remove());
+        QCOMPARE(ds.count(), customers);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM customer")).toInt(), customers);
+        QCOMPARE(ds.fieldValue(1, QStringLiteral("custID")).toInt(), (customers - 1) * 3);
+
+        // An insert cancelled goes away again; a new query starts from the table.
+        QVERIFY(ds.insert());
+        ds.cancel();
+        QCOMPARE(ds.count(), customers);
+        ds.open();
+        QCOMPARE(ds.count(), customers);
+        QCOMPARE(ds.fieldValue(customers - 1, QStringLiteral("custID")).toInt(), customers * 3 + 1);
+    }
+
+    // What a service wrote itself reaches a paged list without reading it again: a record gone
+    // takes its key along, so the rows after it, loaded or not, stay on their records; a value
+    // changed shows on a loaded row, and a row not read yet shows what is stored.
+    void aServicesOwnWritesReachAPagedList()
+    {
+        Fixture f;
+        Dataset ds;
+        f.open(ds, true, allCustomers, {0});
+        QVERIFY(ds.isPaged());
+        const int far = customers - 10; // beyond the first page: not read yet
+
+        ds.setLoadedValue(1, QStringLiteral("namefull"), QStringLiteral("新名字"));
+        QCOMPARE(ds.fieldValue(1, QStringLiteral("namefull")).toString(), QStringLiteral("新名字"));
+        f.db.exec(QStringLiteral("UPDATE customer SET namefull = ? WHERE custID = ?"),
+                  {QStringLiteral("库里的名字"), far * 3 + 3});
+        ds.setLoadedValue(far, QStringLiteral("namefull"), QStringLiteral("库里的名字"));
+        QCOMPARE(ds.fieldValue(far, QStringLiteral("namefull")).toString(),
+                 QStringLiteral("库里的名字"));
+
+        ds.forgetRow(far - 5);
+        ds.forgetRow(0);
+        QCOMPARE(ds.count(), customers - 2);
+        QCOMPARE(ds.fieldValue(0, QStringLiteral("custID")).toInt(), 6);
+        QCOMPARE(ds.fieldValue(far - 2, QStringLiteral("custID")).toInt(), far * 3 + 3);
+        QCOMPARE(ds.fieldValue(customers - 3, QStringLiteral("custID")).toInt(), customers * 3);
+    }
+};
+
+QTEST_MAIN(TestPagedList)
+#include "tst_paged_list.moc"
