@@ -4,6 +4,7 @@
 #include "core/baseinfo/DisplayGrid.h"
 #include "core/baseinfo/FieldInfo.h"
 #include "core/data/AppDatabase.h"
+#include "core/data/TDataModule1.h"
 #include "core/handover/Handover.h"
 #include "core/schema/Schema.h"
 #include "core/session/Login.h"
@@ -11,6 +12,7 @@
 #include "core/users/UserRename.h"
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
+#include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -22,7 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPixmap>
+#include <QImage>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
@@ -193,6 +195,7 @@ std::unique_ptr<BareSql> BareSql::open(const ConnectionSettings& settings)
 // ---- what every case may use ------------------------------------------------------------------
 
 struct Fixture {
+    TDataModule1& dm; // the program's data module: its shared lists as the program sets them up
     Database& db;
     BareSql& bare;
     QString manager;  // the manager's rep name: every customer in his team view
@@ -200,6 +203,8 @@ struct Fixture {
     LoginUser managerUser;
     UserCaptions captions;
     QStringList gridCaptions;
+    std::unique_ptr<DataGrid> grid; // the console's grid, made once as the login makes it
+    QImage screen{1200, 700, QImage::Format_ARGB32_Premultiplied}; // where the grid paints
 
     // Runs `work` inside a transaction that is rolled back: a writing path leaves the data as
     // it was for the next run.
@@ -227,11 +232,33 @@ struct Budget {
     double mib = 0;   // ≤ this many MiB added (0: none)
 };
 
+using Path = std::function<qint64(Fixture&)>; // returns the number of rows it produced
+
+// The bare counterpart of a read-only path that runs several statements: the statements the
+// path itself ran (recorded in its warm-up), run again without the program around them.
+qint64 replayMarker(Fixture&)
+{
+    return -1;
+}
+const Path replayOurs = &replayMarker;
+
+bool replays(const Path& bare)
+{
+    const auto* target = bare.target<qint64 (*)(Fixture&)>();
+    return target && *target == &replayMarker;
+}
+
 struct Case {
     QString name;
-    std::function<qint64(Fixture&)> ours;
-    std::function<qint64(Fixture&)> bare; // empty: no bare counterpart
+    Path ours;
+    Path bare; // empty: none; replayOurs: the path's own statements
     Budget budget;
+    // Not timed: brings the program to where the path starts (a list open before its title is
+    // clicked), before every run.
+    std::function<void(Fixture&)> prepare = {};
+    // Work inside `ours` that is not the path's own (a password hash): timed alone and taken
+    // off.
+    std::function<void(Fixture&)> apart = {};
 };
 
 // The 40 columns every customer list tab reads.
@@ -245,32 +272,37 @@ QString personalList() { return QStringLiteral("SELECT %1 FROM customer WHERE cu
 QString teamList() { return QStringLiteral("SELECT %1 FROM customer WHERE custID<>0").arg(customerColumns); }
 
 // A customer list into the console's dataset.
-qint64 openList(Dataset& ds, const QString& sql, const QVariantList& params)
+qint64 openList(Fixture& f, const QString& sql, const QVariantList& params)
 {
+    Dataset& ds = f.dm.ADOQuery2();
     ds.open(sql, params);
-    return ds.count();
+    const qint64 rows = ds.count();
+    ds.close();
+    return rows;
 }
 
-// A console grid as the login lays it out, big enough for a screenful of rows.
-std::unique_ptr<DataGrid> consoleGrid(Fixture& f)
+// The console grid as the login lays it out, big enough for a screenful of rows.
+DataGrid& consoleGrid(Fixture& f)
 {
-    auto grid = std::make_unique<DataGrid>();
-    buildDisplayGrid(*grid, GridKind::Customer, f.gridCaptions, f.captions);
-    grid->resize(1200, 700);
-    return grid;
+    if (!f.grid) {
+        f.grid = std::make_unique<DataGrid>();
+        buildDisplayGrid(*f.grid, GridKind::Customer, f.gridCaptions, f.captions);
+        f.grid->resize(1200, 700);
+    }
+    return *f.grid;
 }
 
-// The list into its grid, up to the first paint.
+// The list into its grid, up to the first paint. As the console does it: the grid lets go of
+// the list while it is queried, then shows it.
 qint64 listToFirstPaint(Fixture& f, const QString& sql, const QVariantList& params)
 {
-    Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
-    ds.setTable(QStringLiteral("customer"));
-    std::unique_ptr<DataGrid> grid = consoleGrid(f);
+    Dataset& ds = f.dm.ADOQuery2();
+    DataGrid& grid = consoleGrid(f);
+    grid.setDataModel(nullptr);
     ds.open(sql, params);
-    grid->setDataModel(&ds);
-    const QPixmap painted = grid->grab();
-    Q_UNUSED(painted);
-    return grid->model()->rowCount();
+    grid.setDataModel(&ds);
+    grid.render(&f.screen);
+    return grid.model()->rowCount();
 }
 
 StatisticsRun customersBy(const QString& column, StatisticsRun::KeyKind kind)
@@ -303,14 +335,11 @@ void registerCases(QList<Case>& cases)
 
     add({QStringLiteral("login: session load (manager)"),
          [](Fixture& f) { return qint64(loadSession(f.db, f.managerUser).lists.size()); },
-         {},
+         replayOurs,
          {0, 100, 0}});
 
     add({QStringLiteral("personal customer list → Dataset"),
-         [](Fixture& f) {
-             Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
-             return openList(ds, personalList(), {f.rep});
-         },
+         [](Fixture& f) { return openList(f, personalList(), {f.rep}); },
          [](Fixture& f) { return f.bare.rows(personalList(), {f.rep}); },
          {2, 50, 0}});
     add({QStringLiteral("personal customer list → grid, first paint"),
@@ -318,30 +347,69 @@ void registerCases(QList<Case>& cases)
          [](Fixture& f) { return f.bare.rows(personalList(), {f.rep}); },
          {0, 50, 0}});
     add({QStringLiteral("team customer list → Dataset"),
-         [](Fixture& f) {
-             Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
-             return openList(ds, teamList(), {});
-         },
+         [](Fixture& f) { return openList(f, teamList(), {}); },
          [](Fixture& f) { return f.bare.rows(teamList()); },
          {2, 0, 100}});
     add({QStringLiteral("team customer list → grid, first paint"),
          [](Fixture& f) { return listToFirstPaint(f, teamList(), {}); },
          [](Fixture& f) { return f.bare.rows(teamList()); },
          {2, 300, 100}});
+    add({QStringLiteral("team customer list: title click on 客户全称, paint"),
+         [](Fixture& f) {
+             DataGrid& grid = consoleGrid(f);
+             grid.titleClick(1);
+             grid.render(&f.screen);
+             return qint64(grid.model()->rowCount());
+         },
+         [](Fixture& f) { return f.bare.rows(teamList() + QStringLiteral(" ORDER BY namefull")); },
+         {2, 0, 0},
+         [](Fixture& f) { listToFirstPaint(f, teamList(), {}); }});
+    add({QStringLiteral("team customer list: scroll to the end, paint"),
+         [](Fixture& f) {
+             DataGrid& grid = consoleGrid(f);
+             grid.scrollToBottom();
+             grid.render(&f.screen);
+             return qint64(grid.model()->rowCount());
+         },
+         [](Fixture& f) { return f.bare.rows(teamList()); },
+         {2, 0, 0},
+         [](Fixture& f) { listToFirstPaint(f, teamList(), {}); }});
+    // What a reader that walks the whole list (a printout, an export) pays: every value of every
+    // row. No budget: such readers come with their own paths.
+    add({QStringLiteral("team customer list: every value of every row"),
+         [](Fixture& f) {
+             Dataset& ds = f.dm.ADOQuery2();
+             ds.open(teamList(), QVariantList());
+             const QStringList fields = ds.fieldNames();
+             qint64 filled = 0;
+             for (int row = 0; row < ds.count(); ++row) {
+                 for (const QString& field : fields)
+                     filled += ds.fieldValue(row, field).isNull() ? 0 : 1;
+             }
+             Q_UNUSED(filled);
+             const qint64 rows = ds.count();
+             ds.close();
+             return rows;
+         },
+         [](Fixture& f) { return f.bare.rows(teamList()); },
+         {0, 0, 0}});
 
     add({QStringLiteral("new customer: duplicate check while typing (full name)"),
          [](Fixture& f) {
              const DuplicateCheckPlan plan =
                  DuplicateCheck::plan(f.db, DuplicateField::FullName, QStringLiteral("华信机械"));
-             Dataset found(&f.db, QStringLiteral("ADOQuery33"));
+             Dataset& found = f.dm.ADOQuery33();
              found.open(plan.sql, {plan.pattern});
-             return qint64(found.count());
+             const qint64 rows = found.count();
+             found.close();
+             return rows;
          },
          [](Fixture& f) {
              return f.bare.rows(QStringLiteral("SELECT * FROM customer WHERE namefull LIKE ? ORDER BY custID"),
                                 {QStringLiteral("%华信机械%")});
          },
          {2, 0, 0}});
+    // The bare form compares exactly, on the plain indexes.
     add({QStringLiteral("new customer: checks on save"),
          [](Fixture& f) {
              return qint64(nameAlreadyUsed(f.db, QStringLiteral("北京新客户有限公司"), QStringLiteral("新客户"))
@@ -381,18 +449,19 @@ void registerCases(QList<Case>& cases)
          },
          {2, 100, 0}});
 
-    add({QStringLiteral("hand-over: pick by creator and by region"),
+    // 成都 has no rule of its own: the 其他 rules rotate, which reads the history.
+    add({QStringLiteral("hand-over: customer picks by creator and by region"),
          [](Fixture& f) {
              Handover handover(f.db);
              const QString creator = handover.pickByCreator(HandoverKind::Customer, f.rep);
              const std::optional<QString> byRegion =
-                 handover.pickByCriterion(HandoverKind::Customer, f.rep, QStringLiteral("北京"));
+                 handover.pickByCriterion(HandoverKind::Customer, f.rep, QStringLiteral("成都"));
              return qint64(!creator.isEmpty()) + qint64(byRegion.has_value());
          },
-         {},
+         replayOurs,
          {0, 10, 0}});
 
-    add({QStringLiteral("rename a rep"),
+    add({QStringLiteral("rename a rep (less the password hash)"),
          [](Fixture& f) {
              return f.rolledBack([&] {
                  const qint64 id = f.db.scalar(QStringLiteral("SELECT userID FROM users WHERE xsdb = ?"), {f.rep}).toLongLong();
@@ -408,7 +477,9 @@ void registerCases(QList<Case>& cases)
                  return qint64(1);
              });
          },
-         {0, 0, 0}});
+         {2, 0, 0},
+         {},
+         [](Fixture&) { PasswordHash::hash(benchPassword()); }});
 }
 
 // ---- measuring ---------------------------------------------------------------------------------
@@ -461,11 +532,27 @@ struct Timing {
     }
 };
 
-Timing measure(const std::function<qint64(Fixture&)>& path, Fixture& f, int runs, bool memory)
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+
+Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, Fixture& f,
+               int runs, bool memory, QList<Statement>* recorded = nullptr)
 {
     Timing t;
+    if (prepare)
+        prepare(f);
+    if (recorded) {
+        f.db.setStatementObserver([recorded](const QString& sql, const QVariantList& params) {
+            recorded->append({sql, params});
+        });
+    }
     t.rows = path(f); // warm-up
+    f.db.setStatementObserver({});
     for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare(f);
         const qint64 base = memory ? Memory::start() : 0;
         QElapsedTimer clock;
         clock.start();
@@ -590,7 +677,8 @@ ConnectionSettings preparedDatabase(const QString& cacheDir, double scale, bool 
         admin->exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
     if (!exists(name)) {
         const QString building = name + QStringLiteral("_new");
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+        if (exists(building))
+            admin->exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(building));
         admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(building));
         std::fprintf(stderr, "generating database %s on %s:%d\n", qPrintable(name),
                      qPrintable(server.host), server.port);
@@ -635,9 +723,11 @@ int run(const QStringList& arguments)
     const ConnectionSettings settings =
         preparedDatabase(parser.value(cacheOption), scale > 0 ? scale : 1, parser.isSet(regenerateOption));
 
-    std::unique_ptr<Database> db = openAppDatabase(settings);
+    TDataModule1 dm;
+    dm.setConnection(openAppDatabase(settings));
+    Database* db = dm.ADOConnection1();
     std::unique_ptr<BareSql> bare = BareSql::open(settings);
-    Fixture f{*db, *bare, {}, {}, {}, {}, {}};
+    Fixture f{dm, *db, *bare, {}, {}, {}, {}, {}, {}};
     f.manager = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 1")).toString();
     f.rep = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 2")).toString();
     const std::optional<LoginUser> user = authenticate(*db, QStringLiteral("manager"), benchPassword());
@@ -660,10 +750,29 @@ int run(const QStringList& arguments)
     for (const Case& c : std::as_const(cases)) {
         if (!filter.isEmpty() && !c.name.contains(filter, Qt::CaseInsensitive))
             continue;
-        const Timing ours = measure(c.ours, f, runs, true);
+        QList<Statement> statements;
+        Timing ours = measure(c.ours, c.prepare, f, runs, true,
+                              replays(c.bare) ? &statements : nullptr);
+        if (c.apart) {
+            const Timing apart = measure(
+                [&c](Fixture& fx) { c.apart(fx); return qint64(0); }, {}, f, runs, true);
+            for (double& ms : ours.ms)
+                ms = std::max(0.0, ms - apart.best());
+        }
         std::optional<Timing> bareTiming;
-        if (c.bare)
-            bareTiming = measure(c.bare, f, runs, false);
+        if (replays(c.bare)) {
+            bareTiming = measure(
+                [&statements](Fixture& fx) {
+                    qint64 rows = 0;
+                    for (const Statement& st : std::as_const(statements))
+                        rows += fx.bare.rows(st.sql, st.params);
+                    return rows;
+                },
+                {}, f, runs, false);
+            bareTiming->rows = ours.rows; // the same statements: the same rows
+        } else if (c.bare) {
+            bareTiming = measure(c.bare, {}, f, runs, false);
+        }
         const double ratio = bareTiming && bareTiming->best() > 0 ? ours.best() / bareTiming->best() : 0;
         const double mib = ours.medianMib();
         bool met = true;

@@ -185,6 +185,8 @@ void Database::fail(QSqlQuery query, const QString& sql)
 
 QSqlQuery Database::query(const QString& sql, const QVariantList& params)
 {
+    if (observer_)
+        observer_(sql, params);
     if (params.isEmpty()) {
         QSqlQuery query(connection());
         query.setForwardOnly(true);

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,12 @@ public:
     // True for a plain SQL identifier (letters, digits, underscore; not starting with a digit).
     static bool isPlainIdentifier(const QString& name);
 
+    // Hears every statement with its positional parameters just before it runs (statements with
+    // named parameters are not passed on). For measuring: the benchmark runs a path's own
+    // statements again without the program around them.
+    using StatementObserver = std::function<void(const QString& sql, const QVariantList& params)>;
+    void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+
 private:
     friend class Transaction;
 
@@ -104,6 +111,7 @@ private:
     int transactionDepth_ = 0;
     std::vector<QSqlQuery> failedInTransaction_;
     QHash<QString, int> lockedTables_; // table → the depth that locked it
+    StatementObserver observer_;
 };
 
 } // namespace orb
