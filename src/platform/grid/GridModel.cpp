@@ -12,6 +12,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
 
 namespace orb {
@@ -208,7 +209,13 @@ CellStyle GridModel::cellStyle(const QModelIndex& index) const
     if (styler_) {
         const CellContext context{source_, sourceRow(index.row()), index.row(), index.column(),
                                   &column};
-        styler_(context, style);
+        // A painting rule reads the row; a row the database cannot deliver (a paged list whose
+        // connection failed) leaves the cell plain: nothing may be thrown into a paint.
+        try {
+            styler_(context, style);
+        } catch (const std::exception& e) {
+            qWarning("grid row style: %s", e.what());
+        }
     }
     return style;
 }

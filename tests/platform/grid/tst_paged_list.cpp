@@ -195,6 +195,39 @@ private Q_SLOTS:
         tx.commit();
     }
 
+    // Rows the database can no longer deliver paint empty and plain; a reader asking for them
+    // hears the database's refusal.
+    void aPageTheDatabaseRefusesPaintsEmpty()
+    {
+        Fixture f;
+        Dataset ds;
+        f.open(ds, true, allCustomers, {0});
+        DataGrid grid;
+        grid.setColumns(gridColumns());
+        grid.resize(400, 300);
+        int styled = 0;
+        grid.setCellStyler([&styled](const orb::CellContext& cell, orb::CellStyle& style) {
+            const auto* rows = qobject_cast<const Dataset*>(cell.model);
+            if (!rows->fieldValue(cell.sourceRow, QStringLiteral("namefull")).isNull()) {
+                style.background = Qt::yellow;
+                ++styled;
+            }
+        });
+        grid.setDataModel(&ds);
+        grid.grab();
+        QVERIFY(styled > 0);
+
+        f.db.exec(QStringLiteral("DROP TABLE customer"));
+        grid.scrollToBottom();
+        grid.grab();
+        const int last = grid.model()->rowCount() - 1;
+        QCOMPARE(last, customers - 1);
+        QVERIFY(grid.model()->index(last, 1).data().isNull());
+        QVERIFY(!grid.model()->index(last, 1).data(Qt::BackgroundRole).isValid());
+        QVERIFY_THROWS_EXCEPTION(orb::DbError, ds.fieldValue(last, QStringLiteral("namefull")));
+        QCOMPARE(ds.fieldValue(0, QStringLiteral("custID")).toInt(), 3);
+    }
+
     // Edits of a paged list reach the table and the list alike, under Qt's model checker.
     void editingAPagedListKeepsTheModelRules()
     {
