@@ -10,13 +10,16 @@
 #include "core/session/Login.h"
 #include "core/statistics/Statistics.h"
 #include "core/users/UserRename.h"
+#include "customers/console/CustomerConsoleQuery.h"
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/TruthValue.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/Colours.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -201,6 +204,9 @@ struct Fixture {
     QString manager;  // the manager's rep name: every customer in his team view
     QString rep;      // a rep with his 2 000 customers
     LoginUser managerUser;
+    LoginUser repUser;
+    BoundSql personal; // the two lists' statements, for their bare forms
+    BoundSql team;
     UserCaptions captions;
     QStringList gridCaptions;
     std::unique_ptr<DataGrid> grid; // the console's grid, made once as the login makes it
@@ -261,48 +267,71 @@ struct Case {
     std::function<void(Fixture&)> apart = {};
 };
 
-// The 40 columns every customer list tab reads.
-const QString customerColumns = QStringLiteral(
-    "custid,namefull,nameshort,keyman,keytitle,city,tel,fax,postcode,email,address,website,"
-    "collectman,devpman,nowman,lastman,collectdate,devpdate,backdate,lateset,followstep,followset,"
-    "field1,field2,field3,field4,field5,field6,field7,field8,field9,field10,step,relation,sort,"
-    "followstate,calling,add1,add2,lastdate");
+// The customer console's statements: a rep's own leads as his console opens (tab 0, 全部), and
+// the manager's whole archive (tab 4) with its date box cleared, every customer of the team.
+BoundSql personalList(Fixture& f)
+{
+    Session session = sessionOf(f.repUser, f.repUser.username);
+    session.setViewScope(QStringLiteral("1"));
+    return CustomerConsoleQuery(f.db, session).build(ConsoleTab::Potential, {}, referenceDay());
+}
 
-QString personalList() { return QStringLiteral("SELECT %1 FROM customer WHERE custID<>0 AND nowman = ?").arg(customerColumns); }
-QString teamList() { return QStringLiteral("SELECT %1 FROM customer WHERE custID<>0").arg(customerColumns); }
+BoundSql teamList(Fixture& f)
+{
+    Session session = sessionOf(f.managerUser, f.managerUser.username);
+    session.setViewScope(QStringLiteral("2"));
+    return CustomerConsoleQuery(f.db, session).build(ConsoleTab::Archive, {}, referenceDay());
+}
 
 // A customer list into the console's dataset.
-qint64 openList(Fixture& f, const QString& sql, const QVariantList& params)
+qint64 openList(Fixture& f, const BoundSql& list)
 {
     Dataset& ds = f.dm.ADOQuery2();
-    ds.open(sql, params);
+    ds.open(list.sql, list.params);
     const qint64 rows = ds.count();
     ds.close();
     return rows;
 }
 
-// The console grid as the login lays it out, big enough for a screenful of rows.
+// The console grid as the login lays it out, big enough for a screenful of rows, with the
+// archive tab's painting rule.
 DataGrid& consoleGrid(Fixture& f)
 {
     if (!f.grid) {
         f.grid = std::make_unique<DataGrid>();
         buildDisplayGrid(*f.grid, GridKind::Customer, f.gridCaptions, f.captions);
         f.grid->resize(1200, 700);
+        f.grid->setCellStyler([](const CellContext& cell, CellStyle& style) {
+            const auto* rows = qobject_cast<const Dataset*>(cell.model);
+            if (!rows || rows->isEmpty())
+                return;
+            const CustomerRowFacts facts{
+                toDate(rows->fieldValue(cell.sourceRow, QStringLiteral("lastdate"))),
+                rows->fieldValue(cell.sourceRow, QStringLiteral("followstate")).toString()};
+            if (const std::optional<int> colour =
+                    customerRowStyle(ConsoleTab::Archive, facts, referenceDay()).colourOf(cell.column))
+                style.background = colourFromBgr(*colour);
+        });
     }
     return *f.grid;
 }
 
 // The list into its grid, up to the first paint. As the console does it: the grid lets go of
 // the list while it is queried, then shows it.
-qint64 listToFirstPaint(Fixture& f, const QString& sql, const QVariantList& params)
+qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
 {
     Dataset& ds = f.dm.ADOQuery2();
     DataGrid& grid = consoleGrid(f);
     grid.setDataModel(nullptr);
-    ds.open(sql, params);
+    ds.open(list.sql, list.params);
     grid.setDataModel(&ds);
     grid.render(&f.screen);
     return grid.model()->rowCount();
+}
+
+qint64 bareList(Fixture& f, const BoundSql& list)
+{
+    return f.bare.rows(list.sql, list.params);
 }
 
 StatisticsRun customersBy(const QString& column, StatisticsRun::KeyKind kind)
@@ -339,20 +368,20 @@ void registerCases(QList<Case>& cases)
          {0, 100, 0}});
 
     add({QStringLiteral("personal customer list → Dataset"),
-         [](Fixture& f) { return openList(f, personalList(), {f.rep}); },
-         [](Fixture& f) { return f.bare.rows(personalList(), {f.rep}); },
+         [](Fixture& f) { return openList(f, personalList(f)); },
+         [](Fixture& f) { return bareList(f, f.personal); },
          {2, 50, 0}});
     add({QStringLiteral("personal customer list → grid, first paint"),
-         [](Fixture& f) { return listToFirstPaint(f, personalList(), {f.rep}); },
-         [](Fixture& f) { return f.bare.rows(personalList(), {f.rep}); },
+         [](Fixture& f) { return listToFirstPaint(f, personalList(f)); },
+         [](Fixture& f) { return bareList(f, f.personal); },
          {0, 50, 0}});
     add({QStringLiteral("team customer list → Dataset"),
-         [](Fixture& f) { return openList(f, teamList(), {}); },
-         [](Fixture& f) { return f.bare.rows(teamList()); },
+         [](Fixture& f) { return openList(f, teamList(f)); },
+         [](Fixture& f) { return bareList(f, f.team); },
          {2, 0, 100}});
     add({QStringLiteral("team customer list → grid, first paint"),
-         [](Fixture& f) { return listToFirstPaint(f, teamList(), {}); },
-         [](Fixture& f) { return f.bare.rows(teamList()); },
+         [](Fixture& f) { return listToFirstPaint(f, teamList(f)); },
+         [](Fixture& f) { return bareList(f, f.team); },
          {2, 300, 100}});
     add({QStringLiteral("team customer list: title click on 客户全称, paint"),
          [](Fixture& f) {
@@ -361,9 +390,9 @@ void registerCases(QList<Case>& cases)
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());
          },
-         [](Fixture& f) { return f.bare.rows(teamList() + QStringLiteral(" ORDER BY namefull")); },
+         [](Fixture& f) { return f.bare.rows(f.team.sql + QStringLiteral(" ORDER BY namefull"), f.team.params); },
          {2, 0, 0},
-         [](Fixture& f) { listToFirstPaint(f, teamList(), {}); }});
+         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }});
     add({QStringLiteral("team customer list: scroll to the end, paint"),
          [](Fixture& f) {
              DataGrid& grid = consoleGrid(f);
@@ -371,15 +400,16 @@ void registerCases(QList<Case>& cases)
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());
          },
-         [](Fixture& f) { return f.bare.rows(teamList()); },
+         [](Fixture& f) { return bareList(f, f.team); },
          {2, 0, 0},
-         [](Fixture& f) { listToFirstPaint(f, teamList(), {}); }});
+         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }});
     // What a reader that walks the whole list (a printout, an export) pays: every value of every
     // row. No budget: such readers come with their own paths.
     add({QStringLiteral("team customer list: every value of every row"),
          [](Fixture& f) {
              Dataset& ds = f.dm.ADOQuery2();
-             ds.open(teamList(), QVariantList());
+             const BoundSql list = teamList(f);
+             ds.open(list.sql, list.params);
              const QStringList fields = ds.fieldNames();
              qint64 filled = 0;
              for (int row = 0; row < ds.count(); ++row) {
@@ -391,7 +421,7 @@ void registerCases(QList<Case>& cases)
              ds.close();
              return rows;
          },
-         [](Fixture& f) { return f.bare.rows(teamList()); },
+         [](Fixture& f) { return bareList(f, f.team); },
          {0, 0, 0}});
 
     add({QStringLiteral("new customer: duplicate check while typing (full name)"),
@@ -727,13 +757,19 @@ int run(const QStringList& arguments)
     dm.setConnection(openAppDatabase(settings));
     Database* db = dm.ADOConnection1();
     std::unique_ptr<BareSql> bare = BareSql::open(settings);
-    Fixture f{dm, *db, *bare, {}, {}, {}, {}, {}, {}};
+    Fixture f{dm, *db, *bare, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     f.manager = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 1")).toString();
     f.rep = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 2")).toString();
     const std::optional<LoginUser> user = authenticate(*db, QStringLiteral("manager"), benchPassword());
     if (!user)
         throw DbError(QStringLiteral("the generated manager cannot log in"));
     f.managerUser = *user;
+    const std::optional<LoginUser> rep = authenticate(*db, QStringLiteral("rep01"), benchPassword());
+    if (!rep)
+        throw DbError(QStringLiteral("the generated rep cannot log in"));
+    f.repUser = *rep;
+    f.personal = personalList(f);
+    f.team = teamList(f);
     f.captions = readUserCaptions(*db);
     f.gridCaptions = displayedColumns(*db, GridKind::Customer);
 
