@@ -74,11 +74,11 @@ BoundSql Statistics::measureQuery(const StatisticsRun& run) const
 {
     const Names n = namesOf(run);
     const QString measured = n.measureTable + QLatin1Char('.') + n.measureColumn;
-    // Every key is measured in one grouped pass over the measured rows, joined to the keys: a
-    // key without rows in scope keeps 0 (a count) or no value (a sum), as one sub-query per key
-    // would give it. Counts are taken per stored value first and added up per key, which an
-    // index of the column makes cheap; sums are taken per key in one step, so amounts add up in
-    // one pass as before.
+    // Every key is measured in one grouped pass over the measured rows: a key without rows in
+    // scope keeps 0 (a count) or no value (a sum), as one sub-query per key would give it.
+    // Counts are taken per stored value first and added up per key, which an index of the
+    // column makes cheap; sums are taken per key in one step, so amounts add up in one pass as
+    // before.
     QString grouped;
     if (run.measure.kind == StatisticsMeasure::Kind::Count) {
         const QString key = keyExpression(db_, run.keyKind, QStringLiteral("c.raw"));
@@ -93,13 +93,20 @@ BoundSql Statistics::measureQuery(const StatisticsRun& run) const
                       .arg(key, n.measure, n.measureTable)
             + run.measureCondition.sql + QStringLiteral(" GROUP BY %1").arg(key);
     }
+    // Every key of flb once with no value, and the measured keys that are in flb: the one
+    // value a key has, or none. Read as a join, the measured keys were searched once per key
+    // without an index (a thousand days made that a million comparisons).
     const QString value = run.measure.kind == StatisticsMeasure::Kind::Count
-        ? QStringLiteral("COALESCE(m.ynum, 0)")
-        : QStringLiteral("m.ynum");
+        ? QStringLiteral("COALESCE(max(x.v), 0)")
+        : QStringLiteral("max(x.v)");
     BoundSql q;
     // Ties keep the key order so that equal groups always show in the same order.
-    q.sql = QStringLiteral("SELECT flb.xnum, %1 AS ynum FROM flb LEFT JOIN (").arg(value) + grouped
-        + QStringLiteral(") m ON m.k = flb.xnum ORDER BY %1, flb.xnum")
+    q.sql = QStringLiteral("SELECT x.xnum, %1 AS ynum FROM (SELECT xnum, NULL AS v FROM flb "
+                           "UNION ALL SELECT m.k, m.ynum FROM (")
+                .arg(value)
+        + grouped
+        + QStringLiteral(") m WHERE m.k IN (SELECT xnum FROM flb)) x GROUP BY x.xnum "
+                         "ORDER BY %1, x.xnum")
               .arg(db_.dialect().descendingNullsLast(QStringLiteral("ynum")));
     q.params = run.measureCondition.params;
     return q;
