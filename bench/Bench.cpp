@@ -479,6 +479,16 @@ void registerCases(QList<Case>& cases)
          },
          {2, 100, 0}});
 
+    add({QStringLiteral("statistics by collection date (whole team)"),
+         [](Fixture& f) {
+             StatisticsRun run = customersBy(QStringLiteral("collectdate"), StatisticsRun::KeyKind::Date);
+             return qint64(Statistics(f.db).run(run).size());
+         },
+         [](Fixture& f) {
+             return bareStatistics(f, dateKey(f, QStringLiteral("collectdate")), QStringLiteral("1 = 1"), {});
+         },
+         {2, 100, 0}});
+
     // 成都 has no rule of its own: the 其他 rules rotate, which reads the history.
     add({QStringLiteral("hand-over: customer picks by creator and by region"),
          [](Fixture& f) {
