@@ -329,7 +329,12 @@ private Q_SLOTS:
         const QByteArray content = fileContent(file);
         const QStringList before = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         const int options = f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt();
-        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        // The write-ahead log and its index carry the file's mode, as the engine gives it to them
+        // when it makes them.
+        for (const QString& name : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+            if (QFile::exists(name))
+                QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
 
         {
             orb::test::WithoutWriteRights reader({f.gui().environment().root(), folder.path()});
