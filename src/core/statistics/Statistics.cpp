@@ -54,6 +54,20 @@ QString Statistics::keyExpression(const Database& db, StatisticsRun::KeyKind kin
     return QStringLiteral("trim(%1)").arg(column);
 }
 
+namespace {
+
+// The test that a stored value gives a key. A day of PostgreSQL's typed dates is never empty
+// text, so there the stored value is tested: the engine moves the test below the grouping, where
+// formatting every row's date would cost more than the whole run.
+QString keyPresent(const Database& db, StatisticsRun::KeyKind kind, const QString& column)
+{
+    if (kind == StatisticsRun::KeyKind::Date && db.engine() == SqlEngine::PostgreSQL)
+        return column + QStringLiteral(" IS NOT NULL");
+    return Statistics::keyExpression(db, kind, column) + QStringLiteral(" <> ''");
+}
+
+} // namespace
+
 void Statistics::fill(const StatisticsRun& run)
 {
     const Names n = namesOf(run);
@@ -66,7 +80,8 @@ void Statistics::fill(const StatisticsRun& run)
                             "FROM %3 WHERE 1 = 1")
                      .arg(key, n.keyColumn, n.keyTable)
                  + run.fillCondition.sql
-                 + QStringLiteral(" GROUP BY %1) g WHERE %2 <> ''").arg(n.keyColumn, key),
+                 + QStringLiteral(" GROUP BY %1) g WHERE %2")
+                       .arg(n.keyColumn, keyPresent(db_, run.keyKind, QStringLiteral("g.raw"))),
              run.fillCondition.params);
 }
 
