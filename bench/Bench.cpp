@@ -727,7 +727,9 @@ ConnectionSettings preparedDatabase(const QString& cacheDir, double scale, bool 
             b.name = building;
             std::unique_ptr<Database> db = openAppDatabase(b);
             generate(*db, options, progressLine);
-            db->exec(QStringLiteral("ANALYZE"));
+            // As the server's own upkeep leaves a database after a day's work: row statistics,
+            // and the visibility map that lets an index answer without reading the table.
+            db->exec(QStringLiteral("VACUUM ANALYZE"));
         }
         admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
     }
