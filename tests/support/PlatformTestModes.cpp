@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
+#include "platform/fax/FaxSender.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 
@@ -16,6 +17,7 @@ PlatformTestModes::PlatformTestModes()
     // Pages render in a light local pane and nothing leaves the machine.
     BrowserPane::setTestMode(true);
     Shell::setTestMode(true);
+    FaxSender::setTestMode(true);
     Clock::release();
 }
 
@@ -26,6 +28,7 @@ PlatformTestModes::~PlatformTestModes()
     FileDialog::setTestMode(false);
     BrowserPane::setTestMode(false);
     Shell::setTestMode(false);
+    FaxSender::setTestMode(false);
     Dataset::setErrorSink({});
     Clock::release();
 }

@@ -4,7 +4,7 @@ namespace orb::test {
 
 // The platform's services in test mode, for either program: message boxes and file dialogs
 // answer from queues and record what they were asked, web panes are light local panes, the
-// shell opens nothing, the clock runs free. Everything is put back when it goes out of scope,
+// shell opens nothing, no fax goes out, the clock runs free. Everything is put back when it goes out of scope,
 // the data layer's error sink and the default message caption included.
 class PlatformTestModes {
 public:

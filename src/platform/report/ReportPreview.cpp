@@ -271,4 +271,10 @@ void ReportPreview::pdfButtonClick()
     }
 }
 
+void previewList(const ListDefinition& list, const Dataset& rows, QWidget* parent)
+{
+    ReportPreview preview(ListReport::prepare(list, rows), parent);
+    preview.exec();
+}
+
 } // namespace orb

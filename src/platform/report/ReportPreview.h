@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/ListReport.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRenderer.h"
 
@@ -76,5 +77,8 @@ private:
     QVector<Hit> hits_;
     int hit_ = -1;
 };
+
+// A list printout over the dataset's rows in their current order, in the modal preview.
+void previewList(const ListDefinition& list, const Dataset& rows, QWidget* parent = nullptr);
 
 } // namespace orb

@@ -306,6 +306,7 @@ private:
         style.hAlign = Qt::Alignment(choice("halign", hAlignNames, Qt::AlignLeft));
         style.vAlign = Qt::Alignment(choice("valign", vAlignNames, Qt::AlignTop));
         style.wordWrap = flag("wordwrap", true);
+        style.elide = flag("elide", false);
         style.frameSides = 0;
         for (const QString& side : attribute("frame").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const auto value = valueOf(frameNames, side.trimmed());
@@ -367,6 +368,8 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
         w.writeAttribute(QStringLiteral("halign"), nameOf(hAlignNames, int(s.hAlign)));
         w.writeAttribute(QStringLiteral("valign"), nameOf(vAlignNames, int(s.vAlign)));
         w.writeAttribute(QStringLiteral("wordwrap"), boolText(s.wordWrap));
+        if (s.elide) // only where set, so older templates keep their canonical bytes
+            w.writeAttribute(QStringLiteral("elide"), boolText(s.elide));
         w.writeAttribute(QStringLiteral("frame"), frameText(s.frameSides));
         w.writeAttribute(QStringLiteral("frameWidth"), number(s.frameWidth));
         w.writeAttribute(QStringLiteral("frameColor"), colourText(s.frameColour));

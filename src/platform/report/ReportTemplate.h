@@ -46,6 +46,7 @@ struct TextStyle {
     Qt::Alignment hAlign = Qt::AlignLeft;
     Qt::Alignment vAlign = Qt::AlignTop;
     bool wordWrap = true;
+    bool elide = false; // one line only, cut with "…" where it is wider than its box
     int frameSides = 0; // FrameSide flags
     double frameWidth = 0.2; // mm
     QColor frameColour = QColor(0, 0, 0);

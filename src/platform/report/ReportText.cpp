@@ -90,6 +90,37 @@ Measured& measured(const TextStyle& style)
     return *it;
 }
 
+// The text on one line (line feeds become blanks), cut where it would leave the box and ended
+// with "…". Measured on the reference like the line breaks, so every device cuts alike.
+QString elided(const QString& text, const TextStyle& style, double width)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Measured& m = measured(style);
+    const QFontMetricsF metrics(m.font, reference());
+    const double widthPx = qMax(0.0, width - 2 * ReportText::paddingX) * pixelsPerMm();
+    if (line.size() * m.widestGlyph <= widthPx || m.roughWidth(line, metrics) <= widthPx
+        || metrics.horizontalAdvance(line) <= widthPx)
+        return line;
+    const QString mark(QChar(0x2026));
+    // The longest start that fits with the mark behind it.
+    qsizetype low = 0;
+    qsizetype high = line.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(line.left(mid) + mark) <= widthPx)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low > 0 && line.at(low - 1).isHighSurrogate())
+        --low;
+    QString cut = line.left(low);
+    while (!cut.isEmpty() && cut.back().isSpace())
+        cut.chop(1);
+    return cut + mark;
+}
+
 } // namespace
 
 QFont ReportText::font(const TextStyle& style)
@@ -108,6 +139,8 @@ QStringList ReportText::breakLines(const QString& text, const TextStyle& style, 
         return {};
     QString plain = text;
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (style.elide)
+        return {elided(plain, style, width)};
     const QStringList paragraphs = plain.split(QLatin1Char('\n'));
     if (!style.wordWrap)
         return paragraphs;

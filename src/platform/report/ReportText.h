@@ -21,7 +21,7 @@ public:
     // The distance between two lines' tops, in mm.
     static double lineHeight(const TextStyle& style);
     // The lines a text shows in a box of the given width (mm): broken at the box's width when
-    // the style wraps, else only at line feeds.
+    // the style wraps, else only at line feeds; one line cut with "…" when the style elides.
     static QStringList breakLines(const QString& text, const TextStyle& style, double width);
 };
 

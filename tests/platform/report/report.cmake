@@ -6,3 +6,4 @@ foreach(t platform_report_format platform_report_layout platform_report_preview)
   target_compile_definitions(${t} PRIVATE
     ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
 endforeach()
+orbwell_test(platform_list_report SOURCES tst_list_report.cpp LABELS db)

@@ -2,8 +2,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace orb::test {
 
@@ -44,20 +42,6 @@ ReportData fixtureContacts(int count)
                        {QStringLiteral("联系人"), QStringLiteral("contactman")},
                        {QStringLiteral("联系内容"), QStringLiteral("saywords")}},
                       rows);
-}
-
-bool havePdfToText()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-QString pdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 ReportTemplate templateOf(const QByteArray& bands, const QByteArray& page)

@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportTemplate.h"
+#include "support/PdfText.h"
 
 namespace orb::test {
 
@@ -14,11 +15,6 @@ ReportTemplate reportFixture();
 ReportData fixtureCustomers(int count);
 // `count` contact records: 联系日期, 联系人, 联系内容.
 ReportData fixtureContacts(int count);
-
-// The text layer of a PDF file as pdftotext reads it (pages end in a form feed); empty when
-// pdftotext is missing.
-QString pdfText(const QString& pdf);
-bool havePdfToText();
 
 // A template from its bands' XML, on an A4 page with 10 mm margins.
 ReportTemplate templateOf(const QByteArray& bands, const QByteArray& page = {});

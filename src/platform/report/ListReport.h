@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace orb {
+
+class Dataset;
+
+// One column of a list printout or list export. A column without a field holds the running
+// number of the row (1, 2, …); the width and alignment count for printouts only.
+struct ListColumn {
+    QString caption;
+    QString field;
+    double width = 0; // mm
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+// A total under a list printout: its caption ("总金额:") and the field it adds up.
+struct ListSum {
+    QString caption;
+    QString field;
+};
+
+// A list printout: the title, the columns left to right and the totals under the last row.
+struct ListDefinition {
+    QString title;
+    QList<ListColumn> columns;
+    QList<ListSum> sums;
+};
+
+// Lists print through the band report engine, so that they share its layout, renderer, preview
+// and PDF output with the templates: A4 landscape, 10 mm margins; the title, the print date and
+// the page number at the top of every page, the column headings on a tinted strip under them,
+// one line per row with a grey rule, and the number of rows with the totals at the end.
+class ListReport {
+public:
+    static constexpr const char* printDateCaption = "打印日期：";
+    static constexpr const char* pageCaption = "页码：";
+    static constexpr const char* countCaption = "总记录数:";
+
+    // The band template of a list.
+    static ReportTemplate toTemplate(const ListDefinition& list);
+    // The fields of the list's columns and totals, every row of the dataset in its current order
+    // (a sort by a title click applies); the dataset's current row does not move.
+    static ReportData dataOf(const ListDefinition& list, const Dataset& rows);
+    // The list laid out over the rows; `now` (the clock's when not given) is the print date.
+    static PreparedReport prepare(const ListDefinition& list, const Dataset& rows,
+                                  const QDateTime& now = {});
+};
+
+} // namespace orb

@@ -1,0 +1,182 @@
+// The .xlsx list writer: captions and rows as text read back from the file, the dataset's order
+// and current row, the empty list, the file name's suffix and a failed write that leaves nothing.
+
+#include "platform/Shell.h"
+#include "platform/UserRefusal.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/excel/ListExport.h"
+#include "platform/excel/XlsxListWriter.h"
+#include "platform/ui/FileDialog.h"
+#include "support/TestDatabase.h"
+#include "support/TestEnvironment.h"
+#include "support/XlsxReadBack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+struct Fixture {
+    TestEnvironment env;
+    TestDatabase tdb{TestDatabase::Content::Empty};
+    Database& db = tdb.db();
+    Dataset list;
+    QTemporaryDir dir;
+
+    Fixture()
+    {
+        const bool pg = db.engine() == SqlEngine::PostgreSQL;
+        db.exec(QStringLiteral("CREATE TABLE customer (custID INTEGER PRIMARY KEY, namefull TEXT, "
+                               "tel TEXT, amount %1, lastdate %2)")
+                    .arg(pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL"),
+                         pg ? QStringLiteral("DATE") : QStringLiteral("TEXT")));
+        const QString insert = QStringLiteral(
+            "INSERT INTO customer (custID, namefull, tel, amount, lastdate) VALUES (?, ?, ?, ?, ?)");
+        db.exec(insert, {1, QStringLiteral("  北京华信科技有限公司 "), QStringLiteral("010-1"), 30.5,
+                         QDate(2024, 3, 5)});
+        db.exec(insert, {2, QStringLiteral("上海东方贸易有限公司"), QVariant(), 7, QVariant()});
+        list.setDatabase(&db);
+        list.open(QStringLiteral("SELECT * FROM customer ORDER BY custID"));
+    }
+
+    static QList<ListColumn> columns()
+    {
+        return {{QStringLiteral("序号"), {}},
+                {QStringLiteral("客户全称"), QStringLiteral("namefull")},
+                {QStringLiteral("电话"), QStringLiteral("tel")},
+                {QStringLiteral("金额"), QStringLiteral("amount")},
+                {QStringLiteral("最近联系日期"), QStringLiteral("lastdate")}};
+    }
+
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+const QStringList captions = {"序号", "客户全称", "电话", "金额", "最近联系日期"};
+
+} // namespace
+
+class TestXlsxListWriter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void rowsAsText();
+    void emptyList();
+    void suffix_data();
+    void suffix();
+    void exportThroughTheDialog();
+    void failedWriteLeavesNothing_data();
+    void failedWriteLeavesNothing();
+};
+
+void TestXlsxListWriter::rowsAsText()
+{
+    Fixture f;
+    QVERIFY(f.list.sortBy(QStringLiteral("amount"), Qt::AscendingOrder));
+    f.list.setCurrentRow(1);
+    const QString path = f.dir.filePath(QStringLiteral("客户.xlsx"));
+    XlsxListWriter::write(path, Fixture::columns(), f.list);
+    QCOMPARE(f.list.currentRow(), 1);
+    const QList<QStringList> rows = readXlsxSheet(path, QStringLiteral("sheet1"));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0], captions);
+    // Sorted by the amount; every cell text, trimmed; an empty value an empty cell.
+    QCOMPARE(rows[1], (QStringList{"1", "上海东方贸易有限公司", "", "7"}));
+    QCOMPARE(rows[2], (QStringList{"2", "北京华信科技有限公司", "010-1", "30.5", "2024-03-05"}));
+    QCOMPARE(f.files(), QStringList{QStringLiteral("客户.xlsx")});
+
+    // Writing again replaces the file whole.
+    f.list.sortBy(QStringLiteral("amount"), Qt::DescendingOrder);
+    XlsxListWriter::write(path, Fixture::columns(), f.list);
+    QCOMPARE(readXlsxSheet(path).at(1).at(1), QStringLiteral("北京华信科技有限公司"));
+    QCOMPARE(f.files().size(), 1);
+}
+
+void TestXlsxListWriter::emptyList()
+{
+    Fixture f;
+    f.list.open(QStringLiteral("SELECT * FROM customer WHERE custID < 0"));
+    const QString path = f.dir.filePath(QStringLiteral("empty.xlsx"));
+    XlsxListWriter::write(path, Fixture::columns(), f.list);
+    QCOMPARE(readXlsxSheet(path), QList<QStringList>{captions});
+}
+
+void TestXlsxListWriter::suffix_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("none") << "/tmp/客户" << "/tmp/客户.xlsx";
+    QTest::newRow("given") << "/tmp/客户.xlsx" << "/tmp/客户.xlsx";
+    QTest::newRow("capitals") << "/tmp/a.XLSX" << "/tmp/a.XLSX";
+    QTest::newRow("other") << "/tmp/a.xls" << "/tmp/a.xls.xlsx";
+}
+
+void TestXlsxListWriter::suffix()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(XlsxListWriter::withSuffix(chosen), written);
+}
+
+void TestXlsxListWriter::exportThroughTheDialog()
+{
+    Fixture f;
+    // Chosen without the suffix: it is added once, the file opens afterwards.
+    FileDialog::queueFileName(f.dir.filePath(QStringLiteral("list")));
+    const QString written = exportListToXlsx(nullptr, Fixture::columns(), f.list);
+    QCOMPARE(written, f.dir.filePath(QStringLiteral("list.xlsx")));
+    QCOMPARE(f.files(), QStringList{QStringLiteral("list.xlsx")});
+    QCOMPARE(Shell::opened().size(), 1);
+    QCOMPARE(Shell::opened().first(), QUrl::fromLocalFile(written));
+    QCOMPARE(readXlsxSheet(written).size(), 3);
+
+    // Cancelled: nothing written, nothing opened.
+    FileDialog::queueFileName({});
+    QCOMPARE(exportListToXlsx(nullptr, Fixture::columns(), f.list), QString());
+    QCOMPARE(f.files().size(), 1);
+    QCOMPARE(Shell::opened().size(), 1);
+}
+
+void TestXlsxListWriter::failedWriteLeavesNothing_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("missing folder") << false;
+}
+
+void TestXlsxListWriter::failedWriteLeavesNothing()
+{
+    QFETCH(bool, readOnly);
+    if (readOnly && geteuid() == 0)
+        QSKIP("the superuser writes into read-only folders");
+    Fixture f;
+    QString folder = f.dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkdir(folder));
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else
+        folder += QStringLiteral("/missing");
+    const QString path = folder + QStringLiteral("/list.xlsx");
+    try {
+        XlsxListWriter::write(path, Fixture::columns(), f.list);
+        QFAIL("the write should have failed");
+    } catch (const UserRefusal& e) {
+        const QString text = e.message();
+        QVERIFY2(text.contains(path), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Error creating output xlsx file")), qPrintable(text));
+    }
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(f.dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
+    QFile::setPermissions(f.dir.filePath(QStringLiteral("out")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QTEST_MAIN(TestXlsxListWriter)
+#include "tst_xlsx_list_writer.moc"

@@ -1,0 +1,184 @@
+// List printouts through the band report engine: a list with a total (the order list's 13
+// columns), the cut of a value wider than its column, the empty list, and the template's `elide`
+// in the file format.
+
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/report/ListReport.h"
+#include "platform/report/ReportRenderer.h"
+#include "support/PdfText.h"
+#include "support/TestDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+// Three orders in a table of the order list's fields.
+struct Orders {
+    TestEnvironment env;
+    TestDatabase tdb{TestDatabase::Content::Empty};
+    Database& db = tdb.db();
+    Dataset list;
+
+    Orders()
+    {
+        const bool pg = db.engine() == SqlEngine::PostgreSQL;
+        db.exec(QStringLiteral("CREATE TABLE orders (orderID INTEGER PRIMARY KEY, orderno TEXT, "
+                               "nameshort TEXT, contactman TEXT, product TEXT, setdate %1, tlsum %2, "
+                               "moneyback TEXT, mbdate %1, goodout TEXT, carrystep TEXT, nowman TEXT, "
+                               "salesman TEXT)")
+                    .arg(pg ? QStringLiteral("DATE") : QStringLiteral("TEXT"),
+                         pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL")));
+        add(1, QStringLiteral("D2024-001"), QStringLiteral("华信科技"), 1200.5, QDate(2024, 3, 5));
+        add(2, QStringLiteral("D2024-002"), QStringLiteral("东方贸易"), 300, QDate(2024, 3, 6));
+        add(3, QStringLiteral("D2024-003"), QStringLiteral("南粤电子"), 99.5, QDate(2024, 3, 7));
+        list.setDatabase(&db);
+    }
+
+    void add(int id, const QString& no, const QString& customer, double sum, const QDate& date)
+    {
+        db.exec(QStringLiteral("INSERT INTO orders (orderID, orderno, nameshort, contactman, product, "
+                               "setdate, tlsum, moneyback, goodout, carrystep, nowman, salesman) "
+                               "VALUES (?, ?, ?, '王经理', '网络交换机', ?, ?, '未回款', '未发货', "
+                               "'签约', '张三', '李四')"),
+                {id, no, customer, date, sum});
+    }
+
+    Dataset& open(const QString& where = {})
+    {
+        list.open(QStringLiteral("SELECT * FROM orders ") + where + QStringLiteral(" ORDER BY orderID"));
+        return list;
+    }
+};
+
+ListDefinition orderList()
+{
+    auto c = [](const char* caption, const char* field, double width,
+                Qt::Alignment align = Qt::AlignLeft) {
+        return ListColumn{QString::fromUtf8(caption), QLatin1String(field), width, align};
+    };
+    return {QStringLiteral("订单列表"),
+            {c("序号", "", 10, Qt::AlignHCenter), c("订单编号", "orderno", 24),
+             c("客户简称", "nameshort", 24), c("联系人", "contactman", 18),
+             c("产品描述", "product", 36), c("创建日期", "setdate", 20),
+             c("总金额", "tlsum", 20, Qt::AlignRight), c("回款状态", "moneyback", 18),
+             c("回款日期", "mbdate", 20), c("发货状态", "goodout", 18),
+             c("跟单进程", "carrystep", 20), c("跟踪人", "nowman", 16), c("创建人", "salesman", 16)},
+            {{QStringLiteral("总金额:"), QStringLiteral("tlsum")}}};
+}
+
+QString pdfOf(const PreparedReport& report, const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("list.pdf"));
+    ReportRenderer::writePdf(report, path);
+    return pdfText(path);
+}
+
+const QDateTime printedAt(QDate(2024, 5, 20), QTime(9, 30));
+
+} // namespace
+
+class TestListReport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void orderListWithTotal();
+    void wideValueIsCut();
+    void emptyList();
+    void elideInTheFileFormat();
+};
+
+void TestListReport::orderListWithTotal()
+{
+    Orders f;
+    Dataset& rows = f.open();
+    rows.setCurrentRow(1);
+    const PreparedReport report = ListReport::prepare(orderList(), rows, printedAt);
+    QCOMPARE(rows.currentRow(), 1);
+    QCOMPARE(report.pages.size(), 1);
+    QCOMPARE(report.page.orientation, QPageLayout::Landscape);
+    QVERIFY(report.warnings.isEmpty());
+
+    const QString dump = report.textDump();
+    QVERIFY(dump.contains(QStringLiteral("Title 订单列表\n")));
+    QVERIFY(dump.contains(QStringLiteral("PrintDate 打印日期：2024-05-20\n")));
+    QVERIFY(dump.contains(QStringLiteral("PageNo 页码：1\n")));
+    QVERIFY(dump.contains(QStringLiteral("Field1 3\nField2 D2024-003\n")));
+    QVERIFY(dump.contains(QStringLiteral("Field6 2024-03-06\n")));
+    QVERIFY(dump.contains(QStringLiteral("Count 总记录数:3\nSum1 总金额:1600\n")));
+
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString text = pdfOf(report, dir);
+    for (const char* heading : {"序号", "订单编号", "客户简称", "联系人", "产品描述", "创建日期",
+                                "总金额", "回款状态", "回款日期", "发货状态", "跟单进程", "跟踪人",
+                                "创建人"})
+        QVERIFY2(text.contains(QString::fromUtf8(heading)), heading);
+    QVERIFY(text.contains(QStringLiteral("订单列表")));
+    QVERIFY(text.contains(QStringLiteral("总金额:1600")));
+    QVERIFY(text.contains(QStringLiteral("1200.5")));
+}
+
+void TestListReport::wideValueIsCut()
+{
+    Orders f;
+    const QString longName = QStringLiteral("北京华信科技发展股份有限公司第一分公司销售部");
+    f.db.exec(QStringLiteral("UPDATE orders SET nameshort = ? WHERE orderID = 2"), {longName});
+    const PreparedReport report = ListReport::prepare(orderList(), f.open(), printedAt);
+    const QString dump = report.textDump();
+    QVERIFY(!dump.contains(longName));
+    int cut = 0;
+    for (const ReportDrawItem& item : report.pages.first().items) {
+        if (item.object->name != QLatin1String("Field3") || !item.lines.value(0).endsWith(QChar(0x2026)))
+            continue;
+        ++cut;
+        QCOMPARE(item.lines.size(), 1); // one line per record
+        QVERIFY(longName.startsWith(item.lines.first().chopped(1)));
+        QVERIFY(item.lines.first().size() > 3);
+    }
+    QCOMPARE(cut, 1);
+    // A line feed in a value does not make a second line either.
+    f.db.exec(QStringLiteral("UPDATE orders SET product = ? WHERE orderID = 1"),
+              {QStringLiteral("交换机\n路由器")});
+    QVERIFY(ListReport::prepare(orderList(), f.open(), printedAt).textDump()
+                .contains(QStringLiteral("Field5 交换机 路由器\n")));
+}
+
+void TestListReport::emptyList()
+{
+    Orders f;
+    const PreparedReport report =
+        ListReport::prepare(orderList(), f.open(QStringLiteral("WHERE orderID < 0")), printedAt);
+    QCOMPARE(report.pages.size(), 1);
+    const QString dump = report.textDump();
+    QVERIFY(dump.contains(QStringLiteral("Heading2 订单编号\n")));
+    QVERIFY(dump.contains(QStringLiteral("Count 总记录数:0\nSum1 总金额:0\n")));
+    QVERIFY(!dump.contains(QStringLiteral("Field1")));
+    QVERIFY(report.warnings.isEmpty());
+}
+
+void TestListReport::elideInTheFileFormat()
+{
+    const ReportTemplate list = ListReport::toTemplate(orderList());
+    const QByteArray xml = list.toXml();
+    QVERIFY(xml.contains("elide=\"true\""));
+    const ReportTemplate back = ReportTemplate::fromXml(xml, QStringLiteral("list.xml"));
+    QVERIFY(back.object(QStringLiteral("Field2"))->style.elide);
+    QCOMPARE(back.toXml(), xml);
+    // The fill of the heading strip, and a text that does not elide writes no attribute.
+    QCOMPARE(back.object(QStringLiteral("HeadingStrip"))->style.fill, QColor(0xE1, 0xF0, 0xFF));
+    ReportTemplate plain = back;
+    for (ReportBand& band : plain.bands)
+        for (ReportObject& object : band.objects)
+            object.style.elide = false;
+    QVERIFY(!plain.toXml().contains("elide"));
+}
+
+QTEST_MAIN(TestListReport)
+#include "tst_list_report.moc"
