@@ -9,6 +9,7 @@
 #include "core/users/UsersPage.h"
 #include "customers/console/CustomerAnalysisTab.h"
 #include "customers/console/CustomerConsole.h"
+#include "customers/console/CustomerListButtons.h"
 #include "customers/contacts/PersonsTab.h"
 #include "customers/contacts/Tnewcontact.h"
 #include "customers/entry/Tnewcustomer.h"
@@ -26,6 +27,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.persons = installPersonsTab(*installed.customerConsole, context);
     installed.customerAnalysis =
         installCustomerAnalysis(main, context, *installed.customerConsole);
+    installed.customerLists =
+        installCustomerListButtons(*installed.customerConsole, *installed.persons, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Tnewcustomer"),
                                      [&main, &context](QWidget*, int tag) {

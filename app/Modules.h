@@ -6,6 +6,7 @@ class AppContext;
 class BaseInfoPanel;
 class CustomerAnalysisTab;
 class CustomerConsole;
+class CustomerListButtons;
 class FlowRulesPanel;
 class LoginController;
 class PersonsTab;
@@ -20,6 +21,7 @@ struct InstalledModules {
     CustomerConsole* customerConsole = nullptr;
     PersonsTab* persons = nullptr; // the console's tab 联系人
     CustomerAnalysisTab* customerAnalysis = nullptr;
+    CustomerListButtons* customerLists = nullptr; // 列表打印, 列表导出EXCEL of both tabs
     LoginController* login = nullptr;
 };
 

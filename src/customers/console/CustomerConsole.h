@@ -99,6 +99,8 @@ public:
     void setPersonQuery(std::function<void()> query) { personQuery_ = std::move(query); }
     // The login's part: the customer grid captions, for the grids of tabs 1 to 4.
     LoginStep loginStep();
+    // Buttons of another module at the right end of a list tab's strip above the grid.
+    void addStripButtons(ConsoleTab tab, const QList<QWidget*>& buttons);
 
     // --- Controls (the original's names) ----------------------------------------------------
     QToolButton* SpeedButton27 = nullptr;   // 查询, never shown
@@ -236,6 +238,7 @@ private:
     AppContext& context_;
     std::array<QWidget*, consoleTabCount> pages_{};
     std::array<DataGrid*, consoleTabCount> grids_{};
+    std::array<QWidget*, consoleTabCount> strips_{};
     std::function<void()> platformOpener_;
     std::function<void()> personQuery_;
     QStringList gridCaptions_;  // the customer grid's captions as the login read them

@@ -243,7 +243,17 @@ CustomerConsole::ListPage CustomerConsole::buildListPage(ConsoleTab tab, const c
 
     pages_[std::size_t(tab)] = p.page;
     grids_[std::size_t(tab)] = p.grid;
+    strips_[std::size_t(tab)] = p.strip;
     return p;
+}
+
+void CustomerConsole::addStripButtons(ConsoleTab tab, const QList<QWidget*>& buttons)
+{
+    QWidget* strip = strips_[std::size_t(tab)];
+    for (QWidget* button : buttons) {
+        button->setParent(strip);
+        strip->layout()->addWidget(button);
+    }
 }
 
 void CustomerConsole::buildPotentialBox(ListPage& page)

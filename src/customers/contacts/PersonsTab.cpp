@@ -77,6 +77,14 @@ PersonsTab::PersonsTab(CustomerConsole& console, AppContext& context, QWidget* p
 
 PersonsTab::~PersonsTab() = default;
 
+void PersonsTab::addStripButtons(const QList<QWidget*>& buttons)
+{
+    for (QWidget* button : buttons) {
+        button->setParent(this);
+        strip_->addWidget(button);
+    }
+}
+
 QString PersonsTab::deleteQuestion() { return QStringLiteral("确定要删除当前联系人吗？"); }
 QString PersonsTab::deleteCaption() { return QStringLiteral("删除记录"); }
 
@@ -124,6 +132,7 @@ void PersonsTab::buildForm()
     strip->addWidget(makeButton(SpeedButton_delperson, "SpeedButton_delperson", "删除", this));
     strip->addStretch(1);
     right->addLayout(strip);
+    strip_ = strip;
 
     DBGridEh38 = new DataGrid(this);
     DBGridEh38->setObjectName(QStringLiteral("DBGridEh38"));

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 
@@ -32,6 +33,9 @@ public:
     void SpeedButton_delpersonClick();  // 删除
     void DBGridEh38DblClick();
 
+    // Buttons of another module at the right end of the strip above the grid.
+    void addStripButtons(const QList<QWidget*>& buttons);
+
     // --- Controls ---
     QLineEdit* Edit126 = nullptr; // 联系人
     QLineEdit* Edit125 = nullptr; // 客户
@@ -50,6 +54,7 @@ private:
 
     CustomerConsole& console_;
     AppContext& context_;
+    QHBoxLayout* strip_ = nullptr;
 };
 
 // Fills the console's tab 联系人 and hooks it to the console's query.
