@@ -13,7 +13,7 @@ PageFileError::PageFileError()
 QString htmlPageFile(const QString& taskFolder, int number)
 {
     // The extension is spelt so: names are case-sensitive here.
-    return taskFolder + QStringLiteral("HTML/") + QString::number(number) + QStringLiteral(".Htm");
+    return htmlFolder(taskFolder) + QString::number(number) + QStringLiteral(".Htm");
 }
 
 void saveHtmlPage(const QString& file, const QString& html)
@@ -74,7 +74,7 @@ void PageSaver::pageLoaded(PageSource::LoadEnd end)
 
 void PageSaver::save(const QString& html)
 {
-    ensureFolder(folder_ + QStringLiteral("HTML/"));
+    ensureFolder(htmlFolder(folder_));
     saveHtmlPage(htmlPageFile(folder_, page_), html);
     counted();
 }

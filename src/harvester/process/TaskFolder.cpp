@@ -24,6 +24,11 @@ QString taskFolder(const QString& workRoot, const QString& taskName)
     return withTrailingSlash(workRoot + taskName);
 }
 
+QString htmlFolder(const QString& taskFolder)
+{
+    return taskFolder + QStringLiteral("HTML/");
+}
+
 void ensureFolder(const QString& folder)
 {
     QDir().mkpath(folder);

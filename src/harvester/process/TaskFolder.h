@@ -19,6 +19,8 @@ public:
 QString workRoot(const HarvesterSettings& settings);
 // A task's folder in the work root, with a trailing "/".
 QString taskFolder(const QString& workRoot, const QString& taskName);
+// The folder of a task's saved pages, "HTML/" in its folder.
+QString htmlFolder(const QString& taskFolder);
 // Makes the folder with its missing parents; throws WorkFolderError when it is still not there.
 void ensureFolder(const QString& folder);
 

@@ -1,0 +1,3 @@
+fernhook_test(harvester_field_extraction SOURCES tst_field_extraction.cpp)
+target_compile_definitions(harvester_field_extraction PRIVATE
+  HARVESTER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../data")
