@@ -1,18 +1,23 @@
 #include "harvester/process/TfrmProcess.h"
 
+#include "harvester/extract/ExtractionRun.h"
+#include "harvester/extract/TfrmTest.h"
 #include "harvester/pages/PageSource.h"
 #include "harvester/pages/WebPageSource.h"
 #include "harvester/process/TaskFolder.h"
 #include "harvester/process/TfrmLogin.h"
 #include "harvester/process/UrlList.h"
 #include "harvester/process/UrlListBuilder.h"
+#include "harvester/tasks/GridLayout.h"
 #include "harvester/tasks/HarvesterMessages.h"
+#include "harvester/tasks/HarvesterSettings.h"
 #include "harvester/tasks/TfrmMain.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -85,6 +90,7 @@ TfrmProcess::TfrmProcess(Database& db, HarvesterSettings& settings, Dataset& tas
     connect(saver_, &PageSaver::statusChanged, this, &TfrmProcess::showStatus);
     connect(saver_, &PageSaver::progressed, gHint, &QProgressBar::setValue);
     connect(saver_, &PageSaver::finished, this, [this] { pagesSaved(); });
+    connectFieldTab();
     if (QWidget* main = mainWindow())
         main->installEventFilter(this);
 
@@ -96,6 +102,7 @@ TfrmProcess::~TfrmProcess()
     // No page callback may reach a window on its way out.
     builder_->disconnect(this);
     saver_->disconnect(this);
+    extraction_->disconnect(this);
     wbGet->stop();
     if (QWidget* main = mainWindow())
         main->removeEventFilter(this);
@@ -133,6 +140,11 @@ void TfrmProcess::showStatus(const QString& text)
 
 void TfrmProcess::FormCreate()
 {
+    try {
+        openFieldList();
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
     wbGet->load(QStringLiteral("about:blank"));
     PageControl1->setCurrentIndex(0);
     // The gauge sits at the status bar's right end.
@@ -140,6 +152,7 @@ void TfrmProcess::FormCreate()
     StatusBar1->setContentsMargins(0, 0, 3, 0);
     workRoot_ = orb::workRoot(settings_);
     showStatus(idleStatus());
+    cbTest->setChecked(true);
 }
 
 void TfrmProcess::setVisible(bool visible)
@@ -155,6 +168,7 @@ void TfrmProcess::FormShow()
 {
     try {
         LoadUrlList();
+        separator_ = settings_.separator();
     } catch (const std::exception& e) {
         reportError(this, e);
     }
@@ -356,6 +370,15 @@ void TfrmProcess::done(int result)
     closing_ = true;
     builder_->stop();
     saver_->stop();
+    extraction_->stop();
+    // The test views belong to this window.
+    for (TfrmTest* view : findChildren<TfrmTest*>(Qt::FindDirectChildrenOnly))
+        view->close();
+    try {
+        saveGridLayout(settings_, fieldGridSection(), *dbGrid1);
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
     QDialog::done(result);
     closing_ = false;
 }

@@ -1,4 +1,4 @@
-// The run window's controls: the page control with its first tab, the status bar and its gauge.
+// The run window's controls: the page control with its first tab, the status bars and the gauge.
 
 #include "harvester/process/TfrmProcess.h"
 #include "harvester/tasks/FormParts.h"
@@ -77,11 +77,14 @@ void TfrmProcess::buildLayout()
     gHint->setRange(0, 1);
     gHint->setValue(0);
 
+    buildFieldTab();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->setSpacing(4);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(StatusBar1);
+    layout->addWidget(StatusBar2);
 }
 
 } // namespace orb

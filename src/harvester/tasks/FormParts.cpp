@@ -1,5 +1,7 @@
 #include "harvester/tasks/FormParts.h"
 
+#include "platform/grid/GridColumn.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +54,17 @@ void layOutPageAndButtons(QDialog* dialog, QTabWidget* pages, QPushButton* ok,
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(pages, 1);
     layout->addLayout(buttons);
+}
+
+GridColumn listColumn(const char* field, const char* title, int width, bool rowNumber)
+{
+    GridColumn c;
+    c.field = QLatin1String(field);
+    c.title = QString::fromUtf8(title);
+    c.width = width;
+    c.rowNumber = rowNumber;
+    c.titleButton = false;
+    return c;
 }
 
 } // namespace orb

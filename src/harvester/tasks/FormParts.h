@@ -8,11 +8,15 @@ class QWidget;
 
 namespace orb {
 
+struct GridColumn;
+
 // Pieces the harvester's dialogs are built from.
 // A field's caption, right-aligned before it.
 QLabel* fieldCaption(QWidget* owner, const char* text);
 // A push button with its control name.
 QPushButton* namedButton(QWidget* owner, const char* name, const char* text);
+// A column of the harvester's read-only lists: its title is no sort button.
+GridColumn listColumn(const char* field, const char* title, int width, bool rowNumber = false);
 // A dialog without system buttons: it ends through its own buttons (or Escape).
 void withoutSystemButtons(QDialog* dialog);
 // The dialog's page control `PageControl1` with its one page `TabSheet1`.

@@ -1,6 +1,7 @@
 // The main window's controls: banner, command buttons, list title, task grid and its menu.
 
 #include "harvester/tasks/Banner.h"
+#include "harvester/tasks/FormParts.h"
 #include "harvester/tasks/HarvesterMessages.h"
 #include "harvester/tasks/TfrmMain.h"
 #include "platform/grid/DataGrid.h"
@@ -35,17 +36,6 @@ QToolButton* makeButton(QWidget* owner, const char* name, QAction* action)
     button->setAutoRaise(true);
     button->setIconSize(QSize(20, 20));
     return button;
-}
-
-GridColumn column(const char* field, const char* title, int width, bool rowNumber = false)
-{
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.rowNumber = rowNumber;
-    c.titleButton = false;
-    return c;
 }
 
 } // namespace
@@ -84,10 +74,10 @@ void TfrmMain::buildLayout()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setColumns({
-        column("OrdNO", "序号", 40, true),
-        column("TaskName", "任务名称", 280),
-        column("TaskDesc", "任务描述", 200),
-        column("TaskDate", "建立时间", 150),
+        listColumn("OrdNO", "序号", 40, true),
+        listColumn("TaskName", "任务名称", 280),
+        listColumn("TaskDesc", "任务描述", 200),
+        listColumn("TaskDate", "建立时间", 150),
     });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 

@@ -1,3 +1,4 @@
 fernhook_test(harvester_field_extraction SOURCES tst_field_extraction.cpp)
 target_compile_definitions(harvester_field_extraction PRIVATE
   HARVESTER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../data")
+fernhook_test(harvester_frmprocess_fields SOURCES tst_frmprocess_fields.cpp)
