@@ -169,9 +169,14 @@ private Q_SLOTS:
             auto window = runWindow();
             QVERIFY(window->cbTest->isChecked());
             window->cbTest->setChecked(false);
+            window->dbGrid1->setColumnWidth(1, 180 + opening);
             window->Button4->click();
             QVERIFY(!window->isVisible());
+            // Closing keeps the field list's column widths, and the next opening applies them.
+            QCOMPARE(env_->settings().columnWidth(TfrmProcess::fieldGridSection(), "DescName"),
+                     180 + opening);
         }
+        QCOMPARE(runWindow()->dbGrid1->columnWidth(1), 181);
     }
 
     void doubleClickAndSelectAll()
