@@ -1,6 +1,7 @@
 #include "core/schema/Schema.h"
 
 #include "core/schema/SchemaTables.h"
+#include "platform/db/Database.h"
 
 #include <QSet>
 #include <QSqlDatabase>
@@ -219,30 +220,47 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
     // Only tables that are missing are created, each with its initial rows: a fresh database
     // gets everything, one that holds the tables keeps its data untouched. A table that is
     // there gets the indexes a newer program has added.
-    const QSet<QString> existing = existingTables(db, engine);
-    const QSet<QString> indexes = existingIndexes(db, engine);
-    QList<const TableDef*> missing;
-    QStringList missingIndexes;
-    for (const TableDef& table : schemaTables()) {
-        if (table.temporary)
-            continue;
-        if (!existing.contains(table.name.toLower())) {
-            missing.append(&table);
-            continue;
+    struct Missing {
+        QList<const TableDef*> tables;
+        QStringList indexes; // CREATE INDEX statements
+        bool isEmpty() const { return tables.isEmpty() && indexes.isEmpty(); }
+    };
+    const auto findMissing = [&db, engine] {
+        const QSet<QString> existing = existingTables(db, engine);
+        const QSet<QString> indexes = existingIndexes(db, engine);
+        Missing missing;
+        for (const TableDef& table : schemaTables()) {
+            if (table.temporary)
+                continue;
+            if (!existing.contains(table.name.toLower())) {
+                missing.tables.append(&table);
+                continue;
+            }
+            for (const IndexDdl& index : indexDdl(table)) {
+                if (!indexes.contains(index.name))
+                    missing.indexes.append(index.statement);
+            }
         }
-        for (const IndexDdl& index : indexDdl(table)) {
-            if (!indexes.contains(index.name))
-                missingIndexes.append(index.statement);
-        }
-    }
-    if (missing.isEmpty() && missingIndexes.isEmpty())
+        return missing;
+    };
+    if (findMissing().isEmpty())
         return;
 
-    const QList<schema::InitialRow> rows = schema::initialRows();
-    if (!db.transaction())
+    // Several programs may make their first connection to a new database at once: the first
+    // one installs while the others wait, then find the tables there.
+    if (engine == SqlEngine::SQLite) {
+        exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (!db.transaction()) {
         fail(QStringLiteral("BEGIN"), db.lastError());
+    }
     try {
-        for (const TableDef* table : missing) {
+        if (engine == SqlEngine::PostgreSQL)
+            exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1, 0)")
+                         .arg(Database::advisoryLockSpace));
+        // Read again: another program may have installed while this one waited.
+        const Missing missing = findMissing();
+        const QList<schema::InitialRow> rows = schema::initialRows();
+        for (const TableDef* table : missing.tables) {
             for (const QString& statement : tableDdl(*table, engine))
                 exec(db, statement);
             for (const schema::InitialRow& row : rows) {
@@ -250,7 +268,7 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
                     insertRow(db, row);
             }
         }
-        for (const QString& statement : std::as_const(missingIndexes))
+        for (const QString& statement : missing.indexes)
             exec(db, statement);
         if (!db.commit())
             fail(QStringLiteral("COMMIT"), db.lastError());

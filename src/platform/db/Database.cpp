@@ -66,9 +66,6 @@ bool isReadStatement(const QString& sql)
     return verb == QLatin1String("SELECT") || verb == QLatin1String("WITH");
 }
 
-// The first key: the program's own space of advisory locks ("ORBW").
-constexpr qint32 programLockSpace = 0x4F524257;
-
 QString savepointName(int depth)
 {
     return QStringLiteral("orb_sp_%1").arg(depth);
@@ -296,7 +293,7 @@ void Database::lockTableForWrite(const QString& table)
         return;
     // Both keys are numbers made here, never text from outside.
     query(QStringLiteral("SELECT pg_advisory_xact_lock(%1, %2)")
-              .arg(programLockSpace)
+              .arg(advisoryLockSpace)
               .arg(tableLockKey(key)));
     lockedTables_.insert(key, transactionDepth_);
 }

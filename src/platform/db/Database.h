@@ -57,6 +57,10 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     QVariant scalar(const QString& sql, const QVariantMap& params);
 
+    // The program's own space of PostgreSQL advisory locks (the first key; "ORBW"). The second
+    // key 0 guards the installation of the tables; a table's lock takes a number from its name.
+    static constexpr qint32 advisoryLockSpace = 0x4F524257;
+
     // How long a statement waits for another user's lock before it gives up (busy).
     static constexpr int lockWaitMs = 10000;
 

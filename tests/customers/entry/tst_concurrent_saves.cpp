@@ -3,6 +3,8 @@
 // twice and no dependent row is missing. The counts are printed; the budgets are asserted.
 
 #include "core/baseinfo/OptionLists.h"
+#include "core/data/AppDatabase.h"
+#include "core/schema/SchemaTables.h"
 #include "core/session/FirstAdmin.h"
 #include "customers/entry/NewCustomerEntry.h"
 #include "customers/tst_customers_fixture.h"
@@ -157,6 +159,7 @@ private Q_SLOTS:
     void theSameCustomerIsStoredOnce();
     void optionValuesLandWithConsecutiveIds();
     void firstStartMakesOneAdministrator();
+    void firstConnectionsToANewDatabase();
     void tableLockBelongsToATransaction();
 };
 
@@ -287,6 +290,48 @@ void TestConcurrentSaves::firstStartMakesOneAdministrator()
             QCOMPARE(o.text, firstAdminNotEmptyMessage());
     }
     QCOMPARE(rowCount(database.db(), QStringLiteral("SELECT COUNT(*) FROM users")), 1);
+}
+
+// Eight programs making their first connection to a new database at once: one installs the
+// tables while the others wait; then one of them makes the administrator.
+void TestConcurrentSaves::firstConnectionsToANewDatabase()
+{
+    TestDatabase database(TestDatabase::Content::Empty);
+    const ConnectionSettings settings = database.settings();
+    Tally tally;
+    std::barrier start(everyone);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < everyone; ++w) {
+        threads.emplace_back([&, w] {
+            start.arrive_and_wait();
+            try {
+                std::unique_ptr<Database> db = openAppDatabase(settings);
+                const qint64 id = createFirstAdministrator(
+                    *db, QStringLiteral("admin%1").arg(w), QStringLiteral("管理员%1").arg(w),
+                    QStringLiteral("pw"), QStringLiteral("pw"));
+                tally.add({Outcome::Landed, id, {}});
+            } catch (const FirstAdminRefused& refused) {
+                tally.add({Outcome::Refused, 0, refused.message()});
+            } catch (const std::exception& e) {
+                tally.add({Outcome::Failed, 0, QString::fromUtf8(e.what())});
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    printCounts("first connections of 8 programs to a new database", tally);
+    QVERIFY2(tally.failures().isEmpty(), qPrintable(tally.failures().join(QLatin1Char('\n'))));
+    QCOMPARE(tally.count(Outcome::Landed), 1);
+    QCOMPARE(tally.count(Outcome::Refused), everyone - 1);
+    const std::unique_ptr<Database> db = openAppDatabase(settings);
+    QCOMPARE(rowCount(*db, QStringLiteral("SELECT COUNT(*) FROM users")), 1);
+    // The initial rows went in once.
+    const QList<schema::InitialRow> rows = schema::initialRows();
+    const auto options = std::count_if(rows.cbegin(), rows.cend(), [](const auto& row) {
+        return row.table == QLatin1String("items");
+    });
+    QVERIFY(options > 0);
+    QCOMPARE(rowCount(*db, QStringLiteral("SELECT COUNT(*) FROM items")), qint64(options));
 }
 
 void TestConcurrentSaves::tableLockBelongsToATransaction()
