@@ -36,6 +36,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <thread>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -211,6 +214,7 @@ struct Fixture {
     QStringList gridCaptions;
     std::unique_ptr<DataGrid> grid; // the console's grid, made once as the login makes it
     QImage screen{1200, 700, QImage::Format_ARGB32_Premultiplied}; // where the grid paints
+    ConnectionSettings settings = {}; // for paths that open connections of their own
 
     // Runs `work` inside a transaction that is rolled back: a writing path leaves the data as
     // it was for the next run.
@@ -265,6 +269,11 @@ struct Case {
     // Work inside `ours` that is not the path's own (a password hash): timed alone and taken
     // off.
     std::function<void(Fixture&)> apart = {};
+    // The path saves many records: its rows per second are shown beside its name.
+    bool throughput = false;
+    // When set, the rows the path must produce: fewer (a save that did not land) is a failure,
+    // however fast the rest were.
+    qint64 rowsExpected = 0;
 };
 
 // The customer console's statements: a rep's own leads as his console opens (tab 0, 全部), and
@@ -356,6 +365,67 @@ qint64 bareStatistics(Fixture& f, const QString& key, const QString& scope, cons
 QString dateKey(Fixture& f, const QString& column)
 {
     return f.db.dialect().datePart(Dialect::DatePart::Date, column);
+}
+
+// Reps saving new customers at the same moment, each on a connection of his own, released
+// together: the saves that landed. Their customers belong to a rep of their own, so the next run
+// (and the next benchmark) starts without them.
+constexpr int concurrentWriters = 8;
+constexpr int savesPerWriter = 25;
+const QString concurrentRep = QStringLiteral("并发写入");
+
+void removeConcurrentCustomers(Fixture& f)
+{
+    const QString theirs = QStringLiteral("custID IN (SELECT custID FROM customer WHERE xsdb = ?)");
+    Transaction tx(f.db);
+    for (const QString& table : {QStringLiteral("mywarn"), QStringLiteral("contact"),
+                                 QStringLiteral("ctcperson")})
+        f.db.exec(QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + theirs, {concurrentRep});
+    f.db.exec(QStringLiteral("DELETE FROM customer WHERE xsdb = ?"), {concurrentRep});
+    tx.commit();
+}
+
+qint64 concurrentNewCustomers(Fixture& f)
+{
+    static std::atomic<int> round{0};
+    const int thisRound = ++round;
+    std::atomic<qint64> landed{0};
+    std::barrier start(concurrentWriters);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < concurrentWriters; ++w) {
+        writers.emplace_back([&, w] {
+            std::unique_ptr<Database> db;
+            try {
+                db = openAppDatabase(f.settings);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "writer %d: %s\n", w, e.what());
+            }
+            start.arrive_and_wait();
+            if (!db)
+                return;
+            NewCustomerEntry entry(*db, concurrentRep);
+            for (int i = 0; i < savesPerWriter; ++i) {
+                const QString name = QStringLiteral("并发客户%1-%2-%3").arg(thisRound).arg(w).arg(i);
+                NewCustomerForm form = entry.blankForm(referenceDay());
+                form.namefull = name + QStringLiteral("有限公司");
+                form.nameshort = name;
+                form.keyman = QStringLiteral("联系人");
+                form.tel = QStringLiteral("099-%1%2%3").arg(thisRound).arg(w).arg(i, 3, 10, QLatin1Char('0'));
+                form.trackingRep = concurrentRep;
+                try {
+                    const auto result = entry.save(form, NewCustomerMode::Toolbar, 0, {true, name}, std::nullopt,
+                                                   QDateTime(referenceDay(), QTime(10, 0)));
+                    if (result.outcome == NewCustomerEntry::SaveResult::Outcome::Inserted)
+                        ++landed;
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "writer %d: %s\n", w, e.what());
+                }
+            }
+        });
+    }
+    for (std::thread& t : writers)
+        t.join();
+    return landed;
 }
 
 void registerCases(QList<Case>& cases)
@@ -520,6 +590,16 @@ void registerCases(QList<Case>& cases)
          {2, 0, 0},
          {},
          [](Fixture&) { PasswordHash::hash(benchPassword()); }});
+
+    // Every save lands (rows = 200), at 20 saves a second or more.
+    add({QStringLiteral("8 reps save 25 new customers each at once"),
+         concurrentNewCustomers,
+         {},
+         {0, 10000, 0},
+         removeConcurrentCustomers,
+         {},
+         true,
+         qint64(concurrentWriters) * savesPerWriter});
 }
 
 // ---- measuring ---------------------------------------------------------------------------------
@@ -770,6 +850,7 @@ int run(const QStringList& arguments)
     Database* db = dm.ADOConnection1();
     std::unique_ptr<BareSql> bare = BareSql::open(settings);
     Fixture f{dm, *db, *bare, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    f.settings = settings;
     f.manager = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 1")).toString();
     f.rep = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 2")).toString();
     const std::optional<LoginUser> user = authenticate(*db, QStringLiteral("manager"), benchPassword());
@@ -830,9 +911,14 @@ int run(const QStringList& arguments)
             met = false;
         if (c.budget.mib > 0 && mib > c.budget.mib)
             met = false;
-        allMet = allMet && met;
         const bool sameRows = !bareTiming || bareTiming->rows == ours.rows;
-        std::printf("| %s | %s%s | %s ms | %s ms | %s | %s | %s | %s MiB | %s | %s |\n", qPrintable(c.name),
+        const QString name = c.throughput && ours.best() > 0
+            ? c.name + QStringLiteral(" (%1 saves/s)").arg(qRound(ours.rows * 1000.0 / ours.best()))
+            : c.name;
+        if (c.rowsExpected > 0 && ours.rows != c.rowsExpected)
+            met = false;
+        allMet = allMet && met;
+        std::printf("| %s | %s%s | %s ms | %s ms | %s | %s | %s | %s MiB | %s | %s |\n", qPrintable(name),
                     qPrintable(QString::number(ours.rows)), sameRows ? "" : " (bare: differs)",
                     qPrintable(msText(ours.best())), qPrintable(msText(ours.median())),
                     bareTiming ? qPrintable(msText(bareTiming->best()) + QStringLiteral(" ms")) : "–",
