@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <atomic>
@@ -268,13 +269,18 @@ private Q_SLOTS:
         createCustomers(*writer);
         writer->exec(QStringLiteral("INSERT INTO customer (custID) VALUES (1)"));
 
+        // The reader stands inside a read of its own (its statement holds a snapshot); the
+        // writer does not wait for it, and the reader keeps seeing the rows it started with.
         auto reader = Database::open(s);
-        Transaction reading(*reader);
-        QCOMPARE(countRows(*reader, QStringLiteral("customer")), 1);
+        QSqlQuery reading = reader->query(QStringLiteral("SELECT custID FROM customer"));
+        QVERIFY(reading.next());
+        QElapsedTimer waited;
+        waited.start();
         writer->exec(QStringLiteral("INSERT INTO customer (custID) VALUES (2)"));
+        QVERIFY(waited.elapsed() < Database::lockWaitMs / 2);
         QCOMPARE(countRows(*writer, QStringLiteral("customer")), 2);
-        QCOMPARE(countRows(*reader, QStringLiteral("customer")), 1);
-        reading.commit();
+        QVERIFY(!reading.next());
+        reading.finish();
         QCOMPARE(countRows(*reader, QStringLiteral("customer")), 2);
     }
 
