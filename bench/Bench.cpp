@@ -274,6 +274,8 @@ struct Case {
     // When set, the rows the path must produce: fewer (a save that did not land) is a failure,
     // however fast the rest were.
     qint64 rowsExpected = 0;
+    // Not timed: after the last run, takes away what the path left in the database.
+    std::function<void(Fixture&)> cleanup = {};
 };
 
 // The customer console's statements: a rep's own leads as his console opens (tab 0, 全部), and
@@ -599,7 +601,8 @@ void registerCases(QList<Case>& cases)
          removeConcurrentCustomers,
          {},
          true,
-         qint64(concurrentWriters) * savesPerWriter});
+         qint64(concurrentWriters) * savesPerWriter,
+         removeConcurrentCustomers});
 }
 
 // ---- measuring ---------------------------------------------------------------------------------
@@ -888,6 +891,8 @@ int run(const QStringList& arguments)
             for (double& ms : ours.ms)
                 ms = std::max(0.0, ms - apart.best());
         }
+        if (c.cleanup)
+            c.cleanup(f);
         std::optional<Timing> bareTiming;
         if (replays(c.bare)) {
             bareTiming = measure(
