@@ -10,7 +10,10 @@
 #include "core/session/Login.h"
 #include "core/statistics/Statistics.h"
 #include "core/users/UserRename.h"
+#include "customers/console/CustomerAnalysis.h"
 #include "customers/console/CustomerConsoleQuery.h"
+#include "customers/contacts/ContactPersonQuery.h"
+#include "customers/contacts/ContactService.h"
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
 #include "platform/PasswordHash.h"
@@ -340,6 +343,29 @@ qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
     return grid.model()->rowCount();
 }
 
+// The manager's persons of the team, as the tab 联系人 lists them (by a search when one is given).
+BoundSql teamPersons(Fixture& f, const PersonSearch& search)
+{
+    Session session = sessionOf(f.managerUser, f.managerUser.username);
+    session.setViewScope(QStringLiteral("2"));
+    ContactPersonQuery query(f.db, session);
+    const std::optional<BoundSql> list =
+        search.name.isEmpty() && search.customer.isEmpty() && search.tel.isEmpty() ? query.defaultListing()
+                                                                                    : query.search(search);
+    if (!list)
+        throw DbError(QStringLiteral("the team view has no person listing"));
+    return *list;
+}
+
+qint64 openPersons(Fixture& f, const BoundSql& list)
+{
+    Dataset& ds = f.dm.ADOQuery8();
+    ds.open(list.sql, list.params);
+    const qint64 rows = ds.count();
+    ds.close();
+    return rows;
+}
+
 qint64 bareList(Fixture& f, const BoundSql& list)
 {
     return f.bare.rows(list.sql, list.params);
@@ -592,6 +618,45 @@ void registerCases(QList<Case>& cases)
          {2, 0, 0},
          {},
          [](Fixture&) { PasswordHash::hash(benchPassword()); }});
+
+    // The console's tab 联系人: the manager's default listing of the team's persons, and a search
+    // by a part of a name, into the tab's dataset.
+    add({QStringLiteral("persons of the team → Dataset"),
+         [](Fixture& f) { return openPersons(f, teamPersons(f, {})); },
+         [](Fixture& f) { return bareList(f, teamPersons(f, {})); },
+         {2, 0, 0}});
+    add({QStringLiteral("person search by a part of a name → Dataset"),
+         [](Fixture& f) { return openPersons(f, teamPersons(f, {QStringLiteral("张"), {}, {}})); },
+         [](Fixture& f) { return bareList(f, teamPersons(f, {QStringLiteral("张"), {}, {}})); },
+         {2, 0, 0}});
+
+    // A contact record saved with the last-contact rule for its customer.
+    add({QStringLiteral("contact record insert with the last-contact rule"),
+         [](Fixture& f) {
+             return f.rolledBack([&] {
+                 const qint64 custID = f.db.scalar(QStringLiteral("SELECT MIN(custID) FROM customer WHERE nowman = ?"), {f.rep}).toLongLong();
+                 NewContactRecord record;
+                 record.custID = custID;
+                 record.nameshort = QStringLiteral("客户");
+                 record.saywords = QStringLiteral("回访");
+                 ContactService(f.db, f.rep).insert(record, QDateTime(referenceDay(), QTime(10, 0)));
+                 return qint64(1);
+             });
+         },
+         {},
+         {0, 20, 0}});
+
+    // The customer analysis of the whole team by region (the tab 客户分析 of the manager).
+    add({QStringLiteral("customer analysis by region (whole team)"),
+         [](Fixture& f) {
+             Session session = sessionOf(f.managerUser, f.managerUser.username);
+             session.setViewScope(QStringLiteral("2"));
+             CustomerAnalysisFilter filter;
+             CustomerAnalysis(f.db, session).run(QStringLiteral("地区"), filter, f.dm.ADOQuery17());
+             return qint64(f.dm.ADOQuery17().count());
+         },
+         [](Fixture& f) { return bareStatistics(f, QStringLiteral("trim(city)"), QStringLiteral("1 = 1"), {}); },
+         {2, 0, 0}});
 
     // Every save lands (rows = 200), at 20 saves a second or more.
     add({QStringLiteral("8 reps save 25 new customers each at once"),

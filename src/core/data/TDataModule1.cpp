@@ -24,7 +24,7 @@ const DatasetDef definitions[] = {
     {u"ADOQuery5", u"orders", true, false},
     {u"ADOQuery6", u"source", false, false},
     {u"ADOQuery7", u"material", true, false},
-    {u"ADOQuery8", u"ctcperson", true, false},
+    {u"ADOQuery8", u"ctcperson", true, false, true},
     {u"ADOQuery9", u"saleswords", true, false},
     {u"ADOQuery10", u"productinfo", true, false},
     {u"ADOQuery11", u"powerwords", true, false},
