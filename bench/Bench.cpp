@@ -12,6 +12,7 @@
 #include "core/users/UserRename.h"
 #include "customers/console/CustomerAnalysis.h"
 #include "customers/console/CustomerConsoleQuery.h"
+#include "customers/console/CustomerLists.h"
 #include "customers/contacts/ContactPersonQuery.h"
 #include "customers/contacts/ContactService.h"
 #include "customers/entry/DuplicateCheck.h"
@@ -21,6 +22,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
+#include "platform/excel/XlsxListWriter.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 
@@ -343,6 +345,19 @@ qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
     return grid.model()->rowCount();
 }
 
+// A customer list opened as the console opens it and exported as 列表导出EXCEL writes it.
+qint64 exportList(Fixture& f, const BoundSql& list)
+{
+    Dataset& ds = f.dm.ADOQuery2();
+    ds.open(list.sql, list.params);
+    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("orbwell-bench-list.xlsx"));
+    XlsxListWriter::write(file, customerListExport(), ds);
+    const qint64 rows = ds.count();
+    ds.close();
+    QFile::remove(file);
+    return rows;
+}
+
 // The manager's persons of the team, as the tab 联系人 lists them (by a search when one is given).
 BoundSql teamPersons(Fixture& f, const PersonSearch& search)
 {
@@ -618,6 +633,16 @@ void registerCases(QList<Case>& cases)
          {2, 0, 0},
          {},
          [](Fixture&) { PasswordHash::hash(benchPassword()); }});
+
+    // 列表导出EXCEL of the tab 客户档案: the open list written to an .xlsx file.
+    add({QStringLiteral("personal customer list → .xlsx"),
+         [](Fixture& f) { return exportList(f, personalList(f)); },
+         {},
+         {0, 500, 0}});
+    add({QStringLiteral("team customer list → .xlsx"),
+         [](Fixture& f) { return exportList(f, teamList(f)); },
+         {},
+         {0, 10000, 300}});
 
     // The console's tab 联系人: the manager's default listing of the team's persons, and a search
     // by a part of a name, into the tab's dataset.
