@@ -12,6 +12,7 @@
 #include "customers/console/CustomerListButtons.h"
 #include "customers/contacts/PersonsTab.h"
 #include "customers/contacts/Tnewcontact.h"
+#include "customers/desk/ContactPlatform.h"
 #include "customers/entry/Tnewcustomer.h"
 #include "reports/drilldown/Toppthing.h"
 
@@ -29,6 +30,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
         installCustomerAnalysis(main, context, *installed.customerConsole);
     installed.customerLists =
         installCustomerListButtons(*installed.customerConsole, *installed.persons, context);
+    installed.contactPlatform = installContactPlatform(main, *installed.customerConsole, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Tnewcustomer"),
                                      [&main, &context](QWidget*, int tag) {

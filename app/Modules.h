@@ -4,6 +4,7 @@ namespace orb {
 
 class AppContext;
 class BaseInfoPanel;
+class ContactPlatform;
 class CustomerAnalysisTab;
 class CustomerConsole;
 class CustomerListButtons;
@@ -22,6 +23,7 @@ struct InstalledModules {
     PersonsTab* persons = nullptr; // the console's tab 联系人
     CustomerAnalysisTab* customerAnalysis = nullptr;
     CustomerListButtons* customerLists = nullptr; // 列表打印, 列表导出EXCEL of both tabs
+    ContactPlatform* contactPlatform = nullptr;
     LoginController* login = nullptr;
 };
 

@@ -42,6 +42,15 @@ void buildDisplayGrid(DataGrid& grid, GridKind kind, const QStringList& captions
     grid.setFrozenColumns(layout.frozen);
 }
 
+GridColumn fixedColumn(const char* field, const char* title, int width)
+{
+    GridColumn c;
+    c.field = QLatin1String(field);
+    c.title = QString::fromUtf8(title);
+    c.width = width;
+    return c;
+}
+
 GridColumn rowNumberColumn(const QString& idField)
 {
     const QColor purple = colourFromBgr(8388736);

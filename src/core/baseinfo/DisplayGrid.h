@@ -20,6 +20,8 @@ void buildDisplayGrid(DataGrid& grid, GridKind kind, const QStringList& captions
 // The first column of a console grid: the running number over the list's id field, in purple,
 // no title sort.
 GridColumn rowNumberColumn(const QString& idField);
+// A fixed column of a grid laid out in code: its field, caption (UTF-8) and width.
+GridColumn fixedColumn(const char* field, const char* title, int width);
 
 // The title and footer fonts and the title colour the console grids share.
 void applyConsoleGridLook(DataGrid& grid);

@@ -420,6 +420,16 @@ void Tmain::bringStartPageToFront()
     showPanel(ScrollBox24);
 }
 
+ContactPlatformContext Tmain::contactPlatformContext() const
+{
+    return platformSource_ ? platformSource_() : ContactPlatformContext{};
+}
+
+void Tmain::setContactPlatformSource(std::function<ContactPlatformContext()> source)
+{
+    platformSource_ = std::move(source);
+}
+
 QString Tmain::motivationLine(const QString& column)
 {
     Database* db = database();

@@ -2,6 +2,7 @@
 
 #include "core/baseinfo/GridColumns.h"
 #include "core/mainwindow/OpenerTable.h"
+#include "core/mainwindow/PlatformContext.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -125,6 +126,9 @@ public:
     void clearAddFlag(AddFlag flag);
     // The rep's motivation line of a powerwords column; empty without a row or a connection.
     QString motivationLine(const QString& column);
+    // The customer open on the contact platform; empty until the platform module provides it.
+    ContactPlatformContext contactPlatformContext() const;
+    void setContactPlatformSource(std::function<ContactPlatformContext()> source);
     // The start page's browser, made on first use.
     BrowserPane* WebBrowser2();
 
@@ -348,6 +352,7 @@ private:
     QWidget* loginBox_ = nullptr;
     FirstAdminPanel* firstAdmin_ = nullptr;
     std::function<void()> ender_;
+    std::function<ContactPlatformContext()> platformSource_;
     bool askBeforeClosing_ = true;
 };
 

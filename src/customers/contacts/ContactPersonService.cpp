@@ -145,12 +145,18 @@ QStringList ContactPersonService::personNames(qint64 custID)
 
 PersonPhones ContactPersonService::phonesOf(qint64 custID, const QString& name)
 {
+    return findPhones(custID, name).value_or(PersonPhones{});
+}
+
+std::optional<PersonPhones> ContactPersonService::findPhones(qint64 custID, const QString& name)
+{
     QSqlQuery row = db_.query(QStringLiteral("SELECT tel, fax, mobile, email FROM ctcperson "
                                              "WHERE custID = ? AND ctcname = ? ORDER BY ctcID"),
                               {custID, trimmedText(name)});
     if (!row.next())
-        return {};
-    return {trimmedValue(row.value(0)), trimmedValue(row.value(1)), trimmedValue(row.value(2)), trimmedValue(row.value(3))};
+        return std::nullopt;
+    return PersonPhones{trimmedValue(row.value(0)), trimmedValue(row.value(1)),
+                        trimmedValue(row.value(2)), trimmedValue(row.value(3))};
 }
 
 } // namespace orb

@@ -67,6 +67,8 @@ public:
     QStringList personNames(qint64 custID);
     // The numbers of the customer's person of that name; empty when there is no such person.
     PersonPhones phonesOf(qint64 custID, const QString& name);
+    // The same; nothing when there is no such person.
+    std::optional<PersonPhones> findPhones(qint64 custID, const QString& name);
 
 private:
     Database& db_;

@@ -27,13 +27,7 @@ namespace {
 QList<GridColumn> personColumns()
 {
     const QColor name = colourFromBgr(13630462);
-    auto column = [](const char* field, const char* title, int width) {
-        GridColumn c;
-        c.field = QLatin1String(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        return c;
-    };
+    const auto column = fixedColumn;
     GridColumn number = rowNumberColumn(QStringLiteral("ctcID"));
     number.alignment = Qt::AlignCenter;
     number.footer = GridFooter::fixedText(QStringLiteral("记录:"));
