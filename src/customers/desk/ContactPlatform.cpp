@@ -220,7 +220,7 @@ void ContactPlatform::refreshCustomerRow(const QVariantMap& written)
         return;
     for (auto it = written.cbegin(); it != written.cend(); ++it) {
         if (list.hasField(it.key()))
-            list.setStoredValue(row, it.key(), it.value());
+            list.setLoadedValue(row, it.key(), it.value());
     }
 }
 

@@ -569,24 +569,6 @@ void Dataset::setField(const QString& name, const QVariant& value)
     emit dataChanged(cell, cell);
 }
 
-void Dataset::setStoredValue(int row, const QString& name, const QVariant& value)
-{
-    const int index = requireField(name);
-    if (row < 0 || row >= rows_.size())
-        return;
-    const bool pending = (state_ == State::Edit || state_ == State::Insert) && row == currentRow_;
-    if (pending) {
-        // The value is the stored one now: a cancel goes back to it.
-        if (state_ == State::Edit && !dirty_.contains(index))
-            original_[index] = value;
-        if (dirty_.contains(index))
-            return;
-    }
-    rows_[row][index] = value;
-    const QModelIndex cell = createIndex(row, index);
-    emit dataChanged(cell, cell);
-}
-
 void Dataset::requireWritable() const
 {
     if (!db_)

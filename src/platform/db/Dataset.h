@@ -118,9 +118,6 @@ public:
     void cancel();
     // Deletes the current row from its table and from the list.
     bool remove();
-    // Puts a value that another writer has just stored into a loaded row, so that the views show
-    // it without reading the list again; nothing is written. A pending edit keeps its own values.
-    void setStoredValue(int row, const QString& name, const QVariant& value);
 
     // For a record that a service has written itself: the loaded list shows what is stored now
     // without reading the rows again. Neither touches the database; a pending edit of the row is
