@@ -202,9 +202,12 @@ void TestCallbackPlanner::leaveConfirmationAndFollowStep()
     QVERIFY_THROWS_EXCEPTION(UserRefusal, service().setBackdate(zhangCustomer, QStringLiteral("6月1日")));
     QCOMPARE(service().storedBackdate(zhangCustomer), day(17));
 
-    // backcust in every stored form.
+    // backcust in every stored form (an integer column on PostgreSQL holds no "True").
     QVERIFY(!service().confirmsLeaving());
-    for (const QVariant& set : {QVariant(1), QVariant(QStringLiteral("-1")), QVariant(QStringLiteral("True"))}) {
+    QVariantList forms = {QVariant(1), QVariant(-1)};
+    if (database_->engine() == SqlEngine::SQLite)
+        forms << QVariant(QStringLiteral("-1")) << QVariant(QStringLiteral("True"));
+    for (const QVariant& set : forms) {
         db().exec(QStringLiteral("UPDATE users SET backcust = ? WHERE xsdb = ?"), {set, zhang});
         QVERIFY2(service().confirmsLeaving(), qPrintable(set.toString()));
     }

@@ -104,6 +104,7 @@ public:
     Dataset& customers() { return gui_->dataModule1().ADOQuery2(); }
     Dataset& contacts() { return gui_->dataModule1().ADOQuery3(); }
     Dataset& persons() { return gui_->dataModule1().ADOQuery8(); }
+    SqlEngine engine() { return gui_->database().engine(); }
     // The program's connection once logged in, the test's own before.
     Database& db()
     {
@@ -320,7 +321,8 @@ void TestContactPlatform::leaveConfirmation_data()
 {
     QTest::addColumn<QVariant>("backcust");
     QTest::newRow("1") << QVariant(1);
-    QTest::newRow("-1") << QVariant(QStringLiteral("-1"));
+    QTest::newRow("-1") << QVariant(-1);
+    QTest::newRow("\"-1\"") << QVariant(QStringLiteral("-1"));
     QTest::newRow("True") << QVariant(QStringLiteral("True"));
 }
 
@@ -328,6 +330,8 @@ void TestContactPlatform::leaveConfirmation()
 {
     QFETCH(QVariant, backcust);
     PlatformFixture f;
+    if (backcust.typeId() == QMetaType::QString && f.engine() == SqlEngine::PostgreSQL)
+        QSKIP("an integer column on PostgreSQL holds no text");
     QVERIFY(f.login());
     f.db().exec(QStringLiteral("UPDATE users SET backcust = ? WHERE username = 'zhang'"), {backcust});
     f.openConsoleAt(zhangCustomer);
