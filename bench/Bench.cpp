@@ -15,6 +15,8 @@
 #include "customers/console/CustomerLists.h"
 #include "customers/contacts/ContactPersonQuery.h"
 #include "customers/contacts/ContactService.h"
+#include "customers/desk/CallbackPlanner.h"
+#include "customers/desk/ContactPlatformService.h"
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
 #include "platform/PasswordHash.h"
@@ -345,6 +347,17 @@ qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
     return grid.model()->rowCount();
 }
 
+// The rep's customer with the most contact records, where the platform has the most to read
+// (looked up once, outside the timed paths' own work).
+qint64 platformCustomer(Fixture& f)
+{
+    static const qint64 custID = f.db.scalar(QStringLiteral("SELECT custID FROM contact WHERE xsdb = ? GROUP BY custID "
+                                      "ORDER BY COUNT(*) DESC, custID LIMIT 1"),
+                       {f.rep})
+        .toLongLong();
+    return custID;
+}
+
 // A customer list opened as the console opens it and exported as 列表导出EXCEL writes it.
 qint64 exportList(Fixture& f, const BoundSql& list)
 {
@@ -665,6 +678,33 @@ void registerCases(QList<Case>& cases)
                  record.nameshort = QStringLiteral("客户");
                  record.saywords = QStringLiteral("回访");
                  ContactService(f.db, f.rep).insert(record, QDateTime(referenceDay(), QTime(10, 0)));
+                 return qint64(1);
+             });
+         },
+         {},
+         {0, 20, 0}});
+
+    // The contact platform on one of the rep's customers: the call-back proposal as it opens, and
+    // 保存 with a new contact record.
+    add({QStringLiteral("contact platform: call-back proposal on opening"),
+         [](Fixture& f) {
+             const qint64 custID = platformCustomer(f);
+             CallbackPlanner(f.db, f.rep).propose(custID, QStringLiteral("系统默认"), {}, referenceDay(), PlannerMode::Opening);
+             return qint64(1);
+         },
+         {},
+         {0, 10, 0}});
+    add({QStringLiteral("contact platform: 保存 with a contact record"),
+         [](Fixture& f) {
+             return f.rolledBack([&] {
+                 const qint64 custID = platformCustomer(f);
+                 NewContactRecord record;
+                 record.custID = custID;
+                 record.nameshort = QStringLiteral("客户");
+                 record.saywords = QStringLiteral("回访");
+                 ContactPlatformService(f.db, f.rep)
+                     .save(custID, referenceDay().addDays(7).toString(Qt::ISODate), record,
+                           QDateTime(referenceDay(), QTime(10, 0)));
                  return qint64(1);
              });
          },
