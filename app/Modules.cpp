@@ -13,6 +13,7 @@
 #include "customers/contacts/PersonsTab.h"
 #include "customers/contacts/Tnewcontact.h"
 #include "customers/desk/ContactPlatform.h"
+#include "customers/detail/Tcustinfo.h"
 #include "customers/entry/Tnewcustomer.h"
 #include "reports/drilldown/Toppthing.h"
 
@@ -42,6 +43,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
                                      [&main, &context](QWidget*, int) {
                                          openNewContact(&main, context);
                                      });
+
+    installCustinfo(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {
