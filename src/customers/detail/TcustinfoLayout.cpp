@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,6 +93,11 @@ Tcustinfo::Tcustinfo(const CustinfoContext& context, CustomerDetailMode mode, qi
     , detail_(std::make_unique<CustomerDetail>(*context.db, context.currentRep))
 {
     setModal(true);
+    // The window's size is fixed by its openers' screens; the fields take the small dialog font
+    // so that all ten user-defined fields fit beside the contact data.
+    QFont small = font();
+    small.setPixelSize(12);
+    setFont(small);
     buildForm();
 }
 
@@ -109,6 +115,7 @@ void Tcustinfo::buildForm()
     QFont titleFont = Label1->font();
     titleFont.setPointSize(titleFont.pointSize() + 4);
     titleFont.setBold(true);
+    titleFont.setPixelSize(18);
     Label1->setFont(titleFont);
     top->addWidget(Label1);
     Label183 = new QLabel(QStringLiteral("custID:"), this);
@@ -144,11 +151,11 @@ void Tcustinfo::buildForm()
     QWidget* page0 = TabSheets[0];
     auto* page = new QHBoxLayout(page0);
     page->setContentsMargins(2, 2, 2, 2);
-    page->addWidget(buildContactBox(page0), 4);
+    page->addWidget(buildContactBox(page0), 2);
     auto* right = new QVBoxLayout;
     right->addWidget(buildTrackingBox(page0));
     right->addWidget(buildClueBox(page0), 1);
-    page->addLayout(right, 7);
+    page->addLayout(right, 3);
 
     auto* memoPage = new QVBoxLayout(TabSheets[1]);
     Memo1 = new QPlainTextEdit(TabSheets[1]);
@@ -192,10 +199,10 @@ QWidget* Tcustinfo::buildContactBox(QWidget* page)
     auto add = [&](const char* caption, QWidget* field, QWidget* extra = nullptr) {
         grid->addWidget(captionLabel(QString::fromUtf8(caption), GroupBox1), row, 0);
         if (extra) {
-            grid->addWidget(field, row, 1);
-            grid->addWidget(extra, row, 2);
+            grid->addWidget(field, row, 1, 1, 4);
+            grid->addWidget(extra, row, 5);
         } else {
-            grid->addWidget(field, row, 1, 1, 2);
+            grid->addWidget(field, row, 1, 1, 5);
         }
         ++row;
     };
@@ -222,7 +229,7 @@ QWidget* Tcustinfo::buildContactBox(QWidget* page)
     add("e-mail：", edit(Edit18, "Edit18"));
     Image1 = new QToolButton(GroupBox1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setText(QStringLiteral("🌐"));
+    Image1->setIcon(Image1->style()->standardIcon(QStyle::SP_DriveNetIcon));
     Image1->setToolTip(QStringLiteral("新开网页游览"));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setAutoRaise(true);
@@ -239,14 +246,18 @@ QWidget* Tcustinfo::buildContactBox(QWidget* page)
         auto* colon = new QLabel(QStringLiteral("："), GroupBox1);
         colon->setObjectName(QStringLiteral("LabelC%1Colon").arg(i + 1));
         QComboBox* box = comboBox(QString::fromLatin1(fieldBoxNames[i]), GroupBox1);
-        grid->addWidget(captionPair(caption, colon, GroupBox1), row, 0);
-        grid->addWidget(box, row, 1, 1, 2);
-        ++row;
+        // Two to a line, so that all ten fit under the contact data.
+        const int line = row + i / 2;
+        const int column = (i % 2) * 3;
+        grid->addWidget(captionPair(caption, colon, GroupBox1), line, column);
+        grid->addWidget(box, line, column + 1, 1, 2);
         fieldCaptions.append(caption);
         fieldColons.append(colon);
         fieldBoxes.append(box);
     }
+    row += 5;
     grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
     grid->setRowStretch(row, 1);
     return GroupBox1;
 }
@@ -287,24 +298,24 @@ QWidget* Tcustinfo::buildTrackingBox(QWidget* page)
     put(0, 0, "交易状态：", combo(ComboBox3, "ComboBox3", false));
     ComboBox3->addItems({stepText(CustomerStep::Potential), stepText(CustomerStep::Closed)});
     put(0, 1, "客户关系：", combo(ComboBox12, "ComboBox12"));
-    put(0, 2, "客户分类：", combo(ComboBox13, "ComboBox13"));
-    put(1, 0, "跟踪状态：", combo(ComboBox18, "ComboBox18"));
+    put(1, 0, "客户分类：", combo(ComboBox13, "ComboBox13"));
+    put(1, 1, "跟踪状态：", combo(ComboBox18, "ComboBox18"));
     ComboBox18->addItems({QStringLiteral("线索跟踪"), QStringLiteral("商机跟踪"),
                           QStringLiteral("暂停跟踪")});
-    put(1, 1, "跟踪进程：", combo(ComboBox8, "ComboBox8"));
-    put(1, 2, "跟踪曲线：", combo(ComboBox9, "ComboBox9"));
-    put(2, 0, "收集日期：", dateField(Edit21, "Edit21", DateTimePicker1, "DateTimePicker1"));
-    put(2, 1, "收集人：", combo(ComboBox6, "ComboBox6"));
+    put(2, 0, "跟踪进程：", combo(ComboBox8, "ComboBox8"));
+    put(2, 1, "跟踪曲线：", combo(ComboBox9, "ComboBox9"));
+    put(3, 0, "收集日期：", dateField(Edit21, "Edit21", DateTimePicker1, "DateTimePicker1"));
+    put(3, 1, "收集人：", combo(ComboBox6, "ComboBox6"));
     ComboBox6->setEnabled(false);
-    put(2, 2, "开发日期：", dateField(Edit22, "Edit22", DateTimePicker2, "DateTimePicker2"));
-    put(3, 0, "开发人：", combo(ComboBox7, "ComboBox7"));
+    put(4, 0, "开发日期：", dateField(Edit22, "Edit22", DateTimePicker2, "DateTimePicker2"));
+    put(4, 1, "开发人：", combo(ComboBox7, "ComboBox7"));
     ComboBox7->setEnabled(false);
-    put(3, 1, "最近联系：", dateField(Edit26, "Edit26", DateTimePicker3, "DateTimePicker3"));
-    put(3, 2, "正跟踪人：", combo(ComboBox4, "ComboBox4"));
-    put(4, 0, "回访日期：", dateField(Edit5, "Edit5", DateTimePicker4, "DateTimePicker4"));
-    put(4, 1, "前跟踪人：", combo(ComboBox5, "ComboBox5"));
+    put(5, 0, "最近联系：", dateField(Edit26, "Edit26", DateTimePicker3, "DateTimePicker3"));
+    put(5, 1, "正跟踪人：", combo(ComboBox4, "ComboBox4"));
+    put(6, 0, "回访日期：", dateField(Edit5, "Edit5", DateTimePicker4, "DateTimePicker4"));
+    put(6, 1, "前跟踪人：", combo(ComboBox5, "ComboBox5"));
     ComboBox5->setEnabled(false);
-    Label11 = put(4, 2, "迟访设定：", combo(ComboBox11, "ComboBox11"));
+    Label11 = put(7, 0, "迟访设定：", combo(ComboBox11, "ComboBox11"));
     Label11->setObjectName(QStringLiteral("Label11"));
     Label11->hide();
     ComboBox11->hide();
@@ -319,9 +330,9 @@ QWidget* Tcustinfo::buildTrackingBox(QWidget* page)
     productLine->addWidget(Edit27, 3);
     productLine->addWidget(SpeedButton9);
     productLine->addWidget(ComboBox35, 2);
-    grid->addWidget(captionLabel(QStringLiteral("客户意向产品："), GroupBox2), 5, 0);
-    grid->addWidget(products, 5, 1, 1, 5);
-    for (int column : {1, 3, 5})
+    grid->addWidget(captionLabel(QStringLiteral("客户意向产品："), GroupBox2), 8, 0);
+    grid->addWidget(products, 8, 1, 1, 3);
+    for (int column : {1, 3})
         grid->setColumnStretch(column, 1);
     return GroupBox2;
 }
@@ -375,6 +386,12 @@ QWidget* Tcustinfo::buildClueBox(QWidget* page)
             grid->addWidget(edit, row, column + 1, 1, 3);
         }
     }
+    for (QLineEdit* edit : clueEdits)
+        edit->setMinimumWidth(56);
+    for (QToolButton* button : clueButtons)
+        button->setFixedWidth(26);
+    for (QComboBox* box : clueBoxes)
+        box->setMinimumContentsLength(2);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(5, 3);

@@ -496,6 +496,23 @@ void TestCustinfo::screenshots()
             {QStringLiteral("description"), QStringLiteral("ERP 二期")},
             {QStringLiteral("nameshort"), QStringLiteral("华信科技")}});
     auto w = f.window();
+    {
+        // Every field and clue captioned still fits the window.
+        f.db().exec(QStringLiteral("DELETE FROM fieldinfo"));
+        QVariantMap all;
+        for (int i = 1; i <= 12; ++i) {
+            all.insert(QStringLiteral("m%1").arg(i), QStringLiteral("线索%1").arg(i));
+            if (i <= 10)
+                all.insert(QStringLiteral("c%1").arg(i), QStringLiteral("字段%1").arg(i));
+        }
+        addRow(f.db(), QStringLiteral("fieldinfo"), all);
+        auto full = f.window();
+        QVERIFY(full->minimumSizeHint().height() <= 566);
+        QVERIFY(full->minimumSizeHint().width() <= 795);
+        QVERIFY(full->grab().save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("custinfo_full.png"))));
+        f.captionSome();
+    }
     const QDir dir(QCoreApplication::applicationDirPath());
     QVERIFY(w->grab().save(dir.filePath(QStringLiteral("custinfo_page0.png"))));
     w->PageControl1->setCurrentIndex(4);
