@@ -259,6 +259,18 @@ void TestCustinfo::listOpeners()
                           }),
              1);
     QCOMPARE(seen, zhaoCustomer);
+    // Mode 1: the contact platform's customer; none yet gives the message.
+    QCOMPARE(openAndClose([&] { navigator.openDialog("Tcustinfo", &f.main(), 1); }), 0);
+    QCOMPARE(lastMessage(), QStringLiteral("没有客户。"));
+    f.main().setContactPlatformSource([] {
+        ContactPlatformContext platform;
+        platform.custID = liCustomer;
+        return platform;
+    });
+    QCOMPARE(openAndClose([&] { navigator.openDialog("Tcustinfo", &f.main(), 1); },
+                          [&](Tcustinfo& w) { seen = w.customerId(); }),
+             1);
+    QCOMPARE(seen, liCustomer);
 }
 
 void TestCustinfo::loading()
