@@ -17,6 +17,7 @@
 #include "customers/contacts/ContactService.h"
 #include "customers/desk/CallbackPlanner.h"
 #include "customers/desk/ContactPlatformService.h"
+#include "customers/detail/CustomerDetail.h"
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
 #include "platform/PasswordHash.h"
@@ -549,6 +550,29 @@ void registerCases(QList<Case>& cases)
          },
          [](Fixture& f) { return bareList(f, f.team); },
          {0, 0, 0}});
+
+    // The detail window's busiest page: the contact records of the customer that has the most,
+    // oldest first, as the page lists them each time it is entered.
+    static qint64 detailCustomer = 0;
+    add({QStringLiteral("customer detail: contact-record page → Dataset"),
+         [](Fixture& f) {
+             Dataset& records = f.dm.ADOQuery25();
+             loadDetailPage(records, DetailPage::Contacts, detailCustomer);
+             return qint64(records.count());
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT * FROM contact WHERE custID = ? "
+                                               "ORDER BY contactdate, contactID"),
+                                {detailCustomer});
+         },
+         {3, 20, 0},
+         [](Fixture& f) {
+             if (detailCustomer == 0) {
+                 detailCustomer = f.db.scalar(QStringLiteral(
+                     "SELECT custID FROM contact GROUP BY custID ORDER BY count(*) DESC, custID "
+                     "LIMIT 1")).toLongLong();
+             }
+         }});
 
     add({QStringLiteral("new customer: duplicate check while typing (full name)"),
          [](Fixture& f) {
