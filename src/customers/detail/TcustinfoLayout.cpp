@@ -402,7 +402,7 @@ QWidget* Tcustinfo::buildClueBox(QWidget* page)
 
 namespace {
 
-struct ColumnSpec {
+struct ListColumn {
     const char* field;
     const char* title;
     int width;      // 0: the grid's default
@@ -410,12 +410,12 @@ struct ColumnSpec {
     bool centred;
 };
 
-GridColumn specColumn(const ColumnSpec& spec)
+GridColumn gridColumnOf(const ListColumn& row)
 {
-    GridColumn c = fixedColumn(spec.field, spec.title, spec.width > 0 ? spec.width : 80);
-    if (spec.colour)
-        c.background = colourFromBgr(spec.colour);
-    if (spec.centred)
+    GridColumn c = fixedColumn(row.field, row.title, row.width > 0 ? row.width : 80);
+    if (row.colour)
+        c.background = colourFromBgr(row.colour);
+    if (row.centred)
         c.alignment = Qt::AlignCenter;
     return c;
 }
@@ -423,7 +423,7 @@ GridColumn specColumn(const ColumnSpec& spec)
 // A list page: its caption, the grid with the row number over `idField` and the columns, the
 // footers, and the buttons when it has them.
 Tcustinfo::ListPage buildListPage(QWidget* sheet, int number, const char* caption,
-                                  const char* idField, std::initializer_list<ColumnSpec> columns,
+                                  const char* idField, std::initializer_list<ListColumn> columns,
                                   bool buttons)
 {
     Tcustinfo::ListPage list;
@@ -454,8 +454,8 @@ Tcustinfo::ListPage buildListPage(QWidget* sheet, int number, const char* captio
     GridColumn first = rowNumberColumn(QString::fromLatin1(idField));
     first.alignment = Qt::AlignCenter;
     gridColumns.append(first);
-    for (const ColumnSpec& spec : columns)
-        gridColumns.append(specColumn(spec));
+    for (const ListColumn& row : columns)
+        gridColumns.append(gridColumnOf(row));
     list.grid->setColumns(gridColumns);
     applyConsoleGridLook(*list.grid);
     layout->addWidget(list.grid, 1);
