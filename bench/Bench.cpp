@@ -565,7 +565,8 @@ void registerCases(QList<Case>& cases)
                                                "ORDER BY contactdate, contactID"),
                                 {detailCustomer});
          },
-         {3, 20, 0},
+         // Well under a millisecond, where a ratio measures the dataset's fixed cost only.
+         {0, 5, 0},
          [](Fixture& f) {
              if (detailCustomer == 0) {
                  detailCustomer = f.db.scalar(QStringLiteral(
