@@ -551,29 +551,21 @@ void registerCases(QList<Case>& cases)
          [](Fixture& f) { return bareList(f, f.team); },
          {0, 0, 0}});
 
-    // The detail window's busiest page: the contact records of the customer that has the most,
-    // oldest first, as the page lists them each time it is entered.
-    static qint64 detailCustomer = 0;
+    // The detail window's busiest page: the contact records of the rep's customer that has the
+    // most, oldest first, as the page lists them each time it is entered.
     add({QStringLiteral("customer detail: contact-record page → Dataset"),
          [](Fixture& f) {
              Dataset& records = f.dm.ADOQuery25();
-             loadDetailPage(records, DetailPage::Contacts, detailCustomer);
+             loadDetailPage(records, DetailPage::Contacts, platformCustomer(f));
              return qint64(records.count());
          },
          [](Fixture& f) {
              return f.bare.rows(QStringLiteral("SELECT * FROM contact WHERE custID = ? "
                                                "ORDER BY contactdate, contactID"),
-                                {detailCustomer});
+                                {platformCustomer(f)});
          },
          // Well under a millisecond, where a ratio measures the dataset's fixed cost only.
-         {0, 5, 0},
-         [](Fixture& f) {
-             if (detailCustomer == 0) {
-                 detailCustomer = f.db.scalar(QStringLiteral(
-                     "SELECT custID FROM contact GROUP BY custID ORDER BY count(*) DESC, custID "
-                     "LIMIT 1")).toLongLong();
-             }
-         }});
+         {0, 5, 0}});
 
     add({QStringLiteral("new customer: duplicate check while typing (full name)"),
          [](Fixture& f) {
