@@ -54,6 +54,20 @@ bool Shell::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+bool Shell::openTelUrl(const QString& dialString)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("tel"));
+    url.setPath(dialString.trimmed());
+    if (url.path().isEmpty() || !url.isValid())
+        return false;
+    if (shellState().on) {
+        shellState().opened.append(url);
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
 namespace {
 
 bool openLocal(const QFileInfo& info)

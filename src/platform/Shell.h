@@ -21,6 +21,10 @@ public:
     // A mail address as a mailto URL (built by QUrl, so the address cannot add header fields).
     static QUrl mailto(const QString& address);
 
+    // Hands a dial string to the desktop's telephone program as a tel: address. Only the dial
+    // line uses this; openUrl keeps refusing tel: addresses.
+    static bool openTelUrl(const QString& dialString);
+
     // Opens an existing local file (a help page, a document) in the desktop's viewer for it.
     static bool openLocalFile(const QString& path);
     // Opens an existing local folder in the desktop's file manager.

@@ -5,6 +5,7 @@
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
 #include "platform/fax/FaxSender.h"
+#include "platform/telephony/DialLine.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 
@@ -18,6 +19,7 @@ PlatformTestModes::PlatformTestModes()
     BrowserPane::setTestMode(true);
     Shell::setTestMode(true);
     FaxSender::setTestMode(true);
+    DialLine::setTestMode(true);
     Clock::release();
 }
 
@@ -29,6 +31,7 @@ PlatformTestModes::~PlatformTestModes()
     BrowserPane::setTestMode(false);
     Shell::setTestMode(false);
     FaxSender::setTestMode(false);
+    DialLine::setTestMode(false);
     Dataset::setErrorSink({});
     Clock::release();
 }

@@ -8,6 +8,7 @@
 #include "customers/contacts/ContactService.h"
 #include "customers/entry/Tnewcustomer.h"
 #include "customers/telephony/DialMode.h"
+#include "customers/telephony/TfrmTAPICall.h"
 #include "platform/Clock.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ComboBoxes.h"
@@ -230,6 +231,19 @@ void Tnewcontact::SpeedButton3Click()
 void Tnewcontact::SpeedButton55Click()
 {
     close();
+}
+
+// The dial window opened here belongs to this window and closes with it.
+void Tnewcontact::SpeedButton224Click()
+{
+    dialNumber(Edit180->text(), ComboBox288->currentText(), this,
+               {context_.db, context_.currentRep});
+}
+
+void Tnewcontact::SpeedButton5Click()
+{
+    dialNumber(Label106->text(), ComboBox288->currentText(), this,
+               {context_.db, context_.currentRep});
 }
 
 } // namespace orb

@@ -55,6 +55,8 @@ public:
     void ComboBox39Change();   // 联系人, typed or chosen
     void ComboBox40Change();   // a phrase chosen
     void SpeedButton53Click(); // "<<" beside 联系结果
+    void SpeedButton224Click(); // dials 电话
+    void SpeedButton5Click();   // dials 手机
 
     // The hidden customer id as a number; nothing while no customer is found.
     std::optional<qint64> customerId() const;

@@ -95,6 +95,8 @@ void Tnewcontact::connectHandlers()
     connect(SpeedButton4, &QToolButton::clicked, this, &Tnewcontact::SpeedButton4Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &Tnewcontact::SpeedButton3Click);
     connect(SpeedButton53, &QToolButton::clicked, this, &Tnewcontact::SpeedButton53Click);
+    connect(SpeedButton224, &QToolButton::clicked, this, &Tnewcontact::SpeedButton224Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &Tnewcontact::SpeedButton5Click);
     // The look-ups answer the user's typing and choosing only, never the program's own writes.
     onUserChange(ComboBox1, this, &Tnewcontact::ComboBox1Change);
     onUserChange(ComboBox39, this, &Tnewcontact::ComboBox39Change);

@@ -14,6 +14,7 @@
 #include "customers/desk/ContactPlatformService.h"
 #include "customers/desk/Tback_cust.h"
 #include "customers/telephony/DialMode.h"
+#include "customers/telephony/TfrmTAPICall.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
@@ -533,6 +534,20 @@ ContactPlatform* installContactPlatform(Tmain& main, CustomerConsole& console, A
                       {QStringLiteral("aa25"), QStringLiteral("SpeedButton_neworder"),
                        Governs::Enabled}});
     return platform;
+}
+
+// --- Dialling ------------------------------------------------------------------------------------
+
+void ContactPlatform::SpeedButton343Click()
+{
+    dialNumber(Edit180->text(), ComboBox288->currentText(), &main_,
+               {context_.database(), context_.session().currentRep()});
+}
+
+void ContactPlatform::SpeedButton358Click()
+{
+    dialNumber(Label106->text(), ComboBox288->currentText(), &main_,
+               {context_.database(), context_.session().currentRep()});
 }
 
 } // namespace orb

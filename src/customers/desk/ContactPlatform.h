@@ -72,6 +72,8 @@ public:
     void SpeedButton241Click(); // 发传真
     void SpeedButton_productinfoClick(); // 销售信息
     void SpeedButton_saleswordsClick();  // 话术支持
+    void SpeedButton343Click(); // dials 电话
+    void SpeedButton358Click(); // dials 手机
 
     // 1 after opening and 添加: the next 保存 records a contact.
     int contactRecordPending = 0;

@@ -269,6 +269,8 @@ void ContactPlatform::connectHandlers()
         {SpeedButton241, &ContactPlatform::SpeedButton241Click},
         {SpeedButton_productinfo, &ContactPlatform::SpeedButton_productinfoClick},
         {SpeedButton_saleswords, &ContactPlatform::SpeedButton_saleswordsClick},
+        {SpeedButton343, &ContactPlatform::SpeedButton343Click},
+        {SpeedButton358, &ContactPlatform::SpeedButton358Click},
     };
     for (const auto& [button, handler] : clicks)
         connect(button, &QToolButton::clicked, this, handler);

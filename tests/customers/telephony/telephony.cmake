@@ -1,2 +1,4 @@
 # The fax dialog and its back-end, with fake sendfax and converter scripts.
 orbwell_test(customers_fax SOURCES tst_fax.cpp)
+# The dial window and the dial buttons, on a modem over a pseudo-terminal and the test line.
+orbwell_test(customers_dial_window SOURCES tst_dial_window.cpp LABELS db)
