@@ -15,6 +15,7 @@
 #include "customers/desk/ContactPlatform.h"
 #include "customers/detail/Tcustinfo.h"
 #include "customers/entry/Tnewcustomer.h"
+#include "customers/telephony/Tcallcome.h"
 #include "reports/drilldown/Toppthing.h"
 
 namespace orb {
@@ -32,6 +33,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.customerLists =
         installCustomerListButtons(*installed.customerConsole, *installed.persons, context);
     installed.contactPlatform = installContactPlatform(main, *installed.customerConsole, context);
+    installCallcome(main, *installed.customerConsole, *installed.contactPlatform, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Tnewcustomer"),
                                      [&main, &context](QWidget*, int tag) {

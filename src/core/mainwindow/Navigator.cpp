@@ -144,6 +144,20 @@ bool Navigator::openDialog(const QString& dialog, QWidget* owner, int tag)
     return true;
 }
 
+void Navigator::setCustomerOpener(const QString& platform, CustomerOpener opener)
+{
+    customerOpeners_.insert(platform, std::move(opener));
+}
+
+bool Navigator::openForCustomer(const QString& platform, qint64 custID)
+{
+    const auto found = customerOpeners_.constFind(platform);
+    if (found == customerOpeners_.constEnd() || !*found)
+        return false;
+    (*found)(custID);
+    return true;
+}
+
 bool Navigator::openToolbarDialog(const QString& button)
 {
     const ToolbarOpener* row = findToolbarOpener(button);

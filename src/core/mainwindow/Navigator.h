@@ -66,6 +66,12 @@ public:
     bool openDialog(const QString& dialog, QWidget* owner, int tag);
     bool openToolbarDialog(const QString& button);
 
+    // The working platforms of other subsystems opened on one customer (the opportunity
+    // platform), registered by their modules under a name. Until then opening one does nothing.
+    using CustomerOpener = std::function<void(qint64 custID)>;
+    void setCustomerOpener(const QString& platform, CustomerOpener opener);
+    bool openForCustomer(const QString& platform, qint64 custID);
+
     // A module's close button: the module closes its list, the start page comes to the front.
     void closeModule(const QString& panel);
 
@@ -77,6 +83,7 @@ private:
     Tmain& main_;
     QHash<QString, ModuleHooks> hooks_;
     QHash<QString, DialogOpener> dialogs_;
+    QHash<QString, CustomerOpener> customerOpeners_;
 };
 
 } // namespace orb

@@ -390,6 +390,17 @@ void Tmain::connectEntry(const QString& button, QObject* context, std::function<
         connect(entry, &QAbstractButton::clicked, context, [handler = std::move(handler)] { handler(); });
 }
 
+void Tmain::connectStripPicture(const QString& picture, QObject* context,
+                                std::function<void()> handler)
+{
+    auto* label = Label7->findChild<QLabel*>(picture);
+    if (!label)
+        return;
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(this);
+    stripClicks_.insert(label, {context, std::move(handler)});
+}
+
 BrowserPane* Tmain::WebBrowser2()
 {
     if (!startBrowser_) {
@@ -602,6 +613,11 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event)
             Image_upClick();
         else if (watched == Image_down)
             Image_downClick();
+        else if (const auto click = stripClicks_.constFind(watched);
+                 click != stripClicks_.constEnd() && click->context && click->handler) {
+            const std::function<void()> handler = click->handler;
+            handler();
+        }
         return false;
     }
     if (type != QEvent::MouseMove && type != QEvent::Enter)

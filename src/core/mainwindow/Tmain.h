@@ -118,6 +118,9 @@ public:
     // Runs `handler` when the menu or page-list entry (a button of this window, by its name) is
     // clicked; `context` ends the connection when it goes.
     void connectEntry(const QString& button, QObject* context, std::function<void()> handler);
+    // Runs `handler` when a picture of the left strip (Image_tel, Image_task, …, by its name) is
+    // clicked; `context` ends the connection when it goes.
+    void connectStripPicture(const QString& picture, QObject* context, std::function<void()> handler);
     void hidePopup(Popup popup);
     void hideAllPopups();
     void showPopup(QWidget* popup);
@@ -348,6 +351,11 @@ private:
     std::unique_ptr<Navigator> navigator_;
     Marquee* marquee_ = nullptr;
     QPointer<BrowserPane> startBrowser_;
+    struct StripClick {
+        QPointer<QObject> context;
+        std::function<void()> handler;
+    };
+    QHash<QObject*, StripClick> stripClicks_;
     QWidget* startBody_ = nullptr;
     QWidget* loginBox_ = nullptr;
     FirstAdminPanel* firstAdmin_ = nullptr;

@@ -1,5 +1,6 @@
 #include "customers/entry/Tchecksame.h"
 
+#include "customers/console/FoundCustomersGrid.h"
 #include "customers/records/CustomerService.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
@@ -20,7 +21,7 @@ QString Tchecksame::caption()
 
 QColor Tchecksame::ownCustomerColour()
 {
-    return colourFromBgr(16774120);
+    return orb::ownCustomerColour();
 }
 
 Tchecksame::Tchecksame(Dataset& found, DuplicateField field, const QString& currentRep,
@@ -62,37 +63,20 @@ Tchecksame::Tchecksame(Dataset& found, DuplicateField field, const QString& curr
     SpeedButton1->setVisible(DuplicateCheck::offersApply(field));
     connect(SpeedButton1, &QPushButton::clicked, this, &Tchecksame::SpeedButton1Click);
 
-    auto column = [](const char* name, const char* title, int width) {
-        GridColumn c;
-        c.field = QString::fromLatin1(name);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        c.titleButton = false;
-        return c;
-    };
-    GridColumn number = column("custID", "序号", 40);
-    number.rowNumber = true;
-    QList<GridColumn> columns = {number, column("namefull", "客户全称", 250),
-                                 column("nameshort", "客户简称", 120)};
+    QList<GridColumn> columns = {rowNumberColumn(40), fixedColumn("namefull", "客户全称", 250),
+                                 fixedColumn("nameshort", "客户简称", 120)};
     const QString extra = DuplicateCheck::extraColumn(field);
     if (extra == QStringLiteral("tel"))
-        columns.append(column("tel", "电话", 120));
+        columns.append(fixedColumn("tel", "电话", 120));
     else if (extra == QStringLiteral("email"))
-        columns.append(column("email", "EMAIL", 130));
+        columns.append(fixedColumn("email", "EMAIL", 130));
     else if (extra == QStringLiteral("website"))
-        columns.append(column("website", "网址", 130));
-    columns.append(column("city", "地区", 50));
-    columns.append(column("nowman", "销售代表", 80));
+        columns.append(fixedColumn("website", "网址", 130));
+    columns.append(fixedColumn("city", "地区", 50));
+    columns.append(fixedColumn("nowman", "销售代表", 80));
     DBGridEh1->setColumns(columns);
 
-    const QString rep = trimmedText(currentRep);
-    const QColor own = ownCustomerColour();
-    DBGridEh1->setCellStyler([rep, own](const CellContext& cell, CellStyle& style) {
-        const auto* rows = qobject_cast<const Dataset*>(cell.model);
-        if (rows && trimmedText(rows->fieldValue(cell.sourceRow, QStringLiteral("nowman")).toString())
-                        == rep)
-            style.background = own;
-    });
+    markOwnCustomers(*DBGridEh1, currentRep);
     DBGridEh1->setDataModel(&found);
     centreOnDesktop(this);
 }

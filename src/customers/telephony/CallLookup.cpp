@@ -1,0 +1,115 @@
+#include "customers/telephony/CallLookup.h"
+
+#include "customers/records/CustomerService.h"
+#include "customers/records/ReminderTime.h"
+#include "platform/TrimmedText.h"
+#include "platform/UserRefusal.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/IdAllocator.h"
+
+#include <QSqlQuery>
+
+namespace orb {
+
+QString CallLookup::notOwnText() { return QStringLiteral("只能跟踪自已的客户"); }
+QString CallLookup::poolText()
+{
+    return QStringLiteral("该客户在共享池中,没有跟踪人,不能设置提醒。");
+}
+QString CallLookup::closeQuestion() { return QStringLiteral(" 已设置了提醒,要关闭快速查询来电吗 ？"); }
+QString CallLookup::closeCaption() { return QStringLiteral("提示"); }
+
+CallLookup::CallLookup(Database& db, const QString& currentRep)
+    : db_(db)
+    , rep_(trimmedText(currentRep))
+{
+}
+
+std::optional<BoundSql> CallLookup::search(const QString& tel, const QString& name) const
+{
+    const QString phone = trimmedText(tel);
+    const QString customer = trimmedText(name);
+    if (phone.isEmpty() && customer.isEmpty())
+        return std::nullopt;
+    const Dialect& dialect = db_.dialect();
+    BoundSql statement;
+    statement.sql = QStringLiteral("SELECT custID, namefull, nameshort, nowman, followstate, city "
+                                   "FROM customer WHERE custID <> 0");
+    if (!phone.isEmpty()) {
+        statement.sql += QStringLiteral(" AND ") + dialect.containsCondition(QStringLiteral("tel"));
+        statement.params.append(Dialect::containsPattern(phone));
+    }
+    if (!customer.isEmpty()) {
+        statement.sql += QStringLiteral(" AND (%1 OR %2)")
+                             .arg(dialect.containsCondition(QStringLiteral("namefull")),
+                                  dialect.containsCondition(QStringLiteral("nameshort")));
+        statement.params.append(Dialect::containsPattern(customer));
+        statement.params.append(Dialect::containsPattern(customer));
+    }
+    statement.sql += QStringLiteral(" ORDER BY custID");
+    return statement;
+}
+
+QString CallLookup::memoWithCallLine(const QString& memo, const QDate& today, const QString& rep)
+{
+    QString text = memo;
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    return text + QLatin1Char('\n') + today.toString(QStringLiteral("yyyy-MM-dd"))
+        + QStringLiteral(" 来电   ------") + trimmedText(rep);
+}
+
+qint64 CallLookup::remind(qint64 custID, const QString& memo, const QDateTime& now)
+{
+    QSqlQuery row = db_.query(QStringLiteral("SELECT namefull, nowman, followstate FROM customer "
+                                             "WHERE custID = ?"),
+                              {custID});
+    if (!row.next())
+        throw UserRefusal(QStringLiteral("没有这个客户。"));
+    const QString namefull = trimmedValue(row.value(0));
+    const QString owner = trimmedValue(row.value(1));
+    const QString state = trimmedValue(row.value(2));
+    // Nobody's reminder list shows a pool's reminders.
+    if (owner.isEmpty() || isPoolMarker(owner))
+        throw UserRefusal(poolText());
+
+    QString kind;
+    qint64 optyID = 0;
+    const std::optional<FollowState> follow = followStateFromText(state);
+    if (follow == FollowState::Lead || follow == FollowState::Paused) {
+        kind = QStringLiteral("客户跟踪");
+    } else if (follow == FollowState::Opportunity) {
+        kind = QStringLiteral("商机跟踪");
+        QSqlQuery first = db_.query(QStringLiteral("SELECT optyID FROM opportunity WHERE custID = ? "
+                                                   "ORDER BY optyID"),
+                                    {custID});
+        if (first.next())
+            optyID = first.value(0).toLongLong();
+    }
+
+    const ReminderMoment due = reminderMomentAfter(now);
+    return IdAllocator::insertWithNextId(
+        db_, QStringLiteral("mywarn"), QStringLiteral("id"), [&](qint64 id) {
+            db_.exec(QStringLiteral("INSERT INTO mywarn (id, xsdb, tsdate, tstime, tstext, custID, "
+                                    "optyID, orderID, namefull, state, warntext) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {id, owner, due.date, due.time, kind, custID, optyID, 0, namefull,
+                      QStringLiteral("正进行"), trimmedText(memo)});
+        });
+}
+
+CallLookup::Track CallLookup::track(const QString& nowman, const QString& followstate) const
+{
+    if (trimmedText(nowman) != rep_)
+        throw UserRefusal(notOwnText());
+    const std::optional<FollowState> follow = followStateFromText(trimmedText(followstate));
+    if (follow == FollowState::Lead || follow == FollowState::Paused)
+        return Track::ContactPlatform;
+    if (follow == FollowState::Opportunity)
+        return Track::OpportunityPlatform;
+    return Track::Nothing;
+}
+
+} // namespace orb
