@@ -9,6 +9,7 @@
 #include "customers/contacts/TcontactmanForm.h"
 #include "customers/contacts/Tnewcontact.h"
 #include "customers/contacts/Tnewcontact1.h"
+#include "customers/telephony/TfrmTAPICall.h"
 #include "customers/contacts/tst_contacts_fixture.h"
 #include "core/baseinfo/OptionLists.h"
 #include "customers/entry/Tnewcustomer.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void newContactFindsAndSaves();
     void newContactUnknownName();
     void newContactAddsACustomer();
+    void newContactDialButtons();
     void newContactScreenshot();
     void newContact1_data();
     void newContact1();
@@ -250,6 +252,26 @@ void TestContactDialogs::newContactUnknownName()
     QVERIFY(w.SpeedButton1->isEnabled());
     QCOMPARE(w.Memo3->toPlainText(), QStringLiteral("内容"));
 
+}
+
+// 本地电话 dials the shown number in a dial window that belongs to this window.
+void TestContactDialogs::newContactDialButtons()
+{
+    auto* w = new Tnewcontact(entryContext(), NewContactMode::Toolbar);
+    w->show();
+    w->ComboBox288->setCurrentText(QStringLiteral("本地电话"));
+    w->Edit180->setText(QStringLiteral("010-6234 5678"));
+    w->SpeedButton224->click();
+    TfrmTAPICall* dial = TfrmTAPICall::current();
+    QVERIFY(dial);
+    QCOMPARE(dial->EditPhone->text(), QStringLiteral("01062345678"));
+    QCOMPARE(dial->parentWidget(), w);
+    w->Label106->setText(QStringLiteral("138 1111 2222"));
+    w->SpeedButton5->click();
+    QCOMPARE(TfrmTAPICall::current(), dial);
+    QCOMPARE(dial->EditPhone->text(), QStringLiteral("13811112222"));
+    delete w;
+    QVERIFY(!TfrmTAPICall::current());
 }
 
 void TestContactDialogs::newContactAddsACustomer()

@@ -14,8 +14,10 @@
 #include "customers/contacts/tst_contacts_fixture.h"
 #include "customers/desk/ContactPlatform.h"
 #include "customers/desk/Tback_cust.h"
+#include "customers/telephony/TfrmTAPICall.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
+#include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
@@ -25,6 +27,7 @@
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -151,6 +154,7 @@ private Q_SLOTS:
     void reminderDateIsKept();
     void openingFromThePersonsTab();
     void otherWindowsAndRights();
+    void dialButtonsDialTheShownNumbers();
 };
 
 void TestContactPlatform::openingShowsTheCustomer()
@@ -618,6 +622,33 @@ void TestContactPlatform::otherWindowsAndRights()
     f.main().applyRights(granted + QSet<QString>{QStringLiteral("aa4"), QStringLiteral("aa25")});
     QVERIFY(f.console().SpeedButton45->isEnabled());
     QVERIFY(p.SpeedButton_neworder->isEnabled());
+}
+
+// The rep's default here is 网络电话: the program gets account, password and the digits; with
+// 本地电话 the mobile goes into the dial window.
+void TestContactPlatform::dialButtonsDialTheShownNumbers()
+{
+    PlatformFixture f;
+    f.db().exec(QStringLiteral("UPDATE users SET phoneuser = ?, phonepass = ? WHERE username = ?"),
+                {QStringLiteral("zs01"), QStringLiteral("pw"), QStringLiteral("zhang")});
+    Settings::open()->setValue(QStringLiteral("phone/program"), QStringLiteral("/opt/phone/phone"));
+    QVERIFY(f.login());
+    f.openPlatformOn(zhangCustomer);
+    ContactPlatform& p = f.platform();
+    QCOMPARE(p.ComboBox288->currentText(), QStringLiteral("网络电话"));
+    p.SpeedButton343->click();
+    QCOMPARE(Shell::started().size(), 1);
+    QCOMPARE(Shell::started().first().arguments,
+             QStringList({QStringLiteral("zs01"), QStringLiteral("pw"), QStringLiteral("01062345678")}));
+
+    p.ComboBox288->setCurrentText(QStringLiteral("本地电话"));
+    p.SpeedButton358->click();
+    TfrmTAPICall* dial = TfrmTAPICall::current();
+    QVERIFY(dial);
+    QCOMPARE(dial->EditPhone->text(), QStringLiteral("13811112222"));
+    QVERIFY(dial->CheckIP->isChecked());
+    QCOMPARE(dial->parentWidget(), &f.main());
+    delete dial;
 }
 
 QTEST_MAIN(TestContactPlatform)
