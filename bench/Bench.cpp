@@ -20,6 +20,7 @@
 #include "customers/detail/CustomerDetail.h"
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
+#include "customers/telephony/CallLookup.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -566,6 +567,26 @@ void registerCases(QList<Case>& cases)
          },
          // Well under a millisecond, where a ratio measures the dataset's fixed cost only.
          {0, 5, 0}});
+
+    // Every customer is searched: a contains pattern cannot use an index, so the scan is the
+    // cost, and the program must add little to it.
+    add({QStringLiteral("incoming call: customers whose telephone contains 4567"),
+         [](Fixture& f) {
+             const std::optional<BoundSql> search =
+                 CallLookup(f.db, f.repUser.username).search(QStringLiteral("4567"), {});
+             Dataset& found = f.dm.ADOQuery33();
+             found.open(search->sql, search->params);
+             const qint64 rows = found.count();
+             found.close();
+             return rows;
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT custID, namefull, nameshort, nowman, followstate, "
+                                               "city FROM customer WHERE custID <> 0 AND tel LIKE ? "
+                                               "ORDER BY custID"),
+                                {QStringLiteral("%4567%")});
+         },
+         {2, 0, 0}});
 
     add({QStringLiteral("new customer: duplicate check while typing (full name)"),
          [](Fixture& f) {
