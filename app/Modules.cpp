@@ -16,6 +16,7 @@
 #include "customers/detail/Tcustinfo.h"
 #include "customers/entry/Tnewcustomer.h"
 #include "customers/telephony/Tcallcome.h"
+#include "customers/telephony/Tfaxform.h"
 #include "reports/drilldown/Toppthing.h"
 
 namespace orb {
@@ -45,6 +46,13 @@ InstalledModules installModules(Tmain& main, AppContext& context)
                                      [&main, &context](QWidget*, int) {
                                          openNewContact(&main, context);
                                      });
+
+    // The contact platform's 发传真 (Tag 2) sends to the platform's customer and fax number. The
+    // other windows with a fax button pass their own customer to openFaxForm.
+    main.navigator().setDialogOpener(QStringLiteral("Tfaxform"), [&main](QWidget* owner, int tag) {
+        const ContactPlatformContext platform = main.contactPlatformContext();
+        openFaxForm(owner, tag, platform.nameshort, platform.fax);
+    });
 
     installCustinfo(main, context);
 

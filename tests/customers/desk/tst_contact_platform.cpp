@@ -13,6 +13,7 @@
 #include "customers/contacts/PersonsTab.h"
 #include "customers/contacts/tst_contacts_fixture.h"
 #include "customers/desk/ContactPlatform.h"
+#include "customers/telephony/Tfaxform.h"
 #include "customers/desk/Tback_cust.h"
 #include "customers/telephony/TfrmTAPICall.h"
 #include "platform/BrowserPane.h"
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void openingFromThePersonsTab();
     void otherWindowsAndRights();
     void dialButtonsDialTheShownNumbers();
+    void faxGoesToThePlatformsCustomer();
 };
 
 void TestContactPlatform::openingShowsTheCustomer()
@@ -626,6 +628,28 @@ void TestContactPlatform::otherWindowsAndRights()
 
 // The rep's default here is 网络电话: the program gets account, password and the digits; with
 // 本地电话 the mobile goes into the dial window.
+// 发传真 opens the fax window on the platform's customer and its fax number.
+void TestContactPlatform::faxGoesToThePlatformsCustomer()
+{
+    PlatformFixture f;
+    QVERIFY(f.login());
+    f.openPlatformOn(zhangCustomer);
+    ContactPlatform& p = f.platform();
+    p.Label104->setText(QStringLiteral("010-62345679"));
+    QString customer;
+    QString number;
+    whenModalShown([&](QWidget* window) {
+        auto* fax = qobject_cast<Tfaxform*>(window);
+        QVERIFY(fax);
+        customer = fax->LabelCustomer->text();
+        number = fax->EditFaxNo->text();
+        fax->close();
+    });
+    p.SpeedButton241->click();
+    QVERIFY(customer.contains(QStringLiteral("华信科技")));
+    QCOMPARE(number, QStringLiteral("010-62345679"));
+}
+
 void TestContactPlatform::dialButtonsDialTheShownNumbers()
 {
     PlatformFixture f;
