@@ -1,5 +1,6 @@
 #include "customers/console/FoundCustomersGrid.h"
 
+#include "core/baseinfo/DisplayGrid.h"
 #include "platform/TrimmedText.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
@@ -7,19 +8,16 @@
 
 namespace orb {
 
-GridColumn fixedColumn(const char* field, const char* title, int width)
+GridColumn unsortedColumn(const char* field, const char* title, int width)
 {
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
+    GridColumn c = fixedColumn(field, title, width);
     c.titleButton = false;
     return c;
 }
 
-GridColumn rowNumberColumn(int width)
+GridColumn foundRowNumberColumn(int width)
 {
-    GridColumn number = fixedColumn("custID", "序号", width);
+    GridColumn number = unsortedColumn("custID", "序号", width);
     number.rowNumber = true;
     return number;
 }

@@ -9,9 +9,9 @@ class DataGrid;
 // The small grids of customers that a check or a lookup found.
 
 // A column whose title does not sort.
-GridColumn fixedColumn(const char* field, const char* title, int width);
+GridColumn unsortedColumn(const char* field, const char* title, int width);
 // The first column, 序号: the running row number instead of the id.
-GridColumn rowNumberColumn(int width);
+GridColumn foundRowNumberColumn(int width);
 // The current rep's own customers (`nowman` = rep) on their light background (16774120).
 QColor ownCustomerColour();
 void markOwnCustomers(DataGrid& grid, const QString& currentRep);

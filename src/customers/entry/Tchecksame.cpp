@@ -63,17 +63,17 @@ Tchecksame::Tchecksame(Dataset& found, DuplicateField field, const QString& curr
     SpeedButton1->setVisible(DuplicateCheck::offersApply(field));
     connect(SpeedButton1, &QPushButton::clicked, this, &Tchecksame::SpeedButton1Click);
 
-    QList<GridColumn> columns = {rowNumberColumn(40), fixedColumn("namefull", "客户全称", 250),
-                                 fixedColumn("nameshort", "客户简称", 120)};
+    QList<GridColumn> columns = {foundRowNumberColumn(40), unsortedColumn("namefull", "客户全称", 250),
+                                 unsortedColumn("nameshort", "客户简称", 120)};
     const QString extra = DuplicateCheck::extraColumn(field);
     if (extra == QStringLiteral("tel"))
-        columns.append(fixedColumn("tel", "电话", 120));
+        columns.append(unsortedColumn("tel", "电话", 120));
     else if (extra == QStringLiteral("email"))
-        columns.append(fixedColumn("email", "EMAIL", 130));
+        columns.append(unsortedColumn("email", "EMAIL", 130));
     else if (extra == QStringLiteral("website"))
-        columns.append(fixedColumn("website", "网址", 130));
-    columns.append(fixedColumn("city", "地区", 50));
-    columns.append(fixedColumn("nowman", "销售代表", 80));
+        columns.append(unsortedColumn("website", "网址", 130));
+    columns.append(unsortedColumn("city", "地区", 50));
+    columns.append(unsortedColumn("nowman", "销售代表", 80));
     DBGridEh1->setColumns(columns);
 
     markOwnCustomers(*DBGridEh1, currentRep);

@@ -112,9 +112,9 @@ Tcallcome::Tcallcome(AppContext& context, CallcomeActions actions, QWidget* pare
     body->addWidget(create, 1, 1);
     body->setColumnStretch(0, 1);
 
-    DBGridEh2->setColumns({rowNumberColumn(30), fixedColumn("namefull", "客户全称", 200),
-                           fixedColumn("nameshort", "客户简称", 120), fixedColumn("city", "地区", 50),
-                           fixedColumn("nowman", "跟踪人", 60)});
+    DBGridEh2->setColumns({foundRowNumberColumn(30), unsortedColumn("namefull", "客户全称", 200),
+                           unsortedColumn("nameshort", "客户简称", 120), unsortedColumn("city", "地区", 50),
+                           unsortedColumn("nowman", "跟踪人", 60)});
     markOwnCustomers(*DBGridEh2, context_.session().currentRep());
 
     for (QWidget* field : std::initializer_list<QWidget*>{Edit21, Edit134, Memo1}) {
