@@ -2,6 +2,7 @@
 #include "customers/detail/Tcustinfo.h"
 
 #include "core/baseinfo/DisplayGrid.h"
+#include "customers/entry/CustomerFormParts.h"
 #include "customers/entry/Tnewcustomer.h" // DateButton
 #include "customers/records/CustomerService.h"
 #include "platform/grid/DataGrid.h"
@@ -24,12 +25,10 @@ namespace orb {
 
 namespace {
 
-QLabel* captionLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
+using customerform::appendButton;
+using customerform::captionLabel;
+using customerform::captionPair;
+using customerform::lineEdit;
 
 QComboBox* comboBox(const QString& name, QWidget* parent, bool editable = true)
 {
@@ -42,41 +41,11 @@ QComboBox* comboBox(const QString& name, QWidget* parent, bool editable = true)
     return box;
 }
 
-QLineEdit* lineEdit(const QString& name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
 void paint(QWidget* control, int bgr)
 {
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, colourFromBgr(bgr));
     control->setPalette(palette);
-}
-
-// A user-defined field's caption with its colon right beside it.
-QWidget* captionPair(QLabel* caption, QLabel* colon, QWidget* parent)
-{
-    auto* pair = new QWidget(parent);
-    auto* line = new QHBoxLayout(pair);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
-    line->addStretch(1);
-    caption->setParent(pair);
-    colon->setParent(pair);
-    line->addWidget(caption);
-    line->addWidget(colon);
-    return pair;
-}
-
-QToolButton* appendButton(const QString& name, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(QStringLiteral("<<"));
-    return button;
 }
 
 constexpr int edit1Colour = 16769476;

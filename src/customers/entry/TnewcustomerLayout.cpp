@@ -1,6 +1,7 @@
 // Building the new-customer dialog's controls; the handlers are in Tnewcustomer.cpp.
 #include "customers/entry/Tnewcustomer.h"
 
+#include "customers/entry/CustomerFormParts.h"
 #include "platform/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
@@ -166,12 +167,10 @@ void Tnewcustomer::buildForm()
 
 namespace {
 
-QLabel* captionLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
+using customerform::appendButton;
+using customerform::captionLabel;
+using customerform::captionPair;
+using customerform::lineEdit;
 
 QComboBox* comboBox(const char* name, QWidget* parent, bool editable = true)
 {
@@ -182,42 +181,12 @@ QComboBox* comboBox(const char* name, QWidget* parent, bool editable = true)
     return box;
 }
 
-QLineEdit* lineEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
 QToolButton* checkButton(const char* name, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(QStringLiteral("?"));
     button->setToolTip(QStringLiteral("检查是否有重复"));
-    return button;
-}
-
-// A user-defined field's caption with its colon right beside it.
-QWidget* captionPair(QLabel* caption, QLabel* colon, QWidget* parent)
-{
-    auto* pair = new QWidget(parent);
-    auto* line = new QHBoxLayout(pair);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
-    line->addStretch(1);
-    caption->setParent(pair);
-    colon->setParent(pair);
-    line->addWidget(caption);
-    line->addWidget(colon);
-    return pair;
-}
-
-QToolButton* appendButton(const QString& name, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(QStringLiteral("<<"));
     return button;
 }
 
