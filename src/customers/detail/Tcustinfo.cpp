@@ -5,8 +5,10 @@
 #include "core/baseinfo/OptionLists.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
+#include "core/data/TDataModule2.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
+#include "customers/detail/CustomerDetailReport.h"
 #include "customers/entry/Tnewcustomer.h" // DateButton
 #include "customers/records/CustomerService.h"
 #include "platform/Clock.h"
@@ -35,6 +37,7 @@ CustinfoContext custinfoContext(AppContext& context)
     c.db = context.database();
     c.currentRep = context.session().currentRep();
     c.dataModule = &context.dataModule1();
+    c.reportModule = &context.dataModule2();
     return c;
 }
 
@@ -222,6 +225,22 @@ void Tcustinfo::Image1Click()
         return;
     }
     Shell::openUrl(*url);
+}
+
+void Tcustinfo::SpeedButton10Click()
+{
+    if (!context_.reportModule)
+        return;
+    try {
+        if (!detail_->mayPrint())
+            return;
+        CustomerDetailReport::Print print = CustomerDetailReport(*context_.db).prepare(custID_);
+        context_.reportModule->table.setData(std::move(print.rows));
+        context_.reportModule->preview(QLatin1String(CustomerDetailReport::templateName),
+                                       print.labels, this);
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
 }
 
 // --- Opening ---------------------------------------------------------------------------------

@@ -25,6 +25,7 @@ class DataGrid;
 class Database;
 class DateButton;
 class TDataModule1;
+class TDataModule2;
 class Tmain;
 
 // What the customer detail window needs from whoever opens it.
@@ -33,6 +34,8 @@ struct CustinfoContext {
     QString currentRep;
     // The shared one-customer lists of pages 2 to 6.
     TDataModule1* dataModule = nullptr;
+    // The report module 打印 binds and previews.
+    TDataModule2* reportModule = nullptr;
 };
 
 CustinfoContext custinfoContext(AppContext& context);
@@ -70,6 +73,7 @@ public:
     void ComboBox3Change();  // 交易状态
     void SpeedButton9Click(); // 客户意向产品 "<<"
     void Image1Click();       // the picture beside 网址
+    void SpeedButton10Click(); // 打印
 
     // --- Controls ---
     QLabel* Label1 = nullptr;   // 客户详细信息

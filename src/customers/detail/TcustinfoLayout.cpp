@@ -134,6 +134,7 @@ void Tcustinfo::buildForm()
     buildListPages();
 
     connect(SpeedButton8, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton10, &QPushButton::clicked, this, &Tcustinfo::SpeedButton10Click);
     connect(SpeedButton9, &QToolButton::clicked, this, &Tcustinfo::SpeedButton9Click);
     connect(Image1, &QToolButton::clicked, this, &Tcustinfo::Image1Click);
     for (int i = 0; i < clueButtons.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "platform/report/ListReport.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/report/ReportExpression.h"
 #include "platform/ui/Colours.h"
 
 namespace orb {
@@ -14,14 +15,6 @@ constexpr double lineHeight = 5;
 constexpr double summaryHeight = 9;
 constexpr double sumWidth = 70;
 constexpr int headingFill = 16773345; // the strip's tint, as the lists have always had it
-
-// Captions and titles are printed as they are: brackets would start an expression.
-QString literal(const QString& text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('['), QLatin1String("[[")).replace(QLatin1Char(']'), QLatin1String("]]"));
-    return out;
-}
 
 ReportObject text(const QString& name, double x, double y, double width, double height,
                   const QString& content, Qt::Alignment align = Qt::AlignLeft, double size = 9)
@@ -81,8 +74,8 @@ ReportTemplate ListReport::toTemplate(const ListDefinition& list)
     ReportBand header;
     header.type = BandType::PageHeader;
     header.height = headerHeight;
-    ReportObject title = text(QStringLiteral("Title"), 0, 0, pageWidth, 9, literal(list.title),
-                              Qt::AlignHCenter, 16);
+    ReportObject title = text(QStringLiteral("Title"), 0, 0, pageWidth, 9,
+                              ReportExpression::literal(list.title), Qt::AlignHCenter, 16);
     title.style.bold = true;
     header.objects << title
                    << text(QStringLiteral("PrintDate"), 0, 9.5, 100, 6,
@@ -112,7 +105,8 @@ ReportTemplate ListReport::toTemplate(const ListDefinition& list)
         if (w <= 0)
             break;
         ReportObject heading = text(QStringLiteral("Heading%1").arg(i + 1), x, 0.5, w,
-                                    headingHeight - 0.5, literal(column.caption), column.alignment);
+                                    headingHeight - 0.5, ReportExpression::literal(column.caption),
+                                    column.alignment);
         heading.style.bold = true;
         headings.objects << heading;
         line.objects << text(QStringLiteral("Field%1").arg(i + 1), x, 0, w, lineHeight - 0.3,
@@ -130,7 +124,8 @@ ReportTemplate ListReport::toTemplate(const ListDefinition& list)
         const ListSum& sum = list.sums[i];
         summary.objects << text(QStringLiteral("Sum%1").arg(i + 1), sumWidth * (i + 1), 2,
                                 sumWidth, 6,
-                                literal(sum.caption) + QStringLiteral("[SUM(%1)]").arg(sum.field));
+                                ReportExpression::literal(sum.caption)
+                                    + QStringLiteral("[SUM(%1)]").arg(sum.field));
     }
 
     report.bands = {header, headings, line, summary};

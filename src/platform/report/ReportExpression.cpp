@@ -316,6 +316,13 @@ QString ReportExpression::expand(const QString& text, const ExpressionScope& sco
     return out;
 }
 
+QString ReportExpression::literal(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('['), QLatin1String("[[")).replace(QLatin1Char(']'), QLatin1String("]]"));
+    return out;
+}
+
 QString ReportExpression::toText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

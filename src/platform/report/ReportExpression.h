@@ -33,6 +33,9 @@ public:
     // warning (once per distinct warning).
     static QString expand(const QString& text, const ExpressionScope& scope, QStringList& warnings);
 
+    // A text that prints as it is: its brackets doubled, so that none starts a part.
+    static QString literal(const QString& text);
+
     // A value as reports print it: dates yyyy-MM-dd, numbers without exponent, NULL empty.
     static QString toText(const QVariant& value);
 };
