@@ -14,13 +14,13 @@ namespace orb {
 
 namespace {
 
-struct FixedColumn {
+struct DetailReportFixedColumn {
     const char* caption;
     const char* column;
 };
 
-// The report's fixed captions, in the order the designer lists them.
-constexpr FixedColumn detailReportFixedColumns[] = {
+// The fixed columns with the captions the template names them by, in the report's column order.
+constexpr DetailReportFixedColumn detailReportFixedColumns[] = {
     {"客户全称", "namefull"},     {"客户简称", "nameshort"},  {"负责人", "keyman"},
     {"负责人职务", "keytitle"},   {"省份", "province"},       {"地区", "city"},
     {"电话", "tel"},              {"传真", "fax"},            {"邮编", "postcode"},
@@ -33,14 +33,14 @@ constexpr FixedColumn detailReportFixedColumns[] = {
     {"客户关系", "relation"},     {"销售代表", "xsdb"},
 };
 
-struct UserGroup {
+struct DetailReportUserGroup {
     const char* prefix;     // caption columns in fieldinfo
     const char* column;     // the customer's columns
     const char* fallback;   // the caption of an empty one, numbered
     int size;
 };
 
-constexpr UserGroup detailReportUserGroups[] = {
+constexpr DetailReportUserGroup detailReportUserGroups[] = {
     {"c", "field", "自定义字段", 10},
     {"m", "clue", "线索", 12},
 };
@@ -63,7 +63,7 @@ CustomerDetailReport::CustomerDetailReport(Database& db)
 QList<ReportColumn> CustomerDetailReport::userColumns(const UserCaptions& captions)
 {
     QList<ReportColumn> columns;
-    for (const UserGroup& group : detailReportUserGroups) {
+    for (const DetailReportUserGroup& group : detailReportUserGroups) {
         for (int n = 1; n <= group.size; ++n) {
             QString caption = trimmedText(captions.value(QLatin1String(group.prefix) + QString::number(n)));
             if (caption.isEmpty())
@@ -77,7 +77,7 @@ QList<ReportColumn> CustomerDetailReport::userColumns(const UserCaptions& captio
 CustomerDetailReport::Print CustomerDetailReport::prepare(qint64 custID)
 {
     QList<ReportColumn> columns;
-    for (const FixedColumn& fixed : detailReportFixedColumns)
+    for (const DetailReportFixedColumn& fixed : detailReportFixedColumns)
         columns.append({QString::fromUtf8(fixed.caption), QString::fromLatin1(fixed.column)});
     const QList<ReportColumn> user = userColumns(readUserCaptions(db_));
     columns += user;
@@ -98,7 +98,7 @@ CustomerDetailReport::Print CustomerDetailReport::prepare(qint64 custID)
     Print print;
     print.rows = ReportData(columns, {row});
     int index = 0;
-    for (const UserGroup& group : detailReportUserGroups)
+    for (const DetailReportUserGroup& group : detailReportUserGroups)
         for (int n = 1; n <= group.size; ++n, ++index)
             print.labels.insert(QLatin1String(group.prefix) + QString::number(n) + QLatin1String("label"),
                                 ReportExpression::literal(user[index].caption));
