@@ -17,6 +17,7 @@
 #include "customers/entry/Tnewcustomer.h"
 #include "customers/telephony/Tcallcome.h"
 #include "customers/telephony/Tfaxform.h"
+#include "opportunities/entry/Tnewoppty.h"
 #include "reports/drilldown/Toppthing.h"
 
 namespace orb {
@@ -55,6 +56,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     });
 
     installCustinfo(main, context);
+    installOpportunityEntry(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {

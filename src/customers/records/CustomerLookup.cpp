@@ -18,15 +18,17 @@ LookupScope lookupScopeOf(Database& db, const QString& rep)
     return LookupScope::None;
 }
 
-CustomerLookup::CustomerLookup(Database& db, const QString& rep)
+CustomerLookup::CustomerLookup(Database& db, const QString& rep, LookupScope otherwise)
     : db_(db)
     , rep_(trimmedText(rep))
+    , otherwise_(otherwise)
 {
 }
 
 LookupScope CustomerLookup::scope()
 {
-    return lookupScopeOf(db_, rep_);
+    const LookupScope scope = lookupScopeOf(db_, rep_);
+    return scope == LookupScope::None ? otherwise_ : scope;
 }
 
 QStringList CustomerLookup::names()
@@ -51,13 +53,15 @@ QStringList CustomerLookup::names()
     return names;
 }
 
-QList<FoundCustomer> CustomerLookup::find(const QString& condition, const QString& value)
+QList<FoundCustomer> CustomerLookup::find(const QString& condition, const QVariant& value,
+                                          bool inScope)
 {
     QString sql = QStringLiteral(
-        "SELECT custID, namefull, nameshort, keyman, tel, fax, email, add1 FROM customer WHERE ");
+        "SELECT custID, namefull, nameshort, keyman, tel, fax, email, add1, city FROM customer "
+        "WHERE ");
     QVariantList params = {value};
     sql += condition;
-    switch (scope()) {
+    switch (inScope ? scope() : LookupScope::All) {
     case LookupScope::Own:
         sql += QStringLiteral(" AND nowman = ?");
         params.append(rep_);
@@ -81,6 +85,7 @@ QList<FoundCustomer> CustomerLookup::find(const QString& condition, const QStrin
         c.fax = trimmedValue(rows.value(5));
         c.email = trimmedValue(rows.value(6));
         c.mobile = trimmedValue(rows.value(7));
+        c.city = trimmedValue(rows.value(8));
         found.append(c);
     }
     return found;
@@ -95,6 +100,14 @@ QList<FoundCustomer> CustomerLookup::findByNamePart(const QString& part)
 std::optional<FoundCustomer> CustomerLookup::byFullName(const QString& name)
 {
     const QList<FoundCustomer> found = find(QStringLiteral("namefull = ?"), trimmedText(name));
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+std::optional<FoundCustomer> CustomerLookup::byId(qint64 custID)
+{
+    const QList<FoundCustomer> found = find(QStringLiteral("custID = ?"), custID, false);
     if (found.isEmpty())
         return std::nullopt;
     return found.first();

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -26,13 +27,15 @@ struct FoundCustomer {
     QString fax;
     QString email;
     QString mobile; // add1
+    QString city;
 };
 
 // The customer look-ups of one rep's scope, read afresh for every call (a manager may change it
 // at any time). Values are bound; texts come back trimmed.
 class CustomerLookup {
 public:
-    CustomerLookup(Database& db, const QString& rep);
+    // `otherwise`: the scope of a rep whose `add1` is neither 个人 nor 全部.
+    CustomerLookup(Database& db, const QString& rep, LookupScope otherwise = LookupScope::None);
 
     LookupScope scope();
     // The full names of the scope, in name order: the drop-downs the dialogs refill.
@@ -41,12 +44,16 @@ public:
     QList<FoundCustomer> findByNamePart(const QString& part);
     // The first customer of the scope with exactly this full name.
     std::optional<FoundCustomer> byFullName(const QString& name);
+    // The customer an opening window names, whoever tracks it.
+    std::optional<FoundCustomer> byId(qint64 custID);
 
 private:
-    QList<FoundCustomer> find(const QString& condition, const QString& value);
+    QList<FoundCustomer> find(const QString& condition, const QVariant& value,
+                              bool inScope = true);
 
     Database& db_;
     QString rep_;
+    LookupScope otherwise_;
 };
 
 } // namespace orb

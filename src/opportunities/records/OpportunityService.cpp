@@ -94,6 +94,25 @@ qint64 OpportunityService::customerOf(qint64 optyID)
 
 qint64 OpportunityService::create(qint64 custID, const QVariantMap& fields)
 {
+    return insert(custID, fields, true);
+}
+
+qint64 OpportunityService::createOnly(qint64 custID, const QVariantMap& fields)
+{
+    return insert(custID, fields, false);
+}
+
+void OpportunityService::customerTakesOpportunity(qint64 custID, const QDate& backdate)
+{
+    Transaction tx(db_);
+    CustomerService(db_).opportunityAdded(custID, backdate);
+    db_.exec(QStringLiteral("DELETE FROM mywarn WHERE custID = ? AND tstext = ?"),
+             {custID, customerFollowUpKind()});
+    tx.commit();
+}
+
+qint64 OpportunityService::insert(qint64 custID, const QVariantMap& fields, bool touchCustomer)
+{
     opportunityWriter().requireColumns(fields, creationColumns());
     QVariantMap values = presets();
     values.insert(QStringLiteral("sellman"), rep_);
@@ -110,10 +129,8 @@ qint64 OpportunityService::create(qint64 custID, const QVariantMap& fields)
         std::max<qint64>(1, IdAllocator::next(db_, opportunityTable, opportunityKey));
     values.insert(opportunityKey, optyID);
     opportunityWriter().insert(db_, values);
-
-    CustomerService(db_).opportunityAdded(custID, toDate(values.value(QStringLiteral("backdate"))));
-    db_.exec(QStringLiteral("DELETE FROM mywarn WHERE custID = ? AND tstext = ?"),
-             {custID, customerFollowUpKind()});
+    if (touchCustomer)
+        customerTakesOpportunity(custID, toDate(values.value(QStringLiteral("backdate"))));
     tx.commit();
     return optyID;
 }

@@ -59,6 +59,14 @@ public:
     // creation does not write (state, setman, xsdb, lastdate, closedate, result, reason, lastman,
     // optyID, custID) are refused with std::invalid_argument.
     qint64 create(qint64 custID, const QVariantMap& fields);
+    // The same without touching the customer: a customer made from raw data for this very
+    // opportunity is already in opportunity tracking and has no reminders.
+    qint64 createOnly(qint64 custID, const QVariantMap& fields);
+
+    // What a new opportunity does to its customer (also on each later 保存 of the creating
+    // dialog): opportunity tracking with the opportunity's call-back date, and its 客户跟踪
+    // reminders deleted.
+    void customerTakesOpportunity(qint64 custID, const QDate& backdate);
 
     // Rewrites columns of an opportunity (optyID and xsdb are refused). Refused (UserRefusal)
     // when the opportunity is gone.
@@ -82,6 +90,7 @@ public:
 
 private:
     qint64 customerOf(qint64 optyID);
+    qint64 insert(qint64 custID, const QVariantMap& fields, bool touchCustomer);
 
     Database& db_;
     QString rep_;

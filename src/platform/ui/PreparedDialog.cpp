@@ -6,11 +6,18 @@
 namespace orb {
 
 PreparedDialog::PreparedDialog(const QString& objectName, const QString& caption, QWidget* parent)
+    : PreparedDialog(objectName, caption, true, parent)
+{
+}
+
+PreparedDialog::PreparedDialog(const QString& objectName, const QString& caption,
+                               bool sharedInput, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
-    InputBehaviour::attach(this);
+    if (sharedInput)
+        InputBehaviour::attach(this);
 }
 
 void PreparedDialog::setVisible(bool visible)

@@ -10,6 +10,9 @@ class PreparedDialog : public QDialog {
     Q_OBJECT
 public:
     PreparedDialog(const QString& objectName, const QString& caption, QWidget* parent);
+    // `sharedInput` false: a dialog without the Enter-as-Tab and focus-colour behaviour.
+    PreparedDialog(const QString& objectName, const QString& caption, bool sharedInput,
+                   QWidget* parent);
 
     virtual void FormShow() = 0;
     void setVisible(bool visible) override;

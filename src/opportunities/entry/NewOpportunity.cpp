@@ -1,0 +1,225 @@
+#include "opportunities/entry/NewOpportunity.h"
+
+#include "core/handover/Handover.h"
+#include "core/session/Session.h"
+#include "customers/contacts/ContactPersonService.h"
+#include "customers/records/CustomerService.h"
+#include "opportunities/records/OpportunityService.h"
+#include "platform/Clock.h"
+#include "platform/NumberText.h"
+#include "platform/UserRefusal.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/TruthValue.h"
+
+#include <QSqlQuery>
+
+namespace orb {
+
+namespace {
+
+QString rawDataConverted() { return QStringLiteral("已生成"); }
+QString rawDataUnconverted() { return QStringLiteral("未生成"); }
+// The developer marker of the shared raw-data pool.
+QString sharedRawDataPool() { return QStringLiteral("共享"); }
+
+// The raw-data columns a converted record hands to its new customer under the same name.
+const QStringList& rawDataCopiedColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c = {QStringLiteral("namefull"), QStringLiteral("keyman"),
+                         QStringLiteral("fax"), QStringLiteral("tel"),
+                         QStringLiteral("email"), QStringLiteral("website"),
+                         QStringLiteral("collectdate"), QStringLiteral("postcode"),
+                         QStringLiteral("add1"), QStringLiteral("city"),
+                         QStringLiteral("collectman"), QStringLiteral("calling"),
+                         QStringLiteral("keytitle"), QStringLiteral("resume"),
+                         QStringLiteral("devpsay")};
+        for (int i = 1; i <= 12; ++i)
+            c.append(QStringLiteral("clue%1").arg(i));
+        return c;
+    }();
+    return columns;
+}
+
+} // namespace
+
+QVariantMap NewOpportunityInput::columns() const
+{
+    QVariantMap c = {
+        {QStringLiteral("namefull"), namefull},
+        {QStringLiteral("nameshort"), nameshort},
+        {QStringLiteral("city"), city},
+        {QStringLiteral("calling"), calling},
+        {QStringLiteral("contactman"), contactman},
+        {QStringLiteral("sellsum"), sellsum},
+        {QStringLiteral("setdate"), dateFromText(setdate)},
+        {QStringLiteral("backdate"), dateFromText(backdate)},
+        {QStringLiteral("sellstep"), sellstep},
+        {QStringLiteral("sellman"), sellman},
+        {QStringLiteral("importance"), importance},
+        {QStringLiteral("sussrate"), sussrate},
+        {QStringLiteral("source"), source},
+        {QStringLiteral("description"), description},
+        {QStringLiteral("product"), product},
+    };
+    for (int i = 0; i < 10; ++i)
+        c.insert(QStringLiteral("field%1").arg(i + 1), i < fields.size() ? fields.at(i) : QString());
+    return c;
+}
+
+NewOpportunityEntry::NewOpportunityEntry(Database& db, const Session& session)
+    : db_(db)
+    , session_(session)
+    , rep_(session.currentRep())
+{
+}
+
+QString NewOpportunityEntry::emptyNameMessage() { return QStringLiteral("<客户全称>不能为空。"); }
+QString NewOpportunityEntry::savedMessage() { return QStringLiteral("保存了新的商机信息."); }
+QString NewOpportunityEntry::addedMessage() { return QStringLiteral("已加入了一个新的商机."); }
+QString NewOpportunityEntry::rawDataCustomerMissing()
+{
+    return QStringLiteral("没有找到这条资料对应的客户。");
+}
+
+CustomerLookup NewOpportunityEntry::lookup() const
+{
+    return CustomerLookup(db_, rep_, LookupScope::Own);
+}
+
+std::optional<FoundCustomer> NewOpportunityEntry::customerById(qint64 custID)
+{
+    return lookup().byId(custID);
+}
+
+QStringList NewOpportunityEntry::contactNames(qint64 custID)
+{
+    QStringList names;
+    for (const QString& name : ContactPersonService(db_).personNames(custID)) {
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+QString NewOpportunityEntry::chooseSeller(const QString& region)
+{
+    Handover handover(db_);
+    const QString byCreator = handover.pickByCreator(HandoverKind::Opportunity, rep_);
+    return handover.pickByCriterion(HandoverKind::Opportunity, rep_, region).value_or(byCreator);
+}
+
+void NewOpportunityEntry::requireNumbers(const NewOpportunityInput& input) const
+{
+    if (!trimmedText(input.sellsum).isEmpty())
+        requireNumber(input.sellsum);
+    if (!trimmedText(input.sussrate).isEmpty())
+        requireNumber(input.sussrate);
+}
+
+qint64 NewOpportunityEntry::save(const NewOpportunityInput& input, qint64 optyID)
+{
+    if (trimmedText(input.namefull).isEmpty())
+        throw UserRefusal(emptyNameMessage());
+    requireNumbers(input);
+
+    NewOpportunityInput values = input;
+    values.calling = trimmedValue(
+        db_.scalar(QStringLiteral("SELECT calling FROM customer WHERE custID = ?"), {input.custID}));
+
+    OpportunityService opportunities(db_, session_);
+    Transaction tx(db_);
+    if (optyID == 0) {
+        optyID = opportunities.create(input.custID, values.columns());
+    } else {
+        QVariantMap columns = values.columns();
+        columns.insert(QStringLiteral("custID"), input.custID);
+        columns.insert(QStringLiteral("setman"), rep_);
+        opportunities.update(optyID, columns);
+        opportunities.customerTakesOpportunity(input.custID, dateFromText(input.backdate));
+    }
+    tx.commit();
+    return optyID;
+}
+
+qint64 NewOpportunityEntry::createForCustomer(const NewOpportunityInput& input)
+{
+    requireNumbers(input);
+    return OpportunityService(db_, session_).create(input.custID, input.columns());
+}
+
+std::optional<RawDataCustomer> NewOpportunityEntry::rawDataCustomer(qint64 matlID)
+{
+    QSqlQuery row = db_.query(
+        QStringLiteral("SELECT namefull, calling, city, keyman FROM material WHERE matlID = ?"),
+        {matlID});
+    if (!row.next())
+        return std::nullopt;
+    return RawDataCustomer{trimmedValue(row.value(0)), trimmedValue(row.value(1)),
+                           trimmedValue(row.value(2)), trimmedValue(row.value(3))};
+}
+
+qint64 NewOpportunityEntry::createFromRawData(qint64 matlID, NewOpportunityInput input)
+{
+    requireNumbers(input);
+    Transaction tx(db_);
+    QSqlQuery row = db_.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
+    if (!row.next())
+        throw UserRefusal(rawDataCustomerMissing());
+    auto value = [&row](const QString& column) { return trimmedValue(row.value(column)); };
+    const QString name = value(QStringLiteral("namefull"));
+    const QString converted = value(QStringLiteral("tocust"));
+
+    CustomerService customers(db_);
+    qint64 custID = 0;
+    if (converted == rawDataConverted()) {
+        custID = ContactPersonService(db_).customerIdByFullName(name).value_or(0);
+        if (custID == 0)
+            throw UserRefusal(rawDataCustomerMissing());
+        customers.opportunityRunningForFullName(name);
+        db_.exec(QStringLiteral("DELETE FROM mywarn WHERE namefull = ? AND tstext = ?"),
+                 {name, QStringLiteral("客户跟踪")});
+    } else if (converted == rawDataUnconverted()) {
+        const QDate today = Clock::today();
+        QString developer = value(QStringLiteral("devpman"));
+        if (developer == sharedRawDataPool())
+            developer = rep_;
+        db_.exec(QStringLiteral("UPDATE material SET tocust = ?, devpstate = ?, devpresult = ?, "
+                                "devpdate = ?, devpman = ? WHERE matlID = ?"),
+                 {rawDataConverted(), QStringLiteral("已联系"), QStringLiteral("获得线索"),
+                  boundDate(today), developer, matlID});
+
+        QVariantMap fields;
+        for (const QString& column : rawDataCopiedColumns())
+            fields.insert(column, row.value(column));
+        fields.insert(QStringLiteral("nameshort"), name);
+        fields.insert(QStringLiteral("address"), row.value(QStringLiteral("addr")));
+        fields.insert(QStringLiteral("devpman"), developer);
+        fields.insert(QStringLiteral("devpdate"), boundDate(today));
+        fields.insert(QStringLiteral("followstep"), defaultFollowStep());
+        fields.insert(QStringLiteral("relation"), defaultRelation());
+        fields.insert(QStringLiteral("lateset"), convertedLateSet());
+        custID = customers.insert(fields, CustomerState::opportunityFromRawData(rep_));
+    } else {
+        throw UserRefusal(rawDataCustomerMissing());
+    }
+
+    input.custID = custID;
+    input.namefull = name;
+    input.nameshort = name;
+    // This mode sets no call-back date on the customer; its tracking state is written above.
+    const qint64 optyID = OpportunityService(db_, session_).createOnly(custID, input.columns());
+    tx.commit();
+    return optyID;
+}
+
+void openSellerOpportunities(Dataset& list, const QString& rep)
+{
+    list.close();
+    list.open(QStringLiteral("SELECT * FROM opportunity WHERE sellman = ? ORDER BY optyID"),
+              {trimmedText(rep)});
+}
+
+} // namespace orb
