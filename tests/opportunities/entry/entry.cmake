@@ -1,0 +1,3 @@
+# The new-opportunity dialogs and the opportunity detail dialog: their services, and the dialogs
+# offscreen. They read and write the database, so they run again on PostgreSQL.
+orbwell_test(opportunities_new_entry SOURCES tst_new_opportunity.cpp LABELS db)
