@@ -67,10 +67,10 @@ void Tnewoppty::connectHandlers()
 {
     // The look-ups follow the user's edits only: the dialog's own fills must not run them.
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &Tnewoppty::ComboBox1Change);
-    connect(ComboBox1, &QComboBox::textActivated, this, &Tnewoppty::ComboBox1Change);
+    connect(ComboBox1, &QComboBox::activated, this, &Tnewoppty::ComboBox1Change);
     connect(ComboBox45->lineEdit(), &QLineEdit::textEdited, this, &Tnewoppty::ComboBox45Change);
-    connect(ComboBox45, &QComboBox::textActivated, this, &Tnewoppty::ComboBox45Change);
-    connect(ComboBox18, &QComboBox::textActivated, this, &Tnewoppty::ComboBox18Change);
+    connect(ComboBox45, &QComboBox::activated, this, &Tnewoppty::ComboBox45Change);
+    connect(ComboBox18, &QComboBox::activated, this, &Tnewoppty::ComboBox18Change);
     connect(SpeedButton1, &QToolButton::clicked, this, &Tnewoppty::SpeedButton1Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &Tnewoppty::SpeedButton3Click);
     connect(SpeedButton67, &QPushButton::clicked, this, &Tnewoppty::SpeedButton67Click);

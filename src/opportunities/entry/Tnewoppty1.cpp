@@ -47,7 +47,7 @@ Tnewoppty1::Tnewoppty1(const OpportunityEntryContext& context, NewOpportunity1Mo
     , mode_(mode)
 {
     buildForm();
-    connect(ComboBox18, &QComboBox::textActivated, this, &Tnewoppty1::ComboBox18Change);
+    connect(ComboBox18, &QComboBox::activated, this, &Tnewoppty1::ComboBox18Change);
     connect(SpeedButton67, &QPushButton::clicked, this, &Tnewoppty1::SpeedButton67Click);
 }
 
@@ -181,15 +181,18 @@ void Tnewoppty1::SpeedButton67Click()
             input.namefull = customer_.namefull;
             input.nameshort = customer_.nameshort;
             optyID = entry().createForCustomer(input);
-            // The detail window's list shows the new opportunity.
-            loadDetailPage(context_.dataModule->ADOQuery26(), DetailPage::Opportunities,
-                           customer_.custID);
         } else {
             optyID = entry().createFromRawData(matlID_, input);
         }
+        // Saved: the staged lines go to this opportunity on closing, whatever follows.
         showSavedId(optyID);
-        MessageBox::information(this, NewOpportunityEntry::addedMessage());
         SpeedButton67->setEnabled(false);
+        if (mode_ == NewOpportunity1Mode::Customer) {
+            // The detail window's list shows the new opportunity.
+            loadDetailPage(context_.dataModule->ADOQuery26(), DetailPage::Opportunities,
+                           customer_.custID);
+        }
+        MessageBox::information(this, NewOpportunityEntry::addedMessage());
     } catch (const std::exception& e) {
         // Nothing was written; the fields keep what was entered.
         reportError(this, e);

@@ -101,7 +101,7 @@ void Toppmodform::buildForm()
     DBGridEh17->setDataModel(contacts_);
     historyBox->addWidget(DBGridEh17);
     page->addWidget(history, 2);
-    resize(820, 720);
+    resize(900, 720);
 }
 
 QWidget* Toppmodform::buildSummaryPage()
