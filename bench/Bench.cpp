@@ -21,6 +21,7 @@
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
 #include "customers/telephony/CallLookup.h"
+#include "opportunities/entry/NewOpportunity.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -351,6 +352,18 @@ qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
 
 // The rep's customer with the most contact records, where the platform has the most to read
 // (looked up once, outside the timed paths' own work).
+qint64 platformCustomer(Fixture& f);
+
+// The full name of the rep's busiest customer, read once.
+QString busiestCustomerName(Fixture& f)
+{
+    static const QString name =
+        f.db.scalar(QStringLiteral("SELECT namefull FROM customer WHERE custID = ?"),
+                    {platformCustomer(f)})
+            .toString();
+    return name;
+}
+
 qint64 platformCustomer(Fixture& f)
 {
     static const qint64 custID = f.db.scalar(QStringLiteral("SELECT custID FROM contact WHERE xsdb = ? GROUP BY custID "
@@ -587,6 +600,49 @@ void registerCases(QList<Case>& cases)
                                 {QStringLiteral("%4567%")});
          },
          {2, 0, 0}});
+
+    // 创建新商机's ">>": a contains pattern scans every customer of the scope, as the
+    // incoming-call search does; the program must add little to the scan.
+    add({QStringLiteral("new opportunity: customers whose name contains 华信 (全部)"),
+         [](Fixture& f) {
+             const NewOpportunityEntry entry(f.db, sessionOf(f.managerUser, f.managerUser.username));
+             return qint64(entry.lookup().findByNamePart(QStringLiteral("华信")).size());
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT custID, namefull, nameshort, keyman, tel, fax, "
+                                               "email, add1, city FROM customer WHERE namefull LIKE ? "
+                                               "ORDER BY custID"),
+                                {QStringLiteral("%华信%")});
+         },
+         {2, 0, 0}});
+    add({QStringLiteral("new opportunity: customers whose name contains 华信 (个人)"),
+         [](Fixture& f) {
+             const NewOpportunityEntry entry(f.db, sessionOf(f.repUser, f.repUser.username));
+             return qint64(entry.lookup().findByNamePart(QStringLiteral("华信")).size());
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT custID, namefull, nameshort, keyman, tel, fax, "
+                                               "email, add1, city FROM customer WHERE namefull LIKE ? "
+                                               "AND nowman = ? ORDER BY custID"),
+                                {QStringLiteral("%华信%"), f.rep});
+         },
+         {2, 0, 0}});
+    // Taking a customer by its full name: the exact look-up, the contact list and the seller
+    // by the hand-over rules, as each pick from the name list runs them.
+    add({QStringLiteral("new opportunity: take a customer by name, contacts and seller"),
+         [](Fixture& f) {
+             NewOpportunityEntry entry(f.db, sessionOf(f.managerUser, f.managerUser.username));
+             const std::optional<FoundCustomer> c =
+                 entry.lookup().byFullName(busiestCustomerName(f));
+             if (!c)
+                 return qint64(0);
+             const QStringList contacts = entry.contactNames(c->custID);
+             const QString seller = entry.chooseSeller(c->city);
+             return qint64(1 + contacts.size() + !seller.isEmpty());
+         },
+         replayOurs,
+         {0, 10, 0},
+         [](Fixture& f) { busiestCustomerName(f); }});
 
     add({QStringLiteral("new customer: duplicate check while typing (full name)"),
          [](Fixture& f) {
