@@ -99,6 +99,9 @@ void applyOpportunityFieldCaptions(Database& db, const QList<QLabel*>& captions,
         applyFieldCaption(db, userCaptions, QStringLiteral("s%1").arg(i + 1), captions[i],
                           companions);
         setComboText(boxes[i], value);
+        // A field without a caption takes no room: its caption pair goes too.
+        if (QWidget* pair = captions[i]->parentWidget(); pair && !pair->isWindow())
+            pair->setVisible(!captions[i]->text().isEmpty());
     }
 }
 
