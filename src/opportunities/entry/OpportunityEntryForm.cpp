@@ -27,12 +27,12 @@ namespace orb {
 namespace {
 
 // The user-defined fields s1 … s10: caption label, combo, colon label.
-struct UserFieldNames {
+struct EntryFieldLabels {
     const char* caption;
     const char* box;
     const char* colon;
 };
-constexpr UserFieldNames userFieldNames[10] = {
+constexpr EntryFieldLabels userFieldNames[10] = {
     {"Label146", "ComboBox6", "Label14"},  {"Label131", "ComboBox8", "Label15"},
     {"Label133", "ComboBox9", "Label16"},  {"Label147", "ComboBox10", "Label17"},
     {"Label139", "ComboBox11", "Label18"}, {"Label135", "ComboBox12", "Label19"},
@@ -193,7 +193,7 @@ QWidget* OpportunityEntryForm::buildOpportunityFields()
 
     // Two user-defined fields a row: caption with its colon, then the combo.
     for (int i = 0; i < 10; ++i) {
-        const UserFieldNames& n = userFieldNames[i];
+        const EntryFieldLabels& n = userFieldNames[i];
         auto* caption = new QLabel(block);
         caption->setObjectName(QLatin1String(n.caption));
         auto* colon = new QLabel(QStringLiteral("："), block);

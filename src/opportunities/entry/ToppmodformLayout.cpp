@@ -20,12 +20,12 @@ namespace orb {
 
 namespace {
 
-struct UserFieldNames {
+struct DetailFieldLabels {
     const char* caption;
     const char* colon;
 };
 // s1 … s10; their combos are ComboBox85 … ComboBox94.
-constexpr UserFieldNames detailFieldNames[10] = {
+constexpr DetailFieldLabels detailFieldNames[10] = {
     {"Label146", "Label242"}, {"Label131", "Label457"}, {"Label133", "Label458"},
     {"Label147", "Label459"}, {"Label139", "Label460"}, {"Label135", "Label461"},
     {"Label150", "Label462"}, {"Label149", "Label463"}, {"Label148", "Label464"},
