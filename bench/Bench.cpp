@@ -18,6 +18,7 @@
 #include "customers/desk/CallbackPlanner.h"
 #include "customers/desk/ContactPlatformService.h"
 #include "customers/detail/CustomerDetail.h"
+#include "customers/detail/CustomerDetailService.h"
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
 #include "customers/telephony/CallLookup.h"
@@ -580,6 +581,35 @@ void registerCases(QList<Case>& cases)
          },
          // Well under a millisecond, where a ratio measures the dataset's fixed cost only.
          {0, 5, 0}});
+
+    // 保存 of the detail window on the same customer: its columns, and the copies of its names in
+    // its opportunities, orders and contact records and of its numbers in its key-man persons.
+    add({QStringLiteral("customer detail: 保存 with its copies"),
+         [](Fixture& f) {
+             static const CustomerTexts shown = [&f] {
+                 CustomerTexts texts = CustomerDetail(f.db, f.rep).customer(platformCustomer(f)).value();
+                 texts.insert(QStringLiteral("nameshort"), QStringLiteral("新简称"));
+                 return texts;
+             }();
+             return f.rolledBack([&] {
+                 CustomerDetailService(f.db).save(platformCustomer(f), shown);
+                 return qint64(1);
+             });
+         },
+         [](Fixture& f) {
+             return f.bareRolledBack([&] {
+                 const qint64 custID = platformCustomer(f);
+                 const QString name = QStringLiteral("新简称");
+                 f.bare.rows(QStringLiteral("UPDATE customer SET nameshort = ? WHERE custID = ?"), {name, custID});
+                 for (const char* table : {"opportunity", "orders", "contact"})
+                     f.bare.rows(QStringLiteral("UPDATE %1 SET nameshort = ? WHERE custID = ?").arg(QLatin1String(table)),
+                                 {name, custID});
+                 f.bare.rows(QStringLiteral("UPDATE ctcperson SET tel = ? WHERE custID = ? AND ctcname = ?"),
+                             {name, custID, name});
+                 return qint64(1);
+             });
+         },
+         {4, 20, 0}});
 
     // Every customer is searched: a contains pattern cannot use an index, so the scan is the
     // cost, and the program must add little to it.

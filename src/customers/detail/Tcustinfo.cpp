@@ -6,16 +6,22 @@
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/data/TDataModule2.h"
+#include "core/handover/Handover.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
+#include "customers/contacts/ContactService.h"
 #include "customers/detail/CustomerDetailReport.h"
+#include "customers/detail/CustomerDetailService.h"
 #include "customers/entry/Tnewcustomer.h" // DateButton
 #include "customers/records/CustomerService.h"
+#include "opportunities/records/OpportunityService.h"
+#include "orders/records/OrderService.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/TrimmedText.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/BusyCaption.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
@@ -31,13 +37,15 @@
 
 namespace orb {
 
-CustinfoContext custinfoContext(AppContext& context)
+CustinfoContext custinfoContext(AppContext& context, Navigator& navigator)
 {
     CustinfoContext c;
     c.db = context.database();
     c.currentRep = context.session().currentRep();
+    c.session = context.session();
     c.dataModule = &context.dataModule1();
     c.reportModule = &context.dataModule2();
+    c.navigator = &navigator;
     return c;
 }
 
@@ -88,34 +96,70 @@ void Tcustinfo::FormShow()
     }
 }
 
+namespace {
+
+QString custinfoFieldText(const QWidget* field)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(field))
+        return edit->text();
+    if (const auto* box = qobject_cast<const QComboBox*>(field))
+        return box->currentText();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(field))
+        return memo->toPlainText();
+    return {};
+}
+
+// Puts a stored value into a field; no change handler runs.
+void showCustinfoField(QWidget* field, const QString& text)
+{
+    const QSignalBlocker quiet(field);
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->setText(text);
+    else if (auto* box = qobject_cast<QComboBox*>(field))
+        setComboText(box, text);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(field))
+        memo->setPlainText(text);
+}
+
+} // namespace
+
+QList<std::pair<QWidget*, QString>> Tcustinfo::pageFields() const
+{
+    QList<std::pair<QWidget*, QString>> fields;
+    const std::pair<QWidget*, const char*> named[] = {
+        {Edit1, "namefull"},     {Edit2, "nameshort"},      {Edit3, "keyman"},
+        {ComboBox42, "keytitle"}, {ComboBox1, "city"},       {ComboBox34, "calling"},
+        {Edit17, "tel"},         {Edit4, "fax"},            {Edit25, "add1"},
+        {Edit23, "postcode"},    {Edit18, "email"},         {Edit20, "website"},
+        {Edit19, "address"},     {ComboBox3, "step"},       {ComboBox12, "relation"},
+        {ComboBox13, "sort"},    {ComboBox18, "followstate"}, {ComboBox8, "followstep"},
+        {ComboBox9, "followset"}, {Edit21, "collectdate"},  {ComboBox6, "collectman"},
+        {Edit22, "devpdate"},    {ComboBox7, "devpman"},    {ComboBox11, "lateset"},
+        {Edit26, "lastdate"},    {ComboBox4, "nowman"},     {Edit5, "backdate"},
+        {ComboBox5, "lastman"},  {Edit27, "add2"},          {Memo6, "devpsay"},
+        {Memo1, "resume"}};
+    for (const auto& [field, column] : named)
+        fields.append({field, QString::fromLatin1(column)});
+    for (int i = 0; i < fieldBoxes.size(); ++i)
+        fields.append({fieldBoxes[i], QStringLiteral("field%1").arg(i + 1)});
+    for (int i = 0; i < clueEdits.size(); ++i)
+        fields.append({clueEdits[i], QStringLiteral("clue%1").arg(i + 1)});
+    return fields;
+}
+
+CustomerTexts Tcustinfo::fieldTexts() const
+{
+    CustomerTexts texts;
+    for (const auto& [field, column] : pageFields())
+        texts.insert(column, custinfoFieldText(field));
+    return texts;
+}
+
 void Tcustinfo::showCustomer(const CustomerTexts& texts)
 {
-    auto text = [&texts](const char* column) { return texts.value(QString::fromLatin1(column)); };
-    const std::pair<QLineEdit*, const char*> edits[] = {
-        {Edit1, "namefull"},    {Edit2, "nameshort"}, {Edit3, "keyman"},   {Edit17, "tel"},
-        {Edit4, "fax"},         {Edit25, "add1"},     {Edit23, "postcode"}, {Edit18, "email"},
-        {Edit20, "website"},    {Edit19, "address"},  {Edit21, "collectdate"},
-        {Edit22, "devpdate"},   {Edit26, "lastdate"}, {Edit5, "backdate"}, {Edit27, "add2"}};
-    for (const auto& [edit, column] : edits)
-        edit->setText(text(column));
-    const std::pair<QComboBox*, const char*> combos[] = {
-        {ComboBox42, "keytitle"},   {ComboBox1, "city"},        {ComboBox34, "calling"},
-        {ComboBox3, "step"},        {ComboBox12, "relation"},   {ComboBox13, "sort"},
-        {ComboBox18, "followstate"}, {ComboBox8, "followstep"}, {ComboBox9, "followset"},
-        {ComboBox6, "collectman"},  {ComboBox7, "devpman"},     {ComboBox11, "lateset"},
-        {ComboBox4, "nowman"},      {ComboBox5, "lastman"}};
-    for (const auto& [box, column] : combos) {
-        const QSignalBlocker quiet(box);
-        setComboText(box, text(column));
-    }
-    for (int i = 0; i < fieldBoxes.size(); ++i) {
-        const QSignalBlocker quiet(fieldBoxes[i]);
-        setComboText(fieldBoxes[i], texts.value(QStringLiteral("field%1").arg(i + 1)));
-    }
-    for (int i = 0; i < clueEdits.size(); ++i)
-        clueEdits[i]->setText(texts.value(QStringLiteral("clue%1").arg(i + 1)));
-    Memo6->setPlainText(text("devpsay"));
-    Memo1->setPlainText(text("resume"));
+    for (const auto& [field, column] : pageFields())
+        showCustinfoField(field, texts.value(column));
+    stored_ = texts;
 }
 
 namespace {
@@ -175,30 +219,48 @@ void Tcustinfo::applyCaptions()
     }
 }
 
-void Tcustinfo::PageControl1Change()
+Tcustinfo::ListPage* Tcustinfo::listPage(DetailPage page)
+{
+    switch (page) {
+    case DetailPage::Persons: return &persons;
+    case DetailPage::Contacts: return &contacts;
+    case DetailPage::Opportunities: return &opportunities;
+    case DetailPage::Orders: return &orders;
+    case DetailPage::History: return &history;
+    case DetailPage::Customer:
+    case DetailPage::Resume: break;
+    }
+    return nullptr;
+}
+
+Dataset* Tcustinfo::pageList(DetailPage page)
 {
     if (!context_.dataModule)
-        return;
+        return nullptr;
     TDataModule1& data = *context_.dataModule;
+    switch (page) {
+    case DetailPage::Persons: return &data.ADOQuery28();
+    case DetailPage::Contacts: return &data.ADOQuery25();
+    case DetailPage::Opportunities: return &data.ADOQuery26();
+    case DetailPage::Orders: return &data.ADOQuery27();
+    case DetailPage::History: return &data.ADOQuery34();
+    case DetailPage::Customer:
+    case DetailPage::Resume: break;
+    }
+    return nullptr;
+}
+
+void Tcustinfo::PageControl1Change()
+{
     const auto page = DetailPage(PageControl1->currentIndex());
-    struct Binding {
-        DetailPage page;
-        ListPage* list;
-        Dataset* dataset;
-    };
-    const Binding bindings[] = {{DetailPage::Persons, &persons, &data.ADOQuery28()},
-                                {DetailPage::Contacts, &contacts, &data.ADOQuery25()},
-                                {DetailPage::Opportunities, &opportunities, &data.ADOQuery26()},
-                                {DetailPage::Orders, &orders, &data.ADOQuery27()},
-                                {DetailPage::History, &history, &data.ADOQuery34()}};
+    Dataset* dataset = pageList(page);
+    ListPage* list = listPage(page);
+    if (!dataset || !list)
+        return;
     try {
-        for (const Binding& binding : bindings) {
-            if (binding.page != page)
-                continue;
-            loadDetailPage(*binding.dataset, page, custID_);
-            if (binding.list->grid->dataModel() != binding.dataset)
-                binding.list->grid->setDataModel(binding.dataset);
-        }
+        loadDetailPage(*dataset, page, custID_);
+        if (list->grid->dataModel() != dataset)
+            list->grid->setDataModel(dataset);
     } catch (const std::exception& e) {
         reportError(this, e);
     }
@@ -208,6 +270,198 @@ void Tcustinfo::ComboBox3Change()
 {
     if (const std::optional<CustomerStep> step = stepFromText(ComboBox3->currentText()))
         setComboText(ComboBox12, relationForStep(*step));
+}
+
+void Tcustinfo::SpeedButton1Click()
+{
+    if (!detailSaves(mode_))
+        return;
+    try {
+        {
+            BusyCaption busy(this, Tnewcustomer::savingCaption());
+            CustomerDetailService(*context_.db).save(custID_, fieldTexts());
+        }
+        // The fields keep what the user typed; what is stored now is the new starting point.
+        stored_ = detail_->customer(custID_).value_or(CustomerTexts{});
+        showInCustomerList();
+        MessageBox::information(this, CustomerDetailService::savedMessage());
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
+}
+
+void Tcustinfo::showInCustomerList()
+{
+    if (context_.dataModule)
+        showStoredCustomer(*context_.db, context_.dataModule->ADOQuery2(), custID_);
+}
+
+void Tcustinfo::repick(CustomerCriterion criterion, const QComboBox* field)
+{
+    try {
+        // Whatever the rep's hand-over participation says: the window always applies the rules.
+        const std::optional<QString> rep = Handover(*context_.db).pickByCriterion(
+            HandoverKind::Customer, context_.currentRep, field->currentText(), criterion);
+        if (rep)
+            setComboText(ComboBox4, *rep);
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
+}
+
+void Tcustinfo::ComboBox1Change() { repick(CustomerCriterion::Region, ComboBox1); }
+void Tcustinfo::ComboBox13Change() { repick(CustomerCriterion::Category, ComboBox13); }
+void Tcustinfo::ComboBox34Change() { repick(CustomerCriterion::Industry, ComboBox34); }
+
+namespace {
+
+// The dialogs of a list page, by the class names their modules register, with their modes.
+struct CustinfoListDialogs {
+    DetailPage page;
+    const char* key; // the list's id field
+    const char* add;
+    int addTag;
+    const char* change;
+    int changeTag;
+};
+
+constexpr CustinfoListDialogs custinfoListDialogs[] = {
+    {DetailPage::Persons, "ctcID", "TcontactmanForm", 1, "TcontactmanForm", 2},
+    {DetailPage::Contacts, "contactID", "Tnewcontact1", 1, "Tcontactform", 2},
+    {DetailPage::Opportunities, "optyID", "Tnewoppty1", 1, "Toppmodform", 1},
+    {DetailPage::Orders, "orderID", "Tneworder", 4, "Torder", 2},
+};
+
+const CustinfoListDialogs* custinfoDialogsOf(DetailPage page)
+{
+    for (const CustinfoListDialogs& d : custinfoListDialogs) {
+        if (d.page == page)
+            return &d;
+    }
+    return nullptr;
+}
+
+bool custinfoHasRow(const Dataset* list)
+{
+    return list && list->isOpen() && !list->isEmpty() && list->currentRow() >= 0;
+}
+
+const char* const custinfoRecordQuestion = "确定要删除当前记录？";
+const char* const custinfoRecordCaption = "删除记录";
+const char* const custinfoOpportunityQuestion =
+    "确定要删除当前商机？提醒:相关的商机联系记录也同被删除.";
+const char* const custinfoOrderQuestion = "确定要删除当前订单吗";
+const char* const custinfoOrderCaption = "删除订单";
+
+} // namespace
+
+void Tcustinfo::listAddClick(DetailPage page)
+{
+    const CustinfoListDialogs* dialogs = custinfoDialogsOf(page);
+    if (!dialogs || !context_.navigator)
+        return;
+    context_.navigator->openDialog(QString::fromLatin1(dialogs->add), this, dialogs->addTag);
+    afterListAction(page, true);
+}
+
+void Tcustinfo::listChangeClick(DetailPage page)
+{
+    const CustinfoListDialogs* dialogs = custinfoDialogsOf(page);
+    // The dialog edits the list's current row: with none there is nothing to change.
+    if (!dialogs || !context_.navigator || !custinfoHasRow(pageList(page)))
+        return;
+    context_.navigator->openDialog(QString::fromLatin1(dialogs->change), this,
+                                   dialogs->changeTag);
+    afterListAction(page, false);
+}
+
+void Tcustinfo::listRemoveClick(DetailPage page)
+{
+    const CustinfoListDialogs* dialogs = custinfoDialogsOf(page);
+    Dataset* list = pageList(page);
+    if (!dialogs || !custinfoHasRow(list))
+        return;
+    const char* question = page == DetailPage::Opportunities ? custinfoOpportunityQuestion
+                           : page == DetailPage::Orders      ? custinfoOrderQuestion
+                                                             : custinfoRecordQuestion;
+    const char* caption = page == DetailPage::Orders ? custinfoOrderCaption : custinfoRecordCaption;
+    if (!MessageBox::askYesNo(this, QString::fromUtf8(question), QString::fromUtf8(caption),
+                              MessageBox::Icon::Warning))
+        return;
+    try {
+        const qint64 id = list->field(QString::fromLatin1(dialogs->key)).toLongLong();
+        Database& db = *context_.db;
+        switch (page) {
+        case DetailPage::Persons:
+            // A refused delete is shown by the list itself and leaves the row.
+            list->remove();
+            break;
+        case DetailPage::Contacts:
+            ContactService(db, context_.currentRep).remove(id);
+            break;
+        case DetailPage::Opportunities:
+            // Its contact records, product lines and reminders go with it; the customer's
+            // tracking state stays as it is.
+            OpportunityService(db, context_.session).remove(id);
+            break;
+        case DetailPage::Orders:
+            if (OrderService(db, context_.session).remove(id).customerBackToPotential)
+                setStep(stepText(CustomerStep::Potential));
+            break;
+        default:
+            return;
+        }
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
+    afterListAction(page, false);
+}
+
+void Tcustinfo::afterListAction(DetailPage page, bool added)
+{
+    const CustinfoListDialogs* dialogs = custinfoDialogsOf(page);
+    Dataset* list = pageList(page);
+    if (!dialogs || !list)
+        return;
+    try {
+        const QString key = QString::fromLatin1(dialogs->key);
+        const QVariant current = custinfoHasRow(list) ? list->field(key) : QVariant();
+        loadDetailPage(*list, page, custID_);
+        // Ids grow: after an add the newest record has the largest.
+        int row = -1;
+        for (int r = 0; r < list->count(); ++r) {
+            const QVariant id = list->fieldValue(r, key);
+            if (added ? (row < 0 || id.toLongLong() > list->fieldValue(row, key).toLongLong())
+                      : (!current.isNull() && id.toLongLong() == current.toLongLong()))
+                row = r;
+        }
+        if (row >= 0)
+            list->setCurrentRow(row);
+        reloadListActionFields();
+        showInCustomerList();
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
+}
+
+void Tcustinfo::reloadListActionFields()
+{
+    const std::optional<CustomerTexts> now = detail_->customer(custID_);
+    if (!now)
+        return;
+    const QStringList& followed = CustomerDetailService::listActionColumns();
+    for (const auto& [field, column] : pageFields()) {
+        if (!followed.contains(column))
+            continue;
+        const QString shown = trimmedText(custinfoFieldText(field));
+        const QString stored = now->value(column);
+        // A field the user has changed since it was loaded keeps the user's text; one that a
+        // dialog has just filled with the stored value counts as unchanged.
+        if (shown != stored_.value(column) && shown != stored)
+            continue;
+        showCustinfoField(field, stored);
+        stored_.insert(column, stored);
+    }
 }
 
 void Tcustinfo::SpeedButton9Click()
@@ -306,8 +560,10 @@ void installCustinfo(Tmain& main, AppContext& context)
                 id = currentCustomer(context.dataModule1().ADOQuery2());
                 break;
             }
-            openCustinfo(owner ? owner : &main, custinfoContext(context), mode, id);
+            openCustinfo(owner ? owner : &main, custinfoContext(context, main.navigator()), mode,
+                         id);
         });
+    installCustinfoDialogs(main, context);
 }
 
 } // namespace orb

@@ -3,6 +3,7 @@
 #include "customers/contacts/CustomerDetailSink.h"
 #include "customers/detail/CustomerDetail.h"
 
+#include "core/session/Session.h"
 #include "platform/ui/PreparedDialog.h"
 
 #include <QList>
@@ -23,22 +24,29 @@ namespace orb {
 class AppContext;
 class DataGrid;
 class Database;
+class Dataset;
 class DateButton;
+class Navigator;
 class TDataModule1;
 class TDataModule2;
 class Tmain;
+enum class CustomerCriterion;
 
 // What the customer detail window needs from whoever opens it.
 struct CustinfoContext {
     Database* db = nullptr;
     QString currentRep;
-    // The shared one-customer lists of pages 2 to 6.
+    Session session;
+    // The shared one-customer lists of pages 2 to 6, and the main window's customer list.
     TDataModule1* dataModule = nullptr;
     // The report module 打印 binds and previews.
     TDataModule2* reportModule = nullptr;
+    // Where the list pages open the dialogs of persons, contact records, opportunities and
+    // orders (by their class names); without it those buttons open nothing.
+    Navigator* navigator = nullptr;
 };
 
-CustinfoContext custinfoContext(AppContext& context);
+CustinfoContext custinfoContext(AppContext& context, Navigator& navigator);
 
 // 客户详细信息: one customer with its fields, contact persons, contact records, opportunities,
 // orders and hand-over history. The opener passes the mode and the customer id.
@@ -53,7 +61,8 @@ public:
 
     int Tag() const { return int(mode_); }
 
-    // The fields other windows read.
+    // The fields other windows read. The dialogs of the list pages read the current row of that
+    // page's list in the data module (ADOQuery28, 25, 26, 27).
     qint64 customerId() const { return custID_; }
     QString fullName() const;  // 客户全称
     QString shortName() const; // 简称
@@ -69,8 +78,18 @@ public:
 
     // --- Handlers ---
     void FormShow() override;
+    void SpeedButton1Click(); // 保存
     void PageControl1Change();
     void ComboBox3Change();  // 交易状态
+    // A change the user makes to 地区, 客户分类 or 行业: the hand-over rules choose 正跟踪人.
+    void ComboBox1Change();
+    void ComboBox13Change();
+    void ComboBox34Change();
+    // 新加, 修改 (or a double click on the list) and 删除 of the pages 相关联系人, 联系记录,
+    // 商机记录 and 订单记录.
+    void listAddClick(DetailPage page);
+    void listChangeClick(DetailPage page);
+    void listRemoveClick(DetailPage page);
     void SpeedButton9Click(); // 客户意向产品 "<<"
     void Image1Click();       // the picture beside 网址
     void SpeedButton10Click(); // 打印
@@ -164,11 +183,29 @@ private:
     void showCustomer(const CustomerTexts& texts);
     void fillLists();
     void applyCaptions();
+    void connectListPages();
+
+    // Each saved column with the field that shows it.
+    QList<std::pair<QWidget*, QString>> pageFields() const;
+    CustomerTexts fieldTexts() const;
+    void repick(CustomerCriterion criterion, const QComboBox* field);
+
+    ListPage* listPage(DetailPage page);
+    Dataset* pageList(DetailPage page);
+    // After a dialog or a delete of a list page: the page's list again (on the record that was
+    // current, or on the newest after an add), the page-0 fields the action may have changed in
+    // the database, and the customer's row in the main window's list.
+    void afterListAction(DetailPage page, bool added);
+    void reloadListActionFields();
+    void showInCustomerList();
 
     CustinfoContext context_;
     CustomerDetailMode mode_;
     qint64 custID_;
     std::unique_ptr<CustomerDetail> detail_;
+    // What each field was last given from the database (trimmed): a field that still shows it
+    // has not been edited by the user.
+    CustomerTexts stored_;
 };
 
 // Opens the window modally on a customer and frees it when it closes. Modes 1 to 3 refuse an
@@ -180,5 +217,7 @@ bool openCustinfo(QWidget* parent, const CustinfoContext& context, CustomerDetai
 // the current row of the customer list or of the hand-over list); a list without rows opens
 // nothing.
 void installCustinfo(Tmain& main, AppContext& context);
+// The openers of the person and contact-record dialogs that the window's list pages open.
+void installCustinfoDialogs(Tmain& main, AppContext& context);
 
 } // namespace orb

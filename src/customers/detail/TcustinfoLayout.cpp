@@ -2,6 +2,7 @@
 #include "customers/detail/Tcustinfo.h"
 
 #include "core/baseinfo/DisplayGrid.h"
+#include "customers/contacts/ContactForms.h" // onUserChange
 #include "customers/entry/CustomerFormParts.h"
 #include "customers/entry/Tnewcustomer.h" // DateButton
 #include "customers/records/CustomerService.h"
@@ -133,6 +134,7 @@ void Tcustinfo::buildForm()
 
     buildListPages();
 
+    connect(SpeedButton1, &QPushButton::clicked, this, &Tcustinfo::SpeedButton1Click);
     connect(SpeedButton8, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton10, &QPushButton::clicked, this, &Tcustinfo::SpeedButton10Click);
     connect(SpeedButton9, &QToolButton::clicked, this, &Tcustinfo::SpeedButton9Click);
@@ -146,6 +148,11 @@ void Tcustinfo::buildForm()
     connect(PageControl1, &QTabWidget::currentChanged, this, &Tcustinfo::PageControl1Change);
     // Only what the user picks sets 客户关系, never a text the window writes itself.
     connect(ComboBox3, &QComboBox::activated, this, &Tcustinfo::ComboBox3Change);
+    // The hand-over rules run on what the user types or picks, never on the window's own filling.
+    onUserChange(ComboBox1, this, &Tcustinfo::ComboBox1Change);
+    onUserChange(ComboBox13, this, &Tcustinfo::ComboBox13Change);
+    onUserChange(ComboBox34, this, &Tcustinfo::ComboBox34Change);
+    connectListPages();
 
     const std::pair<DateButton*, QLineEdit*> pickers[] = {
         {DateTimePicker1, Edit21}, {DateTimePicker2, Edit22}, {DateTimePicker3, Edit26},
@@ -525,6 +532,23 @@ void Tcustinfo::buildListPages()
     history.grid->setColumnFooter(0, GridFooter::fixedText(QStringLiteral("记录:")));
     history.grid->setColumnFooter(1, GridFooter::count());
     history.grid->setFrozenColumns(3);
+}
+
+void Tcustinfo::connectListPages()
+{
+    const std::pair<ListPage*, DetailPage> pages[] = {{&persons, DetailPage::Persons},
+                                                      {&contacts, DetailPage::Contacts},
+                                                      {&opportunities, DetailPage::Opportunities},
+                                                      {&orders, DetailPage::Orders}};
+    for (const auto& [list, page] : pages) {
+        connect(list->add, &QPushButton::clicked, this, [this, page = page] { listAddClick(page); });
+        connect(list->change, &QPushButton::clicked, this,
+                [this, page = page] { listChangeClick(page); });
+        connect(list->grid, &DataGrid::doubleClicked, this,
+                [this, page = page] { listChangeClick(page); });
+        connect(list->remove, &QPushButton::clicked, this,
+                [this, page = page] { listRemoveClick(page); });
+    }
 }
 
 } // namespace orb

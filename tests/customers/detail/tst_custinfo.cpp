@@ -1,14 +1,17 @@
 // The customer detail window offscreen, logged in as a rep of a small company: the mode table and
 // the openers, loading page 0 with captions and value lists, the page lists, the small field
-// behaviours, the key man's numbers from the person dialog, and screenshots of pages 0 and 4.
+// behaviours, the key man's numbers from the person dialog, 保存, the hand-over pick, the list
+// pages' dialogs and deletes, and screenshots of pages 0 and 4 and after a save.
 
 #include "app/Modules.h"
 #include "core/data/TDataModule1.h"
 #include "core/handover/Handover.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
+#include "customers/contacts/TcontactmanForm.h"
 #include "customers/contacts/tst_contacts_fixture.h"
 #include "customers/detail/Tcustinfo.h"
+#include "customers/records/CustomerService.h"
 #include "customers/entry/Tnewcustomer.h" // DateButton
 #include "platform/Clock.h"
 #include "platform/Shell.h"
@@ -17,7 +20,9 @@
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -107,7 +113,7 @@ public:
         Database* program = gui_->dataModule1().ADOConnection1();
         return program ? *program : gui_->database().db();
     }
-    CustinfoContext context() { return custinfoContext(gui_->context()); }
+    CustinfoContext context() { return custinfoContext(gui_->context(), main().navigator()); }
     // Three captioned user fields (the second without a value list) and two captioned clues.
     void captionSome()
     {
@@ -135,6 +141,61 @@ private:
     std::unique_ptr<GuiTestBase> gui_;
 };
 
+// A dialog a list page opened: its name, mode, the window that opened it and the id of the page
+// list's current row as the dialog found it.
+struct Opened {
+    QString dialog;
+    int tag = 0;
+    qint64 custID = 0;
+    qint64 currentId = 0;
+};
+
+// Registers openers that only record, in place of the dialogs of the list pages.
+QList<Opened>& recordDialogs(DetailFixture& f)
+{
+    static QList<Opened> opened;
+    opened.clear();
+    struct Dialog {
+        const char* name;
+        const char* key;
+    };
+    const Dialog dialogs[] = {{"TcontactmanForm", "ctcID"}, {"Tnewcontact1", "contactID"},
+                              {"Tcontactform", "contactID"}, {"Tnewoppty1", "optyID"},
+                              {"Toppmodform", "optyID"},    {"Tneworder", "orderID"},
+                              {"Torder", "orderID"}};
+    TDataModule1& data = f.data();
+    for (const Dialog& d : dialogs) {
+        const QString name = QString::fromLatin1(d.name);
+        const QString key = QString::fromLatin1(d.key);
+        f.main().navigator().setDialogOpener(name, [name, key, &data](QWidget* owner, int tag) {
+            auto* window = qobject_cast<Tcustinfo*>(owner);
+            Dataset* lists[] = {&data.ADOQuery28(), &data.ADOQuery25(), &data.ADOQuery26(),
+                                &data.ADOQuery27()};
+            qint64 current = 0;
+            for (Dataset* list : lists) {
+                if (list->isOpen() && list->hasField(key) && list->currentRow() >= 0)
+                    current = list->field(key).toLongLong();
+            }
+            opened.append({name, tag, window ? window->customerId() : -1, current});
+        });
+    }
+    return opened;
+}
+
+qint64 addOrder(Database& db, qint64 custID)
+{
+    return addRow(db, QStringLiteral("orders"),
+                  {{QStringLiteral("custID"), custID}, {QStringLiteral("orderno"), QStringLiteral("D-%1").arg(custID)}});
+}
+
+QString stored(Database& db, const char* column, qint64 custID = zhangCustomer)
+{
+    // `column` is one of the fixed names of these tests.
+    const QVariant value = db.scalar(
+        QStringLiteral("SELECT %1 FROM customer WHERE custID = ?").arg(QLatin1String(column)), {custID});
+    return value.typeId() == QMetaType::QDate ? dateText(value.toDate()) : value.toString().trimmed();
+}
+
 QStringList gridColumnTexts(DataGrid& grid, int column)
 {
     QStringList texts;
@@ -160,6 +221,17 @@ private Q_SLOTS:
     void smallBehaviours();
     void website();
     void screenshots();
+    void save();
+    void repick_data();
+    void repick();
+    void listDialogs_data();
+    void listDialogs();
+    void newOpportunityThenSave();
+    void contactDeletesThenSave();
+    void personDialogs();
+    void opportunityDelete();
+    void orderDeletes();
+    void emptyLists();
 };
 
 void TestCustinfo::init()
@@ -530,6 +602,384 @@ void TestCustinfo::screenshots()
     w->PageControl1->setCurrentIndex(4);
     QVERIFY(w->grab().save(dir.filePath(QStringLiteral("custinfo_page4.png"))));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("custinfo_page4.png"))).size() > 5000);
+}
+
+void TestCustinfo::save()
+{
+    DetailFixture f;
+    QVERIFY(f.login());
+    // The main window's list stands on another customer: the saved one follows all the same.
+    Dataset& customers = f.data().ADOQuery2();
+    customers.open(QStringLiteral("SELECT * FROM customer ORDER BY custID"));
+    customers.setCurrentRow(2);
+    auto w = f.window(zhangCustomer, CustomerDetailMode::OpportunityPlatform);
+    w->Edit2->setText(QStringLiteral(" 华信新 "));
+    w->Memo1->setPlainText(QStringLiteral("新简介"));
+    w->DateTimePicker4->pick(QDate(2024, 7, 1));
+    w->SpeedButton1->click();
+    QCOMPARE(lastMessage(), QStringLiteral("保存最新的客户信息."));
+    QCOMPARE(w->windowTitle(), Tcustinfo::caption());
+    QVERIFY(w->isVisible());
+    QCOMPARE(stored(f.db(), "nameshort"), QStringLiteral("华信新"));
+    QCOMPARE(stored(f.db(), "resume"), QStringLiteral("新简介"));
+    QCOMPARE(stored(f.db(), "backdate"), QStringLiteral("2024-07-01"));
+    QCOMPARE(stored(f.db(), "namefull"), QStringLiteral("北京华信科技有限公司"));
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT nameshort FROM opportunity WHERE optyID = ?"), {opportunity})
+                 .toString(),
+             QStringLiteral("华信新"));
+    QCOMPARE(customers.fieldValue(0, QStringLiteral("nameshort")).toString(), QStringLiteral("华信新"));
+    QCOMPARE(customers.currentRow(), 2);
+    QVERIFY(w->grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("custinfo_saved.png"))));
+
+    // Deleted in the meantime: said, and no row comes back.
+    f.db().exec(QStringLiteral("DELETE FROM customer WHERE custID = ?"), {zhangCustomer});
+    MessageBox::clearShown();
+    w->SpeedButton1->click();
+    QCOMPARE(lastMessage(), QStringLiteral("客户已不存在。"));
+    QVERIFY(f.db().scalar(QStringLiteral("SELECT custID FROM customer WHERE custID = ?"), {zhangCustomer}).isNull());
+
+    // Read-only modes do not save, whatever reaches the handler.
+    auto readOnly = f.window(liCustomer, CustomerDetailMode::TeamMonitor);
+    readOnly->Edit2->setText(QStringLiteral("改"));
+    readOnly->SpeedButton1Click();
+    QCOMPARE(stored(f.db(), "nameshort", liCustomer), QStringLiteral("东方贸易"));
+}
+
+void TestCustinfo::repick_data()
+{
+    QTest::addColumn<QStringList>("rules"); // kind|value|target, in id order
+    QTest::addColumn<QString>("field");     // region, category, industry
+    QTest::addColumn<QString>("value");     // picked from the list, or typed when not listed
+    QTest::addColumn<QString>("rep");
+    const QStringList region = {"地区|北京|赵六", "地区|上海|李四"};
+    const QStringList industry = {"行业|软件|李四", "行业|其他|王五"};
+    QTest::newRow("region rule") << region << "region" << "北京" << "赵六";
+    QTest::newRow("region rules, category changed") << region << "category" << "重点" << "张三";
+    QTest::newRow("region rules, industry changed") << region << "industry" << "硬件" << "张三";
+    QTest::newRow("全部 switches it off") << (QStringList{"地区|全部|李四"} + region) << "region" << "北京"
+                                        << "张三";
+    QTest::newRow("industry named") << industry << "industry" << "软件" << "李四";
+    QTest::newRow("unknown industry: 其他") << industry << "industry" << "化工" << "王五";
+    QTest::newRow("industry cleared") << industry << "industry" << "" << "张三";
+    QTest::newRow("category rule") << QStringList{"客户分类|重点|李四"} << "category" << "重点" << "李四";
+}
+
+void TestCustinfo::repick()
+{
+    QFETCH(QStringList, rules);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    DetailFixture f;
+    QVERIFY(f.login());
+    addOption(f.db(), QStringLiteral("相关行业"), QStringLiteral("硬件"));
+    for (int i = 0; i < rules.size(); ++i) {
+        const QStringList rule = rules[i].split(QLatin1Char('|'));
+        addCustomerRule(f.db(), i + 1, QStringLiteral("全部"), rule[0], rule[1], rule[2]);
+    }
+    // Without the right to choose the rep: the field is disabled and still takes the pick.
+    f.db().exec(QStringLiteral("UPDATE users SET new8 = 0, new3 = 0 WHERE username = 'zhang'"));
+    auto w = f.window();
+    QVERIFY(!w->ComboBox4->isEnabled());
+    QCOMPARE(w->ComboBox4->currentText(), QStringLiteral("张三")); // loading picked nothing
+    QComboBox* box = field == QLatin1String("region")     ? w->ComboBox1
+                     : field == QLatin1String("category") ? w->ComboBox13
+                                                          : w->ComboBox34;
+    if (!value.isEmpty() && box->findText(value) >= 0) {
+        choose(box, value);
+    } else {
+        QLineEdit* typed = box->lineEdit();
+        typed->selectAll();
+        QTest::keyClick(typed, Qt::Key_Backspace);
+        type(typed, value);
+        QCOMPARE(box->currentText(), value);
+    }
+    QTEST(w->ComboBox4->currentText(), "rep");
+    QCOMPARE(w->ComboBox5->currentText(), QStringLiteral("王五")); // 前跟踪人 stays
+    QCOMPARE(stored(f.db(), "nowman"), QStringLiteral("张三"));    // stored only by 保存
+}
+
+void TestCustinfo::listDialogs_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("action"); // add, change, double
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("tag");
+    const std::tuple<int, const char*, const char*, int> rows[] = {
+        {2, "add", "TcontactmanForm", 1},  {2, "change", "TcontactmanForm", 2},
+        {2, "double", "TcontactmanForm", 2}, {3, "add", "Tnewcontact1", 1},
+        {3, "change", "Tcontactform", 2},  {3, "double", "Tcontactform", 2},
+        {4, "add", "Tnewoppty1", 1},       {4, "change", "Toppmodform", 1},
+        {4, "double", "Toppmodform", 1},   {5, "add", "Tneworder", 4},
+        {5, "change", "Torder", 2},        {5, "double", "Torder", 2}};
+    for (const auto& [page, action, dialog, tag] : rows)
+        QTest::addRow("%s %s", dialog, action) << page << action << dialog << tag;
+}
+
+void TestCustinfo::listDialogs()
+{
+    QFETCH(int, page);
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+    QFETCH(int, tag);
+    DetailFixture f;
+    QVERIFY(f.login());
+    // Two rows on every list page; the second is the one acted on.
+    addPerson(f.db(), zhangCustomer, QStringLiteral("赵敏"), QStringLiteral("010-1"));
+    addContact(f.db(), zhangCustomer, day(-2));
+    addContact(f.db(), zhangCustomer, day(-1));
+    addRow(f.db(), QStringLiteral("opportunity"), {{QStringLiteral("custID"), zhangCustomer}});
+    addOrder(f.db(), zhangCustomer);
+    addOrder(f.db(), zhangCustomer);
+    QList<Opened>& opened = recordDialogs(f);
+    auto w = f.window();
+    w->PageControl1->setCurrentIndex(page);
+    Tcustinfo::ListPage* list = page == 2 ? &w->persons : page == 3 ? &w->contacts
+                                : page == 4 ? &w->opportunities : &w->orders;
+    Dataset& rows = *qobject_cast<Dataset*>(list->grid->dataModel());
+    QCOMPARE(rows.count(), 2);
+    const QString key = QString::fromLatin1(page == 2   ? "ctcID"
+                                            : page == 3 ? "contactID"
+                                            : page == 4 ? "optyID"
+                                                        : "orderID");
+    const qint64 second = rows.fieldValue(1, key).toLongLong();
+    if (action == QLatin1String("add")) {
+        list->add->click();
+    } else if (action == QLatin1String("change")) {
+        rows.setCurrentRow(1);
+        list->change->click();
+    } else {
+        // A double click on the second row: the list's current row is the row clicked.
+        QCoreApplication::processEvents();
+        const QModelIndex cell = list->grid->model()->index(1, 1);
+        const QPoint centre = list->grid->visualRect(cell).center();
+        QTest::mouseClick(list->grid->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->grid->viewport(), Qt::LeftButton, {}, centre);
+    }
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].dialog, dialog);
+    QCOMPARE(opened[0].tag, tag);
+    QCOMPARE(opened[0].custID, zhangCustomer);
+    if (action != QLatin1String("add"))
+        QCOMPARE(opened[0].currentId, second);
+    // The list was read again, and stands on the same record after a change, on the newest
+    // after an add.
+    QCOMPARE(rows.count(), 2);
+    QCOMPARE(rows.field(key).toLongLong(), second);
+}
+
+void TestCustinfo::newOpportunityThenSave()
+{
+    DetailFixture f;
+    QVERIFY(f.login());
+    const QDate backdate = day(7);
+    QList<qint64> created;
+    // A new-opportunity dialog that does what the real one does to the customer.
+    f.main().navigator().setDialogOpener(QStringLiteral("Tnewoppty1"), [&](QWidget* owner, int tag) {
+        auto* window = qobject_cast<Tcustinfo*>(owner);
+        if (!window || tag != 1)
+            return;
+        created.append(addRow(f.db(), QStringLiteral("opportunity"),
+                              {{QStringLiteral("custID"), window->customerId()},
+                               {QStringLiteral("nameshort"), window->shortName()},
+                               {QStringLiteral("city"), window->region()},
+                               {QStringLiteral("calling"), window->trade()},
+                               {QStringLiteral("contactman"), window->keyMan()},
+                               {QStringLiteral("description"), QStringLiteral("新商机")}}));
+        CustomerService(f.db()).opportunityAdded(window->customerId(), backdate);
+    });
+    auto w = f.window();
+    QCOMPARE(w->ComboBox18->currentText(), QStringLiteral("线索跟踪"));
+    // The user changes 跟踪进程 before adding: that stays as typed.
+    w->ComboBox8->setCurrentText(QStringLiteral("03 深入洽谈"));
+    w->PageControl1->setCurrentIndex(4);
+    w->opportunities.add->click();
+    QCOMPARE(created.size(), 1);
+    QCOMPARE(w->opportunities.grid->model()->rowCount(), 2);
+    QCOMPARE(f.data().ADOQuery26().field(QStringLiteral("optyID")).toLongLong(), created[0]);
+    QCOMPARE(w->ComboBox18->currentText(), QStringLiteral("商机跟踪"));
+    QCOMPARE(w->Edit5->text(), dateText(backdate));
+    w->SpeedButton1->click();
+    QCOMPARE(stored(f.db(), "followstate"), QStringLiteral("商机跟踪"));
+    QCOMPARE(stored(f.db(), "backdate"), dateText(backdate));
+    QCOMPARE(stored(f.db(), "followstep"), QStringLiteral("03 深入洽谈"));
+
+    // A field the user has edited since it was loaded keeps the user's text.
+    w->DateTimePicker4->pick(day(3));
+    w->opportunities.add->click();
+    QCOMPARE(created.size(), 2);
+    QCOMPARE(w->Edit5->text(), dateText(day(3)));
+    w->SpeedButton1->click();
+    QCOMPARE(stored(f.db(), "backdate"), dateText(day(3)));
+}
+
+void TestCustinfo::contactDeletesThenSave()
+{
+    DetailFixture f;
+    QVERIFY(f.login());
+    const qint64 newest = addContact(f.db(), zhangCustomer, day(-1));
+    addContact(f.db(), zhangCustomer, day(-5));
+    addContact(f.db(), zhangCustomer, day(-30));
+    auto w = f.window();
+    QCOMPARE(w->Edit26->text(), QStringLiteral("2024-02-05"));
+    w->PageControl1->setCurrentIndex(3);
+    Dataset& records = f.data().ADOQuery25();
+    records.setCurrentRow(2); // oldest first: the newest is last
+    QCOMPARE(records.field(QStringLiteral("contactID")).toLongLong(), newest);
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    w->contacts.remove->click();
+    QCOMPARE(records.count(), 3);
+    QCOMPARE(MessageBox::shown().constLast().text, QStringLiteral("确定要删除当前记录？"));
+    QCOMPARE(MessageBox::shown().constLast().caption, QStringLiteral("删除记录"));
+    QCOMPARE(MessageBox::shown().constLast().icon, MessageBox::Icon::Warning);
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    w->contacts.remove->click();
+    QCOMPARE(records.count(), 2);
+    QCOMPARE(stored(f.db(), "lastdate"), dateText(day(-5)));
+    QCOMPARE(w->Edit26->text(), dateText(day(-5)));
+    w->SpeedButton1->click();
+    QCOMPARE(stored(f.db(), "lastdate"), dateText(day(-5)));
+    // The last ones gone: no last contact, also after 保存.
+    for (int i = 0; i < 2; ++i) {
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        w->contacts.remove->click();
+    }
+    QCOMPARE(records.count(), 0);
+    QCOMPARE(w->Edit26->text(), QString());
+    w->SpeedButton1->click();
+    QVERIFY(f.db().scalar(QStringLiteral("SELECT lastdate FROM customer WHERE custID = ?"), {zhangCustomer}).isNull());
+}
+
+void TestCustinfo::personDialogs()
+{
+    DetailFixture f;
+    QVERIFY(f.login());
+    auto w = f.window();
+    w->PageControl1->setCurrentIndex(2);
+    Dataset& persons = f.data().ADOQuery28();
+    // 新加: the person dialog of this customer; the new person becomes the list's current row.
+    whenModalShown([](QWidget* dialog) {
+        auto* form = qobject_cast<TcontactmanForm*>(dialog);
+        QVERIFY(form);
+        QCOMPARE(form->Tag(), 1);
+        form->Edit1->setText(QStringLiteral("赵敏"));
+        form->Edit2->setText(QStringLiteral("010-5555"));
+        form->SpeedButton1->click();
+    });
+    w->persons.add->click();
+    QCOMPARE(persons.count(), 2);
+    QCOMPARE(persons.field(QStringLiteral("ctcname")).toString(), QStringLiteral("赵敏"));
+    QCOMPARE(persons.field(QStringLiteral("title")).toString(), QStringLiteral("北京华信科技有限公司"));
+    // 修改 on the key man: his new number reaches the customer and the window, and 保存 keeps it.
+    persons.setCurrentRow(0);
+    whenModalShown([](QWidget* dialog) {
+        auto* form = qobject_cast<TcontactmanForm*>(dialog);
+        QVERIFY(form);
+        QCOMPARE(form->Tag(), 2);
+        QCOMPARE(form->Edit1->text(), QStringLiteral("王建国"));
+        form->Edit2->setText(QStringLiteral("010-99999999"));
+        form->SpeedButton1->click();
+    });
+    w->persons.change->click();
+    QCOMPARE(w->Edit17->text(), QStringLiteral("010-99999999"));
+    QCOMPARE(persons.field(QStringLiteral("ctcname")).toString(), QStringLiteral("王建国"));
+    w->SpeedButton1->click();
+    QCOMPARE(stored(f.db(), "tel"), QStringLiteral("010-99999999"));
+    // 删除: the person only; the key man's numbers in the customer stay.
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    w->persons.remove->click();
+    QCOMPARE(persons.count(), 1);
+    QCOMPARE(stored(f.db(), "keyman"), QStringLiteral("王建国"));
+    QCOMPARE(stored(f.db(), "tel"), QStringLiteral("010-99999999"));
+    QCOMPARE(w->Edit17->text(), QStringLiteral("010-99999999"));
+}
+
+void TestCustinfo::opportunityDelete()
+{
+    DetailFixture f;
+    QVERIFY(f.login());
+    f.db().exec(QStringLiteral("UPDATE customer SET followstate = ? WHERE custID = ?"),
+                {QStringLiteral("商机跟踪"), zhangCustomer});
+    const qint64 other = addRow(f.db(), QStringLiteral("opportunity"), {{QStringLiteral("custID"), zhangCustomer}});
+    addContact(f.db(), zhangCustomer, day(-3), opportunity);
+    const qint64 own = addContact(f.db(), zhangCustomer, day(-2));
+    const qint64 ofOther = addContact(f.db(), zhangCustomer, day(-1), other);
+    addRow(f.db(), QStringLiteral("oppproduct"), {{QStringLiteral("optyID"), opportunity}});
+    addRow(f.db(), QStringLiteral("oppproduct"), {{QStringLiteral("optyID"), other}});
+    auto w = f.window();
+    w->PageControl1->setCurrentIndex(4);
+    QCOMPARE(f.data().ADOQuery26().field(QStringLiteral("optyID")).toLongLong(), opportunity);
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    w->opportunities.remove->click();
+    QCOMPARE(MessageBox::shown().constLast().text,
+             QStringLiteral("确定要删除当前商机？提醒:相关的商机联系记录也同被删除."));
+    QCOMPARE(MessageBox::shown().constLast().caption, QStringLiteral("删除记录"));
+    QCOMPARE(w->opportunities.grid->model()->rowCount(), 1);
+    QStringList contacts;
+    QSqlQuery q = f.db().query(QStringLiteral("SELECT contactID FROM contact WHERE custID = ? ORDER BY contactID"),
+                               {zhangCustomer});
+    while (q.next())
+        contacts.append(q.value(0).toString());
+    QCOMPARE(contacts, (QStringList{QString::number(own), QString::number(ofOther)}));
+    // Its product lines go with it (a later opportunity may get its id); the other's stay.
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM oppproduct WHERE optyID = ?"), {opportunity}).toInt(), 0);
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM oppproduct WHERE optyID = ?"), {other}).toInt(), 1);
+    QCOMPARE(stored(f.db(), "followstate"), QStringLiteral("商机跟踪"));
+}
+
+void TestCustinfo::orderDeletes()
+{
+    DetailFixture f;
+    QVERIFY(f.login());
+    f.db().exec(QStringLiteral("UPDATE customer SET step = ?, relation = ? WHERE custID = ?"),
+                {QStringLiteral("成交"), QStringLiteral("成交小客户"), zhangCustomer});
+    addOrder(f.db(), zhangCustomer);
+    addOrder(f.db(), zhangCustomer);
+    addOrder(f.db(), liCustomer);
+    Dataset& customers = f.data().ADOQuery2();
+    customers.open(QStringLiteral("SELECT * FROM customer ORDER BY custID"));
+    auto w = f.window(zhangCustomer, CustomerDetailMode::TeamMonitor); // list actions in any mode
+    QCOMPARE(w->ComboBox3->currentText(), QStringLiteral("成交"));
+    w->PageControl1->setCurrentIndex(5);
+    // Another order is left: nothing changes.
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    w->orders.remove->click();
+    QCOMPARE(MessageBox::shown().constLast().text, QStringLiteral("确定要删除当前订单吗"));
+    QCOMPARE(MessageBox::shown().constLast().caption, QStringLiteral("删除订单"));
+    QCOMPARE(w->orders.grid->model()->rowCount(), 1);
+    QCOMPARE(stored(f.db(), "step"), QStringLiteral("成交"));
+    QCOMPARE(w->ComboBox3->currentText(), QStringLiteral("成交"));
+    // The last one: 潜在 in the database, in 交易状态 and in the main window's list; 客户关系 stays.
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    w->orders.remove->click();
+    QCOMPARE(w->orders.grid->model()->rowCount(), 0);
+    QCOMPARE(stored(f.db(), "step"), QStringLiteral("潜在"));
+    QCOMPARE(w->ComboBox3->currentText(), QStringLiteral("潜在"));
+    QCOMPARE(w->ComboBox12->currentText(), QStringLiteral("成交小客户"));
+    QCOMPARE(stored(f.db(), "relation"), QStringLiteral("成交小客户"));
+    QCOMPARE(customers.fieldValue(0, QStringLiteral("step")).toString().trimmed(), QStringLiteral("潜在"));
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM orders WHERE custID = ?"), {liCustomer}).toInt(), 1);
+}
+
+void TestCustinfo::emptyLists()
+{
+    DetailFixture f;
+    QVERIFY(f.login());
+    f.db().exec(QStringLiteral("DELETE FROM opportunity"));
+    f.db().exec(QStringLiteral("DELETE FROM ctcperson"));
+    QList<Opened>& opened = recordDialogs(f);
+    auto w = f.window();
+    for (int page = 2; page <= 5; ++page) {
+        w->PageControl1->setCurrentIndex(page);
+        Tcustinfo::ListPage* list = page == 2 ? &w->persons : page == 3 ? &w->contacts
+                                    : page == 4 ? &w->opportunities : &w->orders;
+        QCOMPARE(list->grid->model()->rowCount(), 0);
+        list->change->click();
+        list->remove->click();
+    }
+    // No dialog, no question, no message.
+    QVERIFY(opened.isEmpty());
+    QVERIFY(MessageBox::shown().isEmpty());
 }
 
 QTEST_MAIN(TestCustinfo)

@@ -358,7 +358,7 @@ void TestCustomerDetailReport::missingTemplate()
     const QString path = TDataModule2::templatePath(QStringLiteral("customer_detail"));
     QVERIFY(QFile::remove(path));
     QVERIFY(f.gui().login(QStringLiteral("zhang"), QStringLiteral("secret")));
-    Tcustinfo window(custinfoContext(f.gui().context()), CustomerDetailMode::Console,
+    Tcustinfo window(custinfoContext(f.gui().context(), f.gui().mainWindow().navigator()), CustomerDetailMode::Console,
                      zhangCustomer, &f.gui().mainWindow());
     window.show();
     QVERIFY(!previewDuring([&] { window.SpeedButton10->click(); }));
@@ -373,7 +373,7 @@ void TestCustomerDetailReport::printButton()
     f.setCaptions({{QStringLiteral("c1"), QStringLiteral("规模")},
                    {QStringLiteral("c2"), QStringLiteral("A'B")}});
     QVERIFY(f.gui().login(QStringLiteral("zhang"), QStringLiteral("secret")));
-    Tcustinfo window(custinfoContext(f.gui().context()), CustomerDetailMode::Console,
+    Tcustinfo window(custinfoContext(f.gui().context(), f.gui().mainWindow().navigator()), CustomerDetailMode::Console,
                      zhangCustomer, &f.gui().mainWindow());
     window.show();
     QVERIFY(window.SpeedButton10->isEnabled());

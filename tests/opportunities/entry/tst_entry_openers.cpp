@@ -117,8 +117,8 @@ void TestEntryOpeners::toolbarAndConsole()
 
 void TestEntryOpeners::customerDetailOpeners()
 {
-    Tcustinfo detail(custinfoContext(gui_->context()), CustomerDetailMode::Console, zhangCustomer,
-                     &main());
+    Tcustinfo detail(custinfoContext(gui_->context(), main().navigator()), CustomerDetailMode::Console,
+                     zhangCustomer, &main());
     detail.show();
     QString shown;
     QCOMPARE(openAndLook<Tnewoppty1>(

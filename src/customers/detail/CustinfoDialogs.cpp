@@ -1,0 +1,73 @@
+// The dialogs of persons and contact records that the customer detail window's list pages open
+// through the navigator: each reads the window through its typed accessors and the current row
+// of the page's list. The other modes of these dialogs belong to windows that register them here
+// as they come.
+#include "customers/detail/Tcustinfo.h"
+
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/Navigator.h"
+#include "core/mainwindow/Tmain.h"
+#include "customers/contacts/Tcontactform.h"
+#include "customers/contacts/TcontactmanForm.h"
+#include "customers/contacts/Tnewcontact1.h"
+#include "platform/db/Dataset.h"
+
+namespace orb {
+
+void installCustinfoDialogs(Tmain& main, AppContext& context)
+{
+    Navigator& navigator = main.navigator();
+
+    navigator.setDialogOpener(
+        QStringLiteral("TcontactmanForm"), [&context](QWidget* owner, int tag) {
+            auto* window = qobject_cast<Tcustinfo*>(owner);
+            const auto mode = ContactManMode(tag);
+            if (!window || (mode != ContactManMode::Add && mode != ContactManMode::Edit))
+                return;
+            ContactManContext c;
+            c.db = context.database();
+            c.custID = window->customerId();
+            c.customerFullName = window->fullName();
+            c.sink = window;
+            if (mode == ContactManMode::Edit) {
+                const Dataset& persons = context.dataModule1().ADOQuery28();
+                if (persons.isEmpty())
+                    return;
+                c.person = contactPersonAt(persons);
+            }
+            openContactMan(window, c, mode);
+        });
+
+    navigator.setDialogOpener(
+        QStringLiteral("Tnewcontact1"), [&context](QWidget* owner, int tag) {
+            auto* window = qobject_cast<Tcustinfo*>(owner);
+            if (!window || NewContact1Mode(tag) != NewContact1Mode::CustomerDetail)
+                return;
+            NewContact1Context c;
+            c.db = context.database();
+            c.currentRep = context.session().currentRep();
+            c.custID = window->customerId();
+            c.customer = window->shortName();
+            c.contactman = window->keyMan();
+            openNewContact1(window, c, NewContact1Mode::CustomerDetail);
+        });
+
+    navigator.setDialogOpener(
+        QStringLiteral("Tcontactform"), [&context](QWidget* owner, int tag) {
+            auto* window = qobject_cast<Tcustinfo*>(owner);
+            if (!window || ContactFormMode(tag) != ContactFormMode::CustomerDetail)
+                return;
+            const Dataset& records = context.dataModule1().ADOQuery25();
+            if (records.isEmpty() || records.currentRow() < 0)
+                return;
+            ContactFormContext c;
+            c.db = context.database();
+            c.currentRep = context.session().currentRep();
+            c.contactID = records.field(QStringLiteral("contactID")).toLongLong();
+            c.customer = window->fullName();
+            openContactForm(window, c, ContactFormMode::CustomerDetail);
+        });
+}
+
+} // namespace orb
