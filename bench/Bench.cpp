@@ -596,20 +596,37 @@ void registerCases(QList<Case>& cases)
                  return qint64(1);
              });
          },
+         // The same statements: the customer's check and row, its three state columns, the copies.
          [](Fixture& f) {
              return f.bareRolledBack([&] {
                  const qint64 custID = platformCustomer(f);
                  const QString name = QStringLiteral("新简称");
-                 f.bare.rows(QStringLiteral("UPDATE customer SET nameshort = ? WHERE custID = ?"), {name, custID});
-                 for (const char* table : {"opportunity", "orders", "contact"})
-                     f.bare.rows(QStringLiteral("UPDATE %1 SET nameshort = ? WHERE custID = ?").arg(QLatin1String(table)),
+                 f.bare.rows(QStringLiteral("SELECT custID FROM customer WHERE custID = ?"), {custID});
+                 QStringList sets;
+                 QVariantList values;
+                 for (const QString& column : CustomerDetailService::savedColumns()) {
+                     sets.append(column + QStringLiteral(" = ?"));
+                     values.append(column.endsWith(QLatin1String("date")) ? QVariant(referenceDay()) : QVariant(name));
+                 }
+                 values.append(custID);
+                 f.bare.rows(QStringLiteral("UPDATE customer SET %1 WHERE custID = ?").arg(sets.join(QStringLiteral(", "))),
+                             values);
+                 for (const char* column : {"step", "followstate", "nowman"})
+                     f.bare.rows(QStringLiteral("UPDATE customer SET %1 = ? WHERE custID = ?").arg(QLatin1String(column)),
                                  {name, custID});
-                 f.bare.rows(QStringLiteral("UPDATE ctcperson SET tel = ? WHERE custID = ? AND ctcname = ?"),
-                             {name, custID, name});
+                 for (const char* table : {"opportunity", "orders"})
+                     f.bare.rows(QStringLiteral("UPDATE %1 SET namefull = ?, nameshort = ?, city = ?, calling = ? "
+                                                "WHERE custID = ?").arg(QLatin1String(table)),
+                                 {name, name, name, name, custID});
+                 f.bare.rows(QStringLiteral("UPDATE contact SET nameshort = ? WHERE custID = ?"), {name, custID});
+                 f.bare.rows(QStringLiteral("UPDATE ctcperson SET tel = ?, fax = ?, email = ?, mobile = ?, keytitle = ? "
+                                            "WHERE custID = ? AND ctcname = ?"),
+                             {name, name, name, name, name, custID, name});
                  return qint64(1);
              });
          },
-         {4, 20, 0}});
+         // Eleven short statements, each with the program's tenth of a millisecond around it.
+         {8, 20, 0}});
 
     // Every customer is searched: a contains pattern cannot use an index, so the scan is the
     // cost, and the program must add little to it.
