@@ -933,9 +933,10 @@ void TestCustinfo::orderDeletes()
     QVERIFY(f.login());
     f.db().exec(QStringLiteral("UPDATE customer SET step = ?, relation = ? WHERE custID = ?"),
                 {QStringLiteral("成交"), QStringLiteral("成交小客户"), zhangCustomer});
-    addOrder(f.db(), zhangCustomer);
+    const qint64 first = addOrder(f.db(), zhangCustomer);
     addOrder(f.db(), zhangCustomer);
     addOrder(f.db(), liCustomer);
+    addRow(f.db(), QStringLiteral("orderproduct"), {{QStringLiteral("orderID"), first}});
     Dataset& customers = f.data().ADOQuery2();
     customers.open(QStringLiteral("SELECT * FROM customer ORDER BY custID"));
     auto w = f.window(zhangCustomer, CustomerDetailMode::TeamMonitor); // list actions in any mode
@@ -948,6 +949,8 @@ void TestCustinfo::orderDeletes()
     QCOMPARE(MessageBox::shown().constLast().caption, QStringLiteral("删除订单"));
     QCOMPARE(w->orders.grid->model()->rowCount(), 1);
     QCOMPARE(stored(f.db(), "step"), QStringLiteral("成交"));
+    // Its product lines go with it (a later order may get its id).
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM orderproduct")).toInt(), 0);
     QCOMPARE(w->ComboBox3->currentText(), QStringLiteral("成交"));
     // The last one: 潜在 in the database, in 交易状态 and in the main window's list; 客户关系 stays.
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
