@@ -360,8 +360,9 @@ void Tcustinfo::listAddClick(DetailPage page)
     const CustinfoListDialogs* dialogs = custinfoDialogsOf(page);
     if (!dialogs || !context_.navigator)
         return;
-    context_.navigator->openDialog(QString::fromLatin1(dialogs->add), this, dialogs->addTag);
-    afterListAction(page, true);
+    // A dialog whose module is not there yet opens nothing, and nothing changed.
+    if (context_.navigator->openDialog(QString::fromLatin1(dialogs->add), this, dialogs->addTag))
+        afterListAction(page, true);
 }
 
 void Tcustinfo::listChangeClick(DetailPage page)
@@ -370,9 +371,9 @@ void Tcustinfo::listChangeClick(DetailPage page)
     // The dialog edits the list's current row: with none there is nothing to change.
     if (!dialogs || !context_.navigator || !custinfoHasRow(pageList(page)))
         return;
-    context_.navigator->openDialog(QString::fromLatin1(dialogs->change), this,
-                                   dialogs->changeTag);
-    afterListAction(page, false);
+    if (context_.navigator->openDialog(QString::fromLatin1(dialogs->change), this,
+                                       dialogs->changeTag))
+        afterListAction(page, false);
 }
 
 void Tcustinfo::listRemoveClick(DetailPage page)
