@@ -17,6 +17,7 @@
 #include "customers/entry/Tnewcustomer.h"
 #include "customers/telephony/Tcallcome.h"
 #include "customers/telephony/Tfaxform.h"
+#include "opportunities/console/OpportunityConsole.h"
 #include "opportunities/entry/Tnewoppty.h"
 #include "reports/drilldown/Toppthing.h"
 
@@ -57,6 +58,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
 
     installCustinfo(main, context);
     installOpportunityEntry(main, context);
+    installed.opportunityConsole = installOpportunityConsole(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {
@@ -65,6 +67,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
 
     installed.login = &installLogin(main, context);
     installed.login->addLoginStep(installed.customerConsole->loginStep());
+    installed.login->addLoginStep(installed.opportunityConsole->loginStep());
     return installed;
 }
 

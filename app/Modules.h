@@ -10,6 +10,7 @@ class CustomerConsole;
 class CustomerListButtons;
 class FlowRulesPanel;
 class LoginController;
+class OpportunityConsole;
 class PersonsTab;
 class Tmain;
 class UsersPage;
@@ -24,6 +25,7 @@ struct InstalledModules {
     CustomerAnalysisTab* customerAnalysis = nullptr;
     CustomerListButtons* customerLists = nullptr; // 列表打印, 列表导出EXCEL of both tabs
     ContactPlatform* contactPlatform = nullptr;
+    OpportunityConsole* opportunityConsole = nullptr;
     LoginController* login = nullptr;
 };
 

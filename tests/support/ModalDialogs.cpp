@@ -33,4 +33,20 @@ void whenModalShown(std::function<void(QWidget*)> act, int timeoutMs)
     QTimer::singleShot(0, [shared, clock, timeoutMs] { poll(shared, clock, timeoutMs); });
 }
 
+bool opensAModal(const std::function<void()>& click)
+{
+    bool opened = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    guard.start(20);
+    click();
+    QTest::qWait(60);
+    return opened;
+}
+
 } // namespace orb::test

@@ -11,4 +11,7 @@ namespace orb::test {
 // test when no modal window appears within the time-out.
 void whenModalShown(std::function<void(QWidget*)> act, int timeoutMs = 5000);
 
+// Runs `click` and reports whether a modal window opened meanwhile (it is closed again).
+bool opensAModal(const std::function<void()>& click);
+
 } // namespace orb::test

@@ -1,5 +1,7 @@
 #include "core/baseinfo/DisplayGrid.h"
 
+#include "core/baseinfo/DisplayColumns.h"
+#include "core/baseinfo/FieldInfo.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 
@@ -40,6 +42,25 @@ void buildDisplayGrid(DataGrid& grid, GridKind kind, const QStringList& captions
     applyConsoleGridLook(grid);
     grid.setColumns(columns);
     grid.setFrozenColumns(layout.frozen);
+}
+
+LoginStep DisplayGridCaptions::loginStep()
+{
+    return [this](Database& db, const Session&) -> std::function<void()> {
+        QStringList captions = displayedColumns(db, kind_);
+        UserCaptions userCaptions = readUserCaptions(db);
+        return [this, captions = std::move(captions),
+                userCaptions = std::move(userCaptions)]() mutable {
+            captions_ = std::move(captions);
+            userCaptions_ = std::move(userCaptions);
+        };
+    };
+}
+
+void DisplayGridCaptions::layOutOnce(DataGrid& grid) const
+{
+    if (!captions_.isEmpty() && grid.columns().size() <= 1)
+        buildDisplayGrid(grid, kind_, captions_, userCaptions_);
 }
 
 GridColumn fixedColumn(const char* field, const char* title, int width)

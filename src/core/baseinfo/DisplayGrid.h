@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/baseinfo/GridColumns.h"
+#include "core/session/Login.h" // LoginStep
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,24 @@ struct GridColumn;
 // and the frozen columns. A caption that maps to nothing keeps its column, with no data.
 void buildDisplayGrid(DataGrid& grid, GridKind kind, const QStringList& captions,
                       const UserCaptions& userCaptions);
+
+// The captions of a kind's console grids as the login read them, for the grids that a console
+// lays out itself on their first showing (the login lays out only the first grid of each).
+class DisplayGridCaptions {
+public:
+    explicit DisplayGridCaptions(GridKind kind) : kind_(kind) {}
+
+    // The login's part: the kind's captions and the user-defined captions.
+    LoginStep loginStep();
+    // Lays the grid out while it has no more than its initial column, once the login has read
+    // captions; any other grid stays as it is.
+    void layOutOnce(DataGrid& grid) const;
+
+private:
+    GridKind kind_;
+    QStringList captions_;
+    UserCaptions userCaptions_;
+};
 
 // The first column of a console grid: the running number over the list's id field, in purple,
 // no title sort.

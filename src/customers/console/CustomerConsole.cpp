@@ -1,8 +1,6 @@
 #include "customers/console/CustomerConsole.h"
 
-#include "core/baseinfo/DisplayColumns.h"
 #include "core/baseinfo/DisplayGrid.h"
-#include "core/baseinfo/FieldInfo.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/MainPanel.h"
@@ -289,24 +287,14 @@ void CustomerConsole::buildGridOnce(ConsoleTab tab)
 {
     // Tab 0's grid is laid out by the login; the others on their first showing, by the same
     // rule, while they still have no more than their initial column.
-    if (tab == ConsoleTab::Potential || !isListTab(tab) || gridCaptions_.isEmpty())
+    if (tab == ConsoleTab::Potential || !isListTab(tab))
         return;
-    DataGrid* view = grid(tab);
-    if (view->columns().size() <= 1)
-        buildDisplayGrid(*view, GridKind::Customer, gridCaptions_, userCaptions_);
+    gridCaptions_.layOutOnce(*grid(tab));
 }
 
 LoginStep CustomerConsole::loginStep()
 {
-    return [this](Database& db, const Session&) -> std::function<void()> {
-        QStringList captions = displayedColumns(db, GridKind::Customer);
-        UserCaptions userCaptions = readUserCaptions(db);
-        return [this, captions = std::move(captions),
-                userCaptions = std::move(userCaptions)]() mutable {
-            gridCaptions_ = std::move(captions);
-            userCaptions_ = std::move(userCaptions);
-        };
-    };
+    return gridCaptions_.loginStep();
 }
 
 void CustomerConsole::SpeedButton45Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/baseinfo/DisplayGrid.h"
 #include "core/baseinfo/GridColumns.h"
 #include "core/session/Login.h" // LoginStep
 #include "customers/console/CustomerConsoleQuery.h"
@@ -241,8 +242,7 @@ private:
     std::array<QWidget*, consoleTabCount> strips_{};
     std::function<void()> platformOpener_;
     std::function<void()> personQuery_;
-    QStringList gridCaptions_;  // the customer grid's captions as the login read them
-    UserCaptions userCaptions_;
+    DisplayGridCaptions gridCaptions_{GridKind::Customer}; // for the grids of tabs 1 to 4
 };
 
 // Puts the console into ScrollBox7 and hooks it to the console's openers.

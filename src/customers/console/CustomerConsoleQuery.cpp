@@ -12,47 +12,9 @@ namespace orb {
 
 namespace {
 
-void appendSql(BoundSql& to, const QString& text, const QVariantList& params = {})
-{
-    to.sql += text;
-    to.params += params;
-}
-
-void appendSql(BoundSql& to, const BoundSql& part)
-{
-    appendSql(to, part.sql, part.params);
-}
-
 QString descending(const Database& db, const char* column)
 {
     return QStringLiteral(" ORDER BY ") + db.dialect().descendingNullsLast(QLatin1String(column));
-}
-
-// Tab 0's view: its condition and its order.
-struct ViewPart {
-    BoundSql condition;
-    QString order;
-};
-
-ViewPart viewPart(const Database& db, ConsoleView view, const QDate& today)
-{
-    const QString byLastContact = descending(db, "lastdate");
-    switch (view) {
-    case ConsoleView::DueToday:
-        return {{QStringLiteral(" AND backdate = ?"), {today}}, byLastContact};
-    case ConsoleView::DueInFiveDays:
-        return {{QStringLiteral(" AND backdate >= ? AND backdate <= ?"), {today, today.addDays(4)}},
-                QStringLiteral(" ORDER BY backdate")};
-    case ConsoleView::Overdue:
-        return {{QStringLiteral(" AND backdate < ?"), {today}}, descending(db, "backdate")};
-    case ConsoleView::ContactedLately:
-        return {{QStringLiteral(" AND lastdate >= ? AND lastdate <= ?"), {today.addDays(-4), today}},
-                byLastContact};
-    case ConsoleView::All:
-    case ConsoleView::ByCondition:
-        break;
-    }
-    return {{}, byLastContact};
 }
 
 // The column a date kind ranges over; empty for the contact-record kinds.
@@ -75,24 +37,6 @@ const char* dateColumn(DateKind kind)
 bool isListTab(ConsoleTab tab)
 {
     return int(tab) >= int(ConsoleTab::Potential) && int(tab) <= int(ConsoleTab::Archive);
-}
-
-const QStringList& consoleViewTexts()
-{
-    static const QStringList texts =
-        textList({"全部", "今日要回访", "近5日要回访", "已过回访日期", "近5日已联系", "按条件查询"});
-    return texts;
-}
-
-QString consoleViewText(ConsoleView view)
-{
-    return consoleViewTexts().at(int(view));
-}
-
-ConsoleView consoleViewFromText(const QString& text)
-{
-    const int index = int(consoleViewTexts().indexOf(text.trimmed()));
-    return index < 0 ? ConsoleView::All : ConsoleView(index);
 }
 
 QString dateKindText(DateKind kind)
@@ -228,7 +172,7 @@ BoundSql CustomerConsoleQuery::build(ConsoleTab tab, const ConsoleSearch& search
             appendSql(sql, QStringLiteral("nowman = ? AND "), {rep});
         appendSql(sql, QStringLiteral("followstate = ? AND step = ?"),
                {followStateText(FollowState::Lead), stepText(CustomerStep::Potential)});
-        const ViewPart view = viewPart(db_, search.view, today);
+        const ConsoleViewPart view = consoleViewPart(db_.dialect(), search.view, today);
         appendSql(sql, view.condition);
         if (teamView)
             appendSql(sql, teamScope());
@@ -342,21 +286,13 @@ void CustomerConsoleQuery::addDateCondition(BoundSql& sql, const ConsoleSearch& 
     const std::optional<DateKind> kind = dateKindFromText(search.dateKind);
     if (!search.dateOn || !kind)
         return;
-    const QVariantList range = {search.from, search.to};
     if (*kind == DateKind::Contacted || *kind == DateKind::NotContacted) {
-        const BoundSql who = contactedBy();
-        appendSql(sql,
-               QStringLiteral(" AND custID %1 (SELECT custID FROM contact WHERE contactdate >= ? "
-                              "AND contactdate <= ?")
-                   .arg(*kind == DateKind::Contacted ? QStringLiteral("IN")
-                                                     : QStringLiteral("NOT IN")),
-               range);
-        appendSql(sql, who);
-        sql.sql += QLatin1Char(')');
+        appendSql(sql, contactRangeCondition(QStringLiteral("custID"), *kind == DateKind::Contacted,
+                                             search.from, search.to, contactedBy()));
         return;
     }
     appendSql(sql, QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(dateColumn(*kind))),
-           range);
+              {search.from, search.to});
 }
 
 void CustomerConsoleQuery::addCustomCondition(BoundSql& sql, const ConsoleSearch& search)
@@ -437,16 +373,9 @@ ConsolePoolTabs consolePoolTabs(Database& db, const QString& rep)
 
 // --- Row painting -------------------------------------------------------------------------------
 
-std::optional<int> CustomerRowStyle::colourOf(int column) const
+ConsoleRowStyle customerRowStyle(ConsoleTab tab, const CustomerRowFacts& row, const QDate& today)
 {
-    if (row)
-        return row;
-    return column == 1 ? firstDataColumn : std::nullopt;
-}
-
-CustomerRowStyle customerRowStyle(ConsoleTab tab, const CustomerRowFacts& row, const QDate& today)
-{
-    CustomerRowStyle style;
+    ConsoleRowStyle style;
     const bool contactedToday = row.lastdate.isValid() && row.lastdate == today;
     switch (tab) {
     case ConsoleTab::Archive:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/baseinfo/ConsoleStatements.h"
 #include "core/baseinfo/GridColumns.h"
 #include "core/session/Session.h" // BoundSql
 
@@ -26,20 +27,6 @@ enum class ConsoleTab {
 constexpr int consoleTabCount = 7;
 // Tabs 0 to 4 list customers in the one customer list.
 bool isListTab(ConsoleTab tab);
-
-// The views of tab 0 (its view list), in list order.
-enum class ConsoleView {
-    All,             // 全部
-    DueToday,        // 今日要回访
-    DueInFiveDays,   // 近5日要回访
-    Overdue,         // 已过回访日期
-    ContactedLately, // 近5日已联系
-    ByCondition,     // 按条件查询
-};
-const QStringList& consoleViewTexts();
-QString consoleViewText(ConsoleView view);
-// Anything the list does not hold reads as 全部.
-ConsoleView consoleViewFromText(const QString& text);
 
 // The kinds of a search box's date range.
 enum class DateKind { Backdate, Lastdate, Devpdate, Collectdate, Contacted, NotContacted };
@@ -126,21 +113,10 @@ struct CustomerRowFacts {
     QString followstate;
 };
 
-// Colours are the stored BGR integers (9371591 light green, 12632256 silver).
-struct CustomerRowStyle {
-    std::optional<int> row;             // every column
-    std::optional<int> firstDataColumn; // grid column 1, the first after the row number
-
-    // The colour of a grid column, the row's colour over the column's mark.
-    std::optional<int> colourOf(int column) const;
-    bool operator==(const CustomerRowStyle&) const = default;
-};
-
-constexpr int contactedTodayColour = 9371591;
-constexpr int pausedColour = 12632256;
+constexpr int pausedColour = silverColour;
 
 // Tabs 0 to 2: contacted today, the whole row green. Tab 3: nothing. Tab 4: paused customers
 // silver in column 1, then contacted today green over every column.
-CustomerRowStyle customerRowStyle(ConsoleTab tab, const CustomerRowFacts& row, const QDate& today);
+ConsoleRowStyle customerRowStyle(ConsoleTab tab, const CustomerRowFacts& row, const QDate& today);
 
 } // namespace orb

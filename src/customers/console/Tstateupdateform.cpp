@@ -7,13 +7,10 @@
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TickedUpdateLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,67 +37,27 @@ Tstateupdateform::Tstateupdateform(Database& db, int tag, QList<qint64> custIDs,
     , custIDs_(std::move(custIDs))
     , written_(std::move(written))
 {
-    auto heading = [this](const char* name, const char* text) {
-        auto* label = named(new QLabel(QString::fromUtf8(text), this), name);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFrameShape(QFrame::StyledPanel);
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
-        return label;
-    };
-    Label1 = heading("Label1", "更新项");
-    Label2 = heading("Label2", "更新内容");
-
-    auto tick = [this](const char* name, const char* text) {
-        return named(new QCheckBox(QString::fromUtf8(text), this), name);
-    };
-    auto list = [this](const char* name, const QStringList& items) {
-        auto* box = named(new QComboBox(this), name);
-        box->addItems(items);
-        box->setCurrentIndex(-1);
-        box->setMinimumWidth(180);
-        return box;
-    };
-    CheckBox1 = tick("CheckBox1", "回访日期");
+    TickedUpdateLayout rows(this, "Label1", "Label2");
+    Label1 = rows.leftHeading();
+    Label2 = rows.rightHeading();
     Edit1 = named(new QLineEdit(this), "Edit1");
     DateTimePicker1 = named(new DateButton(this), "DateTimePicker1");
-    CheckBox2 = tick("CheckBox2", "跟踪进程");
-    ComboBox1 = list("ComboBox1", {});
-    CheckBox3 = tick("CheckBox3", "跟踪状态");
-    ComboBox2 = list("ComboBox2", {followStateText(FollowState::Lead),
-                                   followStateText(FollowState::Opportunity),
-                                   followStateText(FollowState::Paused)});
-    CheckBox4 = tick("CheckBox4", "交易状态");
-    ComboBox3 = list("ComboBox3", {stepText(CustomerStep::Potential),
-                                   stepText(CustomerStep::Closed)});
+    CheckBox1 = rows.addRow("CheckBox1", "回访日期", Edit1, DateTimePicker1);
+    ComboBox1 = rows.valueList("ComboBox1");
+    CheckBox2 = rows.addRow("CheckBox2", "跟踪进程", ComboBox1);
+    ComboBox2 = rows.valueList("ComboBox2", {followStateText(FollowState::Lead),
+                                             followStateText(FollowState::Opportunity),
+                                             followStateText(FollowState::Paused)});
+    CheckBox3 = rows.addRow("CheckBox3", "跟踪状态", ComboBox2);
+    ComboBox3 = rows.valueList("ComboBox3", {stepText(CustomerStep::Potential),
+                                             stepText(CustomerStep::Closed)});
+    CheckBox4 = rows.addRow("CheckBox4", "交易状态", ComboBox3);
     SpeedButton1 = named(new QPushButton(QStringLiteral("确定"), this), "SpeedButton1");
-    SpeedButton1->setMinimumWidth(80);
-
-    auto* layout = new QGridLayout(this);
-    layout->setHorizontalSpacing(6);
-    layout->setVerticalSpacing(8);
-    layout->addWidget(Label1, 0, 0);
-    layout->addWidget(Label2, 0, 1);
-    auto* dateRow = new QHBoxLayout;
-    dateRow->setSpacing(0);
-    dateRow->addWidget(Edit1, 1);
-    dateRow->addWidget(DateTimePicker1);
-    layout->addWidget(CheckBox1, 1, 0);
-    layout->addLayout(dateRow, 1, 1);
-    layout->addWidget(CheckBox2, 2, 0);
-    layout->addWidget(ComboBox1, 2, 1);
-    layout->addWidget(CheckBox3, 3, 0);
-    layout->addWidget(ComboBox2, 3, 1);
-    layout->addWidget(CheckBox4, 4, 0);
-    layout->addWidget(ComboBox3, 4, 1);
-    layout->addWidget(SpeedButton1, 5, 1, Qt::AlignRight);
-    layout->setColumnMinimumWidth(0, 100);
+    rows.finish(SpeedButton1);
 
     connect(DateTimePicker1, &DateButton::datePicked, this,
             &Tstateupdateform::DateTimePicker1Change);
     connect(SpeedButton1, &QPushButton::clicked, this, &Tstateupdateform::SpeedButton1Click);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 Tstateupdateform::~Tstateupdateform() = default;

@@ -27,37 +27,16 @@
 #include <QTimer>
 
 using namespace orb;
+using orb::test::clickRow;
+using orb::test::opensAModal;
 using namespace orb::test::console;
 
 namespace {
-
-void clickRow(DataGrid* grid, int viewRow, Qt::KeyboardModifiers modifiers = {})
-{
-    const QRect cell = grid->visualRect(grid->model()->index(viewRow, 1));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
-}
 
 int customersNamed(Database& db, const QString& namefull)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM customer WHERE namefull = ?"), {namefull})
         .toInt();
-}
-
-// Runs `click` and reports whether a modal window opened meanwhile (it is closed again).
-bool opensAModal(const std::function<void()>& click)
-{
-    bool opened = false;
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&opened] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = true;
-            modal->close();
-        }
-    });
-    guard.start(20);
-    click();
-    QTest::qWait(60);
-    return opened;
 }
 
 // Counts the times a list is loaded again.

@@ -460,7 +460,7 @@ void TestConsoleQuery::rowStyle()
     QFETCH(int, column0);
     QFETCH(int, column1);
     QFETCH(int, column2);
-    const CustomerRowStyle style = customerRowStyle(ConsoleTab(tab), {lastdate, followstate}, today);
+    const ConsoleRowStyle style = customerRowStyle(ConsoleTab(tab), {lastdate, followstate}, today);
     QCOMPARE(style.colourOf(0).value_or(0), column0);
     QCOMPARE(style.colourOf(1).value_or(0), column1);
     QCOMPARE(style.colourOf(2).value_or(0), column2);
