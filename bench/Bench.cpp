@@ -22,6 +22,8 @@
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
 #include "customers/telephony/CallLookup.h"
+#include "opportunities/console/OpportunityConsoleQuery.h"
+#include "opportunities/console/OpportunityStateUpdate.h"
 #include "opportunities/entry/NewOpportunity.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
@@ -500,6 +502,52 @@ qint64 concurrentNewCustomers(Fixture& f)
     return landed;
 }
 
+// The opportunity console's list of a page as a user's opener runs it: the rep's own (personal)
+// or the manager's whole team, every value of the search as given.
+BoundSql opportunityList(Fixture& f, bool team, OpportunityPage page, const OpportunitySearch& search)
+{
+    const LoginUser& user = team ? f.managerUser : f.repUser;
+    OpportunityQueryInput in;
+    in.page = page;
+    in.search = search;
+    in.currentRep = user.rep;
+    in.viewScope = team ? QStringLiteral("2") : QStringLiteral("1");
+    in.scope = GroupScope::ofRep(f.db, user.rep);
+    in.captions = f.captions;
+    in.today = referenceDay();
+    const std::optional<BoundSql> list = opportunityConsoleQuery(f.db.dialect(), in);
+    if (!list)
+        throw DbError(QStringLiteral("the opportunity console built no statement"));
+    return *list;
+}
+
+OpportunitySearch opportunityView(ConsoleView view)
+{
+    OpportunitySearch search;
+    search.view = consoleViewText(view);
+    return search;
+}
+
+// 按条件查询 of the team with 已联系 over the last month: the contact records' subquery.
+OpportunitySearch contactedLastMonth()
+{
+    OpportunitySearch search = opportunityView(ConsoleView::ByCondition);
+    search.dateOn = true;
+    search.dateKind = QStringLiteral("已联系");
+    search.from = referenceDay().addDays(-30);
+    search.to = referenceDay();
+    return search;
+}
+
+qint64 openOpportunities(Fixture& f, const BoundSql& list)
+{
+    Dataset& ds = f.dm.ADOQuery4();
+    ds.open(list.sql, list.params);
+    const qint64 rows = ds.count();
+    ds.close();
+    return rows;
+}
+
 void registerCases(QList<Case>& cases)
 {
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
@@ -863,6 +911,70 @@ void registerCases(QList<Case>& cases)
          },
          [](Fixture& f) { return bareStatistics(f, QStringLiteral("trim(city)"), QStringLiteral("1 = 1"), {}); },
          {2, 0, 0}});
+
+    // The opportunity console: each view of 正在销售商机 and the page 全部商机, for the rep and
+    // for the manager's whole team, into the console's list.
+    for (const bool team : {false, true}) {
+        const QString who = team ? QStringLiteral("team") : QStringLiteral("personal");
+        for (int v = int(ConsoleView::All); v <= int(ConsoleView::ByCondition); ++v) {
+            const ConsoleView view = ConsoleView(v);
+            add({QStringLiteral("%1 opportunities, %2 → Dataset").arg(who, consoleViewText(view)),
+                 [team, view](Fixture& f) {
+                     return openOpportunities(f, opportunityList(f, team, OpportunityPage::Running,
+                                                                 opportunityView(view)));
+                 },
+                 [team, view](Fixture& f) {
+                     return bareList(f, opportunityList(f, team, OpportunityPage::Running, opportunityView(view)));
+                 },
+                 // Loaded whole (the grid sums its amounts): Qt SQL's cost per value is the
+                 // ratio; the team's 14 000 running ones stay under a second.
+                 {10, team ? 700.0 : 20.0, team ? 50.0 : 0}});
+        }
+        add({QStringLiteral("%1 opportunities, 全部商机 → Dataset").arg(who),
+             [team](Fixture& f) { return openOpportunities(f, opportunityList(f, team, OpportunityPage::All, {})); },
+             [team](Fixture& f) { return bareList(f, opportunityList(f, team, OpportunityPage::All, {})); },
+             {10, team ? 700.0 : 20.0, team ? 60.0 : 0}});
+    }
+    add({QStringLiteral("team opportunities contacted in the last month → Dataset"),
+         [](Fixture& f) {
+             return openOpportunities(f, opportunityList(f, true, OpportunityPage::Running, contactedLastMonth()));
+         },
+         [](Fixture& f) {
+             return bareList(f, opportunityList(f, true, OpportunityPage::Running, contactedLastMonth()));
+         },
+         {2, 100, 0}});
+    // 状态更新 on 500 of the team's running opportunities at once, rolled back after each run.
+    add({QStringLiteral("opportunity 状态更新 of 500 selected rows"),
+         [](Fixture& f) {
+             return f.rolledBack([&] {
+                 QSqlQuery rows = f.db.query(QStringLiteral("SELECT optyID FROM opportunity WHERE state = ? "
+                                                            "ORDER BY optyID LIMIT 500"),
+                                             {QStringLiteral("正进行")});
+                 QList<qint64> ids;
+                 while (rows.next())
+                     ids << rows.value(0).toLongLong();
+                 OpportunityStateInput input;
+                 input.sellstepTicked = input.backdateTicked = true;
+                 input.sellstep = QStringLiteral("03 需求确认");
+                 input.backdate = referenceDay().addDays(3).toString(Qt::ISODate);
+                 Session session = sessionOf(f.managerUser, f.managerUser.username);
+                 updateOpportunityStates(f.db, session, ids, input);
+                 return qint64(ids.size());
+             });
+         },
+         [](Fixture& f) {
+             return f.bareRolledBack([&] {
+                 return f.bare.rows(QStringLiteral("UPDATE opportunity SET sellstep = ?, backdate = ? WHERE optyID IN "
+                                                   "(SELECT optyID FROM opportunity WHERE state = ? ORDER BY optyID LIMIT 500)"),
+                                    {QStringLiteral("03 需求确认"), referenceDay().addDays(3), QStringLiteral("正进行")})
+                     + 500;
+             });
+         },
+         {0, 500, 0},
+         {},
+         {},
+         true,
+         500});
 
     // Every save lands (rows = 200), at 20 saves a second or more.
     add({QStringLiteral("8 reps save 25 new customers each at once"),

@@ -70,14 +70,38 @@ void appendSql(BoundSql& to, const BoundSql& part)
     appendSql(to, part.sql, part.params);
 }
 
-BoundSql contactRangeCondition(const QString& key, bool contacted, const QDate& from,
-                               const QDate& to, const BoundSql& who)
+namespace {
+
+void requireContactKey(const QString& key)
 {
     if (key != QLatin1String("custID") && key != QLatin1String("optyID"))
         throw std::invalid_argument("not a contact key: " + key.toStdString());
+}
+
+} // namespace
+
+BoundSql contactRangeCondition(const QString& key, bool contacted, const QDate& from,
+                               const QDate& to, const BoundSql& who)
+{
+    requireContactKey(key);
     BoundSql out{QStringLiteral(" AND %1 %2 (SELECT %1 FROM contact WHERE contactdate >= ? "
                                 "AND contactdate <= ?")
                      .arg(key, contacted ? QStringLiteral("IN") : QStringLiteral("NOT IN")),
+                 {from, to}};
+    appendSql(out, who);
+    out.sql += QLatin1Char(')');
+    return out;
+}
+
+BoundSql contactProbeCondition(const QString& table, const QString& key, bool contacted,
+                               const QDate& from, const QDate& to, const BoundSql& who)
+{
+    requireContactKey(key);
+    if (table != QLatin1String("customer") && table != QLatin1String("opportunity"))
+        throw std::invalid_argument("not a listed table: " + table.toStdString());
+    BoundSql out{QStringLiteral(" AND %1EXISTS (SELECT 1 FROM contact WHERE contact.%2 = %3.%2 "
+                                "AND contactdate >= ? AND contactdate <= ?")
+                     .arg(contacted ? QString() : QStringLiteral("NOT "), key, table),
                  {from, to}};
     appendSql(out, who);
     out.sql += QLatin1Char(')');

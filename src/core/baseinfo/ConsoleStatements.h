@@ -53,6 +53,12 @@ void appendSql(BoundSql& to, const BoundSql& part);
 BoundSql contactRangeCondition(const QString& key, bool contacted, const QDate& from,
                                const QDate& to, const BoundSql& who);
 
+// The same test made per listed row: " AND [NOT] EXISTS (SELECT 1 FROM contact WHERE
+// contact.<key> = <table>.<key> AND contactdate >= ? AND contactdate <= ?<who>)", for a list that
+// is small beside a month of contact records (opportunities), through the contact's key index.
+BoundSql contactProbeCondition(const QString& table, const QString& key, bool contacted,
+                               const QDate& from, const QDate& to, const BoundSql& who);
+
 // Colours are the stored BGR integers.
 constexpr int contactedTodayColour = 9371591; // light green
 constexpr int silverColour = 12632256;

@@ -131,8 +131,8 @@ private:
     BoundSql contactedBy() const
     {
         if (!team_)
-            return {QStringLiteral(" AND xsdb = ?"), {in_.currentRep.trimmed()}};
-        const BoundSql reps = in_.scope.repCondition(QStringLiteral("xsdb"));
+            return {QStringLiteral(" AND contact.xsdb = ?"), {in_.currentRep.trimmed()}};
+        const BoundSql reps = in_.scope.repCondition(QStringLiteral("contact.xsdb"));
         if (reps.sql.isEmpty())
             return {};
         return {QStringLiteral(" AND ") + reps.sql, reps.params};
@@ -144,7 +144,8 @@ private:
         if (!s_.dateOn || !kind)
             return;
         if (*kind == OpportunityDateKind::Contacted || *kind == OpportunityDateKind::NotContacted) {
-            appendSql(sql, contactRangeCondition(QStringLiteral("optyID"),
+            // Probed per opportunity: a month of a team's contact records is the larger side.
+            appendSql(sql, contactProbeCondition(QStringLiteral("opportunity"), QStringLiteral("optyID"),
                                                  *kind == OpportunityDateKind::Contacted, s_.from,
                                                  s_.to, contactedBy()));
             return;
