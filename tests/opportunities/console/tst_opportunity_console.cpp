@@ -29,6 +29,7 @@
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/PdfText.h"
+#include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
 #include "support/XlsxReadBack.h"
@@ -345,6 +346,23 @@ void TestOpportunityConsole::deleteAndTrackingState()
     QCOMPARE(opportunities::value(f.db(), "customer", "followstate", "custID", 1).toString(),
              QStringLiteral("暂停跟踪"));
     QCOMPARE(f.ids(grid), QList<qint64>{3});
+
+    // A refused delete: the database's words, and the row stays in table and list.
+    refuseWrites(f.db(), QStringLiteral("opportunity"), QStringLiteral("DELETE"),
+                 QStringLiteral("1 = 1"), QStringLiteral("磁盘已满"));
+    clickRow(grid, 0);
+    MessageBox::clearShown();
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    c.SpeedButton60->click();
+    QCOMPARE(MessageBox::shown().size(), 2);
+    QVERIFY(MessageBox::shown().last().text.contains(QStringLiteral("磁盘已满")));
+    QCOMPARE(f.ids(grid), QList<qint64>{3});
+    QVERIFY(!f.db().inTransaction());
+
+    // The close button: the list closes, the start page comes to the front.
+    f.main().modulePanel(QStringLiteral("ScrollBox13"))->closeButton()->click();
+    QVERIFY(!f.list().isOpen());
+    QVERIFY(f.main().panelInFront() != f.main().modulePanel(QStringLiteral("ScrollBox13")));
 }
 
 void TestOpportunityConsole::stateUpdateThroughTheDialog()
