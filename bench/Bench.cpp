@@ -307,14 +307,19 @@ BoundSql teamList(Fixture& f)
     return CustomerConsoleQuery(f.db, session).build(ConsoleTab::Archive, {}, referenceDay());
 }
 
-// A customer list into the console's dataset.
-qint64 openList(Fixture& f, const BoundSql& list)
+// A list into one of the program's datasets: the rows it loaded.
+qint64 openRows(Dataset& ds, const BoundSql& list)
 {
-    Dataset& ds = f.dm.ADOQuery2();
     ds.open(list.sql, list.params);
     const qint64 rows = ds.count();
     ds.close();
     return rows;
+}
+
+// A customer list into the console's dataset.
+qint64 openList(Fixture& f, const BoundSql& list)
+{
+    return openRows(f.dm.ADOQuery2(), list);
 }
 
 // The console grid as the login lays it out, big enough for a screenful of rows, with the
@@ -405,11 +410,7 @@ BoundSql teamPersons(Fixture& f, const PersonSearch& search)
 
 qint64 openPersons(Fixture& f, const BoundSql& list)
 {
-    Dataset& ds = f.dm.ADOQuery8();
-    ds.open(list.sql, list.params);
-    const qint64 rows = ds.count();
-    ds.close();
-    return rows;
+    return openRows(f.dm.ADOQuery8(), list);
 }
 
 qint64 bareList(Fixture& f, const BoundSql& list)
@@ -541,11 +542,7 @@ OpportunitySearch contactedLastMonth()
 
 qint64 openOpportunities(Fixture& f, const BoundSql& list)
 {
-    Dataset& ds = f.dm.ADOQuery4();
-    ds.open(list.sql, list.params);
-    const qint64 rows = ds.count();
-    ds.close();
-    return rows;
+    return openRows(f.dm.ADOQuery4(), list);
 }
 
 void registerCases(QList<Case>& cases)
