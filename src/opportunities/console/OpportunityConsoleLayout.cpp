@@ -91,22 +91,22 @@ public:
     {
         row_->addWidget(opportunityControl(tick, tickName, page_));
         opportunityControl(kind, kindName, page_)->addItems(opportunityDateKindTexts());
-        add(kind, 100);
+        add(kind, 95);
         for (auto [member, name, label] : {std::tuple{&from, fromName, " 从："},
                                            std::tuple{&to, toName, "到："}}) {
             caption(label);
             QDateEdit* picker = opportunityControl(*member, name, page_);
             picker->setCalendarPopup(true);
             picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            add(picker, 100);
+            add(picker, 102);
         }
     }
     // 自定查询项 and 内容. The items are a fixed list: a typed item would name no column.
     void custom(QComboBox*& item, const char* itemName, QLineEdit*& text, const char* textName)
     {
         caption("自定查询项：");
-        add(opportunityControl(item, itemName, page_), 100);
-        edit("内容：", text, textName, 110);
+        add(opportunityControl(item, itemName, page_), 95);
+        edit("内容：", text, textName, 100);
     }
     void addStretch() { row_->addStretch(1); }
 
@@ -181,13 +181,13 @@ QWidget* OpportunityConsole::buildRunningPage()
         FilterRow row(page, column);
         row.caption("查看：");
         opportunityControl(ComboBox205, "ComboBox205", page)->addItems(consoleViewTexts());
-        row.add(ComboBox205, 100);
-        row.edit("客户：", Edit21, "Edit21");
-        row.list("重要程度：", ComboBox43, "ComboBox43", {}, 70);
-        row.list("销售进程：", ComboBox44, "ComboBox44");
+        row.add(ComboBox205, 95);
+        row.edit("客户：", Edit21, "Edit21", 100);
+        row.list("重要程度：", ComboBox43, "ComboBox43", {}, 60);
+        row.list("销售进程：", ComboBox44, "ComboBox44", {}, 90);
         Label243 = row.caption("正在跟踪人：");
         Label243->setObjectName(QStringLiteral("Label243"));
-        row.list(nullptr, ComboBox64, "ComboBox64", {}, 90);
+        row.list(nullptr, ComboBox64, "ComboBox64", {}, 80);
     }
     {
         FilterRow row(page, column);
@@ -209,34 +209,34 @@ QWidget* OpportunityConsole::buildAllPage()
     column->setSpacing(3);
     {
         FilterRow row(page, column);
-        row.edit("客户：", Edit106, "Edit106");
-        row.edit("销售产品：", Edit107, "Edit107");
-        row.list("重要程度：", ComboBox153, "ComboBox153", {}, 70);
+        row.edit("客户：", Edit106, "Edit106", 100);
+        row.edit("销售产品：", Edit107, "Edit107", 100);
+        row.list("重要程度：", ComboBox153, "ComboBox153", {}, 60);
         row.list("状态：", ComboBox154, "ComboBox154",
                  {opportunityStateText(OpportunityState::Running),
                   opportunityStateText(OpportunityState::Ended)},
                  70);
-        row.list("销售结果：", ComboBox155, "ComboBox155");
-        row.list("商机来源：", ComboBox156, "ComboBox156");
+        row.list("销售结果：", ComboBox155, "ComboBox155", {}, 80);
     }
     {
         FilterRow row(page, column);
-        row.list("销售进程：", ComboBox157, "ComboBox157");
+        row.list("商机来源：", ComboBox156, "ComboBox156", {}, 90);
+        row.list("销售进程：", ComboBox157, "ComboBox157", {}, 90);
         row.list("地区：", ComboBox158, "ComboBox158", {}, 80);
-        row.dates(CheckBox8, "CheckBox8", ComboBox208, "ComboBox208", DateTimePicker14,
-                  "DateTimePicker14", DateTimePicker47, "DateTimePicker47");
-    }
-    {
-        FilterRow row(page, column);
-        row.custom(ComboBox209, "ComboBox209", Edit135, "Edit135");
         Label466 = row.caption("正在跟踪人：");
         Label466->setObjectName(QStringLiteral("Label466"));
-        row.list(nullptr, ComboBox49, "ComboBox49", {}, 90);
+        row.list(nullptr, ComboBox49, "ComboBox49", {}, 80);
         row.addStretch();
         row.add(opportunityButton(BitBtn2, "BitBtn2", "列表打印", page));
         row.add(opportunityButton(BitBtn1, "BitBtn1", "列表导出EXCEL", page));
         BitBtn2->setToolTip(QStringLiteral("列表打印"));
         BitBtn1->setToolTip(QStringLiteral("列表导出EXCEL"));
+    }
+    {
+        FilterRow row(page, column);
+        row.dates(CheckBox8, "CheckBox8", ComboBox208, "ComboBox208", DateTimePicker14,
+                  "DateTimePicker14", DateTimePicker47, "DateTimePicker47");
+        row.custom(ComboBox209, "ComboBox209", Edit135, "Edit135");
     }
     column->addWidget(opportunityGrid(DBGridEh21, "DBGridEh21", page), 1);
     grids_[1] = DBGridEh21;

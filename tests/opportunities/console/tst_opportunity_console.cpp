@@ -46,6 +46,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,12 +246,18 @@ void TestOpportunityConsole::teamOpenerAndFilters()
     OpportunityFixture f;
     QVERIFY(f.login());
     OpportunityConsole& c = f.console();
-    c.DateTimePicker8->setDate(day(-30));
+    {
+        const QSignalBlocker quiet(c.DateTimePicker8);
+        c.DateTimePicker8->setDate(day(-30));
+    }
     f.open("SpeedButton134");
+    QCOMPARE(c.ComboBox205->currentText(), QStringLiteral("全部"));
     QCOMPARE(c.DateTimePicker8->date(), day(0));
     QVERIFY(!c.ComboBox64->isHidden());
     QCOMPARE(f.ids(c.DBGridEh7), (QList<qint64>{1, 5, 2, 3}));
     QVERIFY(c.ComboBox64->findText(QStringLiteral("李四")) >= 0);
+    QTest::qWait(100);
+    saveShot(f.main().grab().toImage(), QStringLiteral("opportunity_console_team.png"));
 
     // Picking a rep narrows the list and switches the view to 按条件查询.
     test::choose(c.ComboBox64, QStringLiteral("李四"));
@@ -288,6 +295,9 @@ void TestOpportunityConsole::allPageOnFirstVisit()
     // The ended *** opportunity is silver in data column 1.
     QCOMPARE(background(c.DBGridEh21, 3, 1), colourFromBgr(silverColour));
     QCOMPARE(background(c.DBGridEh21, 0, 1), colourFromBgr(keyOpportunityColour));
+    f.list().setCurrentRow(1);
+    QTest::qWait(100);
+    saveShot(f.main().grab().toImage(), QStringLiteral("opportunity_console_all.png"));
     test::choose(c.ComboBox154, QStringLiteral("已结束"));
     QCOMPARE(f.ids(c.DBGridEh21), QList<qint64>{4});
 
