@@ -10,6 +10,7 @@
 #include "opportunities/console/OpportunityLists.h"
 #include "opportunities/console/Toppchange.h"
 #include "opportunities/console/TstateupdateSform.h"
+#include "opportunities/entry/Tnewoppty.h"
 #include "opportunities/records/OpportunityService.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
@@ -279,9 +280,9 @@ void OpportunityConsole::SpeedButton62Click()
 {
     if (!context_.session().hasRight(QStringLiteral("aa2")))
         return;
-    main_.navigator().openDialog(QStringLiteral("Tnewoppty"), &main_, 1);
-    // What the dialog saved shows in the list.
-    SpeedButton34Click();
+    // Every committed save lists the page again, while the dialog stays open.
+    openNewOppty(main_, context_, &main_, int(NewOpportunityMode::Console),
+                 [this] { SpeedButton34Click(); });
 }
 
 void OpportunityConsole::SpeedButton60Click()

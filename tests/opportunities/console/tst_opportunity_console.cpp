@@ -14,6 +14,7 @@
 #include "opportunities/console/OpportunityLists.h"
 #include "opportunities/console/Toppchange.h"
 #include "opportunities/console/TstateupdateSform.h"
+#include "opportunities/entry/Tnewoppty.h"
 #include "opportunities/tst_opportunities_fixture.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
@@ -465,18 +466,25 @@ void TestOpportunityConsole::addStartSellingAndRights()
         emit c.DBGridEh21->doubleClicked({});
         QCOMPARE(started, 2);
 
-        // 添加: Tag 1; what the dialog saved shows when it returns.
+        // 添加: Tag 1; a committed insert lists the page again while the dialog is open.
         int tag = 0;
-        f.main().navigator().setDialogOpener(QStringLiteral("Tnewoppty"), [&](QWidget*, int mode) {
-            tag = mode;
+        QList<qint64> listed;
+        test::whenModalShown([&](QWidget* window) {
+            auto* dialog = qobject_cast<Tnewoppty*>(window);
+            QVERIFY(dialog);
+            tag = dialog->Tag();
             addRow(f.db(), QStringLiteral("opportunity"),
                    {{QStringLiteral("optyID"), 6}, {QStringLiteral("custID"), 2},
                     {QStringLiteral("sellman"), QStringLiteral("张三")},
                     {QStringLiteral("state"), QStringLiteral("正进行")},
                     {QStringLiteral("lastdate"), day(1)}});
+            emit dialog->opportunityInserted(6);
+            listed = f.ids(c.DBGridEh7);
+            dialog->reject();
         });
         c.SpeedButton62->click();
         QCOMPARE(tag, 1);
+        QCOMPARE(listed, (QList<qint64>{6, 1, 2, 3}));
         QCOMPARE(f.ids(c.DBGridEh7), (QList<qint64>{6, 1, 2, 3}));
     }
     {
@@ -496,11 +504,7 @@ void TestOpportunityConsole::addStartSellingAndRights()
         emit c.DBGridEh7->doubleClicked({});
         c.SpeedButton59Click();
         QCOMPARE(started, 0);
-        bool opened = false;
-        f.main().navigator().setDialogOpener(QStringLiteral("Tnewoppty"),
-                                             [&opened](QWidget*, int) { opened = true; });
-        c.SpeedButton62Click();
-        QVERIFY(!opened);
+        QVERIFY(!opensAModal([&c] { c.SpeedButton62Click(); }));
         c.SpeedButton60Click();
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(opportunities::count(f.db(), "opportunity"), 5);
