@@ -18,6 +18,7 @@
 #include "customers/telephony/Tcallcome.h"
 #include "customers/telephony/Tfaxform.h"
 #include "opportunities/console/OpportunityConsole.h"
+#include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/entry/Tnewoppty.h"
 #include "reports/drilldown/Toppthing.h"
 
@@ -37,6 +38,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
         installCustomerListButtons(*installed.customerConsole, *installed.persons, context);
     installed.contactPlatform = installContactPlatform(main, *installed.customerConsole, context);
     installCallcome(main, *installed.customerConsole, *installed.contactPlatform, context);
+    installed.opportunityPlatform = installOpportunityPlatform(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Tnewcustomer"),
                                      [&main, &context](QWidget*, int tag) {
@@ -49,9 +51,15 @@ InstalledModules installModules(Tmain& main, AppContext& context)
                                          openNewContact(&main, context);
                                      });
 
-    // The contact platform's 发传真 (Tag 2) sends to the platform's customer and fax number. The
-    // other windows with a fax button pass their own customer to openFaxForm.
+    // The platforms' 发传真 (Tag 1 the opportunity platform, 2 the contact platform) send to the
+    // platform's customer and fax number. The other windows with a fax button pass their own
+    // customer to openFaxForm.
     main.navigator().setDialogOpener(QStringLiteral("Tfaxform"), [&main](QWidget* owner, int tag) {
+        if (tag == 1) {
+            const OpportunityPlatformContext platform = main.opportunityPlatformContext();
+            openFaxForm(owner, tag, platform.nameshort, platform.fax);
+            return;
+        }
         const ContactPlatformContext platform = main.contactPlatformContext();
         openFaxForm(owner, tag, platform.nameshort, platform.fax);
     });

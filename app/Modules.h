@@ -11,6 +11,7 @@ class CustomerListButtons;
 class FlowRulesPanel;
 class LoginController;
 class OpportunityConsole;
+class OpportunityPlatform;
 class PersonsTab;
 class Tmain;
 class UsersPage;
@@ -26,6 +27,7 @@ struct InstalledModules {
     CustomerListButtons* customerLists = nullptr; // 列表打印, 列表导出EXCEL of both tabs
     ContactPlatform* contactPlatform = nullptr;
     OpportunityConsole* opportunityConsole = nullptr;
+    OpportunityPlatform* opportunityPlatform = nullptr;
     LoginController* login = nullptr;
 };
 

@@ -43,6 +43,15 @@ QUrl Shell::mailto(const QString& address)
     return url;
 }
 
+QUrl Shell::mailtoWithEmptyFields(const QString& address)
+{
+    // The address goes into the path, where QUrl encodes anything that would start header
+    // fields; the fields themselves are fixed.
+    QUrl url = mailto(address);
+    url.setQuery(QStringLiteral("cc=&bcc=&Subject=&body="));
+    return url;
+}
+
 bool Shell::openUrl(const QUrl& url)
 {
     if (!isAllowedUrl(url))

@@ -20,6 +20,8 @@ public:
     static bool isAllowedUrl(const QUrl& url);
     // A mail address as a mailto URL (built by QUrl, so the address cannot add header fields).
     static QUrl mailto(const QString& address);
+    // The same with the empty fields cc, bcc, Subject and body that the mail program fills in.
+    static QUrl mailtoWithEmptyFields(const QString& address);
 
     // Hands a dial string to the desktop's telephone program as a tel: address. Only the dial
     // line uses this; openUrl keeps refusing tel: addresses.

@@ -144,6 +144,12 @@ bool Navigator::openDialog(const QString& dialog, QWidget* owner, int tag)
     return true;
 }
 
+bool Navigator::hasDialog(const QString& dialog) const
+{
+    const auto found = dialogs_.constFind(dialog);
+    return found != dialogs_.constEnd() && *found;
+}
+
 void Navigator::setCustomerOpener(const QString& platform, CustomerOpener opener)
 {
     customerOpeners_.insert(platform, std::move(opener));

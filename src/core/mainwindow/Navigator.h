@@ -64,6 +64,7 @@ public:
     void setDialogOpener(const QString& dialog, DialogOpener opener);
     // Opens a registered dialog with its mode; false (and nothing shown) for one not registered.
     bool openDialog(const QString& dialog, QWidget* owner, int tag);
+    bool hasDialog(const QString& dialog) const;
     bool openToolbarDialog(const QString& button);
 
     // The working platforms of other subsystems opened on one customer (the opportunity

@@ -20,4 +20,20 @@ struct ContactPlatformContext {
     QString dialMode;             // 网络电话 or 本地电话
 };
 
+// The opportunity open on the opportunity sales platform (商机销售平台), as the dialogs it opens
+// read it: the contact-record dialogs, the customer detail window, the reminder, the fax dialog,
+// the new-opportunity and new-order dialogs. Texts as the platform shows them, trimmed.
+struct OpportunityPlatformContext {
+    std::optional<qint64> custID; // Label184; none before the platform has opened one
+    std::optional<qint64> optyID; // Label438
+    QString nameshort;            // Label128 客户
+    QString contactman;           // ComboBox45 联系人
+    QString tel;                  // Edit181 电话
+    QString fax;                  // Label186 传真
+    QString mobile;               // Label187 手机
+    QString email;                // Label188 e-mail
+    QString sellsum;              // Edit27 预测总金额
+    QString product;              // Memo5 销售产品
+};
+
 } // namespace orb

@@ -441,6 +441,16 @@ void Tmain::setContactPlatformSource(std::function<ContactPlatformContext()> sou
     platformSource_ = std::move(source);
 }
 
+OpportunityPlatformContext Tmain::opportunityPlatformContext() const
+{
+    return opportunitySource_ ? opportunitySource_() : OpportunityPlatformContext{};
+}
+
+void Tmain::setOpportunityPlatformSource(std::function<OpportunityPlatformContext()> source)
+{
+    opportunitySource_ = std::move(source);
+}
+
 QString Tmain::motivationLine(const QString& column)
 {
     Database* db = database();

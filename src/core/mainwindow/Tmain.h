@@ -132,6 +132,9 @@ public:
     // The customer open on the contact platform; empty until the platform module provides it.
     ContactPlatformContext contactPlatformContext() const;
     void setContactPlatformSource(std::function<ContactPlatformContext()> source);
+    // The opportunity open on the opportunity platform; empty until that module provides it.
+    OpportunityPlatformContext opportunityPlatformContext() const;
+    void setOpportunityPlatformSource(std::function<OpportunityPlatformContext()> source);
     // The start page's browser, made on first use.
     BrowserPane* WebBrowser2();
 
@@ -361,6 +364,7 @@ private:
     FirstAdminPanel* firstAdmin_ = nullptr;
     std::function<void()> ender_;
     std::function<ContactPlatformContext()> platformSource_;
+    std::function<OpportunityPlatformContext()> opportunitySource_;
     bool askBeforeClosing_ = true;
 };
 

@@ -3,15 +3,20 @@
 #include "core/baseinfo/OptionLists.h"
 #include "core/session/ListSources.h"
 #include "customers/contacts/ContactRules.h"
+#include "customers/telephony/DialMode.h"
+#include "platform/Clock.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
 
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace orb {
 
@@ -105,6 +110,77 @@ QLabel* FormBuilder::hidden(QLabel*& member, const char* name)
 {
     named(member, name, form_)->hide();
     return member;
+}
+
+void FormBuilder::partyRows(QGridLayout* grid, int& row, const PartyControls& c)
+{
+    grid->addWidget(caption("客户："), row, 0);
+    grid->addWidget(field(c.customer.member, c.customer.name), row++, 1, 1, 2);
+    QFont bold = c.customer.member->font();
+    bold.setBold(true);
+    c.customer.member->setFont(bold);
+    grid->addWidget(caption("联系人："), row, 0);
+    grid->addWidget(combo(c.person.member, c.person.name, true), row++, 1, 1, 2);
+    grid->addWidget(caption("电话："), row, 0);
+    grid->addWidget(edit(c.tel.member, c.tel.name), row, 1);
+    auto* dial = new QHBoxLayout;
+    dial->addWidget(dialButton(c.dialTel.member, c.dialTel.name));
+    dial->addWidget(combo(c.dialMode.member, c.dialMode.name, false));
+    c.dialMode.member->addItems(dialModeTexts());
+    grid->addLayout(dial, row++, 2);
+    grid->addWidget(caption("手机："), row, 0);
+    grid->addWidget(field(c.mobile.member, c.mobile.name), row, 1);
+    auto* dialMobile = new QHBoxLayout;
+    dialMobile->addWidget(dialButton(c.dialMobile.member, c.dialMobile.name));
+    dialMobile->addStretch(1);
+    grid->addLayout(dialMobile, row++, 2);
+    grid->addWidget(caption("传真："), row, 0);
+    grid->addWidget(field(c.fax.member, c.fax.name), row++, 1, 1, 2);
+    grid->addWidget(caption("e-mail："), row, 0);
+    grid->addWidget(field(c.email.member, c.email.name), row++, 1, 1, 2);
+    // The values keep one line's height whatever the rows beside them need.
+    for (QLabel* value : {c.customer.member, c.mobile.member, c.fax.member, c.email.member})
+        value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void FormBuilder::leaveConfirmation(const char* heading, const char* stepCaption,
+                                    const LeaveControls& c)
+{
+    auto* root = new QVBoxLayout(form_);
+    root->addWidget(this->heading(c.heading.member, c.heading.name, heading));
+    auto* grid = new QGridLayout;
+    grid->addWidget(caption("回访日期："), 0, 0);
+    grid->addWidget(edit(c.date.member, c.date.name), 0, 1);
+    c.date.member->setReadOnly(true);
+    QDateEdit* picker = named(c.picker.member, c.picker.name, form_);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    grid->addWidget(picker, 0, 2);
+    grid->addWidget(caption(stepCaption), 1, 0);
+    grid->addWidget(combo(c.step.member, c.step.name, true), 1, 1, 1, 2);
+    root->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(button(c.confirm.member, c.confirm.name, "确认"));
+    buttons->addWidget(button(c.skip.member, c.skip.name, "取消"));
+    root->addLayout(buttons);
+}
+
+void showLeaveFields(QWidget* dialog, Database& db, const QString& category, QLineEdit* date,
+                     QDateEdit* picker, QComboBox* step, const QString& backdate,
+                     const QString& stepText)
+{
+    date->setText(backdate.trimmed());
+    {
+        const QSignalBlocker quiet(picker);
+        picker->setDate(Clock::today());
+    }
+    try {
+        replaceComboItems(step, loadOptionList(db, category));
+    } catch (const std::exception& e) {
+        reportError(dialog, e);
+    }
+    setComboText(step, stepText.trimmed());
 }
 
 void FormBuilder::entryRows(QGridLayout* grid, int& row, const EntryControls& c)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -51,6 +52,38 @@ public:
         QComboBox*& callLength;
     };
     void entryRows(QGridLayout* grid, int& row, const EntryControls& controls);
+    // The customer with its contact person and numbers, in a grid of three columns: 客户 in bold,
+    // 联系人, 电话 with its dial button and the dial mode, 手机 with its dial button, 传真 and
+    // e-mail. The platforms give their own control names.
+    template <typename T>
+    struct Named {
+        T*& member;
+        const char* name;
+    };
+    struct PartyControls {
+        Named<QLabel> customer;
+        Named<QComboBox> person;
+        Named<QLineEdit> tel;
+        Named<QToolButton> dialTel;
+        Named<QComboBox> dialMode;
+        Named<QLabel> mobile;
+        Named<QToolButton> dialMobile;
+        Named<QLabel> fax;
+        Named<QLabel> email;
+    };
+    void partyRows(QGridLayout* grid, int& row, const PartyControls& controls);
+    // The whole form of a platform's leave confirmation: its heading, 回访日期 (read-only) with
+    // its date picker, the step box under its caption, and 确认 and 取消.
+    struct LeaveControls {
+        Named<QLabel> heading;
+        Named<QLineEdit> date;
+        Named<QDateEdit> picker;
+        Named<QComboBox> step;
+        Named<QPushButton> confirm;
+        Named<QPushButton> skip;
+    };
+    void leaveConfirmation(const char* heading, const char* stepCaption,
+                           const LeaveControls& controls);
     // A row with one button on the right.
     QHBoxLayout* buttonRow(QPushButton*& member, const char* name, const char* text);
 
@@ -66,6 +99,12 @@ void onUserChange(QComboBox* box, Receiver* receiver, Handler handler)
     if (QLineEdit* typed = box->lineEdit())
         QObject::connect(typed, &QLineEdit::textEdited, receiver, handler);
 }
+
+// A leave confirmation's fields as it opens: the platform's call-back date, the picker on today,
+// the step box with its option list (category) and the platform's step.
+void showLeaveFields(QWidget* dialog, Database& db, const QString& category, QLineEdit* date,
+                     QDateEdit* picker, QComboBox* step, const QString& backdate,
+                     const QString& stepText);
 
 // Runs an opener's refresh after a save; a failure is shown over the dialog (the save stands).
 void refreshOpener(QWidget* dialog, const std::function<void()>& refresh);

@@ -195,12 +195,9 @@ void ContactPlatform::openContacts(std::optional<qint64> keep)
     DBGridEh2->setDataModel(&records);
     if (!keep)
         return;
-    for (int row = 0; row < records.count(); ++row) {
-        if (records.fieldValue(row, QStringLiteral("contactID")).toLongLong() == *keep) {
-            records.setCurrentRow(row);
-            break;
-        }
-    }
+    const int row = records.rowOf(QStringLiteral("contactID"), *keep);
+    if (row >= 0)
+        records.setCurrentRow(row);
 }
 
 void ContactPlatform::refreshCustomerRow(const QVariantMap& written)
@@ -208,15 +205,8 @@ void ContactPlatform::refreshCustomerRow(const QVariantMap& written)
     Dataset& list = customers();
     if (!custID_ || !list.isOpen())
         return;
-    auto isOurs = [&](int row) {
-        return list.fieldValue(row, QStringLiteral("custID")).toLongLong() == *custID_;
-    };
     // The open customer is the current row unless the list has moved on since.
-    int row = isOurs(list.currentRow()) ? list.currentRow() : -1;
-    for (int r = 0; row < 0 && r < list.count(); ++r) {
-        if (isOurs(r))
-            row = r;
-    }
+    const int row = list.rowOf(QStringLiteral("custID"), *custID_);
     if (row < 0)
         return;
     for (auto it = written.cbegin(); it != written.cend(); ++it) {
@@ -514,11 +504,7 @@ void ContactPlatform::SpeedButton54Click()
 
 void ContactPlatform::SpeedButton240Click()
 {
-    // The address goes into the path, where QUrl encodes anything that would start header
-    // fields; the fields themselves are the fixed empty ones the mail program fills in.
-    QUrl url = Shell::mailto(Label111->text());
-    url.setQuery(QStringLiteral("cc=&bcc=&Subject=&body="));
-    Shell::openUrl(url);
+    Shell::openUrl(Shell::mailtoWithEmptyFields(Label111->text()));
 }
 
 // --- Installation ----------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 
 #include "core/baseinfo/DisplayGrid.h"
 #include "customers/contacts/ContactForms.h"
-#include "customers/telephony/DialMode.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 
@@ -133,30 +132,11 @@ QWidget* ContactPlatform::buildFields()
     left->setColumnStretch(1, 1);
     int r = 0;
     make.hidden(Label182, "Label182");
-    left->addWidget(make.caption("客户："), r, 0);
-    left->addWidget(make.field(Label99, "Label99"), r++, 1, 1, 2);
-    QFont bold = Label99->font();
-    bold.setBold(true);
-    Label99->setFont(bold);
-    left->addWidget(make.caption("联系人："), r, 0);
-    left->addWidget(make.combo(ComboBox39, "ComboBox39", true), r++, 1, 1, 2);
-    left->addWidget(make.caption("电话："), r, 0);
-    left->addWidget(make.edit(Edit180, "Edit180"), r, 1);
-    auto* dial = new QHBoxLayout;
-    dial->addWidget(make.dialButton(SpeedButton343, "SpeedButton343"));
-    dial->addWidget(make.combo(ComboBox288, "ComboBox288", false));
-    ComboBox288->addItems(dialModeTexts());
-    left->addLayout(dial, r++, 2);
-    left->addWidget(make.caption("手机："), r, 0);
-    left->addWidget(make.field(Label106, "Label106"), r, 1);
-    auto* dialMobile = new QHBoxLayout;
-    dialMobile->addWidget(make.dialButton(SpeedButton358, "SpeedButton358"));
-    dialMobile->addStretch(1);
-    left->addLayout(dialMobile, r++, 2);
-    left->addWidget(make.caption("传真："), r, 0);
-    left->addWidget(make.field(Label104, "Label104"), r++, 1, 1, 2);
-    left->addWidget(make.caption("e-mail："), r, 0);
-    left->addWidget(make.field(Label111, "Label111"), r++, 1, 1, 2);
+    make.partyRows(left, r,
+                   {{Label99, "Label99"}, {ComboBox39, "ComboBox39"}, {Edit180, "Edit180"},
+                    {SpeedButton343, "SpeedButton343"}, {ComboBox288, "ComboBox288"},
+                    {Label106, "Label106"}, {SpeedButton358, "SpeedButton358"},
+                    {Label104, "Label104"}, {Label111, "Label111"}});
     left->addWidget(make.caption("跟踪进程："), r, 0);
     left->addWidget(make.combo(ComboBox165, "ComboBox165", true), r++, 1, 1, 2);
     left->addWidget(make.caption("下次回访日期："), r, 0);

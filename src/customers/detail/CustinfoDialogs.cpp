@@ -8,6 +8,7 @@
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
+#include "customers/contacts/ContactService.h"
 #include "customers/contacts/Tcontactform.h"
 #include "customers/contacts/TcontactmanForm.h"
 #include "customers/contacts/Tnewcontact1.h"
@@ -39,31 +40,59 @@ void installCustinfoDialogs(Tmain& main, AppContext& context)
             openContactMan(window, c, mode);
         });
 
+    // Tag 1 the detail window's page, Tag 2 添加联系 of the opportunity platform.
     navigator.setDialogOpener(
-        QStringLiteral("Tnewcontact1"), [&context](QWidget* owner, int tag) {
-            auto* window = qobject_cast<Tcustinfo*>(owner);
-            if (!window || NewContact1Mode(tag) != NewContact1Mode::CustomerDetail)
-                return;
+        QStringLiteral("Tnewcontact1"), [&main, &context](QWidget* owner, int tag) {
             NewContact1Context c;
             c.db = context.database();
             c.currentRep = context.session().currentRep();
+            if (NewContact1Mode(tag) == NewContact1Mode::Opportunity) {
+                const OpportunityPlatformContext platform = main.opportunityPlatformContext();
+                if (!platform.custID || !platform.optyID)
+                    return;
+                c.custID = *platform.custID;
+                c.optyID = platform.optyID;
+                c.customer = platform.nameshort;
+                c.contactman = platform.contactman;
+                openNewContact1(owner ? owner : &main, c, NewContact1Mode::Opportunity);
+                return;
+            }
+            auto* window = qobject_cast<Tcustinfo*>(owner);
+            if (!window || NewContact1Mode(tag) != NewContact1Mode::CustomerDetail)
+                return;
             c.custID = window->customerId();
             c.customer = window->shortName();
             c.contactman = window->keyMan();
             openNewContact1(window, c, NewContact1Mode::CustomerDetail);
         });
 
+    // Tag 1 修改 of the opportunity platform, Tag 2 the detail window's page: the record
+    // selected in the opener's list; without one nothing opens, so that no save can make a
+    // record without an id.
     navigator.setDialogOpener(
-        QStringLiteral("Tcontactform"), [&context](QWidget* owner, int tag) {
+        QStringLiteral("Tcontactform"), [&main, &context](QWidget* owner, int tag) {
+            ContactFormContext c;
+            c.db = context.database();
+            c.currentRep = context.session().currentRep();
+            if (ContactFormMode(tag) == ContactFormMode::OpportunityPlatform) {
+                const Dataset& records = context.dataModule1().ADOQuery3();
+                if (!records.isOpen() || records.isEmpty() || records.currentRow() < 0)
+                    return;
+                const std::optional<qint64> contactID =
+                    idOrNone(records.field(QStringLiteral("contactID")));
+                if (!contactID)
+                    return;
+                c.contactID = *contactID;
+                c.customer = main.opportunityPlatformContext().nameshort;
+                openContactForm(owner ? owner : &main, c, ContactFormMode::OpportunityPlatform);
+                return;
+            }
             auto* window = qobject_cast<Tcustinfo*>(owner);
             if (!window || ContactFormMode(tag) != ContactFormMode::CustomerDetail)
                 return;
             const Dataset& records = context.dataModule1().ADOQuery25();
             if (records.isEmpty() || records.currentRow() < 0)
                 return;
-            ContactFormContext c;
-            c.db = context.database();
-            c.currentRep = context.session().currentRep();
             c.contactID = records.field(QStringLiteral("contactID")).toLongLong();
             c.customer = window->fullName();
             openContactForm(window, c, ContactFormMode::CustomerDetail);

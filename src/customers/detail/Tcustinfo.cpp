@@ -551,8 +551,11 @@ void installCustinfo(Tmain& main, AppContext& context)
                     id = QString::number(*custID);
                 break;
             case CustomerDetailMode::OpportunityPlatform:
+                if (const std::optional<qint64> custID = main.opportunityPlatformContext().custID)
+                    id = QString::number(*custID);
+                break;
             case CustomerDetailMode::Order:
-                // Their openers pass their own label to openCustinfo.
+                // Its opener passes its own label to openCustinfo.
                 break;
             case CustomerDetailMode::HandoverHistory:
                 id = currentCustomer(context.dataModule1().ADOQuery34());

@@ -6,6 +6,7 @@
 #include "customers/entry/CustomerFormParts.h"
 #include "customers/entry/Tnewcustomer.h" // DateButton
 #include "customers/records/CustomerService.h"
+#include "platform/db/TruthValue.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 

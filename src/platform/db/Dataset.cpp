@@ -789,6 +789,20 @@ void Dataset::forgetRow(int row)
     currentAfterRemoval(wanted);
 }
 
+int Dataset::rowOf(const QString& field, qint64 id) const
+{
+    if (!isOpen() || !hasField(field))
+        return -1;
+    auto holds = [&](int row) { return fieldValue(row, field).toLongLong() == id; };
+    if (currentRow_ >= 0 && holds(currentRow_))
+        return currentRow_;
+    for (int row = 0; row < count(); ++row) {
+        if (holds(row))
+            return row;
+    }
+    return -1;
+}
+
 void Dataset::setLoadedValue(int row, const QString& field, const QVariant& value)
 {
     const int index = requireField(field);

@@ -99,6 +99,9 @@ public:
     QVariant field(const QString& name) const;
 
     int currentRow() const { return currentRow_; }
+    // The row of the record whose `field` holds `id`: the current row when it does, else the
+    // first one that does; -1 when none does (or the list is closed).
+    int rowOf(const QString& field, qint64 id) const;
     // Moves the current row; a pending edit is posted first and, when that fails, the current
     // row stays where it is.
     void setCurrentRow(int row);
