@@ -24,6 +24,7 @@
 #include "customers/telephony/CallLookup.h"
 #include "opportunities/console/OpportunityConsoleQuery.h"
 #include "opportunities/console/OpportunityStateUpdate.h"
+#include "opportunities/desk/OpportunityPlatformService.h"
 #include "opportunities/entry/NewOpportunity.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
@@ -68,7 +69,7 @@ namespace orb::bench {
 namespace {
 
 // Bumped whenever the generator makes different rows, so that cached databases are made again.
-constexpr int generatorVersion = 1;
+constexpr int generatorVersion = 2;
 
 // ---- the bare statements: SQLite's C API or libpq, no Qt in between --------------------------
 
@@ -379,6 +380,26 @@ qint64 platformCustomer(Fixture& f)
                        {f.rep})
         .toLongLong();
     return custID;
+}
+
+// The rep's opportunity with the most contact records, as the opportunity platform opens it.
+struct PlatformOpportunity {
+    qint64 optyID = 0;
+    qint64 custID = 0;
+};
+
+PlatformOpportunity platformOpportunity(Fixture& f)
+{
+    static const PlatformOpportunity found = [&f] {
+        QSqlQuery q = f.db.query(QStringLiteral("SELECT optyID, custID FROM contact WHERE xsdb = ? AND optyID <> 0 "
+                                                "GROUP BY optyID, custID ORDER BY COUNT(*) DESC, optyID LIMIT 1"),
+                                 {f.rep});
+        PlatformOpportunity o;
+        if (q.next())
+            o = {q.value(0).toLongLong(), q.value(1).toLongLong()};
+        return o;
+    }();
+    return found;
 }
 
 // A customer list opened as the console opens it and exported as 列表导出EXCEL writes it.
@@ -891,6 +912,46 @@ void registerCases(QList<Case>& cases)
                  ContactPlatformService(f.db, f.rep)
                      .save(custID, referenceDay().addDays(7).toString(Qt::ISODate), record,
                            QDateTime(referenceDay(), QTime(10, 0)));
+                 return qint64(1);
+             });
+         },
+         {},
+         {0, 20, 0}});
+
+    // The opportunity platform on the rep's opportunity with the most contact records: what the
+    // opening reads and writes (the contact person's numbers, the last contact date, the records
+    // newest first), and 保存.
+    add({QStringLiteral("opportunity platform: opening with its contact records"),
+         [](Fixture& f) {
+             return f.rolledBack([&] {
+                 const PlatformOpportunity o = platformOpportunity(f);
+                 const Session session = sessionOf(f.repUser, f.repUser.username);
+                 OpportunityPlatformService service(f.db, session);
+                 service.numbersFor(o.custID, service.contactPerson(o.custID, {}));
+                 service.healLastdate(o.optyID);
+                 Dataset& records = f.dm.ADOQuery3();
+                 records.open(OpportunityPlatformService::contactsStatement(), {o.optyID});
+                 const qint64 rows = records.count();
+                 records.close();
+                 return rows;
+             });
+         },
+         [](Fixture& f) {
+             return f.bare.rows(OpportunityPlatformService::contactsStatement(), {platformOpportunity(f).optyID});
+         },
+         {0, 20, 0}});
+    add({QStringLiteral("opportunity platform: 保存"),
+         [](Fixture& f) {
+             return f.rolledBack([&] {
+                 const PlatformOpportunity o = platformOpportunity(f);
+                 const Session session = sessionOf(f.repUser, f.repUser.username);
+                 OpportunityPlatformService(f.db, session)
+                     .save(o.optyID, o.custID,
+                           {{QStringLiteral("sellsum"), QStringLiteral("12000")},
+                            {QStringLiteral("sellstep"), QStringLiteral("03 方案报价")},
+                            {QStringLiteral("state"), QStringLiteral("正进行")},
+                            {QStringLiteral("description"), QStringLiteral("回访")},
+                            {QStringLiteral("backdate"), referenceDay().addDays(7).toString(Qt::ISODate)}});
                  return qint64(1);
              });
          },

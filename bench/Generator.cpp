@@ -211,6 +211,7 @@ struct Customer {
     QString rep; // the developing rep, who owns its contact records
     QDate devpdate;
     bool opportunity;
+    qint64 optyID = 0; // the customer's opportunity, when it has one
     bool closed;
 };
 
@@ -407,6 +408,8 @@ private:
             c.closed = random_.chance(15);
             const int follow = random_.below(100);
             c.opportunity = follow >= 70 && follow < 90;
+            if (c.opportunity)
+                c.optyID = ++opportunityCount_;
             QString nowman = rep.name;
             const int pool = random_.below(100);
             if (pool < 3)
@@ -475,7 +478,9 @@ private:
             // Every customer has its first record; the rest fall on customers at random.
             const Customer& c = customers_.at(i < customers ? i : random_.below(customers));
             const QDate day = i < customers ? c.devpdate : dayWithin(c.devpdate, referenceDay());
-            rows.add({i + 1, c.id, 0, c.nameshort, c.keyman, dateValue(day),
+            // The later records of a customer with an opportunity were made for it.
+            const qint64 optyID = i < customers ? 0 : c.optyID;
+            rows.add({i + 1, c.id, optyID, c.nameshort, c.keyman, dateValue(day),
                       QStringLiteral("%1:%2").arg(random_.between(8, 18)).arg(random_.below(60)),
                       i < customers ? text("建立客户线索。") : text(pickFrom(random_, kSayings)),
                       text(pickFrom(random_, kResults)), QString::number(random_.between(1, 20)),
@@ -558,12 +563,11 @@ private:
                          QStringLiteral("moneyback"), QStringLiteral("tlsum"),
                          QStringLiteral("nowman"), QStringLiteral("lastman"),
                          QStringLiteral("salesman"), QStringLiteral("xsdb")});
-        qint64 optyId = 0;
         qint64 orderId = 0;
         for (const Customer& c : std::as_const(customers_)) {
             if (c.opportunity) {
                 const QDate set = dayWithin(c.devpdate, referenceDay());
-                opportunities.add({++optyId, c.id, c.namefull, c.nameshort, c.city, dateValue(set),
+                opportunities.add({c.optyID, c.id, c.namefull, c.nameshort, c.city, dateValue(set),
                                    dateValue(set.addDays(random_.between(3, 30))), dateValue(set),
                                    c.rep, c.rep,
                                    random_.chance(20) ? reps_.at(random_.below(int(reps_.size()))).name
@@ -696,6 +700,7 @@ private:
     double scale_;
     std::function<void(const QString&)> progress_;
     int totalWeight_ = 0;
+    qint64 opportunityCount_ = 0;
     QList<Rep> reps_;
     QList<Customer> customers_;
     QSet<QString> usedNames_;

@@ -203,9 +203,7 @@ void OpportunityPlatform::showNumbers(const PersonPhones& phones)
 void OpportunityPlatform::openContacts()
 {
     Dataset& records = contacts();
-    records.open(QStringLiteral("SELECT * FROM contact WHERE optyID = ? "
-                                "ORDER BY contactdate DESC, contactID DESC"),
-                 {optyID_.value_or(0)});
+    records.open(OpportunityPlatformService::contactsStatement(), {optyID_.value_or(0)});
     DBGridEh17->setDataModel(&records);
 }
 

@@ -95,6 +95,11 @@ PersonPhones OpportunityPlatformService::numbersFor(qint64 custID, const QString
             trimmedValue(row.value(2))};
 }
 
+QString OpportunityPlatformService::contactsStatement()
+{
+    return QStringLiteral("SELECT * FROM contact WHERE optyID = ? ORDER BY contactdate DESC, contactID DESC");
+}
+
 QDate OpportunityPlatformService::healLastdate(qint64 optyID)
 {
     const QDate newest = toDate(db_.scalar(

@@ -27,6 +27,9 @@ public:
     // customer's telephone, fax and e-mail and no mobile.
     PersonPhones numbersFor(qint64 custID, const QString& person);
 
+    // The contact records of an opportunity, newest first (one bound value: the optyID).
+    static QString contactsStatement();
+
     // Opening: the opportunity's last contact date becomes its newest record's. Returns that
     // date; invalid (and nothing written) when the opportunity has no record.
     QDate healLastdate(qint64 optyID);

@@ -37,6 +37,7 @@
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -667,17 +668,28 @@ void TestOpportunityPlatform::detailReport()
 {
     PlatformFixture f;
     f.addThreeRecords();
+    // Two equal captions: each prints its own field.
+    saveUserCaptions(f.db(), {{QStringLiteral("s1"), QStringLiteral("客户's 级别")},
+                              {QStringLiteral("s3"), QStringLiteral("区域")},
+                              {QStringLiteral("s4"), QStringLiteral("客户's 级别")}});
+    f.db().exec(QStringLiteral("UPDATE opportunity SET field4 = ? WHERE optyID = ?"),
+                {QStringLiteral("第四个值"), opportunity});
     QVERIFY(f.login());
     f.openPlatformOn(opportunity);
     OpportunityPlatform& p = f.platform();
     p.Label188->setText(QStringLiteral("[wjg]@huaxin.cn"));
 
     // Without print6 the button is disabled and the handler refuses.
-    QSet<QString> granted;
-    for (const QString& right : allRights())
-        granted.insert(right);
-    f.main().applyRights(granted - QSet<QString>{QStringLiteral("print6")});
+    Session& session = f.main().context().session();
+    const QSet<QString> granted = session.rights();
+    const QSet<QString> withoutPrint = granted - QSet<QString>{QStringLiteral("print6")};
+    f.main().applyRights(withoutPrint);
     QVERIFY(!p.SpeedButton257->isEnabled());
+    session.setRights(withoutPrint);
+    p.SpeedButton257Click();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<ReportPreview*>(w) || !w->isVisible());
+    session.setRights(granted);
     f.main().applyRights(granted);
     QVERIFY(p.SpeedButton257->isEnabled());
 
@@ -697,7 +709,8 @@ void TestOpportunityPlatform::detailReport()
     if (!havePdfToText())
         QSKIP("pdftotext is missing");
     const QString text = pdfText(pdf);
-    for (const char* expected : {"商机详细信息", "华信科技", "客户's 级别", "A级", "自定义字段2",
+    QCOMPARE(text.count(QStringLiteral("客户's 级别")), 2);
+    for (const char* expected : {"商机详细信息", "华信科技", "第四个值", "A级", "自定义字段2",
                                  "区域", "华北", "010-62345678", "13811112222", "[wjg]@huaxin.cn",
                                  "约好下周演示。", "第一次电话，介绍了产品。", "机房改造"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
