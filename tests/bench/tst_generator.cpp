@@ -74,6 +74,14 @@ private Q_SLOTS:
         QCOMPARE(count(db, "SELECT count(*) FROM contact c JOIN customer u ON u.custID = c.custID "
                            "WHERE c.contactdate < u.devpdate"),
                  0);
+        // Opportunities have contact records of their own, each under the opportunity's customer.
+        QVERIFY(count(db, "SELECT count(*) FROM contact WHERE optyID <> 0") > 0);
+        QCOMPARE(count(db, "SELECT count(*) FROM contact c JOIN opportunity o ON o.optyID = c.optyID "
+                           "WHERE o.custID <> c.custID"),
+                 0);
+        QCOMPARE(count(db, "SELECT count(*) FROM contact c WHERE c.optyID <> 0 AND NOT EXISTS "
+                           "(SELECT 1 FROM opportunity o WHERE o.optyID = c.optyID)"),
+                 0);
 
         // The manager logs in with the benchmark's password and sees every rep.
         const std::optional<orb::LoginUser> manager =
