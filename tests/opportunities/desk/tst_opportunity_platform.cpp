@@ -15,6 +15,7 @@
 #include "customers/contacts/Tcontactform.h"
 #include "customers/contacts/Tnewcontact1.h"
 #include "customers/contacts/tst_contacts_fixture.h"
+#include "customers/detail/Tcustinfo.h"
 #include "customers/telephony/Tfaxform.h"
 #include "customers/telephony/TfrmTAPICall.h"
 #include "opportunities/desk/OpportunityPlatform.h"
@@ -604,6 +605,17 @@ void TestOpportunityPlatform::otherWindows()
     QCOMPARE(MessageBox::shown().first().text, QStringLiteral("没有客户。"));
 
     f.openPlatformOn(opportunity);
+    // 客户详情: the detail window on the platform's customer.
+    qint64 detailed = 0;
+    whenModalShown([&detailed](QWidget* window) {
+        auto* d = qobject_cast<Tcustinfo*>(window);
+        QVERIFY(d);
+        QCOMPARE(d->Tag(), 2);
+        detailed = d->customerId();
+        d->close();
+    });
+    p.SpeedButton66->click();
+    QCOMPARE(detailed, zhangCustomer);
     // Until team work registers them, 提醒, 销售信息 and 话术支持 are hidden.
     QVERIFY(p.SpeedButton135->isHidden());
     QVERIFY(p.SpeedButton68->isHidden());
