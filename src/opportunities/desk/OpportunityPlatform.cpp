@@ -43,24 +43,24 @@ namespace orb {
 
 namespace {
 
-const QString consolePanel = QStringLiteral("ScrollBox13");
-const QString platformPanel = QStringLiteral("ScrollBox15");
-const QString marqueeLabel = QStringLiteral("Label261");
+const QString opportunityConsolePanel = QStringLiteral("ScrollBox13");
+const QString opportunityPlatformPanel = QStringLiteral("ScrollBox15");
+const QString opportunityMarqueeLabel = QStringLiteral("Label261");
 
-enum PlatformTab { ContentTab = 0, LinesTab = 1, ProcessTab = 2 };
+enum OpportunityPlatformTab { OpportunityContentTab = 0, OpportunityLinesTab = 1, OpportunityProcessTab = 2 };
 
-QString opportunityText(const Dataset& list, int row, const char* field)
+QString opportunityFieldText(const Dataset& list, int row, const char* field)
 {
     return trimmedValue(list.fieldValue(row, QLatin1String(field)));
 }
 
-QString opportunityNumber(const Dataset& list, int row, const char* field)
+QString opportunityFieldNumber(const Dataset& list, int row, const char* field)
 {
     return numberFieldText(list.fieldValue(row, QLatin1String(field)));
 }
 
 // A stored date into its read-only edit, and its picker on that day (today for none).
-void showDate(QLineEdit* edit, QDateEdit* picker, const Dataset& list, int row, const char* field)
+void showOpportunityDate(QLineEdit* edit, QDateEdit* picker, const Dataset& list, int row, const char* field)
 {
     const QDate date = toDate(list.fieldValue(row, QLatin1String(field)));
     edit->setText(dateText(date));
@@ -69,12 +69,12 @@ void showDate(QLineEdit* edit, QDateEdit* picker, const Dataset& list, int row, 
 }
 
 // The option lists the opening refills, by their boxes.
-struct OptionBox {
+struct OpportunityOptionBox {
     QComboBox* OpportunityPlatform::*box;
     const char* category;
 };
 
-const OptionBox optionBoxes[] = {
+const OpportunityOptionBox opportunityOptionBoxes[] = {
     {&OpportunityPlatform::ComboBox53, "销售进程"}, {&OpportunityPlatform::ComboBox54, "重要程度"},
     {&OpportunityPlatform::ComboBox55, "成功率"},   {&OpportunityPlatform::ComboBox57, "销售结果"},
     {&OpportunityPlatform::ComboBox58, "原因分析"}, {&OpportunityPlatform::ComboBox16, "产品"},
@@ -136,43 +136,43 @@ void OpportunityPlatform::SpeedButton59Click()
         optyID_ = optyID;
         custID_ = custID;
 
-        main_.showPanel(main_.modulePanel(platformPanel));
+        main_.showPanel(main_.modulePanel(opportunityPlatformPanel));
         SpeedButton67->setEnabled(true);
         {
             const QSignalBlocker quiet(PageControl5);
-            PageControl5->setCurrentIndex(ContentTab);
+            PageControl5->setCurrentIndex(OpportunityContentTab);
         }
-        main_.marquee().openLine(marqueeLabel, main_.motivationLine(QStringLiteral("opportunity")));
+        main_.marquee().openLine(opportunityMarqueeLabel, main_.motivationLine(QStringLiteral("opportunity")));
 
         Label438->setText(QString::number(optyID));
         Label184->setText(QString::number(custID));
-        Label128->setText(opportunityText(list, row, "nameshort"));
+        Label128->setText(opportunityFieldText(list, row, "nameshort"));
         const QString person =
-            service.contactPerson(custID, opportunityText(list, row, "contactman"));
+            service.contactPerson(custID, opportunityFieldText(list, row, "contactman"));
         setComboText(ComboBox45, person);
         showNumbers(service.numbersFor(custID, person));
 
-        Edit27->setText(opportunityNumber(list, row, "sellsum"));
-        showDate(Edit28, DateTimePicker12, list, row, "closedate");
-        setComboText(ComboBox53, opportunityText(list, row, "sellstep"));
-        setComboText(ComboBox54, opportunityText(list, row, "importance"));
-        setComboText(ComboBox55, opportunityNumber(list, row, "sussrate"));
-        const QString state = opportunityText(list, row, "state");
+        Edit27->setText(opportunityFieldNumber(list, row, "sellsum"));
+        showOpportunityDate(Edit28, DateTimePicker12, list, row, "closedate");
+        setComboText(ComboBox53, opportunityFieldText(list, row, "sellstep"));
+        setComboText(ComboBox54, opportunityFieldText(list, row, "importance"));
+        setComboText(ComboBox55, opportunityFieldNumber(list, row, "sussrate"));
+        const QString state = opportunityFieldText(list, row, "state");
         setComboText(ComboBox56, state);
-        setComboText(ComboBox57, opportunityText(list, row, "result"));
-        setComboText(ComboBox58, opportunityText(list, row, "reason"));
-        setComboText(ComboBox59, opportunityText(list, row, "sellman"));
-        setComboText(ComboBox60, opportunityText(list, row, "lastman"));
-        setComboText(ComboBox61, opportunityText(list, row, "setman"));
-        setComboText(ComboBox286, opportunityText(list, row, "source"));
-        Memo4->setPlainText(opportunityText(list, row, "description"));
-        Memo5->setPlainText(opportunityText(list, row, "product"));
+        setComboText(ComboBox57, opportunityFieldText(list, row, "result"));
+        setComboText(ComboBox58, opportunityFieldText(list, row, "reason"));
+        setComboText(ComboBox59, opportunityFieldText(list, row, "sellman"));
+        setComboText(ComboBox60, opportunityFieldText(list, row, "lastman"));
+        setComboText(ComboBox61, opportunityFieldText(list, row, "setman"));
+        setComboText(ComboBox286, opportunityFieldText(list, row, "source"));
+        Memo4->setPlainText(opportunityFieldText(list, row, "description"));
+        Memo5->setPlainText(opportunityFieldText(list, row, "product"));
         const QList<UserField> fields = userFields();
         for (int n = 0; n < fields.size(); ++n)
             setComboText(fields[n].box,
                          trimmedValue(list.fieldValue(row, QStringLiteral("field%1").arg(n + 1))));
-        showDate(Edit7, DateTimePicker9, list, row, "setdate");
-        showDate(Edit6, DateTimePicker10, list, row, "backdate");
+        showOpportunityDate(Edit7, DateTimePicker9, list, row, "setdate");
+        showOpportunityDate(Edit6, DateTimePicker10, list, row, "backdate");
         SpeedButton331->setVisible(state == opportunityStateText(OpportunityState::Ended));
 
         const QDate newest = service.healLastdate(optyID);
@@ -181,7 +181,7 @@ void OpportunityPlatform::SpeedButton59Click()
         openContacts();
 
         replaceComboItems(ComboBox45, ContactPersonService(*db).personNames(custID));
-        for (const OptionBox& option : optionBoxes)
+        for (const OpportunityOptionBox& option : opportunityOptionBoxes)
             replaceComboItems(this->*option.box,
                               loadOptionList(*db, QString::fromUtf8(option.category)));
         setComboText(ComboBox287, defaultDialMode(*db, context_.session().currentRep()));
@@ -279,7 +279,7 @@ void OpportunityPlatform::DateTimePicker12Change() { Edit28->setText(dateText(Da
 void OpportunityPlatform::PageControl5Change()
 {
     Database* db = context_.database();
-    if (PageControl5->currentIndex() != LinesTab || !db || !optyID_)
+    if (PageControl5->currentIndex() != OpportunityLinesTab || !db || !optyID_)
         return;
     try {
         lineEditor->setDatabase(db);
@@ -474,13 +474,12 @@ void OpportunityPlatform::SpeedButton257Click()
         TDataModule2& reports = context_.dataModule2();
         reports.table.setData(service.reportTable(*optyID_));
         reports.table_contact.setData(service.reportContacts(*optyID_));
-        const ObjectTexts numbers = {
-            {QStringLiteral("tel"), ReportExpression::literal(Edit181->text().trimmed())},
-            {QStringLiteral("fax"), ReportExpression::literal(Label186->text().trimmed())},
-            {QStringLiteral("mobile"), ReportExpression::literal(Label187->text().trimmed())},
-            {QStringLiteral("email"), ReportExpression::literal(Label188->text().trimmed())},
-        };
-        reports.preview(reportName(), numbers, &main_);
+        ObjectTexts texts = service.reportLabels();
+        texts.insert(QStringLiteral("tel"), ReportExpression::literal(Edit181->text().trimmed()));
+        texts.insert(QStringLiteral("fax"), ReportExpression::literal(Label186->text().trimmed()));
+        texts.insert(QStringLiteral("mobile"), ReportExpression::literal(Label187->text().trimmed()));
+        texts.insert(QStringLiteral("email"), ReportExpression::literal(Label188->text().trimmed()));
+        reports.preview(reportName(), texts, &main_);
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
@@ -563,7 +562,7 @@ void OpportunityPlatform::performStep(OpportunityStep where)
     Dataset& list = opportunities();
     switch (where) {
     case OpportunityStep::Leave:
-        main_.showPanel(main_.modulePanel(consolePanel));
+        main_.showPanel(main_.modulePanel(opportunityConsolePanel));
         return;
     case OpportunityStep::Next:
         // At either end the row stays and the same opportunity opens again.
@@ -581,7 +580,7 @@ void OpportunityPlatform::performStep(OpportunityStep where)
 OpportunityPlatform* installOpportunityPlatform(Tmain& main, AppContext& context)
 {
     auto* platform = new OpportunityPlatform(main, context);
-    main.mountModule(platformPanel, platform);
+    main.mountModule(opportunityPlatformPanel, platform);
     main.setOpportunityPlatformSource([platform] { return platform->opportunityPlatformContext(); });
     context.lists().add(ListSource::options(QStringLiteral("商机来源")), platform->ComboBox286);
     addRightBindings({{QStringLiteral("print6"), QStringLiteral("SpeedButton257"), Governs::Enabled}});

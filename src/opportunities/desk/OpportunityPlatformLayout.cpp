@@ -23,7 +23,7 @@ namespace orb {
 
 namespace {
 
-QList<GridColumn> contactColumns()
+QList<GridColumn> opportunityContactColumns()
 {
     const auto column = fixedColumn;
     return {column("contactdate", "日期", 80),  column("add1", "时间", 50),
@@ -32,7 +32,7 @@ QList<GridColumn> contactColumns()
             column("xsdb", "销售代表", 70),      column("nameshort", "客户简称", 90)};
 }
 
-QDateEdit* makePicker(QDateEdit*& member, const char* name, QWidget* parent)
+QDateEdit* makeOpportunityPicker(QDateEdit*& member, const char* name, QWidget* parent)
 {
     member = new QDateEdit(parent);
     member->setObjectName(QString::fromLatin1(name));
@@ -43,14 +43,14 @@ QDateEdit* makePicker(QDateEdit*& member, const char* name, QWidget* parent)
 }
 
 // A read-only date text with its picker beside it.
-QHBoxLayout* dateRow(FormBuilder& make, QLineEdit*& edit, const char* editName, QDateEdit*& picker,
+QHBoxLayout* opportunityDateRow(FormBuilder& make, QLineEdit*& edit, const char* editName, QDateEdit*& picker,
                      const char* pickerName, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
     row->addWidget(make.edit(edit, editName), 1);
     edit->setReadOnly(true);
-    row->addWidget(makePicker(picker, pickerName, parent));
+    row->addWidget(makeOpportunityPicker(picker, pickerName, parent));
     return row;
 }
 
@@ -154,7 +154,7 @@ QWidget* OpportunityPlatform::buildContentTab()
     left->addWidget(make.caption("销售进程："), r, 0);
     left->addWidget(make.combo(ComboBox53, "ComboBox53", true), r++, 1, 1, 3);
     left->addWidget(make.caption("回访日期："), r, 0);
-    left->addLayout(dateRow(make, Edit6, "Edit6", DateTimePicker10, "DateTimePicker10", page), r++,
+    left->addLayout(opportunityDateRow(make, Edit6, "Edit6", DateTimePicker10, "DateTimePicker10", page), r++,
                     1, 1, 3);
 
     // The user-defined fields, two to a row.
@@ -204,7 +204,7 @@ QWidget* OpportunityPlatform::buildContentTab()
     DBGridEh17 = new DataGrid(page);
     DBGridEh17->setObjectName(QStringLiteral("DBGridEh17"));
     applyConsoleGridLook(*DBGridEh17);
-    DBGridEh17->setColumns(contactColumns());
+    DBGridEh17->setColumns(opportunityContactColumns());
     DBGridEh17->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh17->setSelectionBehavior(QAbstractItemView::SelectRows);
     right->addWidget(DBGridEh17, 1);
@@ -226,9 +226,9 @@ QWidget* OpportunityPlatform::buildProcessTab()
     grid->setColumnStretch(5, 1);
     int r = 0;
     grid->addWidget(make.caption("创建日期："), r, 0);
-    grid->addLayout(dateRow(make, Edit7, "Edit7", DateTimePicker9, "DateTimePicker9", page), r, 1);
+    grid->addLayout(opportunityDateRow(make, Edit7, "Edit7", DateTimePicker9, "DateTimePicker9", page), r, 1);
     grid->addWidget(make.caption("结束日期："), r, 2);
-    grid->addLayout(dateRow(make, Edit28, "Edit28", DateTimePicker12, "DateTimePicker12", page), r, 3);
+    grid->addLayout(opportunityDateRow(make, Edit28, "Edit28", DateTimePicker12, "DateTimePicker12", page), r, 3);
     grid->addWidget(make.caption("商机状态："), r, 4);
     grid->addWidget(make.combo(ComboBox56, "ComboBox56", true), r++, 5);
     ComboBox56->addItems({opportunityStateText(OpportunityState::Running),

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
+#include "platform/report/ReportExpression.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,16 +18,16 @@ namespace orb {
 
 namespace {
 
-constexpr int userFieldCount = 10;
+constexpr int opportunityUserFieldCount = 10;
 
 // The detail report's columns: what the template calls them, and the column printed.
-struct CaptionedColumn {
+struct OpportunityReportColumn {
     const char* caption;
     const char* column;
 };
 
 // clang-format off
-const CaptionedColumn opportunityColumns[] = {
+const OpportunityReportColumn opportunityReportColumns[] = {
     {"商机ID", "optyID"}, {"客户全称", "namefull"}, {"客户简称", "nameshort"},
     {"联系人", "contactman"}, {"创建日期", "setdate"}, {"创建人", "setman"},
     {"正在销售人", "sellman"}, {"前个销售人", "lastman"}, {"商机来源", "source"},
@@ -35,17 +36,17 @@ const CaptionedColumn opportunityColumns[] = {
     {"销售进程", "sellstep"}, {"成功率", "sussrate"}, {"原因分析", "reason"},
     {"回访日期", "backdate"}, {"状态", "state"}, {"销售代表", "xsdb"},
 };
-const CaptionedColumn contactColumns[] = {
+const OpportunityReportColumn opportunityContactReportColumns[] = {
     {"ID", "contactID"}, {"客户简称", "nameshort"}, {"联系人", "contactman"},
     {"联系日期", "contactdate"}, {"联系内容", "saywords"}, {"联系结果", "result"},
     {"联系时长", "calltime"}, {"销售代表", "xsdb"},
 };
 // clang-format on
 
-QString userField(int n) { return QStringLiteral("field%1").arg(n); }
+QString opportunityUserField(int n) { return QStringLiteral("field%1").arg(n); }
 
 // Every row of a statement over fixed column names, under the captions given.
-ReportData captionedRows(Database& db, const QList<ReportColumn>& columns, const QString& from,
+ReportData opportunityReportRows(Database& db, const QList<ReportColumn>& columns, const QString& from,
                          const QVariantList& params)
 {
     QStringList names;
@@ -57,8 +58,11 @@ ReportData captionedRows(Database& db, const QList<ReportColumn>& columns, const
     QVector<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
-        for (int i = 0; i < names.size(); ++i)
-            row << q.value(i);
+        for (int i = 0; i < names.size(); ++i) {
+            // Texts print trimmed; dates and numbers as they are.
+            const QVariant value = q.value(i);
+            row << (value.typeId() == QMetaType::QString ? QVariant(trimmedValue(value)) : value);
+        }
         rows << row;
     }
     return ReportData(columns, rows);
@@ -170,48 +174,48 @@ QVariantMap OpportunityPlatformService::storedRow(qint64 optyID)
     return row;
 }
 
-QString OpportunityPlatformService::reportCaption(const QString& caption, int n)
+namespace {
+
+// The captions s1 … s10 as the report prints them.
+QStringList opportunityReportCaptions(Database& db)
 {
-    const QString shown = trimmedText(caption);
-    return shown.isEmpty() ? QStringLiteral("自定义字段%1").arg(n) : shown;
+    const UserCaptions captions = readUserCaptions(db);
+    QStringList shown;
+    for (int n = 1; n <= opportunityUserFieldCount; ++n) {
+        const QString caption = trimmedText(captions.value(QStringLiteral("s%1").arg(n)));
+        shown << (caption.isEmpty() ? QStringLiteral("自定义字段%1").arg(n) : caption);
+    }
+    return shown;
 }
+
+} // namespace
 
 ReportData OpportunityPlatformService::reportTable(qint64 optyID)
 {
-    const UserCaptions captions = readUserCaptions(db_);
     QList<ReportColumn> columns;
-    for (const CaptionedColumn& c : opportunityColumns)
+    for (const OpportunityReportColumn& c : opportunityReportColumns)
         columns << ReportColumn{QString::fromUtf8(c.caption), QString::fromLatin1(c.column)};
-    QStringList shown;
-    for (int n = 1; n <= userFieldCount; ++n) {
-        shown << reportCaption(captions.value(QStringLiteral("s%1").arg(n)), n);
-        columns << ReportColumn{shown.last(), userField(n)};
-    }
-    ReportData stored = captionedRows(db_, columns, QStringLiteral("FROM opportunity WHERE optyID = ?"),
-                                      {optyID});
-    // The captions as values of their own, so that a template prints them whatever they say.
-    QList<ReportColumn> all = stored.columns();
-    for (int n = 1; n <= userFieldCount; ++n)
-        all << ReportColumn{QStringLiteral("fieldcaption%1").arg(n),
-                            QStringLiteral("fieldcaption%1").arg(n)};
-    QVector<QVariantList> rows;
-    for (int r = 0; r < stored.rowCount(); ++r) {
-        QVariantList row;
-        for (int c = 0; c < stored.columns().size(); ++c)
-            row << stored.value(r, c);
-        for (const QString& caption : std::as_const(shown))
-            row << caption;
-        rows << row;
-    }
-    return ReportData(all, rows);
+    const QStringList captions = opportunityReportCaptions(db_);
+    for (int n = 1; n <= opportunityUserFieldCount; ++n)
+        columns << ReportColumn{captions.at(n - 1), opportunityUserField(n)};
+    return opportunityReportRows(db_, columns, QStringLiteral("FROM opportunity WHERE optyID = ?"), {optyID});
+}
+
+ObjectTexts OpportunityPlatformService::reportLabels()
+{
+    ObjectTexts labels;
+    const QStringList captions = opportunityReportCaptions(db_);
+    for (int n = 1; n <= opportunityUserFieldCount; ++n)
+        labels.insert(QStringLiteral("s%1label").arg(n), ReportExpression::literal(captions.at(n - 1)));
+    return labels;
 }
 
 ReportData OpportunityPlatformService::reportContacts(qint64 optyID)
 {
     QList<ReportColumn> columns;
-    for (const CaptionedColumn& c : contactColumns)
+    for (const OpportunityReportColumn& c : opportunityContactReportColumns)
         columns << ReportColumn{QString::fromUtf8(c.caption), QString::fromLatin1(c.column)};
-    return captionedRows(db_, columns,
+    return opportunityReportRows(db_, columns,
                          QStringLiteral("FROM contact WHERE optyID = ? "
                                         "ORDER BY contactdate DESC, contactID DESC"),
                          {optyID});

@@ -3,6 +3,7 @@
 #include "customers/contacts/ContactPersonService.h" // PersonPhones
 #include "opportunities/records/OpportunityService.h"
 #include "platform/report/ReportData.h"
+#include "platform/report/ReportTemplate.h"
 
 #include <QDate>
 #include <QString>
@@ -51,15 +52,15 @@ public:
     // The stored row of the opportunity (every column); empty when it is gone.
     QVariantMap storedRow(qint64 optyID);
 
-    // The rows of the detail report: `table` is the opportunity with its columns under the
-    // report's captions and the user-defined fields under their captions (the captions also as
-    // the values fieldcaption1 … fieldcaption10); `table_contact` its contact records, newest
-    // first.
+    // The rows of the detail report "opportunity_detail": `table` is the opportunity with its
+    // columns under the report's captions (商机ID … 销售代表) and field1 … field10 under the
+    // captions s1 … s10, `table_contact` its contact records, newest first. Captions only name
+    // columns of the rows read here; they never reach a statement.
     ReportData reportTable(qint64 optyID);
     ReportData reportContacts(qint64 optyID);
-    // The caption of user-defined field n (1 … 10) as the report prints it: "自定义字段n" for an
-    // empty one.
-    static QString reportCaption(const QString& caption, int n);
+    // The captions for the template's labels s1label … s10label, printed as they are: an empty
+    // one is "自定义字段n".
+    ObjectTexts reportLabels();
 
 private:
     Database& db_;
