@@ -219,6 +219,14 @@ void OpportunityConsole::PageControl13Change()
     SpeedButton34Click();
 }
 
+void OpportunityConsole::showPageWithoutQuery(OpportunityPage page)
+{
+    if (page == OpportunityPage::All)
+        gridCaptions_.layOutOnce(*DBGridEh21);
+    const QSignalBlocker quiet(PageControl13);
+    PageControl13->setCurrentIndex(int(page));
+}
+
 void OpportunityConsole::conditionEdited()
 {
     {

@@ -67,6 +67,8 @@ public:
     // What 开始销售 and a double click open: the opportunity platform, for the list's current
     // row. Unset, they do nothing.
     void setStartSelling(std::function<void()> opener) { startSelling_ = std::move(opener); }
+    // Brings a page to the front without running the list (the ending dialog's 全部商机).
+    void showPageWithoutQuery(OpportunityPage page);
     // The login's part: the captions of DBGridEh21, laid out on the first visit of page 1.
     LoginStep loginStep() { return gridCaptions_.loginStep(); }
 

@@ -18,6 +18,7 @@
 #include "customers/detail/Tcustinfo.h"
 #include "customers/telephony/Tfaxform.h"
 #include "customers/telephony/TfrmTAPICall.h"
+#include "opportunities/console/OpportunityConsole.h"
 #include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/desk/Tback_opp.h"
 #include "opportunities/desk/Toppend.h"
@@ -139,6 +140,7 @@ public:
     }
 
     bool login() { return gui_->login(QStringLiteral("zhang"), QStringLiteral("secret")); }
+    GuiTestBase& gui() { return *gui_; }
     Tmain& main() { return gui_->mainWindow(); }
     OpportunityPlatform& platform() { return *gui_->modules().opportunityPlatform; }
     Dataset& opportunities() { return gui_->dataModule1().ADOQuery4(); }
@@ -200,6 +202,7 @@ private Q_SLOTS:
     void otherWindows();
     void detailReport();
     void endingTheOpportunity();
+    void openedFromTheConsole();
 };
 
 void TestOpportunityPlatform::openingShowsTheOpportunity()
@@ -806,6 +809,46 @@ void TestOpportunityPlatform::endingTheOpportunity()
     });
     p.SpeedButton72->click();
     QCOMPARE(f.stored("result").toString(), QStringLiteral("销售成功"));
+}
+
+// The console's 开始销售 opens the platform on its current row (not from the analysis page);
+// leaving shows the console; ending switches it to 全部商机 without listing it again.
+void TestOpportunityPlatform::openedFromTheConsole()
+{
+    PlatformFixture f;
+    QVERIFY(f.login());
+    OpportunityConsole& console = *f.gui().modules().opportunityConsole;
+    f.main().findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    QCOMPARE(f.main().panelInFront(), f.main().ScrollBox13);
+    QVERIFY(f.opportunities().count() >= 2);
+    f.opportunities().setCurrentRow(1);
+    const qint64 listed = f.opportunities().field(QStringLiteral("optyID")).toLongLong();
+    console.SpeedButton59->click();
+    QCOMPARE(f.main().panelInFront(), f.main().ScrollBox15);
+    OpportunityPlatform& p = f.platform();
+    QCOMPARE(*p.optyID(), listed);
+    p.SpeedButton65->click();
+    QCOMPARE(f.main().panelInFront(), f.main().ScrollBox13);
+
+    console.PageControl13->setCurrentIndex(int(OpportunityPage::Analysis));
+    f.main().showPanel(f.main().ScrollBox13);
+    console.SpeedButton59Click();
+    QCOMPARE(f.main().panelInFront(), f.main().ScrollBox13);
+
+    console.showPageWithoutQuery(OpportunityPage::Running);
+    f.opportunities().setCurrentRow(0);
+    console.SpeedButton59Click();
+    QCOMPARE(f.main().panelInFront(), f.main().ScrollBox15);
+    const QString sql = f.opportunities().sql();
+    whenModalShown([](QWidget* window) {
+        auto* d = qobject_cast<Toppend*>(window);
+        QVERIFY(d);
+        d->SpeedButton6->click();
+        d->SpeedButton2->click();
+    });
+    p.SpeedButton72->click();
+    QCOMPARE(console.activePage(), OpportunityPage::All);
+    QCOMPARE(f.opportunities().sql(), sql);
 }
 
 QTEST_MAIN(TestOpportunityPlatform)
