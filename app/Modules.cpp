@@ -65,12 +65,12 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     });
 
     installCustinfo(main, context);
-    installOpportunityEntry(main, context);
+    OpportunityPlatform* platform = installed.opportunityPlatform;
+    installOpportunityEntry(main, context, [platform] { platform->listMovedAway(); });
     installed.opportunityConsole = installOpportunityConsole(main, context);
     // 开始销售 and the grids' double click open the platform (not from the analysis page); the
     // ending dialog shows 全部商机 without listing it again.
     OpportunityConsole* console = installed.opportunityConsole;
-    OpportunityPlatform* platform = installed.opportunityPlatform;
     console->setStartSelling([console, platform] {
         if (console->activePage() != OpportunityPage::Analysis)
             platform->SpeedButton59Click();

@@ -100,6 +100,11 @@ Dataset& OpportunityPlatform::contacts() const
     return context_.dataModule1().ADOQuery3();
 }
 
+void OpportunityPlatform::listMovedAway()
+{
+    SpeedButton67->setEnabled(false);
+}
+
 OpportunityPlatformContext OpportunityPlatform::opportunityPlatformContext() const
 {
     OpportunityPlatformContext c;

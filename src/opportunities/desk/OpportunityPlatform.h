@@ -50,6 +50,9 @@ public:
     std::optional<qint64> optyID() const { return optyID_; }
 
     // Switches the console to its tab 全部商机 without a query (the ending dialog does this).
+    // The opportunity list was reopened by another window: 保存 stays off until the platform
+    // opens again on a row.
+    void listMovedAway();
     void setShowAllOpportunities(std::function<void()> showAll) { showAll_ = std::move(showAll); }
 
     // --- Handlers ---

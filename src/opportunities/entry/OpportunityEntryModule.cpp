@@ -9,13 +9,15 @@
 
 namespace orb {
 
-void installOpportunityEntry(Tmain& main, AppContext& context)
+void installOpportunityEntry(Tmain& main, AppContext& context,
+                             std::function<void()> platformListMoved)
 {
     // Tags 3 (the contact platform) and 4 (the toolbar, the incoming-call window).
-    main.navigator().setDialogOpener(QStringLiteral("Tnewoppty"),
-                                     [&main, &context](QWidget* owner, int tag) {
-                                         openNewOppty(main, context, owner, tag);
-                                     });
+    main.navigator().setDialogOpener(
+        QStringLiteral("Tnewoppty"),
+        [&main, &context, platformListMoved](QWidget* owner, int tag) {
+            openNewOppty(main, context, owner, tag, {}, platformListMoved);
+        });
 
     // Tag 1: 新加 of the customer detail window, on the customer it shows.
     main.navigator().setDialogOpener(

@@ -23,7 +23,8 @@ namespace orb {
 // --- Opener -------------------------------------------------------------------------------------
 
 void openNewOppty(Tmain& main, AppContext& context, QWidget* owner, int tag,
-                  const std::function<void()>& afterInsert)
+                  const std::function<void()>& afterInsert,
+                  const std::function<void()>& platformListMoved)
 {
     if (!context.database())
         return;
@@ -39,6 +40,8 @@ void openNewOppty(Tmain& main, AppContext& context, QWidget* owner, int tag,
     if (afterInsert)
         QObject::connect(&dialog, &Tnewoppty::opportunityInserted, &dialog,
                          [afterInsert](qint64) { afterInsert(); });
+    if (platformListMoved)
+        QObject::connect(&dialog, &Tnewoppty::platformSaveStale, &dialog, platformListMoved);
     dialog.exec();
 }
 

@@ -94,11 +94,15 @@ private:
     bool closed_ = false;
 };
 
-// Runs 创建新商机 modally for a Tag; afterInsert runs after every committed insert.
+// Runs 创建新商机 modally for a Tag; afterInsert runs after every committed insert,
+// platformListMoved when the toolbar's dialog closes (see platformSaveStale).
 void openNewOppty(Tmain& main, AppContext& context, QWidget* owner, int tag,
-                  const std::function<void()>& afterInsert = {});
+                  const std::function<void()>& afterInsert = {},
+                  const std::function<void()>& platformListMoved = {});
 
-// The openers of the new-opportunity dialogs and the opportunity detail dialog.
-void installOpportunityEntry(Tmain& main, AppContext& context);
+// The openers of the new-opportunity dialogs and the opportunity detail dialog; platformListMoved
+// goes to the toolbar's dialog.
+void installOpportunityEntry(Tmain& main, AppContext& context,
+                             std::function<void()> platformListMoved = {});
 
 } // namespace orb

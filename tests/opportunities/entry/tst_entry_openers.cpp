@@ -7,6 +7,7 @@
 #include "core/mainwindow/Tmain.h"
 #include "customers/contacts/tst_contacts_fixture.h"
 #include "customers/detail/Tcustinfo.h"
+#include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/entry/Tnewoppty.h"
 #include "opportunities/entry/Tnewoppty1.h"
 #include "opportunities/entry/Toppmodform.h"
@@ -89,16 +90,20 @@ void TestEntryOpeners::cleanup()
 
 void TestEntryOpeners::toolbarAndConsole()
 {
-    int tag = 0;
-    QCOMPARE(openAndLook<Tnewoppty>([&] { main().SpeedButton245->click(); },
-                                    [&](Tnewoppty& w) { tag = w.Tag(); }),
-             1);
-    QCOMPARE(tag, 4);
+    // The toolbar's dialog reopens the list under the opportunity platform, so its 保存 goes off;
+    // the contact platform's leaves it alone.
+    auto* platform = main().findChild<OpportunityPlatform*>();
+    QVERIFY(platform);
+    platform->SpeedButton67->setEnabled(true);
     QCOMPARE(openAndLook<Tnewoppty>(
                  [&] { QVERIFY(main().navigator().openDialog("Tnewoppty", &main(), 3)); },
-                 [&](Tnewoppty& w) { tag = w.Tag(); }),
+                 [&](Tnewoppty& w) { QCOMPARE(w.Tag(), 3); }),
              1);
-    QCOMPARE(tag, 3);
+    QVERIFY(platform->SpeedButton67->isEnabled());
+    QCOMPARE(openAndLook<Tnewoppty>([&] { main().SpeedButton245->click(); },
+                                    [&](Tnewoppty& w) { QCOMPARE(w.Tag(), 4); }),
+             1);
+    QVERIFY(!platform->SpeedButton67->isEnabled());
 
     // A console's query runs after each committed insert.
     int queries = 0;
