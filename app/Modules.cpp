@@ -20,6 +20,7 @@
 #include "opportunities/console/OpportunityConsole.h"
 #include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/entry/Tnewoppty.h"
+#include "orders/entry/Tneworder.h"
 #include "reports/drilldown/Toppthing.h"
 
 namespace orb {
@@ -77,6 +78,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     });
     platform->setShowAllOpportunities(
         [console] { console->showPageWithoutQuery(OpportunityPage::All); });
+    installOrderEntry(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {

@@ -45,14 +45,6 @@ constexpr DetailReportUserGroup detailReportUserGroups[] = {
     {"m", "clue", "线索", 12},
 };
 
-// A stored value as the report prints it: texts trimmed, dates and numbers as they are.
-QVariant detailReportValue(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QString)
-        return trimmedValue(value);
-    return value;
-}
-
 } // namespace
 
 CustomerDetailReport::CustomerDetailReport(Database& db)
@@ -82,21 +74,14 @@ CustomerDetailReport::Print CustomerDetailReport::prepare(qint64 custID)
     const QList<ReportColumn> user = userColumns(readUserCaptions(db_));
     columns += user;
 
-    // Plain column names only; the captions stay out of the statement.
-    QStringList names;
-    for (const ReportColumn& column : std::as_const(columns))
-        names.append(column.name);
-    QSqlQuery query = db_.query(
-        QStringLiteral("SELECT %1 FROM customer WHERE custID = ?").arg(names.join(QLatin1Char(','))),
-        {custID});
-    if (!query.next())
+    std::optional<ReportData> rows =
+        ReportData::fromRecord(db_, QStringLiteral("customer"), QStringLiteral("custID"), custID,
+                               columns);
+    if (!rows)
         throw UserRefusal(CustomerDetail::customerGoneMessage());
-    QVariantList row;
-    for (int i = 0; i < names.size(); ++i)
-        row.append(detailReportValue(query.value(i)));
 
     Print print;
-    print.rows = ReportData(columns, {row});
+    print.rows = std::move(*rows);
     int index = 0;
     for (const DetailReportUserGroup& group : detailReportUserGroups)
         for (int n = 1; n <= group.size; ++n, ++index)

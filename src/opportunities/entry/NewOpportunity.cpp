@@ -1,6 +1,6 @@
 #include "opportunities/entry/NewOpportunity.h"
 
-#include "core/handover/Handover.h"
+#include "opportunities/entry/EntryCommon.h"
 #include "core/session/Session.h"
 #include "customers/contacts/ContactPersonService.h"
 #include "customers/records/CustomerService.h"
@@ -16,34 +16,6 @@
 #include <QSqlQuery>
 
 namespace orb {
-
-namespace {
-
-QString rawDataConverted() { return QStringLiteral("已生成"); }
-QString rawDataUnconverted() { return QStringLiteral("未生成"); }
-// The developer marker of the shared raw-data pool.
-QString sharedRawDataPool() { return QStringLiteral("共享"); }
-
-// The raw-data columns a converted record hands to its new customer under the same name.
-const QStringList& rawDataCopiedColumns()
-{
-    static const QStringList columns = [] {
-        QStringList c = {QStringLiteral("namefull"), QStringLiteral("keyman"),
-                         QStringLiteral("fax"), QStringLiteral("tel"),
-                         QStringLiteral("email"), QStringLiteral("website"),
-                         QStringLiteral("collectdate"), QStringLiteral("postcode"),
-                         QStringLiteral("add1"), QStringLiteral("city"),
-                         QStringLiteral("collectman"), QStringLiteral("calling"),
-                         QStringLiteral("keytitle"), QStringLiteral("resume"),
-                         QStringLiteral("devpsay")};
-        for (int i = 1; i <= 12; ++i)
-            c.append(QStringLiteral("clue%1").arg(i));
-        return c;
-    }();
-    return columns;
-}
-
-} // namespace
 
 QVariantMap NewOpportunityInput::columns() const
 {
@@ -79,10 +51,7 @@ NewOpportunityEntry::NewOpportunityEntry(Database& db, const Session& session)
 QString NewOpportunityEntry::emptyNameMessage() { return QStringLiteral("<客户全称>不能为空。"); }
 QString NewOpportunityEntry::savedMessage() { return QStringLiteral("保存了新的商机信息."); }
 QString NewOpportunityEntry::addedMessage() { return QStringLiteral("已加入了一个新的商机."); }
-QString NewOpportunityEntry::rawDataCustomerMissing()
-{
-    return QStringLiteral("没有找到这条资料对应的客户。");
-}
+QString NewOpportunityEntry::rawDataCustomerMissing() { return entry::rawDataCustomerMissing(); }
 
 CustomerLookup NewOpportunityEntry::lookup() const
 {
@@ -96,19 +65,12 @@ std::optional<FoundCustomer> NewOpportunityEntry::customerById(qint64 custID)
 
 QStringList NewOpportunityEntry::contactNames(qint64 custID)
 {
-    QStringList names;
-    for (const QString& name : ContactPersonService(db_).personNames(custID)) {
-        if (!names.contains(name))
-            names.append(name);
-    }
-    return names;
+    return entry::contactNames(db_, custID);
 }
 
 QString NewOpportunityEntry::chooseSeller(const QString& region)
 {
-    Handover handover(db_);
-    const QString byCreator = handover.pickByCreator(HandoverKind::Opportunity, rep_);
-    return handover.pickByCriterion(HandoverKind::Opportunity, rep_, region).value_or(byCreator);
+    return entry::chooseAssignee(db_, HandoverKind::Opportunity, rep_, region);
 }
 
 void NewOpportunityEntry::requireNumbers(const NewOpportunityInput& input) const
@@ -174,34 +136,15 @@ qint64 NewOpportunityEntry::createFromRawData(qint64 matlID, NewOpportunityInput
 
     CustomerService customers(db_);
     qint64 custID = 0;
-    if (converted == rawDataConverted()) {
+    if (converted == entry::rawDataConverted()) {
         custID = ContactPersonService(db_).customerIdByFullName(name).value_or(0);
         if (custID == 0)
             throw UserRefusal(rawDataCustomerMissing());
         customers.opportunityRunningForFullName(name);
         db_.exec(QStringLiteral("DELETE FROM mywarn WHERE namefull = ? AND tstext = ?"),
                  {name, QStringLiteral("客户跟踪")});
-    } else if (converted == rawDataUnconverted()) {
-        const QDate today = Clock::today();
-        QString developer = value(QStringLiteral("devpman"));
-        if (developer == sharedRawDataPool())
-            developer = rep_;
-        db_.exec(QStringLiteral("UPDATE material SET tocust = ?, devpstate = ?, devpresult = ?, "
-                                "devpdate = ?, devpman = ? WHERE matlID = ?"),
-                 {rawDataConverted(), QStringLiteral("已联系"), QStringLiteral("获得线索"),
-                  boundDate(today), developer, matlID});
-
-        QVariantMap fields;
-        for (const QString& column : rawDataCopiedColumns())
-            fields.insert(column, row.value(column));
-        fields.insert(QStringLiteral("nameshort"), name);
-        fields.insert(QStringLiteral("address"), row.value(QStringLiteral("addr")));
-        fields.insert(QStringLiteral("devpman"), developer);
-        fields.insert(QStringLiteral("devpdate"), boundDate(today));
-        fields.insert(QStringLiteral("followstep"), defaultFollowStep());
-        fields.insert(QStringLiteral("relation"), defaultRelation());
-        fields.insert(QStringLiteral("lateset"), convertedLateSet());
-        custID = customers.insert(fields, CustomerState::opportunityFromRawData(rep_));
+    } else if (converted == entry::rawDataUnconverted()) {
+        custID = entry::convertRawData(db_, matlID, rep_, CustomerState::opportunityFromRawData(rep_));
     } else {
         throw UserRefusal(rawDataCustomerMissing());
     }

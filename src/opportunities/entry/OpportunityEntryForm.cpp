@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/db/TruthValue.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/ErrorReport.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -27,27 +28,13 @@ namespace orb {
 namespace {
 
 // The user-defined fields s1 … s10: caption label, combo, colon label.
-struct EntryFieldLabels {
-    const char* caption;
-    const char* box;
-    const char* colon;
-};
-constexpr EntryFieldLabels userFieldNames[10] = {
+constexpr EntryFieldNames userFieldNames[10] = {
     {"Label146", "ComboBox6", "Label14"},  {"Label131", "ComboBox8", "Label15"},
     {"Label133", "ComboBox9", "Label16"},  {"Label147", "ComboBox10", "Label17"},
     {"Label139", "ComboBox11", "Label18"}, {"Label135", "ComboBox12", "Label19"},
     {"Label150", "ComboBox13", "Label20"}, {"Label149", "ComboBox14", "Label22"},
     {"Label148", "ComboBox15", "Label23"}, {"Label151", "ComboBox7", "Label21"},
 };
-
-QComboBox* entryCombo(const QString& name, QWidget* parent, bool editable = true)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(editable);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
 
 QPlainTextEdit* entryMemo(const QString& name, QWidget* parent, int height)
 {
@@ -79,15 +66,111 @@ QLabel* opportunityHeading(const QString& text, QWidget* parent)
     return label;
 }
 
+QWidget* entryDatePair(QLineEdit* edit, DateButton* picker, QWidget* parent)
+{
+    auto* pair = new QWidget(parent);
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(edit, 1);
+    row->addWidget(picker);
+    return pair;
+}
+
+QWidget* entryAmountPair(QLineEdit* edit, QWidget* parent)
+{
+    auto* pair = new QWidget(parent);
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(edit, 1);
+    row->addWidget(new QLabel(QStringLiteral("元"), pair));
+    return pair;
+}
+
+QPushButton* entryButton(const char* name, const QString& text, QWidget* parent, QHBoxLayout* row)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
+void addEntryField(const EntryFieldNames& names, QWidget* parent, QGridLayout* grid, int row,
+                   int column, QList<QLabel*>& captions, QList<QComboBox*>& boxes,
+                   QList<QLabel*>& colons)
+{
+    auto* caption = new QLabel(parent);
+    caption->setObjectName(QLatin1String(names.caption));
+    auto* colon = new QLabel(QStringLiteral("："), parent);
+    colon->setObjectName(QLatin1String(names.colon));
+    QComboBox* box = entryComboBox(QLatin1String(names.box), parent);
+    captions.append(caption);
+    colons.append(colon);
+    boxes.append(box);
+    grid->addWidget(customerform::captionPair(caption, colon, parent), row, column);
+    grid->addWidget(box, row, column + 1);
+}
+
+QList<FoundCustomer> searchCustomerNames(CustomerLookup lookup, const QString& part,
+                                         QComboBox* names)
+{
+    const QList<FoundCustomer> found = lookup.findByNamePart(part);
+    QStringList list;
+    for (const FoundCustomer& c : found)
+        list.append(c.namefull);
+    names->clear();
+    replaceComboItems(names, list);
+    return found;
+}
+
+void openEntryNewCustomer(QWidget* dialog, Database* db, const QString& rep, TDataModule1* module,
+                          int newCustomerMode, QComboBox* names)
+{
+    NewCustomerContext c;
+    c.db = db;
+    c.currentRep = rep;
+    c.dataModule = module;
+    // The names of the entry dialog's scope, in which a rep of neither scope counts as 个人.
+    c.refillCustomerNames = [dialog, db, rep, names](const QStringList&) {
+        try {
+            replaceComboItems(names, CustomerLookup(*db, rep, LookupScope::Own).names());
+        } catch (const std::exception& e) {
+            reportError(dialog, e);
+        }
+    };
+    openNewCustomer(dialog, c, static_cast<NewCustomerMode>(newCustomerMode));
+}
+
+QComboBox* entryComboBox(const QString& name, QWidget* parent, bool editable)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(editable);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+void loadAssigneeList(Database& db, const QString& rep, QComboBox* assignees, const QString& right)
+{
+    replaceComboItems(assignees, GroupScope::ofRep(db, rep).reps(db));
+    assignees->setEnabled(repHasFlag(db, rep, right));
+}
+
 void loadSellerList(Database& db, const QString& rep, QComboBox* sellers)
 {
-    replaceComboItems(sellers, GroupScope::ofRep(db, rep).reps(db));
-    sellers->setEnabled(repHasFlag(db, rep, QStringLiteral("new9")));
+    loadAssigneeList(db, rep, sellers, QStringLiteral("new9"));
 }
 
 void applyOpportunityFieldCaptions(Database& db, const QList<QLabel*>& captions,
                                    const QList<QComboBox*>& boxes,
                                    const QList<QLabel*>& colons)
+{
+    applyUserFieldCaptions(db, QStringLiteral("s"), captions, boxes, colons);
+}
+
+void applyUserFieldCaptions(Database& db, const QString& prefix, const QList<QLabel*>& captions,
+                            const QList<QComboBox*>& boxes, const QList<QLabel*>& colons)
 {
     const UserCaptions userCaptions = readUserCaptions(db);
     for (int i = 0; i < boxes.size(); ++i) {
@@ -96,7 +179,7 @@ void applyOpportunityFieldCaptions(Database& db, const QList<QLabel*>& captions,
         FieldCompanions companions;
         companions.controls = {boxes[i], colons[i]};
         companions.valueList = boxes[i];
-        applyFieldCaption(db, userCaptions, QStringLiteral("s%1").arg(i + 1), captions[i],
+        applyFieldCaption(db, userCaptions, prefix + QString::number(i + 1), captions[i],
                           companions);
         setComboText(boxes[i], value);
         // A field without a caption takes no room: its caption pair goes too.
@@ -136,42 +219,27 @@ QWidget* OpportunityEntryForm::buildOpportunityFields()
     Edit3->setReadOnly(true);
     DateTimePicker1 = new DateButton(block);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    ComboBox2 = entryCombo(QStringLiteral("ComboBox2"), block);
-    ComboBox16 = entryCombo(QStringLiteral("ComboBox16"), block);
-    ComboBox17 = entryCombo(QStringLiteral("ComboBox17"), block);
-    ComboBox4 = entryCombo(QStringLiteral("ComboBox4"), block);
-    ComboBox5 = entryCombo(QStringLiteral("ComboBox5"), block);
+    ComboBox2 = entryComboBox(QStringLiteral("ComboBox2"), block);
+    ComboBox16 = entryComboBox(QStringLiteral("ComboBox16"), block);
+    ComboBox17 = entryComboBox(QStringLiteral("ComboBox17"), block);
+    ComboBox4 = entryComboBox(QStringLiteral("ComboBox4"), block);
+    ComboBox5 = entryComboBox(QStringLiteral("ComboBox5"), block);
     ComboBox5->setEnabled(false);
-    ComboBox19 = entryCombo(QStringLiteral("ComboBox19"), block);
+    ComboBox19 = entryComboBox(QStringLiteral("ComboBox19"), block);
     Memo5 = entryMemo(QStringLiteral("Memo5"), block, 40);
-    ComboBox18 = entryCombo(QStringLiteral("ComboBox18"), block, false);
+    ComboBox18 = entryComboBox(QStringLiteral("ComboBox18"), block, false);
     Edit1 = lineEdit(QStringLiteral("Edit1"), block);
     Label28 = new QLabel(QStringLiteral("0"), block);
     Label28->setObjectName(QStringLiteral("Label28"));
     Label28->hide();
 
-    auto withPicker = [block](QLineEdit* edit, DateButton* picker) {
-        auto* pair = new QWidget(block);
-        auto* row = new QHBoxLayout(pair);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
-        row->addWidget(edit, 1);
-        row->addWidget(picker);
-        return pair;
-    };
-    auto* amount = new QWidget(block);
-    auto* amountRow = new QHBoxLayout(amount);
-    amountRow->setContentsMargins(0, 0, 0, 0);
-    amountRow->addWidget(Edit1, 1);
-    amountRow->addWidget(new QLabel(QStringLiteral("元"), amount));
-
     int r = 0;
     grid->addWidget(captionLabel(QStringLiteral("商机描述："), block), r, 0);
     grid->addWidget(Memo4, r++, 1, 1, 5);
     grid->addWidget(captionLabel(QStringLiteral("回访日期："), block), r, 0);
-    grid->addWidget(withPicker(Edit4, DateTimePicker10), r, 1);
+    grid->addWidget(entryDatePair(Edit4, DateTimePicker10, block), r, 1);
     grid->addWidget(captionLabel(QStringLiteral("创建日期："), block), r, 2);
-    grid->addWidget(withPicker(Edit3, DateTimePicker1), r, 3);
+    grid->addWidget(entryDatePair(Edit3, DateTimePicker1, block), r, 3);
     grid->addWidget(captionLabel(QStringLiteral("销售进程："), block), r, 4);
     grid->addWidget(ComboBox2, r++, 5);
     grid->addWidget(captionLabel(QStringLiteral("重要程度："), block), r, 0);
@@ -185,7 +253,7 @@ QWidget* OpportunityEntryForm::buildOpportunityFields()
     grid->addWidget(captionLabel(QStringLiteral("创建人："), block), r, 2);
     grid->addWidget(ComboBox5, r, 3);
     grid->addWidget(captionLabel(QStringLiteral("预测总金额："), block), r, 4);
-    grid->addWidget(amount, r++, 5);
+    grid->addWidget(entryAmountPair(Edit1, block), r++, 5);
     grid->addWidget(captionLabel(QStringLiteral("销售产品："), block), r, 0);
     grid->addWidget(Memo5, r, 1, 1, 3);
     grid->addWidget(captionLabel(QStringLiteral("产品选项："), block), r, 4);
@@ -193,19 +261,8 @@ QWidget* OpportunityEntryForm::buildOpportunityFields()
 
     // Two user-defined fields a row: caption with its colon, then the combo.
     for (int i = 0; i < 10; ++i) {
-        const EntryFieldLabels& n = userFieldNames[i];
-        auto* caption = new QLabel(block);
-        caption->setObjectName(QLatin1String(n.caption));
-        auto* colon = new QLabel(QStringLiteral("："), block);
-        colon->setObjectName(QLatin1String(n.colon));
-        QComboBox* box = entryCombo(QLatin1String(n.box), block);
-        fieldCaptions.append(caption);
-        fieldColons.append(colon);
-        fieldBoxes.append(box);
-        const int row = r + i / 3;
-        const int column = (i % 3) * 2;
-        grid->addWidget(customerform::captionPair(caption, colon, block), row, column);
-        grid->addWidget(box, row, column + 1);
+        addEntryField(userFieldNames[i], block, grid, r + i / 3, (i % 3) * 2, fieldCaptions,
+                      fieldBoxes, fieldColons);
     }
     r += 4;
     for (int c : {1, 3, 5})

@@ -7,6 +7,8 @@
 #include <QList>
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,13 +32,49 @@ OpportunityEntryContext opportunityEntryContext(AppContext& context);
 // What the opportunity dialogs build alike.
 // The dialog's heading, large and bold.
 QLabel* opportunityHeading(const QString& text, QWidget* parent);
+// The reps of the rep's group scope as the assignee list; the rep may choose among them with the
+// right `right` (new9 sellers, new10 order trackers).
+void loadAssigneeList(Database& db, const QString& rep, QComboBox* assignees, const QString& right);
 // The sellers of the rep's group scope; the rep may choose among them with the right new9.
 void loadSellerList(Database& db, const QString& rep, QComboBox* sellers);
+// A named editable combo of the entry dialogs that adds no typed text to its list.
+QComboBox* entryComboBox(const QString& name, QWidget* parent, bool editable = true);
+// The user-defined fields `prefix`1 … (s opportunities, d orders): captions and value lists, a
+// field without a caption hidden with its colon. The fields keep their texts.
+void applyUserFieldCaptions(Database& db, const QString& prefix, const QList<QLabel*>& captions,
+                            const QList<QComboBox*>& boxes, const QList<QLabel*>& colons);
 // The user-defined fields s1 … s10: captions and value lists, a field without a caption hidden
 // with its colon. The fields keep their texts.
 void applyOpportunityFieldCaptions(Database& db, const QList<QLabel*>& captions,
                                    const QList<QComboBox*>& boxes,
                                    const QList<QLabel*>& colons);
+
+// The layout pieces the entry dialogs share.
+// A read-only date edit with its picker beside it.
+QWidget* entryDatePair(QLineEdit* edit, DateButton* picker, QWidget* parent);
+// An amount edit followed by "元".
+QWidget* entryAmountPair(QLineEdit* edit, QWidget* parent);
+// A button of the dialog's top row that Enter does not press.
+QPushButton* entryButton(const char* name, const QString& text, QWidget* parent, QHBoxLayout* row);
+// One user-defined field: caption label with its colon label, then the combo, at `row`/`column`
+// of `grid`; the three controls are appended to the lists.
+struct EntryFieldNames {
+    const char* caption;
+    const char* box;
+    const char* colon;
+};
+void addEntryField(const EntryFieldNames& names, QWidget* parent, QGridLayout* grid, int row,
+                   int column, QList<QLabel*>& captions, QList<QComboBox*>& boxes,
+                   QList<QLabel*>& colons);
+
+// >> of the entry dialogs: the customers of the scope whose full name contains `part`, their
+// full names now the list of `names` (emptied when none is found).
+QList<FoundCustomer> searchCustomerNames(CustomerLookup lookup, const QString& part,
+                                         QComboBox* names);
+// 添加新客户 of the entry dialogs: the new-customer dialog in its mode for `dialog`; when it
+// closes, `names` takes the full names of the rep's scope and the other fields stay.
+void openEntryNewCustomer(QWidget* dialog, Database* db, const QString& rep, TDataModule1* module,
+                          int newCustomerMode, QComboBox* names);
 
 // The opportunity fields the two new-opportunity dialogs share (创建新商机 and its customer and
 // raw-data modes): description, dates, stage, importance, rate, seller, creator, source,

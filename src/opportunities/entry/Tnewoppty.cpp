@@ -216,18 +216,12 @@ void Tnewoppty::SpeedButton1Click()
     if (part.isEmpty())
         return;
     try {
-        const QList<FoundCustomer> found = entry().lookup().findByNamePart(part);
+        const QList<FoundCustomer> found = searchCustomerNames(entry().lookup(), part, ComboBox1);
         if (found.isEmpty()) {
             clearCustomer(QStringLiteral("0"));
-            ComboBox1->clear();
             setComboText(ComboBox1, QString());
             return;
         }
-        QStringList names;
-        for (const FoundCustomer& c : found)
-            names.append(c.namefull);
-        ComboBox1->clear();
-        replaceComboItems(ComboBox1, names);
         takeCustomer(found.first());
     } catch (const std::exception& e) {
         reportError(this, e);
@@ -236,19 +230,8 @@ void Tnewoppty::SpeedButton1Click()
 
 void Tnewoppty::SpeedButton3Click()
 {
-    NewCustomerContext c;
-    c.db = context_.db;
-    c.currentRep = rep();
-    c.dataModule = context_.dataModule;
-    // The names of this dialog's scope, in which a rep of neither scope counts as 个人.
-    c.refillCustomerNames = [this](const QStringList&) {
-        try {
-            replaceComboItems(ComboBox1, entry().lookup().names());
-        } catch (const std::exception& e) {
-            reportError(this, e);
-        }
-    };
-    openNewCustomer(this, c, NewCustomerMode::Opportunity);
+    openEntryNewCustomer(this, context_.db, rep(), context_.dataModule,
+                         int(NewCustomerMode::Opportunity), ComboBox1);
 }
 
 void Tnewoppty::SpeedButton67Click()

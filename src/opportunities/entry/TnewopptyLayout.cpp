@@ -27,16 +27,9 @@ void Tnewoppty::buildForm()
     Label1 = opportunityHeading(heading(), this);
     top->addWidget(Label1);
     top->addStretch(1);
-    SpeedButton70 = new QPushButton(QStringLiteral("添加"), this);
-    SpeedButton70->setObjectName(QStringLiteral("SpeedButton70"));
-    SpeedButton67 = new QPushButton(QStringLiteral("保存"), this);
-    SpeedButton67->setObjectName(QStringLiteral("SpeedButton67"));
-    SpeedButton65 = new QPushButton(QStringLiteral("关闭"), this);
-    SpeedButton65->setObjectName(QStringLiteral("SpeedButton65"));
-    for (QPushButton* b : {SpeedButton70, SpeedButton67, SpeedButton65}) {
-        b->setAutoDefault(false);
-        top->addWidget(b);
-    }
+    SpeedButton70 = entryButton("SpeedButton70", QStringLiteral("添加"), this, top);
+    SpeedButton67 = entryButton("SpeedButton67", QStringLiteral("保存"), this, top);
+    SpeedButton65 = entryButton("SpeedButton65", QStringLiteral("关闭"), this, top);
     page->addLayout(top);
 
     // The customer.

@@ -1,7 +1,12 @@
 #include "platform/report/ReportData.h"
 
 #include "platform/SortOrder.h"
+#include "platform/TrimmedText.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+
+#include <QSqlQuery>
+#include <QStringList>
 
 namespace orb {
 
@@ -77,6 +82,26 @@ QVariant ReportData::sum(int column) const
     const QVariant total = integral ? QVariant(whole) : QVariant(real + double(whole));
     sums_.insert(column, total);
     return total;
+}
+
+std::optional<ReportData> ReportData::fromRecord(Database& db, const QString& table,
+                                                const QString& key, qint64 id,
+                                                const QList<ReportColumn>& columns)
+{
+    QStringList names;
+    for (const ReportColumn& column : columns)
+        names.append(column.name);
+    QSqlQuery query = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                   .arg(names.join(QLatin1Char(',')), table, key),
+                               {id});
+    if (!query.next())
+        return std::nullopt;
+    QVariantList row;
+    for (int i = 0; i < names.size(); ++i) {
+        const QVariant value = query.value(i);
+        row.append(value.typeId() == QMetaType::QString ? QVariant(trimmedValue(value)) : value);
+    }
+    return ReportData(columns, {row});
 }
 
 } // namespace orb

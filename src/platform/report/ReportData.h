@@ -6,8 +6,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include <optional>
+
 namespace orb {
 
+class Database;
 class Dataset;
 
 // A column as a report sees it: the caption a template names it by, and its plain column name.
@@ -27,6 +30,12 @@ public:
     // applies). A field named in `captions` gets that caption; the others are captioned by
     // their own name.
     static ReportData fromDataset(const Dataset& dataset, const QList<ReportColumn>& captions = {});
+    // One record by its key: `columns` name the columns read (plain names only, from the
+    // caller's fixed tables; the captions stay out of the statement), texts come back trimmed.
+    // Nothing when the record is gone.
+    static std::optional<ReportData> fromRecord(Database& db, const QString& table,
+                                                const QString& key, qint64 id,
+                                                const QList<ReportColumn>& columns);
 
     const QList<ReportColumn>& columns() const { return columns_; }
     int rowCount() const { return int(rows_.size()); }

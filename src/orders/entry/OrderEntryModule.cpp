@@ -1,0 +1,77 @@
+#include "orders/entry/Tneworder.h"
+
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/Navigator.h"
+#include "core/mainwindow/Tmain.h"
+#include "customers/detail/Tcustinfo.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/ErrorReport.h"
+
+#include <QPointer>
+
+namespace orb {
+
+namespace {
+
+// The opportunity the opportunity platform has open: the current row of the shared opportunity
+// list; the rest is read by its id.
+NewOrderContext neworderOpportunityContext(AppContext& context)
+{
+    const Dataset& list = context.dataModule1().ADOQuery4();
+    if (!list.isOpen() || list.currentRow() < 0)
+        return {};
+    const qint64 optyID = list.field(QStringLiteral("optyID")).toLongLong();
+    return opportunityOrderContext(*context.database(), optyID).value_or(NewOrderContext{});
+}
+
+} // namespace
+
+void installOrderEntry(Tmain& main, AppContext& context)
+{
+    main.navigator().setDialogOpener(
+        QStringLiteral("Tneworder"), [&main, &context](QWidget* owner, int tag) {
+            NewOrderContext opener;
+            std::function<void(qint64, qint64)> afterInsert;
+            try {
+                switch (static_cast<NewOrderMode>(tag)) {
+                case NewOrderMode::OpportunityEnd:
+                case NewOrderMode::OpportunityPlatform:
+                    opener = neworderOpportunityContext(context);
+                    break;
+                case NewOrderMode::CustomerDetail: {
+                    auto* detail = qobject_cast<Tcustinfo*>(owner);
+                    if (!detail)
+                        return;
+                    opener.custID = detail->customerId();
+                    opener.namefull = detail->fullName();
+                    opener.nameshort = detail->shortName();
+                    opener.keyman = detail->keyMan();
+                    opener.calling = detail->trade();
+                    opener.city = detail->region();
+                    // The detail window shows its customer dealt.
+                    QPointer<Tcustinfo> shown(detail);
+                    afterInsert = [shown](qint64, qint64) {
+                        if (shown)
+                            shown->setStep(QStringLiteral("成交"));
+                    };
+                    break;
+                }
+                case NewOrderMode::ContactPlatform: {
+                    const ContactPlatformContext platform = main.contactPlatformContext();
+                    opener.custID = platform.custID;
+                    opener.contactman = platform.contactman;
+                    break;
+                }
+                default:
+                    break;
+                }
+            } catch (const std::exception& e) {
+                reportError(owner ? owner : &main, e);
+                return;
+            }
+            openNewOrder(main, context, owner, tag, opener, {}, afterInsert);
+        });
+}
+
+} // namespace orb
