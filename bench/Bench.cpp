@@ -26,6 +26,8 @@
 #include "opportunities/console/OpportunityStateUpdate.h"
 #include "opportunities/desk/OpportunityPlatformService.h"
 #include "opportunities/entry/NewOpportunity.h"
+#include "opportunities/records/ProductLines.h"
+#include "orders/entry/NewOrder.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -756,6 +758,86 @@ void registerCases(QList<Case>& cases)
          replayOurs,
          {0, 10, 0},
          [](Fixture& f) { busiestCustomerName(f); }});
+
+    // The order dialog takes a customer as the opportunity dialog does; its tracker comes from
+    // the order rules, whose history reads the orders.
+    add({QStringLiteral("new order: take a customer by name, contacts and tracker"),
+         [](Fixture& f) {
+             NewOrderEntry entry(f.db, sessionOf(f.managerUser, f.managerUser.username));
+             const std::optional<FoundCustomer> c =
+                 entry.lookup().byFullName(busiestCustomerName(f));
+             if (!c)
+                 return qint64(0);
+             const QStringList contacts = entry.contactNames(c->custID);
+             const QString tracker = entry.chooseTracker(c->city);
+             return qint64(1 + contacts.size() + !tracker.isEmpty());
+         },
+         replayOurs,
+         {0, 10, 0},
+         [](Fixture& f) { busiestCustomerName(f); }});
+    // 添加新订单's first 保存 and 添加: the order with the customer's columns, the customer 成交,
+    // then three staged lines committed with the totals. The customer look-up is the
+    // new-opportunity one.
+    add({QStringLiteral("new order: 保存 and 添加 with three lines"),
+         [](Fixture& f) {
+             Dataset& staged = f.dm.midproduct();
+             staging::load(staged);
+             for (int i = 1; i <= 3; ++i) {
+                 ProductLine line;
+                 line.productname = QStringLiteral("产品%1").arg(i);
+                 line.sellnum = QStringLiteral("2");
+                 line.sellprice = QStringLiteral("100");
+                 line.sellmoney = QStringLiteral("200");
+                 line.leftmoney = QStringLiteral("50");
+                 staging::add(staged, LineTable::Order, 0, line);
+             }
+             return f.rolledBack([&] {
+                 NewOrderInput in;
+                 in.custID = platformCustomer(f);
+                 in.namefull = QStringLiteral("基准客户");
+                 in.nowman = f.rep;
+                 in.setdate = dateText(referenceDay());
+                 in.backdate = dateText(referenceDay().addDays(1));
+                 in.tlsum = QStringLiteral("600");
+                 const SavedOrder saved =
+                     NewOrderEntry(f.db, sessionOf(f.repUser, f.repUser.username))
+                         .insert(NewOrderMode::Console, in);
+                 return qint64(ProductLineService(f.db)
+                                   .commit(staged, LineTable::Order, saved.orderID)
+                                   .lines);
+             });
+         },
+         // The same statements bare: the customer's columns, the next id, the order, the step,
+         // the next line id, three lines and the two totals.
+         [](Fixture& f) {
+             return f.bareRolledBack([&] {
+                 const qint64 custID = platformCustomer(f);
+                 f.bare.rows(QStringLiteral("SELECT custID, namefull, nameshort, province, city, calling, "
+                                            "keyman FROM customer WHERE custID = ?"),
+                             {custID});
+                 f.bare.rows(QStringLiteral("SELECT MAX(orderID) FROM orders"), {});
+                 f.bare.rows(QStringLiteral("INSERT INTO orders (orderID, custID, namefull, nowman, setdate, "
+                                            "backdate, tlsum, tlmoney, state, moneyback, xsdb, salesman) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {999999999, custID, QStringLiteral("基准客户"), f.rep, referenceDay(),
+                              referenceDay(), 600, 0, QStringLiteral("正进行"), QStringLiteral("未回款"),
+                              f.rep, f.rep});
+                 f.bare.rows(QStringLiteral("UPDATE customer SET step = ? WHERE custID = ?"),
+                             {QStringLiteral("成交"), custID});
+                 f.bare.rows(QStringLiteral("SELECT MAX(id) FROM orderproduct"), {});
+                 for (int i = 1; i <= 3; ++i)
+                     f.bare.rows(QStringLiteral("INSERT INTO orderproduct (id, orderID, productname, sellnum, "
+                                                "sellprice, sellmoney, leftmoney) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                 {999999990 + i, 999999999, QStringLiteral("产品%1").arg(i), 2, 100, 200, 50});
+                 for (const char* column : {"tlsum", "tlmoney"})
+                     f.bare.rows(QStringLiteral("UPDATE orders SET %1 = ? WHERE orderID = ?").arg(QLatin1String(column)),
+                                 {600, 999999999});
+                 return qint64(3);
+             });
+         },
+         // About a dozen short statements; the program adds its savepoints, the parent check of
+         // the commit and the type conversions of each value, some 2 ms in all.
+         {12, 25, 0}});
 
     add({QStringLiteral("new customer: duplicate check while typing (full name)"),
          [](Fixture& f) {

@@ -180,7 +180,6 @@ void Tneworder::buildForm()
 
     auto* lines = new QWidget(PageControl1);
     auto* linesBox = new QVBoxLayout(lines);
-    linesBox->addWidget(new QLabel(QStringLiteral("订购产品列表"), lines));
     lineEditor = new ProductLineEditor(LineEditorWindow::Tneworder, lines);
     linesBox->addWidget(lineEditor, 1);
     PageControl1->addTab(lines, QStringLiteral("  订购明细 "));
