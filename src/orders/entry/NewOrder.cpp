@@ -221,6 +221,12 @@ void openTrackedOrders(Dataset& list, const QString& rep)
         list.setCurrentRow(list.count() - 1);
 }
 
+void openOrderAlone(Dataset& list, qint64 orderID)
+{
+    list.close();
+    list.open(QStringLiteral("SELECT * FROM orders WHERE orderID = ?"), {orderID});
+}
+
 void openCustomerOrders(Dataset& list, qint64 custID)
 {
     list.close();

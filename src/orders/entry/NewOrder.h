@@ -133,6 +133,8 @@ std::optional<NewOrderContext> opportunityOrderContext(Database& db, qint64 opty
 
 // The order console's list on the orders the rep tracks, on the last one.
 void openTrackedOrders(Dataset& list, const QString& rep);
+// The order console's list on one order alone (after an insert from raw data).
+void openOrderAlone(Dataset& list, qint64 orderID);
 // The customer detail window's order list, on the last one.
 void openCustomerOrders(Dataset& list, qint64 custID);
 

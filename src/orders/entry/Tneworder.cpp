@@ -308,7 +308,9 @@ void Tneworder::SpeedButton2Click()
             orderAddMode = 0;
             if (mode_ == NewOrderMode::CustomerDetail)
                 openCustomerOrders(context_.dataModule->ADOQuery27(), saved.custID);
-            else if (mode_ != NewOrderMode::RawData)
+            else if (mode_ == NewOrderMode::RawData)
+                openOrderAlone(context_.dataModule->ADOQuery5(), saved.orderID);
+            else
                 openTrackedOrders(context_.dataModule->ADOQuery5(), rep());
             emit orderInserted(saved.orderID, saved.custID);
             MessageBox::information(this, NewOrderEntry::addedMessage());

@@ -15,6 +15,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NumberInput.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
@@ -199,7 +200,7 @@ void TestNewOrderDialog::saveByMode_data()
     QTest::newRow("6 opportunity platform") << 6 << huaxin << QStringLiteral("北京华信")
                                             << QStringLiteral("ADOQuery5") << QStringLiteral("成交");
     QTest::newRow("7 raw data") << 7 << huaxinTwin + 1 << QStringLiteral("杭州西湖茶叶有限公司")
-                                << QString() << QStringLiteral("成交");
+                                << QStringLiteral("ADOQuery5") << QStringLiteral("成交");
 }
 
 // One 保存 per mode: the customer of the mode (never a second look-up by name: customers 1 and 6
@@ -275,8 +276,10 @@ void TestNewOrderDialog::saveByMode()
                                     QStringLiteral("optyID"), 1)),
                  QStringLiteral("已结束"));
     }
-    if (m == NewOrderMode::RawData)
+    if (m == NewOrderMode::RawData) {
         QCOMPARE(orderText(db(), QStringLiteral("province"), orderID), QString());
+        QCOMPARE(module_->ADOQuery5().count(), 1);
+    }
 }
 
 // No leaves the customer and the opportunity; every 保存 asks again.
@@ -348,6 +351,12 @@ void TestNewOrderDialog::saveSaveAddSave()
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(count(db(), QStringLiteral("orders")), 1);
     QCOMPARE(orderText(db(), QStringLiteral("orderno"), 1), QStringLiteral("A-2"));
+    // The total boxes take digits and one decimal point.
+    w.Edit6->clear();
+    QTest::keyClicks(w.Edit6, QStringLiteral("a1.5.0"));
+    QCOMPARE(w.Edit6->text(), QStringLiteral("1.50"));
+    QCOMPARE(lastMessage(), numberInputRefusedMessage());
+    QVERIFY(w.Edit2->validator());
     w.Edit2->setText(QStringLiteral("1.2.3"));
     w.SpeedButton2->click();
     QCOMPARE(w.Edit2->text(), QStringLiteral("1.2.3"));
@@ -382,6 +391,8 @@ void TestNewOrderDialog::lookupsFollowTheUser()
     QCOMPARE(w.ComboBox21->currentText(), QStringLiteral("机械"));
     QCOMPARE(w.ComboBox45->currentText(), QStringLiteral("王建国"));
     QCOMPARE(w.ComboBox45->count(), 2);
+    choose(w.ComboBox22, QStringLiteral("路由器 2台 1200元"));
+    QCOMPARE(w.Memo5->toPlainText(), QStringLiteral("路由器 2台 1200元"));
     typeName(w.ComboBox3, QStringLiteral("上海东方贸易有限公司")); // 李四's: not in 张三's scope
     QCOMPARE(w.ComboBox3->currentText(), QString());
     QCOMPARE(w.Label26->text(), QString());
