@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace orb;
@@ -31,21 +31,18 @@ using namespace orb::test::contacts;
 
 namespace {
 
-// Runs `open`; the first 添加新订单 it shows modally is handed to `look` and closed. Returns how
-// many were shown.
+// Runs `open`; the 添加新订单 it shows modally is handed to `look` and closed. Returns how many
+// were shown.
 int openOrderAndLook(const std::function<void()>& open, const std::function<void(Tneworder&)>& look)
 {
     int shown = 0;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* window = qobject_cast<Tneworder*>(QApplication::activeModalWidget())) {
-            if (shown++ == 0)
-                look(*window);
-            window->close();
+    whenModalShown([&](QWidget* window) {
+        if (auto* dialog = qobject_cast<Tneworder*>(window)) {
+            ++shown;
+            look(*dialog);
         }
+        window->close();
     });
-    poll.start();
     open();
     return shown;
 }
