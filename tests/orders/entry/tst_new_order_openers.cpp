@@ -5,7 +5,7 @@
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
-#include "customers/contacts/tst_contacts_fixture.h"
+#include "customers/contacts/tst_company_login.h"
 #include "customers/detail/Tcustinfo.h"
 #include "orders/entry/Tneworder.h"
 #include "platform/Clock.h"
@@ -67,13 +67,8 @@ private Q_SLOTS:
 
 void TestNewOrderOpeners::init()
 {
-    gui_ = std::make_unique<GuiTestBase>();
-    Database& d = gui_->database().db();
-    addCompany(d, QStringLiteral("个人"), allRights());
-    enableLogin(d, QStringLiteral("zhang"));
-    Clock::setFixed(QDateTime(today(), QTime(10, 0)));
-    QVERIFY(gui_->login(QStringLiteral("zhang"), QStringLiteral("secret")));
-    MessageBox::clearShown();
+    gui_ = companyLoggedIn();
+    QVERIFY(gui_);
 }
 
 void TestNewOrderOpeners::cleanup()
