@@ -14,10 +14,20 @@ namespace orb {
 
 namespace {
 
-// The opportunity the opportunity platform has open: the current row of the shared opportunity
-// list; the rest is read by its id.
-NewOrderContext neworderOpportunityContext(AppContext& context)
+// The opportunity the opportunity platform has open, as it shows it; without the platform, the
+// current row of the shared opportunity list with the rest read by its id.
+NewOrderContext neworderOpportunityContext(Tmain& main, AppContext& context)
 {
+    const OpportunityPlatformContext platform = main.opportunityPlatformContext();
+    if (platform.optyID) {
+        NewOrderContext c;
+        c.custID = platform.custID;
+        c.optyID = *platform.optyID;
+        c.contactman = platform.contactman;
+        c.product = platform.product;
+        c.forecast = platform.sellsum;
+        return c;
+    }
     const Dataset& list = context.dataModule1().ADOQuery4();
     if (!list.isOpen() || list.currentRow() < 0)
         return {};
@@ -37,7 +47,7 @@ void installOrderEntry(Tmain& main, AppContext& context)
                 switch (static_cast<NewOrderMode>(tag)) {
                 case NewOrderMode::OpportunityEnd:
                 case NewOrderMode::OpportunityPlatform:
-                    opener = neworderOpportunityContext(context);
+                    opener = neworderOpportunityContext(main, context);
                     break;
                 case NewOrderMode::CustomerDetail: {
                     auto* detail = qobject_cast<Tcustinfo*>(owner);

@@ -4,6 +4,7 @@
 
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
+#include "core/mainwindow/PlatformContext.h"
 #include "core/mainwindow/Tmain.h"
 #include "customers/contacts/tst_company_login.h"
 #include "customers/detail/Tcustinfo.h"
@@ -111,6 +112,31 @@ void TestNewOrderOpeners::toolbarAndPlatforms()
     QCOMPARE(customer, QString::number(zhangCustomer));
     QCOMPARE(total, QStringLiteral("2500"));
     QCOMPARE(product, QStringLiteral("年度维保"));
+
+    // With an opportunity open on the platform, the platform's fields as it shows them.
+    main().setOpportunityPlatformSource([] {
+        OpportunityPlatformContext p;
+        p.custID = liCustomer;
+        p.optyID = opportunity;
+        p.contactman = QStringLiteral("李明");
+        p.sellsum = QStringLiteral("990");
+        p.product = QStringLiteral("平台上的产品");
+        return p;
+    });
+    QString contact;
+    QCOMPARE(openOrderAndLook(
+                 [&] { QVERIFY(main().navigator().openDialog("Tneworder", &main(), 2)); },
+                 [&](Tneworder& w) {
+                     customer = w.Label26->text();
+                     total = w.Edit2->text();
+                     product = w.Memo5->toPlainText();
+                     contact = w.ComboBox45->currentText();
+                 }),
+             1);
+    QCOMPARE(customer, QString::number(liCustomer));
+    QCOMPARE(total, QStringLiteral("990"));
+    QCOMPARE(product, QStringLiteral("平台上的产品"));
+    QCOMPARE(contact, QStringLiteral("李明"));
 }
 
 // 新加 on the detail window's orders: its customer, and after the insert its 交易状态 成交 and
