@@ -21,6 +21,8 @@
 #include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/entry/Tnewoppty.h"
 #include "orders/entry/Tneworder.h"
+#include "orders/console/OrderConsole.h"
+#include "orders/tracking/Torder.h"
 #include "reports/drilldown/Toppthing.h"
 
 namespace orb {
@@ -61,6 +63,12 @@ InstalledModules installModules(Tmain& main, AppContext& context)
             openFaxForm(owner, tag, platform.nameshort, platform.fax);
             return;
         }
+        // Tag 3: the order tracking dialog's customer and fax number.
+        if (const std::optional<OrderDialogContext> order = main.orderDialogContext();
+            tag == 3 && order) {
+            openFaxForm(owner, tag, order->namefull, order->fax);
+            return;
+        }
         const ContactPlatformContext platform = main.contactPlatformContext();
         openFaxForm(owner, tag, platform.nameshort, platform.fax);
     });
@@ -79,6 +87,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     platform->setShowAllOpportunities(
         [console] { console->showPageWithoutQuery(OpportunityPage::All); });
     installOrderEntry(main, context);
+    installOrderTracking(main, context);
+    installed.orderConsole = installOrderConsole(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {
@@ -88,6 +98,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.login = &installLogin(main, context);
     installed.login->addLoginStep(installed.customerConsole->loginStep());
     installed.login->addLoginStep(installed.opportunityConsole->loginStep());
+    installed.login->addLoginStep(installed.orderConsole->loginStep());
     return installed;
 }
 

@@ -12,6 +12,7 @@ class FlowRulesPanel;
 class LoginController;
 class OpportunityConsole;
 class OpportunityPlatform;
+class OrderConsole;
 class PersonsTab;
 class Tmain;
 class UsersPage;
@@ -28,6 +29,7 @@ struct InstalledModules {
     ContactPlatform* contactPlatform = nullptr;
     OpportunityConsole* opportunityConsole = nullptr;
     OpportunityPlatform* opportunityPlatform = nullptr;
+    OrderConsole* orderConsole = nullptr; // 订单跟踪总台
     LoginController* login = nullptr;
 };
 

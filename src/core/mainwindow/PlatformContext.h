@@ -36,4 +36,13 @@ struct OpportunityPlatformContext {
     QString product;              // Memo5 销售产品
 };
 
+// The order open in the order tracking dialog, as the dialogs it opens read it (the customer
+// detail window, the fax dialog, the reminder). Texts trimmed.
+struct OrderDialogContext {
+    QString custID;   // the hidden customer id; may be empty
+    QString orderID;  // the hidden order id
+    QString namefull; // 客户
+    QString fax;      // 传真
+};
+
 } // namespace orb

@@ -451,6 +451,18 @@ void Tmain::setOpportunityPlatformSource(std::function<OpportunityPlatformContex
     opportunitySource_ = std::move(source);
 }
 
+std::optional<OrderDialogContext> Tmain::orderDialogContext() const
+{
+    if (!orderDialogSource_)
+        return std::nullopt;
+    return orderDialogSource_();
+}
+
+void Tmain::setOrderDialogSource(std::function<OrderDialogContext()> source)
+{
+    orderDialogSource_ = std::move(source);
+}
+
 QString Tmain::motivationLine(const QString& column)
 {
     Database* db = database();

@@ -135,6 +135,9 @@ public:
     // The opportunity open on the opportunity platform; empty until that module provides it.
     OpportunityPlatformContext opportunityPlatformContext() const;
     void setOpportunityPlatformSource(std::function<OpportunityPlatformContext()> source);
+    // The order open in the order tracking dialog; none while no such dialog is open.
+    std::optional<OrderDialogContext> orderDialogContext() const;
+    void setOrderDialogSource(std::function<OrderDialogContext()> source);
     // The start page's browser, made on first use.
     BrowserPane* WebBrowser2();
 
@@ -365,6 +368,7 @@ private:
     std::function<void()> ender_;
     std::function<ContactPlatformContext()> platformSource_;
     std::function<OpportunityPlatformContext()> opportunitySource_;
+    std::function<OrderDialogContext()> orderDialogSource_;
     bool askBeforeClosing_ = true;
 };
 

@@ -555,7 +555,8 @@ void installCustinfo(Tmain& main, AppContext& context)
                     id = QString::number(*custID);
                 break;
             case CustomerDetailMode::Order:
-                // Its opener passes its own label to openCustinfo.
+                if (const std::optional<OrderDialogContext> order = main.orderDialogContext())
+                    id = order->custID;
                 break;
             case CustomerDetailMode::HandoverHistory:
                 id = currentCustomer(context.dataModule1().ADOQuery34());
