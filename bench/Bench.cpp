@@ -28,6 +28,8 @@
 #include "opportunities/entry/NewOpportunity.h"
 #include "opportunities/records/ProductLines.h"
 #include "orders/entry/NewOrder.h"
+#include "orders/console/OrderConsoleQuery.h"
+#include "orders/tracking/OrderTracking.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -1126,6 +1128,77 @@ void registerCases(QList<Case>& cases)
          true,
          qint64(concurrentWriters) * savesPerWriter,
          removeConcurrentCustomers});
+
+    // The order console's lists (查询1 on both sub-tabs, 查询2), the rep's and the manager's, and
+    // a follow-up note of the order tracking dialog; the bare form is the same statement.
+    {
+        static const auto orderList = [](Fixture& f, OrderList list, bool team, OrderView view) {
+            OrderQueryInput in;
+            in.list = list;
+            in.search.view = view;
+            in.rep = team ? f.manager : f.rep;
+            in.team = team;
+            in.scope = GroupScope::ofRep(f.db, in.rep);
+            in.captions = f.captions;
+            in.today = referenceDay();
+            return orderConsoleQuery(f.db.dialect(), in);
+        };
+        static const auto openOrders = [](Fixture& f, const BoundSql& list) {
+            Dataset& ds = f.dm.ADOQuery5();
+            ds.open(list.sql, list.params);
+            const qint64 rows = ds.count();
+            ds.close();
+            return rows;
+        };
+        struct OrderCase {
+            const char* name;
+            OrderList list;
+            bool team;
+            OrderView view;
+        };
+        static const OrderCase orderCases[] = {
+            {"order console: personal 正进行的订单 → Dataset", OrderList::Running, false, OrderView::ByCondition},
+            {"order console: personal 全部订单 → Dataset", OrderList::AllTracked, false, OrderView::All},
+            {"order console: personal 我的订单 → Dataset", OrderList::Created, false, OrderView::ByCondition},
+            {"order console: team 全部订单 → Dataset", OrderList::AllTracked, true, OrderView::All},
+            {"order console: team 创建15日以上未回款 → Dataset", OrderList::AllTracked, true,
+             OrderView::UnpaidOverFifteenDays},
+            {"order console: team 我的订单 → Dataset", OrderList::Created, true, OrderView::ByCondition},
+        };
+        for (const OrderCase& c : orderCases) {
+            add({QString::fromUtf8(c.name),
+                 [c](Fixture& f) { return openOrders(f, orderList(f, c.list, c.team, c.view)); },
+                 [c](Fixture& f) { return bareList(f, orderList(f, c.list, c.team, c.view)); },
+                 // A rep's few hundred orders take milliseconds, where a ratio measures the
+                 // paged list's fixed cost only.
+                 c.team ? Budget{2, 150, 0} : Budget{0, 20, 0}});
+        }
+        static const auto notedOrder = [](Fixture& f) {
+            return f.db.scalar(QStringLiteral("SELECT MIN(orderID) FROM orders WHERE nowman = ?"),
+                               {f.rep}).toLongLong();
+        };
+        add({QStringLiteral("order tracking: follow-up note appended"),
+             [](Fixture& f) {
+                 return f.rolledBack([&f] {
+                     Session session;
+                     session.setCurrentRep(f.rep);
+                     OrderTracking(f.db, session)
+                         .appendNote(notedOrder(f), QDateTime(referenceDay(), QTime(10, 0)), f.rep,
+                                     QStringLiteral("王经理"), QStringLiteral("客户确认收货，下周回款。"));
+                     return qint64(1);
+                 });
+             },
+             [](Fixture& f) {
+                 return f.bareRolledBack([&f] {
+                     const qint64 id = notedOrder(f);
+                     f.bare.rows(QStringLiteral("SELECT followsay FROM orders WHERE orderID = ?"), {id});
+                     f.bare.rows(QStringLiteral("UPDATE orders SET followsay = ? WHERE orderID = ?"),
+                                 {QStringLiteral("===\r\n客户确认收货，下周回款。"), id});
+                     return qint64(1);
+                 });
+             },
+             {0, 20, 0}});
+    }
 }
 
 // ---- measuring ---------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ const DatasetDef definitions[] = {
     {u"ADOQuery2", u"customer", true, false, true},
     {u"ADOQuery3", u"contact", true, false},
     {u"ADOQuery4", u"opportunity", true, false},
-    {u"ADOQuery5", u"orders", true, false},
+    {u"ADOQuery5", u"orders", true, false, true},
     {u"ADOQuery6", u"source", false, false},
     {u"ADOQuery7", u"material", true, false},
     {u"ADOQuery8", u"ctcperson", true, false, true},
