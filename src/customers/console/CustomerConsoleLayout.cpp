@@ -8,6 +8,7 @@
 #include "platform/TextList.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/SearchRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,109 +27,13 @@ namespace orb {
 
 namespace {
 
-template <typename W>
-W* make(W*& member, const char* name, QWidget* parent)
-{
-    member = new W(parent);
-    member->setObjectName(QString::fromLatin1(name));
-    return member;
-}
-
-QToolButton* makeButton(QToolButton*& member, const char* name, const char* caption,
-                        QWidget* parent)
-{
-    make(member, name, parent);
-    member->setText(QString::fromUtf8(caption));
-    member->setAutoRaise(true);
-    member->setCursor(Qt::PointingHandCursor);
-    return member;
-}
-
-// A search box's rows: caption left, control right.
-class SearchRows {
-public:
-    explicit SearchRows(QGroupBox* box)
-        : box_(box)
-        , form_(new QFormLayout(box))
-    {
-        form_->setContentsMargins(4, 6, 4, 4);
-        form_->setHorizontalSpacing(2);
-        form_->setVerticalSpacing(4);
-        form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    }
-
-    QLineEdit* edit(const char* label, QLineEdit*& member, const char* name)
-    {
-        form_->addRow(QString::fromUtf8(label), make(member, name, box_));
-        return member;
-    }
-
-    // Filter lists take typed text as well, as the old drop-downs did; a chosen entry can be
-    // cleared again.
-    QComboBox* list(const char* label, QComboBox*& member, const char* name,
-                    const QStringList& items = {})
-    {
-        make(member, name, box_);
-        member->setEditable(true);
-        member->setInsertPolicy(QComboBox::NoInsert);
-        member->addItems(items);
-        member->setCurrentIndex(-1);
-        form_->addRow(QString::fromUtf8(label), member);
-        return member;
-    }
-
-    // The date box: its tick, its kind, and the range 从： 到：.
-    void dateRange(QCheckBox*& tick, const char* tickName, QComboBox*& kind, const char* kindName,
-                   QDateEdit*& from, const char* fromName, QDateEdit*& to, const char* toName,
-                   const QStringList& kinds)
-    {
-        auto* row = new QWidget(box_);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(2);
-        layout->addWidget(make(tick, tickName, row));
-        layout->addWidget(make(kind, kindName, row), 1);
-        kind->addItems(kinds);
-        form_->addRow(row);
-        for (auto [member, name, label] : {std::tuple{&from, fromName, "从："},
-                                           std::tuple{&to, toName, "到："}}) {
-            QDateEdit* picker = make(*member, name, box_);
-            picker->setCalendarPopup(true);
-            picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            form_->addRow(QString::fromUtf8(label), picker);
-        }
-    }
-
-    // 自定查询项 and 内容. The items are a fixed list: an item typed by hand would name no column.
-    void custom(QComboBox*& item, const char* itemName, QLineEdit*& text, const char* textName)
-    {
-        form_->addRow(QStringLiteral("自定查询项："), make(item, itemName, box_));
-        form_->addRow(QStringLiteral("内容："), make(text, textName, box_));
-    }
-
-    void find(QToolButton*& member, const char* name)
-    {
-        makeButton(member, name, "查找", box_);
-        member->setAutoRaise(false);
-        member->setMinimumWidth(70);
-        auto* row = new QHBoxLayout;
-        row->addStretch(1);
-        row->addWidget(member);
-        form_->addRow(row);
-    }
-
-private:
-    QGroupBox* box_;
-    QFormLayout* form_;
-};
-
 // A rep filter above a grid: its caption and its drop-down.
 void stripFilter(QWidget* strip, QLabel*& label, const char* labelName, const char* caption,
                  QComboBox*& box, const char* boxName)
 {
     auto* layout = static_cast<QHBoxLayout*>(strip->layout());
-    make(label, labelName, strip)->setText(QString::fromUtf8(caption));
-    make(box, boxName, strip);
+    makeNamed(label, labelName, strip)->setText(QString::fromUtf8(caption));
+    makeNamed(box, boxName, strip);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMinimumWidth(90);
@@ -151,14 +56,7 @@ void CustomerConsole::buildForm()
 
     PageControl4 = new QTabWidget(this);
     PageControl4->setObjectName(QStringLiteral("PageControl4"));
-    // Flat buttons; the active tab's button is the highlighted one.
-    PageControl4->setDocumentMode(true);
-    PageControl4->tabBar()->setDrawBase(false);
-    PageControl4->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { border: 1px solid transparent; border-radius: 2px; padding: 3px 8px;"
-        " margin-right: 2px; background: transparent; }"
-        "QTabBar::tab:hover { border-color: #9BB7E0; }"
-        "QTabBar::tab:selected { background: #FFE38A; border-color: #D9A400; font-weight: bold; }"));
+    styleConsoleTabs(PageControl4);
     root->addWidget(PageControl4, 1);
 
     ListPage potential = buildListPage(ConsoleTab::Potential, "DBGridEh9", "跟踪任务列表");
@@ -197,11 +95,11 @@ void CustomerConsole::buildButtons(QWidget* bar)
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    makeButton(SpeedButton27, "SpeedButton27", "查询", bar)->hide();
-    layout->addWidget(makeButton(SpeedButton45, "SpeedButton45", "跟踪平台", bar));
-    layout->addWidget(makeButton(SpeedButton77, "SpeedButton77", "添加", bar));
-    layout->addWidget(makeButton(SpeedButton46, "SpeedButton46", "删除", bar));
-    layout->addWidget(makeButton(SpeedButton280, "SpeedButton280", "状态更新", bar));
+    makeBarButton(SpeedButton27, "SpeedButton27", "查询", bar)->hide();
+    layout->addWidget(makeBarButton(SpeedButton45, "SpeedButton45", "跟踪平台", bar));
+    layout->addWidget(makeBarButton(SpeedButton77, "SpeedButton77", "添加", bar));
+    layout->addWidget(makeBarButton(SpeedButton46, "SpeedButton46", "删除", bar));
+    layout->addWidget(makeBarButton(SpeedButton280, "SpeedButton280", "状态更新", bar));
     SpeedButton280->setToolTip(QStringLiteral("按<CTRL>键可选定多条客户记录进行更新."));
     layout->addStretch(1);
 }
@@ -353,7 +251,7 @@ void CustomerConsole::buildStripButtons(ListPage& potential, ListPage& closed, L
 {
     // At the right end of the strip above the grid.
     auto add = [](ListPage& page, QToolButton*& member, const char* name, const char* caption) {
-        page.strip->layout()->addWidget(makeButton(member, name, caption, page.strip));
+        page.strip->layout()->addWidget(makeBarButton(member, name, caption, page.strip));
     };
     add(potential, SpeedButton308, "SpeedButton308", "释放");
     add(potential, SpeedButton309, "SpeedButton309", "转向");

@@ -6,6 +6,7 @@
 #include "core/data/AppContext.h"
 #include "core/session/ListRegistry.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/SearchRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,109 +23,6 @@
 
 namespace orb {
 
-namespace {
-
-template <typename W>
-W* orderMake(W*& member, const char* name, QWidget* parent)
-{
-    member = new W(parent);
-    member->setObjectName(QString::fromLatin1(name));
-    return member;
-}
-
-QToolButton* orderButton(QToolButton*& member, const char* name, const char* caption,
-                         QWidget* parent)
-{
-    orderMake(member, name, parent);
-    member->setText(QString::fromUtf8(caption));
-    member->setAutoRaise(true);
-    member->setCursor(Qt::PointingHandCursor);
-    return member;
-}
-
-// A filter box's rows: caption left, control right.
-class OrderFilterRows {
-public:
-    explicit OrderFilterRows(QGroupBox* box)
-        : box_(box)
-        , form_(new QFormLayout(box))
-    {
-        form_->setContentsMargins(4, 6, 4, 4);
-        form_->setHorizontalSpacing(2);
-        form_->setVerticalSpacing(4);
-        form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    }
-
-    void edit(const char* label, QLineEdit*& member, const char* name)
-    {
-        form_->addRow(QString::fromUtf8(label), orderMake(member, name, box_));
-    }
-
-    void list(const char* label, QComboBox*& member, const char* name)
-    {
-        orderMake(member, name, box_);
-        member->setEditable(true);
-        member->setInsertPolicy(QComboBox::NoInsert);
-        member->setCurrentIndex(-1);
-        form_->addRow(QString::fromUtf8(label), member);
-    }
-
-    // A filter the team view shows: its caption label is a control of its own.
-    void teamList(QLabel*& caption, const char* captionName, const char* text,
-                  QComboBox*& member, const char* name)
-    {
-        orderMake(caption, captionName, box_)->setText(QString::fromUtf8(text));
-        orderMake(member, name, box_);
-        member->setEditable(true);
-        member->setInsertPolicy(QComboBox::NoInsert);
-        form_->addRow(caption, member);
-    }
-
-    void dateRange(QCheckBox*& tick, const char* tickName, QComboBox*& kind, const char* kindName,
-                   QDateEdit*& from, const char* fromName, QDateEdit*& to, const char* toName)
-    {
-        auto* row = new QWidget(box_);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(2);
-        layout->addWidget(orderMake(tick, tickName, row));
-        layout->addWidget(orderMake(kind, kindName, row), 1);
-        kind->addItems(orderDateKindTexts());
-        form_->addRow(row);
-        for (auto [member, name, label] : {std::tuple{&from, fromName, "从："},
-                                           std::tuple{&to, toName, "到："}}) {
-            QDateEdit* picker = orderMake(*member, name, box_);
-            picker->setCalendarPopup(true);
-            picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            form_->addRow(QString::fromUtf8(label), picker);
-        }
-    }
-
-    // The items are a fixed list: an item typed by hand would name no column.
-    void custom(QComboBox*& item, const char* itemName, QLineEdit*& text, const char* textName)
-    {
-        form_->addRow(QStringLiteral("自定查询项："), orderMake(item, itemName, box_));
-        form_->addRow(QStringLiteral("内容："), orderMake(text, textName, box_));
-    }
-
-private:
-    QGroupBox* box_;
-    QFormLayout* form_;
-};
-
-void styleOrderTabs(QTabWidget* pages)
-{
-    pages->setDocumentMode(true);
-    pages->tabBar()->setDrawBase(false);
-    pages->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { border: 1px solid transparent; border-radius: 2px; padding: 3px 8px;"
-        " margin-right: 2px; background: transparent; }"
-        "QTabBar::tab:hover { border-color: #9BB7E0; }"
-        "QTabBar::tab:selected { background: #FFE38A; border-color: #D9A400; font-weight: bold; }"));
-}
-
-} // namespace
-
 void OrderConsole::buildForm()
 {
     auto* root = new QVBoxLayout(this);
@@ -136,17 +34,17 @@ void OrderConsole::buildForm()
     auto* buttons = new QHBoxLayout(bar);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(4);
-    orderButton(SpeedButton52, "SpeedButton52", "查询1", bar)->hide();
-    orderButton(SpeedButton23, "SpeedButton23", "查询2", bar)->hide();
-    buttons->addWidget(orderButton(SpeedButton71, "SpeedButton71", "开始跟踪", bar));
-    buttons->addWidget(orderButton(SpeedButton75, "SpeedButton75", "添加", bar));
-    buttons->addWidget(orderButton(SpeedButton73, "SpeedButton73", "删除", bar));
+    makeBarButton(SpeedButton52, "SpeedButton52", "查询1", bar)->hide();
+    makeBarButton(SpeedButton23, "SpeedButton23", "查询2", bar)->hide();
+    buttons->addWidget(makeBarButton(SpeedButton71, "SpeedButton71", "开始跟踪", bar));
+    buttons->addWidget(makeBarButton(SpeedButton75, "SpeedButton75", "添加", bar));
+    buttons->addWidget(makeBarButton(SpeedButton73, "SpeedButton73", "删除", bar));
     buttons->addStretch(1);
     root->addWidget(bar);
 
     PageControl19 = new QTabWidget(this);
     PageControl19->setObjectName(QStringLiteral("PageControl19"));
-    styleOrderTabs(PageControl19);
+    styleConsoleTabs(PageControl19);
     PageControl19->addTab(buildTrackingPage(), QStringLiteral(" 跟踪任务 "));
     PageControl19->addTab(buildCreatedPage(), QStringLiteral(" 我的订单 "));
     TabSheet84 = new QWidget;
@@ -173,17 +71,17 @@ QWidget* OrderConsole::buildTrackingPage()
     GroupBox12 = new QGroupBox(QStringLiteral("搜索"), page);
     GroupBox12->setObjectName(QStringLiteral("GroupBox12"));
     GroupBox12->setFixedWidth(206);
-    OrderFilterRows rows(GroupBox12);
-    orderMake(ComboBox11, "ComboBox11", GroupBox12);
+    SearchRows rows(GroupBox12);
+    makeNamed(ComboBox11, "ComboBox11", GroupBox12);
     ComboBox11->addItems(orderViewTexts());
-    static_cast<QFormLayout*>(GroupBox12->layout())->addRow(ComboBox11);
+    rows.form()->addRow(ComboBox11);
     rows.edit("客户：", Edit3, "Edit3");
     rows.list("回款状态：", ComboBox30, "ComboBox30");
     rows.list("跟单进程：", ComboBox31, "ComboBox31");
     rows.list("地区：", ComboBox10, "ComboBox10");
-    rows.teamList(Label484, "Label484", "跟踪人：", ComboBox103, "ComboBox103");
+    rows.captionedList(Label484, "Label484", "跟踪人：", ComboBox103, "ComboBox103");
     rows.dateRange(CheckBox1, "CheckBox1", ComboBox17, "ComboBox17", DateTimePicker2,
-                   "DateTimePicker2", DateTimePicker61, "DateTimePicker61");
+                   "DateTimePicker2", DateTimePicker61, "DateTimePicker61", orderDateKindTexts());
     rows.custom(ComboBox25, "ComboBox25", Edit142, "Edit142");
     row->addWidget(GroupBox12, 0, Qt::AlignTop);
 
@@ -206,22 +104,22 @@ QWidget* OrderConsole::buildCreatedPage()
     GroupBox13 = new QGroupBox(QStringLiteral("搜索"), page);
     GroupBox13->setObjectName(QStringLiteral("GroupBox13"));
     GroupBox13->setFixedWidth(206);
-    OrderFilterRows rows(GroupBox13);
+    SearchRows rows(GroupBox13);
     rows.edit("客户：", Edit5, "Edit5");
     rows.list("回款状态：", ComboBox163, "ComboBox163");
     rows.list("跟单进程：", ComboBox164, "ComboBox164");
     rows.list("地区：", ComboBox9, "ComboBox9");
     rows.dateRange(CheckBox5, "CheckBox5", ComboBox23, "ComboBox23", DateTimePicker11,
-                   "DateTimePicker11", DateTimePicker62, "DateTimePicker62");
-    rows.teamList(Label604, "Label604", "创建人：", ComboBox169, "ComboBox169");
+                   "DateTimePicker11", DateTimePicker62, "DateTimePicker62", orderDateKindTexts());
+    rows.captionedList(Label604, "Label604", "创建人：", ComboBox169, "ComboBox169");
     rows.custom(ComboBox26, "ComboBox26", Edit22, "Edit22");
     row->addWidget(GroupBox13, 0, Qt::AlignTop);
 
     auto* right = new QVBoxLayout;
     auto* strip = new QHBoxLayout;
     strip->addStretch(1);
-    strip->addWidget(orderButton(BitBtn7, "BitBtn7", "列表打印", page));
-    strip->addWidget(orderButton(BitBtn8, "BitBtn8", "列表导出EXCEL", page));
+    strip->addWidget(makeBarButton(BitBtn7, "BitBtn7", "列表打印", page));
+    strip->addWidget(makeBarButton(BitBtn8, "BitBtn8", "列表导出EXCEL", page));
     right->addLayout(strip);
     DBGridEh37 = makeGrid("DBGridEh37", page);
     right->addWidget(DBGridEh37, 1);

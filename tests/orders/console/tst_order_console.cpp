@@ -8,6 +8,7 @@
 #include "orders/console/OrderConsole.h"
 #include "orders/console/OrderLists.h"
 #include "orders/console/tst_order_console_fixture.h"
+#include "orders/tracking/Torder.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
 #include "platform/TrimmedText.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
+#include "support/ModalDialogs.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/XlsxReadBack.h"
@@ -94,6 +96,7 @@ class TestOrderConsole : public QObject {
 
 private Q_SLOTS:
     void openerAndTabs();
+    void startTracking();
     void deleting();
     void printoutAndExport();
     void screenshot();
@@ -119,6 +122,39 @@ void TestOrderConsole::openerAndTabs()
     f.console().PageControl19->setCurrentIndex(1);
     QCOMPARE(f.console().DBGridEh37->dataModel(), &f.orders());
     QCOMPARE(f.listed(), (QList<qint64>{1, 2, 3}));
+}
+
+// 开始跟踪 opens the tracking dialog on the current order; while it is open the dialogs it opens
+// read its customer and order through the main window.
+void TestOrderConsole::startTracking()
+{
+    ConsoleFixture f;
+    QVERIFY(f.login());
+    f.open();
+    f.selectOrder(5);
+    std::optional<OrderDialogContext> seen;
+    int tag = 0;
+    whenModalShown([&](QWidget* window) {
+        auto* dialog = qobject_cast<Torder*>(window);
+        QVERIFY(dialog);
+        tag = dialog->Tag();
+        seen = f.main().orderDialogContext();
+        dialog->close();
+    });
+    f.console().SpeedButton71->click();
+    QCOMPARE(tag, 1);
+    QVERIFY(seen);
+    QCOMPARE(seen->custID, QStringLiteral("3"));
+    QCOMPARE(seen->orderID, QStringLiteral("5"));
+    QCOMPARE(seen->namefull, QStringLiteral("5号公司"));
+    QVERIFY(!f.main().orderDialogContext());
+
+    // An empty list opens nothing.
+    f.console().ComboBox11->setCurrentIndex(int(OrderView::ByCondition));
+    QTest::keyClicks(f.console().Edit3, QStringLiteral("zzz"));
+    QCOMPARE(f.orders().count(), 0);
+    f.console().SpeedButton71->click();
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestOrderConsole::deleting()
