@@ -2,67 +2,53 @@
 
 namespace orb {
 
-namespace {
-
-ListColumn number(double width = 0)
-{
-    return {QStringLiteral("序号"), {}, width, Qt::AlignHCenter};
-}
-
-ListColumn column(const char* caption, const char* field, double width = 0)
-{
-    return {QString::fromUtf8(caption), QLatin1String(field), width, Qt::AlignLeft};
-}
-
-} // namespace
-
 ListDefinition customerListPrintout()
 {
     return {QStringLiteral("客户列表"),
-            {number(11), column("客户全称", "namefull", 56), column("负责人", "keyman", 19),
-             column("电话", "tel", 29), column("传真", "fax", 29), column("地区", "city", 19),
-             column("行业", "calling", 21), column("最近联系日期", "lastdate", 24),
-             column("跟踪进程", "followstep", 22), column("状态", "step", 14),
-             column("跟踪人", "nowman", 19)},
+            {listNumberColumn(11), listColumn("客户全称", "namefull", 56), listColumn("负责人", "keyman", 19),
+             listColumn("电话", "tel", 29), listColumn("传真", "fax", 29), listColumn("地区", "city", 19),
+             listColumn("行业", "calling", 21), listColumn("最近联系日期", "lastdate", 24),
+             listColumn("跟踪进程", "followstep", 22), listColumn("状态", "step", 14),
+             listColumn("跟踪人", "nowman", 19)},
             {}};
 }
 
 ListDefinition personListPrintout()
 {
     return {QStringLiteral("联系人列表"),
-            {number(11), column("联系人", "ctcname", 24), column("客户全称", "title", 64),
-             column("职务", "keytitle", 24), column("电话", "tel", 31), column("传真", "fax", 31),
-             column("手机", "mobile", 31), column("Email", "email", 55)},
+            {listNumberColumn(11), listColumn("联系人", "ctcname", 24), listColumn("客户全称", "title", 64),
+             listColumn("职务", "keytitle", 24), listColumn("电话", "tel", 31), listColumn("传真", "fax", 31),
+             listColumn("手机", "mobile", 31), listColumn("Email", "email", 55)},
             {}};
 }
 
 QList<ListColumn> customerListExport()
 {
-    return {number(),
-            column("客户全称", "namefull"),
-            column("负责人", "keyman"),
-            column("地区", "city"),
-            column("行业", "calling"),
-            column("电话", "tel"),
-            column("传真", "fax"),
-            column("最近联系日期", "lastdate"),
-            column("回访日期", "backdate"),
-            column("跟踪进程", "followstep"),
-            column("交易状态", "step"),
-            column("跟踪人", "nowman")};
+    return {listNumberColumn(),
+            listColumn("客户全称", "namefull"),
+            listColumn("负责人", "keyman"),
+            listColumn("地区", "city"),
+            listColumn("行业", "calling"),
+            listColumn("电话", "tel"),
+            listColumn("传真", "fax"),
+            listColumn("最近联系日期", "lastdate"),
+            listColumn("回访日期", "backdate"),
+            listColumn("跟踪进程", "followstep"),
+            listColumn("交易状态", "step"),
+            listColumn("跟踪人", "nowman")};
 }
 
 QList<ListColumn> personListExport()
 {
-    return {number(),
-            column("客户全称", "title"),
-            column("联系人", "ctcname"),
-            column("职务", "keytitle"),
-            column("电话", "tel"),
-            column("传真", "fax"),
-            column("手机", "mobile"),
-            column("EMAIL", "email"),
-            column("备注", "remark")};
+    return {listNumberColumn(),
+            listColumn("客户全称", "title"),
+            listColumn("联系人", "ctcname"),
+            listColumn("职务", "keytitle"),
+            listColumn("电话", "tel"),
+            listColumn("传真", "fax"),
+            listColumn("手机", "mobile"),
+            listColumn("EMAIL", "email"),
+            listColumn("备注", "remark")};
 }
 
 } // namespace orb

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -148,6 +149,8 @@ private:
     QWidget* buildTrackingBlock();
     QWidget* buildSummaryPage();
     QWidget* buildNotesPage();
+    // d1 … d15 (index 0 … 14): caption, colon and value box at a place of `grid`.
+    void addUserField(int index, QWidget* parent, QGridLayout* grid, int row, int column);
     void showRow();
     void loadLists();
     void showPhones();

@@ -170,21 +170,25 @@ QWidget* Torder::buildTrackingBlock()
         grid->addWidget(cells[i].second, row, column + 1);
     }
     // d1 … d3 beside the order.
-    for (int i = 0; i < 3; ++i) {
-        auto* caption = new QLabel(QStringLiteral("自定义字段%1：").arg(i + 1), box);
-        caption->setObjectName(QStringLiteral("Label_d%1").arg(i + 1));
-        auto* colon = new QLabel(QStringLiteral("："), box);
-        colon->setObjectName(QStringLiteral("Label_d%1_colon").arg(i + 1));
-        QComboBox* field = torderCombo(QStringLiteral("ComboBox%1").arg(5 + i), box);
-        fieldCaptions.append(caption);
-        fieldColons.append(colon);
-        fieldBoxes.append(field);
-        grid->addWidget(customerform::captionPair(caption, colon, box), 6, i * 2);
-        grid->addWidget(field, 6, i * 2 + 1);
-    }
+    for (int i = 0; i < 3; ++i)
+        addUserField(i, box, grid, 6, i * 2);
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
     return box;
+}
+
+void Torder::addUserField(int index, QWidget* parent, QGridLayout* grid, int row, int column)
+{
+    auto* caption = new QLabel(QStringLiteral("自定义字段%1：").arg(index + 1), parent);
+    caption->setObjectName(QStringLiteral("Label_d%1").arg(index + 1));
+    auto* colon = new QLabel(QStringLiteral("："), parent);
+    colon->setObjectName(QStringLiteral("Label_d%1_colon").arg(index + 1));
+    QComboBox* field = torderCombo(QStringLiteral("ComboBox%1").arg(5 + index), parent);
+    fieldCaptions.append(caption);
+    fieldColons.append(colon);
+    fieldBoxes.append(field);
+    grid->addWidget(customerform::captionPair(caption, colon, parent), row, column);
+    grid->addWidget(field, row, column + 1);
 }
 
 QWidget* Torder::buildSummaryPage()
@@ -223,20 +227,8 @@ QWidget* Torder::buildSummaryPage()
     grid->addWidget(captionLabel(QStringLiteral("总利润："), sheet), 1, 4);
     grid->addWidget(money(Edit12), 1, 5);
     // d4 … d15 in three columns.
-    for (int i = 3; i < 15; ++i) {
-        auto* caption = new QLabel(QStringLiteral("自定义字段%1：").arg(i + 1), sheet);
-        caption->setObjectName(QStringLiteral("Label_d%1").arg(i + 1));
-        auto* colon = new QLabel(QStringLiteral("："), sheet);
-        colon->setObjectName(QStringLiteral("Label_d%1_colon").arg(i + 1));
-        QComboBox* field = torderCombo(QStringLiteral("ComboBox%1").arg(5 + i), sheet);
-        fieldCaptions.append(caption);
-        fieldColons.append(colon);
-        fieldBoxes.append(field);
-        const int row = 2 + (i - 3) / 3;
-        const int column = ((i - 3) % 3) * 2;
-        grid->addWidget(customerform::captionPair(caption, colon, sheet), row, column);
-        grid->addWidget(field, row, column + 1);
-    }
+    for (int i = 3; i < 15; ++i)
+        addUserField(i, sheet, grid, 2 + (i - 3) / 3, ((i - 3) % 3) * 2);
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
     grid->setRowStretch(6, 1);

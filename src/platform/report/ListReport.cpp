@@ -163,4 +163,14 @@ PreparedReport ListReport::prepare(const ListDefinition& list, const Dataset& ro
     return prepareReport(toTemplate(list), dataOf(list, rows), ReportData(), {}, now);
 }
 
+ListColumn listNumberColumn(double width)
+{
+    return {QStringLiteral("序号"), {}, width, Qt::AlignHCenter};
+}
+
+ListColumn listColumn(const char* caption, const char* field, double width)
+{
+    return {QString::fromUtf8(caption), QLatin1String(field), width, Qt::AlignLeft};
+}
+
 } // namespace orb

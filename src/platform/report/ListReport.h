@@ -21,6 +21,11 @@ struct ListColumn {
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 
+// 序号, the running number, centred.
+ListColumn listNumberColumn(double width = 0);
+// A column of a field, its caption given in UTF-8.
+ListColumn listColumn(const char* caption, const char* field, double width = 0);
+
 // A total under a list printout: its caption ("总金额:") and the field it adds up.
 struct ListSum {
     QString caption;
