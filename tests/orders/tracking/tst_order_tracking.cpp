@@ -11,6 +11,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
 #include "platform/ui/MessageBox.h"
+#include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void savingKeepsTheHistory();
     void afterSalesMode();
     void noRowStoresNothing();
+    void refusedWritesKeepTheFields();
     void reminderDateShownAgain();
     void screenshot();
 };
@@ -224,6 +226,31 @@ void TestOrderTracking::noRowStoresNothing()
     w.SpeedButton2->click();
     QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("无处存放"));
     QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(history(db(), 7), firstNote);
+    w.close();
+}
+
+// A refused write changes nothing, shows the database's words, and the dialog keeps what the
+// user typed: the fields, and the note in its memo.
+void TestOrderTracking::refusedWritesKeepTheFields()
+{
+    addLine(db(), LineTable::Order, 1, 7, QStringLiteral("路由器"), 100);
+    refuseWrites(db(), QStringLiteral("orders"), QStringLiteral("UPDATE"), QStringLiteral("1 = 1"),
+                 QStringLiteral("磁盘已满"));
+    openOrders(module_->ADOQuery5(), 7);
+    Torder w(context(), OrderMode::Console);
+    w.show();
+    w.Edit1->setText(QStringLiteral("DD-NEW"));
+    w.SpeedButton2->click();
+    QVERIFY(MessageBox::shown().constLast().text.contains(QStringLiteral("磁盘已满")));
+    QCOMPARE(w.Edit1->text(), QStringLiteral("DD-NEW"));
+    QCOMPARE(value(db(), "orders", "tlsum", "orderID", 7).toDouble(), 300.0);
+    QVERIFY(trimmedValue(value(db(), "orders", "orderno", "orderID", 7)).isEmpty());
+    w.PageControl5->setCurrentIndex(3);
+    w.Memo1->setPlainText(QStringLiteral("未能保存的记录"));
+    w.SpeedButton1->click();
+    QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("未能保存的记录"));
+    QCOMPARE(w.Memo3->toPlainText(), shownAs(firstNote));
     QCOMPARE(history(db(), 7), firstNote);
     w.close();
 }
