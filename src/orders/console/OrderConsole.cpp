@@ -292,7 +292,7 @@ void OrderConsole::paintRow(OrderList which, const CellContext& cell, CellStyle&
     const auto* rows = qobject_cast<const Dataset*>(cell.model);
     if (!rows || rows->isEmpty())
         return;
-    const OrderRowStyle painted = orderRowStyle(
+    const ConsoleRowStyle painted = orderRowStyle(
         which, rows->fieldValue(cell.sourceRow, QStringLiteral("state")).toString(),
         toDate(rows->fieldValue(cell.sourceRow, QStringLiteral("setdate"))), Clock::today());
     if (const std::optional<int> colour = painted.colourOf(cell.column))

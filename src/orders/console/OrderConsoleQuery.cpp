@@ -8,12 +8,6 @@ namespace orb {
 
 namespace {
 
-void appendOrderSql(BoundSql& to, const QString& text, const QVariantList& params = {})
-{
-    to.sql += text;
-    to.params += params;
-}
-
 // The column a date kind ranges over; none for the empty kind.
 const char* orderDateColumn(const QString& kind)
 {
@@ -35,18 +29,18 @@ BoundSql orderFilters(const Dialect& dialect, const OrderQueryInput& in)
     BoundSql out;
     auto contains = [&](const char* column, const QString& text) {
         if (!text.trimmed().isEmpty())
-            appendOrderSql(out, QStringLiteral(" AND ") + dialect.containsCondition(QLatin1String(column)),
+            appendSql(out, QStringLiteral(" AND ") + dialect.containsCondition(QLatin1String(column)),
                            {Dialect::containsPattern(text.trimmed())});
     };
     auto equals = [&](const char* column, const QString& text) {
         if (!text.trimmed().isEmpty())
-            appendOrderSql(out, QStringLiteral(" AND %1 = ?").arg(QLatin1String(column)),
+            appendSql(out, QStringLiteral(" AND %1 = ?").arg(QLatin1String(column)),
                            {text.trimmed()});
     };
     auto dates = [&] {
         const char* column = orderDateColumn(s.dateKind);
         if (s.dateOn && column)
-            appendOrderSql(out, QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(column)),
+            appendSql(out, QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(column)),
                            {s.from, s.to});
     };
     // The rep filter is shown in the team view only; a value left in it from there must not
@@ -75,7 +69,7 @@ BoundSql orderFilters(const Dialect& dialect, const OrderQueryInput& in)
             expression = QStringLiteral("CAST(%1 AS TEXT)").arg(column);
         else if (column.endsWith(QLatin1String("date")))
             expression = dialect.datePart(Dialect::DatePart::Date, column);
-        appendOrderSql(out, QStringLiteral(" AND ") + dialect.containsCondition(expression),
+        appendSql(out, QStringLiteral(" AND ") + dialect.containsCondition(expression),
                        {Dialect::containsPattern(text)});
     }
     return out;
@@ -141,22 +135,22 @@ BoundSql orderConsoleQuery(const Dialect& dialect, const OrderQueryInput& in)
 
     BoundSql sql{QStringLiteral("SELECT * FROM orders WHERE orderID <> 0"), {}};
     if (in.list == OrderList::Running)
-        appendOrderSql(sql, QStringLiteral(" AND state = ?"), {OrderService::runningState()});
+        appendSql(sql, QStringLiteral(" AND state = ?"), {OrderService::runningState()});
     if (!in.team) {
-        appendOrderSql(sql, QStringLiteral(" AND %1 = ?").arg(repColumn), {in.rep.trimmed()});
+        appendSql(sql, QStringLiteral(" AND %1 = ?").arg(repColumn), {in.rep.trimmed()});
     } else {
         const BoundSql reps = in.scope.repCondition(repColumn);
         if (!reps.sql.isEmpty())
-            appendOrderSql(sql, QStringLiteral(" AND ") + reps.sql, reps.params);
+            appendSql(sql, QStringLiteral(" AND ") + reps.sql, reps.params);
     }
     switch (view) {
     case OrderView::ByCondition: {
         const BoundSql filters = orderFilters(dialect, in);
-        appendOrderSql(sql, filters.sql, filters.params);
+        appendSql(sql, filters.sql, filters.params);
         break;
     }
     case OrderView::UnpaidOverFifteenDays:
-        appendOrderSql(sql, QStringLiteral(" AND moneyback = ? AND setdate < ?"),
+        appendSql(sql, QStringLiteral(" AND moneyback = ? AND setdate < ?"),
                        {OrderService::notPaidBack(), in.today.addDays(-15)});
         // Newest first; the id keeps orders of one day in a fixed order.
         sql.sql += QStringLiteral(" ORDER BY setdate DESC, orderID DESC");
@@ -167,17 +161,10 @@ BoundSql orderConsoleQuery(const Dialect& dialect, const OrderQueryInput& in)
     return sql;
 }
 
-std::optional<int> OrderRowStyle::colourOf(int column) const
-{
-    if (row)
-        return row;
-    return column == 1 ? firstDataColumn : std::nullopt;
-}
-
-OrderRowStyle orderRowStyle(OrderList list, const QString& state, const QDate& setdate,
+ConsoleRowStyle orderRowStyle(OrderList list, const QString& state, const QDate& setdate,
                             const QDate& today)
 {
-    OrderRowStyle style;
+    ConsoleRowStyle style;
     if (list != OrderList::Running && state.trimmed() == QStringLiteral("已结束"))
         style.firstDataColumn = orderEndedColour;
     if (setdate.isValid() && setdate == today)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/baseinfo/ConsoleStatements.h"
 #include "core/baseinfo/GridColumns.h" // UserCaptions
 #include "core/session/Session.h"      // BoundSql, GroupScope
 
@@ -65,19 +66,11 @@ BoundSql orderConsoleQuery(const Dialect& dialect, const OrderQueryInput& input)
 
 // --- Row painting -------------------------------------------------------------------------------
 
-struct OrderRowStyle {
-    std::optional<int> row;             // every column
-    std::optional<int> firstDataColumn; // grid column 1
-
-    std::optional<int> colourOf(int column) const;
-    bool operator==(const OrderRowStyle&) const = default;
-};
-
-constexpr int orderCreatedTodayColour = 9371591; // $8EFFC7
-constexpr int orderEndedColour = 12632256;       // clSilver
+constexpr int orderCreatedTodayColour = contactedTodayColour; // $8EFFC7
+constexpr int orderEndedColour = silverColour;
 
 // Ended orders silver in column 1 on 全部订单 and 我的订单; created today green over the row.
-OrderRowStyle orderRowStyle(OrderList list, const QString& state, const QDate& setdate,
+ConsoleRowStyle orderRowStyle(OrderList list, const QString& state, const QDate& setdate,
                             const QDate& today);
 
 } // namespace orb
