@@ -317,13 +317,9 @@ void OrderConsole::SpeedButton75Click()
 {
     if (!hasRight("aa20"))
         return;
-    const std::function<void()> query = [this] { SpeedButton52Click(); };
-    if (newOrderOpener_) {
-        newOrderOpener_(query);
-        return;
-    }
+    // The new-order dialog in its console mode; the list is queried again once it has closed.
     if (main_.navigator().openDialog(QStringLiteral("Tneworder"), &main_, 1))
-        query();
+        SpeedButton52Click();
 }
 
 void OrderConsole::SpeedButton73Click()

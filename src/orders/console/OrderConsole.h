@@ -40,12 +40,6 @@ public:
     DataGrid* grid(OrderList list) const;
     // What a tab's filters hold.
     OrderSearch searchOf(OrderList list) const;
-    // What 添加 opens (the new-order dialog in its console mode); it runs `query` when it closes.
-    void setNewOrderOpener(std::function<void(const std::function<void()>& query)> opener)
-    {
-        newOrderOpener_ = std::move(opener);
-    }
-
     // --- Handlers ---------------------------------------------------------------------------
     void SpeedButton52Click(); // 查询1: the 跟踪任务 tab
     void SpeedButton23Click(); // 查询2: the 我的订单 tab
@@ -131,7 +125,6 @@ private:
 
     Tmain& main_;
     AppContext& context_;
-    std::function<void(const std::function<void()>&)> newOrderOpener_;
     QStringList gridCaptions_;
     UserCaptions userCaptions_;
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -92,6 +93,7 @@ Torder::Torder(const TorderContext& context, OrderMode mode, QWidget* parent)
     connect(ComboBox45->lineEdit(), &QLineEdit::textEdited, this, &Torder::ComboBox45Change);
     connect(ComboBox22, &QComboBox::activated, this, &Torder::ComboBox22Change);
     connect(Timer1, &QTimer::timeout, this, &Torder::Timer1Timer);
+    Label262->installEventFilter(this);
 }
 
 Torder::~Torder() = default;
@@ -375,6 +377,32 @@ void Torder::SpeedButton6Click()
 void Torder::Timer1Timer()
 {
     Label262->move(marqueeStep(Label262->x(), torderLane()), Label262->y());
+}
+
+void Torder::Label262Click()
+{
+    if (Timer1->isActive()) {
+        Timer1->stop();
+        Label262->move(torderLane().park, Label262->y());
+    } else {
+        Timer1->start();
+    }
+}
+
+void Torder::Label262DblClick()
+{
+    Label262->hide();
+}
+
+bool Torder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label262) {
+        if (event->type() == QEvent::MouseButtonPress)
+            Label262Click();
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            Label262DblClick();
+    }
+    return PreparedDialog::eventFilter(watched, event);
 }
 
 void Torder::FormClose()

@@ -90,6 +90,8 @@ public:
     void SpeedButton5Click();  // 客户详情
     void SpeedButton6Click();  // 打印
     void Timer1Timer();
+    void Label262Click();    // stops the marquee (parked on the left) or starts it again
+    void Label262DblClick(); // hides the marquee
 
     // --- Controls ---
     QLabel* Label1 = nullptr;     // 订单跟踪平台
@@ -143,6 +145,7 @@ public:
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildForm();

@@ -17,7 +17,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -221,6 +223,8 @@ void TestOrderTracking::noRowStoresNothing()
     openOrders(module_->ADOQuery5(), 99);
     Torder w(context(), OrderMode::Console);
     w.show();
+    // No powerwords row: no marquee.
+    QVERIFY(!w.Panel17->isVisibleTo(&w));
     w.Memo1->setPlainText(QStringLiteral("无处存放"));
     w.SpeedButton1->click();
     w.SpeedButton2->click();
@@ -298,6 +302,14 @@ void TestOrderTracking::screenshot()
     openOrders(module_->ADOQuery5(), 7);
     Torder w(context(), OrderMode::Console);
     w.show();
+    QVERIFY(w.Panel17->isVisibleTo(&w));
+    QCOMPARE(w.Label262->text(), QStringLiteral("每一个订单都是客户的信任！"));
+    QCOMPARE(w.Label262->x(), 350);
+    w.Timer1Timer();
+    QCOMPARE(w.Label262->x(), 340);
+    QTest::mouseClick(w.Label262, Qt::LeftButton);
+    QVERIFY(!w.Timer1->isActive());
+    QCOMPARE(w.Label262->x(), 10);
     w.PageControl5->setCurrentIndex(3);
     w.Memo1->setPlainText(QStringLiteral("下周一电话确认到货情况"));
     QApplication::processEvents();
