@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -45,9 +46,8 @@ public:
     ConsoleFixture()
     {
         BrowserPane::setTestMode(true);
-        // Before the main window, so that the console's date pickers start on this day too.
-        Clock::setFixed(QDateTime(consoleToday, QTime(9, 30)));
         gui_ = std::make_unique<GuiTestBase>();
+        Clock::setFixed(QDateTime(consoleToday, QTime(9, 30)));
         Database& db = gui_->database().db();
         addUser(db, QStringLiteral("zhang"), QStringLiteral("secret"), QStringLiteral("张三"),
                 allRights());
@@ -223,6 +223,9 @@ void TestOrderConsole::screenshot()
     QVERIFY(f.login());
     f.open();
     f.console().PageControl18->setCurrentIndex(1);
+    for (QDateEdit* picker : {f.console().DateTimePicker2, f.console().DateTimePicker61})
+        picker->setDate(consoleToday.addDays(-30));
+    f.console().DateTimePicker61->setDate(consoleToday);
     f.main().resize(1280, 760);
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral("/tmp/shots-31"));
