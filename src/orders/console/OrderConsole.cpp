@@ -10,6 +10,7 @@
 #include "core/mainwindow/Tmain.h"
 #include "core/session/Rights.h"
 #include "orders/console/OrderLists.h"
+#include "orders/entry/Tneworder.h"
 #include "orders/records/OrderService.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
@@ -317,9 +318,8 @@ void OrderConsole::SpeedButton75Click()
 {
     if (!hasRight("aa20"))
         return;
-    // The new-order dialog in its console mode; the list is queried again once it has closed.
-    if (main_.navigator().openDialog(QStringLiteral("Tneworder"), &main_, 1))
-        SpeedButton52Click();
+    // The new-order dialog in its console mode; it has the list queried again when it closes.
+    openNewOrder(main_, context_, &main_, 1, [this] { SpeedButton52Click(); });
 }
 
 void OrderConsole::SpeedButton73Click()

@@ -9,6 +9,7 @@
 #include "core/mainwindow/Tmain.h"
 #include "opportunities/entry/OpportunityEntryForm.h"
 #include "opportunities/records/ProductLineEditor.h"
+#include "orders/entry/OrderReport.h"
 #include "orders/tracking/OrderTracking.h"
 #include "platform/Clock.h"
 #include "platform/NumberText.h"
@@ -67,6 +68,9 @@ TorderContext torderContext(AppContext& context, Navigator& navigator)
         return navigator.openDialog(dialog, owner, tag);
     };
     c.hasDialog = [&navigator](const QString& dialog) { return navigator.hasDialog(dialog); };
+    c.printOrder = [&context](QWidget* parent, qint64 orderID) {
+        previewOrderReport(parent, context, orderID);
+    };
     return c;
 }
 

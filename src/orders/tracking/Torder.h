@@ -48,7 +48,7 @@ struct TorderContext {
     // open nothing. `hasDialog` tells whether a dialog is there (提醒 stays hidden until then).
     std::function<bool(const QString& dialog, QWidget* owner, int tag)> openDialog;
     std::function<bool(const QString& dialog)> hasDialog;
-    // 打印's preview of the order report; without it 打印 stays hidden.
+    // 打印's preview of the order report "myorders"; without it 打印 stays hidden.
     std::function<void(QWidget* parent, qint64 orderID)> printOrder;
 };
 

@@ -8,6 +8,7 @@
 #include "orders/console/OrderConsole.h"
 #include "orders/console/OrderLists.h"
 #include "orders/console/tst_order_console_fixture.h"
+#include "orders/entry/Tneworder.h"
 #include "orders/tracking/Torder.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
@@ -148,6 +149,17 @@ void TestOrderConsole::startTracking()
     QCOMPARE(seen->orderID, QStringLiteral("5"));
     QCOMPARE(seen->namefull, QStringLiteral("5号公司"));
     QVERIFY(!f.main().orderDialogContext());
+
+    // 添加 opens the new-order dialog in its console mode.
+    int newOrderTag = 0;
+    whenModalShown([&](QWidget* window) {
+        auto* dialog = qobject_cast<Tneworder*>(window);
+        QVERIFY(dialog);
+        newOrderTag = dialog->Tag();
+        dialog->close();
+    });
+    f.console().SpeedButton75->click();
+    QCOMPARE(newOrderTag, 1);
 
     // An empty list opens nothing.
     f.console().ComboBox11->setCurrentIndex(int(OrderView::ByCondition));

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void noRowStoresNothing();
     void refusedWritesKeepTheFields();
     void reminderDateShownAgain();
+    void printing();
     void screenshot();
 };
 
@@ -290,6 +291,29 @@ void TestOrderTracking::reminderDateShownAgain()
     w.SpeedButton2->click();
     QCOMPARE(toDate(value(db(), "orders", "backdate", "orderID", 7)), QDate(2025, 4, 1));
     w.close();
+}
+
+// 打印 is there with the order report and enabled by print9; it previews this order.
+void TestOrderTracking::printing()
+{
+    customers::addUser(db(), customers::UserRow{1, QStringLiteral("张三"), {QStringLiteral("print9")}});
+    openOrders(module_->ADOQuery5(), 7);
+    TorderContext c = context();
+    c.session.setRights({QStringLiteral("print9")});
+    QList<qint64> printed;
+    c.printOrder = [&printed](QWidget*, qint64 orderID) { printed << orderID; };
+    Torder w(c, OrderMode::AfterSales);
+    w.show();
+    QVERIFY(w.SpeedButton6->isVisibleTo(&w));
+    QVERIFY(w.SpeedButton6->isEnabled());
+    w.SpeedButton6->click();
+    QCOMPARE(printed, QList<qint64>{7});
+    w.close();
+
+    Torder plain(context(), OrderMode::Console);
+    plain.show();
+    QVERIFY(!plain.SpeedButton6->isVisibleTo(&plain));
+    plain.close();
 }
 
 void TestOrderTracking::screenshot()
