@@ -159,4 +159,16 @@ std::optional<PersonPhones> ContactPersonService::findPhones(qint64 custID, cons
                         trimmedValue(row.value(2)), trimmedValue(row.value(3))};
 }
 
+PersonPhones ContactPersonService::phonesOrCustomer(qint64 custID, const QString& name)
+{
+    if (std::optional<PersonPhones> person = findPhones(custID, name))
+        return *person;
+    QSqlQuery row = db_.query(
+        QStringLiteral("SELECT tel, fax, email FROM customer WHERE custID = ?"), {custID});
+    if (!row.next())
+        return {};
+    return {trimmedValue(row.value(0)), trimmedValue(row.value(1)), QString(),
+            trimmedValue(row.value(2))};
+}
+
 } // namespace orb

@@ -69,6 +69,9 @@ public:
     PersonPhones phonesOf(qint64 custID, const QString& name);
     // The same; nothing when there is no such person.
     std::optional<PersonPhones> findPhones(qint64 custID, const QString& name);
+    // The numbers a window shows for a contact person: the person's row, else the customer's
+    // telephone, fax and e-mail (the customer's mobile is not the person's).
+    PersonPhones phonesOrCustomer(qint64 custID, const QString& name);
 
 private:
     Database& db_;

@@ -87,16 +87,7 @@ QString OpportunityPlatformService::contactPerson(qint64 custID, const QString& 
 
 PersonPhones OpportunityPlatformService::numbersFor(qint64 custID, const QString& person)
 {
-    if (std::optional<PersonPhones> phones =
-            ContactPersonService(db_).findPhones(custID, trimmedText(person)))
-        return *phones;
-    QSqlQuery row = db_.query(
-        QStringLiteral("SELECT tel, fax, email FROM customer WHERE custID = ?"), {custID});
-    if (!row.next())
-        return {};
-    // The customer's own mobile is not the contact person's.
-    return {trimmedValue(row.value(0)), trimmedValue(row.value(1)), QString(),
-            trimmedValue(row.value(2))};
+    return ContactPersonService(db_).phonesOrCustomer(custID, trimmedText(person));
 }
 
 QString OpportunityPlatformService::contactsStatement()

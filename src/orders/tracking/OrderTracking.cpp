@@ -133,17 +133,7 @@ QStringList OrderTracking::contactNames(qint64 custID)
 
 PersonPhones OrderTracking::contactPhones(qint64 custID, const QString& name)
 {
-    if (std::optional<PersonPhones> person = ContactPersonService(db_).findPhones(custID, name))
-        return *person;
-    PersonPhones phones;
-    QSqlQuery row = db_.query(
-        QStringLiteral("SELECT tel, fax, email FROM customer WHERE custID = ?"), {custID});
-    if (row.next()) {
-        phones.tel = trimmedValue(row.value(0));
-        phones.fax = trimmedValue(row.value(1));
-        phones.email = trimmedValue(row.value(2));
-    }
-    return phones;
+    return ContactPersonService(db_).phonesOrCustomer(custID, name);
 }
 
 } // namespace orb
