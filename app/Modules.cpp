@@ -86,9 +86,10 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     });
     platform->setShowAllOpportunities(
         [console] { console->showPageWithoutQuery(OpportunityPage::All); });
-    installOrderEntry(main, context);
-    installOrderTracking(main, context);
     installed.orderConsole = installOrderConsole(main, context);
+    OrderConsole* orders = installed.orderConsole;
+    installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
+    installOrderTracking(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {

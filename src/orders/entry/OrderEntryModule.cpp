@@ -37,10 +37,10 @@ NewOrderContext neworderOpportunityContext(Tmain& main, AppContext& context)
 
 } // namespace
 
-void installOrderEntry(Tmain& main, AppContext& context)
+void installOrderEntry(Tmain& main, AppContext& context, std::function<void()> consoleQuery)
 {
     main.navigator().setDialogOpener(
-        QStringLiteral("Tneworder"), [&main, &context](QWidget* owner, int tag) {
+        QStringLiteral("Tneworder"), [&main, &context, consoleQuery](QWidget* owner, int tag) {
             NewOrderContext opener;
             std::function<void(qint64, qint64)> afterInsert;
             try {
@@ -80,7 +80,7 @@ void installOrderEntry(Tmain& main, AppContext& context)
                 reportError(owner ? owner : &main, e);
                 return;
             }
-            openNewOrder(main, context, owner, tag, opener, {}, afterInsert);
+            openNewOrder(main, context, owner, tag, opener, consoleQuery, afterInsert);
         });
 }
 

@@ -144,7 +144,8 @@ void openNewOrder(Tmain& main, AppContext& context, QWidget* owner, int mode,
                   const std::function<void(qint64 orderID, qint64 custID)>& afterInsert = {});
 
 // The openers of 添加新订单: the toolbar's 新订单, 新加 of the customer detail window, 生成订单 of the
-// contact platform and 生成新订单 of the opportunity ending.
-void installOrderEntry(Tmain& main, AppContext& context);
+// contact platform and 生成新订单 of the opportunity ending. Whichever opened it, closing asks the
+// order console to list again (consoleQuery).
+void installOrderEntry(Tmain& main, AppContext& context, std::function<void()> consoleQuery = {});
 
 } // namespace orb

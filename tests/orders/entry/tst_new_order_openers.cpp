@@ -8,6 +8,7 @@
 #include "core/mainwindow/Tmain.h"
 #include "customers/contacts/tst_company_login.h"
 #include "customers/detail/Tcustinfo.h"
+#include "orders/console/OrderConsole.h"
 #include "orders/entry/Tneworder.h"
 #include "platform/Clock.h"
 #include "platform/db/Dataset.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void toolbarAndPlatforms();
     void customerDetail();
     void consoleQuery();
+    void closingListsTheOrderConsole();
 };
 
 void TestNewOrderOpeners::init()
@@ -170,6 +172,16 @@ void TestNewOrderOpeners::consoleQuery()
                               [](Tneworder&) {}),
              1);
     QCOMPARE(queries, 1);
+}
+
+void TestNewOrderOpeners::closingListsTheOrderConsole()
+{
+    // Whichever window opened the dialog, closing it has the order console list again.
+    QVERIFY(main().findChild<OrderConsole*>());
+    Dataset& orders = gui_->dataModule1().ADOQuery5();
+    orders.close();
+    QCOMPARE(openOrderAndLook([&] { main().SpeedButton246->click(); }, [](Tneworder&) {}), 1);
+    QVERIFY(orders.isOpen());
 }
 
 QTEST_MAIN(TestNewOrderOpeners)
