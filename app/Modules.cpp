@@ -21,6 +21,7 @@
 #include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/entry/Tnewoppty.h"
 #include "orders/entry/Tneworder.h"
+#include "orders/products/ProductPanel.h"
 #include "orders/console/OrderConsole.h"
 #include "orders/tracking/Torder.h"
 #include "reports/drilldown/Toppthing.h"
@@ -90,6 +91,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     OrderConsole* orders = installed.orderConsole;
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);
+    installProductPanel(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {
