@@ -1,0 +1,3 @@
+# After-sales feedback: the list query and the writes. They read and write the database, so they
+# run again on PostgreSQL.
+orbwell_test(orders_feedback SOURCES tst_feedback.cpp LABELS db)
