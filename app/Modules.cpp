@@ -22,6 +22,7 @@
 #include "opportunities/entry/Tnewoppty.h"
 #include "orders/entry/Tneworder.h"
 #include "orders/products/ProductPanel.h"
+#include "orders/service/AfterSalesPanel.h"
 #include "orders/console/OrderConsole.h"
 #include "orders/tracking/Torder.h"
 #include "reports/drilldown/Toppthing.h"
@@ -92,6 +93,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);
     installProductPanel(main, context);
+    installAfterSalesPanel(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {

@@ -1,6 +1,7 @@
 #include "orders/service/FeedbackService.h"
 
 #include "core/baseinfo/ConsoleStatements.h"
+#include "core/baseinfo/QueryItems.h"
 #include "platform/TextList.h"
 #include "platform/TrimmedText.h"
 #include "platform/db/Database.h"
@@ -57,9 +58,7 @@ const QStringList& feedbackDateKinds()
 
 const QStringList& feedbackQueryItems()
 {
-    static const QStringList texts = textList(
-        {"主题", "客户", "反馈人", "产品", "反馈类型", "处理人", "处理类型", "处理结果", "进行状态"});
-    return texts;
+    return fixedQueryItems(QueryItemKind::Feedback);
 }
 
 QString feedbackItemColumn(const QString& item)
