@@ -81,17 +81,10 @@ QWidget* ProductPanel::buildListPage()
 
     DBGridEh60 = new DataGrid(TabSheet90);
     DBGridEh60->setObjectName(QStringLiteral("DBGridEh60"));
-    auto col = [](const char* field, const char* title, int width) {
-        GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        return c;
-    };
+    const auto col = fixedColumn;
     GridColumn number = rowNumberColumn(QStringLiteral("productID"));
     number.title = QStringLiteral("序号");
     number.width = 40;
-    number.foreground = number.titleForeground = QColor(Qt::magenta).darker(150);
     DBGridEh60->setColumns({number, col("productname", "产品名", 150),
                             col("producttype", "分类", 80), col("productgg", "规格", 100),
                             col("productunit", "单位", 55), col("sellprice", "销售价格", 63),

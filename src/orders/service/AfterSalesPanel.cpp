@@ -104,13 +104,7 @@ void AfterSalesPanel::buildForm()
 
     DBGridEh63 = new DataGrid(this);
     DBGridEh63->setObjectName(QStringLiteral("DBGridEh63"));
-    auto col = [](const char* field, const char* title, int width) {
-        GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        return c;
-    };
+    const auto col = fixedColumn;
     GridColumn number = rowNumberColumn(QStringLiteral("ID"));
     number.title = QStringLiteral("序号");
     GridColumn feeddate = col("feeddate", "反馈日期", 80);
