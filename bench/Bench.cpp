@@ -30,6 +30,8 @@
 #include "orders/entry/NewOrder.h"
 #include "orders/console/OrderConsoleQuery.h"
 #include "orders/tracking/OrderTracking.h"
+#include "orders/products/ProductCatalogue.h"
+#include "orders/service/FeedbackService.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -1198,6 +1200,81 @@ void registerCases(QList<Case>& cases)
                  });
              },
              {0, 20, 0}});
+    }
+
+    // The product catalogue and the after-sales list. The generated data has neither table
+    // filled: the first prepare adds 2 000 products and 50 000 feedback records spread over the
+    // reps, kept in the cached database for later runs.
+    {
+        static const auto fillCatalogueAndFeedback = [](Fixture& f) {
+            if (f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM product")).toLongLong() > 0)
+                return;
+            QStringList reps;
+            QSqlQuery users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users"));
+            while (users.next())
+                reps << users.value(0).toString().trimmed();
+            if (reps.isEmpty())
+                reps << f.rep;
+            Transaction tx(f.db);
+            for (int i = 1; i <= 2000; ++i)
+                f.db.exec(QStringLiteral("INSERT INTO product (productID, productname, producttype, "
+                                         "productgg, sellprice, baseprice, leftmoney, moneykind) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {i, QStringLiteral("产品%1").arg(i), QStringLiteral("分类%1").arg(i % 20),
+                           QStringLiteral("规格%1口").arg(i % 48), 100.0 + i, 60.5, 39.5 + i,
+                           QStringLiteral("RMB")});
+            for (int i = 1; i <= 50000; ++i)
+                f.db.exec(QStringLiteral("INSERT INTO feedback (ID, custID, title, setman, feeddate, "
+                                         "setdate, state, orderid) VALUES (?, 0, ?, ?, ?, ?, ?, 0)"),
+                          {i, QStringLiteral("反馈主题%1").arg(i % 500), reps.at(i % reps.size()),
+                           referenceDay().addDays(-(i % 400)), referenceDay().addDays(-(i % 400)),
+                           FeedbackService::runningState()});
+            tx.commit();
+        };
+        static const auto productList = [](Fixture& f) {
+            return ProductCatalogue::query(f.db.dialect(), {QString(), QStringLiteral("产品1"),
+                                                            QStringLiteral("规格"), QStringLiteral("4口")});
+        };
+        add({QStringLiteral("product catalogue: name and 规格 contain → Dataset"),
+             [](Fixture& f) {
+                 const BoundSql list = productList(f);
+                 Dataset& ds = f.dm.ADOQuery35();
+                 ds.open(list.sql, list.params);
+                 const qint64 rows = ds.count();
+                 ds.close();
+                 return rows;
+             },
+             [](Fixture& f) { return bareList(f, productList(f)); },
+             {0, 20, 0},
+             fillCatalogueAndFeedback});
+        static const auto feedbackList = [](Fixture& f, bool team) {
+            FeedbackQueryInput in;
+            in.rep = f.rep;
+            in.team = team;
+            in.scope = GroupScope::ofRep(f.db, in.rep);
+            in.search.dateOn = true;
+            in.search.dateKind = QStringLiteral("反馈日期");
+            in.search.from = referenceDay().addDays(-30);
+            in.search.to = referenceDay();
+            in.search.item = QStringLiteral("主题");
+            in.search.content = QStringLiteral("主题1");
+            return feedbackQuery(f.db.dialect(), in);
+        };
+        for (const bool team : {false, true}) {
+            add({team ? QStringLiteral("after-sales: team, 反馈日期 month and 主题 → Dataset")
+                      : QStringLiteral("after-sales: personal, 反馈日期 month and 主题 → Dataset"),
+                 [team](Fixture& f) {
+                     const BoundSql list = feedbackList(f, team);
+                     Dataset& ds = f.dm.ADOQuery37();
+                     ds.open(list.sql, list.params);
+                     const qint64 rows = ds.count();
+                     ds.close();
+                     return rows;
+                 },
+                 [team](Fixture& f) { return bareList(f, feedbackList(f, team)); },
+                 team ? Budget{2, 150, 0} : Budget{0, 30, 0},
+                 fillCatalogueAndFeedback});
+        }
     }
 }
 
