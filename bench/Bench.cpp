@@ -40,6 +40,7 @@
 #include "platform/excel/XlsxListWriter.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
+#include "reports/analysis/SalesAnalysis.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -1274,6 +1275,31 @@ void registerCases(QList<Case>& cases)
                  [team](Fixture& f) { return bareList(f, feedbackList(f, team)); },
                  team ? Budget{2, 150, 0} : Budget{0, 30, 0},
                  fillCatalogueAndFeedback});
+        }
+    }
+
+    // The opportunity and order analyses (开始分析 of their tabs): one grouping of each kind,
+    // for the rep and for the manager's whole team, into the statistics list, with the empty value.
+    for (const bool orders : {false, true}) {
+        for (const char* grouping : {"地区", "产品明细", "创建日期"}) {
+            for (const bool team : {false, true}) {
+                const QString caption = QString::fromUtf8(grouping);
+                add({QStringLiteral("%1 analysis by %2 (%3)")
+                         .arg(orders ? QStringLiteral("order") : QStringLiteral("opportunity"),
+                              caption, team ? QStringLiteral("whole team") : QStringLiteral("personal")),
+                     [orders, caption, team](Fixture& f) {
+                         const LoginUser& user = team ? f.managerUser : f.repUser;
+                         Session session = sessionOf(user, user.username);
+                         session.setViewScope(team ? QStringLiteral("2") : QStringLiteral("1"));
+                         SalesAnalysisFilter filter;
+                         filter.grouping = caption;
+                         SalesAnalysis(f.db, session, orders ? orderAnalysis() : opportunityAnalysis())
+                             .run(filter, f.dm.ADOQuery17());
+                         return qint64(f.dm.ADOQuery17().count());
+                     },
+                     replayOurs,
+                     {2, team ? 300.0 : 100.0, 0}});
+            }
         }
     }
 }

@@ -66,6 +66,14 @@ QString keyPresent(const Database& db, StatisticsRun::KeyKind kind, const QStrin
     return Statistics::keyExpression(db, kind, column) + QStringLiteral(" <> ''");
 }
 
+// The key of a run's column: with keepEmptyKey a text without a value is the key ''.
+QString statisticsRunKey(const Database& db, const StatisticsRun& run, const QString& column)
+{
+    if (run.keepEmptyKey && run.keyKind == StatisticsRun::KeyKind::Text)
+        return QStringLiteral("COALESCE(trim(%1), '')").arg(column);
+    return Statistics::keyExpression(db, run.keyKind, column);
+}
+
 } // namespace
 
 void Statistics::fill(const StatisticsRun& run)
@@ -75,13 +83,16 @@ void Statistics::fill(const StatisticsRun& run)
     // The stored values are gathered first (an index of the column gives them in order), then
     // turned into keys; values that differ only in blanks, or are one day, make one key. A row
     // without a value (no text, only blanks, or no date) gives no key.
-    const QString key = keyExpression(db_, run.keyKind, QStringLiteral("g.raw"));
+    const QString key = statisticsRunKey(db_, run, QStringLiteral("g.raw"));
+    const QString present = run.keepEmptyKey && run.keyKind == StatisticsRun::KeyKind::Text
+        ? QStringLiteral("1 = 1")
+        : keyPresent(db_, run.keyKind, QStringLiteral("g.raw"));
     db_.exec(QStringLiteral("INSERT INTO flb (xnum) SELECT DISTINCT %1 FROM (SELECT %2 AS raw "
                             "FROM %3 WHERE 1 = 1")
                      .arg(key, n.keyColumn, n.keyTable)
                  + run.fillCondition.sql
                  + QStringLiteral(" GROUP BY %1) g WHERE %2")
-                       .arg(n.keyColumn, keyPresent(db_, run.keyKind, QStringLiteral("g.raw"))),
+                       .arg(n.keyColumn, present),
              run.fillCondition.params);
 }
 
@@ -96,14 +107,14 @@ BoundSql Statistics::measureQuery(const StatisticsRun& run) const
     // before.
     QString grouped;
     if (run.measure.kind == StatisticsMeasure::Kind::Count) {
-        const QString key = keyExpression(db_, run.keyKind, QStringLiteral("c.raw"));
+        const QString key = statisticsRunKey(db_, run, QStringLiteral("c.raw"));
         grouped = QStringLiteral("SELECT %1 AS k, CAST(sum(c.n) AS BIGINT) AS ynum FROM "
                                  "(SELECT %2 AS raw, count(*) AS n FROM %3 WHERE 1 = 1")
                       .arg(key, measured, n.measureTable)
             + run.measureCondition.sql
             + QStringLiteral(" GROUP BY %1) c GROUP BY %2").arg(measured, key);
     } else {
-        const QString key = keyExpression(db_, run.keyKind, measured);
+        const QString key = statisticsRunKey(db_, run, measured);
         grouped = QStringLiteral("SELECT %1 AS k, %2 AS ynum FROM %3 WHERE 1 = 1")
                       .arg(key, n.measure, n.measureTable)
             + run.measureCondition.sql + QStringLiteral(" GROUP BY %1").arg(key);

@@ -35,6 +35,8 @@ struct StatisticsRun {
     KeyKind keyKind = KeyKind::Text;
     // Parts each beginning with " AND ", over the columns of keyTable.
     BoundSql fillCondition;
+    // Text keys only: rows without a value give the key '' instead of none.
+    bool keepEmptyKey = false;
 
     // The measure per key, over the rows of measureTable whose measureColumn matches the key
     // (both default to the key's table and column).

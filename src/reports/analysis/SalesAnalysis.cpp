@@ -1,0 +1,265 @@
+#include "reports/analysis/SalesAnalysis.h"
+
+#include "core/baseinfo/ConsoleStatements.h"
+#include "platform/TextList.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+namespace orb {
+
+namespace {
+
+using Kind = SalesGrouping::Kind;
+
+SalesColumn salesColumn(const char* caption, const char* column)
+{
+    return {QString::fromUtf8(caption), QString::fromLatin1(column)};
+}
+
+// The column of a caption in a fixed table; throws for any other text.
+QString salesColumnOf(const QList<SalesColumn>& table, const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const SalesColumn& c : table) {
+        if (c.first == t)
+            return c.second;
+    }
+    throw UnknownAnalysisItem();
+}
+
+SalesGrouping salesGrouping(const char* caption, const char* column, Kind kind = Kind::Record)
+{
+    return {QString::fromUtf8(caption), QString::fromLatin1(column), kind};
+}
+
+} // namespace
+
+const SalesAnalysisDefinition& opportunityAnalysis()
+{
+    static const SalesAnalysisDefinition def = {
+        QStringLiteral("opportunity"),
+        QStringLiteral("optyID"),
+        QStringLiteral("oppproduct"),
+        {salesGrouping("地区", "city"), salesGrouping("行业", "calling"),
+         salesGrouping("产品简述", "product"), salesGrouping("产品明细", "productname", Kind::Line),
+         salesGrouping("产品分类", "producttype", Kind::Line), salesGrouping("成功率", "sussrate"),
+         salesGrouping("商机来源", "source"), salesGrouping("重要程度", "importance"),
+         salesGrouping("销售进程", "sellstep"), salesGrouping("销售结果", "result"),
+         salesGrouping("原因分析", "reason"), salesGrouping("回访日期", "backdate", Kind::Date),
+         salesGrouping("最近联系日期", "lastdate", Kind::Date),
+         salesGrouping("创建日期", "setdate", Kind::Date), salesGrouping("销售代表", "sellman"),
+         salesGrouping("创建人", "setman")},
+        QStringLiteral("sellsum"),
+        {salesColumn("全部", ""), salesColumn("创建日期", "setdate"),
+         salesColumn("最近联系日期", "lastdate"), salesColumn("回访日期", "backdate")},
+        {salesColumn("销售代表", "sellman"), salesColumn("创建人", "setman")},
+        QStringLiteral("state"),
+        {},
+        QStringLiteral("<产品明细>和<产品分类>没有详情."),
+    };
+    return def;
+}
+
+const SalesAnalysisDefinition& orderAnalysis()
+{
+    static const SalesAnalysisDefinition def = {
+        QStringLiteral("orders"),
+        QStringLiteral("orderID"),
+        QStringLiteral("orderproduct"),
+        {salesGrouping("地区", "city"), salesGrouping("行业", "calling"),
+         salesGrouping("产品简述", "product"), salesGrouping("产品明细", "productname", Kind::Line),
+         salesGrouping("产品分类", "producttype", Kind::Line),
+         salesGrouping("创建日期", "setdate", Kind::Date),
+         salesGrouping("回访日期", "backdate", Kind::Date), salesGrouping("跟单进程", "carrystep"),
+         salesGrouping("跟踪人", "nowman"), salesGrouping("销售代表", "salesman"),
+         salesGrouping("进行状态", "state"), salesGrouping("回款状态", "moneyback"),
+         salesGrouping("回款日期", "mbdate", Kind::Date), salesGrouping("出货状态", "goodout")},
+        QStringLiteral("tlsum"),
+        {salesColumn("全部", ""), salesColumn("创建日期", "setdate"),
+         salesColumn("回访日期", "backdate"), salesColumn("回款日期", "mbdate")},
+        {salesColumn("销售代表", "salesman"), salesColumn("跟踪人", "nowman")},
+        QStringLiteral("state"),
+        QStringLiteral("moneyback"),
+        QStringLiteral("<产品明细>和<产品分类>没有详细情况"),
+    };
+    return def;
+}
+
+const QStringList& salesMeasureTexts()
+{
+    static const QStringList texts = textList({"数量", "金额"});
+    return texts;
+}
+
+const QStringList& salesStateTexts()
+{
+    static const QStringList texts = textList({"正进行", "已结束", "全部"});
+    return texts;
+}
+
+UnknownAnalysisItem::UnknownAnalysisItem()
+    : UserRefusal(QStringLiteral("请选择分析项。"))
+{
+}
+
+NoLineDetail::NoLineDetail(const QString& text)
+    : UserRefusal(text, Tone::Information)
+{
+}
+
+SalesAnalysis::SalesAnalysis(Database& db, const Session& session,
+                             const SalesAnalysisDefinition& definition)
+    : db_(db)
+    , session_(session)
+    , def_(definition)
+{
+}
+
+SalesGrouping SalesAnalysis::grouping(const QString& caption) const
+{
+    const QString text = caption.trimmed();
+    for (const SalesGrouping& g : def_.groupings) {
+        if (g.caption == text)
+            return g;
+    }
+    throw UnknownAnalysisItem();
+}
+
+// M or M2: a count of records, or the sum of the amount (records) or of units/line amounts.
+QString SalesAnalysis::measureOf(const SalesAnalysisFilter& filter, const SalesGrouping& g) const
+{
+    const int measure = salesMeasureTexts().indexOf(filter.measure.trimmed());
+    if (measure < 0)
+        throw UnknownAnalysisItem();
+    if (g.kind == Kind::Line)
+        return measure == 0 ? QStringLiteral("sellnum") : QStringLiteral("sellmoney");
+    return measure == 0 ? QString() : def_.amountColumn;
+}
+
+// D: the range of the chosen date column, both ends included.
+BoundSql SalesAnalysis::datePart(const SalesAnalysisFilter& filter) const
+{
+    const QString column = salesColumnOf(def_.dateKinds, filter.dateKind);
+    if (column.isEmpty())
+        return {};
+    return {QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(column), {filter.from, filter.to}};
+}
+
+QString SalesAnalysis::repColumn(const SalesAnalysisFilter& filter) const
+{
+    if (filter.repColumn.trimmed().isEmpty())
+        return def_.repColumns.first().second;
+    return salesColumnOf(def_.repColumns, filter.repColumn);
+}
+
+std::optional<BoundSql> SalesAnalysis::scopeCondition(const SalesAnalysisFilter& filter) const
+{
+    const QString reps = repColumn(filter);
+    BoundSql out;
+    const QString view = session_.viewScope();
+    if (view == QStringLiteral("1")) {
+        out = {QStringLiteral(" AND %1 = ?").arg(reps), {session_.currentRep()}};
+    } else if (view == QStringLiteral("2")) {
+        const BoundSql group = GroupScope::ofRep(db_, session_.currentRep()).repCondition(reps);
+        if (!group.sql.isEmpty())
+            appendSql(out, {QStringLiteral(" AND ") + group.sql, group.params});
+    } else {
+        return std::nullopt;
+    }
+    appendSql(out, datePart(filter));
+    const QString state = filter.state.trimmed();
+    if (!def_.stateColumn.isEmpty() && salesStateTexts().indexOf(state) >= 0
+        && state != salesStateTexts().last())
+        appendSql(out, {QStringLiteral(" AND %1 = ?").arg(def_.stateColumn), {state}});
+    // The rep box counts in the team view only.
+    if (view == QStringLiteral("2") && !filter.rep.trimmed().isEmpty())
+        appendSql(out, {QStringLiteral(" AND %1 = ?").arg(reps), {filter.rep.trimmed()}});
+    const QString payment = filter.payment.trimmed();
+    if (!def_.paymentColumn.isEmpty() && !payment.isEmpty() && payment != QStringLiteral("全部"))
+        appendSql(out, {QStringLiteral(" AND %1 = ?").arg(def_.paymentColumn), {payment}});
+    return out;
+}
+
+StatisticsRun SalesAnalysis::statisticsRun(const SalesAnalysisFilter& filter,
+                                           const BoundSql& scope) const
+{
+    const SalesGrouping g = grouping(filter.grouping);
+    const QString measure = measureOf(filter, g);
+    StatisticsRun run;
+    run.keyColumn = g.column;
+    run.measure = measure.isEmpty() ? StatisticsMeasure::count() : StatisticsMeasure::sum(measure);
+    if (g.kind == Kind::Line) {
+        // Every line of every record gives a key, an empty name too; the records in scope
+        // decide which lines are measured.
+        run.keyTable = def_.lineTable;
+        run.keepEmptyKey = true;
+        run.measureCondition = {QStringLiteral(" AND %1 IN (SELECT %1 FROM %2 WHERE 1 = 1")
+                                    .arg(def_.recordKey, def_.recordTable)
+                                    + scope.sql + QLatin1Char(')'),
+                                scope.params};
+        return run;
+    }
+    run.keyTable = def_.recordTable;
+    run.keyKind = g.kind == Kind::Date ? StatisticsRun::KeyKind::Date : StatisticsRun::KeyKind::Text;
+    run.fillCondition = datePart(filter);
+    run.measureCondition = scope;
+    return run;
+}
+
+BoundSql SalesAnalysis::keyCondition(const SalesGrouping& g, const QString& key) const
+{
+    if (g.kind == Kind::Date) {
+        if (key.trimmed().isEmpty())
+            return {g.column + QStringLiteral(" IS NULL"), {}};
+        return {Statistics::keyExpression(db_, StatisticsRun::KeyKind::Date, g.column)
+                    + QStringLiteral(" = ?"),
+                {key.trimmed()}};
+    }
+    // Bound as '' (never NULL) so that the empty key matches the rows without a value.
+    const QString value = QStringLiteral("COALESCE(trim(%1), '')").arg(g.column);
+    return {value + QStringLiteral(" = ?"),
+            {key.trimmed().isEmpty() ? QStringLiteral("") : key.trimmed()}};
+}
+
+std::optional<QVariant> SalesAnalysis::run(const SalesAnalysisFilter& filter, Dataset& result)
+{
+    const std::optional<BoundSql> scope = scopeCondition(filter);
+    if (!scope)
+        return std::nullopt;
+    Statistics(db_).run(statisticsRun(filter, *scope), result);
+    return emptyValue(filter);
+}
+
+std::optional<QVariant> SalesAnalysis::emptyValue(const SalesAnalysisFilter& filter)
+{
+    const std::optional<BoundSql> scope = scopeCondition(filter);
+    if (!scope)
+        return std::nullopt;
+    const SalesGrouping g = grouping(filter.grouping);
+    const StatisticsRun run = statisticsRun(filter, *scope);
+    const QString measure = run.measure.kind == StatisticsMeasure::Kind::Count
+        ? QStringLiteral("count(*)")
+        : QStringLiteral("sum(%1)").arg(run.measure.column);
+    BoundSql sql = keyCondition(g, {});
+    sql.sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(measure, run.keyTable) + sql.sql;
+    appendSql(sql, run.measureCondition);
+    return db_.scalar(sql.sql, sql.params);
+}
+
+std::optional<BoundSql> SalesAnalysis::detail(const SalesAnalysisFilter& filter,
+                                              const QString& key) const
+{
+    const SalesGrouping g = grouping(filter.grouping);
+    if (g.kind == Kind::Line)
+        throw NoLineDetail(def_.noDetailText);
+    const std::optional<BoundSql> scope = scopeCondition(filter);
+    if (!scope)
+        return std::nullopt;
+    BoundSql sql = keyCondition(g, key);
+    sql.sql = QStringLiteral("SELECT * FROM %1 WHERE ").arg(def_.recordTable) + sql.sql;
+    appendSql(sql, *scope);
+    sql.sql += QStringLiteral(" ORDER BY ") + def_.recordKey;
+    return sql;
+}
+
+} // namespace orb
