@@ -1297,8 +1297,32 @@ void registerCases(QList<Case>& cases)
                              .run(filter, f.dm.ADOQuery17());
                          return qint64(f.dm.ADOQuery17().count());
                      },
-                     replayOurs,
-                     {2, team ? 300.0 : 100.0, 0}});
+                     // The same figures in one grouped statement, without flb.
+                     [orders, caption, team](Fixture& f) {
+                         const SalesGrouping g =
+                             (orders ? orderAnalysis() : opportunityAnalysis()).groupings.value(
+                                 caption == QStringLiteral("地区") ? 0 : caption == QStringLiteral("产品明细") ? 3 : orders ? 5 : 13);
+                         const QString table = orders ? QStringLiteral("orders") : QStringLiteral("opportunity");
+                         const QString id = orders ? QStringLiteral("orderID") : QStringLiteral("optyID");
+                         const QString scope = team ? QStringLiteral("1 = 1")
+                                                    : (orders ? QStringLiteral("salesman = ?") : QStringLiteral("sellman = ?"));
+                         const QVariantList params = team ? QVariantList() : QVariantList{f.rep};
+                         if (g.kind == SalesGrouping::Kind::Line)
+                             return f.bare.rows(QStringLiteral("SELECT trim(productname) AS k, sum(sellnum) AS n FROM %1 "
+                                                               "WHERE %2 IN (SELECT %2 FROM %3 WHERE %4) GROUP BY k ORDER BY n DESC, k")
+                                                    .arg(orders ? QStringLiteral("orderproduct") : QStringLiteral("oppproduct"), id, table, scope),
+                                                params);
+                         const QString key = g.kind == SalesGrouping::Kind::Date ? dateKey(f, g.column)
+                                                                                 : QStringLiteral("trim(%1)").arg(g.column);
+                         return f.bare.rows(QStringLiteral("SELECT %1 AS k, sum(CASE WHEN %2 THEN 1 ELSE 0 END) AS n "
+                                                           "FROM %3 WHERE %1 <> '' GROUP BY k ORDER BY n DESC, k")
+                                                .arg(key, scope, table),
+                                            params);
+                     },
+                     // The generated database has no product lines: their cases time the
+                     // statements' own cost, which a ratio to an empty bare pass cannot judge.
+                     caption == QStringLiteral("产品明细") ? Budget{0, 20, 0}
+                                                          : Budget{2, team ? 300.0 : 100.0, 0}});
             }
         }
     }
