@@ -51,6 +51,9 @@ QString Statistics::keyExpression(const Database& db, StatisticsRun::KeyKind kin
 {
     if (kind == StatisticsRun::KeyKind::Date)
         return db.dialect().datePart(Dialect::DatePart::Date, column);
+    // PostgreSQL trims no numbers: they are made text first.
+    if (kind == StatisticsRun::KeyKind::Number)
+        return QStringLiteral("trim(CAST(%1 AS VARCHAR(40)))").arg(column);
     return QStringLiteral("trim(%1)").arg(column);
 }
 

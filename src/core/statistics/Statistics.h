@@ -27,6 +27,7 @@ struct StatisticsRun {
     enum class KeyKind {
         Text, // the column's text, trimmed on both sides
         Date, // the column's day as yyyy-MM-dd
+        Number, // a number column's value as text
     };
 
     // The keys: the distinct values of keyColumn in keyTable that pass the fill condition.

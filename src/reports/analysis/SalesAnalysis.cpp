@@ -32,6 +32,17 @@ SalesGrouping salesGrouping(const char* caption, const char* column, Kind kind =
     return {QString::fromUtf8(caption), QString::fromLatin1(column), kind};
 }
 
+StatisticsRun::KeyKind salesKeyKind(Kind kind)
+{
+    switch (kind) {
+    case Kind::Date: return StatisticsRun::KeyKind::Date;
+    case Kind::Number: return StatisticsRun::KeyKind::Number;
+    case Kind::Record:
+    case Kind::Line: break;
+    }
+    return StatisticsRun::KeyKind::Text;
+}
+
 } // namespace
 
 const SalesAnalysisDefinition& opportunityAnalysis()
@@ -42,7 +53,7 @@ const SalesAnalysisDefinition& opportunityAnalysis()
         QStringLiteral("oppproduct"),
         {salesGrouping("地区", "city"), salesGrouping("行业", "calling"),
          salesGrouping("产品简述", "product"), salesGrouping("产品明细", "productname", Kind::Line),
-         salesGrouping("产品分类", "producttype", Kind::Line), salesGrouping("成功率", "sussrate"),
+         salesGrouping("产品分类", "producttype", Kind::Line), salesGrouping("成功率", "sussrate", Kind::Number),
          salesGrouping("商机来源", "source"), salesGrouping("重要程度", "importance"),
          salesGrouping("销售进程", "sellstep"), salesGrouping("销售结果", "result"),
          salesGrouping("原因分析", "reason"), salesGrouping("回访日期", "backdate", Kind::Date),
@@ -200,7 +211,7 @@ StatisticsRun SalesAnalysis::statisticsRun(const SalesAnalysisFilter& filter,
         return run;
     }
     run.keyTable = def_.recordTable;
-    run.keyKind = g.kind == Kind::Date ? StatisticsRun::KeyKind::Date : StatisticsRun::KeyKind::Text;
+    run.keyKind = salesKeyKind(g.kind);
     run.fillCondition = datePart(filter);
     run.measureCondition = scope;
     return run;
@@ -216,7 +227,8 @@ BoundSql SalesAnalysis::keyCondition(const SalesGrouping& g, const QString& key)
                 {key.trimmed()}};
     }
     // Bound as '' (never NULL) so that the empty key matches the rows without a value.
-    const QString value = QStringLiteral("COALESCE(trim(%1), '')").arg(g.column);
+    const QString value = QStringLiteral("COALESCE(%1, '')")
+                              .arg(Statistics::keyExpression(db_, salesKeyKind(g.kind), g.column));
     return {value + QStringLiteral(" = ?"),
             {key.trimmed().isEmpty() ? QStringLiteral("") : key.trimmed()}};
 }

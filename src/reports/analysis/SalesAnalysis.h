@@ -24,6 +24,7 @@ struct SalesGrouping {
         Record, // a text column of the record table
         Line,   // a text column of the record's product lines
         Date,   // a date column of the record table, grouped by day
+        Number, // a number column of the record table, keyed by its value as text
     };
     QString caption;
     QString column;

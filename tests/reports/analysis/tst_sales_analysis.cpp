@@ -86,6 +86,8 @@ void addCompany(Database& db)
     addOpportunityRow(db, 5, QVariant(), "张三", "张三", "正进行", 10, QVariant());
     addOpportunityRow(db, 6, text(""), "张三", "张三", "正进行", 20, second);
     addOpportunityRow(db, 7, text(" 上海 "), "李四", "李四", "已结束", QVariant(), second);
+    for (const auto& [id, rate] : {std::pair{1, 0.5}, std::pair{3, 0.5}, std::pair{4, 0.2}})
+        db.exec(QStringLiteral("UPDATE opportunity SET sussrate = ? WHERE optyID = ?"), {rate, id});
     addLineRow(db, "oppproduct", "optyID", 1, 1, text("路由器"), 2, 200);
     addLineRow(db, "oppproduct", "optyID", 2, 1, text("交换机"), 1, 300);
     addLineRow(db, "oppproduct", "optyID", 3, 4, text("路由器"), 5, 500);
@@ -235,6 +237,8 @@ private Q_SLOTS:
         QTest::newRow("product lines, team 全组, amount")
             << false << boss << "2" << filter("产品明细", "金额")
             << "路由器=700 交换机=300 =30 办公软件=10" << QVariant(30.0);
+        QTest::newRow("success rates, a number")
+            << false << zhang << "1" << filter("成功率") << "0.5=2 0.2=0" << QVariant(2.0);
         QTest::newRow("created days, one key per day")
             << false << zhang << "1" << filter("创建日期")
             << "2024-05-02=2 2024-05-01=1 2024-05-03=0" << QVariant(1.0);
@@ -289,6 +293,7 @@ private Q_SLOTS:
             << false << zhang << "2" << withRep(filter("地区"), "销售代表", li);
         QTest::newRow("regions, 全组") << false << boss << "2" << filter("地区");
         QTest::newRow("created days") << false << zhang << "1" << filter("创建日期");
+        QTest::newRow("success rates") << false << zhang << "1" << filter("成功率");
         QTest::newRow("orders, paid") << true << zhang << "1" << paid(filter("地区"), "已回款");
         QTest::newRow("orders, paid days, team")
             << true << boss << "2" << filter("回款日期");
