@@ -18,6 +18,7 @@
 #include "customers/telephony/Tcallcome.h"
 #include "customers/telephony/Tfaxform.h"
 #include "opportunities/console/OpportunityConsole.h"
+#include "reports/analysis/SalesAnalysisTab.h"
 #include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/entry/Tnewoppty.h"
 #include "orders/entry/Tneworder.h"
@@ -79,6 +80,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     OpportunityPlatform* platform = installed.opportunityPlatform;
     installOpportunityEntry(main, context, [platform] { platform->listMovedAway(); });
     installed.opportunityConsole = installOpportunityConsole(main, context);
+    installSalesAnalysisTab(main, context, opportunityAnalysis(), opportunityAnalysisNames(),
+                            installed.opportunityConsole->Panel70, QStringLiteral("ScrollBox13"));
     // 开始销售 and the grids' double click open the platform (not from the analysis page); the
     // ending dialog shows 全部商机 without listing it again.
     OpportunityConsole* console = installed.opportunityConsole;
@@ -89,6 +92,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     platform->setShowAllOpportunities(
         [console] { console->showPageWithoutQuery(OpportunityPage::All); });
     installed.orderConsole = installOrderConsole(main, context);
+    installSalesAnalysisTab(main, context, orderAnalysis(), orderAnalysisNames(),
+                            installed.orderConsole->TabSheet84, QStringLiteral("ScrollBox20"));
     OrderConsole* orders = installed.orderConsole;
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);

@@ -1,0 +1,259 @@
+#include "reports/analysis/SalesAnalysisTab.h"
+
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/Tmain.h"
+#include "platform/TextList.h"
+#include "customers/console/CustomerAnalysisTab.h"
+#include "platform/Clock.h"
+#include "platform/charts/BarChart.h"
+#include "platform/db/Dataset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/BusyCaption.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/ErrorReport.h"
+#include "platform/ui/SearchRows.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orb {
+
+namespace {
+
+// A fixed list: not editable, so only its own texts reach the analysis.
+QComboBox* salesFixedList(QComboBox*& member, const char* name, const QStringList& items,
+                          QWidget* parent)
+{
+    makeNamed(member, name, parent)->addItems(items);
+    member->setEditable(false);
+    member->setCurrentIndex(0);
+    return member;
+}
+
+QStringList captionsOf(const QList<SalesColumn>& table)
+{
+    QStringList out;
+    for (const SalesColumn& c : table)
+        out << c.first;
+    return out;
+}
+
+} // namespace
+
+SalesAnalysisTab::SalesAnalysisTab(Tmain& main, AppContext& context,
+                                   const SalesAnalysisDefinition& definition,
+                                   const SalesAnalysisTabNames& names, QWidget* parent)
+    : QWidget(parent)
+    , main_(main)
+    , context_(context)
+    , def_(definition)
+{
+    buildForm(names);
+    grid->setDataModel(&statistics());
+    chart->setSource(&statistics(), QStringLiteral("xnum"), QStringLiteral("ynum"));
+    connect(start, &QToolButton::clicked, this, &SalesAnalysisTab::startClick);
+    connect(dateKind, &QComboBox::currentIndexChanged, this, &SalesAnalysisTab::dateKindChange);
+    // The range starts from the first of the month to today.
+    const QDate today = Clock::today();
+    from->setDate(QDate(today.year(), today.month(), 1));
+    to->setDate(today);
+}
+
+SalesAnalysisTab::~SalesAnalysisTab() = default;
+
+Dataset& SalesAnalysisTab::statistics() const
+{
+    return context_.dataModule1().ADOQuery17();
+}
+
+SalesAnalysisFilter SalesAnalysisTab::filter() const
+{
+    SalesAnalysisFilter f;
+    f.grouping = grouping->currentText().trimmed();
+    f.measure = measure->currentText().trimmed();
+    f.dateKind = dateKind->currentText().trimmed();
+    f.from = from->date();
+    f.to = to->date();
+    f.state = state->currentText().trimmed();
+    if (payment)
+        f.payment = payment->currentText().trimmed();
+    f.repColumn = repColumn->currentText().trimmed();
+    f.rep = rep->currentText().trimmed();
+    return f;
+}
+
+void SalesAnalysisTab::setGridColumns(const QString& groupingCaption, const QString& measureCaption)
+{
+    GridColumn key;
+    key.field = QStringLiteral("xnum");
+    key.title = groupingCaption;
+    key.width = 100;
+    key.footer = GridFooter::count();
+    GridColumn value;
+    value.field = QStringLiteral("ynum");
+    value.title = measureCaption;
+    value.width = 50;
+    value.footer = GridFooter::sum(QStringLiteral("ynum"));
+    grid->setColumns({key, value});
+}
+
+void SalesAnalysisTab::dateKindChange()
+{
+    const bool ranged = dateKind->currentIndex() > 0;
+    from->setVisible(ranged);
+    toLabel->setVisible(ranged);
+    to->setVisible(ranged);
+}
+
+void SalesAnalysisTab::startClick()
+{
+    const BusyCaption busy(&main_, CustomerAnalysisTab::analysingCaption());
+    if (!radio->isChecked())
+        return;
+    try {
+        Database* db = context_.database();
+        if (!db)
+            return;
+        SalesAnalysis analysis(*db, context_.session(), def_);
+        const SalesAnalysisFilter f = filter();
+        // A text that names no grouping is refused before anything changes.
+        const SalesGrouping g = analysis.grouping(f.grouping);
+        name->setText(g.caption);
+        setGridColumns(g.caption, f.measure);
+        if (const std::optional<QVariant> value = analysis.run(f, statistics()))
+            empty->setText(value->toString().trimmed());
+    } catch (const std::exception& e) {
+        reportError(&main_, e);
+    }
+}
+
+void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(4);
+    auto label = [this](const QString& text) { return new QLabel(text, this); };
+
+    auto* first = new QHBoxLayout;
+    makeNamed(radio, names.radio, this)->setText(QStringLiteral("基本分析"));
+    radio->setChecked(true);
+    first->addWidget(radio);
+    first->addSpacing(12);
+    first->addWidget(label(QStringLiteral("项：")));
+    salesFixedList(grouping, names.grouping, names.designedGroupings, this)->setMinimumWidth(100);
+    grouping->setMaxVisibleItems(14);
+    first->addWidget(grouping);
+    first->addWidget(label(QStringLiteral("-----")));
+    first->addWidget(salesFixedList(measure, names.measure, salesMeasureTexts(), this));
+    first->addSpacing(12);
+    first->addWidget(label(QStringLiteral("时间条件：")));
+    first->addWidget(salesFixedList(dateKind, names.dateKind, captionsOf(def_.dateKinds), this));
+    for (QDateEdit* picker : {makeNamed(from, names.from, this), makeNamed(to, names.to, this)}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        picker->hide();
+    }
+    makeNamed(toLabel, names.toLabel, this)->setText(QStringLiteral("到"));
+    toLabel->hide();
+    first->addWidget(from);
+    first->addWidget(toLabel);
+    first->addWidget(to);
+    first->addStretch(1);
+    root->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    second->addWidget(label(names.stateCaption));
+    second->addWidget(salesFixedList(state, names.state, salesStateTexts(), this));
+    state->setCurrentText(names.designedState);
+    if (names.payment) {
+        second->addWidget(label(QStringLiteral("回款状态：")));
+        second->addWidget(
+            salesFixedList(payment, names.payment, {QStringLiteral("全部")}, this));
+    }
+    second->addSpacing(8);
+    second->addWidget(salesFixedList(repColumn, names.repColumn, captionsOf(def_.repColumns), this));
+    salesFixedList(rep, names.rep, {QString()}, this)->setMinimumWidth(90);
+    second->addWidget(rep);
+    second->addSpacing(8);
+    makeNamed(start, names.button, this)->setText(QStringLiteral("开始分析"));
+    start->setMinimumWidth(80);
+    second->addWidget(start);
+    second->addStretch(1);
+    root->addLayout(second);
+
+    auto* body = new QHBoxLayout;
+    makeNamed(chart, names.chart, this)->setBackgroundColour(colourFromBgr(16744448));
+    body->addWidget(chart, 1);
+    auto* right = new QVBoxLayout;
+    makeNamed(grid, names.grid, this)->setToolTip(QStringLiteral("双击可以查看详情"));
+    grid->setFixedWidth(190);
+    right->addWidget(grid, 1);
+    auto* emptyRow = new QHBoxLayout;
+    emptyRow->addWidget(label(QStringLiteral("另:")));
+    makeNamed(name, names.name, this)->setReadOnly(true);
+    name->setText(QStringLiteral("地区"));
+    name->setFixedWidth(60);
+    emptyRow->addWidget(name);
+    emptyRow->addWidget(label(QStringLiteral("为空的有:")));
+    makeNamed(empty, names.empty, this)->setReadOnly(true);
+    empty->setText(QStringLiteral("0"));
+    empty->setFixedWidth(50);
+    empty->setToolTip(QStringLiteral("双击可以查看详情"));
+    emptyRow->addWidget(empty);
+    emptyRow->addStretch(1);
+    right->addLayout(emptyRow);
+    body->addLayout(right);
+    root->addLayout(body, 1);
+    setGridColumns(name->text(), measure->currentText());
+}
+
+const SalesAnalysisTabNames& opportunityAnalysisNames()
+{
+    static const SalesAnalysisTabNames names = {
+        "RadioButton36", "ComboBox226", "ComboBox228", "ComboBox229", "DateTimePicker65",
+        "Label693", "DateTimePicker66", "ComboBox231", nullptr, "ComboBox247", "ComboBox230",
+        "SpeedButton256", "DBChart5", "DBGridEh51", "Edit147", "Edit146",
+        textList({"地区", "行业", "成功率", "商机来源", "重要程度", "销售进程", "销售结果", "原因分析",
+                  "回访日期", "最近联系日期", "创建日期", "销售代表", "创建人"}),
+        QStringLiteral("正进行"), QStringLiteral("状态："),
+    };
+    return names;
+}
+
+const SalesAnalysisTabNames& orderAnalysisNames()
+{
+    static const SalesAnalysisTabNames names = {
+        "RadioButton44", "ComboBox260", "ComboBox266", "ComboBox261", "DateTimePicker71",
+        "Label762", "DateTimePicker72", "ComboBox262", "ComboBox265", "ComboBox263", "ComboBox264",
+        "SpeedButton303", "DBChart8", "DBGridEh55", "Edit153", "Edit152",
+        textList({"地区", "行业", "创建日期", "回访日期", "跟单进程", "跟踪人", "销售代表", "进行状态",
+                  "回款状态", "回款日期", "出货状态"}),
+        QStringLiteral("全部"), QStringLiteral("进行状态："),
+    };
+    return names;
+}
+
+SalesAnalysisTab* installSalesAnalysisTab(Tmain& main, AppContext& context,
+                                          const SalesAnalysisDefinition& definition,
+                                          const SalesAnalysisTabNames& names, QWidget* page,
+                                          const QString& panelName)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* tab = new SalesAnalysisTab(main, context, definition, names, page);
+    layout->addWidget(tab);
+    MainPanel* panel = main.modulePanel(panelName);
+    panel->setAnalysisBox(tab->grouping);
+    panel->addTeamOnly(tab->rep);
+    return tab;
+}
+
+} // namespace orb
