@@ -13,6 +13,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
+#include "reports/analysis/SalesAnalysisTab.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -96,17 +97,7 @@ CustomerAnalysisFilter CustomerAnalysisTab::filter() const
 
 void CustomerAnalysisTab::setGridColumns(const QString& groupingCaption)
 {
-    GridColumn key;
-    key.field = QStringLiteral("xnum");
-    key.title = groupingCaption;
-    key.width = 100;
-    key.footer = GridFooter::count();
-    GridColumn count;
-    count.field = QStringLiteral("ynum");
-    count.title = QStringLiteral("数量");
-    count.width = 50;
-    count.footer = GridFooter::sum(QStringLiteral("ynum"));
-    DBGridEh52->setColumns({key, count});
+    DBGridEh52->setColumns(analysisResultColumns(groupingCaption, QStringLiteral("数量")));
 }
 
 // --- Handlers -------------------------------------------------------------------------------------

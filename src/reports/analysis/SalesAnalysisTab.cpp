@@ -90,7 +90,8 @@ SalesAnalysisFilter SalesAnalysisTab::filter() const
     return f;
 }
 
-void SalesAnalysisTab::setGridColumns(const QString& groupingCaption, const QString& measureCaption)
+QList<GridColumn> analysisResultColumns(const QString& groupingCaption,
+                                        const QString& measureCaption)
 {
     GridColumn key;
     key.field = QStringLiteral("xnum");
@@ -102,7 +103,12 @@ void SalesAnalysisTab::setGridColumns(const QString& groupingCaption, const QStr
     value.title = measureCaption;
     value.width = 50;
     value.footer = GridFooter::sum(QStringLiteral("ynum"));
-    grid->setColumns({key, value});
+    return {key, value};
+}
+
+void SalesAnalysisTab::setGridColumns(const QString& groupingCaption, const QString& measureCaption)
+{
+    grid->setColumns(analysisResultColumns(groupingCaption, measureCaption));
 }
 
 void SalesAnalysisTab::dateKindChange()

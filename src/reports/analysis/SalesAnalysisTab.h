@@ -13,6 +13,13 @@ class QToolButton;
 
 namespace orb {
 
+struct GridColumn;
+
+// The two columns of an analysis result: the key titled with the grouping (footer: the number of
+// keys) and the measure titled with its name (footer: the sum).
+QList<GridColumn> analysisResultColumns(const QString& groupingCaption,
+                                        const QString& measureCaption);
+
 class AppContext;
 class BarChart;
 class DataGrid;
