@@ -80,8 +80,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     OpportunityPlatform* platform = installed.opportunityPlatform;
     installOpportunityEntry(main, context, [platform] { platform->listMovedAway(); });
     installed.opportunityConsole = installOpportunityConsole(main, context);
-    installSalesAnalysisTab(main, context, opportunityAnalysis(), opportunityAnalysisNames(),
-                            installed.opportunityConsole->Panel70, QStringLiteral("ScrollBox13"));
+    installOpportunityAnalysis(main, context, installed.opportunityConsole->Panel70);
     // 开始销售 and the grids' double click open the platform (not from the analysis page); the
     // ending dialog shows 全部商机 without listing it again.
     OpportunityConsole* console = installed.opportunityConsole;
@@ -92,8 +91,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     platform->setShowAllOpportunities(
         [console] { console->showPageWithoutQuery(OpportunityPage::All); });
     installed.orderConsole = installOrderConsole(main, context);
-    installSalesAnalysisTab(main, context, orderAnalysis(), orderAnalysisNames(),
-                            installed.orderConsole->TabSheet84, QStringLiteral("ScrollBox20"));
+    installOrderAnalysis(main, context, installed.orderConsole->TabSheet84);
     OrderConsole* orders = installed.orderConsole;
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);

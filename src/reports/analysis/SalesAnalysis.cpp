@@ -258,12 +258,17 @@ std::optional<QVariant> SalesAnalysis::emptyValue(const SalesAnalysisFilter& fil
     return db_.scalar(sql.sql, sql.params);
 }
 
+void SalesAnalysis::requireDetail(const SalesAnalysisFilter& filter) const
+{
+    if (grouping(filter.grouping).kind == Kind::Line)
+        throw NoLineDetail(def_.noDetailText);
+}
+
 std::optional<BoundSql> SalesAnalysis::detail(const SalesAnalysisFilter& filter,
                                               const QString& key) const
 {
+    requireDetail(filter);
     const SalesGrouping g = grouping(filter.grouping);
-    if (g.kind == Kind::Line)
-        throw NoLineDetail(def_.noDetailText);
     const std::optional<BoundSql> scope = scopeCondition(filter);
     if (!scope)
         return std::nullopt;

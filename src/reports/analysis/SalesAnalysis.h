@@ -105,6 +105,9 @@ public:
     std::optional<QVariant> run(const SalesAnalysisFilter& filter, Dataset& result);
     std::optional<QVariant> emptyValue(const SalesAnalysisFilter& filter);
 
+    // Throws NoLineDetail for a product-line grouping, whose figures have no records to list.
+    void requireDetail(const SalesAnalysisFilter& filter) const;
+
     // The records behind one key, or with an empty key those without a value. Throws
     // NoLineDetail for a product-line grouping.
     std::optional<BoundSql> detail(const SalesAnalysisFilter& filter, const QString& key) const;

@@ -4,8 +4,10 @@
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Tmain.h"
-#include "platform/TextList.h"
+#include "core/session/ListRegistry.h"
+#include "core/session/ListSources.h"
 #include "customers/console/CustomerAnalysisTab.h"
+#include "platform/TextList.h"
 #include "platform/Clock.h"
 #include "platform/charts/BarChart.h"
 #include "platform/db/Dataset.h"
@@ -14,9 +16,11 @@
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/SearchRows.h"
+#include "reports/drilldown/Toppthing.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,12 +59,16 @@ SalesAnalysisTab::SalesAnalysisTab(Tmain& main, AppContext& context,
     , main_(main)
     , context_(context)
     , def_(definition)
+    , detailTag_(names.detailTag)
+    , detail_(new Dataset(nullptr, QStringLiteral("analysisDetail"), this))
 {
     buildForm(names);
     grid->setDataModel(&statistics());
     chart->setSource(&statistics(), QStringLiteral("xnum"), QStringLiteral("ynum"));
     connect(start, &QToolButton::clicked, this, &SalesAnalysisTab::startClick);
     connect(dateKind, &QComboBox::currentIndexChanged, this, &SalesAnalysisTab::dateKindChange);
+    connect(grid, &DataGrid::doubleClicked, this, &SalesAnalysisTab::gridDblClick);
+    empty->installEventFilter(this);
     // The range starts from the first of the month to today.
     const QDate today = Clock::today();
     from->setDate(QDate(today.year(), today.month(), 1));
@@ -108,7 +116,11 @@ QList<GridColumn> analysisResultColumns(const QString& groupingCaption,
 
 void SalesAnalysisTab::setGridColumns(const QString& groupingCaption, const QString& measureCaption)
 {
-    grid->setColumns(analysisResultColumns(groupingCaption, measureCaption));
+    // White titles on the dark blue of the tab's boxes.
+    QList<GridColumn> columns = analysisResultColumns(groupingCaption, measureCaption);
+    for (GridColumn& c : columns)
+        c.titleForeground = Qt::white;
+    grid->setColumns(columns);
 }
 
 void SalesAnalysisTab::dateKindChange()
@@ -141,6 +153,53 @@ void SalesAnalysisTab::startClick()
     }
 }
 
+bool SalesAnalysisTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == empty && event->type() == QEvent::MouseButtonDblClick) {
+        emptyDblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SalesAnalysisTab::gridDblClick()
+{
+    openDetail(true);
+}
+
+void SalesAnalysisTab::emptyDblClick()
+{
+    openDetail(false);
+}
+
+// The filters as they are now, with the key of the current row or the empty value.
+void SalesAnalysisTab::openDetail(bool ofCurrentKey)
+{
+    try {
+        Database* db = context_.database();
+        if (!db)
+            return;
+        SalesAnalysis analysis(*db, context_.session(), def_);
+        const SalesAnalysisFilter f = filter();
+        // Product lines are refused whether or not anything has run.
+        analysis.requireDetail(f);
+        // Nothing to show until an analysis has run.
+        Dataset& keys = statistics();
+        if (!keys.isOpen() || (ofCurrentKey && keys.currentRow() < 0))
+            return;
+        const QString key =
+            ofCurrentKey ? keys.field(QStringLiteral("xnum")).toString().trimmed() : QString();
+        const std::optional<BoundSql> statement = analysis.detail(f, key);
+        if (!statement)
+            return;
+        detail_->setDatabase(db);
+        detail_->open(statement->sql, statement->params);
+        openToppthing(&main_, *detail_, detailTag_);
+    } catch (const std::exception& e) {
+        reportError(&main_, e);
+    }
+}
+
 void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
 {
     auto* root = new QVBoxLayout(this);
@@ -159,6 +218,15 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
     first->addWidget(grouping);
     first->addWidget(label(QStringLiteral("-----")));
     first->addWidget(salesFixedList(measure, names.measure, salesMeasureTexts(), this));
+    // The grouping and the measure in white on dark blue.
+    for (QComboBox* box : {grouping, measure}) {
+        QPalette dark = box->palette();
+        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base})
+            dark.setColor(role, colourFromBgr(8404992));
+        for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text})
+            dark.setColor(role, Qt::white);
+        box->setPalette(dark);
+    }
     first->addSpacing(12);
     first->addWidget(label(QStringLiteral("时间条件：")));
     first->addWidget(salesFixedList(dateKind, names.dateKind, captionsOf(def_.dateKinds), this));
@@ -200,13 +268,16 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
     body->addWidget(chart, 1);
     auto* right = new QVBoxLayout;
     makeNamed(grid, names.grid, this)->setToolTip(QStringLiteral("双击可以查看详情"));
-    grid->setFixedWidth(190);
+    // Wide enough for the two columns and for the row of the empty value below them.
+    grid->setFixedWidth(215);
+    grid->setTitleColour(colourFromBgr(8404992));
     right->addWidget(grid, 1);
     auto* emptyRow = new QHBoxLayout;
+    emptyRow->setSpacing(4);
     emptyRow->addWidget(label(QStringLiteral("另:")));
     makeNamed(name, names.name, this)->setReadOnly(true);
     name->setText(QStringLiteral("地区"));
-    name->setFixedWidth(60);
+    name->setFixedWidth(50);
     emptyRow->addWidget(name);
     emptyRow->addWidget(label(QStringLiteral("为空的有:")));
     makeNamed(empty, names.empty, this)->setReadOnly(true);
@@ -221,6 +292,8 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
     setGridColumns(name->text(), measure->currentText());
 }
 
+namespace {
+
 const SalesAnalysisTabNames& opportunityAnalysisNames()
 {
     static const SalesAnalysisTabNames names = {
@@ -229,7 +302,7 @@ const SalesAnalysisTabNames& opportunityAnalysisNames()
         "SpeedButton256", "DBChart5", "DBGridEh51", "Edit147", "Edit146",
         textList({"地区", "行业", "成功率", "商机来源", "重要程度", "销售进程", "销售结果", "原因分析",
                   "回访日期", "最近联系日期", "创建日期", "销售代表", "创建人"}),
-        QStringLiteral("正进行"), QStringLiteral("状态："),
+        QStringLiteral("正进行"), QStringLiteral("状态："), Toppthing::Opportunities,
     };
     return names;
 }
@@ -242,23 +315,52 @@ const SalesAnalysisTabNames& orderAnalysisNames()
         "SpeedButton303", "DBChart8", "DBGridEh55", "Edit153", "Edit152",
         textList({"地区", "行业", "创建日期", "回访日期", "跟单进程", "跟踪人", "销售代表", "进行状态",
                   "回款状态", "回款日期", "出货状态"}),
-        QStringLiteral("全部"), QStringLiteral("进行状态："),
+        QStringLiteral("全部"), QStringLiteral("进行状态："), Toppthing::Orders,
     };
     return names;
 }
 
-SalesAnalysisTab* installSalesAnalysisTab(Tmain& main, AppContext& context,
-                                          const SalesAnalysisDefinition& definition,
-                                          const SalesAnalysisTabNames& names, QWidget* page,
-                                          const QString& panelName)
+} // namespace
+
+OpportunityAnalysisTab::OpportunityAnalysisTab(Tmain& main, AppContext& context, QWidget* parent)
+    : SalesAnalysisTab(main, context, opportunityAnalysis(), opportunityAnalysisNames(), parent)
+{
+}
+
+OrderAnalysisTab::OrderAnalysisTab(Tmain& main, AppContext& context, QWidget* parent)
+    : SalesAnalysisTab(main, context, orderAnalysis(), orderAnalysisNames(), parent)
+{
+}
+
+namespace {
+
+void placeSalesAnalysisTab(Tmain& main, SalesAnalysisTab* tab, QWidget* page,
+                           const QString& panelName)
 {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* tab = new SalesAnalysisTab(main, context, definition, names, page);
     layout->addWidget(tab);
     MainPanel* panel = main.modulePanel(panelName);
     panel->setAnalysisBox(tab->grouping);
     panel->addTeamOnly(tab->rep);
+}
+
+} // namespace
+
+OpportunityAnalysisTab* installOpportunityAnalysis(Tmain& main, AppContext& context, QWidget* page)
+{
+    auto* tab = new OpportunityAnalysisTab(main, context, page);
+    placeSalesAnalysisTab(main, tab, page, QStringLiteral("ScrollBox13"));
+    return tab;
+}
+
+OrderAnalysisTab* installOrderAnalysis(Tmain& main, AppContext& context, QWidget* page)
+{
+    auto* tab = new OrderAnalysisTab(main, context, page);
+    placeSalesAnalysisTab(main, tab, page, QStringLiteral("ScrollBox20"));
+    // 全部 first, then the payment states the login reads.
+    context.lists().add(ListSource::options(QStringLiteral("回款状态")), tab->payment,
+                        ListTarget{{QStringLiteral("全部")}, false});
     return tab;
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QEvent;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -47,11 +48,13 @@ struct SalesAnalysisTabNames {
     QStringList designedGroupings; // until an opener fills the list
     QString designedState;
     QString stateCaption;
+    int detailTag; // the analysis-detail window's mode for these records
 };
 
 // An analysis tab of a sales console: the filters, 开始分析, the bar chart and the grid over the
-// statistics list ADOQuery17 and the empty value. The opportunity and order consoles each build
-// one with their own analysis and names.
+// statistics list ADOQuery17 and the empty value; a double click on a row or on the empty value
+// lists the records behind it in the analysis-detail window. The opportunity and order consoles
+// each build one with their own analysis and names.
 class SalesAnalysisTab : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +66,12 @@ public:
 
     void startClick();      // 开始分析
     void dateKindChange();  // the date kind shows or hides the range
+    void gridDblClick();    // the records of the current row's key
+    void emptyDblClick();   // the records without a value
+
+    // The records of the last detail: a list of the tab's own, so that the console's lists keep
+    // the rows their filters chose.
+    Dataset& detailList() const { return *detail_; }
 
     QRadioButton* radio = nullptr;
     QComboBox* grouping = nullptr;
@@ -81,25 +90,49 @@ public:
     QLineEdit* name = nullptr;
     QLineEdit* empty = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildForm(const SalesAnalysisTabNames& names);
+    void openDetail(bool ofCurrentKey);
     void setGridColumns(const QString& groupingCaption, const QString& measureCaption);
     Dataset& statistics() const;
 
     Tmain& main_;
     AppContext& context_;
     const SalesAnalysisDefinition& def_;
+    int detailTag_;
+    Dataset* detail_;
 };
 
-// The names of the opportunity console's tab 商机分析 and of the order console's 订单分析.
-const SalesAnalysisTabNames& opportunityAnalysisNames();
-const SalesAnalysisTabNames& orderAnalysisNames();
+// 商机分析 of the opportunity console, under its handlers' names.
+class OpportunityAnalysisTab : public SalesAnalysisTab {
+    Q_OBJECT
+public:
+    OpportunityAnalysisTab(Tmain& main, AppContext& context, QWidget* parent = nullptr);
 
-// Builds the tab onto its console's analysis page and gives the console's panel its grouping
-// box (refilled by the openers) and its team-only rep box.
-SalesAnalysisTab* installSalesAnalysisTab(Tmain& main, AppContext& context,
-                                          const SalesAnalysisDefinition& definition,
-                                          const SalesAnalysisTabNames& names, QWidget* page,
-                                          const QString& panelName);
+    void SpeedButton256Click() { startClick(); }
+    void ComboBox229Change() { dateKindChange(); }
+    void DBGridEh51DblClick() { gridDblClick(); }
+    void Edit146DblClick() { emptyDblClick(); }
+};
+
+// 订单分析 of the order console, under its handlers' names.
+class OrderAnalysisTab : public SalesAnalysisTab {
+    Q_OBJECT
+public:
+    OrderAnalysisTab(Tmain& main, AppContext& context, QWidget* parent = nullptr);
+
+    void SpeedButton303Click() { startClick(); }
+    void ComboBox261Change() { dateKindChange(); }
+    void DBGridEh55DblClick() { gridDblClick(); }
+    void Edit152DblClick() { emptyDblClick(); }
+};
+
+// Build the tab onto its console's analysis panel (Panel70, TabSheet84) and give the console's
+// panel its grouping box (refilled by the openers) and its team-only rep box.
+OpportunityAnalysisTab* installOpportunityAnalysis(Tmain& main, AppContext& context, QWidget* page);
+OrderAnalysisTab* installOrderAnalysis(Tmain& main, AppContext& context, QWidget* page);
 
 } // namespace orb

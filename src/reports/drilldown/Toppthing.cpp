@@ -12,18 +12,76 @@ namespace orb {
 
 namespace {
 
-GridColumn column(const char* field, const char* title, int width = 80)
+GridColumn withFooter(GridColumn c, const GridFooter& footer)
 {
-    GridColumn c;
-    c.field = QLatin1String(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
+    c.footer = footer;
     return c;
+}
+
+QList<GridColumn> opportunityDetailColumns()
+{
+    return {rowNumberColumn(QStringLiteral("optyID")),
+            withFooter(fixedColumn("nameshort", "客户简称", 120), GridFooter::count()),
+            withFooter(fixedColumn("description", "商机描述", 160),
+                       GridFooter::fixedText(QStringLiteral("总金额:"))),
+            withFooter(fixedColumn("sellsum", "金额", 80),
+                       GridFooter::sum(QStringLiteral("sellsum"))),
+            fixedColumn("city", "地区", 70),
+            fixedColumn("calling", "行业", 70),
+            fixedColumn("source", "商机来源", 80),
+            fixedColumn("importance", "重要程度", 70),
+            fixedColumn("sellstep", "销售进程", 80),
+            fixedColumn("result", "销售结果", 80),
+            fixedColumn("reason", "原因分析", 100),
+            fixedColumn("sellman", "正在销售人", 80)};
+}
+
+QList<GridColumn> customerDetailColumns()
+{
+    return {withFooter(rowNumberColumn(QStringLiteral("custID")),
+                       GridFooter::fixedText(QStringLiteral("记录："))),
+            withFooter(fixedColumn("nameshort", "客户简称", 120), GridFooter::count()),
+            fixedColumn("keyman", "负责人", 80),
+            fixedColumn("lastdate", "最近联系日期", 90),
+            fixedColumn("backdate", "回访日期", 80),
+            fixedColumn("followstep", "跟踪进程", 100),
+            fixedColumn("city", "地区", 80),
+            fixedColumn("calling", "行业", 80),
+            fixedColumn("nowman", "正在跟踪人", 80)};
+}
+
+QList<GridColumn> orderDetailColumns()
+{
+    return {rowNumberColumn(QStringLiteral("orderID")),
+            withFooter(fixedColumn("orderno", "订单号", 90),
+                       GridFooter::fixedText(QStringLiteral("记录数："))),
+            withFooter(fixedColumn("nameshort", "客户简称", 120), GridFooter::count()),
+            withFooter(fixedColumn("contactman", "联系人", 70),
+                       GridFooter::fixedText(QStringLiteral("总金额："))),
+            fixedColumn("city", "地区", 70),
+            fixedColumn("calling", "行业", 70),
+            withFooter(fixedColumn("product", "产品描述", 120),
+                       GridFooter::sum(QStringLiteral("tlsum"))),
+            fixedColumn("tlsum", "总金额", 80),
+            fixedColumn("state", "状态", 60),
+            fixedColumn("carrystep", "跟单进程", 80),
+            fixedColumn("goodout", "发货状态", 70),
+            fixedColumn("moneyback", "回款状态", 70),
+            fixedColumn("mbdate", "回款日期", 80),
+            fixedColumn("setdate", "订单日期", 80),
+            fixedColumn("nowman", "正在跟进人", 80),
+            fixedColumn("lastman", "前个跟进人", 80),
+            fixedColumn("salesman", "创建人", 70)};
 }
 
 } // namespace
 
 Toppthing::Toppthing(TDataModule1& dataModule, int tag, QWidget* parent)
+    : Toppthing(dataModule.ADOQuery2(), tag, parent)
+{
+}
+
+Toppthing::Toppthing(Dataset& rows, int tag, QWidget* parent)
     : QDialog(parent)
     , tag_(tag)
 {
@@ -36,42 +94,60 @@ Toppthing::Toppthing(TDataModule1& dataModule, int tag, QWidget* parent)
     setPalette(white);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-
-    // Each Tag shows its own list; the others' grids come with their consoles.
-    if (tag == Customers)
-        buildCustomerGrid(dataModule);
+    buildGrid(rows);
     centreOnDesktop(this);
 }
 
 Toppthing::~Toppthing() = default;
 
-DataGrid* Toppthing::shownGrid() const
+// Only the grid of the Tag is made; the raw-data grid comes with the lead console.
+void Toppthing::buildGrid(Dataset& rows)
 {
-    return tag_ == Customers ? DBGridEh9 : nullptr;
-}
-
-void Toppthing::buildCustomerGrid(TDataModule1& dataModule)
-{
-    DBGridEh9 = new DataGrid(this);
-    DBGridEh9->setObjectName(QStringLiteral("DBGridEh9"));
-
-    GridColumn number = rowNumberColumn(QStringLiteral("custID"));
-    number.footer = GridFooter::fixedText(QStringLiteral("记录："));
-    GridColumn name = column("nameshort", "客户简称", 120);
-    name.footer = GridFooter::count();
-    DBGridEh9->setColumns({number, name, column("keyman", "负责人"),
-                           column("lastdate", "最近联系日期", 90), column("backdate", "回访日期"),
-                           column("followstep", "跟踪进程", 100), column("city", "地区"),
-                           column("calling", "行业"), column("nowman", "正在跟踪人")});
-    applyConsoleGridLook(*DBGridEh9);
-    DBGridEh9->setFrozenColumns(3);
-    DBGridEh9->setDataModel(&dataModule.ADOQuery2());
-    layout()->addWidget(DBGridEh9);
+    const char* name = nullptr;
+    QList<GridColumn> columns;
+    int frozen = 0;
+    DataGrid** member = nullptr;
+    switch (tag_) {
+    case Opportunities:
+        name = "DBGridEh7";
+        columns = opportunityDetailColumns();
+        frozen = 4; // the number and three columns
+        member = &DBGridEh7;
+        break;
+    case Customers:
+        name = "DBGridEh9";
+        columns = customerDetailColumns();
+        frozen = 3;
+        member = &DBGridEh9;
+        break;
+    case Orders:
+        name = "DBGridEh37";
+        columns = orderDetailColumns();
+        member = &DBGridEh37;
+        break;
+    default:
+        return;
+    }
+    auto* grid = new DataGrid(this);
+    grid->setObjectName(QLatin1String(name));
+    grid->setColumns(columns);
+    applyConsoleGridLook(*grid);
+    grid->setFrozenColumns(frozen);
+    grid->setDataModel(&rows);
+    layout()->addWidget(grid);
+    *member = grid;
+    shown_ = grid;
 }
 
 void openToppthing(QWidget* owner, TDataModule1& dataModule, int tag)
 {
     Toppthing window(dataModule, tag, owner);
+    window.exec();
+}
+
+void openToppthing(QWidget* owner, Dataset& rows, int tag)
+{
+    Toppthing window(rows, tag, owner);
     window.exec();
 }
 
