@@ -1326,6 +1326,42 @@ void registerCases(QList<Case>& cases)
             }
         }
     }
+
+    // Their details (a double click on a row or on the empty value): the records of the region
+    // of most records, and of no region, for the whole team, into the detail's paged list.
+    for (const bool orders : {false, true}) {
+        for (const bool empty : {false, true}) {
+            // The statement or the list of the detail, as the manager's tab asks for it.
+            auto detailOf = [orders, empty](Fixture& f, Dataset* list) {
+                Session session = sessionOf(f.managerUser, f.managerUser.username);
+                session.setViewScope(QStringLiteral("2"));
+                SalesAnalysisFilter filter;
+                filter.grouping = QStringLiteral("地区");
+                const QString key =
+                    empty ? QString()
+                          : f.db.scalar(QStringLiteral("SELECT city FROM %1 GROUP BY city ORDER BY count(*) DESC")
+                                            .arg(orders ? QStringLiteral("orders") : QStringLiteral("opportunity")))
+                                .toString();
+                const SalesAnalysis analysis(f.db, session, orders ? orderAnalysis() : opportunityAnalysis());
+                if (list) {
+                    analysis.openDetail(filter, key, *list);
+                    return qint64(list->count());
+                }
+                return bareList(f, *analysis.detail(filter, key));
+            };
+            add({QStringLiteral("%1 analysis detail of %2 (whole team) → Dataset")
+                     .arg(orders ? QStringLiteral("order") : QStringLiteral("opportunity"),
+                          empty ? QStringLiteral("no region") : QStringLiteral("the largest region")),
+                 [detailOf](Fixture& f) {
+                     Dataset list;
+                     return detailOf(f, &list);
+                 },
+                 [detailOf](Fixture& f) { return detailOf(f, nullptr); },
+                 // No region matches no index: the paged list's key pass and first page scan
+                 // the table twice where the bare statement scans it once.
+                 empty ? Budget{0, 50, 0} : Budget{2, 100, 0}});
+        }
+    }
 }
 
 // ---- measuring ---------------------------------------------------------------------------------

@@ -279,4 +279,18 @@ std::optional<BoundSql> SalesAnalysis::detail(const SalesAnalysisFilter& filter,
     return sql;
 }
 
+bool SalesAnalysis::openDetail(const SalesAnalysisFilter& filter, const QString& key,
+                               Dataset& list) const
+{
+    const std::optional<BoundSql> statement = detail(filter, key);
+    if (!statement)
+        return false;
+    list.setDatabase(&db_);
+    list.setTable(def_.recordTable);
+    list.setKeyField(def_.recordKey);
+    list.setFetchInPages(true);
+    list.open(statement->sql, statement->params);
+    return true;
+}
+
 } // namespace orb

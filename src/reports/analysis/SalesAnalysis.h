@@ -111,6 +111,9 @@ public:
     // The records behind one key, or with an empty key those without a value. Throws
     // NoLineDetail for a product-line grouping.
     std::optional<BoundSql> detail(const SalesAnalysisFilter& filter, const QString& key) const;
+    // Opens the detail into `list`, read by key in pages since a key may stand for a great many
+    // records. False (and `list` untouched) without a view scope.
+    bool openDetail(const SalesAnalysisFilter& filter, const QString& key, Dataset& list) const;
 
 private:
     QString measureOf(const SalesAnalysisFilter& filter, const SalesGrouping& g) const;

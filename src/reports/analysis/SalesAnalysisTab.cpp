@@ -189,12 +189,8 @@ void SalesAnalysisTab::openDetail(bool ofCurrentKey)
             return;
         const QString key =
             ofCurrentKey ? keys.field(QStringLiteral("xnum")).toString().trimmed() : QString();
-        const std::optional<BoundSql> statement = analysis.detail(f, key);
-        if (!statement)
-            return;
-        detail_->setDatabase(db);
-        detail_->open(statement->sql, statement->params);
-        openToppthing(&main_, *detail_, detailTag_);
+        if (analysis.openDetail(f, key, *detail_))
+            openToppthing(&main_, *detail_, detailTag_);
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }

@@ -172,6 +172,12 @@ private Q_SLOTS:
         QCOMPARE(TabFixture::gridRows(t->grid), rows);
         QCOMPARE(t->chart->barCount(), rows.size());
         QCOMPARE(t->grid->model()->headerData(1, Qt::Horizontal).toString(), measure);
+        // Footers: the number of keys and the sum of the measure.
+        double sum = 0;
+        for (const QString& row : std::as_const(rows))
+            sum += row.section(QLatin1Char('='), 1).toDouble();
+        QCOMPARE(t->grid->footerText(0), QString::number(rows.size()));
+        QCOMPARE(t->grid->footerText(1).toDouble(), sum);
         QCOMPARE(t->name->text(), QStringLiteral("地区"));
         QCOMPARE(t->empty->text(), empty);
 
