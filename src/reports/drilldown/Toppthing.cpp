@@ -74,10 +74,22 @@ QList<GridColumn> orderDetailColumns()
             fixedColumn("salesman", "创建人", 70)};
 }
 
+// The console list each Tag shows when the caller hands none of its own.
+Dataset& drilldownListOfTag(TDataModule1& dataModule, int tag)
+{
+    switch (tag) {
+    case Toppthing::Opportunities: return dataModule.ADOQuery4();
+    case Toppthing::RawData: return dataModule.ADOQuery32();
+    case Toppthing::Orders: return dataModule.ADOQuery5();
+    default: break;
+    }
+    return dataModule.ADOQuery2();
+}
+
 } // namespace
 
 Toppthing::Toppthing(TDataModule1& dataModule, int tag, QWidget* parent)
-    : Toppthing(dataModule.ADOQuery2(), tag, parent)
+    : Toppthing(drilldownListOfTag(dataModule, tag), tag, parent)
 {
 }
 

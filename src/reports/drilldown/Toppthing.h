@@ -21,7 +21,8 @@ public:
         Orders = 4,        // DBGridEh37
     };
 
-    // The customer analysis hands its console's list, ADOQuery2.
+    // The console list of the Tag: ADOQuery4, ADOQuery2 (the customer analysis), ADOQuery32 or
+    // ADOQuery5.
     Toppthing(TDataModule1& dataModule, int tag, QWidget* parent = nullptr);
     // The list a tab loaded for the window alone (opportunities, orders).
     Toppthing(Dataset& rows, int tag, QWidget* parent = nullptr);

@@ -382,6 +382,61 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().last().text, noDetail);
     }
+
+    // Each Tag shows its grid and columns; opened on the data module, the console list of the Tag.
+    void detailWindowOfEachTag_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("gridName");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("frozen");
+        QTest::newRow("opportunities")
+            << int(Toppthing::Opportunities) << "DBGridEh7" << "ADOQuery4"
+            << QStringList{"序号", "客户简称", "商机描述", "金额", "地区", "行业", "商机来源",
+                           "重要程度", "销售进程", "销售结果", "原因分析", "正在销售人"}
+            << 4;
+        QTest::newRow("orders")
+            << int(Toppthing::Orders) << "DBGridEh37" << "ADOQuery5"
+            << QStringList{"序号", "订单号", "客户简称", "联系人", "地区", "行业", "产品描述",
+                           "总金额", "状态", "跟单进程", "发货状态", "回款状态", "回款日期",
+                           "订单日期", "正在跟进人", "前个跟进人", "创建人"}
+            << 0;
+        QTest::newRow("customers") << int(Toppthing::Customers) << "DBGridEh9" << "ADOQuery2"
+                                   << QStringList() << 3;
+        QTest::newRow("raw data, not built here") << int(Toppthing::RawData) << QString()
+                                                  << QString() << QStringList() << 0;
+    }
+
+    void detailWindowOfEachTag()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, gridName);
+        QFETCH(QString, list);
+        QFETCH(QStringList, titles);
+        QFETCH(int, frozen);
+        GuiTestBase gui;
+        TDataModule1& dm = gui.dataModule1();
+        Toppthing window(dm, tag);
+        QCOMPARE(window.windowTitle(), QStringLiteral("分析详情"));
+        QCOMPARE(window.size(), QSize(744, 480));
+        DataGrid* grid = window.shownGrid();
+        if (gridName.isEmpty()) {
+            QVERIFY(!grid);
+            return;
+        }
+        QVERIFY(grid);
+        QCOMPARE(grid->objectName(), gridName);
+        QCOMPARE(grid->dataModel(), &dm.dataset(list));
+        QCOMPARE(grid->frozenColumns(), frozen);
+        QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        if (!titles.isEmpty()) {
+            QStringList shown;
+            for (const GridColumn& c : grid->columns())
+                shown << c.title;
+            QCOMPARE(shown, titles);
+        }
+    }
 };
 
 QTEST_MAIN(TestSalesAnalysisTab)
