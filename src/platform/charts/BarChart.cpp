@@ -4,6 +4,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QStackedBarSeries>
 #include <QValueAxis>
@@ -44,11 +45,9 @@ BarChart::BarChart(QWidget* parent)
     series_->attachAxis(values_);
     categories_->setLabelsVisible(false);
     values_->setLabelFormat(QStringLiteral("%d"));
-    series_->setLabelsVisible(true);
-    series_->setLabelsFormat(QStringLiteral("@value"));
-    series_->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     series_->setBarWidth(0.7);
     setChart(chart);
+    connect(chart, &QChart::plotAreaChanged, this, &BarChart::placeMarks);
     setRenderHint(QPainter::Antialiasing);
 }
 
@@ -91,6 +90,8 @@ int BarChart::fieldColumn(const QString& field) const
 
 void BarChart::reload()
 {
+    qDeleteAll(marks_);
+    marks_.clear();
     series_->clear();
     categories_->clear();
     const int labelColumn = model_ ? fieldColumn(labelField_) : -1;
@@ -111,14 +112,29 @@ void BarChart::reload()
         for (int at = 0; at < rows; ++at)
             set->append(at == row ? value : 0.0);
         sets << set;
+        auto* mark = new QGraphicsSimpleTextItem(label + QLatin1Char(' ') + QString::number(value, 'g', 15),
+                                                 chart());
+        mark->setZValue(10);
+        marks_ << mark;
         top = std::max(top, value);
     }
     if (!categories.isEmpty())
         categories_->append(categories);
     series_->append(sets);
-    // Whole numbers on the value axis, a little headroom over the tallest bar.
-    values_->setRange(0, top <= 0 ? 1 : std::ceil(top * 1.1));
+    // Whole numbers on the value axis, headroom over the tallest bar for its mark.
+    values_->setRange(0, top <= 0 ? 1 : std::ceil(top * 1.15));
     values_->applyNiceNumbers();
+    placeMarks();
+}
+
+void BarChart::placeMarks()
+{
+    for (int bar = 0; bar < marks_.size(); ++bar) {
+        QGraphicsSimpleTextItem* mark = marks_.at(bar);
+        const QRectF box = mark->boundingRect();
+        const QPointF top = chart()->mapToPosition(QPointF(bar, barValue(bar)), series_);
+        mark->setPos(top.x() - box.width() / 2, top.y() - box.height() - 3);
+    }
 }
 
 int BarChart::barCount() const
@@ -134,6 +150,18 @@ QString BarChart::barLabel(int bar) const
 double BarChart::barValue(int bar) const
 {
     return series_->barSets().at(bar)->at(bar);
+}
+
+QString BarChart::barMark(int bar) const
+{
+    return marks_.at(bar)->text();
+}
+
+QPointF BarChart::barMarkPosition(int bar) const
+{
+    const QGraphicsSimpleTextItem* mark = marks_.at(bar);
+    const QRectF box = mark->boundingRect();
+    return mapFromScene(mark->mapToScene(QPointF(box.width() / 2, box.height())));
 }
 
 QColor BarChart::barColour(int bar) const

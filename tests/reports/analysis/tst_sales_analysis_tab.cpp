@@ -19,6 +19,7 @@
 #include "support/UserInput.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -115,8 +116,7 @@ public:
     void saveShot(QWidget* window, const QString& file)
     {
         QTest::qWait(100); // the layout settles
-        QDir().mkpath(QStringLiteral("/tmp/shots-32"));
-        const QString path = QDir(QStringLiteral("/tmp/shots-32")).filePath(file);
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(file);
         QVERIFY(window->grab().save(path));
         QVERIFY(QFileInfo(path).size() > 10000);
     }

@@ -1,0 +1,1 @@
+orbwell_test(platform_bar_chart SOURCES tst_bar_chart.cpp)
