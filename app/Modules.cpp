@@ -24,6 +24,7 @@
 #include "orders/entry/Tneworder.h"
 #include "orders/products/ProductPanel.h"
 #include "orders/service/AfterSalesPanel.h"
+#include "orders/service/Tfeedinfo.h"
 #include "orders/console/OrderConsole.h"
 #include "orders/tracking/Torder.h"
 #include "reports/drilldown/Toppthing.h"
@@ -96,7 +97,14 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);
     installProductPanel(main, context);
-    installAfterSalesPanel(main, context);
+
+    // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
+    // order in the order tracking dialog.
+    AfterSalesPanel* afterSales = installAfterSalesPanel(main, context);
+    afterSales->setFeedbackDialog([&main, &context, afterSales](int tag) {
+        openFeedinfo(afterSales, feedbackDialogContext(context, main.navigator()),
+                     FeedbackMode(tag));
+    });
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {

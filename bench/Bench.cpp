@@ -32,6 +32,7 @@
 #include "orders/tracking/OrderTracking.h"
 #include "orders/products/ProductCatalogue.h"
 #include "orders/service/FeedbackService.h"
+#include "orders/service/OrderSelect.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -1360,6 +1361,36 @@ void registerCases(QList<Case>& cases)
                  // No region matches no index: the paged list's key pass and first page scan
                  // the table twice where the bare statement scans it once.
                  empty ? Budget{0, 50, 0} : Budget{2, 100, 0}});
+        }
+    }
+
+    // The feedback dialog's order picker: the orders of the rep's scope created this month, as it
+    // opens, into its own list.
+    {
+        static const auto pickerList = [](Fixture& f, bool team) {
+            OrderSelectInput in;
+            in.rep = f.rep;
+            in.team = team;
+            in.scope = GroupScope::ofRep(f.db, in.rep);
+            in.search.dateOn = true;
+            in.search.dateKind = QStringLiteral("创建日期");
+            in.search.from = QDate(referenceDay().year(), referenceDay().month(), 1);
+            in.search.to = referenceDay();
+            return orderSelectQuery(f.db.dialect(), in);
+        };
+        for (const bool team : {false, true}) {
+            add({team ? QStringLiteral("order picker: team, 创建日期 this month → Dataset")
+                      : QStringLiteral("order picker: personal, 创建日期 this month → Dataset"),
+                 [team](Fixture& f) {
+                     const BoundSql list = pickerList(f, team);
+                     Dataset ds(&f.db, QStringLiteral("ADOQuery_orderselect"));
+                     ds.setTable(QStringLiteral("orders"));
+                     ds.setFetchInPages(true);
+                     ds.open(list.sql, list.params);
+                     return qint64(ds.count());
+                 },
+                 [team](Fixture& f) { return bareList(f, pickerList(f, team)); },
+                 team ? Budget{2, 150, 0} : Budget{0, 20, 0}});
         }
     }
 }

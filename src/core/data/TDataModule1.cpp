@@ -54,6 +54,8 @@ const DatasetDef definitions[] = {
     {u"ADOQuery36", u"sendtext", false, false},
     {u"ADOQuery37", u"feedback", false, false},
     {u"ADOQuery38", u"material", false, false},
+    // The order a feedback links, for the order tracking dialog; the console's list stays put.
+    {u"ADOQuery_feedorder", u"orders", true, false},
     {u"timewarn", u"mywarn", false, false},
     {u"sendtext", u"", false, false},
     {u"midproduct", u"midproduct", false, true},

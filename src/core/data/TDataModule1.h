@@ -71,6 +71,7 @@ public:
     Dataset& ADOQuery36() { return named(u"ADOQuery36"); }
     Dataset& ADOQuery37() { return named(u"ADOQuery37"); }
     Dataset& ADOQuery38() { return named(u"ADOQuery38"); }
+    Dataset& ADOQuery_feedorder() { return named(u"ADOQuery_feedorder"); }
     Dataset& timewarn() { return named(u"timewarn"); }
     Dataset& sendtext() { return named(u"sendtext"); }
     Dataset& midproduct() { return named(u"midproduct"); }

@@ -35,12 +35,17 @@ QWidget* captionPair(QLabel* caption, QLabel* colon, QWidget* parent)
     return pair;
 }
 
-QToolButton* appendButton(const QString& name, QWidget* parent)
+QToolButton* toolButton(const QString& name, const QString& text, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(QStringLiteral("<<"));
+    button->setText(text);
     return button;
+}
+
+QToolButton* appendButton(const QString& name, QWidget* parent)
+{
+    return toolButton(name, QStringLiteral("<<"), parent);
 }
 
 } // namespace orb::customerform

@@ -16,6 +16,8 @@ QLabel* captionLabel(const QString& text, QWidget* parent);
 QLineEdit* lineEdit(const QString& name, QWidget* parent);
 // A user-defined field's caption with its colon right beside it.
 QWidget* captionPair(QLabel* caption, QLabel* colon, QWidget* parent);
+// A named tool button with its caption.
+QToolButton* toolButton(const QString& name, const QString& text, QWidget* parent);
 // The "<<" button that appends a choice to its edit.
 QToolButton* appendButton(const QString& name, QWidget* parent);
 

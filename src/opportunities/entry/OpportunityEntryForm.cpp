@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,15 +67,42 @@ QLabel* opportunityHeading(const QString& text, QWidget* parent)
     return label;
 }
 
-QWidget* entryDatePair(QLineEdit* edit, DateButton* picker, QWidget* parent)
+EntryPage entryPage(QWidget* dialog, QLabel*& heading, const QString& text)
+{
+    EntryPage out;
+    out.page = new QVBoxLayout(dialog);
+    out.page->setContentsMargins(10, 8, 10, 8);
+    out.page->setSpacing(6);
+    out.top = new QHBoxLayout;
+    heading = opportunityHeading(text, dialog);
+    out.top->addWidget(heading);
+    out.top->addStretch(1);
+    out.page->addLayout(out.top);
+    return out;
+}
+
+QGridLayout* entryGrid(QWidget* block)
+{
+    auto* grid = new QGridLayout(block);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    return grid;
+}
+
+QWidget* entryFieldWithButton(QWidget* field, QWidget* button, QWidget* parent)
 {
     auto* pair = new QWidget(parent);
     auto* row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    row->addWidget(edit, 1);
-    row->addWidget(picker);
+    row->addWidget(field, 1);
+    row->addWidget(button);
     return pair;
+}
+
+QWidget* entryDatePair(QLineEdit* edit, DateButton* picker, QWidget* parent)
+{
+    return entryFieldWithButton(edit, picker, parent);
 }
 
 QWidget* entryAmountPair(QLineEdit* edit, QWidget* parent)

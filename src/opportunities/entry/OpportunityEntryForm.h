@@ -9,6 +9,7 @@
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,6 +51,17 @@ void applyOpportunityFieldCaptions(Database& db, const QList<QLabel*>& captions,
                                    const QList<QLabel*>& colons);
 
 // The layout pieces the entry dialogs share.
+// The entry dialogs' page: the heading left in the top row (where the buttons go after it),
+// the rest below.
+struct EntryPage {
+    QVBoxLayout* page = nullptr;
+    QHBoxLayout* top = nullptr;
+};
+EntryPage entryPage(QWidget* dialog, QLabel*& heading, const QString& text);
+// A block of captions and fields in a grid.
+QGridLayout* entryGrid(QWidget* block);
+// A field with its button right beside it.
+QWidget* entryFieldWithButton(QWidget* field, QWidget* button, QWidget* parent);
 // A read-only date edit with its picker beside it.
 QWidget* entryDatePair(QLineEdit* edit, DateButton* picker, QWidget* parent);
 // An amount edit followed by "元".

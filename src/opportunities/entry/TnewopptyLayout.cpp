@@ -19,24 +19,14 @@ void Tnewoppty::buildForm()
 {
     using customerform::captionLabel;
     using customerform::lineEdit;
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(10, 8, 10, 8);
-    page->setSpacing(6);
-
-    auto* top = new QHBoxLayout;
-    Label1 = opportunityHeading(heading(), this);
-    top->addWidget(Label1);
-    top->addStretch(1);
+    const auto [page, top] = entryPage(this, Label1, heading());
     SpeedButton70 = entryButton("SpeedButton70", QStringLiteral("添加"), this, top);
     SpeedButton67 = entryButton("SpeedButton67", QStringLiteral("保存"), this, top);
     SpeedButton65 = entryButton("SpeedButton65", QStringLiteral("关闭"), this, top);
-    page->addLayout(top);
 
     // The customer.
     auto* customer = new QGroupBox(QStringLiteral("客户信息"), this);
-    auto* grid = new QGridLayout(customer);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
+    auto* grid = entryGrid(customer);
     Edit2 = lineEdit(QStringLiteral("Edit2"), customer);
     SpeedButton1 = new QToolButton(customer);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));

@@ -8,19 +8,6 @@ namespace orb {
 
 namespace {
 
-// The column a date kind ranges over; none for the empty kind.
-const char* orderDateColumn(const QString& kind)
-{
-    const QString k = kind.trimmed();
-    if (k == QStringLiteral("回访日期"))
-        return "backdate";
-    if (k == QStringLiteral("创建日期"))
-        return "setdate";
-    if (k == QStringLiteral("回款日期"))
-        return "mbdate";
-    return nullptr;
-}
-
 // The filters of a tab in their order: name, 回款状态, 跟单进程, 地区, then 跟踪人 and the dates
 // (跟踪任务) or the dates and 创建人 (我的订单), then the custom item.
 BoundSql orderFilters(const Dialect& dialect, const OrderQueryInput& in)
@@ -38,7 +25,7 @@ BoundSql orderFilters(const Dialect& dialect, const OrderQueryInput& in)
                            {text.trimmed()});
     };
     auto dates = [&] {
-        const char* column = orderDateColumn(s.dateKind);
+        const char* column = orderDateKindColumn(s.dateKind);
         if (s.dateOn && column)
             appendSql(out, QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(column)),
                            {s.from, s.to});
@@ -76,6 +63,18 @@ BoundSql orderFilters(const Dialect& dialect, const OrderQueryInput& in)
 }
 
 } // namespace
+
+const char* orderDateKindColumn(const QString& kind)
+{
+    const QString k = kind.trimmed();
+    if (k == QStringLiteral("回访日期"))
+        return "backdate";
+    if (k == QStringLiteral("创建日期"))
+        return "setdate";
+    if (k == QStringLiteral("回款日期"))
+        return "mbdate";
+    return nullptr;
+}
 
 const QStringList& orderViewTexts()
 {

@@ -28,6 +28,8 @@ std::optional<OrderView> orderViewFromText(const QString& text);
 
 // The date kinds of the range filter: an empty item, then 回访日期, 创建日期, 回款日期.
 const QStringList& orderDateKindTexts();
+// The column a date kind ranges over; none for the empty kind or any other text.
+const char* orderDateKindColumn(const QString& kind);
 
 // The console's 自定查询项 captions to columns: its fixed captions, then the captions of the
 // user-defined fields d1 … d15; the last match wins. Empty for a caption that names nothing.

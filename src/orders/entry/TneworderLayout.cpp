@@ -53,25 +53,15 @@ void Tneworder::buildForm()
 {
     using customerform::captionLabel;
     using customerform::lineEdit;
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(10, 8, 10, 8);
-    page->setSpacing(6);
-
-    auto* top = new QHBoxLayout;
-    Label1 = opportunityHeading(heading(), this);
-    top->addWidget(Label1);
-    top->addStretch(1);
+    const auto [page, top] = entryPage(this, Label1, heading());
     SpeedButton2 = entryButton("SpeedButton2", QStringLiteral("保存"), this, top);
     SpeedButton7 = entryButton("SpeedButton7", QStringLiteral("添加"), this, top);
     SpeedButton6 = entryButton("SpeedButton6", QStringLiteral("打印"), this, top);
     SpeedButton4 = entryButton("SpeedButton4", QStringLiteral("关闭"), this, top);
-    page->addLayout(top);
 
     // The customer and the order data.
     auto* upper = new QGroupBox(QStringLiteral("订单信息"), this);
-    auto* grid = new QGridLayout(upper);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
+    auto* grid = entryGrid(upper);
     Edit1 = lineEdit(QStringLiteral("Edit1"), upper);
     ComboBox3 = entryComboBox(QStringLiteral("ComboBox3"), upper);
     Edit5 = lineEdit(QStringLiteral("Edit5"), upper);
@@ -153,9 +143,7 @@ void Tneworder::buildForm()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
     auto* brief = new QWidget(PageControl1);
-    auto* briefGrid = new QGridLayout(brief);
-    briefGrid->setHorizontalSpacing(6);
-    briefGrid->setVerticalSpacing(4);
+    auto* briefGrid = entryGrid(brief);
     Memo5 = new QPlainTextEdit(brief);
     Memo5->setObjectName(QStringLiteral("Memo5"));
     Memo5->setFixedHeight(60);

@@ -161,8 +161,12 @@ void AfterSalesPanel::SpeedButton354Click()
 
 void AfterSalesPanel::SpeedButton351Click()
 {
-    if (openDialog_)
-        openDialog_(1);
+    if (!openDialog_)
+        return;
+    openDialog_(1);
+    // A save lists the rep's own records anew in the list.
+    if (list().isOpen())
+        DBGridEh63->setDataModel(&list());
 }
 
 void AfterSalesPanel::SpeedButton352Click()

@@ -8,6 +8,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/IdAllocator.h"
 
+#include <QSqlQuery>
+
 namespace orb {
 
 namespace {
@@ -19,7 +21,8 @@ const char* feedbackDateColumn(const QString& kind)
     return index < 0 ? nullptr : columns[index];
 }
 
-// The written columns in order, with their values; null dates left out.
+} // namespace
+
 QList<std::pair<QString, QVariant>> feedbackColumns(const FeedbackRecord& r)
 {
     QList<std::pair<QString, QVariant>> out = {
@@ -47,8 +50,6 @@ QList<std::pair<QString, QVariant>> feedbackColumns(const FeedbackRecord& r)
             out.append({QLatin1String(column), date});
     return out;
 }
-
-} // namespace
 
 const QStringList& feedbackDateKinds()
 {
@@ -100,6 +101,16 @@ BoundSql feedbackQuery(const Dialect& dialect, const FeedbackQueryInput& in)
     if (in.team && !s.creator.trimmed().isEmpty())
         appendSql(sql, QStringLiteral(" AND setman = ?"), {s.creator.trimmed()});
     return sql;
+}
+
+QStringList feedbackUserNames(Database& db)
+{
+    QSqlQuery rows = db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
+    QStringList names;
+    while (rows.next())
+        if (const QString name = trimmedValue(rows.value(0)); !name.isEmpty())
+            names << name;
+    return names;
 }
 
 QString appendFeedbackProduct(const QString& text, const QString& product)

@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <utility>
 
 namespace orb {
 
@@ -61,6 +64,12 @@ struct FeedbackRecord {
     QString setman;
     QDate setdate;
 };
+
+// The columns a save writes, with their values (trimmed texts); null dates left out.
+QList<std::pair<QString, QVariant>> feedbackColumns(const FeedbackRecord& record);
+
+// Every user, for the handler and creator lists.
+QStringList feedbackUserNames(Database& db);
 
 // The product text after "<<": the chosen product, after a "," when there is text already.
 QString appendFeedbackProduct(const QString& text, const QString& product);

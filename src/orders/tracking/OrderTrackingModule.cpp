@@ -9,7 +9,8 @@ namespace orb {
 void installOrderTracking(Tmain& main, AppContext& context)
 {
     // Every mode works on the current row of its list, which the opener has positioned: the
-    // order console's (Tags 1, 5, 6) or the one-customer order list (Tags 2, 3, 4).
+    // order console's (Tags 1, 5), the one-customer order list (Tags 2, 3, 4) or the feedback's
+    // linked order (Tag 6).
     main.navigator().setDialogOpener(
         QStringLiteral("Torder"), [&main, &context](QWidget* owner, int tag) {
             if (tag < int(OrderMode::Console) || tag > int(OrderMode::AfterSales))

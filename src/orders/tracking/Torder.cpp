@@ -104,6 +104,10 @@ Torder::~Torder() = default;
 
 Dataset& Torder::modeList() const
 {
+    // An after-sales feedback's order comes in a list of its own, so that the order console
+    // keeps the rows it shows.
+    if (mode_ == OrderMode::AfterSales)
+        return context_.dataModule->ADOQuery_feedorder();
     return usesConsoleList(mode_) ? context_.dataModule->ADOQuery5()
                                   : context_.dataModule->ADOQuery27();
 }

@@ -69,7 +69,8 @@ public:
     ~Torder() override;
 
     int Tag() const { return int(mode_); }
-    // The list the mode works on: ADOQuery5 (Tags 1, 5, 6) or ADOQuery27 (Tags 2 to 4).
+    // The list the mode works on: ADOQuery5 (Tags 1, 5), ADOQuery27 (Tags 2 to 4) or the
+    // feedback's order ADOQuery_feedorder (Tag 6).
     Dataset& modeList() const;
     // What the dialogs it opens read: the customer, the order, the full name and the fax.
     OrderDialogContext dialogContext() const;

@@ -81,7 +81,7 @@ public Q_SLOTS:
 const QStringList wrapped = {
     "ADOQuery2", "ADOQuery3", "ADOQuery4", "ADOQuery5", "ADOQuery7", "ADOQuery8",
     "ADOQuery9", "ADOQuery10", "ADOQuery11", "ADOQuery12", "ADOQuery25", "ADOQuery26",
-    "ADOQuery27", "ADOQuery28", "ADOQuery29", "ADOQuery30", "ADOQuery32",
+    "ADOQuery27", "ADOQuery28", "ADOQuery29", "ADOQuery30", "ADOQuery32", "ADOQuery_feedorder",
 };
 
 } // namespace
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(dm.findChildren<Dataset*>().size(), 1);
 
         const QStringList names = orb::TDataModule1::datasetNames();
-        QCOMPARE(names.size(), 53);
+        QCOMPARE(names.size(), 54);
         for (const QString& name : names) {
             Dataset& ds = dm.dataset(name);
             QCOMPARE(&dm.dataset(name), &ds);
@@ -115,7 +115,7 @@ private Q_SLOTS:
                 || name == QLatin1String("ADOQuery5");
             QVERIFY2(ds.fetchInPages() == teamList, qPrintable(name));
         }
-        QCOMPARE(dm.findChildren<Dataset*>().size(), 53);
+        QCOMPARE(dm.findChildren<Dataset*>().size(), 54);
 
         // The scratch queries are local to the services; nothing else is held by another name.
         for (const char* name : {"ADOQuery1", "ADOQuery100", "ADOQuery21", "DataSource2"})

@@ -2,3 +2,4 @@
 # run again on PostgreSQL.
 orbwell_test(orders_feedback SOURCES tst_feedback.cpp LABELS db)
 orbwell_test(orders_aftersales_panel SOURCES tst_aftersales_panel.cpp LABELS db)
+orbwell_test(orders_feedinfo SOURCES tst_feedinfo.cpp LABELS db)

@@ -1,7 +1,9 @@
 // After-sales feedback: the list by view scope, date kind, query item and creator; the insert
-// with its id, order id and empty dates; the update keeping stored dates; "<<".
+// with its id, order id and empty dates; the update keeping stored dates; "<<"; the order
+// picker's list by view scope, date kind and text filters.
 #include "orders/console/tst_order_console_fixture.h"
 #include "orders/service/FeedbackService.h"
+#include "orders/service/OrderSelect.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -14,6 +16,7 @@ using orb::test::customers::count;
 using orb::test::customers::value;
 
 Q_DECLARE_METATYPE(orb::FeedbackSearch)
+Q_DECLARE_METATYPE(orb::OrderSelectSearch)
 
 namespace {
 
@@ -44,19 +47,28 @@ void addFeedbacks(Database& db)
                 QStringLiteral("路由器安装"));
 }
 
-QList<qint64> listed(Database& db, const QString& rep, bool team, const FeedbackSearch& search)
+// The ids a list statement gives for a rep's view, in the statement's order (first column).
+template <typename Input, typename Search>
+QList<qint64> queriedIds(Database& db, const QString& rep, bool team, const Search& search,
+                         BoundSql (*statement)(const Dialect&, const Input&))
 {
-    FeedbackQueryInput input;
+    Input input;
     input.search = search;
     input.rep = rep;
     input.team = team;
     if (team)
         input.scope = GroupScope::ofRep(db, rep);
-    const BoundSql sql = feedbackQuery(db.dialect(), input);
+    const BoundSql sql = statement(db.dialect(), input);
     QSqlQuery rows = db.query(sql.sql, sql.params);
     QList<qint64> ids;
     while (rows.next())
         ids << rows.value(0).toLongLong();
+    return ids;
+}
+
+QList<qint64> listed(Database& db, const QString& rep, bool team, const FeedbackSearch& search)
+{
+    QList<qint64> ids = queriedIds(db, rep, team, search, &feedbackQuery);
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -79,6 +91,22 @@ FeedbackSearch item(const QString& name, const QString& content)
     return s;
 }
 
+// The order picker's list as it comes, newest first.
+QList<qint64> picked(Database& db, const QString& rep, bool team, const OrderSelectSearch& search)
+{
+    return queriedIds(db, rep, team, search, &orderSelectQuery);
+}
+
+OrderSelectSearch orderDates(const char* kind, int fromDays, int toDays)
+{
+    OrderSelectSearch s;
+    s.dateOn = true;
+    s.dateKind = QString::fromUtf8(kind);
+    s.from = consoleToday.addDays(fromDays);
+    s.to = consoleToday.addDays(toDays);
+    return s;
+}
+
 } // namespace
 
 class TestFeedback : public QObject {
@@ -90,6 +118,8 @@ private Q_SLOTS:
     void insert();
     void updateAndRemove();
     void appendProduct();
+    void orderPicker_data();
+    void orderPicker();
 };
 
 void TestFeedback::query_data()
@@ -188,6 +218,57 @@ void TestFeedback::appendProduct()
     text = appendFeedbackProduct(text, QStringLiteral("B"));
     QCOMPARE(text, QStringLiteral("A,B"));
     QCOMPARE(appendFeedbackProduct(text, QStringLiteral(" ")), QStringLiteral("A,B"));
+}
+
+// The orders (see the console fixture), newest first: 5 (today; tracked by 张三, sold by 李四),
+// 3 (tracked by 李四, sold by 张三), 2 and 1 (张三), 4 (王五, group B).
+void TestFeedback::orderPicker_data()
+{
+    QTest::addColumn<QString>("rep");
+    QTest::addColumn<bool>("team");
+    QTest::addColumn<OrderSelectSearch>("search");
+    QTest::addColumn<QList<qint64>>("ids");
+    const auto text = [](const char* customer, const char* orderno) {
+        OrderSelectSearch s;
+        s.customer = QString::fromUtf8(customer);
+        s.orderno = QString::fromUtf8(orderno);
+        return s;
+    };
+    QTest::newRow("personal: tracked or sold") << "张三" << false << OrderSelectSearch{}
+                                               << QList<qint64>{5, 3, 2, 1};
+    QTest::newRow("personal: another rep") << "李四" << false << OrderSelectSearch{}
+                                           << QList<qint64>{5, 3};
+    QTest::newRow("team 全组") << "总经理" << true << OrderSelectSearch{}
+                               << QList<qint64>{5, 3, 2, 1, 4};
+    QTest::newRow("team group A") << "A组经理" << true << OrderSelectSearch{}
+                                  << QList<qint64>{5, 3, 2, 1};
+    QTest::newRow("team group B") << "王五" << true << OrderSelectSearch{} << QList<qint64>{4};
+    QTest::newRow("创建日期 whole days") << "张三" << false << orderDates("创建日期", -16, 0)
+                                         << QList<qint64>{5, 3, 2};
+    QTest::newRow("回访日期 none set") << "张三" << false << orderDates("回访日期", -30, 0)
+                                       << QList<qint64>{};
+    QTest::newRow("empty kind: no dates") << "张三" << false << orderDates("", -1, 0)
+                                          << QList<qint64>{5, 3, 2, 1};
+    QTest::newRow("dates off") << "张三" << false
+        << [] { OrderSelectSearch s = orderDates("创建日期", -1, 0); s.dateOn = false; return s; }()
+        << QList<qint64>{5, 3, 2, 1};
+    QTest::newRow("customer with a quote") << "张三" << false << text("O'Br", "")
+                                           << QList<qint64>{1};
+    QTest::newRow("_ is a character") << "总经理" << true << text("_", "") << QList<qint64>{};
+    QTest::newRow("order number") << "总经理" << true << text("", "DD-3") << QList<qint64>{3};
+    QTest::newRow("% in the order number") << "总经理" << true << text("", "D%3")
+                                           << QList<qint64>{};
+}
+
+void TestFeedback::orderPicker()
+{
+    QFETCH(QString, rep);
+    QFETCH(bool, team);
+    QFETCH(OrderSelectSearch, search);
+    QFETCH(QList<qint64>, ids);
+    TestDatabase database;
+    addConsoleCompany(database.db());
+    QCOMPARE(picked(database.db(), rep, team, search), ids);
 }
 
 QTEST_GUILESS_MAIN(TestFeedback)

@@ -196,7 +196,7 @@ void TestOrderTracking::savingKeepsTheHistory()
 
 void TestOrderTracking::afterSalesMode()
 {
-    openOrders(module_->ADOQuery5(), 7);
+    openOrders(module_->ADOQuery_feedorder(), 7);
     Torder w(context(), OrderMode::AfterSales);
     w.show();
     QVERIFY(!w.SpeedButton2->isEnabled());
@@ -297,7 +297,7 @@ void TestOrderTracking::reminderDateShownAgain()
 void TestOrderTracking::printing()
 {
     customers::addUser(db(), customers::UserRow{1, QStringLiteral("张三"), {QStringLiteral("print9")}});
-    openOrders(module_->ADOQuery5(), 7);
+    openOrders(module_->ADOQuery_feedorder(), 7);
     TorderContext c = context();
     c.session.setRights({QStringLiteral("print9")});
     QList<qint64> printed;
