@@ -1365,32 +1365,41 @@ void registerCases(QList<Case>& cases)
     }
 
     // The feedback dialog's order picker: the orders of the rep's scope created this month, as it
-    // opens, into its own list.
+    // opens, and the team's all with the date switch off, into the picker's own list.
     {
-        static const auto pickerList = [](Fixture& f, bool team) {
+        struct PickerCase {
+            const char* name;
+            bool team;
+            bool dateOn;
+        };
+        static const auto pickerList = [](Fixture& f, const PickerCase& c) {
             OrderSelectInput in;
             in.rep = f.rep;
-            in.team = team;
+            in.team = c.team;
             in.scope = GroupScope::ofRep(f.db, in.rep);
-            in.search.dateOn = true;
+            in.search.dateOn = c.dateOn;
             in.search.dateKind = QStringLiteral("创建日期");
             in.search.from = QDate(referenceDay().year(), referenceDay().month(), 1);
             in.search.to = referenceDay();
             return orderSelectQuery(f.db.dialect(), in);
         };
-        for (const bool team : {false, true}) {
-            add({team ? QStringLiteral("order picker: team, 创建日期 this month → Dataset")
-                      : QStringLiteral("order picker: personal, 创建日期 this month → Dataset"),
-                 [team](Fixture& f) {
-                     const BoundSql list = pickerList(f, team);
+        static const PickerCase pickerCases[] = {
+            {"order picker: personal, 创建日期 this month → Dataset", false, true},
+            {"order picker: team, 创建日期 this month → Dataset", true, true},
+            {"order picker: team, every date → Dataset", true, false},
+        };
+        for (const PickerCase& c : pickerCases) {
+            add({QString::fromUtf8(c.name),
+                 [c](Fixture& f) {
+                     const BoundSql list = pickerList(f, c);
                      Dataset ds(&f.db, QStringLiteral("ADOQuery_orderselect"));
                      ds.setTable(QStringLiteral("orders"));
                      ds.setFetchInPages(true);
                      ds.open(list.sql, list.params);
                      return qint64(ds.count());
                  },
-                 [team](Fixture& f) { return bareList(f, pickerList(f, team)); },
-                 team ? Budget{2, 150, 0} : Budget{0, 20, 0}});
+                 [c](Fixture& f) { return bareList(f, pickerList(f, c)); },
+                 c.team ? Budget{2, 150, 0} : Budget{0, 20, 0}});
         }
     }
 }
