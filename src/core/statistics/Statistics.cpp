@@ -35,14 +35,18 @@ Names namesOf(const StatisticsRun& run)
                                                                   : run.measureTable);
     n.measureColumn = requireIdentifier(run.measureColumn.isEmpty() ? run.keyColumn
                                                                     : run.measureColumn);
-    if (run.measure.kind == StatisticsMeasure::Kind::Sum)
-        n.measure = QStringLiteral("sum(%1)").arg(requireIdentifier(run.measure.column));
-    else
-        n.measure = QStringLiteral("count(*)");
+    n.measure = Statistics::measureExpression(run.measure);
     return n;
 }
 
 } // namespace
+
+QString Statistics::measureExpression(const StatisticsMeasure& measure)
+{
+    if (measure.kind == StatisticsMeasure::Kind::Sum)
+        return QStringLiteral("sum(%1)").arg(requireIdentifier(measure.column));
+    return QStringLiteral("count(*)");
+}
 
 // Text keys are trimmed on both sides so that values differing only in blanks make one group,
 // and they are matched trimmed too.

@@ -74,6 +74,10 @@ public:
     // are bound to. The dataset is closed first and stays closed when a statement fails.
     void run(const StatisticsRun& run, Dataset& result);
 
+    // count(*) or sum(<column>); throws std::invalid_argument for a column that is not a plain
+    // identifier.
+    static QString measureExpression(const StatisticsMeasure& measure);
+
     // The key as `flb` holds it, from a column (or table.column) of the caller's fixed tables:
     // the trimmed text, or the day as yyyy-MM-dd. Rows without a value give NULL or ''.
     static QString keyExpression(const Database& db, StatisticsRun::KeyKind kind,

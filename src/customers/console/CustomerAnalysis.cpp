@@ -1,5 +1,6 @@
 #include "customers/console/CustomerAnalysis.h"
 
+#include "core/baseinfo/ConsoleStatements.h"
 #include "customers/console/CustomerConsoleQuery.h"
 #include "customers/records/CustomerService.h"
 #include "platform/TextList.h"
@@ -11,12 +12,6 @@ namespace orb {
 namespace {
 
 using Key = StatisticsRun::KeyKind;
-
-void append(BoundSql& to, const BoundSql& part)
-{
-    to.sql += part.sql;
-    to.params += part.params;
-}
 
 const char* dateColumn(AnalysisDateKind kind)
 {
@@ -151,30 +146,30 @@ std::optional<BoundSql> CustomerAnalysis::scopeCondition(const CustomerAnalysisF
         out = {QStringLiteral(" AND nowman = ?"),
                {filter.pool == AnalysisPool::Shared ? poolText(CustomerPool::Shared)
                                                     : poolText(CustomerPool::Reserve)}};
-        append(out, dates);
-        append(out, step);
-        append(out, follow);
+        appendSql(out, dates);
+        appendSql(out, step);
+        appendSql(out, follow);
         return out;
     }
     const QString view = session_.viewScope();
     if (view == QStringLiteral("1")) {
         // The rep box does not count here: the rep column is the current rep.
         out = {QStringLiteral(" AND %1 = ?").arg(reps), {session_.currentRep()}};
-        append(out, dates);
-        append(out, step);
-        append(out, follow);
+        appendSql(out, dates);
+        appendSql(out, step);
+        appendSql(out, follow);
         return out;
     }
     if (view != QStringLiteral("2"))
         return std::nullopt;
     const BoundSql group = GroupScope::ofRep(db_, session_.currentRep()).repCondition(reps);
     if (!group.sql.isEmpty())
-        append(out, {QStringLiteral(" AND ") + group.sql, group.params});
-    append(out, dates);
-    append(out, step);
+        appendSql(out, {QStringLiteral(" AND ") + group.sql, group.params});
+    appendSql(out, dates);
+    appendSql(out, step);
     if (!filter.rep.trimmed().isEmpty())
-        append(out, {QStringLiteral(" AND %1 = ?").arg(reps), {filter.rep.trimmed()}});
-    append(out, follow);
+        appendSql(out, {QStringLiteral(" AND %1 = ?").arg(reps), {filter.rep.trimmed()}});
+    appendSql(out, follow);
     return out;
 }
 
@@ -210,7 +205,7 @@ std::optional<qint64> CustomerAnalysis::run(const QString& caption,
     if (!scope)
         return std::nullopt;
     Statistics(db_).run(statisticsRun(g, filter, *scope), result);
-    return emptyCount(caption, filter);
+    return emptyCountIn(g, *scope);
 }
 
 std::optional<qint64> CustomerAnalysis::emptyCount(const QString& caption,
@@ -220,9 +215,14 @@ std::optional<qint64> CustomerAnalysis::emptyCount(const QString& caption,
     const std::optional<BoundSql> scope = scopeCondition(filter);
     if (!scope)
         return std::nullopt;
+    return emptyCountIn(g, *scope);
+}
+
+qint64 CustomerAnalysis::emptyCountIn(const AnalysisGrouping& g, const BoundSql& scope)
+{
     BoundSql sql = keyCondition(g, {});
     sql.sql.prepend(QStringLiteral("SELECT count(*) FROM customer WHERE "));
-    append(sql, *scope);
+    appendSql(sql, scope);
     return db_.scalar(sql.sql, sql.params).toLongLong();
 }
 
@@ -237,7 +237,7 @@ std::optional<BoundSql> CustomerAnalysis::drillDown(const QString& caption,
     BoundSql sql = keyCondition(g, key);
     sql.sql.prepend(QStringLiteral("SELECT ") + CustomerConsoleQuery::columns().join(QLatin1Char(','))
                     + QStringLiteral(" FROM customer WHERE "));
-    append(sql, *scope);
+    appendSql(sql, *scope);
     sql.sql += QStringLiteral(" ORDER BY custID");
     return sql;
 }

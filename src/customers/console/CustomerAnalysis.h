@@ -98,6 +98,7 @@ public:
 
 private:
     BoundSql keyCondition(const AnalysisGrouping& grouping, const QString& key) const;
+    qint64 emptyCountIn(const AnalysisGrouping& grouping, const BoundSql& scope);
 
     Database& db_;
     const Session& session_;

@@ -31,6 +31,7 @@ Torderselect::Torderselect(const FeedbackDialogContext& context, QWidget* parent
     // A team's orders are many: read a page at a time.
     orders_->setFetchInPages(true);
     buildForm();
+    DBGridEh36->setDataModel(orders_);
     connect(SpeedButton1, &QToolButton::clicked, this, &Torderselect::SpeedButton1Click);
     connect(DBGridEh36, &DataGrid::doubleClicked, this, &Torderselect::DBGridEh36DblClick);
 }
@@ -128,7 +129,6 @@ void Torderselect::SpeedButton1Click()
         const BoundSql sql = orderSelectQuery(context_.db->dialect(), in);
         orders_->close();
         orders_->open(sql.sql, sql.params);
-        DBGridEh36->setDataModel(orders_);
     } catch (const std::exception& e) {
         reportError(this, e);
     }

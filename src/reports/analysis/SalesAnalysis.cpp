@@ -238,22 +238,18 @@ std::optional<QVariant> SalesAnalysis::run(const SalesAnalysisFilter& filter, Da
     const std::optional<BoundSql> scope = scopeCondition(filter);
     if (!scope)
         return std::nullopt;
-    Statistics(db_).run(statisticsRun(filter, *scope), result);
-    return emptyValue(filter);
+    const StatisticsRun statistics = statisticsRun(filter, *scope);
+    Statistics(db_).run(statistics, result);
+    return emptyValue(grouping(filter.grouping), statistics);
 }
 
-std::optional<QVariant> SalesAnalysis::emptyValue(const SalesAnalysisFilter& filter)
+// The run's measure over the rows without a key, under the run's own conditions.
+QVariant SalesAnalysis::emptyValue(const SalesGrouping& g, const StatisticsRun& run) const
 {
-    const std::optional<BoundSql> scope = scopeCondition(filter);
-    if (!scope)
-        return std::nullopt;
-    const SalesGrouping g = grouping(filter.grouping);
-    const StatisticsRun run = statisticsRun(filter, *scope);
-    const QString measure = run.measure.kind == StatisticsMeasure::Kind::Count
-        ? QStringLiteral("count(*)")
-        : QStringLiteral("sum(%1)").arg(run.measure.column);
     BoundSql sql = keyCondition(g, {});
-    sql.sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(measure, run.keyTable) + sql.sql;
+    sql.sql = QStringLiteral("SELECT %1 FROM %2 WHERE ")
+                  .arg(Statistics::measureExpression(run.measure), run.keyTable)
+        + sql.sql;
     appendSql(sql, run.measureCondition);
     return db_.scalar(sql.sql, sql.params);
 }

@@ -103,7 +103,6 @@ public:
     // Runs into `result` and returns the empty-value measure (null when a sum finds no rows).
     // Without a view scope nothing runs and nothing is returned.
     std::optional<QVariant> run(const SalesAnalysisFilter& filter, Dataset& result);
-    std::optional<QVariant> emptyValue(const SalesAnalysisFilter& filter);
 
     // Throws NoLineDetail for a product-line grouping, whose figures have no records to list.
     void requireDetail(const SalesAnalysisFilter& filter) const;
@@ -118,6 +117,7 @@ public:
 private:
     QString measureOf(const SalesAnalysisFilter& filter, const SalesGrouping& g) const;
     BoundSql keyCondition(const SalesGrouping& g, const QString& key) const;
+    QVariant emptyValue(const SalesGrouping& g, const StatisticsRun& run) const;
     BoundSql datePart(const SalesAnalysisFilter& filter) const;
     QString repColumn(const SalesAnalysisFilter& filter) const;
 

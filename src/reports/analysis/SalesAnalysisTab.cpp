@@ -133,9 +133,9 @@ void SalesAnalysisTab::dateKindChange()
 
 void SalesAnalysisTab::startClick()
 {
-    const BusyCaption busy(&main_, CustomerAnalysisTab::analysingCaption());
     if (!radio->isChecked())
         return;
+    const BusyCaption busy(&main_, CustomerAnalysisTab::analysingCaption());
     try {
         Database* db = context_.database();
         if (!db)
