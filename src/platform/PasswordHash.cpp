@@ -17,14 +17,17 @@ void ensureSodium()
 
 } // namespace
 
-QString PasswordHash::hash(const QString& password)
+QString PasswordHash::hash(const QString& password, Cost cost)
 {
     ensureSodium();
     const QByteArray utf8 = password.toUtf8();
+    const bool interactive = cost == Cost::Interactive;
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                          interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE
+                                      : crypto_pwhash_OPSLIMIT_MIN,
+                          interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE
+                                      : crypto_pwhash_MEMLIMIT_MIN)
         != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return QString::fromLatin1(out);

@@ -8,8 +8,13 @@ namespace orb {
 // program, never in SQL.
 class PasswordHash {
 public:
+    // How much time and memory a hash costs. The program hashes at Interactive; Minimum is for
+    // fixtures that make many users. The stored string names its own limits, so verify()
+    // follows whichever was used.
+    enum class Cost { Interactive, Minimum };
+
     // A new salted hash of the password (ASCII, self-describing, fits a text column).
-    static QString hash(const QString& password);
+    static QString hash(const QString& password, Cost cost = Cost::Interactive);
     // True when the password is the one the stored hash was made from. A stored value that is
     // not a hash of ours never matches.
     static bool verify(const QString& storedHash, const QString& password);

@@ -28,6 +28,19 @@ private Q_SLOTS:
         QVERIFY(PasswordHash::verify(b, QStringLiteral("abc")));
     }
 
+    // The stored string names the limits it was made with: the program's hashes carry the
+    // interactive limits (m=65536 KiB, t=2), the fixtures' cheap ones the smallest (m=8 KiB,
+    // t=1), and both verify the same way.
+    void theCostIsWrittenIntoTheHash()
+    {
+        const QString program = PasswordHash::hash(QStringLiteral("abc"));
+        const QString cheap = PasswordHash::hash(QStringLiteral("abc"), PasswordHash::Cost::Minimum);
+        QVERIFY2(program.contains(QStringLiteral("$m=65536,t=2,")), qPrintable(program));
+        QVERIFY2(cheap.contains(QStringLiteral("$m=8,t=1,")), qPrintable(cheap));
+        QVERIFY(PasswordHash::verify(cheap, QStringLiteral("abc")));
+        QVERIFY(!PasswordHash::verify(cheap, QStringLiteral("abd")));
+    }
+
     void valuesThatAreNotHashesNeverMatch_data()
     {
         QTest::addColumn<QString>("stored");

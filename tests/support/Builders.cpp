@@ -12,6 +12,11 @@ QStringList allRights()
     return rightColumns();
 }
 
+QString fixturePasswordHash(const QString& password)
+{
+    return PasswordHash::hash(password, PasswordHash::Cost::Minimum);
+}
+
 qint64 addRow(Database& db, const QString& table, const QVariantMap& values)
 {
     const QString key = db.keyColumn(table);
@@ -49,7 +54,7 @@ qint64 addUser(Database& db, const UserRow& user)
 {
     QVariantMap row = user.more;
     row.insert(QStringLiteral("username"), user.username);
-    row.insert(QStringLiteral("password"), PasswordHash::hash(user.password));
+    row.insert(QStringLiteral("password"), fixturePasswordHash(user.password));
     row.insert(QStringLiteral("xsdb"), user.rep.isEmpty() ? user.username : user.rep);
     row.insert(QStringLiteral("add1"), user.add1);
     row.insert(QStringLiteral("add2"), user.add2);

@@ -15,8 +15,13 @@ namespace orb::test {
 // Every right column of users.
 QStringList allRights();
 
-// A user with a password (stored as the program stores it, a hash), a rep name and the given
-// rights (none by default). The rep name defaults to the user name.
+// The stored form of a password for users that fixtures make: a hash at the smallest cost, which
+// the login accepts as it accepts the program's own. It takes a millisecond where the program's
+// cost is a fifth of a second, which every login of the suite would pay again.
+QString fixturePasswordHash(const QString& password);
+
+// A user with a password (stored as a hash, see above), a rep name and the given rights (none by
+// default). The rep name defaults to the user name.
 struct UserRow {
     QString username;
     QString password;

@@ -1,9 +1,13 @@
 #include "support/TestDatabase.h"
 
 #include "core/data/AppDatabase.h"
+#include "core/schema/Schema.h"
+#include "core/schema/SchemaTables.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
 
 namespace orb::test {
@@ -67,6 +71,71 @@ Database& admin()
     return *slot;
 }
 
+// Makes database `name` on the test server as a copy of `templateName`. Copying the files is many
+// times faster than the WAL-logged copy for a database this small; servers before 15 know only
+// the copy and not the option.
+void createDatabase(const QString& name, const QString& templateName)
+{
+    const QString create = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8'")
+                               .arg(name, templateName);
+    try {
+        admin().exec(create + QStringLiteral(" STRATEGY = FILE_COPY"));
+    } catch (const DbError&) {
+        admin().exec(create);
+    }
+}
+
+// The database every Content::Program database of the run is copied from: the program's tables
+// and first rows, installed once for all test processes instead of once per test object. Its
+// name carries a digest of the schema, so a changed schema gets a template of its own.
+QString programTemplate()
+{
+    static QString made;
+    if (!made.isEmpty())
+        return made;
+
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    for (const QString& statement : schemaDdl(SqlEngine::PostgreSQL))
+        digest.addData(statement.toUtf8());
+    for (const schema::InitialRow& row : schema::initialRows()) {
+        digest.addData(row.table.toUtf8());
+        for (const auto& [column, value] : row.values) {
+            digest.addData(column.toUtf8());
+            digest.addData(QByteArray(1, '\0'));
+            digest.addData(value.toString().toUtf8());
+            digest.addData(QByteArray(1, '\0'));
+        }
+    }
+    const QString name =
+        QStringLiteral("orbwell_template_") + QString::fromLatin1(digest.result().toHex().left(16));
+
+    // Test processes start side by side: the first one makes the template, the others wait on
+    // the lock and then find it there.
+    Database& server = admin();
+    const QString lockKey = QStringLiteral("hashtext('orbwell test template')");
+    server.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(lockKey));
+    const auto unlock = qScopeGuard([&server, &lockKey] {
+        server.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(lockKey));
+    });
+    const bool exists =
+        server.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {name})
+            .toLongLong()
+        > 0;
+    if (!exists) {
+        // Made under another name and renamed when complete: a run that dies half-way leaves
+        // nothing that a later run would copy.
+        const QString building = name + QStringLiteral("_new");
+        server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+        createDatabase(building, QStringLiteral("template0"));
+        ConnectionSettings settings = TestDatabase::serverSettings();
+        settings.name = building;
+        openAppDatabase(settings).reset();
+        server.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
+    }
+    made = name;
+    return made;
+}
+
 } // namespace
 
 bool TestDatabase::usesPostgres()
@@ -96,18 +165,9 @@ TestDatabase::TestDatabase(Content content, const QString& sqliteFile)
         createdDatabase_ = QStringLiteral("orbwell_t%1_%2")
                                .arg(QCoreApplication::applicationPid())
                                .arg(QRandomGenerator::global()->bounded(1u << 30));
-        {
-            const QString create =
-                QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
-                    .arg(createdDatabase_);
-            // Copying the files is many times faster than the WAL-logged copy for a database
-            // this small; servers before 15 know only the copy and not the option.
-            try {
-                admin().exec(create + QStringLiteral(" STRATEGY = FILE_COPY"));
-            } catch (const DbError&) {
-                admin().exec(create);
-            }
-        }
+        createDatabase(createdDatabase_, content_ == Content::Program
+                                             ? programTemplate()
+                                             : QStringLiteral("template0"));
         settings_ = server;
         settings_.name = createdDatabase_;
     } else {

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/MessageBox.h"
+#include "support/Builders.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -21,6 +22,7 @@ using orb::RenameRefused;
 using orb::RepColumn;
 using orb::UserRename;
 using orb::test::TestDatabase;
+using orb::test::fixturePasswordHash;
 using orb::test::TestEnvironment;
 
 namespace {
@@ -31,12 +33,8 @@ const QString otherRep = QStringLiteral("李四");
 void addUser(Database& db, int id, const QString& userName, const QString& rep,
              const QString& password)
 {
-    // Hashing is slow on purpose: one hash per password text for the whole run.
-    static QHash<QString, QString> hashes;
-    if (!hashes.contains(password))
-        hashes.insert(password, PasswordHash::hash(password));
     db.exec(QStringLiteral("INSERT INTO users (userID, username, xsdb, password) VALUES (?, ?, ?, ?)"),
-            {id, userName, rep, hashes.value(password)});
+            {id, userName, rep, fixturePasswordHash(password)});
 }
 
 // Two users, and for every rep column one record of each of them: the record with key

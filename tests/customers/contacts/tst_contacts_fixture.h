@@ -2,7 +2,6 @@
 
 #include "customers/contacts/ContactService.h"
 #include "customers/tst_customers_fixture.h"
-#include "platform/PasswordHash.h"
 #include "platform/db/TruthValue.h"
 #include "support/Builders.h"
 
@@ -71,7 +70,7 @@ inline void addCompanyUsers(Database& db, const QString& zhangLookup,
 inline void enableLogin(Database& db, const QString& user)
 {
     db.exec(QStringLiteral("UPDATE users SET password = ? WHERE username = ?"),
-            {PasswordHash::hash(QStringLiteral("secret")), user});
+            {fixturePasswordHash(QStringLiteral("secret")), user});
 }
 
 inline void addCompanyCustomer(Database& db, qint64 id, const char* namefull, const char* nameshort,
