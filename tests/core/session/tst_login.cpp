@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/WithoutWriteRights.h"
 
@@ -38,6 +39,8 @@
 using orb::ListSource;
 using orb::MessageBox;
 using orb::test::addOption;
+using orb::test::items;
+using orb::test::lastMessage;
 using orb::test::addRow;
 using orb::test::addUser;
 using orb::test::allRights;
@@ -72,10 +75,6 @@ public:
         main().SpeedButton100->click();
     }
 
-    QString lastMessage() const
-    {
-        return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
-    }
 
     bool atLoginPanel() { return main().ScrollBox27->isVisible() && !gui_->context().session().loggedIn(); }
 
@@ -83,13 +82,6 @@ private:
     std::unique_ptr<GuiTestBase> gui_;
 };
 
-QStringList items(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
 
 // The captions a window is given, and those it still had when the event loop next turned (what
 // a user can have seen drawn).
@@ -184,7 +176,7 @@ private Q_SLOTS:
         f.typeAndClick(name, password);
         orb::Tmain& main = f.main();
         if (!accepted) {
-            QCOMPARE(f.lastMessage(), orb::wrongInputMessage());
+            QCOMPARE(lastMessage(), orb::wrongInputMessage());
             QVERIFY(f.atLoginPanel());
             QCOMPARE(main.windowTitle(), orb::Tmain::title());
             QCOMPARE(main.Edit10->text(), name); // the typed values stay
@@ -247,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(f.atLoginPanel());
         orb::FirstAdminPanel* panel = f.main().firstAdminPanel();
         if (usersExist) {
-            QCOMPARE(f.lastMessage(), orb::wrongInputMessage());
+            QCOMPARE(lastMessage(), orb::wrongInputMessage());
             QVERIFY(!panel->isVisible());
             QCOMPARE(f.main().windowTitle(), orb::Tmain::title());
         } else {
@@ -298,8 +290,8 @@ private Q_SLOTS:
 
         f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
         QCOMPARE(MessageBox::shown().size(), 1);
-        const QStringList lines = f.lastMessage().split(QLatin1Char('\n'));
-        QVERIFY2(lines.size() >= 3, qPrintable(f.lastMessage()));
+        const QStringList lines = lastMessage().split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() >= 3, qPrintable(lastMessage()));
         QCOMPARE(lines.at(0), orb::connectionFailedMessage());
         QCOMPARE(lines.at(1), cause);
         QVERIFY(!lines.at(2).isEmpty()); // the engine's own words follow
@@ -339,7 +331,7 @@ private Q_SLOTS:
         {
             orb::test::WithoutWriteRights reader({f.gui().environment().root(), folder.path()});
             f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
-            QVERIFY2(f.gui().context().session().loggedIn(), qPrintable(f.lastMessage()));
+            QVERIFY2(f.gui().context().session().loggedIn(), qPrintable(lastMessage()));
             MessageBox::clearShown();
 
             orb::OptionItemsPage& page = *f.gui().modules().baseInfo->optionPage();
@@ -349,7 +341,7 @@ private Q_SLOTS:
             page.SpeedButton_itemsave->click();
         }
         QCOMPARE(MessageBox::shown().size(), 1);
-        const QStringList lines = f.lastMessage().split(QLatin1Char('\n'));
+        const QStringList lines = lastMessage().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0), QStringLiteral("数据库文件是只读的，无法保存。"));
         QVERIFY(!lines.at(1).isEmpty());
@@ -556,11 +548,11 @@ private Q_SLOTS:
         panel->Edit_adminPass->setText(QStringLiteral("Pw-1"));
         panel->Edit_adminPass2->setText(QStringLiteral("Pw-2"));
         panel->SpeedButton_admin->click();
-        QCOMPARE(f.lastMessage(), orb::firstAdminMismatchMessage());
+        QCOMPARE(lastMessage(), orb::firstAdminMismatchMessage());
         panel->Edit_adminRep->clear();
         panel->Edit_adminPass2->setText(QStringLiteral("Pw-1"));
         panel->SpeedButton_admin->click();
-        QCOMPARE(f.lastMessage(), orb::firstAdminEmptyFieldsMessage());
+        QCOMPARE(lastMessage(), orb::firstAdminEmptyFieldsMessage());
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 0);
 
         panel->Edit_adminRep->setText(QStringLiteral("老板"));
@@ -610,14 +602,14 @@ private Q_SLOTS:
         panel->Edit_adminPass->setText(QStringLiteral("pw2"));
         panel->Edit_adminPass2->setText(QStringLiteral("pw2"));
         panel->SpeedButton_admin->click();
-        QCOMPARE(f.lastMessage(), orb::firstAdminNotEmptyMessage());
+        QCOMPARE(lastMessage(), orb::firstAdminNotEmptyMessage());
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 1);
         QVERIFY(!panel->isVisible());
         QVERIFY(f.main().ScrollBox27->findChild<QWidget*>(QStringLiteral("Panel_login"))->isVisible());
         QVERIFY(f.atLoginPanel());
         // With users in the table, a login never offers it again.
         f.typeAndClick(QStringLiteral("boss"), QStringLiteral("x"));
-        QCOMPARE(f.lastMessage(), orb::wrongInputMessage());
+        QCOMPARE(lastMessage(), orb::wrongInputMessage());
         QVERIFY(!panel->isVisible());
     }
 };

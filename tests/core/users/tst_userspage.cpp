@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
 
@@ -27,6 +28,7 @@
 using orb::MessageBox;
 using orb::UsersPage;
 using orb::test::addOption;
+using orb::test::lastMessage;
 using orb::test::addUser;
 using orb::test::allRights;
 using orb::test::type;
@@ -99,10 +101,6 @@ public:
         return db().scalar(QStringLiteral("SELECT %1 FROM users WHERE userID = ?").arg(column),
                            {userId});
     }
-    QString lastMessage() const
-    {
-        return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
-    }
 
     bool loggedIn = false;
     qint64 liId = 0;
@@ -170,7 +168,7 @@ private Q_SLOTS:
         const QString oldHash = f.stored(f.liId, QStringLiteral("password")).toString();
         f.page->rightBoxes.value(QStringLiteral("print1"))->click();
         f.page->saveClick();
-        QCOMPARE(f.lastMessage(), orb::UsersPage::saveMessage());
+        QCOMPARE(lastMessage(), orb::UsersPage::saveMessage());
         QVERIFY(orb::toBool(f.stored(f.liId, QStringLiteral("print1"))));
         // An empty password field keeps the password.
         QCOMPARE(f.stored(f.liId, QStringLiteral("password")).toString(), oldHash);
@@ -178,7 +176,7 @@ private Q_SLOTS:
         // 保存 without a change still saves and says so.
         MessageBox::clearShown();
         f.page->saveClick();
-        QCOMPARE(f.lastMessage(), orb::UsersPage::saveMessage());
+        QCOMPARE(lastMessage(), orb::UsersPage::saveMessage());
     }
 
     // 添加 stores nothing: the new user exists on the page until 保存 with a name, a rep name
@@ -204,19 +202,19 @@ private Q_SLOTS:
 
         // 保存 without a name (nor a rep name, nor a password) stores nothing.
         f.page->SpeedButton_usersave->click();
-        QCOMPARE(f.lastMessage(), orb::newUserIncompleteMessage());
+        QCOMPARE(lastMessage(), orb::newUserIncompleteMessage());
         QCOMPARE(f.users(), before);
         type(f.page->DBEdit_xsdb, QStringLiteral("赵六"));
         type(f.page->Edit_password, QStringLiteral("zhao-pw"));
         f.page->SpeedButton_usersave->click();
-        QCOMPARE(f.lastMessage(), orb::newUserIncompleteMessage());
+        QCOMPARE(lastMessage(), orb::newUserIncompleteMessage());
         QCOMPARE(f.users(), before);
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE username IS NULL "
                                               "OR username = ''")).toInt(), 0);
 
         type(f.page->DBEdit_username, QStringLiteral("zhao"));
         f.page->SpeedButton_usersave->click();
-        QCOMPARE(f.lastMessage(), orb::UsersPage::saveMessage());
+        QCOMPARE(lastMessage(), orb::UsersPage::saveMessage());
         QCOMPARE(f.users(), before + 1);
         const qint64 id = f.db().scalar(QStringLiteral("SELECT userID FROM users WHERE username = ?"),
                                         {QStringLiteral("zhao")}).toLongLong();
@@ -249,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(f.select(f.liId)); // not the lowest userID
         const int before = f.users();
         f.page->SpeedButton_usercopy->click();
-        QCOMPARE(f.lastMessage(), orb::UsersPage::copiedMessage());
+        QCOMPARE(lastMessage(), orb::UsersPage::copiedMessage());
         QCOMPARE(f.users(), before);
         QVERIFY(f.page->DBEdit_username->text().isEmpty());
         QVERIFY(f.page->DBEdit_xsdb->text().isEmpty());
@@ -259,12 +257,12 @@ private Q_SLOTS:
         type(f.page->DBEdit_username, QStringLiteral("sun"));
         type(f.page->DBEdit_xsdb, QStringLiteral("孙七"));
         f.page->saveClick(); // no password
-        QCOMPARE(f.lastMessage(), orb::newUserIncompleteMessage());
+        QCOMPARE(lastMessage(), orb::newUserIncompleteMessage());
         QCOMPARE(f.users(), before);
 
         type(f.page->Edit_password, QStringLiteral("sun-pw"));
         f.page->saveClick();
-        QCOMPARE(f.lastMessage(), orb::UsersPage::saveMessage());
+        QCOMPARE(lastMessage(), orb::UsersPage::saveMessage());
         QCOMPARE(f.users(), before + 1);
         const qint64 id = f.db().scalar(QStringLiteral("SELECT userID FROM users WHERE username = ?"),
                                         {QStringLiteral("sun")}).toLongLong();
@@ -289,7 +287,7 @@ private Q_SLOTS:
         f.page->copyClick();
         type(f.page->Edit_password, QStringLiteral("pw"));
         f.page->saveClick();
-        QCOMPARE(f.lastMessage(), orb::newUserIncompleteMessage());
+        QCOMPARE(lastMessage(), orb::newUserIncompleteMessage());
         // Thrown away with 删除, it never existed.
         const int before = f.users();
         MessageBox::queueAnswer(MessageBox::Answer::Yes);
@@ -325,7 +323,7 @@ private Q_SLOTS:
         f.page->SpeedButton_userdelete->click();
         QCOMPARE(f.users(), deleted ? before - 1 : before);
         if (!message.isEmpty()) {
-            QCOMPARE(f.lastMessage(), message);
+            QCOMPARE(lastMessage(), message);
         } else {
             QCOMPARE(MessageBox::shown().last().text, orb::UsersPage::deleteQuestion());
             QCOMPARE(MessageBox::shown().last().caption, orb::UsersPage::deleteCaption());

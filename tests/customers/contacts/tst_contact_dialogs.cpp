@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/UserInput.h"
@@ -38,18 +39,7 @@ using namespace orb::test::contacts;
 
 namespace {
 
-QString lastMessage()
-{
-    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
-}
 
-QStringList items(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
 
 class FakeDetailWindow : public CustomerDetailSink {
 public:

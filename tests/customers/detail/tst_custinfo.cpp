@@ -21,6 +21,7 @@
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
 
@@ -45,10 +46,6 @@ using namespace orb::test::contacts;
 
 namespace {
 
-QString lastMessage()
-{
-    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
-}
 
 // Runs `open`; a detail window it shows modally is inspected by `look` and closed. Returns how
 // many windows were shown.

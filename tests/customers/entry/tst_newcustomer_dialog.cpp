@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/UserInput.h"
@@ -41,10 +42,6 @@ namespace {
 
 const QDate today(2024, 5, 6);
 
-QString lastMessage()
-{
-    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
-}
 
 } // namespace
 

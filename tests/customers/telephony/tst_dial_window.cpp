@@ -10,6 +10,7 @@
 #include "platform/telephony/ModemLine.h"
 #include "platform/ui/MessageBox.h"
 #include "support/PtyModem.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -69,10 +70,6 @@ bool ready(const TfrmTAPICall& window)
         && !window.Timer1->isActive();
 }
 
-QString lastMessage()
-{
-    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
-}
 
 } // namespace
 

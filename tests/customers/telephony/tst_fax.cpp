@@ -8,6 +8,7 @@
 #include "platform/fax/FaxSender.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "support/Shown.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -89,10 +90,6 @@ struct FaxFixture {
         form.SpeedButton6->click();
     }
 
-    static QString lastMessage()
-    {
-        return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
-    }
 };
 
 } // namespace
@@ -114,11 +111,11 @@ void TestFax::refusals()
     Tfaxform form(2, QStringLiteral("北京华信科技有限公司"), QStringLiteral("010-62345678"));
     f.send(form, QStringLiteral("12345"), QStringLiteral("  "), std::nullopt);
     QCOMPARE(MessageBox::shown().size(), 1);
-    QCOMPARE(f.lastMessage(), QStringLiteral("请先选取要发送的WORD或EXCEL文件。"));
+    QCOMPARE(lastMessage(), QStringLiteral("请先选取要发送的WORD或EXCEL文件。"));
 
     f.send(form, QStringLiteral(" "), f.document, std::nullopt);
     QCOMPARE(MessageBox::shown().size(), 2);
-    QCOMPARE(f.lastMessage(), QStringLiteral("传真号码不能为空。"));
+    QCOMPARE(lastMessage(), QStringLiteral("传真号码不能为空。"));
 
     // No at the question: nothing goes out.
     f.send(form, QStringLiteral("12345"), f.document, MessageBox::Answer::No);
@@ -156,7 +153,7 @@ void TestFax::failingSend()
     QFile(f.document).copy(path);
     Tfaxform form(1, QStringLiteral("华信科技"), QStringLiteral("12345"));
     f.send(form, QStringLiteral("12345"), path);
-    QVERIFY2(f.lastMessage().startsWith(said), qPrintable(f.lastMessage()));
+    QVERIFY2(lastMessage().startsWith(said), qPrintable(lastMessage()));
     for (const MessageBox::Shown& shown : MessageBox::shown())
         QVERIFY(!shown.text.contains(QStringLiteral("已发送完毕。")));
     QCOMPARE(form.windowTitle(), QStringLiteral("Fax")); // the busy caption is gone
@@ -168,7 +165,7 @@ void TestFax::successfulSend()
     Tfaxform form(2, QStringLiteral("北京华信科技有限公司"), QStringLiteral("010-62345678"));
     f.send(form, QStringLiteral(" 12345 "), f.document);
     QCOMPARE(argumentsOf(f.sendfax), (QStringList{"-n", "-d", "12345", f.document}));
-    QCOMPARE(f.lastMessage(),
+    QCOMPARE(lastMessage(),
              QStringLiteral("已发送完毕。\nrequest id is 42 (group id 42) for host localhost (1 file)"));
     QVERIFY(!QFile::exists(f.converter + QStringLiteral(".args"))); // a PDF goes as it is
 
@@ -192,7 +189,7 @@ void TestFax::wordFileIsConverted()
     QCOMPARE(sent.size(), 4);
     QCOMPARE(sent.at(3), QDir(converted.at(1)).filePath(QStringLiteral("报价单.pdf")));
     QVERIFY(!QDir(converted.at(1)).exists()); // the converted copy is gone again
-    QVERIFY(f.lastMessage().startsWith(QStringLiteral("已发送完毕。")));
+    QVERIFY(lastMessage().startsWith(QStringLiteral("已发送完毕。")));
 }
 
 void TestFax::modesAndLook()

@@ -18,6 +18,7 @@
 #include "platform/ui/NumberInput.h"
 #include "platform/ui/ComboBoxes.h"
 #include "support/RefuseWrites.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/UserInput.h"
@@ -43,18 +44,7 @@ namespace {
 
 const QDate today(2025, 3, 14);
 
-QString lastMessage()
-{
-    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
-}
 
-QStringList items(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
 
 // One staged line through the dialog's line editor, as a user enters it.
 void stageLine(ProductLineEditor* editor, const QString& name, const QString& quantity,

@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberInput.h"
 #include "support/RefuseWrites.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/UserInput.h"
@@ -89,10 +90,6 @@ struct EditorFixture {
     ProductLine row(int r) { return ProductLine::fromRow(list(), r); }
 };
 
-QString lastMessage()
-{
-    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
-}
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberInput.h"
 #include "support/PdfText.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/UserInput.h"
@@ -44,10 +45,6 @@ namespace {
 const QDate today(2025, 3, 14);
 const QString huaxinName = QStringLiteral("北京华信科技有限公司");
 
-QString lastMessage()
-{
-    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
-}
 
 // The user types a full name into the customer box.
 void typeName(QComboBox* box, const QString& name)

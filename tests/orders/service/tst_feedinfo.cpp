@@ -18,6 +18,7 @@
 #include "platform/ui/OptionalDateEdit.h"
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -135,11 +136,9 @@ void typeCustomer(Tfeedinfo& d, const QString& name)
     Q_EMIT edit->textEdited(name);
 }
 
-QStringList items(const QComboBox* box)
+QStringList sortedItems(const QComboBox* box)
 {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
+    QStringList out = items(box);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -253,13 +252,13 @@ void TestFeedinfo::customerIds()
     d.show();
     // Only the rep's own customers are offered.
     const QStringList own = {QStringLiteral("上海东方贸易有限公司"), QStringLiteral("东方贸易")};
-    QCOMPARE(items(d.ComboBox_nameshort), own);
+    QCOMPARE(sortedItems(d.ComboBox_nameshort), own);
 
     d.Edit1->setText(QStringLiteral("东方"));
     d.SpeedButton3->click();
     QCOMPARE(d.ComboBox_nameshort->currentText(), QStringLiteral("东方贸易"));
     QCOMPARE(d.Edit_custid->text(), QStringLiteral("11"));
-    QCOMPARE(items(d.ComboBox_nameshort), own);
+    QCOMPARE(sortedItems(d.ComboBox_nameshort), own);
 
     const std::pair<std::function<void()>, const char*> steps[] = {
         {[&d] { chooseCustomer(d, QStringLiteral("上海东方贸易有限公司")); }, "12"},
@@ -279,14 +278,14 @@ void TestFeedinfo::customerIds()
     d.SpeedButton3->click();
     QCOMPARE(d.ComboBox_nameshort->currentText(), QStringLiteral("东方贸易"));
     QCOMPARE(d.Edit_custid->text(), QStringLiteral("11"));
-    QCOMPARE(items(d.ComboBox_nameshort), own);
+    QCOMPARE(sortedItems(d.ComboBox_nameshort), own);
 
     // An empty search: every customer of the scope, none chosen.
     d.Edit1->clear();
     d.SpeedButton3->click();
     QCOMPARE(d.ComboBox_nameshort->currentText(), QString());
     QCOMPARE(d.Edit_custid->text(), QStringLiteral("0"));
-    QCOMPARE(items(d.ComboBox_nameshort), own);
+    QCOMPARE(sortedItems(d.ComboBox_nameshort), own);
     d.close();
 }
 
