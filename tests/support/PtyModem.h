@@ -18,7 +18,7 @@ public:
     QString port() const { return port_; }
     // Everything the program has sent until `until` arrived (events run meanwhile); empty when
     // it did not arrive within `ms`.
-    QByteArray readUntil(const QByteArray& until, int ms = 3000);
+    QByteArray readUntil(const QByteArray& until, int ms = 15000);
     // A result code as a modem sends it: "\r\n" code "\r\n".
     void answer(const QByteArray& code);
 

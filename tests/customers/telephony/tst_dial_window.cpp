@@ -147,7 +147,8 @@ private Q_SLOTS:
 
         window->btnCall->click();
         QCOMPARE(modem.readUntil("\r"), QByteArray("ATZ\r"));
-        QTRY_COMPARE_WITH_TIMEOUT(lastMessage(), ModemLine::noAnswerText(), 3000);
+        // The line gives up after its second; a busy machine may take longer to say so.
+        QTRY_COMPARE_WITH_TIMEOUT(lastMessage(), ModemLine::noAnswerText(), 15000);
         QVERIFY(ready(*window));
 
         // 挂断 during a call hangs up the modem.

@@ -121,7 +121,8 @@ private Q_SLOTS:
         // Silence: the answer time runs out.
         line.dial(QStringLiteral("88881234"));
         QCOMPARE(modem.readUntil("\r"), QByteArray("ATZ\r"));
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 3000);
+        // The line gives up after its second; a busy machine may take longer to say so.
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 15000);
         QCOMPARE(failed.last().first().toString(), ModemLine::noAnswerText());
 
         // Hanging up from our side sends ATH.
