@@ -12,7 +12,6 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,6 +35,20 @@ public:
 private:
     QString saved_;
 };
+
+// Whether the file is a database with Fernhook's tables.
+bool hasTables(const QString& file)
+{
+    if (!QFile::exists(file))
+        return false;
+    try {
+        ConnectionSettings settings;
+        settings.file = file;
+        return Database::open(settings)->tableColumns("descs").contains("DescNeed");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -110,22 +123,12 @@ private Q_SLOTS:
         program.start(exe, {});
         QVERIFY(program.waitForStarted());
 
-        // Started when its database has its tables.
+        // Started when its database has its tables (a busy machine may take its time).
         const QString file = bin + "/Fernhook.db";
-        QElapsedTimer clock;
-        clock.start();
-        bool ready = false;
-        while (!ready && clock.elapsed() < 20000 && program.state() == QProcess::Running) {
-            QTest::qWait(100);
-            if (QFile::exists(file)) {
-                try {
-                    ConnectionSettings settings;
-                    settings.file = file;
-                    ready = Database::open(settings)->tableColumns("descs").contains("DescNeed");
-                } catch (const std::exception&) {
-                }
-            }
-        }
+        const auto settled = [&] {
+            return program.state() != QProcess::Running || hasTables(file);
+        };
+        const bool ready = QTest::qWaitFor(settled, 60000) && hasTables(file);
         const bool running = program.state() == QProcess::Running;
         program.kill();
         program.waitForFinished();

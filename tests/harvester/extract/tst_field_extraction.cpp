@@ -294,6 +294,8 @@ private Q_SLOTS:
         run.stop();
         QCOMPARE(finished.size(), 1);
         QVERIFY(!run.completed());
+        // The first page's row stays the only one: a moment for a next page to come. A slow
+        // machine only makes the check weaker, never wrong.
         QTest::qWait(50);
         QCOMPARE(run.rows().size(), 2);
         QCOMPARE(finished.size(), 1);

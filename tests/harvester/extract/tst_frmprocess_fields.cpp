@@ -331,6 +331,8 @@ private Q_SLOTS:
         QVERIFY(window->isExtracting());
         window->Button4->click();
         QVERIFY(!window->isExtracting());
+        // No later page may write the files: a moment for one to try. A slow machine only makes
+        // the check weaker, never wrong.
         QTest::qWait(50);
         QVERIFY(!QFileInfo::exists(infosTxtFile(folder())));
         QVERIFY(MessageBox::shown().isEmpty());

@@ -29,6 +29,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <memory>
+#include <optional>
+
 using namespace orb;
 using namespace orb::test;
 
@@ -47,16 +50,12 @@ LoadEnd waitForEnd(PageSource& pages, int timeoutMs = 20000)
 
 QStringList linksOf(PageSource& pages)
 {
-    QStringList links;
-    bool done = false;
-    pages.readLinks([&](const QStringList& read) {
-        links = read;
-        done = true;
-    });
-    QDeadlineTimer deadline(10000);
-    while (!done && !deadline.hasExpired())
-        QTest::qWait(10);
-    return links;
+    // Held apart from this frame: the answer may come after the wait gave up.
+    const auto read = std::make_shared<std::optional<QStringList>>();
+    pages.readLinks([read](const QStringList& links) { *read = links; });
+    if (!QTest::qWaitFor([&] { return read->has_value(); }, 20000))
+        qWarning("the page's links were not read");
+    return read->value_or(QStringList());
 }
 
 int storedSaveCurrent(Database& db, qint64 taskId)
@@ -127,6 +126,8 @@ private Q_SLOTS:
         pages.load(site.url(QStringLiteral("/ok.htm")));
         QCOMPARE(waitForEnd(pages), LoadEnd::Finished);
         QCOMPARE(linksOf(pages), QStringList{site.url(QStringLiteral("/x.htm"))});
+        // A moment for a late word of the stopped load: a slow machine only makes the check
+        // weaker, never wrong.
         QSignalSpy late(&pages, &PageSource::loadEnded);
         QTest::qWait(300);
         QCOMPARE(late.count(), 0);
@@ -147,11 +148,15 @@ private Q_SLOTS:
                      "<html><body><a href='/popup.htm'>p</a><script>"
                      "alert('a'); confirm('b'); prompt('c');"
                      "window.open('/popup.htm');"
-                     "setTimeout(function () { location.href = 'file:///etc/hostname'; }, 0);"
+                     "setTimeout(function () { location.href = 'file:///etc/hostname';"
+                     " document.title = 'tried'; }, 0);"
                      "</script></body></html>");
         WebPageSource pages;
         pages.load(site.url(QStringLiteral("/tricky.htm")));
         QCOMPARE(waitForEnd(pages), LoadEnd::Finished);
+        // Every try of the script is made (no dialog held it up); then a moment for one of them
+        // to take effect, which a slow machine only makes weaker, never wrong.
+        QTRY_COMPARE_WITH_TIMEOUT(pages.page()->title(), QStringLiteral("tried"), 20000);
         QTest::qWait(300);
         QCOMPARE(pages.page()->url(), QUrl(site.url(QStringLiteral("/tricky.htm"))));
         QVERIFY(!site.requests().contains(QStringLiteral("/popup.htm")));

@@ -56,14 +56,6 @@ QVariantMap listTask(int current, int end)
             {"ResAddr", at("co/*")}, {"ResStart", 1}, {"ResCurrent", current}, {"ResEnd", end}};
 }
 
-FakePageSource::Page slow(const QStringList& links)
-{
-    FakePageSource::Page page;
-    page.links = links;
-    page.delayMs = 30;
-    return page;
-}
-
 // A list-type task whose list is built: `SaveCurrent` pages of three are saved.
 QVariantMap listedTask(int saveCurrent)
 {
@@ -72,16 +64,22 @@ QVariantMap listedTask(int saveCurrent)
     return values;
 }
 
+// The status bar while a page opens.
+QString openingText(const QString& address)
+{
+    return QStringLiteral(" 正在打开网页 - ") + address + QStringLiteral(" 请稍候... ");
+}
+
 QStringList detailList()
 {
     return atEach({"co/1.htm", "co/2.htm", "co/3.htm"}) << linkSummary(3, 0);
 }
 
-// The detail pages "co/1.htm" to "co/3.htm", each loading after a short while.
+// The detail pages "co/1.htm" to "co/3.htm".
 void addDetailPages(FakePageSource& pages)
 {
     for (int n = 1; n <= 3; ++n) {
-        FakePageSource::Page page = slow({});
+        FakePageSource::Page page;
         page.html = QStringLiteral("<html><body>企业%1</body></html>").arg(n);
         pages.addPage(at(QStringLiteral("co/%1.htm").arg(n)), page);
     }
@@ -241,19 +239,22 @@ private Q_SLOTS:
         openTask(listTask(0, 2));
         auto window = runWindow();
         window->show();
-        pages_->addPage(at("list.htm"), slow(atEach({"co/1.htm", "about.htm"})));
-        pages_->addPage(at("list_1.htm"), slow(atEach({"co/2.htm", "CO/1.htm"})));
-        FakePageSource::Page failing = slow({});
-        failing.fails = true;
-        pages_->addPage(at("list_2.htm"), failing);
+        pages_->addPage(at("list.htm"), atEach({"co/1.htm", "about.htm"}));
+        pages_->addPage(at("list_1.htm"), atEach({"co/2.htm", "CO/1.htm"}));
+        pages_->addPage(at("list_2.htm"), FakePageSource::failing());
         QSignalSpy statuses(window->StatusBar1, &QStatusBar::messageChanged);
 
+        // The run waits on its first page while the window shows it running.
+        pages_->holdLoads();
         window->btnCreateLst->click();
         QCOMPARE(window->btnCreateLst->text(), QStringLiteral("停止"));
         QVERIFY(!window->btnSaveHtml->isEnabled());
         QVERIFY(window->isBuildingList());
-        QCOMPARE(window->statusText(), QStringLiteral(" 正在打开网页 - ") + at("list.htm")
-                                           + QStringLiteral(" 请稍候... "));
+        QCOMPARE(window->statusText(), openingText(at("list.htm")));
+        QVERIFY(pages_->releaseUntil(at("list_1.htm")));
+        QCOMPARE(window->btnCreateLst->text(), QStringLiteral("停止"));
+        QCOMPARE(window->statusText(), openingText(at("list_1.htm")));
+        pages_->releaseAll();
         QTRY_VERIFY(!window->isBuildingList());
 
         QCOMPARE(window->btnCreateLst->text(), QStringLiteral("生成列表"));
@@ -386,15 +387,23 @@ private Q_SLOTS:
         window->show();
         QSignalSpy statuses(window->StatusBar1, &QStatusBar::messageChanged);
 
+        // The run is held at each page the checks look at.
+        pages_->holdLoads();
         window->btnSaveHtml->click();
         QCOMPARE(window->btnSaveHtml->text(), QStringLiteral("停止"));
         QVERIFY(!window->btnCreateLst->isEnabled());
         QVERIFY(window->btnSaveHtml->isEnabled());
         QVERIFY(window->isSavingPages());
-        QCOMPARE(window->statusText(), QStringLiteral(" 正在打开网页 - ") + at("co/1.htm")
-                                           + QStringLiteral(" 请稍候... "));
-        QTRY_COMPARE(storedCounter("SaveCurrent"), 1);
+        QCOMPARE(window->statusText(), openingText(at("co/1.htm")));
+        QCOMPARE(window->gHint->value(), 0);
+        // The first page is saved and counted before the second one loads.
+        QVERIFY(pages_->releaseUntil(at("co/2.htm")));
+        QCOMPARE(storedCounter("SaveCurrent"), 1);
         QCOMPARE(window->gHint->value(), 1);
+        QVERIFY(QFileInfo(htmlPageFile(folder(), 1)).isFile());
+        QCOMPARE(window->statusText(), openingText(at("co/2.htm")));
+        QCOMPARE(window->btnSaveHtml->text(), QStringLiteral("停止"));
+        pages_->releaseAll();
         QTRY_VERIFY(!window->isSavingPages());
 
         QCOMPARE(window->btnSaveHtml->text(), QStringLiteral("保存网页"));
@@ -527,6 +536,8 @@ private Q_SLOTS:
         QVERIFY(!opened);
         QVERIFY(!made);
         QVERIFY(!QApplication::activeModalWidget());
+        // Nothing of the ended step may come afterwards. Only a moment to show a late message:
+        // on a slow machine the check is weaker, never wrong.
         QTest::qWait(100);
         QVERIFY(MessageBox::shown().isEmpty());
         if (saving) {
@@ -553,8 +564,9 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         window->btnSaveHtml->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isSavingPages(), 5000);
-        QVERIFY(clock.elapsed() >= 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isSavingPages(), 30000);
+        // The dead page had its time-out, whose coarse timer may end up to 5% early.
+        QVERIFY(clock.elapsed() >= 950);
         // The walk went on past the dead page, which is counted but not saved.
         QCOMPARE(savedFiles(), (QList<int>{1, 3}));
         QCOMPARE(storedCounter("SaveCurrent"), 3);
@@ -600,10 +612,13 @@ private Q_SLOTS:
         main_->showNormal();
         QVERIFY(!window->isMinimized());
 
-        // The end of a step shows both again.
+        // The end of a step shows both again; the step waits on its first page meanwhile.
+        pages_->holdLoads();
         window->btnSaveHtml->click();
         window->showMinimized();
         QVERIFY(main_->isMinimized());
+        QVERIFY(window->isSavingPages());
+        pages_->releaseAll();
         QTRY_VERIFY(!window->isSavingPages());
         QVERIFY(!main_->isMinimized());
         QVERIFY(!window->isMinimized());

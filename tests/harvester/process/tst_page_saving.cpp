@@ -217,9 +217,7 @@ private Q_SLOTS:
         pages_->setTimeout(1000);
         addPages(4);
         pages_->addPage(at("co/1.htm"), FakePageSource::hanging());
-        FakePageSource::Page failing;
-        failing.fails = true;
-        pages_->addPage(at("co/2.htm"), failing);
+        pages_->addPage(at("co/2.htm"), FakePageSource::failing());
         QStringList lines = detailList(4);
         lines[2] = QStringLiteral("ftp://qy.example.cn/co/3.htm");
         save(lines, 0);

@@ -286,9 +286,7 @@ private Q_SLOTS:
         TaskValues task = listTask(1, 0, 4);
         pages_->addPage(at("list.htm"), atEach({"co/1.htm"}));
         pages_->addPage(at("list_1.htm"), FakePageSource::hanging());
-        FakePageSource::Page failing;
-        failing.fails = true;
-        pages_->addPage(at("list_2.htm"), failing);
+        pages_->addPage(at("list_2.htm"), FakePageSource::failing());
         pages_->addPage(at("list_4.htm"), atEach({"co/4.htm"}));
         // list_3 is on no server at all.
         build(task);

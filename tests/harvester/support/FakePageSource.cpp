@@ -1,8 +1,16 @@
 #include "harvester/support/FakePageSource.h"
 
+#include <QTest>
 #include <QTimer>
 
 namespace orb::test {
+
+namespace {
+
+// How long a held run may take to reach its next page; only a fault gets near it.
+constexpr int nextLoadTimeoutMs = 30000;
+
+} // namespace
 
 QString at(const QString& path)
 {
@@ -42,18 +50,63 @@ FakePageSource::Page FakePageSource::hanging()
     return page;
 }
 
+FakePageSource::Page FakePageSource::failing()
+{
+    Page page;
+    page.fails = true;
+    return page;
+}
+
+void FakePageSource::holdLoads()
+{
+    holding_ = true;
+}
+
+bool FakePageSource::releaseUntil(const QString& address)
+{
+    return QTest::qWaitFor(
+        [&] {
+            if (!held_)
+                return false;
+            if (this->address() == address)
+                return true;
+            releaseLoad();
+            return false;
+        },
+        nextLoadTimeoutMs);
+}
+
+void FakePageSource::releaseAll()
+{
+    holding_ = false;
+    releaseLoad();
+}
+
+void FakePageSource::releaseLoad()
+{
+    if (!held_)
+        return;
+    const Page page = *held_;
+    held_.reset();
+    endLater(page);
+}
+
 void FakePageSource::startLoad(const QUrl&)
 {
-    const quint64 load = ++load_;
+    ++load_;
     loads_.append(address());
-    Page page;
-    if (const auto it = pages_.constFind(address()); it != pages_.constEnd())
-        page = *it;
-    else
-        page.fails = true;
+    const Page page = pages_.value(address(), failing());
     if (page.hangs)
         return;
-    QTimer::singleShot(page.delayMs, this, [this, load, page] {
+    if (holding_)
+        held_ = page;
+    else
+        endLater(page);
+}
+
+void FakePageSource::endLater(const Page& page)
+{
+    QTimer::singleShot(0, this, [this, load = load_, page] {
         if (load != load_)
             return;
         current_ = page;
@@ -64,6 +117,7 @@ void FakePageSource::startLoad(const QUrl&)
 void FakePageSource::abortLoad()
 {
     ++load_;
+    held_.reset();
     aborted_.append(address());
 }
 
