@@ -2,9 +2,9 @@
 
 #include "customers/contacts/ContactForms.h"
 #include "customers/contacts/ContactService.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
 #include "platform/db/TruthValue.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
 
 #include <QComboBox>

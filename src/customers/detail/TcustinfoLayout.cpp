@@ -4,11 +4,10 @@
 #include "core/baseinfo/DisplayGrid.h"
 #include "customers/contacts/ContactForms.h" // onUserChange
 #include "customers/entry/CustomerFormParts.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
 #include "customers/records/CustomerService.h"
-#include "platform/db/TruthValue.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/DateButton.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -158,10 +157,8 @@ void Tcustinfo::buildForm()
     const std::pair<DateButton*, QLineEdit*> pickers[] = {
         {DateTimePicker1, Edit21}, {DateTimePicker2, Edit22}, {DateTimePicker3, Edit26},
         {DateTimePicker4, Edit5}};
-    for (const auto& [picker, edit] : pickers) {
-        connect(picker, &DateButton::datePicked, this,
-                [edit = edit](const QDate& date) { edit->setText(dateText(date)); });
-    }
+    for (const auto& [picker, edit] : pickers)
+        picker->pickInto(edit);
 
     resize(795, 566);
 }

@@ -2,59 +2,23 @@
 #include "customers/entry/Tnewcustomer.h"
 
 #include "customers/entry/CustomerFormParts.h"
-#include "platform/Clock.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/TruthValue.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/InputBehaviour.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace orb {
-
-// --- Date button ------------------------------------------------------------------------------
-
-DateButton::DateButton(QWidget* parent)
-    : QToolButton(parent)
-    , date_(Clock::today())
-{
-    setText(QStringLiteral("▼"));
-    setFixedWidth(22);
-    connect(this, &QToolButton::clicked, this, &DateButton::dropCalendar);
-}
-
-void DateButton::pick(const QDate& date)
-{
-    date_ = date;
-    Q_EMIT datePicked(date);
-}
-
-void DateButton::dropCalendar()
-{
-    QMenu menu(this);
-    auto* calendar = new QCalendarWidget(&menu);
-    calendar->setSelectedDate(date_);
-    auto* action = new QWidgetAction(&menu);
-    action->setDefaultWidget(calendar);
-    menu.addAction(action);
-    connect(calendar, &QCalendarWidget::clicked, &menu, [this, &menu](const QDate& date) {
-        menu.close();
-        pick(date);
-    });
-    menu.exec(mapToGlobal(QPoint(0, height())));
-}
 
 Tnewcustomer::Tnewcustomer(const NewCustomerContext& context, NewCustomerMode mode,
                            QWidget* parent)
@@ -154,13 +118,9 @@ void Tnewcustomer::buildForm()
     onUserChange(ComboBox34, &Tnewcustomer::ComboBox34Change);
     onUserChange(ComboBox13, &Tnewcustomer::ComboBox13Change);
 
-    auto pickInto = [this](DateButton* picker, QLineEdit* edit) {
-        connect(picker, &DateButton::datePicked, this,
-                [edit](const QDate& date) { edit->setText(dateText(date)); });
-    };
-    pickInto(DateTimePicker1, Edit21);
-    pickInto(DateTimePicker2, Edit22);
-    pickInto(DateTimePicker3, Edit5);
+    DateTimePicker1->pickInto(Edit21);
+    DateTimePicker2->pickInto(Edit22);
+    DateTimePicker3->pickInto(Edit5);
 
     resize(940, 640);
 }

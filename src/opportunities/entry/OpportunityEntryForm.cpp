@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/db/TruthValue.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
 
 #include <QComboBox>
@@ -300,12 +301,8 @@ QWidget* OpportunityEntryForm::buildOpportunityFields()
     grid->addWidget(lineEditor, r, 0, 1, 6);
     grid->setRowStretch(r, 1);
 
-    auto pickInto = [this](DateButton* picker, QLineEdit* edit) {
-        connect(picker, &DateButton::datePicked, this,
-                [edit](const QDate& day) { edit->setText(dateText(day)); });
-    };
-    pickInto(DateTimePicker1, Edit3);
-    pickInto(DateTimePicker10, Edit4);
+    DateTimePicker1->pickInto(Edit3);
+    DateTimePicker10->pickInto(Edit4);
     return block;
 }
 

@@ -1,9 +1,9 @@
 #include "orders/entry/Tneworder.h"
 
 #include "customers/entry/CustomerFormParts.h"
-#include "customers/entry/Tnewcustomer.h"
 #include "opportunities/entry/OpportunityEntryForm.h"
 #include "opportunities/records/ProductLineEditor.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/NumberInput.h"
 
 #include <QColor>

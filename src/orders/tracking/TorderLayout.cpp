@@ -2,9 +2,8 @@
 #include "orders/tracking/Torder.h"
 
 #include "customers/entry/CustomerFormParts.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
 #include "opportunities/records/ProductLineEditor.h"
-#include "platform/db/TruthValue.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/NumberInput.h"
 
 #include <QComboBox>
@@ -57,8 +56,7 @@ QWidget* torderDate(QLineEdit*& edit, const char* editName, DateButton*& picker,
     picker->setObjectName(QLatin1String(pickerName));
     row->addWidget(edit, 1);
     row->addWidget(picker);
-    QObject::connect(picker, &DateButton::datePicked, edit,
-                     [edit](const QDate& day) { edit->setText(dateText(day)); });
+    picker->pickInto(edit);
     return pair;
 }
 
