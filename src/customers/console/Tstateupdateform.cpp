@@ -6,6 +6,7 @@
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TickedUpdateLayout.h"
 
@@ -15,17 +16,6 @@
 #include <QPushButton>
 
 namespace orb {
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 QString Tstateupdateform::caption() { return QStringLiteral("客户状态"); }
 

@@ -38,7 +38,7 @@ Tcontactform::~Tcontactform() = default;
 
 void Tcontactform::buildForm()
 {
-    FormBuilder make(this);
+    ContactFormBuilder make(this);
     auto* root = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/TruthValue.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -44,6 +45,16 @@ void DateButton::dropCalendar()
         pick(date);
     });
     menu.exec(mapToGlobal(QPoint(0, height())));
+}
+
+QWidget* dateField(QLineEdit*& edit, const QString& editName, DateButton*& button,
+                   const QString& buttonName, QWidget* parent, int spacing)
+{
+    edit = namedLineEdit(editName, parent);
+    edit->setReadOnly(true);
+    button = named(new DateButton(parent), buttonName);
+    button->pickInto(edit);
+    return fieldWithButton(edit, button, parent, spacing);
 }
 
 } // namespace orb

@@ -27,4 +27,8 @@ private:
     QDate date_;
 };
 
+// A read-only date field with its button beside it, the button picking into the field.
+QWidget* dateField(QLineEdit*& edit, const QString& editName, DateButton*& button,
+                   const QString& buttonName, QWidget* parent, int spacing = 2);
+
 } // namespace orb
