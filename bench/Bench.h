@@ -1,14 +1,25 @@
 #pragma once
 
+#include "core/baseinfo/GridColumns.h" // UserCaptions
+#include "core/session/Login.h"        // LoginUser
+#include "platform/db/BoundSql.h"
+#include "platform/db/Database.h"      // ConnectionSettings
+
 #include <QByteArray>
 #include <QDate>
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
+#include <memory>
 
 namespace orb {
-class Database;
+class DataGrid;
+class Dataset;
+class TDataModule1;
 }
 
 namespace orb::bench {
@@ -35,5 +46,109 @@ void generate(Database& db, const GeneratorOptions& options,
 // A fingerprint of a few generated tables (users, customer, contact, material), the same on
 // both engines for the same rows.
 QByteArray checksum(Database& db);
+
+// ---- the bare statements: SQLite's C API or libpq, no Qt in between --------------------------
+
+class BareSql {
+public:
+    virtual ~BareSql() = default;
+    // Runs a statement and reads every value of every row; returns the number of rows.
+    virtual qint64 rows(const QString& sql, const QVariantList& params = {}) = 0;
+    static std::unique_ptr<BareSql> open(const ConnectionSettings& settings);
+
+protected:
+    static QByteArray textOf(const QVariant& v)
+    {
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(Qt::ISODate).toUtf8();
+        return v.toString().toUtf8();
+    }
+    // Keeps the compiler from dropping the reads.
+    volatile quint64 sink_ = 0;
+};
+
+// ---- what every case may use ------------------------------------------------------------------
+
+struct Fixture {
+    TDataModule1& dm; // the program's data module: its shared lists as the program sets them up
+    Database& db;
+    BareSql& bare;
+    QString manager;  // the manager's rep name: every customer in his team view
+    QString rep;      // a rep with his 2 000 customers
+    LoginUser managerUser;
+    LoginUser repUser;
+    BoundSql personal; // the two lists' statements, for their bare forms
+    BoundSql team;
+    UserCaptions captions;
+    QStringList gridCaptions;
+    std::unique_ptr<DataGrid> grid; // the console's grid, made once as the login makes it
+    QImage screen{1200, 700, QImage::Format_ARGB32_Premultiplied}; // where the grid paints
+    ConnectionSettings settings = {}; // for paths that open connections of their own
+
+    // Runs `work` inside a transaction that is rolled back: a writing path leaves the data as
+    // it was for the next run.
+    qint64 rolledBack(const std::function<qint64()>& work);
+    qint64 bareRolledBack(const std::function<qint64()>& work);
+};
+
+// What a path may cost. A ratio compares with the bare statement of the same run; times are the
+// best of the runs; memory is what the path added at its peak.
+struct Budget {
+    double ratio = 0; // ≤ this many times the bare statement (0: no ratio budget)
+    double ms = 0;    // ≤ this many milliseconds (0: none)
+    double mib = 0;   // ≤ this many MiB added (0: none)
+};
+
+using Path = std::function<qint64(Fixture&)>; // returns the number of rows it produced
+
+// The bare counterpart of a read-only path that runs several statements: the statements the
+// path itself ran (recorded in its warm-up), run again without the program around them.
+extern const Path replayOurs;
+
+struct Case {
+    QString name;
+    Path ours;
+    Path bare; // empty: none; replayOurs: the path's own statements
+    Budget budget;
+    // Not timed: brings the program to where the path starts (a list open before its title is
+    // clicked), before every run.
+    std::function<void(Fixture&)> prepare = {};
+    // Work inside `ours` that is not the path's own (a password hash): timed alone and taken
+    // off.
+    std::function<void(Fixture&)> apart = {};
+    // The path saves many records: its rows per second are shown beside its name.
+    bool throughput = false;
+    // When set, the rows the path must produce: fewer (a save that did not land) is a failure,
+    // however fast the rest were.
+    qint64 rowsExpected = 0;
+    // Not timed: after the last run, takes away what the path left in the database.
+    std::function<void(Fixture&)> cleanup = {};
+};
+
+// The customer console's statements: a rep's own leads as his console opens (tab 0, 全部), and
+// the manager's whole archive (tab 4) with its date box cleared, every customer of the team.
+BoundSql personalList(Fixture& f);
+BoundSql teamList(Fixture& f);
+// A list into one of the program's datasets: the rows it loaded.
+qint64 openRows(Dataset& ds, const BoundSql& list);
+// The bare form of a list: the same statement.
+qint64 bareList(Fixture& f, const BoundSql& list);
+// The rep's customer with the most contact records, where the platform has the most to read
+// (looked up once, outside the timed paths' own work).
+qint64 platformCustomer(Fixture& f);
+// The full name of the rep's busiest customer, read once.
+QString busiestCustomerName(Fixture& f);
+// The bare form of a statistics run: one grouped pass that keeps the keys without a row in scope.
+qint64 bareStatistics(Fixture& f, const QString& key, const QString& scope, const QVariantList& params);
+// A column's date without its time, as the program's statistics group by it.
+QString dateKey(Fixture& f, const QString& column);
+
+// ---- the paths, each subsystem's in a file of its own ---------------------------------------
+
+void registerCoreCases(QList<Case>& cases);
+void registerCustomerCases(QList<Case>& cases);
+void registerOpportunityCases(QList<Case>& cases);
+void registerOrderCases(QList<Case>& cases);
+void registerReportCases(QList<Case>& cases);
 
 } // namespace orb::bench

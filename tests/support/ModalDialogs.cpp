@@ -5,32 +5,54 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 namespace orb::test {
 
 namespace {
 
-void poll(const std::shared_ptr<std::function<void(QWidget*)>>& act,
-          const std::shared_ptr<QElapsedTimer>& clock, int timeoutMs)
+// The window a test waits for: the active modal window or the active pop-up.
+using Finder = QWidget* (*)();
+
+struct Wait {
+    Finder find;
+    const char* missing;
+    std::function<void(QWidget*)> act;
+    QElapsedTimer clock;
+    int timeoutMs;
+};
+
+void poll(const std::shared_ptr<Wait>& wait)
 {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        (*act)(modal);
+    if (QWidget* window = wait->find()) {
+        wait->act(window);
         return;
     }
-    if (clock->elapsed() > timeoutMs) {
-        QTest::qFail("no modal window appeared", __FILE__, __LINE__);
+    if (wait->clock.elapsed() > wait->timeoutMs) {
+        QTest::qFail(wait->missing, __FILE__, __LINE__);
         return;
     }
-    QTimer::singleShot(10, [act, clock, timeoutMs] { poll(act, clock, timeoutMs); });
+    QTimer::singleShot(10, [wait] { poll(wait); });
+}
+
+void whenShown(Finder find, const char* missing, std::function<void(QWidget*)> act, int timeoutMs)
+{
+    auto wait = std::make_shared<Wait>(Wait{find, missing, std::move(act), {}, timeoutMs});
+    wait->clock.start();
+    QTimer::singleShot(0, [wait] { poll(wait); });
 }
 
 } // namespace
 
 void whenModalShown(std::function<void(QWidget*)> act, int timeoutMs)
 {
-    auto shared = std::make_shared<std::function<void(QWidget*)>>(std::move(act));
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QTimer::singleShot(0, [shared, clock, timeoutMs] { poll(shared, clock, timeoutMs); });
+    whenShown(&QApplication::activeModalWidget, "no modal window appeared", std::move(act),
+              timeoutMs);
+}
+
+void whenPopupShown(std::function<void(QWidget*)> act, int timeoutMs)
+{
+    whenShown(&QApplication::activePopupWidget, "no pop-up appeared", std::move(act), timeoutMs);
 }
 
 bool opensAModal(const std::function<void()>& click)

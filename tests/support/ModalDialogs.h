@@ -10,6 +10,8 @@ namespace orb::test {
 // that opens a modal dialog and still drive it. Call it before the click. Fails the running
 // test when no modal window appears within the time-out.
 void whenModalShown(std::function<void(QWidget*)> act, int timeoutMs = 5000);
+// The same for the next pop-up (a menu, a dropped calendar).
+void whenPopupShown(std::function<void(QWidget*)> act, int timeoutMs = 5000);
 
 // Runs `click` and reports whether a modal window opened meanwhile (it is closed again).
 bool opensAModal(const std::function<void()>& click);

@@ -7,14 +7,15 @@
 #include "core/baseinfo/TshowitemForm.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
-#include "core/session/Session.h"
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
+#include "core/session/Session.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QBoxLayout>
@@ -31,13 +32,6 @@
 namespace orb {
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 // The database errors of a page action reach the user the way every other refusal does.
 template <typename Action>

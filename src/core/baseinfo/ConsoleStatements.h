@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/Session.h" // BoundSql
+#include "platform/db/BoundSql.h"
 
 #include <QDate>
 #include <QString>

@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
@@ -129,10 +130,7 @@ Tfielditem::Tfielditem(TDataModule1& dataModule, int tag, QWidget* parent)
     Label3->hide();
 
     auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return clickOnlyButton(QLatin1String(name), QString::fromUtf8(caption), this);
     };
     SpeedButton1 = button("SpeedButton1", "增加");
     SpeedButton2 = button("SpeedButton2", "修改");

@@ -11,6 +11,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -81,17 +82,14 @@ GridColumn column(const QString& field, const QString& title, int width)
 
 QToolButton* button(QWidget* parent, const QString& name, const QString& caption)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
+    QToolButton* b = namedToolButton(name, caption, parent);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
 }
 
 QComboBox* comboBox(QWidget* parent, const QString& name, bool editable)
 {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
+    auto* c = named(new QComboBox(parent), name);
     c->setEditable(editable);
     c->setMinimumWidth(120);
     return c;

@@ -7,6 +7,7 @@
 #include "core/mainwindow/Navigator.h"
 #include "core/session/FirstAdminPanel.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 
 #include <QCoreApplication>
@@ -25,13 +26,6 @@
 namespace orb {
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 void fillWith(QWidget* widget, const QColor& colour)
 {

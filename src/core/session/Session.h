@@ -1,19 +1,14 @@
 #pragma once
 
+#include "platform/db/BoundSql.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 namespace orb {
 
 class Database;
-
-// A rep column condition or a rep list query, with its bound values.
-struct BoundSql {
-    QString sql;
-    QVariantList params;
-};
 
 // The set of reps whose records a team view covers, from a user's two group levels
 // (`add2`, `add3` of `users`, trimmed): "全组" at the first level means every rep, at the second

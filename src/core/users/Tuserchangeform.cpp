@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
@@ -106,9 +107,7 @@ Tuserchangeform::Tuserchangeform(Database& db, qint64 userId, QWidget* parent)
     Label_note->setGeometry(8, 80, 580, 58);
     Label_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("确认"), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setAutoDefault(false);
+    SpeedButton1 = clickOnlyButton(QStringLiteral("SpeedButton1"), QStringLiteral("确认"), this);
     SpeedButton1->setGeometry(596, 104, 84, 30);
     connect(SpeedButton1, &QPushButton::clicked, this, &Tuserchangeform::SpeedButton1Click);
 

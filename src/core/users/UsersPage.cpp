@@ -15,6 +15,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
 
@@ -60,25 +61,16 @@ namespace {
 
 const QString listSql = QStringLiteral("SELECT * FROM users ORDER BY add2, add3, userID");
 
-QLineEdit* lineEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
 QComboBox* comboBox(QWidget* parent, const char* name, bool editable)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
+    auto* box = named(new QComboBox(parent), QLatin1String(name));
     box->setEditable(editable);
     return box;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption)
 {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
+    QPushButton* b = namedButton(QLatin1String(name), QString::fromUtf8(caption), parent);
     b->setFixedWidth(68);
     return b;
 }
@@ -142,10 +134,10 @@ UsersPage::UsersPage(AppContext& context, QWidget* parent)
     auto* identity = new QGroupBox(QStringLiteral("用户名与密码设置"), this);
     identity->setObjectName(QStringLiteral("GroupBox_user"));
     auto* form = new QGridLayout(identity);
-    DBEdit_username = lineEdit(identity, "DBEdit_username");
-    Edit_password = lineEdit(identity, "Edit_password");
+    DBEdit_username = namedLineEdit(QStringLiteral("DBEdit_username"), identity);
+    Edit_password = namedLineEdit(QStringLiteral("Edit_password"), identity);
     InputBehaviour::maskPassword(Edit_password);
-    DBEdit_xsdb = lineEdit(identity, "DBEdit_xsdb");
+    DBEdit_xsdb = namedLineEdit(QStringLiteral("DBEdit_xsdb"), identity);
     DBComboBox5 = comboBox(identity, "DBComboBox5", true);
     DBComboBox6 = comboBox(identity, "DBComboBox6", true);
     DBComboBox_add1 = comboBox(identity, "DBComboBox_add1", false);
@@ -236,9 +228,7 @@ UsersPage::UsersPage(AppContext& context, QWidget* parent)
             if (users().currentRow() >= 0)
                 users().setField(column, box->currentText());
         };
-        connect(box, &QComboBox::activated, this, write);
-        if (box->lineEdit())
-            connect(box->lineEdit(), &QLineEdit::textEdited, this, write);
+        onUserChange(box, this, write);
     };
     bindCombo(DBComboBox5, QStringLiteral("add2"));
     bindCombo(DBComboBox6, QStringLiteral("add3"));

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/session/Session.h" // BoundSql
+#include "core/session/Session.h" // Session
 #include "core/statistics/Statistics.h"
 #include "platform/UserRefusal.h"
+#include "platform/db/BoundSql.h"
 
 #include <QDate>
 #include <QList>

@@ -2,7 +2,8 @@
 
 #include "core/baseinfo/ConsoleStatements.h"
 #include "core/baseinfo/GridColumns.h"
-#include "core/session/Session.h" // BoundSql
+#include "core/session/Session.h" // GroupScope, Session
+#include "platform/db/BoundSql.h"
 
 #include <QDate>
 #include <QString>

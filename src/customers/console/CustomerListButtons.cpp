@@ -10,6 +10,7 @@
 #include "platform/excel/ListExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QToolButton>
 
@@ -19,12 +20,8 @@ namespace {
 
 QToolButton* listButton(QToolButton*& member, const char* name, const char* caption)
 {
-    member = new QToolButton;
-    member->setObjectName(QLatin1String(name));
-    member->setText(QString::fromUtf8(caption));
+    makeBarButton(member, name, caption, nullptr);
     member->setToolTip(QString::fromUtf8(caption));
-    member->setAutoRaise(true);
-    member->setCursor(Qt::PointingHandCursor);
     return member;
 }
 

@@ -1,11 +1,12 @@
 #include "customers/console/Tstateupdateform.h"
 
 #include "core/baseinfo/OptionLists.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
 #include "platform/Clock.h"
 #include "platform/db/TruthValue.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TickedUpdateLayout.h"
 
@@ -15,17 +16,6 @@
 #include <QPushButton>
 
 namespace orb {
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 QString Tstateupdateform::caption() { return QStringLiteral("客户状态"); }
 

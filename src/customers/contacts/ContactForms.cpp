@@ -20,79 +20,14 @@
 
 namespace orb {
 
-namespace {
-
-template <typename W>
-W* named(W*& member, const char* name, QWidget* parent)
-{
-    member = new W(parent);
-    member->setObjectName(QString::fromLatin1(name));
-    return member;
-}
-
-} // namespace
-
-QLabel* FormBuilder::heading(QLabel*& member, const char* name, const char* text)
-{
-    named(member, name, form_)->setText(QString::fromUtf8(text));
-    QFont font = member->font();
-    font.setPointSize(font.pointSize() + 4);
-    font.setBold(true);
-    member->setFont(font);
-    return member;
-}
-
-QLabel* FormBuilder::caption(const char* text)
-{
-    return new QLabel(QString::fromUtf8(text), form_);
-}
-
-QPushButton* FormBuilder::button(QPushButton*& member, const char* name, const char* text)
-{
-    named(member, name, form_)->setText(QString::fromUtf8(text));
-    member->setAutoDefault(false);
-    return member;
-}
-
-QToolButton* FormBuilder::tool(QToolButton*& member, const char* name, const char* text)
-{
-    named(member, name, form_)->setText(QString::fromUtf8(text));
-    return member;
-}
-
-QToolButton* FormBuilder::dialButton(QToolButton*& member, const char* name)
+QToolButton* ContactFormBuilder::dialButton(QToolButton*& member, const char* name)
 {
     tool(member, name, "☎");
     member->setCursor(Qt::PointingHandCursor);
     return member;
 }
 
-QLineEdit* FormBuilder::edit(QLineEdit*& member, const char* name)
-{
-    return named(member, name, form_);
-}
-
-QLabel* FormBuilder::field(QLabel*& member, const char* name)
-{
-    named(member, name, form_);
-    member->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    member->setMinimumWidth(160);
-    member->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return member;
-}
-
-QComboBox* FormBuilder::combo(QComboBox*& member, const char* name, bool editable)
-{
-    named(member, name, form_);
-    member->setEditable(editable);
-    if (editable)
-        member->setInsertPolicy(QComboBox::NoInsert);
-    member->setMinimumContentsLength(8);
-    member->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    return member;
-}
-
-QComboBox* FormBuilder::callLengths(QComboBox*& member, const char* name)
+QComboBox* ContactFormBuilder::callLengths(QComboBox*& member, const char* name)
 {
     combo(member, name, true);
     member->addItems(callLengthItems());
@@ -101,18 +36,7 @@ QComboBox* FormBuilder::callLengths(QComboBox*& member, const char* name)
     return member;
 }
 
-QPlainTextEdit* FormBuilder::memo(QPlainTextEdit*& member, const char* name)
-{
-    return named(member, name, form_);
-}
-
-QLabel* FormBuilder::hidden(QLabel*& member, const char* name)
-{
-    named(member, name, form_)->hide();
-    return member;
-}
-
-void FormBuilder::partyRows(QGridLayout* grid, int& row, const PartyControls& c)
+void ContactFormBuilder::partyRows(QGridLayout* grid, int& row, const PartyControls& c)
 {
     grid->addWidget(caption("客户："), row, 0);
     grid->addWidget(field(c.customer.member, c.customer.name), row++, 1, 1, 2);
@@ -143,19 +67,16 @@ void FormBuilder::partyRows(QGridLayout* grid, int& row, const PartyControls& c)
         value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void FormBuilder::leaveConfirmation(const char* heading, const char* stepCaption,
-                                    const LeaveControls& c)
+void ContactFormBuilder::leaveConfirmation(const char* heading, const char* stepCaption,
+                                           const LeaveControls& c)
 {
-    auto* root = new QVBoxLayout(form_);
+    auto* root = new QVBoxLayout(form());
     root->addWidget(this->heading(c.heading.member, c.heading.name, heading));
     auto* grid = new QGridLayout;
     grid->addWidget(caption("回访日期："), 0, 0);
     grid->addWidget(edit(c.date.member, c.date.name), 0, 1);
     c.date.member->setReadOnly(true);
-    QDateEdit* picker = named(c.picker.member, c.picker.name, form_);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    grid->addWidget(picker, 0, 2);
+    grid->addWidget(popupDateEdit(c.picker.member, QLatin1String(c.picker.name), form()), 0, 2);
     grid->addWidget(caption(stepCaption), 1, 0);
     grid->addWidget(combo(c.step.member, c.step.name, true), 1, 1, 1, 2);
     root->addLayout(grid);
@@ -183,7 +104,7 @@ void showLeaveFields(QWidget* dialog, Database& db, const QString& category, QLi
     setComboText(step, stepText.trimmed());
 }
 
-void FormBuilder::entryRows(QGridLayout* grid, int& row, const EntryControls& c)
+void ContactFormBuilder::entryRows(QGridLayout* grid, int& row, const EntryControls& c)
 {
     grid->addWidget(caption("内容记录："), row, 0);
     grid->addWidget(combo(c.phrases, "ComboBox40", false), row++, 1, 1, 2);
@@ -202,14 +123,6 @@ void FormBuilder::entryRows(QGridLayout* grid, int& row, const EntryControls& c)
     minutes->addWidget(caption("分钟"));
     minutes->addStretch(1);
     grid->addLayout(minutes, row++, 1);
-}
-
-QHBoxLayout* FormBuilder::buttonRow(QPushButton*& member, const char* name, const char* text)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(button(member, name, text));
-    return row;
 }
 
 void refreshOpener(QWidget* dialog, const std::function<void()>& refresh)

@@ -1,44 +1,27 @@
 #pragma once
 
-#include <QComboBox>
-#include <QLineEdit>
+#include "platform/ui/FormBuilder.h"
+
 #include <QString>
 
 #include <functional>
 
-class QDateEdit;
 class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-class QWidget;
 
 namespace orb {
 
 class Database;
 
-// Makes the controls of the contact dialogs: each gets its member and its original name as
-// objectName, parented to the dialog.
-class FormBuilder {
+// The contact dialogs' own pieces beside the common controls: dial buttons, call lengths and the
+// rows the contact forms share.
+class ContactFormBuilder : public FormBuilder {
 public:
-    explicit FormBuilder(QWidget* form) : form_(form) {}
+    using FormBuilder::FormBuilder;
 
-    QLabel* heading(QLabel*& member, const char* name, const char* text);
-    QLabel* caption(const char* text);
-    QPushButton* button(QPushButton*& member, const char* name, const char* text);
-    QToolButton* tool(QToolButton*& member, const char* name, const char* text);
     // A dial button beside a number; the telephony part gives it its handler.
     QToolButton* dialButton(QToolButton*& member, const char* name);
-    QLineEdit* edit(QLineEdit*& member, const char* name);
-    // A read-only value drawn like a field.
-    QLabel* field(QLabel*& member, const char* name);
-    QComboBox* combo(QComboBox*& member, const char* name, bool editable);
     // 通话时长: the call lengths, free text allowed.
     QComboBox* callLengths(QComboBox*& member, const char* name);
-    QPlainTextEdit* memo(QPlainTextEdit*& member, const char* name);
-    QLabel* hidden(QLabel*& member, const char* name);
 
     // The rows of a contact-record entry, in a grid of three columns: 内容记录 with the phrase
     // list ComboBox40 and the memo Memo3, 联系结果 Edit20 with "<<" SpeedButton53 and the result
@@ -84,21 +67,7 @@ public:
     };
     void leaveConfirmation(const char* heading, const char* stepCaption,
                            const LeaveControls& controls);
-    // A row with one button on the right.
-    QHBoxLayout* buttonRow(QPushButton*& member, const char* name, const char* text);
-
-private:
-    QWidget* form_;
 };
-
-// Runs `handler` when the user types into an editable drop-down or chooses one of its items.
-template <typename Receiver, typename Handler>
-void onUserChange(QComboBox* box, Receiver* receiver, Handler handler)
-{
-    QObject::connect(box, &QComboBox::activated, receiver, handler);
-    if (QLineEdit* typed = box->lineEdit())
-        QObject::connect(typed, &QLineEdit::textEdited, receiver, handler);
-}
 
 // A leave confirmation's fields as it opens: the platform's call-back date, the picker on today,
 // the step box with its option list (category) and the platform's step.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/session/Session.h" // BoundSql, GroupScope
+#include "core/session/Session.h" // Session
+#include "platform/db/BoundSql.h"
 
 #include <QString>
 

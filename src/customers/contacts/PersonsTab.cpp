@@ -10,6 +10,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QFormLayout>
@@ -45,17 +46,6 @@ QList<GridColumn> personColumns()
             column("fax", "传真", 100),
             column("email", "email", 150),
             column("remark", "备注", 300)};
-}
-
-QToolButton* makeButton(QToolButton*& member, const char* name, const char* caption,
-                        QWidget* parent)
-{
-    member = new QToolButton(parent);
-    member->setObjectName(QString::fromLatin1(name));
-    member->setText(QString::fromUtf8(caption));
-    member->setAutoRaise(true);
-    member->setCursor(Qt::PointingHandCursor);
-    return member;
 }
 
 } // namespace
@@ -100,7 +90,7 @@ void PersonsTab::buildForm()
     form->addRow(QStringLiteral("联系人："), edit(Edit126, "Edit126"));
     form->addRow(QStringLiteral("客户："), edit(Edit125, "Edit125"));
     form->addRow(QStringLiteral("电话："), edit(Edit127, "Edit127"));
-    makeButton(SpeedButton_findperson, "SpeedButton_findperson", "查询", search);
+    makeBarButton(SpeedButton_findperson, "SpeedButton_findperson", "查询", search);
     SpeedButton_findperson->setAutoRaise(false);
     SpeedButton_findperson->setMinimumWidth(70);
     auto* find = new QHBoxLayout;
@@ -121,9 +111,9 @@ void PersonsTab::buildForm()
     label->setPalette(navy);
     strip->addWidget(label);
     strip->addSpacing(8);
-    strip->addWidget(makeButton(SpeedButton_addperson, "SpeedButton_addperson", "添加", this));
-    strip->addWidget(makeButton(SpeedButton_modperson, "SpeedButton_modperson", "修改", this));
-    strip->addWidget(makeButton(SpeedButton_delperson, "SpeedButton_delperson", "删除", this));
+    strip->addWidget(makeBarButton(SpeedButton_addperson, "SpeedButton_addperson", "添加", this));
+    strip->addWidget(makeBarButton(SpeedButton_modperson, "SpeedButton_modperson", "修改", this));
+    strip->addWidget(makeBarButton(SpeedButton_delperson, "SpeedButton_delperson", "删除", this));
     strip->addStretch(1);
     right->addLayout(strip);
     strip_ = strip;

@@ -2,9 +2,9 @@
 
 #include "customers/contacts/ContactForms.h"
 #include "customers/contacts/ContactService.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
 #include "platform/db/TruthValue.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
 
 #include <QComboBox>
@@ -38,7 +38,7 @@ Tcontactform::~Tcontactform() = default;
 
 void Tcontactform::buildForm()
 {
-    FormBuilder make(this);
+    ContactFormBuilder make(this);
     auto* root = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);

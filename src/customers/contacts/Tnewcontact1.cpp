@@ -40,7 +40,7 @@ Tnewcontact1::~Tnewcontact1() = default;
 
 void Tnewcontact1::buildForm()
 {
-    FormBuilder make(this);
+    ContactFormBuilder make(this);
     auto* root = new QVBoxLayout(this);
     root->addWidget(make.heading(Label1, "Label1", "添加联系记录"));
 

@@ -29,7 +29,7 @@ Tnewcontact::~Tnewcontact() = default;
 
 void Tnewcontact::buildForm()
 {
-    FormBuilder make(this);
+    ContactFormBuilder make(this);
     auto* root = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;

@@ -45,15 +45,6 @@ QList<GridColumn> historyColumns()
             column("nameshort", "客户简称", 100)};
 }
 
-QDateEdit* datePicker(QDateEdit*& member, const char* name, QWidget* parent)
-{
-    member = new QDateEdit(parent);
-    member->setObjectName(QString::fromLatin1(name));
-    member->setCalendarPopup(true);
-    member->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return member;
-}
-
 } // namespace
 
 ContactPlatform::ContactPlatform(Tmain& main, CustomerConsole& console, AppContext& context,
@@ -120,7 +111,7 @@ QWidget* ContactPlatform::buildButtons()
 QWidget* ContactPlatform::buildFields()
 {
     auto* box = new QWidget(this);
-    FormBuilder make(box);
+    ContactFormBuilder make(box);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -142,7 +133,7 @@ QWidget* ContactPlatform::buildFields()
     left->addWidget(make.caption("下次回访日期："), r, 0);
     left->addWidget(make.edit(Edit12, "Edit12"), r, 1);
     auto* backdate = new QHBoxLayout;
-    backdate->addWidget(datePicker(DateTimePicker7, "DateTimePicker7", box));
+    backdate->addWidget(popupDateEdit(DateTimePicker7, QStringLiteral("DateTimePicker7"), box));
     backdate->addWidget(make.tool(SpeedButton224, "SpeedButton224", "修改"));
     left->addLayout(backdate, r++, 2);
     left->setRowStretch(r, 1);
@@ -195,7 +186,7 @@ QWidget* ContactPlatform::buildPages()
 
     auto* detail = new QWidget;
     detail->setObjectName(QStringLiteral("TabSheet_detail"));
-    FormBuilder make(detail);
+    ContactFormBuilder make(detail);
     auto* grid = new QGridLayout(detail);
     grid->setColumnStretch(1, 1);
     int row = 0;
@@ -204,7 +195,7 @@ QWidget* ContactPlatform::buildPages()
     grid->addWidget(make.caption("联系日期："), row, 2);
     auto* date = new QHBoxLayout;
     date->addWidget(make.edit(Edit132, "Edit132"));
-    date->addWidget(datePicker(DateTimePicker45, "DateTimePicker45", detail));
+    date->addWidget(popupDateEdit(DateTimePicker45, QStringLiteral("DateTimePicker45"), detail));
     grid->addLayout(date, row++, 3);
     grid->addWidget(make.caption("联系结果："), row, 0);
     grid->addWidget(make.edit(Edit131, "Edit131"), row, 1);

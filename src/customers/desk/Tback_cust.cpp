@@ -19,7 +19,7 @@ Tback_cust::Tback_cust(const BackCustContext& context, int tag, QWidget* parent)
     , context_(context)
     , tag_(tag)
 {
-    FormBuilder(this).leaveConfirmation(
+    ContactFormBuilder(this).leaveConfirmation(
         "退出客户跟踪,请确认状态:", "跟踪进程：",
         {{Label1, "Label1"}, {Edit1, "Edit1"}, {DateTimePicker1, "DateTimePicker1"},
          {ComboBox1, "ComboBox1"}, {SpeedButton1, "SpeedButton1"}, {SpeedButton2, "SpeedButton2"}});

@@ -12,7 +12,7 @@
 #include "customers/contacts/ContactService.h"
 #include "customers/detail/CustomerDetailReport.h"
 #include "customers/detail/CustomerDetailService.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
+#include "customers/entry/Tnewcustomer.h"
 #include "customers/records/CustomerService.h"
 #include "opportunities/records/OpportunityService.h"
 #include "orders/records/OrderService.h"
@@ -23,6 +23,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 

@@ -2,13 +2,11 @@
 #include "customers/detail/Tcustinfo.h"
 
 #include "core/baseinfo/DisplayGrid.h"
-#include "customers/contacts/ContactForms.h" // onUserChange
-#include "customers/entry/CustomerFormParts.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
 #include "customers/records/CustomerService.h"
-#include "platform/db/TruthValue.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/DateButton.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -27,17 +25,9 @@ namespace orb {
 
 namespace {
 
-using customerform::appendButton;
-using customerform::captionLabel;
-using customerform::captionPair;
-using customerform::lineEdit;
-
 QComboBox* comboBox(const QString& name, QWidget* parent, bool editable = true)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(editable);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    QComboBox* box = namedComboBox(name, parent, editable);
     box->setMinimumContentsLength(4);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return box;
@@ -81,25 +71,16 @@ void Tcustinfo::buildForm()
     root->setSpacing(2);
 
     auto* top = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("客户详细信息"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = headingLabel(QStringLiteral("Label1"), QStringLiteral("客户详细信息"), this);
     QFont titleFont = Label1->font();
-    titleFont.setPointSize(titleFont.pointSize() + 4);
-    titleFont.setBold(true);
     titleFont.setPixelSize(18);
     Label1->setFont(titleFont);
     top->addWidget(Label1);
-    Label183 = new QLabel(QStringLiteral("custID:"), this);
-    Label183->setObjectName(QStringLiteral("Label183"));
-    Label183->hide();
-    Label184 = new QLabel(this);
-    Label184->setObjectName(QStringLiteral("Label184"));
-    Label184->hide();
+    Label183 = hiddenLabel(QStringLiteral("Label183"), QStringLiteral("custID:"), this);
+    Label184 = hiddenLabel(QStringLiteral("Label184"), QString(), this);
     top->addStretch(1);
     auto button = [this, top](QPushButton*& member, const char* name, const char* text) {
-        member = new QPushButton(QString::fromUtf8(text), this);
-        member->setObjectName(QString::fromLatin1(name));
-        member->setAutoDefault(false);
+        member = clickOnlyButton(QLatin1String(name), QString::fromUtf8(text), this);
         top->addWidget(member);
     };
     button(SpeedButton1, "SpeedButton1", "保存");
@@ -155,14 +136,6 @@ void Tcustinfo::buildForm()
     onUserChange(ComboBox34, this, &Tcustinfo::ComboBox34Change);
     connectListPages();
 
-    const std::pair<DateButton*, QLineEdit*> pickers[] = {
-        {DateTimePicker1, Edit21}, {DateTimePicker2, Edit22}, {DateTimePicker3, Edit26},
-        {DateTimePicker4, Edit5}};
-    for (const auto& [picker, edit] : pickers) {
-        connect(picker, &DateButton::datePicked, this,
-                [edit = edit](const QDate& date) { edit->setText(dateText(date)); });
-    }
-
     resize(795, 566);
 }
 
@@ -185,7 +158,7 @@ QWidget* Tcustinfo::buildContactBox(QWidget* page)
         ++row;
     };
     auto edit = [this](QLineEdit*& member, const char* name) {
-        member = lineEdit(QString::fromLatin1(name), GroupBox1);
+        member = namedLineEdit(QLatin1String(name), GroupBox1);
         return member;
     };
 
@@ -248,19 +221,10 @@ QWidget* Tcustinfo::buildTrackingBox(QWidget* page)
     grid->setVerticalSpacing(2);
     grid->setContentsMargins(4, 4, 4, 4);
 
-    auto dateField = [this](QLineEdit*& edit, const char* name, DateButton*& picker,
-                            const char* pickerName) {
-        auto* holder = new QWidget(GroupBox2);
-        auto* line = new QHBoxLayout(holder);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(1);
-        edit = lineEdit(QString::fromLatin1(name), holder);
-        edit->setReadOnly(true);
-        picker = new DateButton(holder);
-        picker->setObjectName(QString::fromLatin1(pickerName));
-        line->addWidget(edit, 1);
-        line->addWidget(picker);
-        return holder;
+    auto date = [this](QLineEdit*& edit, const char* name, DateButton*& picker,
+                       const char* pickerName) {
+        return dateField(edit, QLatin1String(name), picker, QLatin1String(pickerName), GroupBox2,
+                         1);
     };
     auto put = [&](int row, int pair, const char* caption, QWidget* field) {
         QLabel* label = captionLabel(QString::fromUtf8(caption), GroupBox2);
@@ -282,15 +246,15 @@ QWidget* Tcustinfo::buildTrackingBox(QWidget* page)
                           QStringLiteral("暂停跟踪")});
     put(2, 0, "跟踪进程：", combo(ComboBox8, "ComboBox8"));
     put(2, 1, "跟踪曲线：", combo(ComboBox9, "ComboBox9"));
-    put(3, 0, "收集日期：", dateField(Edit21, "Edit21", DateTimePicker1, "DateTimePicker1"));
+    put(3, 0, "收集日期：", date(Edit21, "Edit21", DateTimePicker1, "DateTimePicker1"));
     put(3, 1, "收集人：", combo(ComboBox6, "ComboBox6"));
     ComboBox6->setEnabled(false);
-    put(4, 0, "开发日期：", dateField(Edit22, "Edit22", DateTimePicker2, "DateTimePicker2"));
+    put(4, 0, "开发日期：", date(Edit22, "Edit22", DateTimePicker2, "DateTimePicker2"));
     put(4, 1, "开发人：", combo(ComboBox7, "ComboBox7"));
     ComboBox7->setEnabled(false);
-    put(5, 0, "最近联系：", dateField(Edit26, "Edit26", DateTimePicker3, "DateTimePicker3"));
+    put(5, 0, "最近联系：", date(Edit26, "Edit26", DateTimePicker3, "DateTimePicker3"));
     put(5, 1, "正跟踪人：", combo(ComboBox4, "ComboBox4"));
-    put(6, 0, "回访日期：", dateField(Edit5, "Edit5", DateTimePicker4, "DateTimePicker4"));
+    put(6, 0, "回访日期：", date(Edit5, "Edit5", DateTimePicker4, "DateTimePicker4"));
     put(6, 1, "前跟踪人：", combo(ComboBox5, "ComboBox5"));
     ComboBox5->setEnabled(false);
     Label11 = put(7, 0, "迟访设定：", combo(ComboBox11, "ComboBox11"));
@@ -302,7 +266,7 @@ QWidget* Tcustinfo::buildTrackingBox(QWidget* page)
     auto* productLine = new QHBoxLayout(products);
     productLine->setContentsMargins(0, 0, 0, 0);
     productLine->setSpacing(1);
-    Edit27 = lineEdit(QStringLiteral("Edit27"), products);
+    Edit27 = namedLineEdit(QStringLiteral("Edit27"), products);
     SpeedButton9 = appendButton(QStringLiteral("SpeedButton9"), products);
     ComboBox35 = comboBox(QStringLiteral("ComboBox35"), products);
     productLine->addWidget(Edit27, 3);
@@ -341,7 +305,7 @@ QWidget* Tcustinfo::buildClueBox(QWidget* page)
         caption->setObjectName(QStringLiteral("LabelM%1").arg(i + 1));
         auto* colon = new QLabel(QStringLiteral("："), GroupBox3);
         colon->setObjectName(QStringLiteral("LabelM%1Colon").arg(i + 1));
-        QLineEdit* edit = lineEdit(QString::fromLatin1(editNames[i]), GroupBox3);
+        QLineEdit* edit = namedLineEdit(QLatin1String(editNames[i]), GroupBox3);
         grid->addWidget(captionPair(caption, colon, GroupBox3), row, column);
         clueCaptions.append(caption);
         clueColons.append(colon);
@@ -416,9 +380,8 @@ Tcustinfo::ListPage buildListPage(QWidget* sheet, int number, const char* captio
     top->addStretch(1);
     if (buttons) {
         auto button = [&](QPushButton*& member, const char* text, int index) {
-            member = new QPushButton(QString::fromUtf8(text), sheet);
-            member->setObjectName(QStringLiteral("SpeedButton%1").arg(100 + number * 3 + index));
-            member->setAutoDefault(false);
+            member = clickOnlyButton(QStringLiteral("SpeedButton%1").arg(100 + number * 3 + index),
+                                     QString::fromUtf8(text), sheet);
             top->addWidget(member);
         };
         button(list.add, "新加", 0);

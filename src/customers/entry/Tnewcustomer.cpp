@@ -11,6 +11,7 @@
 #include "platform/db/TruthValue.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace orb {
 

@@ -4,9 +4,7 @@
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
 
-#include <QDate>
 #include <QDialog>
-#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -20,12 +18,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QToolButton;
 
 namespace orb {
 
 class AppContext;
 class Database;
 class Dataset;
+class DateButton;
 class TDataModule1;
 
 // What the new-customer dialog needs from whoever opens it.
@@ -54,24 +54,6 @@ int openNewCustomer(QWidget* parent, const NewCustomerContext& context, NewCusto
 int openNewCustomer(QWidget* parent, AppContext& context,
                     NewCustomerMode mode = NewCustomerMode::Toolbar,
                     std::function<void()> refreshOpener = {});
-
-// A small button that drops a calendar and reports the picked day.
-class DateButton : public QToolButton {
-    Q_OBJECT
-public:
-    explicit DateButton(QWidget* parent = nullptr);
-    QDate date() const { return date_; }
-    void setDate(const QDate& date) { date_ = date; }
-    // As if the user picked `date` from the calendar.
-    void pick(const QDate& date);
-
-Q_SIGNALS:
-    void datePicked(const QDate& date);
-
-private:
-    void dropCalendar();
-    QDate date_;
-};
 
 // 添加客户信息: enters a new customer, checks for duplicates, and writes the customer with its key
 // man, first contact record and review reminders. After an insert, 保存 updates that customer;

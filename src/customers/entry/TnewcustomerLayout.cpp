@@ -1,60 +1,24 @@
 // Building the new-customer dialog's controls; the handlers are in Tnewcustomer.cpp.
 #include "customers/entry/Tnewcustomer.h"
 
-#include "customers/entry/CustomerFormParts.h"
-#include "platform/Clock.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/TruthValue.h"
+#include "platform/ui/DateButton.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace orb {
-
-// --- Date button ------------------------------------------------------------------------------
-
-DateButton::DateButton(QWidget* parent)
-    : QToolButton(parent)
-    , date_(Clock::today())
-{
-    setText(QStringLiteral("▼"));
-    setFixedWidth(22);
-    connect(this, &QToolButton::clicked, this, &DateButton::dropCalendar);
-}
-
-void DateButton::pick(const QDate& date)
-{
-    date_ = date;
-    Q_EMIT datePicked(date);
-}
-
-void DateButton::dropCalendar()
-{
-    QMenu menu(this);
-    auto* calendar = new QCalendarWidget(&menu);
-    calendar->setSelectedDate(date_);
-    auto* action = new QWidgetAction(&menu);
-    action->setDefaultWidget(calendar);
-    menu.addAction(action);
-    connect(calendar, &QCalendarWidget::clicked, &menu, [this, &menu](const QDate& date) {
-        menu.close();
-        pick(date);
-    });
-    menu.exec(mapToGlobal(QPoint(0, height())));
-}
 
 Tnewcustomer::Tnewcustomer(const NewCustomerContext& context, NewCustomerMode mode,
                            QWidget* parent)
@@ -77,18 +41,11 @@ void Tnewcustomer::buildForm()
     auto* root = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("添加客户信息"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont titleFont = Label1->font();
-    titleFont.setPointSize(titleFont.pointSize() + 4);
-    titleFont.setBold(true);
-    Label1->setFont(titleFont);
+    Label1 = headingLabel(QStringLiteral("Label1"), QStringLiteral("添加客户信息"), this);
     top->addWidget(Label1);
     top->addStretch(1);
     auto button = [this, top](QPushButton*& member, const char* name, const char* text) {
-        member = new QPushButton(QString::fromUtf8(text), this);
-        member->setObjectName(QString::fromLatin1(name));
-        member->setAutoDefault(false);
+        member = clickOnlyButton(QLatin1String(name), QString::fromUtf8(text), this);
         top->addWidget(member);
     };
     button(SpeedButton1, "SpeedButton1", "保存");
@@ -143,49 +100,20 @@ void Tnewcustomer::buildForm()
     }
 
     // The handlers run on what the user does, never when the dialog writes a text itself.
-    auto onUserChange = [this](QComboBox* box, void (Tnewcustomer::*handler)()) {
-        connect(box, &QComboBox::activated, this, handler);
-        if (box->lineEdit())
-            connect(box->lineEdit(), &QLineEdit::textEdited, this, handler);
-    };
-    onUserChange(ComboBox3, &Tnewcustomer::ComboBox3Change);
-    onUserChange(ComboBox9, &Tnewcustomer::ComboBox9Change);
-    onUserChange(ComboBox1, &Tnewcustomer::ComboBox1Change);
-    onUserChange(ComboBox34, &Tnewcustomer::ComboBox34Change);
-    onUserChange(ComboBox13, &Tnewcustomer::ComboBox13Change);
-
-    auto pickInto = [this](DateButton* picker, QLineEdit* edit) {
-        connect(picker, &DateButton::datePicked, this,
-                [edit](const QDate& date) { edit->setText(dateText(date)); });
-    };
-    pickInto(DateTimePicker1, Edit21);
-    pickInto(DateTimePicker2, Edit22);
-    pickInto(DateTimePicker3, Edit5);
+    onUserChange(ComboBox3, this, &Tnewcustomer::ComboBox3Change);
+    onUserChange(ComboBox9, this, &Tnewcustomer::ComboBox9Change);
+    onUserChange(ComboBox1, this, &Tnewcustomer::ComboBox1Change);
+    onUserChange(ComboBox34, this, &Tnewcustomer::ComboBox34Change);
+    onUserChange(ComboBox13, this, &Tnewcustomer::ComboBox13Change);
 
     resize(940, 640);
 }
 
 namespace {
 
-using customerform::appendButton;
-using customerform::captionLabel;
-using customerform::captionPair;
-using customerform::lineEdit;
-
-QComboBox* comboBox(const char* name, QWidget* parent, bool editable = true)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(editable);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
 QToolButton* checkButton(const char* name, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QStringLiteral("?"));
+    QToolButton* button = namedToolButton(QLatin1String(name), QStringLiteral("?"), parent);
     button->setToolTip(QStringLiteral("检查是否有重复"));
     return button;
 }
@@ -210,37 +138,37 @@ QWidget* Tnewcustomer::buildContactBox()
         ++row;
     };
 
-    Edit1 = lineEdit("Edit1", GroupBox1);
+    Edit1 = namedLineEdit("Edit1", GroupBox1);
     SpeedButton2 = checkButton("SpeedButton2", GroupBox1);
     add("客户全称：", Edit1, SpeedButton2);
-    Edit2 = lineEdit("Edit2", GroupBox1);
+    Edit2 = namedLineEdit("Edit2", GroupBox1);
     SpeedButton3 = checkButton("SpeedButton3", GroupBox1);
     add("简称：", Edit2, SpeedButton3);
-    Edit3 = lineEdit("Edit3", GroupBox1);
+    Edit3 = namedLineEdit("Edit3", GroupBox1);
     add("负责人：", Edit3);
-    ComboBox42 = comboBox("ComboBox42", GroupBox1);
+    ComboBox42 = namedComboBox("ComboBox42", GroupBox1);
     add("职务：", ComboBox42);
-    Edit17 = lineEdit("Edit17", GroupBox1);
+    Edit17 = namedLineEdit("Edit17", GroupBox1);
     SpeedButton4 = checkButton("SpeedButton4", GroupBox1);
     add("电话：", Edit17, SpeedButton4);
-    Edit4 = lineEdit("Edit4", GroupBox1);
+    Edit4 = namedLineEdit("Edit4", GroupBox1);
     add("传真：", Edit4);
-    Edit25 = lineEdit("Edit25", GroupBox1);
+    Edit25 = namedLineEdit("Edit25", GroupBox1);
     add("手机：", Edit25);
-    Edit23 = lineEdit("Edit23", GroupBox1);
+    Edit23 = namedLineEdit("Edit23", GroupBox1);
     add("邮编：", Edit23);
-    Edit18 = lineEdit("Edit18", GroupBox1);
+    Edit18 = namedLineEdit("Edit18", GroupBox1);
     SpeedButton5 = checkButton("SpeedButton5", GroupBox1);
     add("e-mail：", Edit18, SpeedButton5);
-    Edit20 = lineEdit("Edit20", GroupBox1);
+    Edit20 = namedLineEdit("Edit20", GroupBox1);
     SpeedButton6 = checkButton("SpeedButton6", GroupBox1);
     add("网址：", Edit20, SpeedButton6);
-    Edit19 = lineEdit("Edit19", GroupBox1);
+    Edit19 = namedLineEdit("Edit19", GroupBox1);
     add("地址：", Edit19);
-    ComboBox1 = comboBox("ComboBox1", GroupBox1);
+    ComboBox1 = namedComboBox("ComboBox1", GroupBox1);
     ComboBox1->setMaxVisibleItems(20);
     add("地区：", ComboBox1);
-    ComboBox34 = comboBox("ComboBox34", GroupBox1);
+    ComboBox34 = namedComboBox("ComboBox34", GroupBox1);
     add("行业：", ComboBox34);
 
     static const char* const fieldBoxNames[] = {"ComboBox33", "ComboBox32", "ComboBox31",
@@ -253,7 +181,7 @@ QWidget* Tnewcustomer::buildContactBox()
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* colon = new QLabel(QStringLiteral("："), GroupBox1);
         colon->setObjectName(QStringLiteral("LabelC%1Colon").arg(i + 1));
-        QComboBox* box = comboBox(fieldBoxNames[i], GroupBox1);
+        QComboBox* box = namedComboBox(fieldBoxNames[i], GroupBox1);
         grid->addWidget(captionPair(caption, colon, GroupBox1), row, 0, 1, 2);
         grid->addWidget(box, row, 2, 1, 2);
         ++row;
@@ -273,50 +201,41 @@ QWidget* Tnewcustomer::buildTrackingBox()
     auto* grid = new QGridLayout(GroupBox2);
     grid->setVerticalSpacing(3);
 
-    auto dateField = [this](QLineEdit*& edit, const char* name, DateButton*& picker,
-                            const char* pickerName) {
-        auto* holder = new QWidget(GroupBox2);
-        auto* line = new QHBoxLayout(holder);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(1);
-        edit = lineEdit(name, holder);
-        edit->setReadOnly(true);
-        picker = new DateButton(holder);
-        picker->setObjectName(QString::fromLatin1(pickerName));
-        line->addWidget(edit, 1);
-        line->addWidget(picker);
-        return holder;
+    auto date = [this](QLineEdit*& edit, const char* name, DateButton*& picker,
+                       const char* pickerName) {
+        return dateField(edit, QLatin1String(name), picker, QLatin1String(pickerName), GroupBox2,
+                         1);
     };
     auto put = [&](int row, int pair, const char* caption, QWidget* field) {
         grid->addWidget(captionLabel(QString::fromUtf8(caption), GroupBox2), row, pair * 2);
         grid->addWidget(field, row, pair * 2 + 1);
     };
 
-    ComboBox3 = comboBox("ComboBox3", GroupBox2, false);
+    ComboBox3 = namedComboBox("ComboBox3", GroupBox2, false);
     ComboBox3->addItems({stepText(CustomerStep::Potential), stepText(CustomerStep::Closed)});
     put(0, 0, "交易状态：", ComboBox3);
-    ComboBox8 = comboBox("ComboBox8", GroupBox2);
+    ComboBox8 = namedComboBox("ComboBox8", GroupBox2);
     put(0, 1, "跟踪进程：", ComboBox8);
-    put(1, 0, "收集日期：", dateField(Edit21, "Edit21", DateTimePicker1, "DateTimePicker1"));
-    ComboBox6 = comboBox("ComboBox6", GroupBox2);
+    put(1, 0, "收集日期：", date(Edit21, "Edit21", DateTimePicker1, "DateTimePicker1"));
+    ComboBox6 = namedComboBox("ComboBox6", GroupBox2);
     ComboBox6->setEnabled(false);
     put(1, 1, "收集人：", ComboBox6);
-    put(2, 0, "开发日期：", dateField(Edit22, "Edit22", DateTimePicker2, "DateTimePicker2"));
-    ComboBox7 = comboBox("ComboBox7", GroupBox2);
+    put(2, 0, "开发日期：", date(Edit22, "Edit22", DateTimePicker2, "DateTimePicker2"));
+    ComboBox7 = namedComboBox("ComboBox7", GroupBox2);
     ComboBox7->setEnabled(false);
     put(2, 1, "开发人：", ComboBox7);
-    ComboBox9 = comboBox("ComboBox9", GroupBox2);
+    ComboBox9 = namedComboBox("ComboBox9", GroupBox2);
     put(3, 0, "跟踪曲线：", ComboBox9);
-    put(3, 1, "回访日期：", dateField(Edit5, "Edit5", DateTimePicker3, "DateTimePicker3"));
-    ComboBox11 = comboBox("ComboBox11", GroupBox2);
+    put(3, 1, "回访日期：", date(Edit5, "Edit5", DateTimePicker3, "DateTimePicker3"));
+    ComboBox11 = namedComboBox("ComboBox11", GroupBox2);
     put(4, 0, "迟访设定：", ComboBox11);
-    ComboBox12 = comboBox("ComboBox12", GroupBox2);
+    ComboBox12 = namedComboBox("ComboBox12", GroupBox2);
     put(4, 1, "客户关系：", ComboBox12);
-    ComboBox13 = comboBox("ComboBox13", GroupBox2);
+    ComboBox13 = namedComboBox("ComboBox13", GroupBox2);
     put(5, 0, "客户分类：", ComboBox13);
-    ComboBox4 = comboBox("ComboBox4", GroupBox2);
+    ComboBox4 = namedComboBox("ComboBox4", GroupBox2);
     put(5, 1, "正在跟踪人：", ComboBox4);
-    ComboBox5 = comboBox("ComboBox5", GroupBox2);
+    ComboBox5 = namedComboBox("ComboBox5", GroupBox2);
     ComboBox5->setEnabled(false);
     ComboBox5->hide();
 
@@ -340,9 +259,9 @@ QWidget* Tnewcustomer::buildTrackingBox()
     auto* productLine = new QHBoxLayout(products);
     productLine->setContentsMargins(0, 0, 0, 0);
     productLine->setSpacing(1);
-    Edit27 = lineEdit("Edit27", products);
+    Edit27 = namedLineEdit("Edit27", products);
     SpeedButton9 = appendButton(QStringLiteral("SpeedButton9"), products);
-    ComboBox35 = comboBox("ComboBox35", products);
+    ComboBox35 = namedComboBox("ComboBox35", products);
     productLine->addWidget(Edit27, 3);
     productLine->addWidget(SpeedButton9);
     productLine->addWidget(ComboBox35, 2);
@@ -378,7 +297,7 @@ QWidget* Tnewcustomer::buildClueBox()
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* colon = new QLabel(QStringLiteral("："), GroupBox3);
         colon->setObjectName(QStringLiteral("LabelM%1Colon").arg(i + 1));
-        QLineEdit* edit = lineEdit(editNames[i], GroupBox3);
+        QLineEdit* edit = namedLineEdit(editNames[i], GroupBox3);
         grid->addWidget(captionPair(caption, colon, GroupBox3), row, column);
         clueCaptions.append(caption);
         clueColons.append(colon);
@@ -386,8 +305,7 @@ QWidget* Tnewcustomer::buildClueBox()
         if (i < 11) {
             QToolButton* button =
                 appendButton(QStringLiteral("SpeedButton%1").arg(11 + i), GroupBox3);
-            QComboBox* box = comboBox(QStringLiteral("ComboBox%1").arg(19 + i).toLatin1().constData(),
-                                      GroupBox3);
+            QComboBox* box = namedComboBox(QStringLiteral("ComboBox%1").arg(19 + i), GroupBox3);
             box->setMinimumWidth(80);
             grid->addWidget(edit, row, column + 1);
             grid->addWidget(button, row, column + 2);

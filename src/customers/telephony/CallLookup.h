@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/Session.h"
+#include "platform/db/BoundSql.h"
 
 #include <QDate>
 #include <QDateTime>

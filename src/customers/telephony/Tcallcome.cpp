@@ -13,6 +13,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
@@ -58,32 +59,27 @@ Tcallcome::Tcallcome(AppContext& context, CallcomeActions actions, QWidget* pare
     setPalette(white);
     resize(640, 420);
 
-    auto named = [this](auto* widget, const char* name) {
-        widget->setObjectName(QLatin1String(name));
-        widget->setParent(this);
-        return widget;
-    };
     auto* heading = new QLabel(caption(), this);
     QFont big = heading->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     heading->setFont(big);
 
-    Edit21 = named(new QLineEdit, "Edit21");
-    Edit134 = named(new QLineEdit, "Edit134");
-    SpeedButton1 = named(new QToolButton, "SpeedButton1");
+    Edit21 = named(new QLineEdit(this), "Edit21");
+    Edit134 = named(new QLineEdit(this), "Edit134");
+    SpeedButton1 = named(new QToolButton(this), "SpeedButton1");
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     SpeedButton1->setIconSize(QSize(24, 24));
     SpeedButton1->setAutoRaise(true);
-    DBGridEh2 = named(new DataGrid, "DBGridEh2");
+    DBGridEh2 = named(new DataGrid(this), "DBGridEh2");
     DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Memo1 = named(new QPlainTextEdit, "Memo1");
-    BitBtn1 = named(new QPushButton(QStringLiteral("提醒")), "BitBtn1");
-    BitBtn2 = named(new QPushButton(QStringLiteral("跟踪")), "BitBtn2");
-    BitBtn3 = named(new QPushButton(QStringLiteral("新建客户")), "BitBtn3");
-    BitBtn4 = named(new QPushButton(QStringLiteral("新建商机")), "BitBtn4");
+    Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    BitBtn1 = named(new QPushButton(QStringLiteral("提醒"), this), "BitBtn1");
+    BitBtn2 = named(new QPushButton(QStringLiteral("跟踪"), this), "BitBtn2");
+    BitBtn3 = named(new QPushButton(QStringLiteral("新建客户"), this), "BitBtn3");
+    BitBtn4 = named(new QPushButton(QStringLiteral("新建商机"), this), "BitBtn4");
 
     auto* lookup = new QGroupBox(QStringLiteral("来电查询"), this);
     auto* grid = new QGridLayout(lookup);

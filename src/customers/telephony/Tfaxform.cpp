@@ -5,6 +5,7 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QGridLayout>
@@ -32,10 +33,6 @@ Tfaxform::Tfaxform(int tag, const QString& customer, const QString& faxNumber, Q
     grid->setContentsMargins(14, 12, 14, 12);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
-    auto named = [](auto* widget, const char* name) {
-        widget->setObjectName(QLatin1String(name));
-        return widget;
-    };
     LabelCustomer = named(new QLabel(this), "LabelCustomer");
     EditFaxNo = named(new QLineEdit(this), "EditFaxNo");
     EditFile = named(new QLineEdit(this), "EditFile");

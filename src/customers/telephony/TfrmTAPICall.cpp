@@ -5,6 +5,7 @@
 #include "platform/telephony/DialRules.h"
 #include "platform/telephony/OutsideProgram.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -42,26 +43,21 @@ TfrmTAPICall::TfrmTAPICall(const DialContext& context, QWidget* owner)
     setWindowTitle(QStringLiteral("自动拨号"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    auto named = [this](auto* widget, const char* name) {
-        widget->setObjectName(QLatin1String(name));
-        widget->setParent(this);
-        return widget;
-    };
-    LabelTime = named(new QLabel(QStringLiteral("00:00:00")), "LabelTime");
+    LabelTime = named(new QLabel(QStringLiteral("00:00:00"), this), "LabelTime");
     QFont big = LabelTime->font();
     big.setPointSizeF(big.pointSizeF() * 2);
     big.setBold(true);
     LabelTime->setFont(big);
     LabelTime->setAlignment(Qt::AlignCenter);
-    EditPhone = named(new QLineEdit, "EditPhone");
+    EditPhone = named(new QLineEdit(this), "EditPhone");
     EditPhone->setMaxLength(30);
-    CheckLine = named(new QCheckBox(QStringLiteral("外线")), "CheckLine");
+    CheckLine = named(new QCheckBox(QStringLiteral("外线"), this), "CheckLine");
     CheckLine->setChecked(true);
-    EditLine = named(new QLineEdit, "EditLine");
-    CheckIP = named(new QCheckBox(QStringLiteral("IP")), "CheckIP");
-    EditIP = named(new QLineEdit, "EditIP");
-    btnCall = named(new QPushButton(QStringLiteral("拨出")), "btnCall");
-    btnDropCall = named(new QPushButton(QStringLiteral("挂断")), "btnDropCall");
+    EditLine = named(new QLineEdit(this), "EditLine");
+    CheckIP = named(new QCheckBox(QStringLiteral("IP"), this), "CheckIP");
+    EditIP = named(new QLineEdit(this), "EditIP");
+    btnCall = named(new QPushButton(QStringLiteral("拨出"), this), "btnCall");
+    btnDropCall = named(new QPushButton(QStringLiteral("挂断"), this), "btnDropCall");
     btnDropCall->setEnabled(false);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -5,6 +5,7 @@
 #include "harvester/tasks/FormParts.h"
 #include "platform/db/TruthValue.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -142,9 +143,9 @@ void TfrmProcess::buildFieldTab()
 
     cbTest = new QCheckBox(QStringLiteral("测试"), TabSheet2);
     cbTest->setObjectName(QStringLiteral("cbTest"));
-    Button3 = namedButton(TabSheet2, "Button3", "3. 进行提取");
-    Button5 = namedButton(TabSheet2, "Button5", "4. 查看结果EXCEL");
-    Button4 = namedButton(TabSheet2, "Button4", "关闭窗口");
+    Button3 = namedButton(QStringLiteral("Button3"), QStringLiteral("3. 进行提取"), TabSheet2);
+    Button5 = namedButton(QStringLiteral("Button5"), QStringLiteral("4. 查看结果EXCEL"), TabSheet2);
+    Button4 = namedButton(QStringLiteral("Button4"), QStringLiteral("关闭窗口"), TabSheet2);
     for (QPushButton* b : {Button3, Button5, Button4})
         b->setMinimumHeight(30);
 

@@ -2,6 +2,7 @@
 
 #include "harvester/process/TfrmProcess.h"
 #include "harvester/tasks/FormParts.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,10 +36,10 @@ void TfrmProcess::buildLayout()
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setUniformItemSizes(true);
 
-    btnCreateLst = namedButton(TabSheet1, "btnCreateLst", "生成列表");
-    btnSaveHtml = namedButton(TabSheet1, "btnSaveHtml", "保存网页");
-    Button1 = namedButton(TabSheet1, "Button1", "打开工作文件夹");
-    Button2 = namedButton(TabSheet1, "Button2", "关闭窗口");
+    btnCreateLst = namedButton(QStringLiteral("btnCreateLst"), QStringLiteral("生成列表"), TabSheet1);
+    btnSaveHtml = namedButton(QStringLiteral("btnSaveHtml"), QStringLiteral("保存网页"), TabSheet1);
+    Button1 = namedButton(QStringLiteral("Button1"), QStringLiteral("打开工作文件夹"), TabSheet1);
+    Button2 = namedButton(QStringLiteral("Button2"), QStringLiteral("关闭窗口"), TabSheet1);
     for (QPushButton* b : {btnCreateLst, btnSaveHtml, Button1, Button2})
         b->setMinimumHeight(30);
 
@@ -46,12 +47,12 @@ void TfrmProcess::buildLayout()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2 = new QLineEdit(TabSheet1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Button6 = namedButton(TabSheet1, "Button6", "代替");
+    Button6 = namedButton(QStringLiteral("Button6"), QStringLiteral("代替"), TabSheet1);
 
     auto* replaceRow = new QHBoxLayout;
-    replaceRow->addWidget(fieldCaption(TabSheet1, "原字符串:"));
+    replaceRow->addWidget(captionLabel(QStringLiteral("原字符串:"), TabSheet1));
     replaceRow->addWidget(Edit1, 1);
-    replaceRow->addWidget(fieldCaption(TabSheet1, "新字符串:"));
+    replaceRow->addWidget(captionLabel(QStringLiteral("新字符串:"), TabSheet1));
     replaceRow->addWidget(Edit2, 1);
     replaceRow->addWidget(Button6);
 

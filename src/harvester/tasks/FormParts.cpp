@@ -4,26 +4,11 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace orb {
-
-QLabel* fieldCaption(QWidget* owner, const char* text)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), owner);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QPushButton* namedButton(QWidget* owner, const char* name, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), owner);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 void withoutSystemButtons(QDialog* dialog)
 {

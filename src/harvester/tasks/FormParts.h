@@ -1,7 +1,6 @@
 #pragma once
 
 class QDialog;
-class QLabel;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -11,10 +10,6 @@ namespace orb {
 struct GridColumn;
 
 // Pieces the harvester's dialogs are built from.
-// A field's caption, right-aligned before it.
-QLabel* fieldCaption(QWidget* owner, const char* text);
-// A push button with its control name.
-QPushButton* namedButton(QWidget* owner, const char* name, const char* text);
 // A column of the harvester's read-only lists: its title is no sort button.
 GridColumn listColumn(const char* field, const char* title, int width, bool rowNumber = false);
 // A dialog without system buttons: it ends through its own buttons (or Escape).

@@ -4,6 +4,7 @@
 #include "harvester/tasks/TfrmEdtTask.h"
 
 #include "harvester/tasks/FormParts.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,8 +22,7 @@ namespace {
 
 QLineEdit* textField(QWidget* owner, const char* name)
 {
-    auto* edit = new QLineEdit(owner);
-    edit->setObjectName(QLatin1String(name));
+    QLineEdit* edit = namedLineEdit(QLatin1String(name), owner);
     edit->setMaxLength(255);
     return edit;
 }
@@ -41,7 +41,7 @@ QSpinBox* numberField(QWidget* owner, const char* name)
 // "已保存网页数：" stands out in red: lowering it makes the pages be fetched again.
 QLabel* savedCaption(QWidget* owner, const char* name)
 {
-    QLabel* label = fieldCaption(owner, "已保存网页数：");
+    QLabel* label = captionLabel(QStringLiteral("已保存网页数："), owner);
     label->setObjectName(QLatin1String(name));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
@@ -63,11 +63,11 @@ struct Counters {
 
 void addCounters(QGridLayout* grid, int row, QWidget* panel, const Counters& c)
 {
-    grid->addWidget(fieldCaption(panel, c.startCaption), row, 0);
+    grid->addWidget(captionLabel(QString::fromUtf8(c.startCaption), panel), row, 0);
     grid->addWidget(c.start, row, 1);
-    grid->addWidget(fieldCaption(panel, c.endCaption), row, 2);
+    grid->addWidget(captionLabel(QString::fromUtf8(c.endCaption), panel), row, 2);
     grid->addWidget(c.end, row, 3);
-    grid->addWidget(fieldCaption(panel, c.currentCaption), row + 1, 0);
+    grid->addWidget(captionLabel(QString::fromUtf8(c.currentCaption), panel), row + 1, 0);
     grid->addWidget(c.current, row + 1, 1);
     grid->addWidget(c.savedCaption, row + 1, 2);
     grid->addWidget(c.saved, row + 1, 3);
@@ -106,7 +106,7 @@ void TfrmEdtTask::buildLayout()
     edtOrdSaveCurrent = numberField(pnlOrdLst, "edtOrdSaveCurrent");
     lblOrdSaveCurrent = savedCaption(pnlOrdLst, "lblOrdSaveCurrent");
     auto* ord = new QGridLayout(pnlOrdLst);
-    ord->addWidget(fieldCaption(pnlOrdLst, "提取地址："), 0, 0);
+    ord->addWidget(captionLabel(QStringLiteral("提取地址："), pnlOrdLst), 0, 0);
     ord->addWidget(edtOrdResAddr, 0, 1, 1, 3);
     addCounters(ord, 1, pnlOrdLst,
                 {"序数起始：", edtOrdResStart, "序数截止：", edtOrdResEnd, "当前序数：",
@@ -123,11 +123,11 @@ void TfrmEdtTask::buildLayout()
     edtLstSaveCurrent = numberField(pnlNotOrdLst, "edtLstSaveCurrent");
     lblLstSaveCurrent = savedCaption(pnlNotOrdLst, "lblLstSaveCurrent");
     auto* lst = new QGridLayout(pnlNotOrdLst);
-    lst->addWidget(fieldCaption(pnlNotOrdLst, "列表地址："), 0, 0);
+    lst->addWidget(captionLabel(QStringLiteral("列表地址："), pnlNotOrdLst), 0, 0);
     lst->addWidget(edtResLstAddr, 0, 1, 1, 3);
-    lst->addWidget(fieldCaption(pnlNotOrdLst, "提取地址："), 1, 0);
+    lst->addWidget(captionLabel(QStringLiteral("提取地址："), pnlNotOrdLst), 1, 0);
     lst->addWidget(edtLstResAddr, 1, 1, 1, 3);
-    lst->addWidget(fieldCaption(pnlNotOrdLst, "翻页地址："), 2, 0);
+    lst->addWidget(captionLabel(QStringLiteral("翻页地址："), pnlNotOrdLst), 2, 0);
     lst->addWidget(edtNextPageAddr, 2, 1, 1, 3);
     addCounters(lst, 3, pnlNotOrdLst,
                 {"页数起始：", edtLstResStart, "页数截止：", edtLstResEnd, "当前页数：",
@@ -143,11 +143,11 @@ void TfrmEdtTask::buildLayout()
     types->addStretch();
 
     auto* page = new QGridLayout(TabSheet1);
-    page->addWidget(fieldCaption(TabSheet1, "任务名称："), 0, 0);
+    page->addWidget(captionLabel(QStringLiteral("任务名称："), TabSheet1), 0, 0);
     page->addWidget(edtTaskName, 0, 1);
-    page->addWidget(fieldCaption(TabSheet1, "登录地址："), 1, 0);
+    page->addWidget(captionLabel(QStringLiteral("登录地址："), TabSheet1), 1, 0);
     page->addWidget(edtLoginAddr, 1, 1);
-    page->addWidget(fieldCaption(TabSheet1, "任务详细描述："), 2, 0);
+    page->addWidget(captionLabel(QStringLiteral("任务详细描述："), TabSheet1), 2, 0);
     page->addWidget(edtTaskDesc, 2, 1);
     page->addLayout(types, 3, 0, 1, 2);
     page->addWidget(pnlTaskType, 4, 0, 1, 2);
@@ -158,8 +158,8 @@ void TfrmEdtTask::buildLayout()
     for (QGridLayout* grid : {page, ord, lst})
         grid->setColumnMinimumWidth(0, captions);
 
-    btnOK = namedButton(this, "btnOK", "确定(&O)");
-    btnCancel = namedButton(this, "btnCancel", "取消(&C)");
+    btnOK = namedButton(QStringLiteral("btnOK"), QStringLiteral("确定(&O)"), this);
+    btnCancel = namedButton(QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"), this);
     layOutPageAndButtons(this, PageControl1, btnOK, btnCancel);
 }
 

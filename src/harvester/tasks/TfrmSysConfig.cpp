@@ -5,6 +5,7 @@
 #include "harvester/tasks/HarvesterSettings.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QGridLayout>
@@ -45,7 +46,7 @@ void TfrmSysConfig::buildLayout()
     edtWorkPath = new QLineEdit(TabSheet1);
     edtWorkPath->setObjectName(QStringLiteral("edtWorkPath"));
     edtWorkPath->setReadOnly(true);
-    Button1 = namedButton(TabSheet1, "Button1", "浏览...");
+    Button1 = namedButton(QStringLiteral("Button1"), QStringLiteral("浏览..."), TabSheet1);
 
     // The count is stepped, never typed: 10 to 100 in tens, without wrapping round.
     udTest = new QSpinBox(TabSheet1);
@@ -61,19 +62,19 @@ void TfrmSysConfig::buildLayout()
     edtSeparator->setObjectName(QStringLiteral("edtSeparator"));
 
     auto* page = new QGridLayout(TabSheet1);
-    page->addWidget(fieldCaption(TabSheet1, "默认工作文件夹："), 0, 0);
+    page->addWidget(captionLabel(QStringLiteral("默认工作文件夹："), TabSheet1), 0, 0);
     page->addWidget(edtWorkPath, 0, 1);
     page->addWidget(Button1, 0, 2);
-    page->addWidget(fieldCaption(TabSheet1, "默认提取测试数："), 1, 0);
+    page->addWidget(captionLabel(QStringLiteral("默认提取测试数："), TabSheet1), 1, 0);
     page->addWidget(udTest, 1, 1, Qt::AlignLeft);
-    page->addWidget(fieldCaption(TabSheet1, "默认文本分隔符："), 2, 0);
+    page->addWidget(captionLabel(QStringLiteral("默认文本分隔符："), TabSheet1), 2, 0);
     page->addWidget(edtSeparator, 2, 1);
     page->setColumnStretch(1, 1);
     page->setRowStretch(3, 1);
 
-    btnOK = namedButton(this, "btnOK", "确定(&O)");
-    btnCancel = namedButton(this, "btnCancel", "取消(&C)");
-    Button2 = namedButton(this, "Button2", "恢复默认设置(&D)");
+    btnOK = namedButton(QStringLiteral("btnOK"), QStringLiteral("确定(&O)"), this);
+    btnCancel = namedButton(QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"), this);
+    Button2 = namedButton(QStringLiteral("Button2"), QStringLiteral("恢复默认设置(&D)"), this);
     layOutPageAndButtons(this, PageControl1, btnOK, btnCancel, Button2);
 }
 

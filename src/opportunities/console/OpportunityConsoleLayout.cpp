@@ -6,6 +6,7 @@
 #include "core/session/ListRegistry.h"
 #include "opportunities/records/OpportunityService.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,24 +22,6 @@
 namespace orb {
 
 namespace {
-
-template <typename W>
-W* opportunityControl(W*& member, const char* name, QWidget* parent)
-{
-    member = new W(parent);
-    member->setObjectName(QLatin1String(name));
-    return member;
-}
-
-QToolButton* opportunityButton(QToolButton*& member, const char* name, const char* caption,
-                               QWidget* parent)
-{
-    opportunityControl(member, name, parent);
-    member->setText(QString::fromUtf8(caption));
-    member->setAutoRaise(true);
-    member->setCursor(Qt::PointingHandCursor);
-    return member;
-}
 
 // A row of filters above a grid: each caption left of its control.
 class FilterRow {
@@ -70,7 +53,7 @@ public:
     QLineEdit* edit(const char* label, QLineEdit*& member, const char* name, int width = 110)
     {
         caption(label);
-        return add(opportunityControl(member, name, page_), width);
+        return add(makeNamed(member, name, page_), width);
     }
     // Filter lists take typed text as well; a chosen entry can be cleared again.
     QComboBox* list(const char* label, QComboBox*& member, const char* name,
@@ -78,7 +61,7 @@ public:
     {
         if (label)
             caption(label);
-        opportunityControl(member, name, page_);
+        makeNamed(member, name, page_);
         member->setEditable(true);
         member->setInsertPolicy(QComboBox::NoInsert);
         member->addItems(items);
@@ -89,13 +72,13 @@ public:
     void dates(QCheckBox*& tick, const char* tickName, QComboBox*& kind, const char* kindName,
                QDateEdit*& from, const char* fromName, QDateEdit*& to, const char* toName)
     {
-        row_->addWidget(opportunityControl(tick, tickName, page_));
-        opportunityControl(kind, kindName, page_)->addItems(opportunityDateKindTexts());
+        row_->addWidget(makeNamed(tick, tickName, page_));
+        makeNamed(kind, kindName, page_)->addItems(opportunityDateKindTexts());
         add(kind, 95);
         for (auto [member, name, label] : {std::tuple{&from, fromName, " 从："},
                                            std::tuple{&to, toName, "到："}}) {
             caption(label);
-            QDateEdit* picker = opportunityControl(*member, name, page_);
+            QDateEdit* picker = makeNamed(*member, name, page_);
             picker->setCalendarPopup(true);
             picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
             add(picker, 102);
@@ -105,7 +88,7 @@ public:
     void custom(QComboBox*& item, const char* itemName, QLineEdit*& text, const char* textName)
     {
         caption("自定查询项：");
-        add(opportunityControl(item, itemName, page_), 95);
+        add(makeNamed(item, itemName, page_), 95);
         edit("内容：", text, textName, 100);
     }
     void addStretch() { row_->addStretch(1); }
@@ -117,7 +100,7 @@ private:
 
 DataGrid* opportunityGrid(DataGrid*& member, const char* name, QWidget* page)
 {
-    opportunityControl(member, name, page);
+    makeNamed(member, name, page);
     // Ctrl-clicks select several rows for 状态更新.
     member->setSelectionMode(QAbstractItemView::ExtendedSelection);
     return member;
@@ -136,11 +119,11 @@ void OpportunityConsole::buildForm()
     auto* buttons = new QHBoxLayout(bar);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(4);
-    opportunityButton(SpeedButton34, "SpeedButton34", "查询", bar)->hide();
-    buttons->addWidget(opportunityButton(SpeedButton59, "SpeedButton59", "开始销售", bar));
-    buttons->addWidget(opportunityButton(SpeedButton62, "SpeedButton62", "添加", bar));
-    buttons->addWidget(opportunityButton(SpeedButton60, "SpeedButton60", "删除", bar));
-    buttons->addWidget(opportunityButton(SpeedButton281, "SpeedButton281", "状态更新", bar));
+    makeBarButton(SpeedButton34, "SpeedButton34", "查询", bar)->hide();
+    buttons->addWidget(makeBarButton(SpeedButton59, "SpeedButton59", "开始销售", bar));
+    buttons->addWidget(makeBarButton(SpeedButton62, "SpeedButton62", "添加", bar));
+    buttons->addWidget(makeBarButton(SpeedButton60, "SpeedButton60", "删除", bar));
+    buttons->addWidget(makeBarButton(SpeedButton281, "SpeedButton281", "状态更新", bar));
     SpeedButton281->setToolTip(QStringLiteral("按<CTRL>键可选定多条商机进行状态更新."));
     buttons->addStretch(1);
     root->addWidget(bar);
@@ -180,7 +163,7 @@ QWidget* OpportunityConsole::buildRunningPage()
     {
         FilterRow row(page, column);
         row.caption("查看：");
-        opportunityControl(ComboBox205, "ComboBox205", page)->addItems(consoleViewTexts());
+        makeNamed(ComboBox205, "ComboBox205", page)->addItems(consoleViewTexts());
         row.add(ComboBox205, 95);
         row.edit("客户：", Edit21, "Edit21", 100);
         row.list("重要程度：", ComboBox43, "ComboBox43", {}, 60);
@@ -227,8 +210,8 @@ QWidget* OpportunityConsole::buildAllPage()
         Label466->setObjectName(QStringLiteral("Label466"));
         row.list(nullptr, ComboBox49, "ComboBox49", {}, 80);
         row.addStretch();
-        row.add(opportunityButton(BitBtn2, "BitBtn2", "列表打印", page));
-        row.add(opportunityButton(BitBtn1, "BitBtn1", "列表导出EXCEL", page));
+        row.add(makeBarButton(BitBtn2, "BitBtn2", "列表打印", page));
+        row.add(makeBarButton(BitBtn1, "BitBtn1", "列表导出EXCEL", page));
         BitBtn2->setToolTip(QStringLiteral("列表打印"));
         BitBtn1->setToolTip(QStringLiteral("列表导出EXCEL"));
     }

@@ -1,10 +1,10 @@
 #include "opportunities/console/TstateupdateSform.h"
 
 #include "core/baseinfo/OptionLists.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
 #include "platform/Clock.h"
 #include "platform/db/TruthValue.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TickedUpdateLayout.h"

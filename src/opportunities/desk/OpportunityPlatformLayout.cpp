@@ -34,10 +34,7 @@ QList<GridColumn> opportunityContactColumns()
 
 QDateEdit* makeOpportunityPicker(QDateEdit*& member, const char* name, QWidget* parent)
 {
-    member = new QDateEdit(parent);
-    member->setObjectName(QString::fromLatin1(name));
-    member->setCalendarPopup(true);
-    member->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    popupDateEdit(member, QLatin1String(name), parent);
     member->setFixedWidth(24 + member->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")));
     return member;
 }
@@ -95,7 +92,7 @@ void OpportunityPlatform::buildForm()
 QWidget* OpportunityPlatform::buildHeader()
 {
     auto* box = new QWidget(this);
-    FormBuilder make(box);
+    ContactFormBuilder make(box);
     make.hidden(Label184, "Label184");
     make.hidden(Label438, "Label438");
     auto* grid = new QGridLayout(box);

@@ -20,7 +20,7 @@ Tback_opp::Tback_opp(const BackOppContext& context, int tag, QWidget* parent)
     , context_(context)
     , tag_(tag)
 {
-    FormBuilder make(this);
+    ContactFormBuilder make(this);
     make.leaveConfirmation(
         "退出商机销售,请确认状态:", "销售进程：",
         {{Label1, "Label1"}, {Edit6, "Edit6"}, {DateTimePicker1, "DateTimePicker1"},

@@ -6,13 +6,14 @@
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/session/Rights.h"
-#include "customers/entry/CustomerFormParts.h"
 #include "customers/entry/Tnewcustomer.h"
 #include "opportunities/records/OpportunityService.h"
 #include "platform/Clock.h"
 #include "platform/db/TruthValue.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -56,17 +57,6 @@ OpportunityEntryContext opportunityEntryContext(AppContext& context)
     return c;
 }
 
-QLabel* opportunityHeading(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("Label1"));
-    QFont big = label->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    label->setFont(big);
-    return label;
-}
-
 EntryPage entryPage(QWidget* dialog, QLabel*& heading, const QString& text)
 {
     EntryPage out;
@@ -74,7 +64,7 @@ EntryPage entryPage(QWidget* dialog, QLabel*& heading, const QString& text)
     out.page->setContentsMargins(10, 8, 10, 8);
     out.page->setSpacing(6);
     out.top = new QHBoxLayout;
-    heading = opportunityHeading(text, dialog);
+    heading = headingLabel(QStringLiteral("Label1"), text, dialog);
     out.top->addWidget(heading);
     out.top->addStretch(1);
     out.page->addLayout(out.top);
@@ -89,22 +79,6 @@ QGridLayout* entryGrid(QWidget* block)
     return grid;
 }
 
-QWidget* entryFieldWithButton(QWidget* field, QWidget* button, QWidget* parent)
-{
-    auto* pair = new QWidget(parent);
-    auto* row = new QHBoxLayout(pair);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(field, 1);
-    row->addWidget(button);
-    return pair;
-}
-
-QWidget* entryDatePair(QLineEdit* edit, DateButton* picker, QWidget* parent)
-{
-    return entryFieldWithButton(edit, picker, parent);
-}
-
 QWidget* entryAmountPair(QLineEdit* edit, QWidget* parent)
 {
     auto* pair = new QWidget(parent);
@@ -117,9 +91,7 @@ QWidget* entryAmountPair(QLineEdit* edit, QWidget* parent)
 
 QPushButton* entryButton(const char* name, const QString& text, QWidget* parent, QHBoxLayout* row)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    QPushButton* b = clickOnlyButton(QLatin1String(name), text, parent);
     row->addWidget(b);
     return b;
 }
@@ -132,11 +104,11 @@ void addEntryField(const EntryFieldNames& names, QWidget* parent, QGridLayout* g
     caption->setObjectName(QLatin1String(names.caption));
     auto* colon = new QLabel(QStringLiteral("："), parent);
     colon->setObjectName(QLatin1String(names.colon));
-    QComboBox* box = entryComboBox(QLatin1String(names.box), parent);
+    QComboBox* box = namedComboBox(QLatin1String(names.box), parent);
     captions.append(caption);
     colons.append(colon);
     boxes.append(box);
-    grid->addWidget(customerform::captionPair(caption, colon, parent), row, column);
+    grid->addWidget(captionPair(caption, colon, parent), row, column);
     grid->addWidget(box, row, column + 1);
 }
 
@@ -168,15 +140,6 @@ void openEntryNewCustomer(QWidget* dialog, Database* db, const QString& rep, TDa
         }
     };
     openNewCustomer(dialog, c, static_cast<NewCustomerMode>(newCustomerMode));
-}
-
-QComboBox* entryComboBox(const QString& name, QWidget* parent, bool editable)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(editable);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
 }
 
 void loadAssigneeList(Database& db, const QString& rep, QComboBox* assignees, const QString& right)
@@ -230,8 +193,6 @@ OpportunityEntryForm::OpportunityEntryForm(const QString& objectName, const QStr
 
 QWidget* OpportunityEntryForm::buildOpportunityFields()
 {
-    using customerform::captionLabel;
-    using customerform::lineEdit;
     auto* block = new QWidget(this);
     auto* grid = new QGridLayout(block);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -239,35 +200,31 @@ QWidget* OpportunityEntryForm::buildOpportunityFields()
     grid->setVerticalSpacing(4);
 
     Memo4 = entryMemo(QStringLiteral("Memo4"), block, 54);
-    Edit4 = lineEdit(QStringLiteral("Edit4"), block);
+    Edit4 = namedLineEdit(QStringLiteral("Edit4"), block);
     Edit4->setReadOnly(true);
-    DateTimePicker10 = new DateButton(block);
-    DateTimePicker10->setObjectName(QStringLiteral("DateTimePicker10"));
-    Edit3 = lineEdit(QStringLiteral("Edit3"), block);
+    DateTimePicker10 = named(new DateButton(block), QStringLiteral("DateTimePicker10"));
+    Edit3 = namedLineEdit(QStringLiteral("Edit3"), block);
     Edit3->setReadOnly(true);
-    DateTimePicker1 = new DateButton(block);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    ComboBox2 = entryComboBox(QStringLiteral("ComboBox2"), block);
-    ComboBox16 = entryComboBox(QStringLiteral("ComboBox16"), block);
-    ComboBox17 = entryComboBox(QStringLiteral("ComboBox17"), block);
-    ComboBox4 = entryComboBox(QStringLiteral("ComboBox4"), block);
-    ComboBox5 = entryComboBox(QStringLiteral("ComboBox5"), block);
+    DateTimePicker1 = named(new DateButton(block), QStringLiteral("DateTimePicker1"));
+    ComboBox2 = namedComboBox(QStringLiteral("ComboBox2"), block);
+    ComboBox16 = namedComboBox(QStringLiteral("ComboBox16"), block);
+    ComboBox17 = namedComboBox(QStringLiteral("ComboBox17"), block);
+    ComboBox4 = namedComboBox(QStringLiteral("ComboBox4"), block);
+    ComboBox5 = namedComboBox(QStringLiteral("ComboBox5"), block);
     ComboBox5->setEnabled(false);
-    ComboBox19 = entryComboBox(QStringLiteral("ComboBox19"), block);
+    ComboBox19 = namedComboBox(QStringLiteral("ComboBox19"), block);
     Memo5 = entryMemo(QStringLiteral("Memo5"), block, 40);
-    ComboBox18 = entryComboBox(QStringLiteral("ComboBox18"), block, false);
-    Edit1 = lineEdit(QStringLiteral("Edit1"), block);
-    Label28 = new QLabel(QStringLiteral("0"), block);
-    Label28->setObjectName(QStringLiteral("Label28"));
-    Label28->hide();
+    ComboBox18 = namedComboBox(QStringLiteral("ComboBox18"), block, false);
+    Edit1 = namedLineEdit(QStringLiteral("Edit1"), block);
+    Label28 = hiddenLabel(QStringLiteral("Label28"), QStringLiteral("0"), block);
 
     int r = 0;
     grid->addWidget(captionLabel(QStringLiteral("商机描述："), block), r, 0);
     grid->addWidget(Memo4, r++, 1, 1, 5);
     grid->addWidget(captionLabel(QStringLiteral("回访日期："), block), r, 0);
-    grid->addWidget(entryDatePair(Edit4, DateTimePicker10, block), r, 1);
+    grid->addWidget(fieldWithButton(Edit4, DateTimePicker10, block), r, 1);
     grid->addWidget(captionLabel(QStringLiteral("创建日期："), block), r, 2);
-    grid->addWidget(entryDatePair(Edit3, DateTimePicker1, block), r, 3);
+    grid->addWidget(fieldWithButton(Edit3, DateTimePicker1, block), r, 3);
     grid->addWidget(captionLabel(QStringLiteral("销售进程："), block), r, 4);
     grid->addWidget(ComboBox2, r++, 5);
     grid->addWidget(captionLabel(QStringLiteral("重要程度："), block), r, 0);
@@ -300,12 +257,8 @@ QWidget* OpportunityEntryForm::buildOpportunityFields()
     grid->addWidget(lineEditor, r, 0, 1, 6);
     grid->setRowStretch(r, 1);
 
-    auto pickInto = [this](DateButton* picker, QLineEdit* edit) {
-        connect(picker, &DateButton::datePicked, this,
-                [edit](const QDate& day) { edit->setText(dateText(day)); });
-    };
-    pickInto(DateTimePicker1, Edit3);
-    pickInto(DateTimePicker10, Edit4);
+    DateTimePicker1->pickInto(Edit3);
+    DateTimePicker10->pickInto(Edit4);
     return block;
 }
 

@@ -31,15 +31,11 @@ struct OpportunityEntryContext {
 OpportunityEntryContext opportunityEntryContext(AppContext& context);
 
 // What the opportunity dialogs build alike.
-// The dialog's heading, large and bold.
-QLabel* opportunityHeading(const QString& text, QWidget* parent);
 // The reps of the rep's group scope as the assignee list; the rep may choose among them with the
 // right `right` (new9 sellers, new10 order trackers).
 void loadAssigneeList(Database& db, const QString& rep, QComboBox* assignees, const QString& right);
 // The sellers of the rep's group scope; the rep may choose among them with the right new9.
 void loadSellerList(Database& db, const QString& rep, QComboBox* sellers);
-// A named editable combo of the entry dialogs that adds no typed text to its list.
-QComboBox* entryComboBox(const QString& name, QWidget* parent, bool editable = true);
 // The user-defined fields `prefix`1 … (s opportunities, d orders): captions and value lists, a
 // field without a caption hidden with its colon. The fields keep their texts.
 void applyUserFieldCaptions(Database& db, const QString& prefix, const QList<QLabel*>& captions,
@@ -60,10 +56,6 @@ struct EntryPage {
 EntryPage entryPage(QWidget* dialog, QLabel*& heading, const QString& text);
 // A block of captions and fields in a grid.
 QGridLayout* entryGrid(QWidget* block);
-// A field with its button right beside it.
-QWidget* entryFieldWithButton(QWidget* field, QWidget* button, QWidget* parent);
-// A read-only date edit with its picker beside it.
-QWidget* entryDatePair(QLineEdit* edit, DateButton* picker, QWidget* parent);
 // An amount edit followed by "元".
 QWidget* entryAmountPair(QLineEdit* edit, QWidget* parent);
 // A button of the dialog's top row that Enter does not press.

@@ -2,11 +2,11 @@
 
 #include "core/data/TDataModule1.h"
 #include "customers/detail/CustomerDetail.h"
-#include "customers/entry/CustomerFormParts.h"
 #include "platform/NumberText.h"
 #include "platform/UserRefusal.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberInput.h"
 
@@ -68,23 +68,19 @@ Tnewoppty1::~Tnewoppty1() = default;
 
 void Tnewoppty1::buildForm()
 {
-    using customerform::captionLabel;
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(10, 8, 10, 8);
 
     auto* top = new QHBoxLayout;
-    Label1 = opportunityHeading(heading(), this);
+    Label1 = headingLabel(QStringLiteral("Label1"), heading(), this);
     top->addWidget(Label1);
     top->addStretch(1);
-    SpeedButton67 = new QPushButton(QStringLiteral("保存"), this);
-    SpeedButton67->setObjectName(QStringLiteral("SpeedButton67"));
-    SpeedButton67->setAutoDefault(false);
-    top->addWidget(SpeedButton67);
+    SpeedButton67 = entryButton("SpeedButton67", QStringLiteral("保存"), this, top);
     page->addLayout(top);
 
     auto* customer = new QGroupBox(QStringLiteral("客户信息"), this);
     auto* grid = new QGridLayout(customer);
-    Edit2 = customerform::lineEdit(QStringLiteral("Edit2"), customer);
+    Edit2 = namedLineEdit(QStringLiteral("Edit2"), customer);
     Edit2->setReadOnly(true);
     auto fixedBox = [customer](const char* name) {
         auto* box = new QComboBox(customer);

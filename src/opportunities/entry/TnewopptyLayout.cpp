@@ -1,6 +1,6 @@
 #include "opportunities/entry/Tnewoppty.h"
 
-#include "customers/entry/CustomerFormParts.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/NumberInput.h"
 
 #include <QComboBox>
@@ -17,8 +17,6 @@ namespace orb {
 
 void Tnewoppty::buildForm()
 {
-    using customerform::captionLabel;
-    using customerform::lineEdit;
     const auto [page, top] = entryPage(this, Label1, heading());
     SpeedButton70 = entryButton("SpeedButton70", QStringLiteral("添加"), this, top);
     SpeedButton67 = entryButton("SpeedButton67", QStringLiteral("保存"), this, top);
@@ -27,7 +25,7 @@ void Tnewoppty::buildForm()
     // The customer.
     auto* customer = new QGroupBox(QStringLiteral("客户信息"), this);
     auto* grid = entryGrid(customer);
-    Edit2 = lineEdit(QStringLiteral("Edit2"), customer);
+    Edit2 = namedLineEdit(QStringLiteral("Edit2"), customer);
     SpeedButton1 = new QToolButton(customer);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral(">>"));

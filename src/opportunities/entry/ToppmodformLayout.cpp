@@ -1,9 +1,9 @@
 #include "opportunities/entry/Toppmodform.h"
 
 #include "core/baseinfo/DisplayGrid.h"
-#include "customers/entry/CustomerFormParts.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -32,15 +32,6 @@ constexpr DetailFieldLabels detailFieldNames[10] = {
     {"Label151", "Label465"},
 };
 
-QComboBox* detailCombo(const QString& name, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
 } // namespace
 
 void Toppmodform::buildForm()
@@ -49,20 +40,15 @@ void Toppmodform::buildForm()
     page->setContentsMargins(10, 8, 10, 8);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(opportunityHeading(heading(), this));
+    top->addWidget(headingLabel(QStringLiteral("Label1"), heading(), this));
     top->addSpacing(20);
     top->addWidget(new QLabel(QStringLiteral("客户："), this));
     Label128 = new QLabel(this);
     Label128->setObjectName(QStringLiteral("Label128"));
     top->addWidget(Label128);
-    Label5 = new QLabel(this);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->hide();
+    Label5 = hiddenLabel(QStringLiteral("Label5"), QString(), this);
     top->addStretch(1);
-    SpeedButton67 = new QPushButton(QStringLiteral("保存"), this);
-    SpeedButton67->setObjectName(QStringLiteral("SpeedButton67"));
-    SpeedButton67->setAutoDefault(false);
-    top->addWidget(SpeedButton67);
+    SpeedButton67 = entryButton("SpeedButton67", QStringLiteral("保存"), this, top);
     page->addLayout(top);
 
     auto* middle = new QHBoxLayout;
@@ -106,13 +92,12 @@ void Toppmodform::buildForm()
 
 QWidget* Toppmodform::buildSummaryPage()
 {
-    using customerform::captionLabel;
     auto* sheet = new QWidget(PageControl1);
     auto* grid = new QGridLayout(sheet);
     Memo5 = new QPlainTextEdit(sheet);
     Memo5->setObjectName(QStringLiteral("Memo5"));
     Memo5->setFixedHeight(60);
-    Edit27 = customerform::lineEdit(QStringLiteral("Edit27"), sheet);
+    Edit27 = namedLineEdit(QStringLiteral("Edit27"), sheet);
     auto* amount = new QHBoxLayout;
     amount->addWidget(Edit27, 1);
     amount->addWidget(new QLabel(QStringLiteral("元"), sheet));
@@ -125,13 +110,13 @@ QWidget* Toppmodform::buildSummaryPage()
         caption->setObjectName(QLatin1String(detailFieldNames[i].caption));
         auto* colon = new QLabel(QStringLiteral("："), sheet);
         colon->setObjectName(QLatin1String(detailFieldNames[i].colon));
-        QComboBox* box = detailCombo(QStringLiteral("ComboBox%1").arg(85 + i), sheet);
+        QComboBox* box = namedComboBox(QStringLiteral("ComboBox%1").arg(85 + i), sheet);
         fieldCaptions.append(caption);
         fieldColons.append(colon);
         fieldBoxes.append(box);
         const int row = 2 + i / 2;
         const int column = (i % 2) * 2;
-        grid->addWidget(customerform::captionPair(caption, colon, sheet), row, column);
+        grid->addWidget(captionPair(caption, colon, sheet), row, column);
         grid->addWidget(box, row, column + 1);
     }
     grid->setColumnStretch(1, 1);
@@ -142,31 +127,30 @@ QWidget* Toppmodform::buildSummaryPage()
 
 QWidget* Toppmodform::buildSellingBox()
 {
-    using customerform::captionLabel;
     auto* box = new QGroupBox(QStringLiteral("商机销售过程"), this);
     auto* grid = new QGridLayout(box);
     grid->setVerticalSpacing(3);
     auto readOnly = [box](const char* name) {
-        QLineEdit* edit = customerform::lineEdit(QLatin1String(name), box);
+        QLineEdit* edit = namedLineEdit(QLatin1String(name), box);
         edit->setReadOnly(true);
         return edit;
     };
     Edit28 = readOnly("Edit28");
     Edit6 = readOnly("Edit6");
     Edit7 = readOnly("Edit7");
-    ComboBox56 = detailCombo(QStringLiteral("ComboBox56"), box);
+    ComboBox56 = namedComboBox(QStringLiteral("ComboBox56"), box);
     ComboBox56->addItems({QStringLiteral("正进行"), QStringLiteral("已结束")});
-    ComboBox55 = detailCombo(QStringLiteral("ComboBox55"), box);
-    ComboBox53 = detailCombo(QStringLiteral("ComboBox53"), box);
-    ComboBox54 = detailCombo(QStringLiteral("ComboBox54"), box);
-    ComboBox59 = detailCombo(QStringLiteral("ComboBox59"), box);
-    ComboBox57 = detailCombo(QStringLiteral("ComboBox57"), box);
-    ComboBox58 = detailCombo(QStringLiteral("ComboBox58"), box);
-    ComboBox60 = detailCombo(QStringLiteral("ComboBox60"), box);
+    ComboBox55 = namedComboBox(QStringLiteral("ComboBox55"), box);
+    ComboBox53 = namedComboBox(QStringLiteral("ComboBox53"), box);
+    ComboBox54 = namedComboBox(QStringLiteral("ComboBox54"), box);
+    ComboBox59 = namedComboBox(QStringLiteral("ComboBox59"), box);
+    ComboBox57 = namedComboBox(QStringLiteral("ComboBox57"), box);
+    ComboBox58 = namedComboBox(QStringLiteral("ComboBox58"), box);
+    ComboBox60 = namedComboBox(QStringLiteral("ComboBox60"), box);
     ComboBox60->setEnabled(false);
-    ComboBox61 = detailCombo(QStringLiteral("ComboBox61"), box);
+    ComboBox61 = namedComboBox(QStringLiteral("ComboBox61"), box);
     ComboBox61->setEnabled(false);
-    ComboBox1 = detailCombo(QStringLiteral("ComboBox1"), box);
+    ComboBox1 = namedComboBox(QStringLiteral("ComboBox1"), box);
     const QList<QPair<const char*, QWidget*>> rows = {
         {"商机状态：", ComboBox56}, {"商机来源：", ComboBox1},   {"销售进程：", ComboBox53},
         {"重要程度：", ComboBox54}, {"预测成功率：", ComboBox55}, {"正在销售人：", ComboBox59},

@@ -2,7 +2,8 @@
 
 #include "core/baseinfo/ConsoleStatements.h"
 #include "core/baseinfo/GridColumns.h" // UserCaptions
-#include "core/session/Session.h"      // BoundSql, GroupScope
+#include "core/session/Session.h"      // GroupScope
+#include "platform/db/BoundSql.h"
 
 #include <QDate>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Tmain.h"
-#include "customers/entry/Tnewcustomer.h"
+#include "customers/entry/NewCustomerEntry.h"
 #include "opportunities/entry/NewOpportunity.h"
 #include "opportunities/entry/OpportunityEntryForm.h"
 #include "opportunities/records/ProductLineEditor.h"
@@ -14,6 +14,7 @@
 #include "platform/db/TruthValue.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ComboBoxes.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 
@@ -74,12 +75,8 @@ void Tneworder::connectHandlers()
     connect(SpeedButton7, &QPushButton::clicked, this, &Tneworder::SpeedButton7Click);
     connect(SpeedButton6, &QPushButton::clicked, this, &Tneworder::SpeedButton6Click);
     connect(SpeedButton4, &QPushButton::clicked, this, &Tneworder::SpeedButton4Click);
-    auto pickInto = [this](DateButton* picker, QLineEdit* edit) {
-        connect(picker, &DateButton::datePicked, this,
-                [edit](const QDate& day) { edit->setText(dateText(day)); });
-    };
-    pickInto(DateTimePicker3, Edit3);
-    pickInto(DateTimePicker1, Edit4);
+    DateTimePicker3->pickInto(Edit3);
+    DateTimePicker1->pickInto(Edit4);
 }
 
 void Tneworder::clearFields()

@@ -1,9 +1,9 @@
 #include "orders/entry/Tneworder.h"
 
-#include "customers/entry/CustomerFormParts.h"
-#include "customers/entry/Tnewcustomer.h"
 #include "opportunities/entry/OpportunityEntryForm.h"
 #include "opportunities/records/ProductLineEditor.h"
+#include "platform/ui/DateButton.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/NumberInput.h"
 
 #include <QColor>
@@ -39,20 +39,10 @@ constexpr EntryFieldNames orderFieldNames[15] = {
 // The tracker box's colour, 13172707 ($C8FFE3).
 const QColor trackerColour(0xE3, 0xFF, 0xC8);
 
-QLabel* neworderHidden(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->hide();
-    return label;
-}
-
 } // namespace
 
 void Tneworder::buildForm()
 {
-    using customerform::captionLabel;
-    using customerform::lineEdit;
     const auto [page, top] = entryPage(this, Label1, heading());
     SpeedButton2 = entryButton("SpeedButton2", QStringLiteral("保存"), this, top);
     SpeedButton7 = entryButton("SpeedButton7", QStringLiteral("添加"), this, top);
@@ -62,39 +52,34 @@ void Tneworder::buildForm()
     // The customer and the order data.
     auto* upper = new QGroupBox(QStringLiteral("订单信息"), this);
     auto* grid = entryGrid(upper);
-    Edit1 = lineEdit(QStringLiteral("Edit1"), upper);
-    ComboBox3 = entryComboBox(QStringLiteral("ComboBox3"), upper);
-    Edit5 = lineEdit(QStringLiteral("Edit5"), upper);
-    SpeedButton1 = new QToolButton(upper);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral(">>"));
-    SpeedButton3 = new QToolButton(upper);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setText(QStringLiteral("添加新客户"));
-    ComboBox45 = entryComboBox(QStringLiteral("ComboBox45"), upper);
-    ComboBox20 = entryComboBox(QStringLiteral("ComboBox20"), upper);
+    Edit1 = namedLineEdit(QStringLiteral("Edit1"), upper);
+    ComboBox3 = namedComboBox(QStringLiteral("ComboBox3"), upper);
+    Edit5 = namedLineEdit(QStringLiteral("Edit5"), upper);
+    SpeedButton1 = namedToolButton(QStringLiteral("SpeedButton1"), QStringLiteral(">>"), upper);
+    SpeedButton3 =
+        namedToolButton(QStringLiteral("SpeedButton3"), QStringLiteral("添加新客户"), upper);
+    ComboBox45 = namedComboBox(QStringLiteral("ComboBox45"), upper);
+    ComboBox20 = namedComboBox(QStringLiteral("ComboBox20"), upper);
     ComboBox20->setEnabled(false);
-    ComboBox21 = entryComboBox(QStringLiteral("ComboBox21"), upper);
+    ComboBox21 = namedComboBox(QStringLiteral("ComboBox21"), upper);
     ComboBox21->setEnabled(false);
-    ComboBox2 = entryComboBox(QStringLiteral("ComboBox2"), upper);
-    Edit3 = lineEdit(QStringLiteral("Edit3"), upper);
+    ComboBox2 = namedComboBox(QStringLiteral("ComboBox2"), upper);
+    Edit3 = namedLineEdit(QStringLiteral("Edit3"), upper);
     Edit3->setReadOnly(true);
-    DateTimePicker3 = new DateButton(upper);
-    DateTimePicker3->setObjectName(QStringLiteral("DateTimePicker3"));
-    Edit4 = lineEdit(QStringLiteral("Edit4"), upper);
+    DateTimePicker3 = named(new DateButton(upper), QStringLiteral("DateTimePicker3"));
+    Edit4 = namedLineEdit(QStringLiteral("Edit4"), upper);
     Edit4->setReadOnly(true);
-    DateTimePicker1 = new DateButton(upper);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    ComboBox1 = entryComboBox(QStringLiteral("ComboBox1"), upper);
+    DateTimePicker1 = named(new DateButton(upper), QStringLiteral("DateTimePicker1"));
+    ComboBox1 = namedComboBox(QStringLiteral("ComboBox1"), upper);
     ComboBox1->setEnabled(false);
-    ComboBox4 = entryComboBox(QStringLiteral("ComboBox4"), upper);
+    ComboBox4 = namedComboBox(QStringLiteral("ComboBox4"), upper);
     QPalette tracker = ComboBox4->palette();
     tracker.setColor(QPalette::Base, trackerColour);
     ComboBox4->setPalette(tracker);
     ComboBox4->lineEdit()->setPalette(tracker);
-    Label5 = neworderHidden("Label5", QStringLiteral("0"), upper);
-    Label26 = neworderHidden("Label26", QString(), upper);
-    Label34 = neworderHidden("Label34", QString(), upper);
+    Label5 = hiddenLabel(QStringLiteral("Label5"), QStringLiteral("0"), upper);
+    Label26 = hiddenLabel(QStringLiteral("Label26"), QString(), upper);
+    Label34 = hiddenLabel(QStringLiteral("Label34"), QString(), upper);
 
     auto* search = new QHBoxLayout;
     search->setSpacing(2);
@@ -117,13 +102,13 @@ void Tneworder::buildForm()
     grid->addWidget(captionLabel(QStringLiteral("行业："), upper), r, 2);
     grid->addWidget(ComboBox21, r, 3);
     grid->addWidget(captionLabel(QStringLiteral("订单日期："), upper), r, 4);
-    grid->addWidget(entryDatePair(Edit3, DateTimePicker3, upper), r++, 5);
+    grid->addWidget(fieldWithButton(Edit3, DateTimePicker3, upper), r++, 5);
     grid->addWidget(captionLabel(QStringLiteral("创建人："), upper), r, 0);
     grid->addWidget(ComboBox1, r, 1);
     grid->addWidget(captionLabel(QStringLiteral("跟踪人："), upper), r, 2);
     grid->addWidget(ComboBox4, r, 3);
     grid->addWidget(captionLabel(QStringLiteral("回访日期："), upper), r, 4);
-    grid->addWidget(entryDatePair(Edit4, DateTimePicker1, upper), r++, 5);
+    grid->addWidget(fieldWithButton(Edit4, DateTimePicker1, upper), r++, 5);
 
     auto addField = [this](int i, QWidget* parent, QGridLayout* into, int row, int column) {
         addEntryField(orderFieldNames[i], parent, into, row, column, fieldCaptions, fieldBoxes,
@@ -147,9 +132,9 @@ void Tneworder::buildForm()
     Memo5 = new QPlainTextEdit(brief);
     Memo5->setObjectName(QStringLiteral("Memo5"));
     Memo5->setFixedHeight(60);
-    ComboBox22 = entryComboBox(QStringLiteral("ComboBox22"), brief, false);
-    Edit2 = lineEdit(QStringLiteral("Edit2"), brief);
-    Edit6 = lineEdit(QStringLiteral("Edit6"), brief);
+    ComboBox22 = namedComboBox(QStringLiteral("ComboBox22"), brief, false);
+    Edit2 = namedLineEdit(QStringLiteral("Edit2"), brief);
+    Edit6 = namedLineEdit(QStringLiteral("Edit6"), brief);
     int b = 0;
     briefGrid->addWidget(captionLabel(QStringLiteral("商品与价格："), brief), b, 0);
     briefGrid->addWidget(Memo5, b, 1, 1, 3);

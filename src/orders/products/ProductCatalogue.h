@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/session/Session.h" // BoundSql
 #include "platform/UserRefusal.h"
+#include "platform/db/BoundSql.h"
 
 #include <QList>
 #include <QString>

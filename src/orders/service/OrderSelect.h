@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/session/Session.h" // BoundSql, GroupScope
+#include "core/session/Session.h" // GroupScope
+#include "platform/db/BoundSql.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "orders/service/Tfeedinfo.h"
 
-#include "customers/entry/CustomerFormParts.h"
 #include "opportunities/entry/OpportunityEntryForm.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/OptionalDateEdit.h"
 
 #include <QComboBox>
@@ -40,30 +40,28 @@ QPlainTextEdit* feedinfoMemo(const char* name, QWidget* parent)
 
 void Tfeedinfo::buildForm()
 {
-    using customerform::captionLabel;
-    using customerform::lineEdit;
     const auto [page, top] = entryPage(this, Label1, addHeading());
     SpeedButton55 = entryButton("SpeedButton55", QStringLiteral("保存"), this, top);
 
     // The feedback: who reported what about which products and order.
     auto* feed = new QGroupBox(QStringLiteral("反馈信息"), this);
     auto* grid = entryGrid(feed);
-    Edit_title = lineEdit(QStringLiteral("Edit_title"), feed);
-    Edit_product = lineEdit(QStringLiteral("Edit_product"), feed);
-    ComboBox_product = entryComboBox(QStringLiteral("ComboBox_product"), feed, false);
-    SpeedButton2 = customerform::appendButton(QStringLiteral("SpeedButton2"), feed);
-    Edit1 = lineEdit(QStringLiteral("Edit1"), feed);
-    SpeedButton3 = customerform::toolButton(QStringLiteral("SpeedButton3"), QStringLiteral("查找"), feed);
-    ComboBox_nameshort = entryComboBox(QStringLiteral("ComboBox_nameshort"), feed);
-    Edit_custid = lineEdit(QStringLiteral("Edit_custid"), feed);
+    Edit_title = namedLineEdit(QStringLiteral("Edit_title"), feed);
+    Edit_product = namedLineEdit(QStringLiteral("Edit_product"), feed);
+    ComboBox_product = namedComboBox(QStringLiteral("ComboBox_product"), feed, false);
+    SpeedButton2 = appendButton(QStringLiteral("SpeedButton2"), feed);
+    Edit1 = namedLineEdit(QStringLiteral("Edit1"), feed);
+    SpeedButton3 = namedToolButton(QStringLiteral("SpeedButton3"), QStringLiteral("查找"), feed);
+    ComboBox_nameshort = namedComboBox(QStringLiteral("ComboBox_nameshort"), feed);
+    Edit_custid = namedLineEdit(QStringLiteral("Edit_custid"), feed);
     Edit_custid->setReadOnly(true);
     Edit_custid->hide();
-    Edit_feedman = lineEdit(QStringLiteral("Edit_feedman"), feed);
-    Edit_orderid = lineEdit(QStringLiteral("Edit_orderid"), feed);
+    Edit_feedman = namedLineEdit(QStringLiteral("Edit_feedman"), feed);
+    Edit_orderid = namedLineEdit(QStringLiteral("Edit_orderid"), feed);
     Edit_orderid->setReadOnly(true);
-    SpeedButton1 = customerform::toolButton(QStringLiteral("SpeedButton1"), QStringLiteral("..."), feed);
+    SpeedButton1 = namedToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("..."), feed);
     Edit_feeddate = feedinfoDate("Edit_feeddate", feed);
-    ComboBox_feedkind = entryComboBox(QStringLiteral("ComboBox_feedkind"), feed);
+    ComboBox_feedkind = namedComboBox(QStringLiteral("ComboBox_feedkind"), feed);
     Memo_content = feedinfoMemo("Memo_content", feed);
 
     auto* product = new QWidget(feed);
@@ -79,7 +77,7 @@ void Tfeedinfo::buildForm()
     grid->addWidget(Edit_title, r, 1, 1, 3);
     ++r;
     grid->addWidget(captionLabel(QStringLiteral("客户查找："), feed), r, 0);
-    grid->addWidget(entryFieldWithButton(Edit1, SpeedButton3, feed), r, 1);
+    grid->addWidget(fieldWithButton(Edit1, SpeedButton3, feed), r, 1);
     grid->addWidget(captionLabel(QStringLiteral("客户："), feed), r, 2);
     grid->addWidget(ComboBox_nameshort, r, 3);
     ++r;
@@ -91,7 +89,7 @@ void Tfeedinfo::buildForm()
     grid->addWidget(captionLabel(QStringLiteral("反馈类型："), feed), r, 0);
     grid->addWidget(ComboBox_feedkind, r, 1);
     grid->addWidget(captionLabel(QStringLiteral("相关订单："), feed), r, 2);
-    grid->addWidget(entryFieldWithButton(Edit_orderid, SpeedButton1, feed), r, 3);
+    grid->addWidget(fieldWithButton(Edit_orderid, SpeedButton1, feed), r, 3);
     ++r;
     grid->addWidget(captionLabel(QStringLiteral("相关产品："), feed), r, 0);
     grid->addWidget(product, r, 1, 1, 3);
@@ -106,15 +104,15 @@ void Tfeedinfo::buildForm()
     // The handling and the state of the case.
     auto* handle = new QGroupBox(QStringLiteral("处理信息"), this);
     grid = entryGrid(handle);
-    ComboBox_handleman = entryComboBox(QStringLiteral("ComboBox_handleman"), handle);
+    ComboBox_handleman = namedComboBox(QStringLiteral("ComboBox_handleman"), handle);
     Edit_handledate = feedinfoDate("Edit_handledate", handle);
-    ComboBox_handlekind = entryComboBox(QStringLiteral("ComboBox_handlekind"), handle);
-    ComboBox_handleresult = entryComboBox(QStringLiteral("ComboBox_handleresult"), handle);
+    ComboBox_handlekind = namedComboBox(QStringLiteral("ComboBox_handlekind"), handle);
+    ComboBox_handleresult = namedComboBox(QStringLiteral("ComboBox_handleresult"), handle);
     Memo_handleresume = feedinfoMemo("Memo_handleresume", handle);
-    ComboBox_state = entryComboBox(QStringLiteral("ComboBox_state"), handle, false);
+    ComboBox_state = namedComboBox(QStringLiteral("ComboBox_state"), handle, false);
     ComboBox_state->addItems({FeedbackService::runningState(), FeedbackService::closedState()});
     Edit_closedate = feedinfoDate("Edit_closedate", handle);
-    ComboBox_setman = entryComboBox(QStringLiteral("ComboBox_setman"), handle);
+    ComboBox_setman = namedComboBox(QStringLiteral("ComboBox_setman"), handle);
     ComboBox_setman->setEnabled(false);
     Edit_setdate = feedinfoDate("Edit_setdate", handle);
 

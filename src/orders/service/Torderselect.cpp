@@ -1,13 +1,13 @@
 #include "orders/service/Torderselect.h"
 
 #include "core/baseinfo/DisplayGrid.h"
-#include "customers/entry/CustomerFormParts.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,8 +40,6 @@ Torderselect::~Torderselect() = default;
 
 void Torderselect::buildForm()
 {
-    using customerform::captionLabel;
-    using customerform::lineEdit;
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 8, 8, 8);
     page->setSpacing(4);
@@ -49,10 +47,10 @@ void Torderselect::buildForm()
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     row->addWidget(captionLabel(QStringLiteral("客户："), this));
-    Edit_nameshort = lineEdit(QStringLiteral("Edit_nameshort"), this);
+    Edit_nameshort = namedLineEdit(QStringLiteral("Edit_nameshort"), this);
     row->addWidget(Edit_nameshort, 1);
     row->addWidget(captionLabel(QStringLiteral("订单编号："), this));
-    Edit_orderno = lineEdit(QStringLiteral("Edit_orderno"), this);
+    Edit_orderno = namedLineEdit(QStringLiteral("Edit_orderno"), this);
     row->addWidget(Edit_orderno, 1);
     CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -70,7 +68,7 @@ void Torderselect::buildForm()
         (*picker)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         row->addWidget(*picker);
     }
-    SpeedButton1 = customerform::toolButton(QStringLiteral("SpeedButton1"), QStringLiteral("查找"), this);
+    SpeedButton1 = namedToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("查找"), this);
     row->addWidget(SpeedButton1);
     page->addLayout(row);
 

@@ -1,10 +1,9 @@
 // Building the order tracking dialog's controls; the handlers are in Torder.cpp.
 #include "orders/tracking/Torder.h"
 
-#include "customers/entry/CustomerFormParts.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
 #include "opportunities/records/ProductLineEditor.h"
-#include "platform/db/TruthValue.h"
+#include "platform/ui/DateButton.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/NumberInput.h"
 
 #include <QComboBox>
@@ -26,10 +25,7 @@ namespace {
 
 QComboBox* torderCombo(const QString& name, QWidget* parent, bool enabled = true)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    QComboBox* box = namedComboBox(name, parent);
     box->setEnabled(enabled);
     return box;
 }
@@ -37,29 +33,8 @@ QComboBox* torderCombo(const QString& name, QWidget* parent, bool enabled = true
 QPushButton* torderButton(QPushButton*& member, const char* name, const char* text,
                           QWidget* parent)
 {
-    member = new QPushButton(QString::fromUtf8(text), parent);
-    member->setObjectName(QLatin1String(name));
-    member->setAutoDefault(false);
+    member = clickOnlyButton(QLatin1String(name), QString::fromUtf8(text), parent);
     return member;
-}
-
-// A read-only date field with its picker beside it.
-QWidget* torderDate(QLineEdit*& edit, const char* editName, DateButton*& picker,
-                    const char* pickerName, QWidget* parent)
-{
-    auto* pair = new QWidget(parent);
-    auto* row = new QHBoxLayout(pair);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    edit = customerform::lineEdit(QLatin1String(editName), pair);
-    edit->setReadOnly(true);
-    picker = new DateButton(pair);
-    picker->setObjectName(QLatin1String(pickerName));
-    row->addWidget(edit, 1);
-    row->addWidget(picker);
-    QObject::connect(picker, &DateButton::datePicked, edit,
-                     [edit](const QDate& day) { edit->setText(dateText(day)); });
-    return pair;
 }
 
 } // namespace
@@ -124,16 +99,15 @@ void Torder::buildForm()
 
 QWidget* Torder::buildTrackingBlock()
 {
-    using customerform::captionLabel;
     auto* box = new QGroupBox(QStringLiteral("订单跟踪"), this);
     auto* grid = new QGridLayout(box);
     grid->setVerticalSpacing(3);
-    Edit1 = customerform::lineEdit(QStringLiteral("Edit1"), box);
-    Edit2 = customerform::lineEdit(QStringLiteral("Edit2"), box);
+    Edit1 = namedLineEdit(QStringLiteral("Edit1"), box);
+    Edit2 = namedLineEdit(QStringLiteral("Edit2"), box);
     Edit2->setReadOnly(true);
     ComboBox45 = torderCombo(QStringLiteral("ComboBox45"), box);
     auto shown = [box](QLineEdit*& edit, const char* name) {
-        edit = customerform::lineEdit(QLatin1String(name), box);
+        edit = namedLineEdit(QLatin1String(name), box);
         edit->setReadOnly(true);
         return edit;
     };
@@ -145,10 +119,12 @@ QWidget* Torder::buildTrackingBlock()
     ComboBox21 = torderCombo(QStringLiteral("ComboBox21"), box, false);
     ComboBox1 = torderCombo(QStringLiteral("ComboBox1"), box, false);
     ComboBox4 = torderCombo(QStringLiteral("ComboBox4"), box);
-    Edit7 = customerform::lineEdit(QStringLiteral("Edit7"), box);
+    Edit7 = namedLineEdit(QStringLiteral("Edit7"), box);
     Edit7->setEnabled(false);
-    QWidget* backdate = torderDate(Edit10, "Edit10", DateTimePicker3, "DateTimePicker3", box);
-    QWidget* paidDate = torderDate(Edit11, "Edit11", DateTimePicker1, "DateTimePicker1", box);
+    QWidget* backdate = dateField(Edit10, QStringLiteral("Edit10"), DateTimePicker3,
+                                  QStringLiteral("DateTimePicker3"), box);
+    QWidget* paidDate = dateField(Edit11, QStringLiteral("Edit11"), DateTimePicker1,
+                                  QStringLiteral("DateTimePicker1"), box);
     ComboBox2 = torderCombo(QStringLiteral("ComboBox2"), box);
     ComboBox3 = torderCombo(QStringLiteral("ComboBox3"), box);
     ComboBox23 = torderCombo(QStringLiteral("ComboBox23"), box);
@@ -187,13 +163,12 @@ void Torder::addUserField(int index, QWidget* parent, QGridLayout* grid, int row
     fieldCaptions.append(caption);
     fieldColons.append(colon);
     fieldBoxes.append(field);
-    grid->addWidget(customerform::captionPair(caption, colon, parent), row, column);
+    grid->addWidget(captionPair(caption, colon, parent), row, column);
     grid->addWidget(field, row, column + 1);
 }
 
 QWidget* Torder::buildSummaryPage()
 {
-    using customerform::captionLabel;
     auto* sheet = new QWidget(PageControl5);
     auto* grid = new QGridLayout(sheet);
     Memo5 = new QPlainTextEdit(sheet);
@@ -201,11 +176,10 @@ QWidget* Torder::buildSummaryPage()
     Memo5->setFixedHeight(54);
     ComboBox22 = torderCombo(QStringLiteral("ComboBox22"), sheet);
     ComboBox22->setEditable(false);
-    DateButton* picker = nullptr;
-    QWidget* orderDate = torderDate(Edit8, "Edit8", picker, "DateTimePicker4", sheet);
-    DateTimePicker4 = picker;
-    Edit9 = customerform::lineEdit(QStringLiteral("Edit9"), sheet);
-    Edit12 = customerform::lineEdit(QStringLiteral("Edit12"), sheet);
+    QWidget* orderDate = dateField(Edit8, QStringLiteral("Edit8"), DateTimePicker4,
+                                   QStringLiteral("DateTimePicker4"), sheet);
+    Edit9 = namedLineEdit(QStringLiteral("Edit9"), sheet);
+    Edit12 = namedLineEdit(QStringLiteral("Edit12"), sheet);
     attachNumberInput(Edit9);
     attachNumberInput(Edit12);
     auto money = [sheet](QLineEdit* edit) {

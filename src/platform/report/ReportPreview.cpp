@@ -2,6 +2,7 @@
 
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -21,13 +22,6 @@ namespace {
 
 constexpr int zoomWholePage = 0;
 constexpr int zoomPageWidth = -1;
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 } // namespace
 

@@ -16,16 +16,6 @@
 
 namespace orb {
 
-QToolButton* makeBarButton(QToolButton*& member, const char* name, const char* caption,
-                           QWidget* parent)
-{
-    makeNamed(member, name, parent);
-    member->setText(QString::fromUtf8(caption));
-    member->setAutoRaise(true);
-    member->setCursor(Qt::PointingHandCursor);
-    return member;
-}
-
 void styleConsoleTabs(QTabWidget* pages)
 {
     pages->setDocumentMode(true);

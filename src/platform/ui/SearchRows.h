@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/FormBuilder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,19 +17,6 @@ class QToolButton;
 class QWidget;
 
 namespace orb {
-
-// A control with its objectName, kept in its member.
-template <typename W>
-W* makeNamed(W*& member, const char* name, QWidget* parent)
-{
-    member = new W(parent);
-    member->setObjectName(QString::fromLatin1(name));
-    return member;
-}
-
-// A flat button of a console's button bar.
-QToolButton* makeBarButton(QToolButton*& member, const char* name, const char* caption,
-                           QWidget* parent);
 
 // A console's tabs as flat buttons; the active tab's button is the highlighted one.
 void styleConsoleTabs(QTabWidget* pages);

@@ -9,6 +9,7 @@
 #include "customers/console/tst_console_fixture.h"
 #include "customers/entry/Tnewcustomer.h"
 #include "platform/db/TruthValue.h"
+#include "platform/ui/DateButton.h"
 #include "support/ModalDialogs.h"
 #include "support/RefuseWrites.h"
 #include "support/UserInput.h"

@@ -14,6 +14,7 @@
 #include "core/baseinfo/OptionLists.h"
 #include "customers/entry/Tnewcustomer.h"
 #include "platform/Clock.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"

@@ -12,11 +12,11 @@
 #include "customers/contacts/tst_contacts_fixture.h"
 #include "customers/detail/Tcustinfo.h"
 #include "customers/records/CustomerService.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"

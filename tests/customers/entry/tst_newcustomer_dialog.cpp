@@ -14,6 +14,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace orb;
 using namespace orb::test;

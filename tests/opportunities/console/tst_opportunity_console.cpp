@@ -9,7 +9,6 @@
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
-#include "customers/entry/Tnewcustomer.h" // DateButton
 #include "opportunities/console/OpportunityConsole.h"
 #include "opportunities/console/OpportunityLists.h"
 #include "opportunities/console/Toppchange.h"
@@ -24,6 +23,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"

@@ -1,3 +1,4 @@
 orbwell_test(platform_input SOURCES tst_input.cpp)
 orbwell_test(platform_messagebox SOURCES tst_messagebox.cpp)
 orbwell_test(platform_error_report SOURCES tst_error_report.cpp)
+orbwell_test(platform_date_button SOURCES tst_date_button.cpp)

@@ -1,0 +1,426 @@
+// The customers' paths: the console's lists and grid, the detail window, the incoming call, the
+// new-customer checks, exports, persons, contact records and the contact platform.
+#include "Bench.h"
+
+#include "core/baseinfo/DisplayGrid.h"
+#include "core/data/AppDatabase.h"
+#include "core/data/TDataModule1.h"
+#include "customers/console/CustomerConsoleQuery.h"
+#include "customers/console/CustomerLists.h"
+#include "customers/contacts/ContactPersonQuery.h"
+#include "customers/contacts/ContactService.h"
+#include "customers/desk/CallbackPlanner.h"
+#include "customers/desk/ContactPlatformService.h"
+#include "customers/detail/CustomerDetail.h"
+#include "customers/detail/CustomerDetailService.h"
+#include "customers/entry/DuplicateCheck.h"
+#include "customers/entry/NewCustomerEntry.h"
+#include "customers/telephony/CallLookup.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/TruthValue.h"
+#include "platform/excel/XlsxListWriter.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Colours.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <barrier>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+namespace orb::bench {
+
+namespace {
+
+// A customer list into the console's dataset.
+qint64 openList(Fixture& f, const BoundSql& list)
+{
+    return openRows(f.dm.ADOQuery2(), list);
+}
+
+// The console grid as the login lays it out, big enough for a screenful of rows, with the
+// archive tab's painting rule.
+DataGrid& consoleGrid(Fixture& f)
+{
+    if (!f.grid) {
+        f.grid = std::make_unique<DataGrid>();
+        buildDisplayGrid(*f.grid, GridKind::Customer, f.gridCaptions, f.captions);
+        f.grid->resize(1200, 700);
+        f.grid->setCellStyler([](const CellContext& cell, CellStyle& style) {
+            const auto* rows = qobject_cast<const Dataset*>(cell.model);
+            if (!rows || rows->isEmpty())
+                return;
+            const CustomerRowFacts facts{
+                toDate(rows->fieldValue(cell.sourceRow, QStringLiteral("lastdate"))),
+                rows->fieldValue(cell.sourceRow, QStringLiteral("followstate")).toString()};
+            if (const std::optional<int> colour =
+                    customerRowStyle(ConsoleTab::Archive, facts, referenceDay()).colourOf(cell.column))
+                style.background = colourFromBgr(*colour);
+        });
+    }
+    return *f.grid;
+}
+
+// The list into its grid, up to the first paint. As the console does it: the grid lets go of
+// the list while it is queried, then shows it.
+qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
+{
+    Dataset& ds = f.dm.ADOQuery2();
+    DataGrid& grid = consoleGrid(f);
+    grid.setDataModel(nullptr);
+    ds.open(list.sql, list.params);
+    grid.setDataModel(&ds);
+    grid.render(&f.screen);
+    return grid.model()->rowCount();
+}
+
+// A customer list opened as the console opens it and exported as 列表导出EXCEL writes it.
+qint64 exportList(Fixture& f, const BoundSql& list)
+{
+    Dataset& ds = f.dm.ADOQuery2();
+    ds.open(list.sql, list.params);
+    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("orbwell-bench-list.xlsx"));
+    XlsxListWriter::write(file, customerListExport(), ds);
+    const qint64 rows = ds.count();
+    ds.close();
+    QFile::remove(file);
+    return rows;
+}
+
+// The manager's persons of the team, as the tab 联系人 lists them (by a search when one is given).
+BoundSql teamPersons(Fixture& f, const PersonSearch& search)
+{
+    Session session = sessionOf(f.managerUser, f.managerUser.username);
+    session.setViewScope(QStringLiteral("2"));
+    ContactPersonQuery query(f.db, session);
+    const std::optional<BoundSql> list =
+        search.name.isEmpty() && search.customer.isEmpty() && search.tel.isEmpty() ? query.defaultListing()
+                                                                                    : query.search(search);
+    if (!list)
+        throw DbError(QStringLiteral("the team view has no person listing"));
+    return *list;
+}
+
+qint64 openPersons(Fixture& f, const BoundSql& list)
+{
+    return openRows(f.dm.ADOQuery8(), list);
+}
+
+// Reps saving new customers at the same moment, each on a connection of his own, released
+// together: the saves that landed. Their customers belong to a rep of their own, so the next run
+// (and the next benchmark) starts without them.
+constexpr int concurrentWriters = 8;
+constexpr int savesPerWriter = 25;
+const QString concurrentRep = QStringLiteral("并发写入");
+
+void removeConcurrentCustomers(Fixture& f)
+{
+    const QString theirs = QStringLiteral("custID IN (SELECT custID FROM customer WHERE xsdb = ?)");
+    Transaction tx(f.db);
+    for (const QString& table : {QStringLiteral("mywarn"), QStringLiteral("contact"),
+                                 QStringLiteral("ctcperson")})
+        f.db.exec(QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + theirs, {concurrentRep});
+    f.db.exec(QStringLiteral("DELETE FROM customer WHERE xsdb = ?"), {concurrentRep});
+    tx.commit();
+}
+
+qint64 concurrentNewCustomers(Fixture& f)
+{
+    static std::atomic<int> round{0};
+    const int thisRound = ++round;
+    std::atomic<qint64> landed{0};
+    std::barrier start(concurrentWriters);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < concurrentWriters; ++w) {
+        writers.emplace_back([&, w] {
+            std::unique_ptr<Database> db;
+            try {
+                db = openAppDatabase(f.settings);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "writer %d: %s\n", w, e.what());
+            }
+            start.arrive_and_wait();
+            if (!db)
+                return;
+            NewCustomerEntry entry(*db, concurrentRep);
+            for (int i = 0; i < savesPerWriter; ++i) {
+                const QString name = QStringLiteral("并发客户%1-%2-%3").arg(thisRound).arg(w).arg(i);
+                NewCustomerForm form = entry.blankForm(referenceDay());
+                form.namefull = name + QStringLiteral("有限公司");
+                form.nameshort = name;
+                form.keyman = QStringLiteral("联系人");
+                form.tel = QStringLiteral("099-%1%2%3").arg(thisRound).arg(w).arg(i, 3, 10, QLatin1Char('0'));
+                form.trackingRep = concurrentRep;
+                try {
+                    const auto result = entry.save(form, NewCustomerMode::Toolbar, 0, {true, name}, std::nullopt,
+                                                   QDateTime(referenceDay(), QTime(10, 0)));
+                    if (result.outcome == NewCustomerEntry::SaveResult::Outcome::Inserted)
+                        ++landed;
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "writer %d: %s\n", w, e.what());
+                }
+            }
+        });
+    }
+    for (std::thread& t : writers)
+        t.join();
+    return landed;
+}
+
+} // namespace
+
+void registerCustomerCases(QList<Case>& cases)
+{
+    auto add = [&cases](Case c) { cases.append(std::move(c)); };
+
+    add({QStringLiteral("personal customer list → Dataset"),
+         [](Fixture& f) { return openList(f, personalList(f)); },
+         [](Fixture& f) { return bareList(f, f.personal); },
+         {2, 50, 0}});
+    add({QStringLiteral("personal customer list → grid, first paint"),
+         [](Fixture& f) { return listToFirstPaint(f, personalList(f)); },
+         [](Fixture& f) { return bareList(f, f.personal); },
+         {0, 50, 0}});
+    add({QStringLiteral("team customer list → Dataset"),
+         [](Fixture& f) { return openList(f, teamList(f)); },
+         [](Fixture& f) { return bareList(f, f.team); },
+         {2, 0, 100}});
+    add({QStringLiteral("team customer list → grid, first paint"),
+         [](Fixture& f) { return listToFirstPaint(f, teamList(f)); },
+         [](Fixture& f) { return bareList(f, f.team); },
+         {2, 300, 100}});
+    add({QStringLiteral("team customer list: title click on 客户全称, paint"),
+         [](Fixture& f) {
+             DataGrid& grid = consoleGrid(f);
+             grid.titleClick(1);
+             grid.render(&f.screen);
+             return qint64(grid.model()->rowCount());
+         },
+         [](Fixture& f) { return f.bare.rows(f.team.sql + QStringLiteral(" ORDER BY namefull"), f.team.params); },
+         {2, 0, 0},
+         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }});
+    add({QStringLiteral("team customer list: scroll to the end, paint"),
+         [](Fixture& f) {
+             DataGrid& grid = consoleGrid(f);
+             grid.scrollToBottom();
+             grid.render(&f.screen);
+             return qint64(grid.model()->rowCount());
+         },
+         [](Fixture& f) { return bareList(f, f.team); },
+         {2, 0, 0},
+         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }});
+    // What a reader that walks the whole list (a printout, an export) pays: every value of every
+    // row. No budget: such readers come with their own paths.
+    add({QStringLiteral("team customer list: every value of every row"),
+         [](Fixture& f) {
+             Dataset& ds = f.dm.ADOQuery2();
+             const BoundSql list = teamList(f);
+             ds.open(list.sql, list.params);
+             const QStringList fields = ds.fieldNames();
+             qint64 filled = 0;
+             for (int row = 0; row < ds.count(); ++row) {
+                 for (const QString& field : fields)
+                     filled += ds.fieldValue(row, field).isNull() ? 0 : 1;
+             }
+             Q_UNUSED(filled);
+             const qint64 rows = ds.count();
+             ds.close();
+             return rows;
+         },
+         [](Fixture& f) { return bareList(f, f.team); },
+         {0, 0, 0}});
+
+    // The detail window's busiest page: the contact records of the rep's customer that has the
+    // most, oldest first, as the page lists them each time it is entered.
+    add({QStringLiteral("customer detail: contact-record page → Dataset"),
+         [](Fixture& f) {
+             Dataset& records = f.dm.ADOQuery25();
+             loadDetailPage(records, DetailPage::Contacts, platformCustomer(f));
+             return qint64(records.count());
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT * FROM contact WHERE custID = ? "
+                                               "ORDER BY contactdate, contactID"),
+                                {platformCustomer(f)});
+         },
+         // Well under a millisecond, where a ratio measures the dataset's fixed cost only.
+         {0, 5, 0}});
+
+    // 保存 of the detail window on the same customer: its columns, and the copies of its names in
+    // its opportunities, orders and contact records and of its numbers in its key-man persons.
+    add({QStringLiteral("customer detail: 保存 with its copies"),
+         [](Fixture& f) {
+             static const CustomerTexts shown = [&f] {
+                 CustomerTexts texts = CustomerDetail(f.db, f.rep).customer(platformCustomer(f)).value();
+                 texts.insert(QStringLiteral("nameshort"), QStringLiteral("新简称"));
+                 return texts;
+             }();
+             return f.rolledBack([&] {
+                 CustomerDetailService(f.db).save(platformCustomer(f), shown);
+                 return qint64(1);
+             });
+         },
+         // The same statements: the customer's check and row, its three state columns, the copies.
+         [](Fixture& f) {
+             return f.bareRolledBack([&] {
+                 const qint64 custID = platformCustomer(f);
+                 const QString name = QStringLiteral("新简称");
+                 f.bare.rows(QStringLiteral("SELECT custID FROM customer WHERE custID = ?"), {custID});
+                 QStringList sets;
+                 QVariantList values;
+                 for (const QString& column : CustomerDetailService::savedColumns()) {
+                     sets.append(column + QStringLiteral(" = ?"));
+                     values.append(column.endsWith(QLatin1String("date")) ? QVariant(referenceDay()) : QVariant(name));
+                 }
+                 values.append(custID);
+                 f.bare.rows(QStringLiteral("UPDATE customer SET %1 WHERE custID = ?").arg(sets.join(QStringLiteral(", "))),
+                             values);
+                 for (const char* column : {"step", "followstate", "nowman"})
+                     f.bare.rows(QStringLiteral("UPDATE customer SET %1 = ? WHERE custID = ?").arg(QLatin1String(column)),
+                                 {name, custID});
+                 for (const char* table : {"opportunity", "orders"})
+                     f.bare.rows(QStringLiteral("UPDATE %1 SET namefull = ?, nameshort = ?, city = ?, calling = ? "
+                                                "WHERE custID = ?").arg(QLatin1String(table)),
+                                 {name, name, name, name, custID});
+                 f.bare.rows(QStringLiteral("UPDATE contact SET nameshort = ? WHERE custID = ?"), {name, custID});
+                 f.bare.rows(QStringLiteral("UPDATE ctcperson SET tel = ?, fax = ?, email = ?, mobile = ?, keytitle = ? "
+                                            "WHERE custID = ? AND ctcname = ?"),
+                             {name, name, name, name, name, custID, name});
+                 return qint64(1);
+             });
+         },
+         // Eleven short statements, each with the program's tenth of a millisecond around it.
+         {8, 20, 0}});
+
+    // Every customer is searched: a contains pattern cannot use an index, so the scan is the
+    // cost, and the program must add little to it.
+    add({QStringLiteral("incoming call: customers whose telephone contains 4567"),
+         [](Fixture& f) {
+             const std::optional<BoundSql> search =
+                 CallLookup(f.db, f.repUser.username).search(QStringLiteral("4567"), {});
+             Dataset& found = f.dm.ADOQuery33();
+             found.open(search->sql, search->params);
+             const qint64 rows = found.count();
+             found.close();
+             return rows;
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT custID, namefull, nameshort, nowman, followstate, "
+                                               "city FROM customer WHERE custID <> 0 AND tel LIKE ? "
+                                               "ORDER BY custID"),
+                                {QStringLiteral("%4567%")});
+         },
+         {2, 0, 0}});
+
+    add({QStringLiteral("new customer: duplicate check while typing (full name)"),
+         [](Fixture& f) {
+             const DuplicateCheckPlan plan =
+                 DuplicateCheck::plan(f.db, DuplicateField::FullName, QStringLiteral("华信机械"));
+             Dataset& found = f.dm.ADOQuery33();
+             found.open(plan.sql, {plan.pattern});
+             const qint64 rows = found.count();
+             found.close();
+             return rows;
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT * FROM customer WHERE namefull LIKE ? ORDER BY custID"),
+                                {QStringLiteral("%华信机械%")});
+         },
+         {2, 0, 0}});
+    // The bare form compares exactly, on the plain indexes.
+    add({QStringLiteral("new customer: checks on save"),
+         [](Fixture& f) {
+             return qint64(nameAlreadyUsed(f.db, QStringLiteral("北京新客户有限公司"), QStringLiteral("新客户"))
+                           + telephoneAlreadyUsed(f.db, QStringLiteral("010-99999999")));
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT custID FROM customer WHERE namefull = ? OR nameshort = ?"),
+                                {QStringLiteral("北京新客户有限公司"), QStringLiteral("新客户")})
+                 + f.bare.rows(QStringLiteral("SELECT custID FROM customer WHERE tel = ?"),
+                               {QStringLiteral("010-99999999")});
+         },
+         {0, 2, 0}});
+
+    // 列表导出EXCEL of the tab 客户档案: the open list written to an .xlsx file.
+    add({QStringLiteral("personal customer list → .xlsx"),
+         [](Fixture& f) { return exportList(f, personalList(f)); },
+         {},
+         {0, 500, 0}});
+    add({QStringLiteral("team customer list → .xlsx"),
+         [](Fixture& f) { return exportList(f, teamList(f)); },
+         {},
+         {0, 10000, 300}});
+
+    // The console's tab 联系人: the manager's default listing of the team's persons, and a search
+    // by a part of a name, into the tab's dataset.
+    add({QStringLiteral("persons of the team → Dataset"),
+         [](Fixture& f) { return openPersons(f, teamPersons(f, {})); },
+         [](Fixture& f) { return bareList(f, teamPersons(f, {})); },
+         {2, 0, 0}});
+    add({QStringLiteral("person search by a part of a name → Dataset"),
+         [](Fixture& f) { return openPersons(f, teamPersons(f, {QStringLiteral("张"), {}, {}})); },
+         [](Fixture& f) { return bareList(f, teamPersons(f, {QStringLiteral("张"), {}, {}})); },
+         {2, 0, 0}});
+
+    // A contact record saved with the last-contact rule for its customer.
+    add({QStringLiteral("contact record insert with the last-contact rule"),
+         [](Fixture& f) {
+             return f.rolledBack([&] {
+                 const qint64 custID = f.db.scalar(QStringLiteral("SELECT MIN(custID) FROM customer WHERE nowman = ?"), {f.rep}).toLongLong();
+                 NewContactRecord record;
+                 record.custID = custID;
+                 record.nameshort = QStringLiteral("客户");
+                 record.saywords = QStringLiteral("回访");
+                 ContactService(f.db, f.rep).insert(record, QDateTime(referenceDay(), QTime(10, 0)));
+                 return qint64(1);
+             });
+         },
+         {},
+         {0, 20, 0}});
+
+    // The contact platform on one of the rep's customers: the call-back proposal as it opens, and
+    // 保存 with a new contact record.
+    add({QStringLiteral("contact platform: call-back proposal on opening"),
+         [](Fixture& f) {
+             const qint64 custID = platformCustomer(f);
+             CallbackPlanner(f.db, f.rep).propose(custID, QStringLiteral("系统默认"), {}, referenceDay(), PlannerMode::Opening);
+             return qint64(1);
+         },
+         {},
+         {0, 10, 0}});
+    add({QStringLiteral("contact platform: 保存 with a contact record"),
+         [](Fixture& f) {
+             return f.rolledBack([&] {
+                 const qint64 custID = platformCustomer(f);
+                 NewContactRecord record;
+                 record.custID = custID;
+                 record.nameshort = QStringLiteral("客户");
+                 record.saywords = QStringLiteral("回访");
+                 ContactPlatformService(f.db, f.rep)
+                     .save(custID, referenceDay().addDays(7).toString(Qt::ISODate), record,
+                           QDateTime(referenceDay(), QTime(10, 0)));
+                 return qint64(1);
+             });
+         },
+         {},
+         {0, 20, 0}});
+
+    // Every save lands (rows = 200), at 20 saves a second or more.
+    add({QStringLiteral("8 reps save 25 new customers each at once"),
+         concurrentNewCustomers,
+         {},
+         {0, 10000, 0},
+         removeConcurrentCustomers,
+         {},
+         true,
+         qint64(concurrentWriters) * savesPerWriter,
+         removeConcurrentCustomers});
+}
+
+} // namespace orb::bench

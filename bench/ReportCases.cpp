@@ -1,0 +1,115 @@
+// The analyses' paths: the customer analysis and the opportunity and order analyses with their
+// details.
+#include "Bench.h"
+
+#include "core/data/TDataModule1.h"
+#include "customers/console/CustomerAnalysis.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "reports/analysis/SalesAnalysis.h"
+
+namespace orb::bench {
+
+void registerReportCases(QList<Case>& cases)
+{
+    auto add = [&cases](Case c) { cases.append(std::move(c)); };
+
+    // The customer analysis of the whole team by region (the tab 客户分析 of the manager).
+    add({QStringLiteral("customer analysis by region (whole team)"),
+         [](Fixture& f) {
+             Session session = sessionOf(f.managerUser, f.managerUser.username);
+             session.setViewScope(QStringLiteral("2"));
+             CustomerAnalysisFilter filter;
+             CustomerAnalysis(f.db, session).run(QStringLiteral("地区"), filter, f.dm.ADOQuery17());
+             return qint64(f.dm.ADOQuery17().count());
+         },
+         [](Fixture& f) { return bareStatistics(f, QStringLiteral("trim(city)"), QStringLiteral("1 = 1"), {}); },
+         {2, 0, 0}});
+
+    // The opportunity and order analyses (开始分析 of their tabs): one grouping of each kind,
+    // for the rep and for the manager's whole team, into the statistics list, with the empty value.
+    for (const bool orders : {false, true}) {
+        for (const char* grouping : {"地区", "产品明细", "创建日期"}) {
+            for (const bool team : {false, true}) {
+                const QString caption = QString::fromUtf8(grouping);
+                add({QStringLiteral("%1 analysis by %2 (%3)")
+                         .arg(orders ? QStringLiteral("order") : QStringLiteral("opportunity"),
+                              caption, team ? QStringLiteral("whole team") : QStringLiteral("personal")),
+                     [orders, caption, team](Fixture& f) {
+                         const LoginUser& user = team ? f.managerUser : f.repUser;
+                         Session session = sessionOf(user, user.username);
+                         session.setViewScope(team ? QStringLiteral("2") : QStringLiteral("1"));
+                         SalesAnalysisFilter filter;
+                         filter.grouping = caption;
+                         SalesAnalysis(f.db, session, orders ? orderAnalysis() : opportunityAnalysis())
+                             .run(filter, f.dm.ADOQuery17());
+                         return qint64(f.dm.ADOQuery17().count());
+                     },
+                     // The same figures in one grouped statement, without flb.
+                     [orders, caption, team](Fixture& f) {
+                         const SalesGrouping g =
+                             (orders ? orderAnalysis() : opportunityAnalysis()).groupings.value(
+                                 caption == QStringLiteral("地区") ? 0 : caption == QStringLiteral("产品明细") ? 3 : orders ? 5 : 13);
+                         const QString table = orders ? QStringLiteral("orders") : QStringLiteral("opportunity");
+                         const QString id = orders ? QStringLiteral("orderID") : QStringLiteral("optyID");
+                         const QString scope = team ? QStringLiteral("1 = 1")
+                                                    : (orders ? QStringLiteral("salesman = ?") : QStringLiteral("sellman = ?"));
+                         const QVariantList params = team ? QVariantList() : QVariantList{f.rep};
+                         if (g.kind == SalesGrouping::Kind::Line)
+                             return f.bare.rows(QStringLiteral("SELECT trim(productname) AS k, sum(sellnum) AS n FROM %1 "
+                                                               "WHERE %2 IN (SELECT %2 FROM %3 WHERE %4) GROUP BY k ORDER BY n DESC, k")
+                                                    .arg(orders ? QStringLiteral("orderproduct") : QStringLiteral("oppproduct"), id, table, scope),
+                                                params);
+                         const QString key = g.kind == SalesGrouping::Kind::Date ? dateKey(f, g.column)
+                                                                                 : QStringLiteral("trim(%1)").arg(g.column);
+                         return f.bare.rows(QStringLiteral("SELECT %1 AS k, sum(CASE WHEN %2 THEN 1 ELSE 0 END) AS n "
+                                                           "FROM %3 WHERE %1 <> '' GROUP BY k ORDER BY n DESC, k")
+                                                .arg(key, scope, table),
+                                            params);
+                     },
+                     // The generated database has no product lines: their cases time the
+                     // statements' own cost, which a ratio to an empty bare pass cannot judge.
+                     caption == QStringLiteral("产品明细") ? Budget{0, 20, 0}
+                                                          : Budget{2, team ? 300.0 : 100.0, 0}});
+            }
+        }
+    }
+
+    // Their details (a double click on a row or on the empty value): the records of the region
+    // of most records, and of no region, for the whole team, into the detail's paged list.
+    for (const bool orders : {false, true}) {
+        for (const bool empty : {false, true}) {
+            // The statement or the list of the detail, as the manager's tab asks for it.
+            auto detailOf = [orders, empty](Fixture& f, Dataset* list) {
+                Session session = sessionOf(f.managerUser, f.managerUser.username);
+                session.setViewScope(QStringLiteral("2"));
+                SalesAnalysisFilter filter;
+                filter.grouping = QStringLiteral("地区");
+                const QString key =
+                    empty ? QString()
+                          : f.db.scalar(QStringLiteral("SELECT city FROM %1 GROUP BY city ORDER BY count(*) DESC")
+                                            .arg(orders ? QStringLiteral("orders") : QStringLiteral("opportunity")))
+                                .toString();
+                const SalesAnalysis analysis(f.db, session, orders ? orderAnalysis() : opportunityAnalysis());
+                if (list) {
+                    analysis.openDetail(filter, key, *list);
+                    return qint64(list->count());
+                }
+                return bareList(f, *analysis.detail(filter, key));
+            };
+            add({QStringLiteral("%1 analysis detail of %2 (whole team) → Dataset")
+                     .arg(orders ? QStringLiteral("order") : QStringLiteral("opportunity"),
+                          empty ? QStringLiteral("no region") : QStringLiteral("the largest region")),
+                 [detailOf](Fixture& f) {
+                     Dataset list;
+                     return detailOf(f, &list);
+                 },
+                 [detailOf](Fixture& f) { return detailOf(f, nullptr); },
+                 // No region matches no index: the paged list's key pass and first page scan
+                 // the table twice where the bare statement scans it once.
+                 empty ? Budget{0, 50, 0} : Budget{2, 100, 0}});
+        }
+    }
+}
+
+} // namespace orb::bench
