@@ -10,7 +10,7 @@
 #include "core/session/Login.h"
 #include "core/statistics/Statistics.h"
 #include "core/users/UserRename.h"
-#include "customers/console/CustomerAnalysis.h"
+#include "reports/analysis/CustomerAnalysis.h"
 #include "customers/console/CustomerConsoleQuery.h"
 #include "customers/console/CustomerLists.h"
 #include "customers/contacts/ContactPersonQuery.h"
