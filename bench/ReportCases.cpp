@@ -3,7 +3,7 @@
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
-#include "customers/console/CustomerAnalysis.h"
+#include "reports/analysis/CustomerAnalysis.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "reports/analysis/SalesAnalysis.h"

@@ -164,6 +164,25 @@ bool Navigator::openForCustomer(const QString& platform, qint64 custID)
     return true;
 }
 
+void Navigator::setRecordRemover(RecordKind kind, RecordRemover remover)
+{
+    recordRemovers_[std::size_t(kind)] = std::move(remover);
+}
+
+bool Navigator::hasRecordRemover(RecordKind kind) const
+{
+    return bool(recordRemovers_[std::size_t(kind)]);
+}
+
+std::optional<bool> Navigator::removeRecord(RecordKind kind, Database& db, const Session& session,
+                                            qint64 id)
+{
+    const RecordRemover& remover = recordRemovers_[std::size_t(kind)];
+    if (!remover)
+        return std::nullopt;
+    return remover(db, session, id);
+}
+
 bool Navigator::openToolbarDialog(const QString& button)
 {
     const ToolbarOpener* row = findToolbarOpener(button);

@@ -6,13 +6,21 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace orb {
 
+class Database;
+class Session;
 class Tmain;
+
+// The records of later subsystems that an earlier window lists and deletes (the customer detail
+// window's opportunity and order pages).
+enum class RecordKind { Opportunity, Order };
 
 // What a module adds to the common opening protocol. Every hook is optional: a module whose
 // panel is not built yet simply shows its empty page.
@@ -73,6 +81,17 @@ public:
     void setCustomerOpener(const QString& platform, CustomerOpener opener);
     bool openForCustomer(const QString& platform, qint64 custID);
 
+    // The deletes of those records, registered by the records' modules. A remover deletes the
+    // record with what hangs on its id, in the caller's database as the caller's session, and
+    // returns whether the customer went back to 潜在客户. Until one is registered, a delete of
+    // that kind does nothing.
+    using RecordRemover = std::function<bool(Database& db, const Session& session, qint64 id)>;
+    void setRecordRemover(RecordKind kind, RecordRemover remover);
+    bool hasRecordRemover(RecordKind kind) const;
+    // Runs the registered remover; nothing (and nothing deleted) for a kind not registered.
+    std::optional<bool> removeRecord(RecordKind kind, Database& db, const Session& session,
+                                     qint64 id);
+
     // A module's close button: the module closes its list, the start page comes to the front.
     void closeModule(const QString& panel);
 
@@ -85,6 +104,7 @@ private:
     QHash<QString, ModuleHooks> hooks_;
     QHash<QString, DialogOpener> dialogs_;
     QHash<QString, CustomerOpener> customerOpeners_;
+    std::array<RecordRemover, 2> recordRemovers_; // by RecordKind
 };
 
 } // namespace orb

@@ -14,8 +14,6 @@
 #include "customers/detail/CustomerDetailService.h"
 #include "customers/entry/Tnewcustomer.h"
 #include "customers/records/CustomerService.h"
-#include "opportunities/records/OpportunityService.h"
-#include "orders/records/OrderService.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/TrimmedText.h"
@@ -333,6 +331,16 @@ constexpr CustinfoListDialogs custinfoListDialogs[] = {
     {DetailPage::Orders, "orderID", "Tneworder", 4, "Torder", 2},
 };
 
+// The pages whose records belong to later subsystems: their modules register the delete.
+std::optional<RecordKind> custinfoRecordKind(DetailPage page)
+{
+    switch (page) {
+    case DetailPage::Opportunities: return RecordKind::Opportunity;
+    case DetailPage::Orders: return RecordKind::Order;
+    default: return std::nullopt;
+    }
+}
+
 const CustinfoListDialogs* custinfoDialogsOf(DetailPage page)
 {
     for (const CustinfoListDialogs& d : custinfoListDialogs) {
@@ -383,6 +391,10 @@ void Tcustinfo::listRemoveClick(DetailPage page)
     Dataset* list = pageList(page);
     if (!dialogs || !custinfoHasRow(list))
         return;
+    // A record whose module is not there yet is not deleted, and nothing is asked.
+    const std::optional<RecordKind> kind = custinfoRecordKind(page);
+    if (kind && !(context_.navigator && context_.navigator->hasRecordRemover(*kind)))
+        return;
     const char* question = page == DetailPage::Opportunities ? custinfoOpportunityQuestion
                            : page == DetailPage::Orders      ? custinfoOrderQuestion
                                                              : custinfoRecordQuestion;
@@ -393,25 +405,15 @@ void Tcustinfo::listRemoveClick(DetailPage page)
     try {
         const qint64 id = list->field(QString::fromLatin1(dialogs->key)).toLongLong();
         Database& db = *context_.db;
-        switch (page) {
-        case DetailPage::Persons:
+        if (kind) {
+            // The last order gone: the customer is 潜在 again.
+            if (context_.navigator->removeRecord(*kind, db, context_.session, id).value_or(false))
+                setStep(stepText(CustomerStep::Potential));
+        } else if (page == DetailPage::Persons) {
             // A refused delete is shown by the list itself and leaves the row.
             list->remove();
-            break;
-        case DetailPage::Contacts:
+        } else {
             ContactService(db, context_.currentRep).remove(id);
-            break;
-        case DetailPage::Opportunities:
-            // Its contact records, product lines and reminders go with it; the customer's
-            // tracking state stays as it is.
-            OpportunityService(db, context_.session).remove(id);
-            break;
-        case DetailPage::Orders:
-            if (OrderService(db, context_.session).remove(id).customerBackToPotential)
-                setStep(stepText(CustomerStep::Potential));
-            break;
-        default:
-            return;
         }
     } catch (const std::exception& e) {
         reportError(this, e);

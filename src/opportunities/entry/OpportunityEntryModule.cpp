@@ -6,6 +6,7 @@
 #include "customers/detail/Tcustinfo.h"
 #include "opportunities/entry/Tnewoppty1.h"
 #include "opportunities/entry/Toppmodform.h"
+#include "opportunities/records/OpportunityService.h"
 
 namespace orb {
 
@@ -39,6 +40,14 @@ void installOpportunityEntry(Tmain& main, AppContext& context,
                                          openOppModForm(owner, opportunityEntryContext(context),
                                                         static_cast<OppModMode>(tag));
                                      });
+
+    // 删除 of the customer detail window's opportunity page: its contact records, product lines
+    // and reminders go with it; the customer's tracking state stays as it is.
+    main.navigator().setRecordRemover(
+        RecordKind::Opportunity, [](Database& db, const Session& session, qint64 optyID) {
+            OpportunityService(db, session).remove(optyID);
+            return false;
+        });
 }
 
 } // namespace orb

@@ -5,6 +5,7 @@
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "customers/detail/Tcustinfo.h"
+#include "orders/records/OrderService.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ErrorReport.h"
 
@@ -81,6 +82,12 @@ void installOrderEntry(Tmain& main, AppContext& context, std::function<void()> c
                 return;
             }
             openNewOrder(main, context, owner, tag, opener, consoleQuery, afterInsert);
+        });
+
+    // 删除 of the customer detail window's order page, with the order's lines and reminders.
+    main.navigator().setRecordRemover(
+        RecordKind::Order, [](Database& db, const Session& session, qint64 orderID) {
+            return OrderService(db, session).remove(orderID).customerBackToPotential;
         });
 }
 

@@ -6,7 +6,6 @@
 #include "core/mainwindow/Tmain.h"
 #include "core/session/ListRegistry.h"
 #include "core/session/ListSources.h"
-#include "customers/console/CustomerAnalysisTab.h"
 #include "platform/TextList.h"
 #include "platform/Clock.h"
 #include "platform/charts/BarChart.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/SearchRows.h"
+#include "reports/analysis/CustomerAnalysisTab.h"
 #include "reports/drilldown/Toppthing.h"
 
 #include <QComboBox>

@@ -5,9 +5,5 @@ orbwell_test(customers_console SOURCES tst_console_panel.cpp LABELS db)
 # The console's actions: the state update as a service, and the buttons offscreen.
 orbwell_test(customers_state_update SOURCES tst_state_update.cpp LABELS db)
 orbwell_test(customers_console_actions SOURCES tst_console_actions.cpp LABELS db)
-# The customer analysis: its counts, empty count and drill-downs on a fixture company, and the
-# tab with its chart, grid and details window offscreen.
-orbwell_test(customers_analysis SOURCES tst_customer_analysis.cpp LABELS db)
-orbwell_test(customers_analysis_tab SOURCES tst_customer_analysis_tab.cpp LABELS db)
 # The list printouts and .xlsx exports of both tabs.
 orbwell_test(customers_list_outputs SOURCES tst_list_outputs.cpp LABELS db)

@@ -228,6 +228,8 @@ private Q_SLOTS:
     void personDialogs();
     void opportunityDelete();
     void orderDeletes();
+    void registeredRemovers_data();
+    void registeredRemovers();
     void emptyLists();
 };
 
@@ -959,6 +961,90 @@ void TestCustinfo::orderDeletes()
     QCOMPARE(stored(f.db(), "relation"), QStringLiteral("成交小客户"));
     QCOMPARE(customers.fieldValue(0, QStringLiteral("step")).toString().trimmed(), QStringLiteral("潜在"));
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(*) FROM orders WHERE custID = ?"), {liCustomer}).toInt(), 1);
+}
+
+void TestCustinfo::registeredRemovers_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addRow("opportunities") << int(DetailPage::Opportunities) << int(RecordKind::Opportunity)
+                                   << QStringLiteral("opportunity") << QStringLiteral("optyID");
+    QTest::addRow("orders") << int(DetailPage::Orders) << int(RecordKind::Order)
+                            << QStringLiteral("orders") << QStringLiteral("orderID");
+}
+
+// The opportunity and order pages delete through what their modules registered: without a
+// remover nothing is asked or deleted; with one, it gets the current row's id in the window's
+// database, and its answer decides whether 交易状态 goes back to 潜在.
+void TestCustinfo::registeredRemovers()
+{
+    QFETCH(int, page);
+    QFETCH(int, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    DetailFixture f;
+    QVERIFY(f.login());
+    f.db().exec(QStringLiteral("UPDATE customer SET step = ? WHERE custID = ?"),
+                {QStringLiteral("成交"), zhangCustomer});
+    addOrder(f.db(), zhangCustomer);
+    // `table` is one of the two fixed names above.
+    const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE custID = ?").arg(table);
+    const int before = f.db().scalar(count, {zhangCustomer}).toInt();
+    QCOMPARE(before, 1);
+    Navigator& navigator = f.main().navigator();
+    const auto recordKind = RecordKind(kind);
+    QVERIFY(navigator.hasRecordRemover(recordKind)); // the modules registered it
+
+    auto w = f.window();
+    w->PageControl1->setCurrentIndex(page);
+    Tcustinfo::ListPage& list = page == int(DetailPage::Orders) ? w->orders : w->opportunities;
+    QCOMPARE(list.grid->model()->rowCount(), 1);
+
+    navigator.setRecordRemover(recordKind, {});
+    QVERIFY(!navigator.hasRecordRemover(recordKind));
+    QVERIFY(!navigator.removeRecord(recordKind, f.db(), Session(), 1));
+    list.remove->click();
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(f.db().scalar(count, {zhangCustomer}).toInt(), before);
+    QCOMPARE(list.grid->model()->rowCount(), 1);
+    QCOMPARE(w->ComboBox3->currentText(), QStringLiteral("成交"));
+
+    struct Call {
+        Database* db;
+        QString rep;
+        qint64 id;
+    };
+    QList<Call> calls;
+    bool backToPotential = false;
+    navigator.setRecordRemover(recordKind,
+                               [&](Database& db, const Session& session, qint64 id) {
+                                   calls.append({&db, session.currentRep(), id});
+                                   return backToPotential;
+                               });
+    const qint64 current = f.db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE custID = ?")
+                                             .arg(key, table),
+                                         {zhangCustomer})
+                               .toLongLong();
+    // 否 deletes nothing.
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    list.remove->click();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(calls.isEmpty());
+    for (const bool backAnswer : {false, true}) {
+        backToPotential = backAnswer;
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        list.remove->click();
+        QCOMPARE(calls.size(), backAnswer ? 2 : 1);
+        QCOMPARE(calls.constLast().db, &f.db());
+        QCOMPARE(calls.constLast().rep, QStringLiteral("张三"));
+        QCOMPARE(calls.constLast().id, current);
+        QCOMPARE(w->ComboBox3->currentText(),
+                 backAnswer ? QStringLiteral("潜在") : QStringLiteral("成交"));
+    }
+    // The window deletes nothing itself.
+    QCOMPARE(f.db().scalar(count, {zhangCustomer}).toInt(), before);
 }
 
 void TestCustinfo::emptyLists()

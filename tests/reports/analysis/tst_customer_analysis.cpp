@@ -4,7 +4,7 @@
 // that name no grouping.
 
 #include "core/mainwindow/OpenerTable.h"
-#include "customers/console/CustomerAnalysis.h"
+#include "reports/analysis/CustomerAnalysis.h"
 #include "customers/tst_customers_fixture.h"
 #include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "customers/console/CustomerAnalysisTab.h"
+#include "reports/analysis/CustomerAnalysisTab.h"
 
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"

@@ -1,9 +1,10 @@
 // Building the controls of the tab 客户分析; the handlers are in CustomerAnalysisTab.cpp.
-#include "customers/console/CustomerAnalysisTab.h"
+#include "reports/analysis/CustomerAnalysisTab.h"
 
 #include "platform/charts/BarChart.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/SearchRows.h" // makeNamed
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,14 +18,6 @@
 namespace orb {
 
 namespace {
-
-template <typename W>
-W* makeNamed(W*& member, const char* name, QWidget* parent)
-{
-    member = new W(parent);
-    member->setObjectName(QString::fromLatin1(name));
-    return member;
-}
 
 // A fixed list: its texts are the only values the analysis knows.
 QComboBox* fixedList(QComboBox*& member, const char* name, const QStringList& items,

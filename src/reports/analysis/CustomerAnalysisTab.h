@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/console/CustomerAnalysis.h"
+#include "reports/analysis/CustomerAnalysis.h"
 
 #include <QWidget>
 

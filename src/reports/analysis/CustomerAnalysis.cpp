@@ -1,4 +1,4 @@
-#include "customers/console/CustomerAnalysis.h"
+#include "reports/analysis/CustomerAnalysis.h"
 
 #include "core/baseinfo/ConsoleStatements.h"
 #include "customers/console/CustomerConsoleQuery.h"

@@ -7,7 +7,7 @@
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
-#include "customers/console/CustomerAnalysisTab.h"
+#include "reports/analysis/CustomerAnalysisTab.h"
 #include "customers/console/CustomerConsole.h"
 #include "customers/tst_customers_fixture.h"
 #include "platform/Clock.h"
