@@ -3,9 +3,9 @@
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
-#include "reports/analysis/CustomerAnalysis.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "reports/analysis/CustomerAnalysis.h"
 #include "reports/analysis/SalesAnalysis.h"
 
 namespace orb::bench {
