@@ -4,7 +4,7 @@
 #include "platform/charts/BarChart.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
-#include "platform/ui/SearchRows.h" // makeNamed
+#include "platform/ui/FormBuilder.h"
 
 #include <QComboBox>
 #include <QDateEdit>
