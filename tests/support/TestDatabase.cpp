@@ -8,7 +8,9 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSettings>
+#include <QSqlQuery>
 
 namespace orb::test {
 
@@ -61,12 +63,50 @@ std::unique_ptr<Database>& adminSlot()
     return admin;
 }
 
+// The databases of test objects that have gone. A drop waits, in steps of a tenth of a second,
+// until the server process of the dropped database's last connection has ended; dropped at once
+// after each test, that wait would add up to seconds per test executable. So a database is
+// dropped once no connection to it is left, and whatever remains when the process ends.
+QStringList& finishedDatabases()
+{
+    static QStringList names;
+    return names;
+}
+
+void dropFinishedDatabases(Database& server, bool evenIfConnected)
+{
+    QStringList& names = finishedDatabases();
+    QSet<QString> connected;
+    if (!evenIfConnected && !names.isEmpty()) {
+        QSqlQuery query(server.connection());
+        query.exec(QStringLiteral("SELECT DISTINCT datname FROM pg_stat_activity"));
+        while (query.next())
+            connected.insert(query.value(0).toString());
+    }
+    QStringList kept;
+    for (const QString& name : std::as_const(names)) {
+        if (connected.contains(name)) {
+            kept.append(name);
+            continue;
+        }
+        try {
+            server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        } catch (const DbError& e) {
+            qWarning("test database %s not dropped: %s", qPrintable(name), qPrintable(e.message()));
+        }
+    }
+    names = kept;
+}
+
 Database& admin()
 {
     std::unique_ptr<Database>& slot = adminSlot();
     if (!slot) {
         slot = Database::open(TestDatabase::serverSettings());
-        qAddPostRoutine([] { adminSlot().reset(); });
+        qAddPostRoutine([] {
+            dropFinishedDatabases(*adminSlot(), true);
+            adminSlot().reset();
+        });
     }
     return *slot;
 }
@@ -184,13 +224,8 @@ TestDatabase::~TestDatabase()
 {
     db_.reset();
     if (!createdDatabase_.isEmpty()) {
-        try {
-            admin().exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                            .arg(createdDatabase_));
-        } catch (const DbError& e) {
-            qWarning("test database %s not dropped: %s", qPrintable(createdDatabase_),
-                     qPrintable(e.message()));
-        }
+        finishedDatabases().append(createdDatabase_);
+        dropFinishedDatabases(admin(), false);
     }
 }
 
