@@ -6,6 +6,7 @@
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "platform/NumberText.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
