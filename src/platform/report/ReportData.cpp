@@ -69,7 +69,10 @@ QVariant ReportData::sum(int column) const
         if (v.isNull())
             continue;
         if (isNumberValue(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float) {
-            whole += v.toLongLong();
+            if (__builtin_add_overflow(whole, v.toLongLong(), &whole)) {
+                sums_.insert(column, QVariant());
+                return {};
+            }
             continue;
         }
         bool ok = false;

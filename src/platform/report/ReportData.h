@@ -44,7 +44,8 @@ public:
     int columnOf(const QString& name) const;
     QVariant value(int row, int column) const;
     // The total of a column over every row: whole numbers stay whole, texts that read as
-    // numbers count, anything else is skipped. Worked out once per column.
+    // numbers count, anything else is skipped. Worked out once per column. Invalid when the
+    // whole numbers overflow.
     QVariant sum(int column) const;
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/report/ReportTemplate.h"
 
 #include <cmath>
+#include <utility>
 
 namespace orb {
 
@@ -39,6 +40,58 @@ QString plainNumber(double value)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
+// A text cut into the plain text between its parts (brackets undoubled) and the parts' insides.
+struct Segment {
+    enum Kind { Plain, Part, Unclosed } kind;
+    QString text; // an unclosed part keeps its "[" and the rest of the text
+};
+
+QList<Segment> segmentsOf(const QString& text)
+{
+    QList<Segment> segments;
+    QString plain;
+    auto flush = [&] {
+        if (!plain.isEmpty())
+            segments.append({Segment::Plain, std::exchange(plain, {})});
+    };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == QLatin1Char(']')) {
+            plain += c;
+            i += (i + 1 < text.size() && text[i + 1] == QLatin1Char(']')) ? 2 : 1;
+            continue;
+        }
+        if (c != QLatin1Char('[')) {
+            plain += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('[')) {
+            plain += c;
+            i += 2;
+            continue;
+        }
+        // The part runs to the first "]" outside a quoted text.
+        qsizetype end = i + 1;
+        bool quoted = false;
+        while (end < text.size() && (quoted || text[end] != QLatin1Char(']'))) {
+            if (text[end] == QLatin1Char('"'))
+                quoted = !quoted;
+            ++end;
+        }
+        flush();
+        if (end >= text.size()) {
+            segments.append({Segment::Unclosed, text.mid(i)});
+            break;
+        }
+        segments.append({Segment::Part, text.mid(i + 1, end - i - 1)});
+        i = end + 1;
+    }
+    flush();
+    return segments;
+}
+
 // One `[…]` part: tokenised and evaluated in one pass, left to right.
 class Evaluator {
 public:
@@ -57,8 +110,12 @@ public:
             return value;
         } catch (const SyntaxError&) {
             warn(QStringLiteral("表达式有误“%1”").arg(src_.trimmed()));
-            return {};
+        } catch (const TooDeep&) {
+            warn(ReportExpression::tooDeepText());
+        } catch (const Overflow&) {
+            warn(QStringLiteral("整数运算溢出“%1”").arg(src_.trimmed()));
         }
+        return {};
     }
 
     // A name alone; nothing when the scope does not know it.
@@ -88,6 +145,24 @@ public:
 
 private:
     struct SyntaxError {};
+    struct TooDeep {};
+    struct Overflow {};
+
+    // One level of brackets, for as long as it is being worked out.
+    class Level {
+    public:
+        explicit Level(int& depth) : depth_(depth)
+        {
+            if (++depth_ > ReportExpression::maxNesting)
+                throw TooDeep{};
+        }
+        ~Level() { --depth_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+    private:
+        int& depth_;
+    };
     enum class Tok { End, Text, Number, Name, Plus, Open, Close, Comma };
     struct Token {
         Tok kind = Tok::End;
@@ -170,8 +245,12 @@ private:
     static QVariant plus(const QVariant& a, const QVariant& b)
     {
         if (isNumberValue(a) && isNumberValue(b)) {
-            if (isIntegral(a) && isIntegral(b))
-                return a.toLongLong() + b.toLongLong();
+            if (isIntegral(a) && isIntegral(b)) {
+                qlonglong total = 0;
+                if (__builtin_add_overflow(a.toLongLong(), b.toLongLong(), &total))
+                    throw Overflow{};
+                return total;
+            }
             return a.toDouble() + b.toDouble();
         }
         return ReportExpression::toText(a) + ReportExpression::toText(b);
@@ -186,6 +265,7 @@ private:
             advance();
             return t.value;
         case Tok::Open: {
+            const Level level(depth_);
             advance();
             QVariant value = expression();
             expect(Tok::Close);
@@ -206,6 +286,7 @@ private:
 
     QVariant call(const QString& name)
     {
+        const Level level(depth_);
         expect(Tok::Open);
         if (const ReportFunction* function = ReportFunctions::find(name)) {
             const QVariantList arguments = argumentList();
@@ -255,7 +336,10 @@ private:
             warn(QStringLiteral("无法识别的名称“%1”").arg(field));
             return {};
         }
-        return scope_.data->sum(column);
+        QVariant total = scope_.data->sum(column);
+        if (!total.isValid())
+            throw Overflow{};
+        return total;
     }
 
     QString src_;
@@ -263,9 +347,38 @@ private:
     QStringList& warnings_;
     qsizetype pos_ = 0;
     Token token_;
+    int depth_ = 0;
 };
 
 } // namespace
+
+QString ReportExpression::tooDeepText()
+{
+    return QStringLiteral("表达式嵌套超过%1层").arg(maxNesting);
+}
+
+int ReportExpression::nesting(const QString& text)
+{
+    int deepest = 0;
+    for (const Segment& segment : segmentsOf(text)) {
+        if (segment.kind != Segment::Part)
+            continue;
+        // As the evaluator reads it: a quoted text runs to the next quote.
+        int depth = 0;
+        bool quoted = false;
+        for (const QChar c : segment.text) {
+            if (c == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (quoted)
+                continue;
+            else if (c == QLatin1Char('('))
+                deepest = qMax(deepest, ++depth);
+            else if (c == QLatin1Char(')'))
+                depth = qMax(depth - 1, 0);
+        }
+    }
+    return deepest;
+}
 
 QString ReportExpression::expand(const QString& text, const ExpressionScope& scope,
                                  QStringList& warnings)
@@ -274,44 +387,24 @@ QString ReportExpression::expand(const QString& text, const ExpressionScope& sco
         return text;
     QString out;
     out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c == QLatin1Char(']')) {
-            out += c;
-            i += (i + 1 < text.size() && text[i + 1] == QLatin1Char(']')) ? 2 : 1;
-            continue;
-        }
-        if (c != QLatin1Char('[')) {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('[')) {
-            out += c;
-            i += 2;
-            continue;
-        }
-        // The part runs to the first "]" outside a quoted text.
-        qsizetype end = i + 1;
-        bool quoted = false;
-        while (end < text.size() && (quoted || text[end] != QLatin1Char(']'))) {
-            if (text[end] == QLatin1Char('"'))
-                quoted = !quoted;
-            ++end;
-        }
-        if (end >= text.size()) {
+    for (const Segment& segment : segmentsOf(text)) {
+        switch (segment.kind) {
+        case Segment::Plain:
+            out += segment.text;
+            break;
+        case Segment::Unclosed:
             warnOnce(warnings, QStringLiteral("对象“%1”：缺少“]”").arg(scope.objectName));
-            out += text.mid(i);
+            out += segment.text;
+            break;
+        case Segment::Part: {
+            Evaluator evaluator(segment.text, scope, warnings);
+            if (auto value = evaluator.lookUp(segment.text.trimmed()))
+                out += toText(*value);
+            else
+                out += toText(evaluator.run());
             break;
         }
-        const QString part = text.mid(i + 1, end - i - 1);
-        Evaluator evaluator(part, scope, warnings);
-        if (auto value = evaluator.lookUp(part.trimmed()))
-            out += toText(*value);
-        else
-            out += toText(evaluator.run());
-        i = end + 1;
+        }
     }
     return out;
 }

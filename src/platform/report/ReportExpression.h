@@ -29,6 +29,13 @@ struct ExpressionScope {
 // calls of the registered functions and of SUM(field) and COUNT() over the band's dataset.
 class ReportExpression {
 public:
+    // How deep brackets may nest inside one part: each level costs stack while it is worked out.
+    static constexpr int maxNesting = 64;
+    static QString tooDeepText(); // 表达式嵌套超过64层
+
+    // The deepest nesting of round brackets in the text's parts (quoted texts not counted).
+    static int nesting(const QString& text);
+
     // The text with every part replaced. What cannot be worked out prints empty and adds a
     // warning (once per distinct warning).
     static QString expand(const QString& text, const ExpressionScope& scope, QStringList& warnings);

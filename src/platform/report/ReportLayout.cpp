@@ -230,6 +230,9 @@ private:
 
     void startPage()
     {
+        // A huge data set, or a band meant to fill kilometres, would run on for minutes.
+        if (pages_.size() >= maxReportPages)
+            throw UserRefusal(tooManyPagesText());
         pages_.append(PreparedPage{});
         cursor_ = report_.page.top;
         if (pages_.size() == 1)
@@ -337,6 +340,11 @@ bool usesTotalPages(const ReportTemplate& report)
 }
 
 } // namespace
+
+QString tooManyPagesText()
+{
+    return QStringLiteral("报表超过了%1页，没有生成。").arg(maxReportPages);
+}
 
 QRectF ReportDrawItem::lineRect(int index) const
 {

@@ -39,9 +39,13 @@ struct PreparedReport {
     QString textDump() const;
 };
 
+// No report goes beyond this many pages: past it prepareReport stops and throws UserRefusal.
+constexpr int maxReportPages = 100000;
+QString tooManyPagesText(); // 报表超过了100000页，没有生成。
+
 // Lays a template out over the rows of `table` (master band) and `tableContact` (detail band),
 // after putting `objectTexts` into the named text objects (names the template lacks are
-// ignored). `now` gives DATE and TIME.
+// ignored). `now` gives DATE and TIME. Throws UserRefusal past maxReportPages.
 PreparedReport prepareReport(ReportTemplate report, const ReportData& table,
                              const ReportData& tableContact, const ObjectTexts& objectTexts = {},
                              const QDateTime& now = {});

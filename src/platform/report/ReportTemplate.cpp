@@ -1,5 +1,7 @@
 #include "platform/report/ReportTemplate.h"
 
+#include "platform/report/ReportExpression.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -125,9 +127,10 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& reason)
+    [[noreturn]] void fail(const QString& reason) { failAt(xml_.lineNumber(), reason); }
+    [[noreturn]] void failAt(qint64 line, const QString& reason)
     {
-        throw TemplateError(file_, xml_.lineNumber(), reason);
+        throw TemplateError(file_, line, reason);
     }
     [[noreturn]] void failXml() { fail(QStringLiteral("不是有效的XML")); }
 
@@ -140,7 +143,9 @@ private:
         return xml_.attributes().hasAttribute(QLatin1String(name));
     }
 
-    double number(const char* name, double fallback, bool size)
+    // A number within [low, high]: a template measured in kilometres would lay out millions of
+    // pages, so the reader keeps every measure to what paper can hold.
+    double number(const char* name, double fallback, double low, double high)
     {
         if (!has(name))
             return fallback;
@@ -148,12 +153,23 @@ private:
         const double value = attribute(name).trimmed().toDouble(&ok);
         if (!ok || !qIsFinite(value))
             fail(QStringLiteral("%1 的值“%2”不是数字").arg(QLatin1String(name), attribute(name)));
-        if (size && value < 0)
+        if (value < 0 && low == 0)
             fail(QStringLiteral("%1 不能为负数：%2").arg(QLatin1String(name), attribute(name)));
+        if (value < low)
+            fail(QStringLiteral("%1 不能小于%2：%3").arg(QLatin1String(name)).arg(low).arg(attribute(name)));
+        if (value > high)
+            fail(QStringLiteral("%1 不能大于%2：%3").arg(QLatin1String(name)).arg(high).arg(attribute(name)));
         return value;
     }
-    double size(const char* name, double fallback) { return number(name, fallback, true); }
-    double position(const char* name) { return number(name, 0, false); }
+    // Margins, band heights, object positions and sizes, in mm.
+    double measure(const char* name, double fallback)
+    {
+        return number(name, fallback, 0, ReportTemplate::maxMeasure);
+    }
+    double lineWidth(const char* name, double fallback)
+    {
+        return number(name, fallback, 0, ReportTemplate::maxLineWidth);
+    }
 
     bool flag(const char* name, bool fallback)
     {
@@ -201,10 +217,10 @@ private:
             page.orientation = QPageLayout::Portrait;
         else
             fail(QStringLiteral("orientation 的值无法识别：%1").arg(orientation));
-        page.left = size("left", page.left);
-        page.top = size("top", page.top);
-        page.right = size("right", page.right);
-        page.bottom = size("bottom", page.bottom);
+        page.left = measure("left", page.left);
+        page.top = measure("top", page.top);
+        page.right = measure("right", page.right);
+        page.bottom = measure("bottom", page.bottom);
         xml_.skipCurrentElement();
     }
 
@@ -235,7 +251,7 @@ private:
         if (!known)
             fail(QStringLiteral("未知的区域类型：%1").arg(type));
         band.type = BandType(*known);
-        band.height = size("height", 0);
+        band.height = measure("height", 0);
         band.stretch = flag("stretch", false);
         while (xml_.readNextStartElement())
             band.objects.append(readObject());
@@ -264,18 +280,18 @@ private:
         objectNames_.insert(object.name);
 
         if (object.kind == ObjectKind::Line) {
-            object.from = QPointF(position("x1"), position("y1"));
-            object.to = QPointF(position("x2"), position("y2"));
-            object.lineWidth = size("width", object.lineWidth);
+            object.from = QPointF(measure("x1", 0), measure("y1", 0));
+            object.to = QPointF(measure("x2", 0), measure("y2", 0));
+            object.lineWidth = lineWidth("width", object.lineWidth);
             object.lineColour = colour("color", object.lineColour, false);
             xml_.skipCurrentElement();
             return object;
         }
 
-        object.x = position("x");
-        object.y = position("y");
-        object.width = size("width", 0);
-        object.height = size("height", 0);
+        object.x = measure("x", 0);
+        object.y = measure("y", 0);
+        object.width = measure("width", 0);
+        object.height = measure("height", 0);
         if (object.kind == ObjectKind::Picture) {
             object.keepAspect = flag("keepAspect", true);
             const QString data = xml_.readElementText();
@@ -296,9 +312,8 @@ private:
         TextStyle& style = object.style;
         if (has("font") && !attribute("font").trimmed().isEmpty())
             style.fontFamily = attribute("font").trimmed();
-        style.fontSize = size("size", style.fontSize);
-        if (style.fontSize <= 0)
-            fail(QStringLiteral("字号必须大于0"));
+        style.fontSize = number("size", style.fontSize, ReportTemplate::minFontSize,
+                                ReportTemplate::maxFontSize);
         style.bold = flag("bold", false);
         style.italic = flag("italic", false);
         style.underline = flag("underline", false);
@@ -314,12 +329,15 @@ private:
                 fail(QStringLiteral("frame 的值无法识别：%1").arg(side));
             style.frameSides |= *value;
         }
-        style.frameWidth = size("frameWidth", style.frameWidth);
+        style.frameWidth = lineWidth("frameWidth", style.frameWidth);
         style.frameColour = colour("frameColor", style.frameColour, false);
         style.fill = colour("fill", {}, true);
         object.text = xml_.readElementText();
         if (xml_.hasError())
             failXml();
+        // Refused here, where the file and line can be named; printing would only warn.
+        if (ReportExpression::nesting(object.text) > ReportExpression::maxNesting)
+            failAt(object.sourceLine, ReportExpression::tooDeepText());
         return object;
     }
 

@@ -111,6 +111,12 @@ private:
 
 class ReportTemplate {
 public:
+    // What a file may hold; anything beyond is refused when it is read.
+    static constexpr double maxMeasure = 10000;  // mm: margins, band heights, positions, sizes
+    static constexpr double minFontSize = 1;     // pt
+    static constexpr double maxFontSize = 1000;  // pt
+    static constexpr double maxLineWidth = 100;  // mm: lines and frames
+
     PageSetup page;
     QVector<ReportVariable> variables;
     QVector<ReportBand> bands;

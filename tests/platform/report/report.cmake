@@ -4,6 +4,7 @@ orbwell_test(platform_report_preview SOURCES tst_report_preview.cpp report_fixtu
 target_link_libraries(platform_report_preview PRIVATE Qt6::PrintSupport)
 foreach(t platform_report_format platform_report_layout platform_report_preview)
   target_compile_definitions(${t} PRIVATE
-    ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
+    ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
+    ORBWELL_SHIPPED_TEMPLATES="${PROJECT_SOURCE_DIR}/data/zelvofiles")
 endforeach()
 orbwell_test(platform_list_report SOURCES tst_list_report.cpp LABELS db)

@@ -4,9 +4,12 @@
 #include "platform/report/ReportTemplate.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using namespace orb;
 
@@ -132,6 +135,39 @@ private Q_SLOTS:
             << head + "<band type=\"title\" height=\"5\">\n<picture name=\"P\">AAAA</picture>\n"
                       "</band>\n</report>\n"
             << 4 << QStringLiteral("图片 P 不是有效的 PNG");
+
+        // Every measure just past what paper can hold, each on line 4.
+        auto overLimit = [&](const char* name, const QByteArray& element, const char* reason) {
+            QTest::newRow(name) << head + "<band type=\"title\" height=\"5\">\n" + element
+                                       + "\n</band>\n</report>\n"
+                                << 4 << QString::fromUtf8(reason);
+        };
+        QTest::newRow("margin")
+            << head + "\n<page size=\"A4\" left=\"10000.01\"/>\n</report>\n" << 4
+            << QStringLiteral("left 不能大于10000：10000.01");
+        QTest::newRow("band height")
+            << head + "\n<band type=\"masterData\" height=\"1e9\"/>\n</report>\n" << 4
+            << QStringLiteral("height 不能大于10000：1e9");
+        overLimit("x", "<text name=\"A\" x=\"10000.01\"/>", "x 不能大于10000：10000.01");
+        overLimit("negative y", "<text name=\"A\" y=\"-0.01\"/>", "y 不能为负数：-0.01");
+        overLimit("text width", "<text name=\"A\" width=\"10000.01\"/>", "width 不能大于10000：10000.01");
+        overLimit("picture height", "<picture name=\"P\" height=\"10000.01\"/>",
+                  "height 不能大于10000：10000.01");
+        overLimit("line end", "<line name=\"L\" y2=\"10000.01\"/>", "y2 不能大于10000：10000.01");
+        overLimit("negative line start", "<line name=\"L\" x1=\"-1\"/>", "x1 不能为负数：-1");
+        overLimit("line width", "<line name=\"L\" width=\"100.01\"/>", "width 不能大于100：100.01");
+        overLimit("frame width", "<text name=\"A\" frameWidth=\"100.01\"/>",
+                  "frameWidth 不能大于100：100.01");
+        overLimit("font too large", "<text name=\"A\" size=\"1000.01\"/>", "size 不能大于1000：1000.01");
+        overLimit("font too small", "<text name=\"A\" size=\"0.99\"/>", "size 不能小于1：0.99");
+        overLimit("infinite", "<text name=\"A\" height=\"inf\"/>", "height 的值“inf”不是数字");
+
+        // Brackets nested past the limit: the text's first line is named.
+        const QByteArray deep = QByteArray(ReportExpression::maxNesting + 1, '(');
+        overLimit("nesting", "<text name=\"A\">\n[" + deep + "1" + QByteArray(deep.size(), ')') + "]</text>",
+                  "表达式嵌套超过64层");
+        overLimit("200 000 brackets", "<text name=\"A\">[" + QByteArray(200000, '(') + "]</text>",
+                  "表达式嵌套超过64层");
     }
     void badFilesAreRefusedWithTheirLine()
     {
@@ -139,6 +175,8 @@ private Q_SLOTS:
         QFETCH(int, line);
         QFETCH(QString, reason);
         const QString file = QStringLiteral("/data/zelvofiles/orders.xml");
+        QElapsedTimer clock;
+        clock.start();
         try {
             ReportTemplate::fromXml(xml, file);
             QFAIL("a bad file was loaded");
@@ -147,6 +185,31 @@ private Q_SLOTS:
             QCOMPARE(e.message(), QStringLiteral("报表模板文件有误：%1\n第%2行：%3")
                                       .arg(file).arg(line).arg(reason));
         }
+        QVERIFY(clock.elapsed() < 2000);
+    }
+
+    // What is allowed: every measure at its limit, brackets nested as deep as allowed, quoted
+    // and plain brackets that do not nest.
+    void templatesAtTheLimitsLoad()
+    {
+        const QByteArray deep(ReportExpression::maxNesting, '(');
+        const QByteArray xml =
+            "<report version=\"1\"><page left=\"10000\" top=\"0\" right=\"10000\" bottom=\"10000\"/>"
+            "<band type=\"masterData\" height=\"10000\">"
+            "<text name=\"A\" x=\"10000\" y=\"0\" width=\"10000\" height=\"10000\" size=\"1000\" "
+            "frameWidth=\"100\">[" + deep + "1" + QByteArray(deep.size(), ')') + "]</text>"
+            "<text name=\"B\" size=\"1\">" + QByteArray(100, '(') + "[\"" + QByteArray(100, '(') + "\"]</text>"
+            "<line name=\"L\" x1=\"0\" y1=\"10000\" x2=\"10000\" y2=\"0\" width=\"100\"/>"
+            "</band></report>";
+        const ReportTemplate report = ReportTemplate::fromXml(xml, QStringLiteral("limits.xml"));
+        QCOMPARE(report.page.left, 10000.0);
+        QCOMPARE(report.bands.first().height, 10000.0);
+        QCOMPARE(report.object(QStringLiteral("A"))->style.fontSize, 1000.0);
+        QCOMPARE(report.object(QStringLiteral("B"))->style.fontSize, 1.0);
+        QCOMPARE(report.object(QStringLiteral("L"))->lineWidth, 100.0);
+        QCOMPARE(ReportExpression::nesting(report.object(QStringLiteral("A"))->text),
+                 ReportExpression::maxNesting);
+        QCOMPARE(ReportExpression::nesting(report.object(QStringLiteral("B"))->text), 0);
     }
 
     void setTextReplacesANamedTextAndIgnoresOthers()
@@ -198,6 +261,21 @@ private Q_SLOTS:
         row("unknown function", "[NOSUCH(1)]", 0, "", 1);
         row("bad expression", "[\"a\" +]", 0, "", 1);
         row("missing bracket", "x[客户全称", 0, "x[客户全称", 1);
+        row("largest integer", "[9223372036854775806 + 1]", 0, "9223372036854775807");
+        row("integer overflow", "[9223372036854775807+1]", 0, "", 1);
+        row("overflow empties the whole part", "<[\"a\" + (9223372036854775807 + 1)]>", 0, "<>", 1);
+        row("a number past the integers is real", "[9223372036854775808 + 1]", 0, "9223372036854775808");
+        const QString open(ReportExpression::maxNesting, QLatin1Char('('));
+        const QString close(ReportExpression::maxNesting, QLatin1Char(')'));
+        QTest::newRow("nested as deep as allowed")
+            << QStringLiteral("[%1金额%2]").arg(open, close) << 1 << QStringLiteral("250.5") << 0;
+        QTest::newRow("nested too deep") << QStringLiteral("x[(%1金额%2)]").arg(open, close) << 1
+                                         << QStringLiteral("x") << 1;
+        QTest::newRow("functions nest too")
+            << QStringLiteral("[%1%2]").arg(QStringLiteral("NOSUCH(").repeated(65), close + QLatin1Char(')'))
+            << 0 << QString() << 1;
+        QTest::newRow("200 000 brackets")
+            << QStringLiteral("[%1]").arg(QString(200000, QLatin1Char('('))) << 0 << QString() << 1;
     }
     void expressions()
     {
@@ -223,6 +301,27 @@ private Q_SLOTS:
         QCOMPARE(found.size(), warnings);
         if (warnings)
             QVERIFY2(found.first().startsWith(QStringLiteral("对象“Memo1”：")), qPrintable(found.first()));
+    }
+
+    // Overflow and nesting warnings say what went wrong.
+    void arithmeticWarningsNameTheirCause()
+    {
+        const ReportData big({{QStringLiteral("金额"), QStringLiteral("amount")}},
+                             {{std::numeric_limits<qlonglong>::max()}, {qlonglong(1)}});
+        ExpressionScope scope;
+        scope.data = &big;
+        scope.row = 0;
+        scope.objectName = QStringLiteral("Total");
+        QStringList warnings;
+        QCOMPARE(ReportExpression::expand(QStringLiteral("[SUM(金额)]|[1 + 9223372036854775807]"),
+                                          scope, warnings),
+                 QStringLiteral("|"));
+        QCOMPARE(warnings, QStringList({QStringLiteral("对象“Total”：整数运算溢出“SUM(金额)”"),
+                                        QStringLiteral("对象“Total”：整数运算溢出“1 + 9223372036854775807”")}));
+        warnings.clear();
+        ReportExpression::expand(QStringLiteral("[%1]").arg(QString(65, QLatin1Char('('))), scope,
+                                 warnings);
+        QCOMPARE(warnings, QStringList(QStringLiteral("对象“Total”：表达式嵌套超过64层")));
     }
 
     void registeredFunctionsComeBeforeTheBuiltIns()

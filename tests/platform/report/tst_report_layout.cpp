@@ -6,10 +6,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <cmath>
 
@@ -49,6 +54,62 @@ ReportData oneColumn(const QString& caption, const QVariant& value)
 const QByteArray pageFooter =
     "<band type='pageFooter' height='10'><text name='PageNo' x='90' width='100' height='10' "
     "halign='right'>第[PAGE#]页/共[TOTALPAGES#]页</text></band>";
+
+// The process's peak memory so far, in MB.
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One random change to a template's bytes: a number becomes one of the values that break
+// layouts, a character is replaced, dropped or a stretch repeated, or brackets and large
+// integers go into a text.
+void mutate(QByteArray& xml, QRandomGenerator& random)
+{
+    static const QList<QByteArray> numbers = {"0", "-1", "1e9", "10000", "10000.5", "0.001",
+                                              "1000", "1000.5", "100.5", "99999999999", "nan",
+                                              "inf", "1e-300", "9223372036854775807", ""};
+    static const QByteArray characters = "<>\"'[]()+&#,;/=0123456789.-e \n";
+    const int at = int(random.bounded(xml.size()));
+    switch (random.bounded(5)) {
+    case 0:
+    case 1: { // a number, the most likely to hurt
+        static const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?"));
+        const QString text = QString::fromLatin1(xml);
+        QRegularExpressionMatch match = number.match(text, at);
+        if (!match.hasMatch())
+            match = number.match(text);
+        if (match.hasMatch())
+            xml.replace(match.capturedStart(), match.capturedLength(),
+                        numbers[random.bounded(int(numbers.size()))]);
+        return;
+    }
+    case 2:
+        xml[at] = characters[random.bounded(int(characters.size()))];
+        return;
+    case 3:
+        if (random.bounded(2))
+            xml.remove(at, 1 + random.bounded(8));
+        else
+            xml.insert(at, xml.mid(at, 1 + random.bounded(60)).repeated(1 + random.bounded(4)));
+        return;
+    default: {
+        const qsizetype part = xml.indexOf('[', at);
+        if (part >= 0)
+            xml.insert(part + 1, random.bounded(2) ? QByteArray(int(random.bounded(200)), '(')
+                                                  : QByteArray("9223372036854775807+"));
+        return;
+    }
+    }
+}
 
 } // namespace
 
@@ -249,6 +310,101 @@ private Q_SLOTS:
         QCOMPARE(font.family(), QStringLiteral("WenQuanYi Micro Hei"));
         QCOMPARE(QFontInfo(font).family(), QStringLiteral("WenQuanYi Micro Hei"));
         QCOMPARE(font.pointSizeF(), 12.0);
+    }
+
+    // Templates at the limits of the format lay out in moments, or stop at the page cap with
+    // the message, without filling the memory.
+    void hugeReportsFinishOrStopAtThePageCap_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QByteArray>("bands");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages"); // 0: stopped at the cap
+        const QByteArray tall = "<band type='masterData' height='10000'/>";
+        // 277 mm of body a page; the rows follow each other without a gap.
+        QTest::newRow("a band 10 m high over 3 rows") << QByteArray() << tall << 3
+                                                      << int(std::ceil(30000.0 / 277));
+        // Its one line is taller than a page: each row prints on a page of its own.
+        QTest::newRow("a band 10 m high with a text of 1000 pt")
+            << QByteArray()
+            << QByteArray("<band type='masterData' height='10000' stretch='true'><text name='T' "
+                          "width='10000' height='10000' size='1000'>[客户全称][客户全称][客户全称]</text></band>")
+            << 3 << 3;
+        QTest::newRow("a page header taller than the page")
+            << QByteArray() << "<band type='pageHeader' height='10000'/>" + tall << 50 << 50;
+        QTest::newRow("margins wider than the paper")
+            << QByteArray("<page left='10000' top='10000' right='10000' bottom='10000'/>") << tall
+            << 50 << 50;
+        QTest::newRow("past the page cap") << QByteArray() << tall << 3000 << 0;
+    }
+    void hugeReportsFinishOrStopAtThePageCap()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, bands);
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        const ReportTemplate report = templateOf(bands, page);
+        const ReportData data = fixtureCustomers(rows);
+        const long memoryBefore = peakMegabytes();
+        QElapsedTimer clock;
+        clock.start();
+        if (pages == 0) {
+            try {
+                prepareReport(report, data, {});
+                QFAIL("the report went past the page cap");
+            } catch (const UserRefusal& e) {
+                QCOMPARE(e.message(), QStringLiteral("报表超过了%1页，没有生成。").arg(maxReportPages));
+                QCOMPARE(e.message(), tooManyPagesText());
+            }
+        } else {
+            const PreparedReport prepared = prepareReport(report, data, {});
+            QCOMPARE(prepared.pages.size(), pages);
+        }
+        // Bounds with room for a busy machine; without the cap this ran for minutes.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(peakMegabytes() - memoryBefore < 200,
+                 qPrintable(QString::number(peakMegabytes() - memoryBefore)));
+    }
+
+    // The shipped templates, changed at random a few thousand times (always the same way):
+    // each is refused, or lays out, within moments and without a crash.
+    void mutatedShippedTemplatesLoadOrAreRefusedQuickly()
+    {
+        const QDir shipped(QStringLiteral(ORBWELL_SHIPPED_TEMPLATES));
+        QList<QByteArray> templates;
+        for (const QString& name : shipped.entryList({QStringLiteral("*.xml")}, QDir::Files))
+            templates.append(readAll(shipped.filePath(name)));
+        QCOMPARE(templates.size(), 3);
+        const ReportData customers = fixtureCustomers(3);
+        const ReportData contacts = fixtureContacts(2);
+        QRandomGenerator random(20240531);
+        int laidOut = 0;
+        int refused = 0;
+        qint64 slowest = 0;
+        QElapsedTimer total;
+        total.start();
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray xml = templates[round % templates.size()];
+            for (int changes = 1 + int(random.bounded(3)); changes > 0; --changes)
+                mutate(xml, random);
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                const PreparedReport prepared = prepareReport(
+                    ReportTemplate::fromXml(xml, QStringLiteral("mutated.xml")), customers, contacts);
+                QVERIFY(!prepared.pages.isEmpty());
+                ++laidOut;
+            } catch (const UserRefusal& e) {
+                QVERIFY(!e.message().isEmpty());
+                ++refused;
+            }
+            slowest = qMax(slowest, clock.elapsed());
+        }
+        qInfo("%d laid out, %d refused, slowest %lld ms, all %lld ms", laidOut, refused, slowest,
+              total.elapsed());
+        QVERIFY(laidOut > 100);
+        QVERIFY(refused > 100);
+        QVERIFY2(slowest < 2000, qPrintable(QString::number(slowest)));
     }
 
     void theChineseFixtureGoesToPdfWithItsText()
