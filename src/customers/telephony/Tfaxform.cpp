@@ -79,9 +79,13 @@ void Tfaxform::SpeedButton6Click()
             MessageBox::information(this, noFileText());
             return;
         }
-        const QString number = trimmedText(EditFaxNo->text());
-        if (number.isEmpty()) {
+        const QString number = EditFaxNo->text();
+        if (trimmedText(number).isEmpty()) {
             MessageBox::information(this, FaxSender::emptyNumberText());
+            return;
+        }
+        if (!FaxSender::dialNumber(number)) {
+            MessageBox::information(this, FaxSender::badNumberText());
             return;
         }
         if (!MessageBox::askYesNo(this, confirmText(), confirmCaption(), MessageBox::Icon::Warning))

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace orb {
@@ -32,10 +33,24 @@ QString setting(const char* key, const QString& fallback)
     return value.isEmpty() ? fallback : value;
 }
 
+// Where a program lies: a bare name is looked up in PATH here, so that what runs is the file
+// found now, and a missing program is named.
+QString programPath(const QString& program)
+{
+    if (QDir::isAbsolutePath(program))
+        return program;
+    const QString found = QStandardPaths::findExecutable(program);
+    if (found.isEmpty())
+        throw FaxFailed(QStringLiteral("找不到程序“%1”").arg(program));
+    return found;
+}
+
 // Runs a program to its end while the caller's events go on; its output and errors come back
-// as one text. Throws FaxFailed when it cannot start, crashes or ends with an error code.
+// as one text. Throws FaxFailed when it is missing, cannot start, crashes or ends with an
+// error code.
 QString run(const QString& program, const QStringList& arguments)
 {
+    const QString path = programPath(program);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     QEventLoop loop;
@@ -44,7 +59,7 @@ QString run(const QString& program, const QStringList& arguments)
         if (error == QProcess::FailedToStart)
             loop.quit();
     });
-    process.start(program, arguments);
+    process.start(path, arguments);
     // Paint and timers go on; clicks wait, so the same job cannot be started twice.
     if (process.state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -94,6 +109,20 @@ FaxFailed::FaxFailed(const QString& detail)
 }
 
 QString FaxSender::emptyNumberText() { return QStringLiteral("传真号码不能为空。"); }
+QString FaxSender::badNumberText() { return QStringLiteral("传真号码不正确。"); }
+
+std::optional<QString> FaxSender::dialNumber(const QString& number)
+{
+    static const QRegularExpression written(QStringLiteral("[ ()-]"));
+    static const QRegularExpression dialString(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\+?[0-9*#,]+")));
+    // Not trimmed: a line feed or tab is no part of a number.
+    QString dialled = number;
+    dialled.remove(written);
+    if (!dialString.match(dialled).hasMatch())
+        return std::nullopt;
+    return dialled;
+}
 
 QString FaxSender::sendfaxProgram()
 {
@@ -115,11 +144,14 @@ bool FaxSender::needsConversion(const QString& file)
 
 QString FaxSender::send(const Job& job)
 {
-    const QString number = trimmedText(job.number);
     // Absolute, so that no file name can pass for an option of either program.
     const QString file = QFileInfo(trimmedText(job.file)).absoluteFilePath();
-    if (number.isEmpty())
+    if (trimmedText(job.number).isEmpty())
         throw UserRefusal(emptyNumberText());
+    const std::optional<QString> dialled = dialNumber(job.number);
+    if (!dialled)
+        throw UserRefusal(badNumberText());
+    const QString& number = *dialled;
     TestState& test = testState();
     if (test.on) {
         test.sent.append({number, file});
@@ -135,7 +167,7 @@ QString FaxSender::send(const Job& job)
             throw FaxFailed(converted.errorString());
         document = convert(file, converted.path());
     }
-    // The number is one argument whatever it holds; -n: no cover page.
+    // -n: no cover page.
     return reportOf(run(sendfaxProgram(),
                         {QStringLiteral("-n"), QStringLiteral("-d"), number, document}));
 }

@@ -57,7 +57,9 @@ std::unique_ptr<DialLine> DialLine::fromSettings()
 
 void DialLine::dial(const QString& dialString)
 {
-    static const QRegularExpression dialable(QStringLiteral("^[0-9*#,]+$"));
+    // Anchored at the very end: "$" would also match before a final line feed.
+    static const QRegularExpression dialable(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9*#,]+")));
     if (dialString.isEmpty() || !dialable.match(dialString).hasMatch()) {
         emit failed(QStringLiteral("拨号串只能含数字、*、# 和逗号：%1").arg(dialString));
         return;

@@ -23,8 +23,17 @@ QString networkPhoneProgram()
     return Settings::open()->value(QStringLiteral("phone/program")).toString();
 }
 
+QString networkPhoneOptionText()
+{
+    return QStringLiteral("网络电话的帐号或密码不能以\"-\"开头。");
+}
+
 void startNetworkPhone(const QStringList& arguments)
 {
+    // The number is digits only; the account and password come from the shared database.
+    for (const QString& argument : arguments)
+        if (argument.startsWith(QLatin1Char('-')))
+            throw UserRefusal(networkPhoneOptionText());
     const QString what = QStringLiteral("网络电话程序");
     const QString program = checkedProgram(networkPhoneProgram(), what);
     if (!Shell::startDetached(program, arguments))

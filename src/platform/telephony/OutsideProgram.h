@@ -15,8 +15,10 @@ QString checkedProgram(const QString& path, const QString& what);
 
 // The network-phone program ([phone] program): started with the arguments given (account,
 // password, number; none for topping up the account), never through a shell. Throws
-// UserRefusal when it is not set, not absolute or cannot be started.
+// UserRefusal when it is not set, not absolute or cannot be started, and, starting nothing,
+// when an argument begins with "-", which the program would take for an option.
 void startNetworkPhone(const QStringList& arguments);
+QString networkPhoneOptionText(); // 网络电话的帐号或密码不能以"-"开头。
 QString networkPhoneProgram();
 
 } // namespace orb

@@ -231,6 +231,15 @@ private Q_SLOTS:
         QCOMPARE(Shell::started().size(), 2);
         QVERIFY(Shell::started().last().arguments.isEmpty());
 
+        // An account that would pass for an option is refused: nothing starts.
+        f.database.db().exec(QStringLiteral("UPDATE users SET phoneuser = ? WHERE userID = 1"),
+                             {QStringLiteral(" -x ")});
+        dialNumber(QStringLiteral("88881234"), network(), nullptr, f.context());
+        QCOMPARE(Shell::started().size(), 2);
+        QCOMPARE(lastMessage(), QStringLiteral("网络电话的帐号或密码不能以\"-\"开头。"));
+        f.database.db().exec(QStringLiteral("UPDATE users SET phoneuser = ? WHERE userID = 1"),
+                             {QStringLiteral("acc88")});
+
         // A relative program is refused: nothing starts, the user reads why.
         f.set(QStringLiteral("phone/program"), QStringLiteral("./phone.exe"));
         dialNumber(QStringLiteral("88881234"), network(), nullptr, f.context());

@@ -1,7 +1,7 @@
 // Sending a fax from the dialog "Fax" through fake sendfax and converter scripts that record
 // their arguments: the refusals, the confirmation, a failing and a succeeding send, the
-// conversion of a Word file, a number with blanks, a missing program; the dialog's modes and a
-// screenshot.
+// conversion of a Word file, numbers as people write them and numbers that are none, programs
+// found in PATH or missing; the dialog's modes and a screenshot.
 
 #include "customers/telephony/Tfaxform.h"
 #include "platform/Settings.h"
@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -101,6 +102,9 @@ private Q_SLOTS:
     void failingSend_data();
     void failingSend();
     void successfulSend();
+    void badNumbersAreRefused_data();
+    void badNumbersAreRefused();
+    void programsAreFoundInPath();
     void wordFileIsConverted();
     void modesAndLook();
 };
@@ -139,6 +143,11 @@ void TestFax::failingSend_data()
     QTest::newRow("sendfax fails") << "" << "报价单.pdf" << "传真发送失败：sendfax: Can not access modem";
     QTest::newRow("converter fails") << "" << "报价单.doc" << "传真发送失败：Error: source file could not be loaded";
     QTest::newRow("no sendfax") << "/nonexistent/sendfax" << "报价单.pdf" << "传真发送失败：/nonexistent/sendfax: ";
+    QTest::newRow("no sendfax in PATH")
+        << "orbwell-no-such-sendfax" << "报价单.pdf" << "传真发送失败：找不到程序“orbwell-no-such-sendfax”";
+    QTest::newRow("no converter in PATH")
+        << "orbwell-no-such-soffice --outdir {outdir} {file}" << "报价单.xlsx"
+        << "传真发送失败：找不到程序“orbwell-no-such-soffice”";
 }
 
 void TestFax::failingSend()
@@ -147,13 +156,17 @@ void TestFax::failingSend()
     QFETCH(QString, file);
     QFETCH(QString, said);
     FaxFixture f(1, 1);
+    // A program for the Office file, else for sendfax.
     if (!program.isEmpty())
-        Settings::open()->setValue(QStringLiteral("fax/sendfax"), program);
+        Settings::open()->setValue(file.endsWith(QLatin1String(".pdf")) ? QStringLiteral("fax/sendfax")
+                                                                         : QStringLiteral("fax/converter"),
+                                   program);
     const QString path = QDir(f.env.root()).filePath(file);
     QFile(f.document).copy(path);
     Tfaxform form(1, QStringLiteral("华信科技"), QStringLiteral("12345"));
     f.send(form, QStringLiteral("12345"), path);
     QVERIFY2(lastMessage().startsWith(said), qPrintable(lastMessage()));
+    QVERIFY(!QFile::exists(f.sendfax + QStringLiteral(".args")) || program.isEmpty());
     for (const MessageBox::Shown& shown : MessageBox::shown())
         QVERIFY(!shown.text.contains(QStringLiteral("已发送完毕。")));
     QCOMPARE(form.windowTitle(), QStringLiteral("Fax")); // the busy caption is gone
@@ -169,9 +182,61 @@ void TestFax::successfulSend()
              QStringLiteral("已发送完毕。\nrequest id is 42 (group id 42) for host localhost (1 file)"));
     QVERIFY(!QFile::exists(f.converter + QStringLiteral(".args"))); // a PDF goes as it is
 
-    // A number with blanks and a character a shell would take reaches sendfax as one argument.
-    f.send(form, QStringLiteral("010 6234 5678;x"), f.document);
-    QCOMPARE(argumentsOf(f.sendfax), (QStringList{"-n", "-d", "010 6234 5678;x", f.document}));
+    // Blanks, hyphens and brackets are how people write numbers; sendfax gets the dial string.
+    f.send(form, QStringLiteral("010-6234 5678"), f.document);
+    QCOMPARE(argumentsOf(f.sendfax), (QStringList{"-n", "-d", "01062345678", f.document}));
+    f.send(form, QStringLiteral("+86 (10) 6234-5678,,*9#"), f.document);
+    QCOMPARE(argumentsOf(f.sendfax), (QStringList{"-n", "-d", "+861062345678,,*9#", f.document}));
+}
+
+// A number from the shared database may hold anything: only a dial string goes out.
+void TestFax::badNumbersAreRefused_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::newRow("line feed") << "123\n";
+    QTest::newRow("mail address") << "a@b";
+    QTest::newRow("an option") << "-h x";
+    QTest::newRow("shell character") << "010 6234 5678;x";
+    QTest::newRow("plus inside") << "10+86";
+    QTest::newRow("only a plus") << "+";
+    QTest::newRow("only brackets") << "( )";
+}
+void TestFax::badNumbersAreRefused()
+{
+    QFETCH(QString, number);
+    FaxFixture f;
+    Tfaxform form(2, QStringLiteral("北京华信科技有限公司"), number);
+    QCOMPARE(form.EditFaxNo->text(), number);
+    f.send(form, number, f.document, std::nullopt);
+    QCOMPARE(MessageBox::shown().size(), 1); // no question before it
+    QCOMPARE(lastMessage(), QStringLiteral("传真号码不正确。"));
+    QVERIFY(!FaxSender::dialNumber(number));
+    try {
+        FaxSender::send({number, f.document});
+        QFAIL("a bad number was sent");
+    } catch (const UserRefusal& e) {
+        QCOMPARE(e.message(), QStringLiteral("传真号码不正确。"));
+    }
+    QVERIFY(!QFile::exists(f.sendfax + QStringLiteral(".args")));
+}
+
+// Bare program names are looked up in PATH, and run from where they were found.
+void TestFax::programsAreFoundInPath()
+{
+    FaxFixture f;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(f.env.root()) + ':' + path);
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    auto settings = Settings::open();
+    settings->setValue(QStringLiteral("fax/sendfax"), QStringLiteral("sendfax"));
+    settings->setValue(QStringLiteral("fax/converter"), QStringLiteral("convert --outdir {outdir} {file}"));
+    settings->sync();
+    const QString word = QDir(f.env.root()).filePath(QStringLiteral("报价单.docx"));
+    QFile(f.document).copy(word);
+    const QString report = FaxSender::send({QStringLiteral("12345"), word});
+    QCOMPARE(report, QStringLiteral("request id is 42 (group id 42) for host localhost (1 file)"));
+    QCOMPARE(argumentsOf(f.converter).value(2), word);
+    QCOMPARE(argumentsOf(f.sendfax).value(2), QStringLiteral("12345"));
 }
 
 void TestFax::wordFileIsConverted()
@@ -213,7 +278,7 @@ void TestFax::modesAndLook()
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     order.SpeedButton6->click();
     QCOMPARE(FaxSender::sent().size(), 1);
-    QCOMPARE(FaxSender::sent().first().number, QStringLiteral("010-62345678"));
+    QCOMPARE(FaxSender::sent().first().number, QStringLiteral("01062345678")); // as dialled
     QCOMPARE(FaxSender::sent().first().file, QStringLiteral("/tmp/报价单.xls"));
 
     Tfaxform platform(2, QStringLiteral("北京华信科技有限公司"), QStringLiteral("010-62345678"));

@@ -163,6 +163,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << "";
         QTest::newRow("a second command") << "88881234;ATH";
         QTest::newRow("carriage return") << "8888\rATZ";
+        QTest::newRow("trailing line feed") << "88881234\n";
         QTest::newRow("36 characters") << QString(36, QLatin1Char('8'));
     }
     void linesRefuseWhatTheyCannotSend()
@@ -175,6 +176,7 @@ private Q_SLOTS:
         QSignalSpy failed(&line, &DialLine::failed);
         line.dial(dial);
         QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.first().first().toString().startsWith(QStringLiteral("拨号串")));
         QVERIFY(modem.readUntil("\r", 200).isEmpty());
     }
 
@@ -243,6 +245,33 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("acc"), QStringLiteral("pw"), QStringLiteral("123")}));
         writeSettings({{QStringLiteral("phone/program"), QStringLiteral("phone.exe")}});
         QVERIFY_THROWS_EXCEPTION(UserRefusal, startNetworkPhone({}));
+        QCOMPARE(Shell::started().size(), 1);
+    }
+
+    // An account or password from the shared database that the program would read as an
+    // option starts nothing.
+    void networkPhoneRefusesOptionLikeArguments_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("account") << "-x" << "pw";
+        QTest::newRow("password") << "acc" << "--config=/tmp/evil";
+    }
+    void networkPhoneRefusesOptionLikeArguments()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        test::TestEnvironment env;
+        writeSettings({{QStringLiteral("phone/program"), QStringLiteral("/opt/phone/phone")}});
+        try {
+            startNetworkPhone({account, password, QStringLiteral("123")});
+            QFAIL("the program was started");
+        } catch (const UserRefusal& e) {
+            QCOMPARE(e.message(), QStringLiteral("网络电话的帐号或密码不能以\"-\"开头。"));
+        }
+        QVERIFY(Shell::started().isEmpty());
+        // A hyphen inside is an ordinary character.
+        startNetworkPhone({QStringLiteral("a-1"), QStringLiteral("p-w"), QStringLiteral("123")});
         QCOMPARE(Shell::started().size(), 1);
     }
 };
