@@ -281,6 +281,22 @@ private Q_SLOTS:
         QCOMPARE(lastText(), QStringLiteral("已经生成了所有列表。要重新处理，请修改任务参数。"));
     }
 
+    // A task without 翻页地址 has one list page: when it loads, no page is named as unopened.
+    void onlyTheFirstListPage()
+    {
+        QVariantMap task = listTask(0, 2);
+        task.insert("NextPageAddr", QString());
+        openTask(task);
+        auto window = runWindow();
+        window->show();
+        pages_->addPage(at("list.htm"), atEach({"co/1.htm", "co/2.htm"}));
+        window->btnCreateLst->click();
+        QTRY_VERIFY(!window->isBuildingList());
+        QCOMPARE(itemsOf(window->ListBox1), atEach({"co/1.htm", "co/2.htm"}) << linkSummary(2, 0));
+        QCOMPARE(storedCounter("ResCurrent"), 2);
+        QCOMPARE(MessageBox::shown().size(), 0);
+    }
+
     void stopAndClose_data()
     {
         QTest::addColumn<bool>("close");
