@@ -27,6 +27,8 @@ set(ORBWELL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a library (0:
 function(orbwell_library name)
   cmake_parse_arguments(L "SERVICES;FORMS" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} SHARED ${L_SOURCES})
+  # The programs' libraries, installed beside each other (OrbwellInstall.cmake).
+  set_property(GLOBAL APPEND PROPERTY ORBWELL_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${L_LINKS} orbwell_warnings)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)

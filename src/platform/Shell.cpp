@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/DesktopPrograms.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +13,7 @@ namespace {
 
 struct ShellTestState {
     bool on = false;
+    bool noProgramForFiles = false;
     QList<QUrl> opened;
     QList<Shell::Started> started;
 };
@@ -82,10 +85,17 @@ namespace {
 bool openLocal(const QFileInfo& info)
 {
     const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
+    const bool document = info.isFile();
     if (shellState().on) {
+        if (document && shellState().noProgramForFiles)
+            return false;
         shellState().opened.append(url);
         return true;
     }
+    // The desktop's opener starts whether or not a program takes the file, and its failure
+    // never comes back: ask the desktop's associations first.
+    if (document && !desktopHasProgramFor(url.toLocalFile()))
+        return false;
     return QDesktopServices::openUrl(url);
 }
 
@@ -118,7 +128,13 @@ bool Shell::startDetached(const QString& program, const QStringList& arguments,
 void Shell::setTestMode(bool on)
 {
     shellState().on = on;
+    shellState().noProgramForFiles = false;
     clearRecorded();
+}
+
+void Shell::setTestNoProgramForFiles(bool none)
+{
+    shellState().noProgramForFiles = none;
 }
 
 bool Shell::testMode()

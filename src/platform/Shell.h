@@ -27,7 +27,9 @@ public:
     // line uses this; openUrl keeps refusing tel: addresses.
     static bool openTelUrl(const QString& dialString);
 
-    // Opens an existing local file (a help page, a document) in the desktop's viewer for it.
+    // Opens an existing local file (a help page, a document) in the desktop's program for its
+    // type. False when there is no such file or the desktop has no program for it (the caller
+    // then says so: the desktop's opener would fail unseen).
     static bool openLocalFile(const QString& path);
     // Opens an existing local folder in the desktop's file manager.
     static bool openLocalFolder(const QString& path);
@@ -44,6 +46,9 @@ public:
 
     static void setTestMode(bool on);
     static bool testMode();
+    // In test mode: whether the desktop has no program for local files, so that openLocalFile
+    // opens nothing and answers false. Off again with each setTestMode.
+    static void setTestNoProgramForFiles(bool none);
     // What was opened (URLs and local files as file URLs) and started while in test mode.
     static const QList<QUrl>& opened();
     static const QList<Started>& started();

@@ -45,6 +45,8 @@ public:
     static QString allSavedMessage();  // 已经保存了所有网页。要重新处理，请修改任务参数。
     static QString unsavedPagesMessage(const QList<PageSaver::UnsavedPage>& pages);
     static QString fieldGridSection(); // frmProcess-dbGrid1
+    // "4. 查看结果EXCEL" when the desktop has no program for the result file.
+    static QString resultUnopenedMessage(const QString& file);
 
     // `pages` is the hidden browser; the window takes it over.
     TfrmProcess(Database& db, HarvesterSettings& settings, Dataset& tasks, PageSource* pages,

@@ -7,13 +7,17 @@
 #include "harvester/process/TaskFolder.h"
 #include "harvester/process/TfrmProcess.h"
 #include "harvester/tasks/GridLayout.h"
+#include "harvester/tasks/HarvesterMessages.h"
 #include "harvester/tasks/HarvesterSettings.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +30,12 @@ namespace orb {
 QString TfrmProcess::fieldGridSection()
 {
     return gridLayoutSection(QStringLiteral("frmProcess"), QStringLiteral("dbGrid1"));
+}
+
+QString TfrmProcess::resultUnopenedMessage(const QString& file)
+{
+    return QStringLiteral("结果文件在：") + QDir::toNativeSeparators(file)
+         + QStringLiteral("，但没有找到能打开它的程序。");
 }
 
 bool TfrmProcess::isExtracting() const
@@ -260,7 +270,9 @@ void TfrmProcess::extracted()
 void TfrmProcess::Button5Click()
 {
     // Without a result there is nothing to open, and nothing is said.
-    Shell::openLocalFile(infosXlsFile(taskFolder()));
+    const QString file = QDir::cleanPath(QFileInfo(infosXlsFile(taskFolder())).absoluteFilePath());
+    if (QFileInfo(file).isFile() && !Shell::openLocalFile(file))
+        MessageBox::information(this, resultUnopenedMessage(file), hintCaption());
 }
 
 void TfrmProcess::Button4Click()

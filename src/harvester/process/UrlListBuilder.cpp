@@ -128,6 +128,14 @@ void UrlListBuilder::listPageDone()
 
 void UrlListBuilder::nextListPage()
 {
+    // Without 翻页地址 the first list page is the task's only one: the page numbers pass with
+    // nothing to fetch, and none of them is a page that failed.
+    if (task_.NextPageAddr.trimmed().isEmpty()) {
+        if (nextPage_ <= lastPage_)
+            post_(lastPage_);
+        finish();
+        return;
+    }
     // A numbered list page that is the first list page again is not fetched twice.
     while (nextPage_ <= lastPage_
            && pageAddress(task_.NextPageAddr, nextPage_) == task_.ResLstAddr)

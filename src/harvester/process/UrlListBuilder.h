@@ -13,8 +13,8 @@ namespace orb {
 // "生成列表": the addresses of a task's detail pages, into the task's "ResHtmls.lst".
 //
 // Numbered pages: `ResAddr` with every "*" replaced by each page number; nothing is fetched.
-// List pages: the first list page `ResLstAddr`, then the `NextPageAddr` page of each number,
-// each loaded in the page source; their links that match `ResAddr` are listed, a link already
+// List pages: the first list page `ResLstAddr`, then the `NextPageAddr` page of each number
+// (none when `NextPageAddr` is empty), each loaded in the page source; their links that match `ResAddr` are listed, a link already
 // listed (ignoring letter case) is counted as a repeat.
 //
 // The build starts at `ResStart`, or after `ResCurrent` when it came further; such a resumed

@@ -3,8 +3,21 @@
 #include "platform/Shell.h"
 #include "platform/excel/XlsxListWriter.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDir>
 
 namespace orb {
+
+QString exportedMessage(const QString& path)
+{
+    return QStringLiteral("已导出到：") + QDir::toNativeSeparators(path);
+}
+
+QString exportedUnopenedMessage(const QString& path)
+{
+    return exportedMessage(path) + QStringLiteral("，但没有找到能打开它的程序。");
+}
 
 QString exportListToXlsx(QWidget* parent, const QList<ListColumn>& columns, const Dataset& rows)
 {
@@ -14,7 +27,10 @@ QString exportListToXlsx(QWidget* parent, const QList<ListColumn>& columns, cons
         return {};
     const QString path = XlsxListWriter::withSuffix(chosen);
     XlsxListWriter::write(path, columns, rows);
-    Shell::openLocalFile(path);
+    if (Shell::openLocalFile(path))
+        MessageBox::information(parent, exportedMessage(path));
+    else
+        MessageBox::warning(parent, exportedUnopenedMessage(path));
     return path;
 }
 

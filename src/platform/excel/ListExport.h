@@ -12,9 +12,13 @@ namespace orb {
 class Dataset;
 
 // A list export as the user meets it: the file is chosen (".xlsx" added when missing), the
-// workbook written and then opened in the desktop's program for it. Returns the file written,
-// empty when the user cancelled. Throws UserRefusal when the file cannot be written; no file
-// is then left behind.
+// workbook written and then opened in the desktop's program for it; a message says where the
+// file went, and that it stays unopened when the desktop has no program for it. Returns the file
+// written, empty when the user cancelled. Throws UserRefusal when the file cannot be written; no
+// file is then left behind.
 QString exportListToXlsx(QWidget* parent, const QList<ListColumn>& columns, const Dataset& rows);
+
+QString exportedMessage(const QString& path);         // 已导出到：<path>
+QString exportedUnopenedMessage(const QString& path); // … ，但没有找到能打开它的程序。
 
 } // namespace orb

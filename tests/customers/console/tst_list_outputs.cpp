@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
+#include "platform/excel/ListExport.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
@@ -23,6 +24,7 @@
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/PdfText.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/XlsxReadBack.h"
 
@@ -184,6 +186,7 @@ void TestListOutputs::customerExportFollowsTheSort()
     const QString path = dir.filePath(QStringLiteral("客户.xlsx"));
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(Shell::opened().last(), QUrl::fromLocalFile(path));
+    QCOMPARE(lastMessage(), exportedMessage(path));
     QCOMPARE(f.customers().currentRow(), 1);
 
     const QList<QStringList> rows = readXlsxSheet(path);

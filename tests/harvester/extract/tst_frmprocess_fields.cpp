@@ -17,6 +17,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/MessageBox.h"
+#include "support/Shown.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -359,10 +360,20 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(infosXlsFile(folder())), encodeGb18030("序号\t公司名称\t电话\r\n"));
     }
 
+    void opensTheResultSheet_data()
+    {
+        QTest::addColumn<bool>("program");
+        QTest::newRow("opened") << true;
+        QTest::newRow("no program for it") << false;
+    }
+
     void opensTheResultSheet()
     {
+        QFETCH(bool, program);
+        Shell::setTestNoProgramForFiles(!program);
         openTask();
         auto window = runWindow();
+        // No result yet: nothing opens and nothing is said, program or not.
         window->Button5->click();
         QVERIFY(Shell::opened().isEmpty());
         QVERIFY(MessageBox::shown().isEmpty());
@@ -370,8 +381,17 @@ private Q_SLOTS:
         ensureFolder(folder());
         writeResultFiles(folder(), {"序号"}, "*");
         window->Button5->click();
-        QCOMPARE(Shell::opened(),
-                 QList<QUrl>{QUrl::fromLocalFile(QDir::cleanPath(infosXlsFile(folder())))});
+        const QString sheet = QDir::cleanPath(infosXlsFile(folder()));
+        if (program) {
+            QCOMPARE(Shell::opened(), QList<QUrl>{QUrl::fromLocalFile(sheet)});
+            QVERIFY(MessageBox::shown().isEmpty());
+        } else {
+            QVERIFY(Shell::opened().isEmpty());
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QCOMPARE(lastMessage(), QStringLiteral("结果文件在：") + sheet
+                                     + QStringLiteral("，但没有找到能打开它的程序。"));
+            QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("提示信息"));
+        }
     }
 
     void testViewGrid()

@@ -19,6 +19,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
+#include "support/Shown.h"
 
 #include <QAction>
 #include <QDir>
@@ -137,11 +138,6 @@ private:
                 numbers.append(n);
         }
         return numbers;
-    }
-
-    QString lastText() const
-    {
-        return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
     }
 
 private Q_SLOTS:
@@ -273,12 +269,28 @@ private Q_SLOTS:
         QCOMPARE(main_->tasks().field("ResCurrent").toInt(), 2);
 
         QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(lastText(), QStringLiteral("以下网页未能打开：\n") + at("list_2.htm"));
+        QCOMPARE(lastMessage(), QStringLiteral("以下网页未能打开：\n") + at("list_2.htm"));
         QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("提示信息"));
 
         // Everything is listed now.
         window->btnCreateLst->click();
-        QCOMPARE(lastText(), QStringLiteral("已经生成了所有列表。要重新处理，请修改任务参数。"));
+        QCOMPARE(lastMessage(), QStringLiteral("已经生成了所有列表。要重新处理，请修改任务参数。"));
+    }
+
+    // A task without 翻页地址 has one list page: when it loads, no page is named as unopened.
+    void onlyTheFirstListPage()
+    {
+        QVariantMap task = listTask(0, 2);
+        task.insert("NextPageAddr", QString());
+        openTask(task);
+        auto window = runWindow();
+        window->show();
+        pages_->addPage(at("list.htm"), atEach({"co/1.htm", "co/2.htm"}));
+        window->btnCreateLst->click();
+        QTRY_VERIFY(!window->isBuildingList());
+        QCOMPARE(itemsOf(window->ListBox1), atEach({"co/1.htm", "co/2.htm"}) << linkSummary(2, 0));
+        QCOMPARE(storedCounter("ResCurrent"), 2);
+        QCOMPARE(MessageBox::shown().size(), 0);
     }
 
     void stopAndClose_data()
@@ -425,7 +437,7 @@ private Q_SLOTS:
 
         // Everything is saved now.
         window->btnSaveHtml->click();
-        QCOMPARE(lastText(), QStringLiteral("已经保存了所有网页。要重新处理，请修改任务参数。"));
+        QCOMPARE(lastMessage(), QStringLiteral("已经保存了所有网页。要重新处理，请修改任务参数。"));
         QVERIFY(!window->isSavingPages());
         QCOMPARE(pages_->loads().size(), 4);
     }
@@ -572,7 +584,7 @@ private Q_SLOTS:
         QCOMPARE(storedCounter("SaveCurrent"), 3);
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("提示信息"));
-        QCOMPARE(lastText(), QStringLiteral("以下网页未能打开，没有保存：\n2  ") + at("co/2.htm"));
+        QCOMPARE(lastMessage(), QStringLiteral("以下网页未能打开，没有保存：\n2  ") + at("co/2.htm"));
     }
 
     void pageThatCannotBeWritten()
@@ -636,7 +648,7 @@ private Q_SLOTS:
         auto window = runWindow();
         window->show();
         window->btnCreateLst->click();
-        QCOMPARE(lastText(), QStringLiteral("工作路径访问失败！"));
+        QCOMPARE(lastMessage(), QStringLiteral("工作路径访问失败！"));
         QVERIFY(!window->isBuildingList());
         QCOMPARE(window->btnCreateLst->text(), QStringLiteral("生成列表"));
         QVERIFY(window->btnSaveHtml->isEnabled());

@@ -201,6 +201,29 @@ private Q_SLOTS:
         QVERIFY(builder_->failedPages().isEmpty());
     }
 
+    void withoutNextPageAddress_data()
+    {
+        QTest::addColumn<QString>("nextPageAddr");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("  ");
+    }
+
+    // The first list page is the only one: nothing else is fetched, no page failed, and the
+    // page numbers count as listed.
+    void withoutNextPageAddress()
+    {
+        QFETCH(QString, nextPageAddr);
+        TaskValues task = listTask(1, 0, 3);
+        task.NextPageAddr = nextPageAddr;
+        pages_->addPage(at("list.htm"), atEach({"co/1.htm", "co/2.htm"}));
+        build(task);
+        QCOMPARE(pages_->loads(), atEach({"list.htm"}));
+        QVERIFY(builder_->failedPages().isEmpty());
+        QCOMPARE(stored(), atEach({"co/1.htm", "co/2.htm"}) << linkSummary(2, 0));
+        QCOMPARE(posts_, QList<int>{3});
+        QCOMPARE(listedAtPost_, QList<int>{2});
+    }
+
     void resumedListBuild()
     {
         // The first list page comes again on a resume; its links are repeats by now.

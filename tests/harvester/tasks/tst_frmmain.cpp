@@ -12,6 +12,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
+#include "support/Shown.h"
 
 #include <QAction>
 #include <QDir>
@@ -62,11 +63,6 @@ TfrmEdtTask* editorOf(QWidget* window)
     if (!editor)
         QTest::qFail("the modal window is not the task editor", __FILE__, __LINE__);
     return editor;
-}
-
-QString lastText()
-{
-    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
 }
 
 } // namespace
@@ -229,19 +225,19 @@ private Q_SLOTS:
 
         editor.edtResLstAddr->setText("http://qy.example.cn/list_1.htm");
         editor.btnOK->click();
-        QCOMPARE(lastText(), QStringLiteral("请输入提取地址。    "));
+        QCOMPARE(lastMessage(), QStringLiteral("请输入提取地址。    "));
         QCOMPARE(editor.focusWidget(), editor.edtLstResAddr);
 
         editor.edtLstResAddr->setText("*co/*");
         editor.edtTaskName->setText("另一个");
         editor.btnOK->click();
-        QCOMPARE(lastText(), QStringLiteral("已有同名的任务，请换一个任务名称。    "));
+        QCOMPARE(lastMessage(), QStringLiteral("已有同名的任务，请换一个任务名称。    "));
         QCOMPARE(editor.focusWidget(), editor.edtTaskName);
 
         editor.edtTaskName->setText("列表任务");
         editor.edtNextPageAddr->setText("qy.example.cn/list_*.htm");
         editor.btnOK->click();
-        QCOMPARE(lastText(), QStringLiteral("网址必须以 http:// 或 https:// 开头。    "));
+        QCOMPARE(lastMessage(), QStringLiteral("网址必须以 http:// 或 https:// 开头。    "));
         QCOMPARE(editor.focusWidget(), editor.edtNextPageAddr);
         QVERIFY(editor.isVisible());
         QCOMPARE(MessageBox::shown().size(), 4);
@@ -429,7 +425,7 @@ private Q_SLOTS:
         MessageBox::clearShown();
         MessageBox::queueAnswer(MessageBox::Answer::Yes);
         main->actDeleTask->trigger();
-        QCOMPARE(lastText(), QStringLiteral("数据库没有完成这次操作。\n字段表已锁定"));
+        QCOMPARE(lastMessage(), QStringLiteral("数据库没有完成这次操作。\n字段表已锁定"));
         QCOMPARE(countRows(db(), "tasks"), 2);
         QCOMPARE(countRows(db(), "descs"), 1);
         QCOMPARE(main->tasks().count(), 2);

@@ -8,6 +8,8 @@
 #include "platform/excel/ListExport.h"
 #include "platform/excel/XlsxListWriter.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/XlsxReadBack.h"
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void emptyList();
     void suffix_data();
     void suffix();
+    void exportThroughTheDialog_data();
     void exportThroughTheDialog();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
@@ -124,23 +127,43 @@ void TestXlsxListWriter::suffix()
     QCOMPARE(XlsxListWriter::withSuffix(chosen), written);
 }
 
+void TestXlsxListWriter::exportThroughTheDialog_data()
+{
+    QTest::addColumn<bool>("program");
+    QTest::newRow("opened") << true;
+    QTest::newRow("no program for it") << false;
+}
+
 void TestXlsxListWriter::exportThroughTheDialog()
 {
+    QFETCH(bool, program);
     Fixture f;
+    Shell::setTestNoProgramForFiles(!program);
     // Chosen without the suffix: it is added once, the file opens afterwards.
     FileDialog::queueFileName(f.dir.filePath(QStringLiteral("list")));
     const QString written = exportListToXlsx(nullptr, Fixture::columns(), f.list);
     QCOMPARE(written, f.dir.filePath(QStringLiteral("list.xlsx")));
     QCOMPARE(f.files(), QStringList{QStringLiteral("list.xlsx")});
-    QCOMPARE(Shell::opened().size(), 1);
-    QCOMPARE(Shell::opened().first(), QUrl::fromLocalFile(written));
     QCOMPARE(readXlsxSheet(written).size(), 3);
+    // Either way the user is told where the file went; without a program, that it stays shut.
+    QCOMPARE(MessageBox::shown().size(), 1);
+    if (program) {
+        QCOMPARE(Shell::opened(), QList<QUrl>{QUrl::fromLocalFile(written)});
+        QCOMPARE(lastMessage(), QStringLiteral("已导出到：") + written);
+        QCOMPARE(MessageBox::shown().constLast().icon, MessageBox::Icon::Information);
+    } else {
+        QVERIFY(Shell::opened().isEmpty());
+        QCOMPARE(lastMessage(),
+                 QStringLiteral("已导出到：") + written + QStringLiteral("，但没有找到能打开它的程序。"));
+        QCOMPARE(MessageBox::shown().constLast().icon, MessageBox::Icon::Warning);
+    }
 
-    // Cancelled: nothing written, nothing opened.
+    // Cancelled: nothing written, nothing opened, nothing said.
     FileDialog::queueFileName({});
     QCOMPARE(exportListToXlsx(nullptr, Fixture::columns(), f.list), QString());
     QCOMPARE(f.files().size(), 1);
-    QCOMPARE(Shell::opened().size(), 1);
+    QCOMPARE(Shell::opened().size(), program ? 1 : 0);
+    QCOMPARE(MessageBox::shown().size(), 1);
 }
 
 void TestXlsxListWriter::failedWriteLeavesNothing_data()
