@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
 #include "app/Modules.h"
-#include "app/Translations.h"
 #include "app/Tstartform.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
@@ -54,9 +53,6 @@ Tstartform* Startup::splash() const
 
 bool Startup::run()
 {
-    // Qt's own buttons and dialogs speak the program's language from the first window on.
-    installQtTranslations();
-
     // Shown and painted at once, so it is there before the slow part of the start.
     splash_ = new Tstartform;
     splash_->show();

@@ -1,6 +1,9 @@
 #include "platform/ProgramStart.h"
 
-#include <QtGlobal>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <unistd.h>
@@ -8,6 +11,40 @@
 namespace orb {
 
 namespace {
+
+QLocale programLocale()
+{
+    return QLocale(QLocale::Chinese, QLocale::China);
+}
+
+// Qt's catalogue ("qt" gathers Qt's modules for a language). Qt 6 asks for the kinds of entry
+// in a file dialog's list ("Folder", "Drive") in a context of their own, where the catalogue has
+// none; it keeps them under the file dialog, where Qt 5 asked for them.
+class QtCatalogue : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText,
+                      const char* disambiguation = nullptr, int n = -1) const override
+    {
+        QString text = QTranslator::translate(context, sourceText, disambiguation, n);
+        if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+            text = QTranslator::translate("QFileDialog", sourceText, disambiguation, n);
+        return text;
+    }
+};
+
+void installQtTranslations()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QtCatalogue(QCoreApplication::instance());
+    if (!translator->load(programLocale(), QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+        qWarning("no Chinese Qt translations in %s", qUtf8Printable(folder));
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+}
 
 #ifdef ORBWELL_WITH_WEBENGINE
 void leaveTheEngineSandboxAsRoot()
@@ -32,6 +69,10 @@ void prepareProgramStart()
     // Read when the engine starts; said here, before anything can start it.
     leaveTheEngineSandboxAsRoot();
 #endif
+    QLocale::setDefault(programLocale());
+    // A translator needs the application object: it is installed while that is made, so the
+    // first window already speaks Chinese.
+    qAddPreRoutine(installQtTranslations);
 }
 
 } // namespace orb

@@ -16,10 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
-#include <QMessageBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
@@ -150,25 +147,6 @@ private Q_SLOTS:
         QVERIFY(startup.run());
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ZELVO！"));
         QCOMPARE(QGuiApplication::applicationDisplayName().back().unicode(), char16_t(0xFF01));
-    }
-
-    // After the start Qt's own buttons speak Chinese where the system's locale has no catalogue
-    // of its own (ctest runs this test in the C locale).
-    void qtButtonsReadChinese()
-    {
-        const QLocale system = QLocale::system();
-        if (system.language() != QLocale::C && system.language() != QLocale::Chinese)
-            QSKIP("the system's own language applies");
-        orb::test::TestEnvironment env;
-        orb::Startup startup;
-        QVERIFY(startup.run());
-        QMessageBox box;
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes
-                               | QMessageBox::No);
-        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
-        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
-        QVERIFY(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")));
-        QVERIFY(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")));
     }
 
     void theMainWindowComesUpWithTheLoginPanelInFront()

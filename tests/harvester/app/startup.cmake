@@ -11,3 +11,6 @@ target_compile_definitions(harvester_startup PRIVATE
   RUN_FIRST_TASK="$<TARGET_FILE:fernhook_run_first_task>")
 add_dependencies(harvester_startup fernhook_run_first_task)
 
+# One Chinese interface whatever the system's locale: the program's start under two locales.
+fernhook_test(harvester_chinese_ui SOURCES tst_fernhook_chinese_ui.cpp)
+orbwell_test_locales(harvester_chinese_ui C.UTF-8 en_US.UTF-8)
