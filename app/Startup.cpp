@@ -14,11 +14,6 @@
 
 namespace orb {
 
-QString Startup::applicationTitle()
-{
-    return QStringLiteral("ZELVO\uFF01");
-}
-
 Startup::Factories Startup::defaultFactories()
 {
     return {
@@ -59,7 +54,6 @@ bool Startup::run()
     splash_->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    QGuiApplication::setApplicationDisplayName(applicationTitle());
     // A write the database refuses is shown over the window the user works in.
     installDatasetErrorSink();
 

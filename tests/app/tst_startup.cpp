@@ -3,6 +3,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/data/TDataModule2.h"
+#include "core/mainwindow/Taboutform.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/FirstAdminPanel.h"
 #include "core/session/Session.h"
@@ -140,13 +141,17 @@ private Q_SLOTS:
         QVERIFY(shot.pixelColor(300, 200) != splash.palette().color(QPalette::Window));
     }
 
-    void theApplicationTitle()
+    // The windows show their own captions: the program sets no display name, which the
+    // platform would append to every title (and so cut the message boxes' captions short).
+    void noDisplayNameAfterTheTitles()
     {
         orb::test::TestEnvironment env;
         orb::Startup startup;
         QVERIFY(startup.run());
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ZELVO！"));
-        QCOMPARE(QGuiApplication::applicationDisplayName().back().unicode(), char16_t(0xFF01));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QCOMPARE(startup.mainWindow()->windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!"));
+        orb::Taboutform about(startup.mainWindow());
+        QCOMPARE(about.windowTitle(), QStringLiteral("关于"));
     }
 
     void theMainWindowComesUpWithTheLoginPanelInFront()

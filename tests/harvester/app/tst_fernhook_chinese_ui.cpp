@@ -1,7 +1,7 @@
 // Fernhook speaks Chinese whatever the system's locale: the test starts as the program does (the
 // platform's start before the application object) and ctest runs it under LANG=C.UTF-8 and
-// LANG=en_US.UTF-8. Its message boxes read 确定, and its folder chooser is Qt's own dialog in
-// Chinese.
+// LANG=en_US.UTF-8. Its message boxes read 确定 under their whole caption, and its folder chooser
+// is Qt's own dialog in Chinese.
 
 #include "app/FernhookStartup.h"
 #include "harvester/support/HarvesterTestEnvironment.h"
@@ -33,11 +33,16 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(env.home() + "/Fernhook.db"));
         QStringList buttons;
         QString caption;
+        bool wholeCaption = false;
         whenModalShown([&](QWidget* window) {
             if (auto* box = qobject_cast<QMessageBox*>(window)) {
                 for (QAbstractButton* b : box->buttons())
                     buttons << b->text();
                 caption = box->windowTitle();
+                QFont bold = box->font();
+                bold.setBold(true);
+                wholeCaption =
+                    box->width() >= QFontMetrics(bold).horizontalAdvance(caption) + 100;
             }
             window->close();
         });
@@ -45,6 +50,7 @@ private Q_SLOTS:
         QVERIFY(!startup.run());
         QCOMPARE(buttons, QStringList{QStringLiteral("确定")});
         QCOMPARE(caption, QStringLiteral("错误信息"));
+        QVERIFY(wholeCaption);
     }
 
     // 浏览... of the settings dialog.

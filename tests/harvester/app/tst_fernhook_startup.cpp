@@ -75,7 +75,9 @@ private Q_SLOTS:
             QCOMPARE(startup.exitCode(), 0);
             TfrmMain* main = startup.mainWindow();
             QVERIFY(main && main->isVisible());
-            QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tessaly客户搜索器"));
+            QCOMPARE(main->windowTitle(), QStringLiteral("Tessaly客户搜索器"));
+            // No display name of the program is appended to the windows' own captions.
+            QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
             QVERIFY(main->tasks().isOpen());
             QVERIFY(main->tasks().isEmpty());
             addTask(*startup.database(), {{"TaskName", "第一次启动"}});
