@@ -12,8 +12,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
 
-#include <QGuiApplication>
-
 namespace orb {
 
 FernhookStartup::FernhookStartup() = default;
@@ -28,7 +26,6 @@ FernhookStartup::~FernhookStartup()
 
 bool FernhookStartup::run()
 {
-    QGuiApplication::setApplicationDisplayName(harvesterTitle());
     MessageBox::setDefaultCaption(harvesterTitle());
     installHarvesterErrorSink();
 

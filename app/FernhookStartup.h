@@ -8,9 +8,10 @@ class Database;
 class HarvesterSettings;
 class TfrmMain;
 
-// Fernhook's start: the title, the database in the home folder (made on first start), the
-// settings file beside it, then the main window with its task list. A database that cannot be
-// opened is reported and the start fails with a non-zero exit code for main() to return.
+// Fernhook's start: the messages' caption, the database in the home folder (made on first
+// start), the settings file beside it, then the main window with its task list. A database that
+// cannot be opened is reported and the start fails with a non-zero exit code for main() to
+// return.
 class FernhookStartup {
 public:
     FernhookStartup();

@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
 #include "app/Modules.h"
-#include "app/Translations.h"
 #include "app/Tstartform.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
@@ -14,11 +13,6 @@
 #include <QApplication>
 
 namespace orb {
-
-QString Startup::applicationTitle()
-{
-    return QStringLiteral("ZELVO\uFF01");
-}
 
 Startup::Factories Startup::defaultFactories()
 {
@@ -54,16 +48,12 @@ Tstartform* Startup::splash() const
 
 bool Startup::run()
 {
-    // Qt's own buttons and dialogs speak the program's language from the first window on.
-    installQtTranslations();
-
     // Shown and painted at once, so it is there before the slow part of the start.
     splash_ = new Tstartform;
     splash_->show();
     splash_->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    QGuiApplication::setApplicationDisplayName(applicationTitle());
     // A write the database refuses is shown over the window the user works in.
     installDatasetErrorSink();
 

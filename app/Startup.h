@@ -14,9 +14,9 @@ class TDataModule2;
 class Tmain;
 class Tstartform;
 
-// The program's start: splash, application title, then the data module, the report module and
-// the main window in that order; the application context that the main window and the modules
-// share is made just before the main window. The splash is hidden and freed in every case.
+// The program's start: the splash, then the data module, the report module and the main window
+// in that order; the application context that the main window and the modules share is made
+// just before the main window. The splash is hidden and freed in every case.
 class Startup {
 public:
     struct Factories {
@@ -25,7 +25,6 @@ public:
         std::function<std::unique_ptr<Tmain>(AppContext&)> mainWindow;
     };
 
-    static QString applicationTitle();
     static Factories defaultFactories();
 
     explicit Startup(Factories factories = defaultFactories());

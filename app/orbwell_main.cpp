@@ -1,12 +1,13 @@
 #include "app/CleanExit.h"
 #include "app/Startup.h"
-#include "app/Translations.h"
 #include "core/mainwindow/Tmain.h"
+#include "platform/ProgramStart.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    orb::prepareProgramStart();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orbwell"));
 

@@ -3,6 +3,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/data/TDataModule2.h"
+#include "core/mainwindow/Taboutform.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/FirstAdminPanel.h"
 #include "core/session/Session.h"
@@ -16,10 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
-#include <QMessageBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
@@ -143,32 +141,17 @@ private Q_SLOTS:
         QVERIFY(shot.pixelColor(300, 200) != splash.palette().color(QPalette::Window));
     }
 
-    void theApplicationTitle()
+    // The windows show their own captions: the program sets no display name, which the
+    // platform would append to every title (and so cut the message boxes' captions short).
+    void noDisplayNameAfterTheTitles()
     {
         orb::test::TestEnvironment env;
         orb::Startup startup;
         QVERIFY(startup.run());
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ZELVO！"));
-        QCOMPARE(QGuiApplication::applicationDisplayName().back().unicode(), char16_t(0xFF01));
-    }
-
-    // After the start Qt's own buttons speak Chinese where the system's locale has no catalogue
-    // of its own (ctest runs this test in the C locale).
-    void qtButtonsReadChinese()
-    {
-        const QLocale system = QLocale::system();
-        if (system.language() != QLocale::C && system.language() != QLocale::Chinese)
-            QSKIP("the system's own language applies");
-        orb::test::TestEnvironment env;
-        orb::Startup startup;
-        QVERIFY(startup.run());
-        QMessageBox box;
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes
-                               | QMessageBox::No);
-        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
-        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
-        QVERIFY(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")));
-        QVERIFY(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QCOMPARE(startup.mainWindow()->windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!"));
+        orb::Taboutform about(startup.mainWindow());
+        QCOMPARE(about.windowTitle(), QStringLiteral("关于"));
     }
 
     void theMainWindowComesUpWithTheLoginPanelInFront()

@@ -12,6 +12,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SearchRows.h"
 
@@ -80,8 +81,7 @@ void AfterSalesPanel::buildForm()
          {std::tuple{&DateTimePicker79, "DateTimePicker79", "从："},
           std::tuple{&DateTimePicker80, "DateTimePicker80", "到："}}) {
         row->addWidget(new QLabel(QString::fromUtf8(caption), box));
-        makeNamed(*picker, name, box)->setCalendarPopup(true);
-        row->addWidget(*picker);
+        row->addWidget(popupDateEdit(*picker, QLatin1String(name), box));
     }
     row->addStretch(1);
     row = new QHBoxLayout;

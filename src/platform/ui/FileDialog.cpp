@@ -29,6 +29,10 @@ std::optional<QString> fromTestQueue(const QString& caption)
     return s.names.isEmpty() ? QString() : s.names.dequeue();
 }
 
+// Qt's own dialog, not the desktop's: that one speaks the system's language, this one the
+// program's.
+constexpr QFileDialog::Options ownDialog = QFileDialog::DontUseNativeDialog;
+
 } // namespace
 
 QString FileDialog::openFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -36,7 +40,7 @@ QString FileDialog::openFileName(QWidget* parent, const QString& caption, const 
 {
     if (auto answer = fromTestQueue(caption))
         return *answer;
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter, nullptr, ownDialog);
 }
 
 QString FileDialog::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -44,14 +48,15 @@ QString FileDialog::saveFileName(QWidget* parent, const QString& caption, const 
 {
     if (auto answer = fromTestQueue(caption))
         return *answer;
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, ownDialog);
 }
 
 QString FileDialog::existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
     if (auto answer = fromTestQueue(caption))
         return *answer;
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
+    return QFileDialog::getExistingDirectory(parent, caption, dir,
+                                             QFileDialog::ShowDirsOnly | ownDialog);
 }
 
 void FileDialog::setTestMode(bool on)

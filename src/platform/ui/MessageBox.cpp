@@ -1,7 +1,9 @@
 #include "platform/ui/MessageBox.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QQueue>
+#include <QSpacerItem>
 
 namespace orb {
 
@@ -34,6 +36,23 @@ QString& captionSlot()
 {
     static QString caption;
     return caption;
+}
+
+// The frame's icon and its three buttons beside the caption in a title bar.
+constexpr int titleBarRoom = 128;
+
+// A box is as narrow as its text by itself, and the frame cuts a longer caption short: a strut
+// under the buttons keeps it wide enough for the whole caption (title bars draw it bold).
+void fitCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont font = box.font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + titleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -96,6 +115,7 @@ MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& ca
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
+    fitCaption(box);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

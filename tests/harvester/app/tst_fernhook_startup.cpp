@@ -1,12 +1,18 @@
 // Fernhook's start: the home folder's database and settings whatever the current folder, a second
-// start that finds the data again, a database that cannot be opened, and the program itself
-// started from another folder.
+// start that finds the data again, a database that cannot be opened, the program itself started
+// from another folder, and the program run as root loading a page.
 
 #include "app/FernhookStartup.h"
+#include "harvester/process/PageSaver.h"
+#include "harvester/process/TaskFolder.h"
+#include "harvester/process/UrlList.h"
 #include "harvester/support/HarvesterTestEnvironment.h"
+#include "harvester/support/LoopbackSite.h"
 #include "harvester/tasks/HarvesterDatabase.h"
 #include "harvester/tasks/HarvesterHome.h"
+#include "harvester/tasks/HarvesterSettings.h"
 #include "harvester/tasks/TfrmMain.h"
+#include "platform/TextFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/MessageBox.h"
@@ -16,6 +22,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace orb;
 using namespace orb::test;
@@ -67,7 +75,9 @@ private Q_SLOTS:
             QCOMPARE(startup.exitCode(), 0);
             TfrmMain* main = startup.mainWindow();
             QVERIFY(main && main->isVisible());
-            QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tessaly客户搜索器"));
+            QCOMPARE(main->windowTitle(), QStringLiteral("Tessaly客户搜索器"));
+            // No display name of the program is appended to the windows' own captions.
+            QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
             QVERIFY(main->tasks().isOpen());
             QVERIFY(main->tasks().isEmpty());
             addTask(*startup.database(), {{"TaskName", "第一次启动"}});
@@ -137,6 +147,66 @@ private Q_SLOTS:
         QCOMPARE(QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList());
         QVERIFY(!QDir(root.filePath("xdg")).exists());
+    }
+
+    // As root Chromium refuses to start with its sandbox, and the program ended at its first
+    // page. Started as README starts it, without QTWEBENGINE_DISABLE_SANDBOX, the program turns
+    // the sandbox off by itself: its run window saves a page of a site on 127.0.0.1 (a driver
+    // loaded into it presses "执行任务" and "保存网页") and it goes on running.
+    void theProgramLoadsPagesAsRoot()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root is refused the engine's sandbox; this run is not root");
+        LoopbackSite site;
+        QVERIFY(site.isListening());
+        site.addPage(QStringLiteral("/co/1.htm"),
+                     "<html><head><meta charset='utf-8'></head><body><div id='t'></div><script>"
+                     "document.getElementById('t').textContent = '成都天府软件有限公司';"
+                     "</script></body></html>");
+
+        QTemporaryDir root;
+        const QString bin = root.filePath("bin");
+        QVERIFY(QDir().mkpath(bin));
+        const QString exe = bin + "/fernhook";
+        QVERIFY(QFile::copy(QStringLiteral(FERNHOOK_EXE), exe));
+        // The task and its address list, where the program finds them in its home folder.
+        const QString name = QStringLiteral("成都软件企业名录");
+        {
+            std::unique_ptr<Database> db = HarvesterDatabase::open(bin + "/Fernhook.db");
+            addTask(*db, {{"TaskName", name}, {"WebType", 0},
+                          {"ResLstAddr", site.url("/list.htm")}, {"ResAddr", site.url("/co/*.htm")},
+                          {"ResStart", 1}, {"ResCurrent", 1}, {"ResEnd", 1}});
+        }
+        const HarvesterSettings settings(bin + "/fernhook.ini", bin);
+        const QString folder = taskFolder(workRoot(settings), name);
+        writeUrlList(folder, {site.url("/co/1.htm"), linkSummary(1, 0)});
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_DATA_HOME", root.filePath("xdg"));
+        environment.insert("LD_PRELOAD", QStringLiteral(RUN_FIRST_TASK));
+        program.setProcessEnvironment(environment);
+        program.start(exe, {});
+        QVERIFY(program.waitForStarted());
+
+        // The page as the engine held it after its script ran, or the program's end.
+        const QString saved = htmlPageFile(folder, 1);
+        const auto pageSaved = [&] {
+            return decodeText(bytesOf(saved)).contains(QStringLiteral("成都天府软件有限公司"));
+        };
+        QTest::qWaitFor([&] { return program.state() != QProcess::Running || pageSaved(); },
+                        120000);
+        const bool loaded = pageSaved();
+        const bool running = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        const QByteArray errors = program.readAllStandardError();
+        QVERIFY2(loaded, errors.constData());
+        QVERIFY2(running, errors.constData());
+        // Said once, in the program's own words.
+        QCOMPARE(errors.count("Running as root: Qt WebEngine runs without its sandbox.\n"), 1);
     }
 };
 

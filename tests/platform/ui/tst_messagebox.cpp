@@ -1,10 +1,13 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "support/ModalDialogs.h"
 
+#include <QMessageBox>
 #include <QTest>
 
 using orb::FileDialog;
 using orb::MessageBox;
+using orb::test::whenModalShown;
 
 class TestMessageBox : public QObject {
     Q_OBJECT
@@ -73,6 +76,40 @@ private Q_SLOTS:
         QVERIFY(!MessageBox::askYesNo(nullptr, QStringLiteral("y")));
     }
 
+    // A box shows its whole caption: it is at least as wide as the caption drawn bold, with room
+    // for the frame's icon and buttons, however short its text.
+    void theCaptionIsWhole_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the program's own") << QString() << QStringLiteral("好");
+        QTest::newRow("Fernhook's") << QStringLiteral("Tessaly客户搜索器") << QStringLiteral("完成");
+        QTest::newRow("a message's")
+            << QStringLiteral("提示信息") << QStringLiteral("已经保存了所有网页。");
+        QTest::newRow("a long one")
+            << QStringLiteral("导入数据时出现错误，请检查文件格式与内容") << QStringLiteral("失败");
+    }
+    void theCaptionIsWhole()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        MessageBox::setTestMode(false);
+        QString shown;
+        int width = 0;
+        int needed = 0;
+        whenModalShown([&](QWidget* window) {
+            shown = window->windowTitle();
+            width = window->width();
+            QFont bold = window->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(shown) + 100;
+            window->close();
+        });
+        MessageBox::information(nullptr, text, caption);
+        QCOMPARE(shown, caption.isEmpty() ? MessageBox::defaultCaption() : caption);
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
     void fileDialogTakesQueuedNames()
     {
         FileDialog::queueFileName(QStringLiteral("/tmp/a.xlsx"));
@@ -87,5 +124,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMessageBox)
+QTEST_MAIN(TestMessageBox)
 #include "tst_messagebox.moc"

@@ -1,0 +1,78 @@
+#include "platform/ProgramStart.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace orb {
+
+namespace {
+
+QLocale programLocale()
+{
+    return QLocale(QLocale::Chinese, QLocale::China);
+}
+
+// Qt's catalogue ("qt" gathers Qt's modules for a language). Qt 6 asks for the kinds of entry
+// in a file dialog's list ("Folder", "Drive") in a context of their own, where the catalogue has
+// none; it keeps them under the file dialog, where Qt 5 asked for them.
+class QtCatalogue : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText,
+                      const char* disambiguation = nullptr, int n = -1) const override
+    {
+        QString text = QTranslator::translate(context, sourceText, disambiguation, n);
+        if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+            text = QTranslator::translate("QFileDialog", sourceText, disambiguation, n);
+        return text;
+    }
+};
+
+void installQtTranslations()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QtCatalogue(QCoreApplication::instance());
+    if (!translator->load(programLocale(), QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+        qWarning("no Chinese Qt translations in %s", qUtf8Printable(folder));
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+}
+
+#ifdef ORBWELL_WITH_WEBENGINE
+void leaveTheEngineSandboxAsRoot()
+{
+    static const char variable[] = "QTWEBENGINE_DISABLE_SANDBOX";
+    if ((::getuid() != 0 && ::geteuid() != 0) || qEnvironmentVariableIsSet(variable))
+        return;
+    qputenv(variable, "1");
+    std::fputs("Running as root: Qt WebEngine runs without its sandbox.\n", stderr);
+}
+#endif
+
+} // namespace
+
+void prepareProgramStart()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+#ifdef ORBWELL_WITH_WEBENGINE
+    // Read when the engine starts; said here, before anything can start it.
+    leaveTheEngineSandboxAsRoot();
+#endif
+    QLocale::setDefault(programLocale());
+    // A translator needs the application object: it is installed while that is made, so the
+    // first window already speaks Chinese.
+    qAddPreRoutine(installQtTranslations);
+}
+
+} // namespace orb
