@@ -68,6 +68,8 @@ void prepareProgramStart()
 #ifdef ORBWELL_WITH_WEBENGINE
     // Read when the engine starts; said here, before anything can start it.
     leaveTheEngineSandboxAsRoot();
+    // The engine's views share one GL context, which must be asked for before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
     QLocale::setDefault(programLocale());
     // A translator needs the application object: it is installed while that is made, so the

@@ -8,7 +8,8 @@ namespace orb {
 //   context menus of fields) are installed in Chinese as soon as the application object is made;
 // - run as root, the web engine goes without its sandbox (Chromium refuses to start as root
 //   with it, and the program would end at its first page); one line on stderr says so. A value
-//   of QTWEBENGINE_DISABLE_SANDBOX already in the environment is left as it is.
+//   of QTWEBENGINE_DISABLE_SANDBOX already in the environment is left as it is; the engine's
+//   views share one GL context.
 // Once per process; later calls do nothing.
 void prepareProgramStart();
 
