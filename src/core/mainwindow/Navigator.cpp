@@ -1,8 +1,11 @@
 #include "core/mainwindow/Navigator.h"
 
+#include "core/data/AppContext.h"
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Marquee.h"
 #include "core/mainwindow/Tmain.h"
+#include "core/session/MainRights.h"
+#include "core/session/Session.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,10 +29,16 @@ ModuleHooks& Navigator::hooks(const QString& panel)
     return hooks_[panel];
 }
 
+bool Navigator::allows(const QString& control) const
+{
+    const MenuRight* right = findMenuRightOfControl(control);
+    return !right || main_.context().session().hasRight(right->right);
+}
+
 bool Navigator::open(const QString& button)
 {
     const Opener* row = findOpener(button);
-    return row && open(*row);
+    return row && allows(button) && open(*row);
 }
 
 bool Navigator::open(const Opener& row)
@@ -186,7 +195,7 @@ std::optional<bool> Navigator::removeRecord(RecordKind kind, Database& db, const
 bool Navigator::openToolbarDialog(const QString& button)
 {
     const ToolbarOpener* row = findToolbarOpener(button);
-    return row && openDialog(row->dialog, &main_, row->tag);
+    return row && allows(button) && openDialog(row->dialog, &main_, row->tag);
 }
 
 void Navigator::closeModule(const QString& panel)

@@ -57,8 +57,8 @@ class Navigator {
 public:
     explicit Navigator(Tmain& main);
 
-    // Runs the opener of a menu entry (by its objectName). False when the entry has no opener or
-    // the connection probe ended the program.
+    // Runs the opener of a menu entry (by its objectName). False when the entry has no opener,
+    // the session lacks the right that shows the entry, or the connection probe ended the program.
     bool open(const QString& button);
     bool open(const Opener& row);
 
@@ -73,7 +73,11 @@ public:
     // Opens a registered dialog with its mode; false (and nothing shown) for one not registered.
     bool openDialog(const QString& dialog, QWidget* owner, int tag);
     bool hasDialog(const QString& dialog) const;
+    // Opens the dialog of a toolbar button; nothing without the right that enables the button.
     bool openToolbarDialog(const QString& button);
+    // Whether the session holds the menu right (if any) that governs this main-window control:
+    // the rights pass hides or disables the control, and its action asks again.
+    bool allows(const QString& control) const;
 
     // The working platforms of other subsystems opened on one customer (the opportunity
     // platform), registered by their modules under a name. Until then opening one does nothing.

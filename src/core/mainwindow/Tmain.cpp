@@ -257,7 +257,8 @@ void Tmain::selectGroup(int group)
 
 void Tmain::groupClick(int group)
 {
-    if (group < 1 || group > 6 || !probeConnection())
+    if (group < 1 || group > 6 || !navigator_->allows(QStringLiteral("SpeedButton_%1").arg(group))
+        || !probeConnection())
         return;
 
     QWidget* own = nullptr;
@@ -386,8 +387,13 @@ void Tmain::mountModule(const QString& panel, QWidget* page)
 
 void Tmain::connectEntry(const QString& button, QObject* context, std::function<void()> handler)
 {
+    // An entry a right shows acts only for a session that holds the right.
     if (auto* entry = findChild<QAbstractButton*>(button))
-        connect(entry, &QAbstractButton::clicked, context, [handler = std::move(handler)] { handler(); });
+        connect(entry, &QAbstractButton::clicked, context,
+                [this, button, handler = std::move(handler)] {
+                    if (navigator_->allows(button))
+                        handler();
+                });
 }
 
 void Tmain::connectStripPicture(const QString& picture, QObject* context,

@@ -1,5 +1,6 @@
 #include "core/schema/RecordWriter.h"
 
+#include "core/schema/LineText.h"
 #include "platform/NumberText.h"
 #include "platform/TrimmedText.h"
 #include "platform/db/Database.h"
@@ -52,6 +53,8 @@ QVariant RecordWriter::bind(const QString& name, const QVariant& value) const
     case ColumnType::Bool:
         return value;
     case ColumnType::Text:
+        requireLineTextLength(table_->name, name, value);
+        break;
     case ColumnType::Memo:
         break;
     }

@@ -15,7 +15,8 @@ class Database;
 // column names are checked against the schema (an unknown one is refused, never put into SQL)
 // and each value is bound as its column takes it: texts trimmed, dates as dates (an empty or
 // unreadable one stays empty), numbers read from their text (an empty text stays empty, a text
-// that is no number is refused with NotANumber).
+// that is no number is refused with NotANumber), one-line texts longer than lineTextMaxLength
+// refused (UserRefusal naming the field) before anything is written.
 class RecordWriter {
 public:
     // Throws std::logic_error when the schema has no such table.

@@ -83,6 +83,15 @@ const MenuRight* findMenuRight(const QString& right)
     return nullptr;
 }
 
+const MenuRight* findMenuRightOfControl(const QString& control)
+{
+    for (const MenuRight& row : menuRights()) {
+        if (row.control == control)
+            return &row;
+    }
+    return nullptr;
+}
+
 int groupButtonLeft(int k)
 {
     return 161 + 72 * k;

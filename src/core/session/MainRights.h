@@ -23,6 +23,8 @@ struct MenuRight {
 // In the order the rights are applied within each bar.
 const QList<MenuRight>& menuRights();
 const MenuRight* findMenuRight(const QString& right);
+// The row of the control a right governs; null for a control no menu right governs.
+const MenuRight* findMenuRightOfControl(const QString& control);
 
 // The packing of the menu: the k-th granted entry of a bar (k from 0).
 int groupButtonLeft(int k);   // 161 + 72 k, in the menu band

@@ -39,16 +39,28 @@ namespace {
 
 const QString consolePanelName = QStringLiteral("ScrollBox7");
 
-// The hand-over requests of the pool buttons: the Tag and the tab whose grid it reads.
+// The hand-over requests of the pool buttons: the Tag, the tab whose grid it reads and the right.
 struct PoolRequest {
     int tag;
     ConsoleTab tab;
+    const char* right;  // the button is shown with it, and the request made only with it
 };
 constexpr PoolRequest poolRequests[] = {
-    {1, ConsoleTab::Potential}, {2, ConsoleTab::Closed}, {3, ConsoleTab::Archive}, // 释放
-    {4, ConsoleTab::Potential}, {5, ConsoleTab::Closed}, {6, ConsoleTab::Archive}, // 转向
-    {7, ConsoleTab::Shared},    {8, ConsoleTab::Reserve},                          // 申请占有
+    {1, ConsoleTab::Potential, "aa22"}, {2, ConsoleTab::Closed, "aa22"}, // 释放
+    {3, ConsoleTab::Archive, "aa22"},
+    {4, ConsoleTab::Potential, "aa23"}, {5, ConsoleTab::Closed, "aa23"}, // 转向
+    {6, ConsoleTab::Archive, "aa23"},
+    {7, ConsoleTab::Shared, "aa24"},    {8, ConsoleTab::Reserve, "aa24"}, // 申请占有
 };
+
+const PoolRequest* findPoolRequest(int tag)
+{
+    for (const PoolRequest& request : poolRequests) {
+        if (request.tag == tag)
+            return &request;
+    }
+    return nullptr;
+}
 
 // The state update's Tag by tab; the other tabs have none.
 std::optional<int> stateUpdateTag(ConsoleTab tab)
@@ -299,6 +311,12 @@ LoginStep CustomerConsole::loginStep()
 
 void CustomerConsole::SpeedButton45Click()
 {
+    if (context_.session().hasRight(QStringLiteral("aa4")))
+        openContactPlatform();
+}
+
+void CustomerConsole::openContactPlatform()
+{
     if (platformOpener_)
         platformOpener_();
 }
@@ -320,7 +338,7 @@ void CustomerConsole::gridDoubleClick(ConsoleTab tab)
     case ConsoleTab::Potential:
     case ConsoleTab::Closed:
     case ConsoleTab::Shared:
-        SpeedButton45Click();
+        openContactPlatform();
         break;
     case ConsoleTab::Reserve:
     case ConsoleTab::Archive:
@@ -367,10 +385,8 @@ QList<qint64> CustomerConsole::selectedCustomerIds(ConsoleTab tab) const
 
 std::optional<ConsoleTab> CustomerConsole::poolRequestTab(int tag)
 {
-    for (const PoolRequest& request : poolRequests) {
-        if (request.tag == tag)
-            return request.tab;
-    }
+    if (const PoolRequest* request = findPoolRequest(tag))
+        return request->tab;
     return std::nullopt;
 }
 
@@ -447,6 +463,9 @@ void CustomerConsole::showStateChange(const QList<int>& rows, const CustomerStat
 
 void CustomerConsole::poolRequestClick(int tag)
 {
+    const PoolRequest* request = findPoolRequest(tag);
+    if (!request || !context_.session().hasRight(QLatin1String(request->right)))
+        return;
     // The dialog reads the selection through selectedCustomerIds(); the list is not run again.
     main_.navigator().openDialog(QStringLiteral("Tcustpass"), &main_, tag);
 }

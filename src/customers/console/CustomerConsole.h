@@ -62,7 +62,9 @@ public:
     // --- Handlers ---------------------------------------------------------------------------
     void SpeedButton27Click();  // 查询, also the 查找 buttons of tabs 0 to 4
     void PageControl4Change();
-    void SpeedButton45Click();  // 跟踪平台
+    void SpeedButton45Click();  // 跟踪平台 (aa4)
+    // The contact platform of the current row, as the grids' double clicks open it (no right).
+    void openContactPlatform();
     // The panel's close button (its header's SpeedButton47): the list closes; the navigator then
     // brings the start page to the front.
     void SpeedButton47Click();

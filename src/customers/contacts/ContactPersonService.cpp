@@ -1,5 +1,6 @@
 #include "customers/contacts/ContactPersonService.h"
 
+#include "core/schema/LineText.h"
 #include "customers/contacts/ContactService.h"
 #include "customers/records/CustomerService.h"
 #include "platform/db/Database.h"
@@ -61,8 +62,28 @@ void ContactPersonService::checkConsoleInput(const QString& name, const QString&
         throw ContactRefused(unknownCustomerMessage());
 }
 
+namespace {
+
+// The person's one-line fields, as both writes bind them, for the length check.
+void requirePersonLengths(const ContactPerson& p)
+{
+    requireLineTextLengths(QStringLiteral("ctcperson"),
+                           {{QStringLiteral("ctcname"), p.ctcname},
+                            {QStringLiteral("keytitle"), p.keytitle},
+                            {QStringLiteral("tel"), p.tel},
+                            {QStringLiteral("fax"), p.fax},
+                            {QStringLiteral("mobile"), p.mobile},
+                            {QStringLiteral("email"), p.email},
+                            {QStringLiteral("remark"), p.remark}});
+}
+
+} // namespace
+
 qint64 ContactPersonService::add(const ContactPerson& p, const std::optional<QString>& storedTitle)
 {
+    requirePersonLengths(p);
+    if (storedTitle)
+        requireLineTextLength(QStringLiteral("ctcperson"), QStringLiteral("title"), *storedTitle);
     Transaction tx(db_);
     const qint64 id = IdAllocator::next(db_, QStringLiteral("ctcperson"), QStringLiteral("ctcID"));
     db_.exec(QStringLiteral("INSERT INTO ctcperson (ctcID, custID, ctcname, keytitle, tel, fax, "
@@ -79,6 +100,7 @@ qint64 ContactPersonService::add(const ContactPerson& p, const std::optional<QSt
 
 void ContactPersonService::update(const ContactPerson& p)
 {
+    requirePersonLengths(p);
     QString sql = QStringLiteral("UPDATE ctcperson SET ctcname = ?, keytitle = ?, tel = ?, fax = ?, "
                                  "mobile = ?, email = ?, remark = ?");
     QVariantList params = {trimmedText(p.ctcname), trimmedText(p.keytitle), trimmedText(p.tel),

@@ -1,5 +1,6 @@
 #include "customers/contacts/ContactService.h"
 
+#include "core/schema/LineText.h"
 #include "customers/records/CustomerService.h"
 #include "customers/records/ReminderTime.h"
 #include "platform/db/Database.h"
@@ -57,6 +58,12 @@ qint64 ContactService::insert(const NewContactRecord& record, const QDateTime& n
     if (!known)
         throw ContactRefused(unknownCustomerMessage());
 
+    requireLineTextLengths(QStringLiteral("contact"),
+                           {{QStringLiteral("nameshort"), record.nameshort},
+                            {QStringLiteral("contactman"), record.contactman},
+                            {QStringLiteral("result"), record.result},
+                            {QStringLiteral("calltime"), record.calltime}});
+
     std::optional<qint64> opportunity = record.optyID;
     if (opportunity && *opportunity <= 0)
         opportunity.reset();
@@ -103,6 +110,11 @@ void ContactService::correct(qint64 contactID, const ContactCorrection& correcti
     const QDate date = dateFromText(correction.contactdate);
     if (!date.isValid())
         throw ContactRefused(invalidDateMessage());
+    requireLineTextLengths(QStringLiteral("contact"),
+                           {{QStringLiteral("contactman"), correction.contactman},
+                            {QStringLiteral("result"), correction.result},
+                            {QStringLiteral("add1"), correction.time},
+                            {QStringLiteral("calltime"), correction.calltime}});
 
     Transaction tx(db_);
     const std::optional<ContactRecord> stored = record(contactID);

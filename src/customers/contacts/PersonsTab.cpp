@@ -225,7 +225,7 @@ void PersonsTab::SpeedButton_delpersonClick()
 
 void PersonsTab::DBGridEh38DblClick()
 {
-    console_.SpeedButton45Click();
+    console_.openContactPlatform();
 }
 
 PersonsTab* installPersonsTab(CustomerConsole& console, AppContext& context)

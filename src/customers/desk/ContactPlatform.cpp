@@ -465,7 +465,12 @@ void ContactPlatform::openDialog(const char* dialog, int tag)
 }
 
 void ContactPlatform::SpeedButton49Click() { openDialog("Tnewoppty", 3); }
-void ContactPlatform::SpeedButton_neworderClick() { openDialog("Tneworder", 5); }
+void ContactPlatform::SpeedButton_neworderClick()
+{
+    // The button is disabled without 生成订单; a click that reaches here all the same opens nothing.
+    if (context_.session().hasRight(QStringLiteral("aa25")))
+        openDialog("Tneworder", 5);
+}
 void ContactPlatform::SpeedButton241Click() { openDialog("Tfaxform", 2); }
 void ContactPlatform::SpeedButton_productinfoClick() { openDialog("Tproductinfo", 0); }
 void ContactPlatform::SpeedButton_saleswordsClick() { openDialog("Tsaleswords", 0); }

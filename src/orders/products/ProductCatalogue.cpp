@@ -1,6 +1,7 @@
 #include "orders/products/ProductCatalogue.h"
 
 #include "core/baseinfo/ConsoleStatements.h"
+#include "core/schema/LineText.h"
 #include "platform/NumberText.h"
 #include "platform/TextList.h"
 #include "platform/TrimmedText.h"
@@ -26,6 +27,12 @@ QVariant productPriceValue(const QString& text)
 
 QVariantList productValues(const ProductFields& f)
 {
+    requireLineTextLengths(QStringLiteral("product"),
+                           {{QStringLiteral("productname"), f.productname},
+                            {QStringLiteral("producttype"), f.producttype},
+                            {QStringLiteral("productgg"), f.productgg},
+                            {QStringLiteral("productunit"), f.productunit},
+                            {QStringLiteral("moneykind"), f.moneykind}});
     return {trimmedText(f.productname), trimmedText(f.producttype), trimmedText(f.productgg),
             trimmedText(f.productunit), productPriceValue(f.sellprice),
             productPriceValue(f.baseprice),

@@ -2,6 +2,7 @@
 
 #include "core/baseinfo/ConsoleStatements.h"
 #include "core/baseinfo/QueryItems.h"
+#include "core/schema/LineText.h"
 #include "platform/TextList.h"
 #include "platform/TrimmedText.h"
 #include "platform/db/Database.h"
@@ -48,6 +49,8 @@ QList<std::pair<QString, QVariant>> feedbackColumns(const FeedbackRecord& r)
     for (const auto& [column, date] : dates)
         if (date.isValid())
             out.append({QLatin1String(column), date});
+    for (const auto& [column, value] : std::as_const(out))
+        requireLineTextLength(QStringLiteral("feedback"), column, value);
     return out;
 }
 

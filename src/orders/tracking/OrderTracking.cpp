@@ -1,6 +1,7 @@
 #include "orders/tracking/OrderTracking.h"
 
 #include "core/schema/RecordWriter.h"
+#include "core/session/Rights.h"
 #include "opportunities/records/ProductLines.h"
 #include "orders/records/OrderService.h"
 #include "platform/NumberText.h"
@@ -119,6 +120,11 @@ QDate OrderTracking::storedBackdate(qint64 orderID)
 void OrderTracking::recomputeTotals(qint64 orderID)
 {
     ProductLineService(db_).recomputeTotals(LineTable::Order, orderID);
+}
+
+bool OrderTracking::mayPrint()
+{
+    return repHasFlag(db_, session_.currentRep(), QStringLiteral("print9"));
 }
 
 QStringList OrderTracking::contactNames(qint64 custID)

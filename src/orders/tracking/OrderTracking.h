@@ -40,6 +40,9 @@ public:
     QString storedHistory(qint64 orderID);
     QDate storedBackdate(qint64 orderID);
 
+    // 打印: the rep's `print9` as stored now; the button and its handler both ask this.
+    bool mayPrint();
+
     // The totals from the stored lines again (on close).
     void recomputeTotals(qint64 orderID);
 

@@ -7,6 +7,7 @@
 #include "core/mainwindow/Marquee.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
+#include "core/session/Rights.h"
 #include "opportunities/entry/OpportunityEntryForm.h"
 #include "opportunities/records/ProductLineEditor.h"
 #include "orders/entry/OrderReport.h"
@@ -141,9 +142,7 @@ void Torder::FormShow()
     try {
         Database& db = *context_.db;
         const QString rep = context_.session.currentRep();
-        SpeedButton6->setEnabled(toBool(
-            db.scalar(QStringLiteral("SELECT print9 FROM users WHERE xsdb = ? ORDER BY userID"),
-                      {rep})));
+        SpeedButton6->setEnabled(OrderTracking(db, context_.session).mayPrint());
         const QString line = trimmedValue(db.scalar(
             QStringLiteral("SELECT orders FROM powerwords WHERE xsdb = ?"), {rep}));
         Label262->setText(line);
@@ -215,8 +214,7 @@ void Torder::loadLists()
     ComboBox22->setCurrentIndex(-1);
     lineEditor->fillLists();
     replaceComboItems(ComboBox4, GroupScope::ofRep(db, rep).reps(db));
-    ComboBox4->setEnabled(toBool(db.scalar(
-        QStringLiteral("SELECT new10 FROM users WHERE xsdb = ? ORDER BY userID"), {rep})));
+    ComboBox4->setEnabled(repHasFlag(db, rep, QStringLiteral("new10")));
     applyUserFieldCaptions(db, QStringLiteral("d"), fieldCaptions, fieldBoxes, fieldColons);
 }
 
@@ -369,13 +367,15 @@ void Torder::SpeedButton5Click()
 
 void Torder::SpeedButton6Click()
 {
-    if (!context_.printOrder || !context_.session.hasRight(QStringLiteral("print9")))
+    if (!context_.printOrder)
         return;
-    if (Label23->text().trimmed().isEmpty() || orderID() == 0) {
-        MessageBox::information(this, noOrderMessage());
-        return;
-    }
     try {
+        if (!OrderTracking(*context_.db, context_.session).mayPrint())
+            return;
+        if (Label23->text().trimmed().isEmpty() || orderID() == 0) {
+            MessageBox::information(this, noOrderMessage());
+            return;
+        }
         context_.printOrder(this, orderID());
     } catch (const std::exception& e) {
         reportError(this, e);

@@ -18,6 +18,18 @@ QString unexpectedFailureMessage()
     return QStringLiteral("操作没有完成：程序遇到了意外的错误。");
 }
 
+namespace {
+
+// A required column met an empty value: SQLite names it in its text, PostgreSQL by SQLSTATE.
+bool isNotNullViolation(const DbError& error)
+{
+    return error.nativeCode() == QLatin1String("23502")
+        || error.message().contains(QLatin1String("NOT NULL constraint failed"),
+                                    Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QString databaseCauseSentence(const DbError& error)
 {
     using Cause = DbError::Cause;
@@ -43,6 +55,8 @@ QString databaseCauseSentence(const DbError& error)
     }
     if (error.isUniqueViolation())
         return QStringLiteral("数据已经存在，不能重复保存。");
+    if (isNotNullViolation(error))
+        return QStringLiteral("必填的内容是空的，资料没有保存。");
     return {};
 }
 

@@ -319,7 +319,9 @@ private Q_SLOTS:
         QVERIFY(x.loggedIn);
         x.db().exec(QStringLiteral("INSERT INTO flowsource (id, xsdb, type, collectman) "
                                    "VALUES (1, '全部', '网站', 'A')"));
-        QVERIFY(x.open());
+        // The entry itself opens nothing without the right; the panel reached all the same:
+        QVERIFY(!x.open());
+        QVERIFY(x.main().navigator().open(*orb::findOpener(QStringLiteral("SpeedButton232"))));
         orb::FlowRulesPanel::RuleTab& t = x.editor->tab(HandoverKind::Source);
         t.add->click();
         fillBox(t, QStringLiteral("全部"), QStringLiteral("黄页"), QStringLiteral("A"));

@@ -6,6 +6,7 @@
 #include "platform/BrowserPane.h"
 #include "platform/Shell.h"
 #include "platform/db/Database.h"
+#include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
 
@@ -40,6 +41,9 @@ public:
         gui_->dataModule1().setConnection(database_->take());
         db_ = gui_->dataModule1().ADOConnection1();
         gui_->context().session().setCurrentRep(QStringLiteral(" ") + rep() + QStringLiteral(" "));
+        // Every menu entry reachable, as for the administrator.
+        const QStringList rights = allRights();
+        gui_->context().session().setRights(QSet<QString>(rights.begin(), rights.end()));
         main().showSession(gui_->context().session());
     }
 

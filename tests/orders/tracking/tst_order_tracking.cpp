@@ -293,13 +293,15 @@ void TestOrderTracking::reminderDateShownAgain()
     w.close();
 }
 
-// 打印 is there with the order report and enabled by print9; it previews this order.
+// 打印 is there with the order report and enabled by print9 as the users row holds it now (a
+// right granted after the login counts); the button and its action ask the same; it previews
+// this order.
 void TestOrderTracking::printing()
 {
     customers::addUser(db(), customers::UserRow{1, QStringLiteral("张三"), {QStringLiteral("print9")}});
     openOrders(module_->ADOQuery_feedorder(), 7);
     TorderContext c = context();
-    c.session.setRights({QStringLiteral("print9")});
+    c.session.setRights({}); // granted after the login
     QList<qint64> printed;
     c.printOrder = [&printed](QWidget*, qint64 orderID) { printed << orderID; };
     Torder w(c, OrderMode::AfterSales);
@@ -307,6 +309,10 @@ void TestOrderTracking::printing()
     QVERIFY(w.SpeedButton6->isVisibleTo(&w));
     QVERIFY(w.SpeedButton6->isEnabled());
     w.SpeedButton6->click();
+    QCOMPARE(printed, QList<qint64>{7});
+    // Withdrawn while the window is open: the action, reached all the same, prints nothing.
+    db().exec(QStringLiteral("UPDATE users SET print9 = 0"));
+    emit w.SpeedButton6->clicked(false);
     QCOMPARE(printed, QList<qint64>{7});
     w.close();
 
