@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,13 +39,22 @@ void createOwnerOnlyFile(const QString& path)
     }
 }
 
-// A -wal or -shm file left read-only by an earlier run (another user, a copy) keeps SQLite from
-// writing, with a message that names neither: name the file to fix.
+// Whether this process (its effective user) may write the file.
+bool writable(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// A -wal or -shm file left read-only by an earlier run (another user, a copy) beside a database
+// file that may be written keeps SQLite from writing, with a message that names neither: name
+// the file to fix. (A database that is read-only as a whole is still read.)
 void refuseReadOnlyCompanions(const QString& path)
 {
+    if (!writable(path))
+        return;
     for (const char* suffix : {"-wal", "-shm"}) {
         const QString companion = path + QLatin1String(suffix);
-        if (QFileInfo::exists(companion) && ::access(QFile::encodeName(companion).constData(), W_OK) != 0)
+        if (QFileInfo::exists(companion) && !writable(companion))
             throw DbError(QStringLiteral("文件 %1 是只读的，请把它改为可写。")
                               .arg(QDir::toNativeSeparators(companion)),
                           DbError::Kind::Connection, {}, DbError::Cause::ReadOnly);

@@ -34,12 +34,15 @@ QString connectionLostSentence(const DbError& error)
         + QStringLiteral("\n请检查网络或数据库服务器，稍后再试一次。");
 }
 
-// Causes whose sentence is all the user can act on: the engine's English words would only
-// confuse, they go to stderr for the developers.
-bool sentenceSaysAll(const DbError& error)
+// Whether the user reads the engine's own words. Not for causes whose sentence is all the user
+// can act on: there the English words would only confuse, they go to stderr for the developers.
+bool showsEngineText(const DbError& error)
 {
-    return error.cause() == DbError::Cause::ConnectionLost
-        || error.cause() == DbError::Cause::DiskFull;
+    if (error.cause() != DbError::Cause::ConnectionLost
+        && error.cause() != DbError::Cause::DiskFull)
+        return true;
+    qWarning("database: %s", qUtf8Printable(error.message()));
+    return false;
 }
 
 } // namespace
@@ -80,11 +83,14 @@ QString databaseFailureText(const DbError& error, const QString& firstLine)
         cause = QStringLiteral("数据库没有完成这次操作。");
     if (!cause.isEmpty())
         lines << cause;
-    if (sentenceSaysAll(error))
-        qWarning("database: %s", qUtf8Printable(error.message()));
-    else
+    if (showsEngineText(error))
         lines << error.message();
     return lines.join(QLatin1Char('\n'));
+}
+
+QString databaseDetail(const DbError& error)
+{
+    return showsEngineText(error) ? error.message() : databaseCauseSentence(error);
 }
 
 void reportError(QWidget* window, const std::exception& error)
