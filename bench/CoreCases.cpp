@@ -81,6 +81,33 @@ void registerCoreCases(QList<Case>& cases)
          replayOurs,
          {0, 10, 0}});
 
+    // The server dropped the program's connection (a restart): the next read opens a new one
+    // with its set-up and reads again, and a save follows on it. On SQLite nothing is dropped.
+    add({QStringLiteral("reconnect: one read and one save after the server dropped us"),
+         [](Fixture& f) {
+             const qint64 mine = f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE nowman = ?"),
+                                             {f.rep}).toLongLong();
+             return mine + f.rolledBack([&] {
+                 return qint64(f.db.exec(QStringLiteral("UPDATE customer SET lastdate = lastdate "
+                                                        "WHERE custID = (SELECT MIN(custID) FROM customer "
+                                                        "WHERE nowman = ?)"),
+                                         {f.rep}));
+             });
+         },
+         {},
+         {0, 200, 0},
+         [](Fixture& f) {
+             if (f.db.engine() != SqlEngine::PostgreSQL)
+                 return;
+             const QVariant pid = f.db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+             std::unique_ptr<Database> other = Database::open(f.settings);
+             other->scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+             // Gone once the server no longer lists it.
+             while (other->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"),
+                                  {pid}).toLongLong() > 0) {
+             }
+         }});
+
     add({QStringLiteral("rename a rep (less the password hash)"),
          [](Fixture& f) {
              return f.rolledBack([&] {

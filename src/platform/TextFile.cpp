@@ -2,10 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orb {
 
@@ -68,13 +77,67 @@ QStringList readTextLines(const QString& path)
     return splitTextLines(readTextFile(path));
 }
 
-void writeTextLines(const QString& path, const QStringList& lines)
+namespace {
+
+QByteArray linesText(const QStringList& lines)
 {
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    if (!writeFileAtomically(path, encodeGb18030(text)))
-        throw TextFileError(QStringLiteral("文件写入失败：") + shownPath(path));
+    return encodeGb18030(text);
+}
+
+[[noreturn]] void failedWrite(const QString& path)
+{
+    throw TextFileError(QStringLiteral("文件写入失败：") + shownPath(path));
+}
+
+// What a new file gets from the process's umask, as QSaveFile would give it.
+QFileDevice::Permissions newFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions permissions;
+    if (mode & S_IRUSR) permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR) permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP) permissions |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP) permissions |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH) permissions |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH) permissions |= QFileDevice::WriteOther;
+    return permissions;
+}
+
+} // namespace
+
+void writeTextLines(const QString& path, const QStringList& lines)
+{
+    if (!writeFileAtomically(path, linesText(lines)))
+        failedWrite(path);
+}
+
+void writeTextFilesTogether(const QList<TextFileLines>& files)
+{
+    // Until they are renamed, the new files remove themselves on every way out.
+    std::vector<std::unique_ptr<QTemporaryFile>> written;
+    for (const TextFileLines& file : files) {
+        auto next = std::make_unique<QTemporaryFile>(file.path + QStringLiteral(".XXXXXX"));
+        const QByteArray bytes = linesText(file.lines);
+        if (!next->open() || next->write(bytes) != bytes.size() || !next->flush()
+            || ::fsync(next->handle()) != 0)
+            failedWrite(file.path);
+        next->setPermissions(QFileInfo::exists(file.path) ? QFile::permissions(file.path)
+                                                          : newFilePermissions());
+        written.push_back(std::move(next));
+    }
+    for (size_t i = 0; i < written.size(); ++i) {
+        const QString& path = files.at(qsizetype(i)).path;
+        if (::rename(QFile::encodeName(written[i]->fileName()).constData(),
+                     QFile::encodeName(path).constData())
+            != 0)
+            failedWrite(path);
+        written[i]->setAutoRemove(false);
+    }
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes)

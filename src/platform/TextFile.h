@@ -35,4 +35,14 @@ void writeTextLines(const QString& path, const QStringList& lines);
 // Writes the bytes as the whole file, atomically, replacing an older one; false when it cannot.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Files that belong together (a result and its copy for the spreadsheet), written as
+// writeTextLines does: each is written in full beside its place first, and only when every one
+// is complete do they replace the older ones. A failure (a full disk) leaves the older files as
+// they were. Throws TextFileError.
+struct TextFileLines {
+    QString path;
+    QStringList lines;
+};
+void writeTextFilesTogether(const QList<TextFileLines>& files);
+
 } // namespace orb

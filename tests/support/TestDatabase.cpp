@@ -248,9 +248,22 @@ bool TestDatabase::serverSeesOpenTransaction(Database& db)
 
 std::unique_ptr<Database> TestDatabase::openAnother() const
 {
+    return openWith(settings_);
+}
+
+std::unique_ptr<Database> TestDatabase::openWith(const ConnectionSettings& settings) const
+{
     if (content_ == Content::Program)
-        return openAppDatabase(settings_);
-    return Database::open(settings_);
+        return openAppDatabase(settings);
+    return Database::open(settings);
+}
+
+std::unique_ptr<Database> TestDatabase::openThrough(int port) const
+{
+    ConnectionSettings settings = settings_;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = port;
+    return openWith(settings);
 }
 
 void TestDatabase::writeSettings(QSettings& settings) const

@@ -35,6 +35,8 @@ public:
     // A second, independent connection to the same database (with the program's column
     // spelling when Content::Program).
     std::unique_ptr<Database> openAnother() const;
+    // The same through another port of this machine (a LoopbackProxy's).
+    std::unique_ptr<Database> openThrough(int port) const;
     // Hands the connection over (to a data module); db() is invalid afterwards.
     std::unique_ptr<Database> take() { return std::move(db_); }
     // Writes the "database" group that makes the program open this database (on SQLite that is
@@ -50,6 +52,8 @@ public:
     static ConnectionSettings serverSettings();
 
 private:
+    std::unique_ptr<Database> openWith(const ConnectionSettings& settings) const;
+
     QTemporaryDir dir_;
     ConnectionSettings settings_;
     Content content_;

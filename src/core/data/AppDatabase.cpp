@@ -50,7 +50,12 @@ std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings)
     try {
         QSqlDatabase connection = db->connection();
         installSchema(connection, db->engine());
-        createTemporaryTables(connection, db->engine());
+        // The scratch tables live as long as a connection: a connection that replaces a lost
+        // one makes them again.
+        db->setConnectionSetup([](Database& current) {
+            for (const QString& statement : temporaryTableDdl(current.engine()))
+                current.exec(statement);
+        });
     } catch (const DbError&) {
         throw;
     } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
@@ -486,28 +487,26 @@ QString Tmain::motivationLine(const QString& column)
 
 bool Tmain::probeConnection()
 {
-    bool alive = false;
-    if (Database* db = database()) {
+    Database* db = database();
+    if (db) {
         try {
+            // A lost connection is replaced here when the server is back.
             probeDatabase(*db);
-            alive = true;
+            return true;
+        } catch (const DbError& e) {
+            // The program goes on: the next action tries the server again.
+            if (e.cause() == DbError::Cause::ConnectionLost) {
+                reportError(this, e);
+                return false;
+            }
         } catch (const std::exception&) {
-            // any failure of the probe counts as a lost connection
+            // any other failure of the probe gets the probe's own message
         }
     }
-    if (alive)
-        return true;
     MessageBox::warning(this, QStringLiteral(
         "连接服务器已中断,原因可能如下:(1)网络连接太忙;(2)你现在同时运行的程序太多,内存运转困难;"
-        "(3)其它系统意外故障. 请先点击<OK>键关闭本系统再重新进入."));
-    if (ender_)
-        ender_();
+        "(3)其它系统意外故障. 请关闭本系统再重新进入."));
     return false;
-}
-
-void Tmain::setProgramEnder(std::function<void()> ender)
-{
-    ender_ = std::move(ender);
 }
 
 // --- Menu band collapse, links, about ---------------------------------------------------------

@@ -102,10 +102,9 @@ public:
 
     // --- Frame operations used by the openers -------------------------------------------------
     // The connection probe shared by the group buttons, the marked openers and the close
-    // handler. On failure it shows the probe message, ends the program and returns false.
+    // handler. On failure it tells the user (a lost connection as every database action does,
+    // anything else with the probe message) and returns false; the program goes on.
     bool probeConnection();
-    // How the program ends after a failed probe (tests put a recorder here).
-    void setProgramEnder(std::function<void()> ender);
 
     void showPanel(QWidget* panel);
     QWidget* panelInFront() const;
@@ -365,7 +364,6 @@ private:
     QWidget* startBody_ = nullptr;
     QWidget* loginBox_ = nullptr;
     FirstAdminPanel* firstAdmin_ = nullptr;
-    std::function<void()> ender_;
     std::function<ContactPlatformContext()> platformSource_;
     std::function<OpportunityPlatformContext()> opportunitySource_;
     std::function<OrderDialogContext()> orderDialogSource_;

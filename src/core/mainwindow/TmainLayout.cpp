@@ -104,7 +104,6 @@ Tmain::Tmain(AppContext& context, QWidget* parent)
     : QMainWindow(parent)
     , context_(context)
     , navigator_(std::make_unique<Navigator>(*this))
-    , ender_([] { QCoreApplication::exit(1); })
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(title());

@@ -153,16 +153,27 @@ QString infosXlsFile(const QString& taskFolder)
     return taskFolder + QStringLiteral("Infos.xls");
 }
 
+QString spreadsheetCell(const QString& cell)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\r");
+    if (!cell.isEmpty() && formulaStarts.contains(cell.front()))
+        return QLatin1Char('\'') + cell;
+    return cell;
+}
+
 void writeResultFiles(const QString& taskFolder, const QStringList& rows,
                       const QString& separator)
 {
-    writeTextLines(infosTxtFile(taskFolder), rows);
-    QStringList tabbed = rows;
-    if (!separator.isEmpty()) {
-        for (QString& row : tabbed)
-            row.replace(separator, QStringLiteral("\t"));
+    QStringList tabbed;
+    tabbed.reserve(rows.size());
+    for (const QString& row : rows) {
+        QStringList cells = splitBySeparator(row, separator);
+        for (QString& cell : cells)
+            cell = spreadsheetCell(cell);
+        tabbed.append(cells.join(QLatin1Char('\t')));
     }
-    writeTextLines(infosXlsFile(taskFolder), tabbed);
+    // One pair: the import reads them together, so neither is replaced without the other.
+    writeTextFilesTogether({{infosTxtFile(taskFolder), rows}, {infosXlsFile(taskFolder), tabbed}});
 }
 
 } // namespace orb

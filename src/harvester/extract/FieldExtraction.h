@@ -54,8 +54,13 @@ QStringList splitBySeparator(const QString& line, const QString& separator);
 // The result files of a task folder.
 QString infosTxtFile(const QString& taskFolder);
 QString infosXlsFile(const QString& taskFolder);
-// Writes "Infos.txt" (the rows) and "Infos.xls" (the same with TABs for the separator), each
-// atomically; throws TextFileError.
+// A cell of "Infos.xls" as the spreadsheet program must read it: one that starts like a
+// formula ("=", "+", "-", "@" or CR) gets the program's text mark "'" before it, so that a
+// site's text never runs as a formula.
+QString spreadsheetCell(const QString& cell);
+// Writes "Infos.txt" (the rows, the pages' text exactly) and "Infos.xls" (the same with TABs for
+// the separator, its cells as spreadsheetCell makes them) as one pair: neither replaces its
+// older file unless both are complete. Throws TextFileError.
 void writeResultFiles(const QString& taskFolder, const QStringList& rows,
                       const QString& separator);
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ QString postErrorMessage(const QString& driverText)
 void installHarvesterErrorSink()
 {
     Dataset::setErrorSink([](const DbError& error) {
-        MessageBox::error(QApplication::activeWindow(), postErrorMessage(error.message()),
+        MessageBox::error(QApplication::activeWindow(), postErrorMessage(databaseDetail(error)),
                           errorCaption());
     });
 }

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -8,6 +9,11 @@
 #include <QSqlError>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orb {
 
@@ -31,6 +37,36 @@ void createOwnerOnlyFile(const QString& path)
         throw DbError(file.errorString(), DbError::Kind::Connection, {},
                       DbError::Cause::CannotOpen);
     }
+}
+
+// Whether this process (its effective user) may write the file.
+bool writable(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// A -wal or -shm file left read-only by an earlier run (another user, a copy) beside a database
+// file that may be written keeps SQLite from writing, with a message that names neither: name
+// the file to fix. (A database that is read-only as a whole is still read.)
+void refuseReadOnlyCompanions(const QString& path)
+{
+    if (!writable(path))
+        return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString companion = path + QLatin1String(suffix);
+        if (QFileInfo::exists(companion) && !writable(companion))
+            throw DbError(QStringLiteral("文件 %1 是只读的，请把它改为可写。")
+                              .arg(QDir::toNativeSeparators(companion)),
+                          DbError::Kind::Connection, {}, DbError::Cause::ReadOnly);
+    }
+}
+
+// The file opened read-write without ever being created: a reconnect to a file that has gone
+// must fail, not start an empty database in its place.
+QString existingFileUri(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+        + QStringLiteral("?mode=rw");
 }
 
 void bindAll(QSqlQuery& query, const QVariantList& params)
@@ -73,9 +109,10 @@ QString savepointName(int depth)
 
 } // namespace
 
-Database::Database(SqlEngine engine)
-    : engine_(engine)
-    , dialect_(engine)
+Database::Database(const ConnectionSettings& settings)
+    : settings_(settings)
+    , engine_(settings.engine)
+    , dialect_(settings.engine)
     , connectionName_(nextConnectionName())
 {
 }
@@ -96,7 +133,7 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
 {
-    std::unique_ptr<Database> database(new Database(settings.engine));
+    std::unique_ptr<Database> database(new Database(settings));
     const QString driver = settings.engine == SqlEngine::PostgreSQL ? QStringLiteral("QPSQL")
                                                                     : QStringLiteral("QSQLITE");
     if (!QSqlDatabase::isDriverAvailable(driver))
@@ -108,9 +145,11 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
         if (settings.file.isEmpty())
             throw DbError(QStringLiteral("no database file given"), DbError::Kind::Connection);
         createOwnerOnlyFile(settings.file);
-        db.setDatabaseName(settings.file);
+        refuseReadOnlyCompanions(settings.file);
+        db.setDatabaseName(existingFileUri(settings.file));
         // A second program on the same file waits for a writer instead of failing at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWaitMs));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(lockWaitMs));
     } else {
         db.setHostName(settings.host);
         db.setPort(settings.port);
@@ -119,19 +158,7 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
         db.setPassword(settings.password);
     }
 
-    if (!db.open())
-        throw DbError::connectionFailure(db.lastError(), settings.engine);
-    // SQLite opens lazily: a file that is no database (or is locked) shows up on first read.
-    try {
-        database->scalar(settings.engine == SqlEngine::SQLite
-                             ? QStringLiteral("SELECT count(*) FROM sqlite_master")
-                             : QStringLiteral("SELECT 1"));
-        // A save waiting for another user's lock gives up after the same time as on SQLite.
-        if (settings.engine == SqlEngine::PostgreSQL)
-            database->exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs));
-    } catch (const DbError& e) {
-        throw e.asConnectionFailure();
-    }
+    database->connect();
     if (settings.engine == SqlEngine::SQLite) {
         // Write-ahead logging: readers go on reading while one program writes, and a writer does
         // not wait for them. The file keeps the mode; a file that cannot take it (another
@@ -146,6 +173,100 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
         }
     }
     return database;
+}
+
+void Database::connect()
+{
+    QSqlDatabase db = connection();
+    if (!db.open())
+        throw DbError::connectionFailure(db.lastError(), engine_);
+    connecting_ = true;
+    try {
+        // SQLite opens lazily: a file that is no database (or is locked) shows up on first read.
+        scalar(engine_ == SqlEngine::SQLite ? QStringLiteral("SELECT count(*) FROM sqlite_master")
+                                            : QStringLiteral("SELECT 1"));
+        // A save waiting for another user's lock gives up after the same time as on SQLite.
+        if (engine_ == SqlEngine::PostgreSQL)
+            exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs));
+        else
+            rememberFileIdentity();
+        if (setup_)
+            setup_(*this);
+    } catch (const DbError& e) {
+        connecting_ = false;
+        db.close();
+        throw e.asConnectionFailure();
+    } catch (...) {
+        connecting_ = false;
+        db.close();
+        throw;
+    }
+    connecting_ = false;
+    lost_ = false;
+}
+
+void Database::setConnectionSetup(ConnectionSetup setup)
+{
+    setup_ = std::move(setup);
+    if (setup_)
+        setup_(*this);
+}
+
+void Database::reconnect(bool write)
+{
+    // Whatever the old connection held went with it.
+    failedInTransaction_.clear();
+    lockedTables_.clear();
+    lost_ = true;
+    connection().close();
+    try {
+        connect();
+    } catch (const DbError& e) {
+        failLost(e.message(), write);
+    }
+}
+
+void Database::failLost(const QString& text, bool write)
+{
+    lost_ = true;
+    DbError error(text, DbError::Kind::Other, {}, DbError::Cause::ConnectionLost);
+    error.setDuringWrite(write);
+    error.setEngine(engine_);
+    throw error;
+}
+
+void Database::beforeStatement(bool write)
+{
+    if (connecting_)
+        return;
+    if (lost_) {
+        // The transaction went with the connection: nothing more of it may run, on no
+        // connection, until it has been rolled back.
+        if (transactionDepth_ > 0)
+            failLost(QStringLiteral("the connection of this transaction was lost"), true);
+        reconnect(write);
+    }
+    if (write && transactionDepth_ == 0 && engine_ == SqlEngine::SQLite)
+        checkFileIdentity();
+}
+
+void Database::rememberFileIdentity()
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(settings_.file).constData(), &info) != 0)
+        failLost(QStringLiteral("%1: the database file is gone").arg(settings_.file), false);
+    fileDevice_ = quint64(info.st_dev);
+    fileInode_ = quint64(info.st_ino);
+}
+
+void Database::checkFileIdentity()
+{
+    struct stat info {};
+    const bool there = ::stat(QFile::encodeName(settings_.file).constData(), &info) == 0;
+    if (there && quint64(info.st_dev) == fileDevice_ && quint64(info.st_ino) == fileInode_)
+        return;
+    failLost(QStringLiteral("%1: the database file was moved or deleted").arg(settings_.file),
+             true);
 }
 
 QSqlDatabase Database::connection() const
@@ -169,38 +290,64 @@ QSqlQuery Database::run(QSqlQuery query, const QString& sql)
     return query;
 }
 
+DbError Database::failure(const QSqlError& sqlError, const QString& sql, bool write)
+{
+    DbError error = DbError::fromSqlError(sqlError, engine_, sql);
+    error.setDuringWrite(write);
+    if (error.cause() == DbError::Cause::ConnectionLost)
+        lost_ = true;
+    return error;
+}
+
 void Database::fail(QSqlQuery query, const QString& sql)
 {
-    DbError error = DbError::fromSqlError(query.lastError(), engine_, sql);
-    error.setDuringWrite(transactionDepth_ > 0 || !isReadStatement(sql));
+    DbError error = failure(query.lastError(), sql, transactionDepth_ > 0 || !isReadStatement(sql));
     // PostgreSQL refuses to free the failed statement while the transaction is aborted; it is
     // kept until the rollback has made the connection usable again.
-    if (engine_ == SqlEngine::PostgreSQL && transactionDepth_ > 0)
+    if (engine_ == SqlEngine::PostgreSQL && transactionDepth_ > 0 && !lost_)
         failedInTransaction_.push_back(std::move(query));
     throw error;
+}
+
+QSqlQuery Database::runStatement(const QString& sql, const std::function<QSqlQuery()>& run)
+{
+    const bool write = transactionDepth_ > 0 || !isReadStatement(sql);
+    beforeStatement(!isReadStatement(sql));
+    try {
+        return run();
+    } catch (const DbError& e) {
+        if (write || connecting_ || e.cause() != DbError::Cause::ConnectionLost)
+            throw;
+    }
+    reconnect(false);
+    return run();
 }
 
 QSqlQuery Database::query(const QString& sql, const QVariantList& params)
 {
     if (observer_)
         observer_(sql, params);
-    if (params.isEmpty()) {
-        QSqlQuery query(connection());
-        query.setForwardOnly(true);
-        if (!query.exec(sql))
-            fail(std::move(query), sql);
-        return query;
-    }
-    QSqlQuery query = prepared(sql);
-    bindAll(query, params);
-    return run(std::move(query), sql);
+    return runStatement(sql, [&] {
+        if (params.isEmpty()) {
+            QSqlQuery query(connection());
+            query.setForwardOnly(true);
+            if (!query.exec(sql))
+                fail(std::move(query), sql);
+            return query;
+        }
+        QSqlQuery query = prepared(sql);
+        bindAll(query, params);
+        return run(std::move(query), sql);
+    });
 }
 
 QSqlQuery Database::query(const QString& sql, const QVariantMap& params)
 {
-    QSqlQuery query = prepared(sql);
-    bindAll(query, params);
-    return run(std::move(query), sql);
+    return runStatement(sql, [&] {
+        QSqlQuery query = prepared(sql);
+        bindAll(query, params);
+        return run(std::move(query), sql);
+    });
 }
 
 int Database::exec(const QString& sql, const QVariantList& params)
@@ -308,9 +455,10 @@ void Database::beginTransaction()
             // it at the start and waits up to the busy time-out for it.
             exec(QStringLiteral("BEGIN IMMEDIATE"));
         } else {
+            beforeStatement(true);
             QSqlDatabase db = connection();
             if (!db.transaction())
-                throw DbError::fromSqlError(db.lastError(), engine_, QStringLiteral("BEGIN"));
+                throw failure(db.lastError(), QStringLiteral("BEGIN"), true);
         }
     } else {
         exec(QStringLiteral("SAVEPOINT ") + savepointName(transactionDepth_));
@@ -321,10 +469,14 @@ void Database::beginTransaction()
 void Database::commitTransaction()
 {
     if (transactionDepth_ == 1) {
+        if (lost_)
+            failLost(QStringLiteral("the connection of this transaction was lost"), true);
         QSqlDatabase db = connection();
         if (!db.commit()) {
-            DbError error = DbError::fromSqlError(db.lastError(), engine_, QStringLiteral("COMMIT"));
-            error.setDuringWrite(true);
+            DbError error = failure(db.lastError(), QStringLiteral("COMMIT"), true);
+            // The server may have stored it before the answer was lost.
+            error.setOutcomeUnknown(engine_ == SqlEngine::PostgreSQL
+                                    && error.cause() == DbError::Cause::ConnectionLost);
             throw error;
         }
         failedInTransaction_.clear();
@@ -338,13 +490,19 @@ void Database::rollbackTransaction()
 {
     // The depth goes down whatever happens: a rollback that fails leaves nothing to retry.
     const int depth = transactionDepth_;
+    if (lost_) {
+        // The server undid the transaction when its connection went.
+        --transactionDepth_;
+        failedInTransaction_.clear();
+        return;
+    }
     if (depth == 1) {
         --transactionDepth_;
         QSqlDatabase db = connection();
         const bool done = db.rollback();
         failedInTransaction_.clear();
         if (!done)
-            throw DbError::fromSqlError(db.lastError(), engine_, QStringLiteral("ROLLBACK"));
+            throw failure(db.lastError(), QStringLiteral("ROLLBACK"), true);
     } else {
         const QString name = savepointName(depth - 1);
         --transactionDepth_;

@@ -31,21 +31,39 @@ struct ConnectionSettings {
 // The program's one connection. Every statement goes through here with bound parameters only;
 // every failure becomes a DbError with the driver's text.
 //
+// A lost connection (DbError::Cause::ConnectionLost) is found here: the next statement opens a
+// new connection with the same settings and runs the per-connection set-up again. Only a read
+// outside any transaction is repeated, once, on the new connection; a write, or anything inside
+// a transaction, fails and is made again by the user. The statements of a transaction whose
+// connection was lost fail at once until the transaction has been rolled back.
+//
+// The embedded database checks before each write that its file is still the one at its path:
+// one moved or deleted while the program runs would take the writes with it.
+//
 // Parameters: a QVariantList binds `?` placeholders in order, a QVariantMap binds `:name`
 // placeholders. Dates are bound as QDate.
 class Database {
 public:
     // Opens a connection; throws DbError (kind Connection) when it cannot be opened. A missing
-    // SQLite file is created, readable and writable by its owner only.
+    // SQLite file is created, readable and writable by its owner only; a reconnect never
+    // creates one.
     static std::unique_ptr<Database> open(const ConnectionSettings& settings);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     SqlEngine engine() const { return engine_; }
+    const ConnectionSettings& settings() const { return settings_; }
     const Dialect& dialect() const { return dialect_; }
     // The Qt handle, for code that speaks QSqlDatabase (schema installation).
     QSqlDatabase connection() const;
+
+    // What every new connection needs before the program uses it (session settings, TEMP
+    // tables): run now, and again on each connection that replaces a lost one. Throws DbError.
+    using ConnectionSetup = std::function<void(Database& db)>;
+    void setConnectionSetup(ConnectionSetup setup);
+    // The connection was found lost and not yet replaced.
+    bool connectionLost() const { return lost_; }
 
     // Runs a statement and returns the executed query, positioned before its first row.
     QSqlQuery query(const QString& sql, const QVariantList& params = {});
@@ -97,18 +115,40 @@ public:
 private:
     friend class Transaction;
 
-    explicit Database(SqlEngine engine);
+    explicit Database(const ConnectionSettings& settings);
     QSqlQuery prepared(const QString& sql);
     QSqlQuery run(QSqlQuery query, const QString& sql);
     [[noreturn]] void fail(QSqlQuery query, const QString& sql);
+    // The driver's error as a DbError; a lost connection is noted for the next statement.
+    DbError failure(const QSqlError& error, const QString& sql, bool write);
+    // Runs a statement; a read outside a transaction that lost its connection runs once more
+    // on a new one.
+    QSqlQuery runStatement(const QString& sql, const std::function<QSqlQuery()>& run);
+
+    // Opens the Qt connection and prepares it for the program.
+    void connect();
+    // Replaces a lost connection; throws DbError (ConnectionLost) while it cannot.
+    void reconnect(bool write);
+    // Before a statement: a new connection for a lost one, the file check before a write.
+    void beforeStatement(bool write);
+    [[noreturn]] void failLost(const QString& text, bool write);
+    void rememberFileIdentity();
+    void checkFileIdentity();
 
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
 
+    ConnectionSettings settings_;
     SqlEngine engine_;
     Dialect dialect_;
     QString connectionName_;
+    ConnectionSetup setup_;
+    bool lost_ = false;
+    bool connecting_ = false;
+    // SQLite: the device and inode of the file when it was opened.
+    quint64 fileDevice_ = 0;
+    quint64 fileInode_ = 0;
     QHash<QString, QStringList> columnsCache_;
     QHash<QString, QString> keyCache_;
     QHash<QString, QString> canonical_;

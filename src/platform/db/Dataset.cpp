@@ -178,8 +178,15 @@ void Dataset::open()
         close();
         dataLayerError(QStringLiteral("the database is not connected"));
     }
-    if (fetchInPages_ && !keepEditsLocal_ && openPaged())
-        return;
+    if (fetchInPages_ && !keepEditsLocal_) {
+        try {
+            if (openPaged())
+                return;
+        } catch (const DbError&) {
+            close();
+            throw;
+        }
+    }
 
     QStringList fields;
     QVector<Row> rows;
@@ -219,6 +226,7 @@ void Dataset::showRows(QStringList fields, QVector<Row> rows, QVector<QVariant> 
     pageKey_ = pageKey;
     keys_ = std::move(keys);
     pagesSinceRelease_ = 0;
+    pagesUnreadable_ = false;
     original_.clear();
     dirty_.clear();
     rowBeforeInsert_ = -1;
@@ -334,7 +342,10 @@ bool Dataset::openPaged()
             if (keys.isEmpty())
                 return false; // the full load is as cheap and names the fields
             firstPage = fetchByKey(key, keys.mid(0, pageSize), &fields);
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // Without its server the full load would fail the same way, after another wait.
+            if (e.cause() == DbError::Cause::ConnectionLost)
+                throw;
             return false;
         }
         if (attempt)
@@ -888,11 +899,21 @@ QVariant Dataset::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (rows_.at(index.row()).isEmpty()) {
+        // Without its server the rest of the list stays empty until it is opened again; the
+        // rows already read stay on show.
+        if (pagesUnreadable_)
+            return {};
         // A view is painting: a page the database refuses shows empty, it cannot throw here.
         try {
             ensureLoaded(index.row());
         } catch (const DbError& e) {
             qWarning("%s: %s", qUtf8Printable(objectName()), qUtf8Printable(e.message()));
+            if (e.cause() == DbError::Cause::ConnectionLost) {
+                pagesUnreadable_ = true;
+                // Said once, after the painting.
+                QMetaObject::invokeMethod(
+                    const_cast<Dataset*>(this), [e] { reportRefusal(e); }, Qt::QueuedConnection);
+            }
             return {};
         }
     }

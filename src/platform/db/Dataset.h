@@ -201,6 +201,8 @@ private:
     QString pageKey_;        // the key column of a paged list
     QVector<QVariant> keys_; // paged: each row's key (null for an insert not yet posted)
     mutable int pagesSinceRelease_ = 0;
+    // A page could not be read for a lost connection: the views show the rest empty.
+    mutable bool pagesUnreadable_ = false;
 
     // The pending edit: the row's values before it, the fields that were set, and for an
     // insert the row that was current before.

@@ -28,12 +28,16 @@ using Cause = DbError::Cause;
 
 // SQLite result codes; the driver reports the primary code, an extended one keeps it in its low
 // byte.
-Cause sqliteCause(const QString& code)
+Cause sqliteCause(const QString& code, const QString& text)
 {
     bool ok = false;
     const int value = code.toInt(&ok);
-    if (!ok)
-        return Cause::Unknown;
+    if (!ok) {
+        // The driver's COMMIT passes on the engine's text without its code.
+        return text.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive)
+            ? Cause::DiskFull
+            : Cause::Unknown;
+    }
     switch (value & 0xff) {
     case 3:  // SQLITE_PERM
     case 14: // SQLITE_CANTOPEN
@@ -43,6 +47,8 @@ Cause sqliteCause(const QString& code)
         return Cause::Busy;
     case 8:  // SQLITE_READONLY
         return Cause::ReadOnly;
+    case 10: // SQLITE_IOERR: the file can no longer be read or written (its disk went away)
+        return Cause::ConnectionLost;
     case 11: // SQLITE_CORRUPT
         return Cause::Damaged;
     case 13: // SQLITE_FULL
@@ -131,13 +137,14 @@ DbError::Cause DbError::causeOf(SqlEngine engine, const QString& nativeCode, con
 {
     const QString code = nativeCode.trimmed();
     if (engine == SqlEngine::SQLite)
-        return sqliteCause(code);
+        return sqliteCause(code, text);
     if (!code.isEmpty())
         return postgresCause(code);
     if (connecting)
         return postgresConnectCause(text);
-    // Every error the server sends carries a SQLSTATE: a client-library text without one means
-    // the server did not answer. (Errors of Qt's own, such as a parameter count, have no text.)
+    // Every error the server sends carries a SQLSTATE: a client-library text without one ("server
+    // closed the connection unexpectedly", "no connection to the server") means the server did
+    // not answer. (Errors of Qt's own, such as a parameter count, have no text.)
     return text.trimmed().isEmpty() ? Cause::Unknown : Cause::ConnectionLost;
 }
 
@@ -150,20 +157,24 @@ DbError DbError::fromSqlError(const QSqlError& error, SqlEngine engine, const QS
     DbError result(text, kind, error.nativeErrorCode(),
                    causeOf(engine, error.nativeErrorCode(), error.databaseText(), false));
     result.statement_ = statement;
+    result.engine_ = engine;
     return result;
 }
 
 DbError DbError::connectionFailure(const QSqlError& error, SqlEngine engine)
 {
     const QString text = userText(error);
-    return DbError(text, Kind::Connection, error.nativeErrorCode(),
+    DbError result(text, Kind::Connection, error.nativeErrorCode(),
                    causeOf(engine, error.nativeErrorCode(), error.databaseText(), true));
+    result.engine_ = engine;
+    return result;
 }
 
 DbError DbError::asConnectionFailure() const
 {
     DbError result(message_, Kind::Connection, nativeCode_, cause_);
     result.statement_ = statement_;
+    result.engine_ = engine_;
     return result;
 }
 

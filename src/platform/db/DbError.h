@@ -27,7 +27,8 @@ public:
         Unknown,
         ReadOnly,        // the database accepts no writes (a read-only file or server)
         Busy,            // locked or busy: another user or program holds it
-        ConnectionLost,  // the server went away during the session
+        ConnectionLost,  // the server went away during the session, or the SQLite file was
+                         // moved, deleted or became unreadable
         TooLong,         // a value too long or too big for the engine
         NotADatabase,    // the file is no database
         Damaged,         // the database file is damaged
@@ -67,6 +68,14 @@ public:
     // nothing of it was saved.
     bool duringWrite() const { return duringWrite_; }
     void setDuringWrite(bool write) { duringWrite_ = write; }
+    // The connection was lost while COMMIT waited for its answer: the write may or may not be
+    // stored.
+    bool outcomeUnknown() const { return outcomeUnknown_; }
+    void setOutcomeUnknown(bool unknown) { outcomeUnknown_ = unknown; }
+    // The engine that failed: a lost connection is a server gone on PostgreSQL, a file gone on
+    // SQLite.
+    SqlEngine engine() const { return engine_; }
+    void setEngine(SqlEngine engine) { engine_ = engine; }
 
 private:
     QString message_;
@@ -75,6 +84,8 @@ private:
     Cause cause_;
     QString statement_;
     bool duringWrite_ = false;
+    bool outcomeUnknown_ = false;
+    SqlEngine engine_ = SqlEngine::SQLite;
 };
 
 } // namespace orb

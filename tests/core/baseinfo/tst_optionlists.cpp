@@ -370,12 +370,9 @@ private Q_SLOTS:
     void failedProbeEndsTheClick()
     {
         BaseInfoFixture f;
-        int ended = 0;
-        f.main().setProgramEnder([&ended] { ++ended; });
         f.db().exec(QStringLiteral("DROP TABLE flow"));
         f.db().exec(QStringLiteral("DROP TABLE items"));
         f.main().SpeedButton_4->click();
-        QCOMPARE(ended, 1);
         QCOMPARE(MessageBox::shown().size(), 1);
         QVERIFY(MessageBox::shown().first().text.startsWith(QStringLiteral("连接服务器已中断")));
         QCOMPARE(f.main().panelInFront()->objectName(), QStringLiteral("ScrollBox27"));

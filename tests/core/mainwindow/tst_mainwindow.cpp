@@ -220,7 +220,6 @@ private Q_SLOTS:
         for (QWidget* bar : {m.Panel1, m.Panel2, m.Panel12, m.Panel13})
             QVERIFY(!bar->isVisible());
         QCOMPARE(caption(m.SpeedButton_4), QColor(Qt::yellow));
-        QCOMPARE(f.ended, 0);
     }
 
     void teamPopupsOpenOnHoverAndCloseOverTheirHideAreas()
@@ -495,7 +494,6 @@ private Q_SLOTS:
         QVERIFY(m.close());
         QCOMPARE(f.pictureSetting(QStringLiteral("pictag")), pictag);
         QCOMPARE(f.pictureSetting(QStringLiteral("picpath")), picpath);
-        QCOMPARE(f.ended, 0);
     }
 
     void closingBeforeTheLoginTouchesNoDatabase()
@@ -504,7 +502,6 @@ private Q_SLOTS:
         MessageBox::queueAnswer(MessageBox::Answer::Ok);
         QVERIFY(f.main().close());
         QCOMPARE(MessageBox::shown().size(), 1); // the question, no probe message
-        QCOMPARE(f.ended, 0);
     }
 };
 

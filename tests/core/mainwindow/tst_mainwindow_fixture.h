@@ -17,8 +17,7 @@
 namespace orb::test {
 
 // The main window as the login leaves it for one rep: a test database handed to the data
-// module, the rep in Edit25, pages and the desktop in test mode, and the program's end recorded
-// instead of carried out.
+// module, the rep in Edit25, pages and the desktop in test mode.
 class MainFixture {
 public:
     enum class Connection { None, Working, Broken };
@@ -28,7 +27,6 @@ public:
         BrowserPane::setTestMode(true);
         Shell::setTestMode(true);
         gui_ = std::make_unique<GuiTestBase>();
-        main().setProgramEnder([this] { ++ended; });
         if (connection == Connection::None)
             return;
         database_ = std::make_unique<TestDatabase>();
@@ -67,8 +65,6 @@ public:
             .toString();
     }
 
-    int ended = 0;
-
 private:
     std::unique_ptr<GuiTestBase> gui_;
     std::unique_ptr<TestDatabase> database_;
@@ -79,7 +75,7 @@ inline QString probeMessage()
 {
     return QStringLiteral(
         "连接服务器已中断,原因可能如下:(1)网络连接太忙;(2)你现在同时运行的程序太多,内存运转困难;"
-        "(3)其它系统意外故障. 请先点击<OK>键关闭本系统再重新进入.");
+        "(3)其它系统意外故障. 请关闭本系统再重新进入.");
 }
 
 } // namespace orb::test

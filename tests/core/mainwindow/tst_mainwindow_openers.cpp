@@ -138,7 +138,6 @@ private Q_SLOTS:
         const int stillSet = (m.resourceAddMode ? 1 : 0) | (m.salesInfoAddMode ? 2 : 0)
                              | (m.productAddMode ? 4 : 0);
         QCOMPARE(stillSet, addFlags);
-        QCOMPARE(f.ended, 0);
         QVERIFY(MessageBox::shown().isEmpty());
     }
 
@@ -333,14 +332,14 @@ private Q_SLOTS:
 
     // --- The connection probe -----------------------------------------------------------------
 
-    void aFailedProbeShowsItsMessageAndEndsTheProgram_data()
+    void aFailedProbeShowsItsMessageAndStopsTheOpener_data()
     {
         QTest::addColumn<QString>("button");
         QTest::newRow("group button") << QStringLiteral("SpeedButton_2");
         QTest::newRow("marked opener") << QStringLiteral("SpeedButton1");
         QTest::newRow("team entry") << QStringLiteral("SpeedButton206");
     }
-    void aFailedProbeShowsItsMessageAndEndsTheProgram()
+    void aFailedProbeShowsItsMessageAndStopsTheOpener()
     {
         QFETCH(QString, button);
         MainFixture f(MainFixture::Connection::Broken);
@@ -352,7 +351,6 @@ private Q_SLOTS:
 
         m.findChild<QToolButton*>(button)->click();
 
-        QCOMPARE(f.ended, 1);
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text, orb::test::probeMessage());
         // Nothing after the probe happened.
@@ -363,6 +361,32 @@ private Q_SLOTS:
         QVERIFY(!m.Panel2->isVisible());
     }
 
+    // A probe that finds the connection lost says so as any database action does, once per
+    // click, and the program goes on.
+    void aProbeThatLostItsConnectionReportsAndGoesOn()
+    {
+        if (orb::test::TestDatabase::usesPostgres())
+            QSKIP("the embedded database's file is what goes away here");
+        MainFixture f;
+        orb::Tmain& m = f.main();
+        Recorder r;
+        installRecorders(m, r);
+        m.enterWorkingState();
+        QVERIFY(QFile::remove(f.db().settings().file));
+        QVERIFY_THROWS_EXCEPTION(orb::DbError,
+                                 f.db().exec(QStringLiteral("UPDATE users SET pictag = '1'")));
+
+        m.findChild<QToolButton*>(QStringLiteral("SpeedButton_2"))->click();
+        m.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+
+        QCOMPARE(MessageBox::shown().size(), 2);
+        for (const auto& shown : MessageBox::shown())
+            QCOMPARE(shown.text, QStringLiteral("数据库文件已被移走或删除，没有读到资料。"));
+        QVERIFY(r.steps.isEmpty());
+        QCOMPARE(m.panelInFront(), m.ScrollBox24);
+        QVERIFY(!QFileInfo::exists(f.db().settings().file));
+    }
+
     void openersWithoutTheProbeGoStraightToTheirQuery()
     {
         MainFixture f(MainFixture::Connection::Broken);
@@ -370,7 +394,6 @@ private Q_SLOTS:
         Recorder r;
         installRecorders(m, r);
         m.navigator().open(QStringLiteral("SpeedButton21"));
-        QCOMPARE(f.ended, 0);
         QCOMPARE(r.queries, QStringList{QStringLiteral("ScrollBox20:1")});
     }
 
@@ -382,7 +405,6 @@ private Q_SLOTS:
         m.Edit11->setText(QStringLiteral("/home/zs/new.png"));
         MessageBox::queueAnswer(MessageBox::Answer::Ok);
         QVERIFY(m.close());
-        QCOMPARE(f.ended, 1);
         QCOMPARE(MessageBox::shown().size(), 2);
         QCOMPARE(MessageBox::shown().at(1).text, orb::test::probeMessage());
         QCOMPARE(f.pictureSetting(QStringLiteral("pictag")), QStringLiteral("0"));

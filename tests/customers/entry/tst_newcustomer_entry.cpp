@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TruthValue.h"
+#include "support/LoopbackProxy.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void reviewReminders_data();
     void reviewReminders();
     void failingSaveLeavesNothing();
+    void aSaveThatLostItsServerIsStoredOnceByTheNextSave_data();
+    void aSaveThatLostItsServerIsStoredOnceByTheNextSave();
     void callBackCurves();
     void rawDataCopy();
     void listsAndRights();
@@ -379,6 +382,54 @@ void TestNewCustomerEntry::failingSaveLeavesNothing()
                                    std::nullopt, at(10, 5));
     QCOMPARE(result.custID, 1);
     QCOMPARE(count(db, "mywarn"), 2);
+}
+
+// The server goes away before the save, or after its first statement: nothing is stored; once
+// it is back, the same form saved once more is stored exactly once, on a new connection.
+void TestNewCustomerEntry::aSaveThatLostItsServerIsStoredOnceByTheNextSave_data()
+{
+    QTest::addColumn<int>("cutBeforeStatement"); // 1: before the save's first statement
+    QTest::newRow("before the save") << 1;
+    QTest::newRow("after its first statement") << 2;
+}
+
+void TestNewCustomerEntry::aSaveThatLostItsServerIsStoredOnceByTheNextSave()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+    QFETCH(int, cutBeforeStatement);
+    TestDatabase database;
+    addTeam(database.db());
+    LoopbackProxy proxy(database.settings().host, database.settings().port);
+    std::unique_ptr<Database> db = database.openThrough(proxy.port());
+    NewCustomerEntry entry(*db, rep());
+    const NewCustomerForm form = filled(entry);
+
+    int heard = 0;
+    db->setStatementObserver([&](const QString&, const QVariantList&) {
+        if (++heard == cutBeforeStatement)
+            proxy.cut();
+    });
+    try {
+        entry.save(form, NewCustomerMode::Toolbar, 0, {}, std::nullopt, at(9, 0));
+        QFAIL("the save went through without its server");
+    } catch (const DbError& e) {
+        QCOMPARE(e.cause(), DbError::Cause::ConnectionLost);
+        QVERIFY(e.duringWrite());
+    }
+    QVERIFY(heard >= cutBeforeStatement);
+    QCOMPARE(count(database.db(), "customer"), 0);
+    QCOMPARE(count(database.db(), "ctcperson"), 0);
+    QCOMPARE(count(database.db(), "contact"), 0);
+
+    db->setStatementObserver({});
+    proxy.restore();
+    const auto result = entry.save(form, NewCustomerMode::Toolbar, 0, {}, std::nullopt, at(9, 1));
+    QCOMPARE(result.outcome, NewCustomerEntry::SaveResult::Outcome::Inserted);
+    QCOMPARE(count(database.db(), "customer"), 1);
+    QCOMPARE(count(database.db(), "ctcperson"), 1);
+    QCOMPARE(count(database.db(), "contact"), 1);
+    QCOMPARE(proxy.connectionsMade(), 2);
 }
 
 void TestNewCustomerEntry::callBackCurves()

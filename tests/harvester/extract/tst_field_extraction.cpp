@@ -5,6 +5,7 @@
 #include "harvester/extract/FieldExtraction.h"
 #include "harvester/support/HarvesterTestEnvironment.h"
 #include "platform/TextFile.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,54 @@ private Q_SLOTS:
         QVERIFY(written.endsWith("\r\n"));
         // The file the raw-data import's tests read.
         QCOMPARE(written, bytesOf(QStringLiteral(HARVESTER_TEST_DATA "/Infos.xls")));
+    }
+
+    // A site's text that starts like a formula stays text in the spreadsheet copy; the text
+    // file keeps the page's text exactly.
+    void formulaLikeCellsAreMarkedInTheSpreadsheetCopyOnly()
+    {
+        QTemporaryDir dir;
+        const QString task = dir.path() + "/";
+        QVERIFY(writeBytes(task + "HTML/1.Htm",
+                           "<html>[A]=1+1[/A] [B]+86 21[/B] [C]-[/C] [D]@x[/D] [E]a=b[/E]</html>"));
+        const QList<ExtractField> fields = abcFields()
+            << ExtractField{"D", "[D]", "[/D]"} << ExtractField{"=E", "[E]", "[/E]"};
+        const QStringList rows = extract(pageFiles(task + "HTML/"), fields, "*");
+        QCOMPARE(rows, QStringList({"序号*A*B*C*D*=E", "1*=1+1*+86 21*-*@x*a=b"}));
+        writeResultFiles(task, rows, "*");
+
+        QCOMPARE(bytesOf(infosTxtFile(task)),
+                 encodeGb18030("序号*A*B*C*D*=E\r\n1*=1+1*+86 21*-*@x*a=b\r\n"));
+        QCOMPARE(bytesOf(infosXlsFile(task)),
+                 encodeGb18030("序号\tA\tB\tC\tD\t'=E\r\n1\t'=1+1\t'+86 21\t'-\t'@x\ta=b\r\n"));
+        QCOMPARE(spreadsheetCell("\r1"), QStringLiteral("'\r1"));
+        QCOMPARE(spreadsheetCell(""), QString());
+    }
+
+    // The pair is replaced whole or not at all: a disk with room for one new file keeps the
+    // older pair as it was and holds no half-written file.
+    void aFullDiskKeepsTheOlderPair()
+    {
+        SmallDisk disk(512 * 1024);
+        if (!disk.isMounted())
+            QSKIP("mounting a small disk needs root");
+        const QString task = disk.path() + "/";
+        writeResultFiles(task, {"序号*A", "1*旧"}, "*");
+        const QByteArray oldTxt = bytesOf(infosTxtFile(task));
+        const QByteArray oldXls = bytesOf(infosXlsFile(task));
+
+        QStringList rows{"序号*A"};
+        for (int n = 1; n <= 1000; ++n)
+            rows << QString("%1*%2").arg(n).arg(QString(30, QChar(u'新')));
+        const qint64 oneFile = encodeGb18030(rows.join("\r\n")).size();
+        disk.fill(oneFile + oneFile / 2);
+        QVERIFY_THROWS_EXCEPTION(TextFileError, writeResultFiles(task, rows, "*"));
+
+        QCOMPARE(bytesOf(infosTxtFile(task)), oldTxt);
+        QCOMPARE(bytesOf(infosXlsFile(task)), oldXls);
+        QStringList files = QDir(task).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, QStringList({"Infos.txt", "Infos.xls", "filler"}));
     }
 
     void noPagesGiveTheHeaderOnly()

@@ -487,6 +487,24 @@ private Q_SLOTS:
             QCOMPARE(main->tasks().field("TaskName").toString(), QStringLiteral("已有"));
     }
 
+    // Fernhook's own database file moved away while it runs: a post is refused in words the
+    // user reads, and no new file appears in its place.
+    void aPostToADatabaseFileThatWentAwayIsRefused()
+    {
+        auto main = mainWindow();
+        const QString file = db().settings().file;
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".moved")));
+        Dataset& tasks = main->tasks();
+        QVERIFY(tasks.insert());
+        tasks.setField(QStringLiteral("TaskName"), QStringLiteral("展会名录"));
+        QVERIFY(!tasks.post());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text,
+                 QStringLiteral("保存数据出错，错误信息如下：\n\n"
+                                "数据库文件已被移走或删除，资料没有保存。"));
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
     void columnWidthsSavedAndApplied()
     {
         {

@@ -1,2 +1,5 @@
 orbwell_test(platform_db_layer SOURCES tst_db_layer.cpp LABELS db)
 orbwell_test(platform_db_dataset SOURCES tst_db_dataset.cpp LABELS db)
+# A server connection lost and replaced (through a proxy the test cuts), the embedded file gone
+# or its disk full.
+orbwell_test(platform_db_connection_loss SOURCES tst_db_connection_loss.cpp LABELS db)

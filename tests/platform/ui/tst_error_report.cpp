@@ -48,26 +48,62 @@ private Q_SLOTS:
             << int(MessageBox::Icon::Critical);
         // A save that waited past another user's lock, or lost its server, says it can be made
         // again; the same causes on a read keep their plain sentence.
-        const auto writeFailure = [](const char* code, const char* text, bool write) {
+        const auto engineFailure = [](orb::SqlEngine engine, const char* code, const char* text,
+                                      bool write) {
             return std::function<void()>([=] {
                 orb::DbError error = orb::DbError::fromSqlError(
-                    QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                    QSqlError(QStringLiteral("Unable to run the statement"),
                               QString::fromUtf8(text), QSqlError::StatementError,
                               QString::fromUtf8(code)),
-                    orb::SqlEngine::PostgreSQL);
+                    engine);
                 error.setDuringWrite(write);
                 throw error;
             });
+        };
+        const auto writeFailure = [&](const char* code, const char* text, bool write) {
+            return engineFailure(orb::SqlEngine::PostgreSQL, code, text, write);
+        };
+        const auto liteFailure = [&](const char* code, const char* text, bool write) {
+            return engineFailure(orb::SqlEngine::SQLite, code, text, write);
         };
         QTest::newRow("save past the lock time-out")
             << writeFailure("55P03", "ERROR:  canceling statement due to lock timeout", true)
             << QStringLiteral("数据库正忙，资料没有保存，请稍后再保存一次。\n"
                               "ERROR:  canceling statement due to lock timeout")
             << int(MessageBox::Icon::Critical);
+        // A lost connection and a full disk: Chinese only, the engine's words go to stderr.
         QTest::newRow("save that lost its server")
             << writeFailure("57P01", "FATAL:  terminating connection", true)
-            << QStringLiteral("与数据库服务器的连接已中断，资料没有保存，请稍后再保存一次。\n"
-                              "FATAL:  terminating connection")
+            << QStringLiteral("与数据库服务器的连接已中断，资料没有保存。\n"
+                              "请检查网络或数据库服务器，稍后再试一次。")
+            << int(MessageBox::Icon::Critical);
+        QTest::newRow("read that lost its server")
+            << writeFailure("", "server closed the connection unexpectedly\n()", false)
+            << QStringLiteral("与数据库服务器的连接已中断，没有读到资料。\n"
+                              "请检查网络或数据库服务器，稍后再试一次。")
+            << int(MessageBox::Icon::Critical);
+        QTest::newRow("commit without its answer")
+            << std::function<void()>([] {
+                   orb::DbError error = orb::DbError::fromSqlError(
+                       QSqlError(QStringLiteral("Could not commit transaction"),
+                                 QStringLiteral("no connection to the server\n()"),
+                                 QSqlError::TransactionError),
+                       orb::SqlEngine::PostgreSQL, QStringLiteral("COMMIT"));
+                   error.setDuringWrite(true);
+                   error.setOutcomeUnknown(true);
+                   throw error;
+               })
+            << QStringLiteral("与数据库服务器的连接已中断，无法确定资料是否已保存。")
+            << int(MessageBox::Icon::Critical);
+        QTest::newRow("save on a full disk")
+            << liteFailure("13", "database or disk is full", true)
+            << QStringLiteral("磁盘已满，资料没有保存。") << int(MessageBox::Icon::Critical);
+        QTest::newRow("commit on a full disk, no code")
+            << liteFailure("", "database or disk is full", true)
+            << QStringLiteral("磁盘已满，资料没有保存。") << int(MessageBox::Icon::Critical);
+        QTest::newRow("save to a file that became unreadable")
+            << liteFailure("10", "disk I/O error", true)
+            << QStringLiteral("数据库文件已被移走或删除，资料没有保存。")
             << int(MessageBox::Icon::Critical);
         QTest::newRow("read past the lock time-out")
             << writeFailure("55P03", "ERROR:  canceling statement due to lock timeout", false)
@@ -98,6 +134,11 @@ private Q_SLOTS:
         orb::test::TestEnvironment env;
         if (text == orb::unexpectedFailureMessage())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unexpected failure")));
+        const bool toStderr = text.startsWith(QStringLiteral("与数据库服务器"))
+            || text.startsWith(QStringLiteral("磁盘已满"))
+            || text.startsWith(QStringLiteral("数据库文件已被"));
+        if (toStderr)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database: ")));
         try {
             fail();
         } catch (const std::exception& e) {
@@ -122,6 +163,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sentence");
         const int lite = int(SqlEngine::SQLite);
         const int pg = int(SqlEngine::PostgreSQL);
+        const QString lostRead = QStringLiteral("与数据库服务器的连接已中断，没有读到资料。\n请检查网络或数据库服务器，稍后再试一次。");
         QTest::newRow("sqlite read-only") << lite << "8" << "attempt to write a readonly database"
             << false << int(Cause::ReadOnly) << QStringLiteral("数据库文件是只读的，无法保存。");
         QTest::newRow("sqlite busy") << lite << "5" << "database is locked" << false
@@ -138,6 +180,12 @@ private Q_SLOTS:
             << true << int(Cause::CannotOpen) << QStringLiteral("无法打开数据库文件。");
         QTest::newRow("sqlite too big") << lite << "18" << "string or blob too big" << false
             << int(Cause::TooLong) << QStringLiteral("输入的内容太长，数据库无法保存。");
+        QTest::newRow("sqlite full") << lite << "13" << "database or disk is full" << false
+            << int(Cause::DiskFull) << QStringLiteral("磁盘已满，资料没有保存。");
+        QTest::newRow("sqlite full at commit") << lite << "" << "database or disk is full" << false
+            << int(Cause::DiskFull) << QStringLiteral("磁盘已满，资料没有保存。");
+        QTest::newRow("sqlite file unreadable") << lite << "10" << "disk I/O error" << false
+            << int(Cause::ConnectionLost) << QStringLiteral("数据库文件已被移走或删除，没有读到资料。");
         QTest::newRow("sqlite plain error") << lite << "1" << "no such table: items" << false
             << int(Cause::Unknown) << QString();
         QTest::newRow("pg value too long") << pg << "22001"
@@ -151,12 +199,21 @@ private Q_SLOTS:
             << QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。");
         QTest::newRow("pg shut down") << pg << "57P01"
             << "FATAL:  terminating connection due to administrator command" << false
-            << int(Cause::ConnectionLost) << QStringLiteral("与数据库服务器的连接已中断。");
+            << int(Cause::ConnectionLost) << lostRead;
         QTest::newRow("pg connection class") << pg << "08006" << "connection failure" << false
-            << int(Cause::ConnectionLost) << QStringLiteral("与数据库服务器的连接已中断。");
+            << int(Cause::ConnectionLost) << lostRead;
+        QTest::newRow("pg admin shutdown 2") << pg << "57P02" << "FATAL:  crash shutdown" << false
+            << int(Cause::ConnectionLost) << lostRead;
+        QTest::newRow("pg cannot connect now") << pg << "57P03"
+            << "FATAL:  the database system is starting up" << false
+            << int(Cause::ConnectionLost) << lostRead;
+        QTest::newRow("pg connection does not exist") << pg << "08003" << "connection does not exist"
+            << false << int(Cause::ConnectionLost) << lostRead;
+        QTest::newRow("pg no connection") << pg << "" << "no connection to the server\n()"
+            << false << int(Cause::ConnectionLost) << lostRead;
         QTest::newRow("pg no answer") << pg << ""
             << "server closed the connection unexpectedly" << false
-            << int(Cause::ConnectionLost) << QStringLiteral("与数据库服务器的连接已中断。");
+            << int(Cause::ConnectionLost) << lostRead;
         QTest::newRow("pg qt's own error") << pg << "" << "" << false << int(Cause::Unknown)
             << QString();
         QTest::newRow("pg syntax") << pg << "42601" << "ERROR:  syntax error" << false
@@ -194,14 +251,19 @@ private Q_SLOTS:
         QCOMPARE(error.kind() == orb::DbError::Kind::Connection, connecting);
         QCOMPARE(orb::databaseCauseSentence(error), sentence);
 
-        // A failed login keeps "连接失败!" first; the cause and the engine's text follow.
-        const QStringList lines =
-            orb::databaseFailureText(error, QStringLiteral("连接失败!")).split(QLatin1Char('\n'));
-        QCOMPARE(lines.first(), QStringLiteral("连接失败!"));
-        QCOMPARE(lines.last(), error.message());
-        QCOMPARE(lines.size(), sentence.isEmpty() ? 2 : 3);
+        // A failed login keeps "连接失败!" first; the cause and the engine's text follow, but
+        // for a lost connection or a full disk the engine's text goes to stderr.
+        const bool engineTextShown = cause != int(orb::DbError::Cause::ConnectionLost)
+            && cause != int(orb::DbError::Cause::DiskFull);
+        if (!engineTextShown)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database: ")));
+        QStringList expected{QStringLiteral("连接失败!")};
         if (!sentence.isEmpty())
-            QCOMPARE(lines.at(1), sentence);
+            expected << sentence;
+        if (engineTextShown)
+            expected << error.message();
+        QCOMPARE(orb::databaseFailureText(error, QStringLiteral("连接失败!")),
+                 expected.join(QLatin1Char('\n')));
     }
 };
 

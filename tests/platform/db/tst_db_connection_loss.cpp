@@ -1,0 +1,313 @@
+// A lost connection: on a server that goes away and comes back (through a proxy the test cuts),
+// and on the embedded database whose file goes away or whose disk fills up.
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/ErrorReport.h"
+#include "platform/ui/MessageBox.h"
+#include "support/LoopbackProxy.h"
+#include "support/SmallDisk.h"
+#include "support/TestDatabase.h"
+#include "support/TestEnvironment.h"
+#include "support/WithoutWriteRights.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+
+using orb::Database;
+using orb::DbError;
+using orb::MessageBox;
+using orb::Transaction;
+using orb::test::LoopbackProxy;
+using orb::test::SmallDisk;
+using orb::test::TestDatabase;
+
+namespace {
+
+const QString serverLostRead = QStringLiteral(
+    "与数据库服务器的连接已中断，没有读到资料。\n请检查网络或数据库服务器，稍后再试一次。");
+const QString serverLostSave = QStringLiteral(
+    "与数据库服务器的连接已中断，资料没有保存。\n请检查网络或数据库服务器，稍后再试一次。");
+const QString fileGoneSave = QStringLiteral("数据库文件已被移走或删除，资料没有保存。");
+const QString fileGoneRead = QStringLiteral("数据库文件已被移走或删除，没有读到资料。");
+
+// One user action with the handlers' one catch: what it showed, empty when it went through.
+QString shownFor(const std::function<void()>& action)
+{
+    const qsizetype before = MessageBox::shown().size();
+    try {
+        action();
+    } catch (const std::exception& e) {
+        orb::reportError(nullptr, e);
+    }
+    return MessageBox::shown().size() > before ? MessageBox::shown().last().text : QString();
+}
+
+void createItems(Database& db)
+{
+    db.exec(QStringLiteral("CREATE TABLE parcels (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
+}
+
+void saveItems(Database& db, int first, int last, const std::function<void(int)>& between = {})
+{
+    Transaction tx(db);
+    for (int id = first; id <= last; ++id) {
+        db.exec(QStringLiteral("INSERT INTO parcels (id, name) VALUES (?, ?)"),
+                {id, QStringLiteral("货品%1").arg(id)});
+        if (between)
+            between(id);
+    }
+    tx.commit();
+}
+
+qint64 itemCount(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM parcels")).toLongLong();
+}
+
+// The program's connection to a test server runs through a proxy that the test cuts; the
+// test's own connection counts what is stored.
+struct CutConnection {
+    CutConnection()
+        : proxy(tdb.settings().host, tdb.settings().port)
+    {
+        createItems(tdb.db());
+        db = tdb.openThrough(proxy.port());
+    }
+    Database& stored() { return tdb.db(); }
+
+    TestDatabase tdb;
+    LoopbackProxy proxy;
+    std::unique_ptr<Database> db;
+};
+
+} // namespace
+
+class TestConnectionLoss : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { env_ = std::make_unique<orb::test::TestEnvironment>(); }
+    void cleanup() { env_.reset(); }
+
+    // ---- a server that goes away and comes back ------------------------------------------------
+
+    void aReadWithoutTheServerSaysSoAndReadsOnceItIsBack()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+        CutConnection c;
+        saveItems(c.stored(), 1, 3);
+        c.proxy.cut();
+        const QString shown = shownFor([&] { itemCount(*c.db); });
+        QCOMPARE(shown, serverLostRead);
+        QVERIFY(!shown.contains(QRegularExpression(QStringLiteral("[A-Za-z()]"))));
+
+        c.proxy.restore();
+        QCOMPARE(itemCount(*c.db), 3);
+        QCOMPARE(MessageBox::shown().size(), 1);
+    }
+
+    // A save without the server stores nothing; the same save once it is back stores it once.
+    // Cut before the save, or after its first statement: the rest never runs on a new connection.
+    void aSaveWithoutTheServerIsStoredOnceByTheNextSave_data()
+    {
+        QTest::addColumn<int>("cutAfter"); // 0: before the save
+        QTest::newRow("before the save") << 0;
+        QTest::newRow("after its first row") << 1;
+    }
+    void aSaveWithoutTheServerIsStoredOnceByTheNextSave()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+        QFETCH(int, cutAfter);
+        CutConnection c;
+        if (cutAfter == 0)
+            c.proxy.cut();
+        const QString shown = shownFor([&] {
+            saveItems(*c.db, 1, 3, [&](int id) {
+                if (id == cutAfter)
+                    c.proxy.cut();
+            });
+        });
+        QCOMPARE(shown, serverLostSave);
+        QCOMPARE(itemCount(c.stored()), 0);
+        QVERIFY(!c.db->inTransaction());
+
+        c.proxy.restore();
+        QCOMPARE(shownFor([&] { saveItems(*c.db, 1, 3); }), QString());
+        QCOMPARE(itemCount(c.stored()), 3);
+    }
+
+    // The connection went while COMMIT waited for its answer: the user cannot be told that it
+    // was not saved.
+    void aLostAnswerToCommitSaysTheOutcomeIsUnknown()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+        CutConnection c;
+        const QString shown = shownFor([&] {
+            Transaction tx(*c.db);
+            c.db->exec(QStringLiteral("INSERT INTO parcels (id, name) VALUES (1, 'x')"));
+            c.proxy.cut();
+            tx.commit();
+        });
+        QCOMPARE(shown, QStringLiteral("与数据库服务器的连接已中断，无法确定资料是否已保存。"));
+        QVERIFY(!c.db->inTransaction());
+        c.proxy.restore();
+        QCOMPARE(itemCount(*c.db), 0);
+    }
+
+    // Every action while the server stays away: one message each, nothing more.
+    void tenActionsWithoutTheServerGiveTenMessages()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+        CutConnection c;
+        c.proxy.cut();
+        for (int i = 0; i < 10; ++i) {
+            if (i % 2 == 0)
+                shownFor([&] { itemCount(*c.db); });
+            else
+                shownFor([&] { saveItems(*c.db, i, i); });
+        }
+        QCOMPARE(MessageBox::shown().size(), 10);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(MessageBox::shown().at(i).text, i % 2 == 0 ? serverLostRead : serverLostSave);
+        c.proxy.restore();
+        QCOMPARE(shownFor([&] { saveItems(*c.db, 1, 1); }), QString());
+    }
+
+    // The new connection is set up as the first was: its own scratch table, empty.
+    void theNewConnectionHasItsScratchTables()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+        CutConnection c;
+        c.db->exec(QStringLiteral("INSERT INTO flb (xnum) VALUES ('1')"));
+        c.proxy.cut();
+        c.proxy.restore();
+        QCOMPARE(c.db->scalar(QStringLiteral("SELECT COUNT(*) FROM flb")).toInt(), 0);
+        QCOMPARE(c.proxy.connectionsMade(), 2);
+        QVERIFY(!c.db->connectionLost());
+    }
+
+    // ---- the embedded database's file ------------------------------------------------------------
+
+    // The file moved or deleted while the program runs: SQLite would go on writing to a file
+    // nobody will find again. The save is refused, and no empty database appears in its place.
+    void aSaveToAFileThatWentAwayIsRefused_data()
+    {
+        QTest::addColumn<bool>("folderDeleted"); // else the file was moved
+        QTest::newRow("data folder deleted") << true;
+        QTest::newRow("file moved") << false;
+    }
+    void aSaveToAFileThatWentAwayIsRefused()
+    {
+        if (TestDatabase::usesPostgres())
+            QSKIP("the embedded database's file");
+        QFETCH(bool, folderDeleted);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("zelvofiles"));
+        QVERIFY(QDir().mkpath(folder));
+        TestDatabase tdb(TestDatabase::Content::Empty, folder + QStringLiteral("/orbwell.db"));
+        Database& db = tdb.db();
+        const QString file = tdb.settings().file;
+        createItems(db);
+        saveItems(db, 1, 1);
+        if (folderDeleted)
+            QVERIFY(QDir(folder).removeRecursively());
+        else
+            QVERIFY(QFile::rename(file, dir.filePath(QStringLiteral("moved.db"))));
+
+        QCOMPARE(shownFor([&] { saveItems(db, 2, 2); }), fileGoneSave);
+        QCOMPARE(shownFor([&] { itemCount(db); }), fileGoneRead);
+        QCOMPARE(shownFor([&] { saveItems(db, 2, 2); }), fileGoneSave);
+        QVERIFY(!QFileInfo::exists(file));
+        if (!folderDeleted) {
+            // Back in its place, the file is taken up again.
+            QVERIFY(QFile::rename(dir.filePath(QStringLiteral("moved.db")), file));
+            QCOMPARE(shownFor([&] { saveItems(db, 2, 2); }), QString());
+            QCOMPARE(itemCount(db), 2);
+        }
+    }
+
+    // A full disk refuses the save in Chinese and leaves the database as it was.
+    void aFullDiskRefusesTheSave()
+    {
+        if (TestDatabase::usesPostgres())
+            QSKIP("the embedded database's file");
+        SmallDisk disk(2 * 1024 * 1024);
+        if (!disk.isMounted())
+            QSKIP("mounting a small disk needs root");
+        ConnectionSettings settings;
+        settings.file = disk.filePath(QStringLiteral("orbwell.db"));
+        std::unique_ptr<Database> db = Database::open(settings);
+        createItems(*db);
+        saveItems(*db, 1, 3);
+        disk.fill(32 * 1024);
+
+        const QString shown = shownFor([&] {
+            Transaction tx(*db);
+            for (int id = 10; id < 400; ++id)
+                db->exec(QStringLiteral("INSERT INTO parcels (id, name) VALUES (?, ?)"),
+                         {id, QString(200, QChar(u'满'))});
+            tx.commit();
+        });
+        QCOMPARE(shown, QStringLiteral("磁盘已满，资料没有保存。"));
+        QVERIFY(QFile::remove(disk.filePath(QStringLiteral("filler"))));
+        QCOMPARE(itemCount(*db), 3);
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
+    }
+
+    // A -wal or -shm file that an earlier run left read-only: the refusal names it.
+    void aReadOnlyCompanionFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("wal") << QStringLiteral("-wal");
+        QTest::newRow("shm") << QStringLiteral("-shm");
+    }
+    void aReadOnlyCompanionFileIsNamed()
+    {
+        if (TestDatabase::usesPostgres())
+            QSKIP("the embedded database's file");
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("orbwell.db"));
+        ConnectionSettings settings;
+        settings.file = file;
+        Database::open(settings).reset();
+        QFile companion(file + suffix);
+        QVERIFY(companion.open(QIODevice::WriteOnly));
+        companion.close();
+        QVERIFY(companion.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        // The database file itself may be written by the other user (who keeps root's group).
+        QVERIFY(QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadGroup
+                                                | QFile::WriteGroup | QFile::ReadOther
+                                                | QFile::WriteOther));
+
+        orb::test::WithoutWriteRights asAnotherUser({dir.path()});
+        try {
+            Database::open(settings);
+            QFAIL("a read-only companion file went unnoticed");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("orbwell.db") + suffix),
+                     qUtf8Printable(e.message()));
+            QCOMPARE(e.cause(), DbError::Cause::ReadOnly);
+        }
+    }
+
+private:
+    using ConnectionSettings = orb::ConnectionSettings;
+
+    std::unique_ptr<orb::test::TestEnvironment> env_;
+};
+
+QTEST_MAIN(TestConnectionLoss)
+#include "tst_db_connection_loss.moc"

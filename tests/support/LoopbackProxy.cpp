@@ -1,0 +1,122 @@
+#include "support/LoopbackProxy.h"
+
+#include <QAtomicInt>
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <stdexcept>
+
+namespace orb::test {
+
+// Lives in the proxy's thread: every socket is made and closed there.
+class ProxyWorker : public QObject {
+public:
+    ProxyWorker(const QString& host, int port)
+        : host_(host)
+        , port_(quint16(port))
+    {
+    }
+
+    int listen()
+    {
+        server_ = new QTcpServer(this);
+        if (!server_->listen(QHostAddress::LocalHost, 0))
+            return 0;
+        QObject::connect(server_, &QTcpServer::newConnection, this, [this] { accept(); });
+        return server_->serverPort();
+    }
+
+    void cut()
+    {
+        cut_ = true;
+        const auto sockets = open_;
+        open_.clear();
+        for (const QPointer<QTcpSocket>& socket : sockets) {
+            if (socket)
+                socket->abort();
+        }
+    }
+
+    void restore() { cut_ = false; }
+
+    QAtomicInt made;
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* client = server_->nextPendingConnection()) {
+            if (cut_) {
+                client->abort();
+                client->deleteLater();
+                continue;
+            }
+            made.fetchAndAddRelaxed(1);
+            auto* upstream = new QTcpSocket(client);
+            open_ << client << upstream;
+            // What the client sends before the server answers waits in the client's buffer.
+            QObject::connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] {
+                if (upstream->state() == QAbstractSocket::ConnectedState)
+                    upstream->write(client->readAll());
+            });
+            QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream] {
+                upstream->write(client->readAll());
+            });
+            QObject::connect(upstream, &QTcpSocket::readyRead, client,
+                             [client, upstream] { client->write(upstream->readAll()); });
+            QObject::connect(client, &QTcpSocket::disconnected, upstream,
+                             [upstream] { upstream->disconnectFromHost(); });
+            QObject::connect(upstream, &QTcpSocket::disconnected, client,
+                             [client] { client->disconnectFromHost(); });
+            QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            upstream->connectToHost(host_, port_);
+        }
+    }
+
+    QString host_;
+    quint16 port_;
+    QTcpServer* server_ = nullptr;
+    bool cut_ = false;
+    QList<QPointer<QTcpSocket>> open_;
+};
+
+LoopbackProxy::LoopbackProxy(const QString& serverHost, int serverPort)
+{
+    worker_ = new ProxyWorker(serverHost, serverPort);
+    worker_->moveToThread(&thread_);
+    thread_.start();
+    QMetaObject::invokeMethod(worker_, [this] { port_ = worker_->listen(); },
+                              Qt::BlockingQueuedConnection);
+    if (port_ == 0)
+        throw std::runtime_error("the loopback proxy found no port");
+}
+
+LoopbackProxy::~LoopbackProxy()
+{
+    QMetaObject::invokeMethod(worker_, [this] {
+        worker_->cut();
+        delete worker_;
+    }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+void LoopbackProxy::cut()
+{
+    QMetaObject::invokeMethod(worker_, [this] { worker_->cut(); }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::restore()
+{
+    QMetaObject::invokeMethod(worker_, [this] { worker_->restore(); },
+                              Qt::BlockingQueuedConnection);
+}
+
+int LoopbackProxy::connectionsMade() const
+{
+    return worker_->made.loadRelaxed();
+}
+
+} // namespace orb::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include <memory>
+
+namespace orb::test {
+
+class ProxyWorker;
+
+// A TCP relay on 127.0.0.1 between the program's connection and a database server, which a
+// test cuts and restores: a cut closes every relayed connection and refuses new ones, as a
+// server that stops would. It runs in a thread of its own, since the program's statements block
+// the test's thread while they wait for the server.
+class LoopbackProxy {
+public:
+    LoopbackProxy(const QString& serverHost, int serverPort);
+    ~LoopbackProxy();
+    LoopbackProxy(const LoopbackProxy&) = delete;
+    LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+
+    // The port to connect to instead of the server's.
+    int port() const { return port_; }
+    void cut();
+    void restore();
+    // Connections relayed so far (each new connection of the program counts one).
+    int connectionsMade() const;
+
+private:
+    QThread thread_;
+    ProxyWorker* worker_ = nullptr;
+    int port_ = 0;
+};
+
+} // namespace orb::test
