@@ -145,8 +145,8 @@ private Q_SLOTS:
         QCOMPARE(window->PageControl1->tabText(1), QString(" 设置提取字段 "));
         QCOMPARE(window->dbGrid1->columns().size(), 2);
         QCOMPARE(window->dbGrid1->columns().at(0).title, QString("选中"));
-        QCOMPARE(window->dbGrid1->columnWidth(0), 40);
-        QCOMPARE(window->dbGrid1->columnWidth(1), 162);
+        QCOMPARE(window->dbGrid1->columnWidth(0), window->dbGrid1->shownWidth(40));
+        QCOMPARE(window->dbGrid1->columnWidth(1), window->dbGrid1->shownWidth(162));
         QCOMPARE(window->descs().count(), 3);
         QCOMPARE(window->DBEdit1->text(), QString("公司名称"));
         QCOMPARE(window->DBMemo2->toPlainText(), QString("<h1>公司："));

@@ -110,7 +110,7 @@ private Q_SLOTS:
         for (int c = 0; c < 4; ++c) {
             QCOMPARE(columns.at(c).title, titles.at(c));
             QCOMPARE(columns.at(c).field, fields.at(c));
-            QCOMPARE(grid->columnWidth(c), widths.at(c));
+            QCOMPARE(grid->columnWidth(c), grid->shownWidth(widths.at(c)));
         }
         QCOMPARE(grid->model()->rowCount(), 3);
         for (int r = 0; r < 3; ++r)
@@ -501,11 +501,11 @@ private Q_SLOTS:
             main->close();
         }
         QCOMPARE(env_->settings().columnWidth("frmMain-DBGrid1", "TaskName"), 333);
-        QCOMPARE(env_->settings().columnWidth("frmMain-DBGrid1", "OrdNO"), 40);
         addTask(db());
         auto again = mainWindow();
+        QCOMPARE(env_->settings().columnWidth("frmMain-DBGrid1", "OrdNO"), again->DBGrid1->shownWidth(40));
         QCOMPARE(again->DBGrid1->columnWidth(1), 333);
-        QCOMPARE(again->DBGrid1->columnWidth(2), 200);
+        QCOMPARE(again->DBGrid1->columnWidth(2), again->DBGrid1->shownWidth(200));
         QCOMPARE(again->DBGrid1->columnWidth(3), 120);
         // A list read again keeps them.
         again->tasks().open();

@@ -1,0 +1,97 @@
+// Widths given in pixels of the original's 9-point font, scaled for the font this program draws
+// in.
+#include "platform/ui/FontScale.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+
+#include <cmath>
+
+using namespace orb;
+
+namespace {
+
+QFont pixelFont(const QString& family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+class TestWindowFit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Texts as wide as the original drew them (SimSun 9 pt: 6 px a digit or Latin letter, 12 px a
+    // Chinese character) fit in their width times the factor, whatever the font.
+    void textsFitTheirScaledWidth_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("宋体 12 px") << pixelFont(QStringLiteral("宋体"), 12);
+        QTest::newRow("宋体 17 px") << pixelFont(QStringLiteral("宋体"), 17);
+        QTest::newRow("WenQuanYi Micro Hei 12 px") << pixelFont(QStringLiteral("WenQuanYi Micro Hei"), 12);
+        QTest::newRow("DejaVu Sans 9 pt") << QFont(QStringLiteral("DejaVu Sans"), 9);
+    }
+
+    void textsFitTheirScaledWidth()
+    {
+        QFETCH(QFont, font);
+        const double factor = fontWidthFactor(font);
+        QVERIFY(factor >= 1.0);
+        const QFontMetricsF metrics(font);
+        struct Text {
+            QString text;
+            double original; // pixels in the original's 9-point font
+        };
+        const Text texts[] = {{QStringLiteral("2026-12-01"), 60},
+                              {QStringLiteral("999999"), 36},
+                              {QStringLiteral("3031 / 3031"), 66},
+                              {QStringLiteral("记录:"), 30},
+                              {QStringLiteral("另:"), 18},
+                              {QStringLiteral("跟单进程"), 48}};
+        for (const Text& t : texts)
+            QVERIFY2(metrics.horizontalAdvance(t.text) <= t.original * factor + 1e-6,
+                     qPrintable(QStringLiteral("%1: %2 > %3 × %4")
+                                    .arg(t.text).arg(metrics.horizontalAdvance(t.text))
+                                    .arg(t.original).arg(factor)));
+    }
+
+    // The factor follows the font: twice the size, twice the factor (where it exceeds 1).
+    void factorGrowsWithTheFont()
+    {
+        const double small = fontWidthFactor(pixelFont(QStringLiteral("宋体"), 12));
+        const double large = fontWidthFactor(pixelFont(QStringLiteral("宋体"), 24));
+        QVERIFY(large > small);
+        QVERIFY(std::abs(large - 2 * small) < 0.2 * small);
+    }
+
+    // A widget's own font decides; without a widget the application's.
+    void widthsFollowTheWidgetsFont()
+    {
+        QCOMPARE(widthFactor(), fontWidthFactor(QApplication::font()));
+        QLabel label;
+        label.setFont(pixelFont(QStringLiteral("宋体"), 24));
+        QCOMPARE(widthFactor(&label), fontWidthFactor(label.font()));
+        QCOMPARE(scaledWidth(73, &label), int(std::ceil(73 * widthFactor(&label) - 1e-6)));
+        QVERIFY(scaledWidth(73, &label) > scaledWidth(73));
+        QVERIFY(scaledWidth(73) >= 73);
+        QCOMPARE(scaledWidth(0, &label), 0);
+    }
+
+    // Window sizes grow on both sides, but never beyond the free part of the screen.
+    void windowSizesStayOnTheScreen()
+    {
+        QWidget window;
+        const QSize room = window.screen()->availableGeometry().size();
+        const QSize small = scaledWindowSize({100, 50}, &window);
+        QCOMPARE(small, QSize(scaledWidth(100, &window), scaledWidth(50, &window)));
+        QCOMPARE(scaledWindowSize(room * 2, &window), room);
+    }
+};
+
+QTEST_MAIN(TestWindowFit)
+#include "tst_window_fit.moc"
