@@ -1,12 +1,14 @@
 // Widths given in pixels of the original's 9-point font, scaled for the font this program draws
-// in.
+// in; and windows that open in the middle of the desktop at the size they open with.
 #include "platform/ui/FontScale.h"
+#include "platform/ui/PreparedDialog.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -20,6 +22,24 @@ QFont pixelFont(const QString& family, int pixels)
     font.setPixelSize(pixels);
     return font;
 }
+
+// A dialog whose text is only known when it is about to be shown, as the program's are.
+class LateTextDialog : public PreparedDialog {
+public:
+    explicit LateTextDialog(QString text)
+        : PreparedDialog(QStringLiteral("late"), QStringLiteral("late"), nullptr)
+        , text_(std::move(text))
+        , label_(new QLabel(this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(label_);
+    }
+    void FormShow() override { label_->setText(text_); }
+
+private:
+    QString text_;
+    QLabel* label_;
+};
 
 } // namespace
 
@@ -90,6 +110,30 @@ private Q_SLOTS:
         const QSize small = scaledWindowSize({100, 50}, &window);
         QCOMPARE(small, QSize(scaledWidth(100, &window), scaledWidth(50, &window)));
         QCOMPARE(scaledWindowSize(room * 2, &window), room);
+    }
+
+    // A dialog whose size is settled only as it is shown still opens in the middle of the desktop.
+    void dialogOpensCentred_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << QStringLiteral("结束");
+        QTest::newRow("long") << QStringLiteral("确认商机销售结束后客户的跟踪状态:").repeated(3);
+    }
+
+    void dialogOpensCentred()
+    {
+        QFETCH(QString, text);
+        LateTextDialog dialog(text);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QPoint middle = dialog.screen()->availableGeometry().center();
+        const QPoint centre = dialog.geometry().center();
+        // Up to the window's frame, which the desktop adds only once the window is shown.
+        const QSize frame = dialog.frameGeometry().size() - dialog.size();
+        QVERIFY2(std::abs(centre.x() - middle.x()) <= frame.width() / 2 + 1
+                     && std::abs(centre.y() - middle.y()) <= frame.height() / 2 + 1,
+                 qPrintable(QStringLiteral("centre (%1, %2), desktop middle (%3, %4)")
+                                .arg(centre.x()).arg(centre.y()).arg(middle.x()).arg(middle.y())));
     }
 };
 
