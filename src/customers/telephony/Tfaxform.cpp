@@ -5,6 +5,7 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
@@ -27,7 +28,7 @@ Tfaxform::Tfaxform(int tag, const QString& customer, const QString& faxNumber, Q
 {
     setObjectName(QStringLiteral("faxform"));
     setWindowTitle(QStringLiteral("Fax"));
-    setFixedSize(400, 170);
+    setFixedSize(scaledWindowSize({400, 170}, this));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(14, 12, 14, 12);
