@@ -82,10 +82,10 @@ void Tmain::FormCreate()
         later->hide();
     Label_user->clear();
     for (QWidget* bar : subMenus())
-        bar->move(subMenuLeft, subMenuTop);
-    Panel14->move(184, popupTop);
-    Panel61->move(256, popupTop);
-    Panel62->move(328, popupTop);
+        bar->move(across(subMenuLeft), subMenuTop);
+    Panel14->move(across(184), popupTop);
+    Panel61->move(across(256), popupTop);
+    Panel62->move(across(328), popupTop);
 
     applyPresets(this, formCreatePresets(), Clock::today());
 }
@@ -154,7 +154,7 @@ void Tmain::applyRights(const QSet<QString>& granted)
         if (!control)
             continue; // built by a later module, or not at all
         if (change.left)
-            control->move(*change.left, control->y());
+            control->move(across(*change.left), control->y());
         if (change.top)
             control->move(control->x(), *change.top);
         if (change.enabled)

@@ -346,6 +346,9 @@ private:
     QList<QToolButton*> groupButtons() const;
     QList<QWidget*> subMenus() const;
     static void setCaptionColour(QWidget* widget, const QColor& colour);
+    // A left edge or width of the menu band or the page lists, given in pixels of the original's
+    // 9-point font: they widen with the captions (FontScale.h); heights stay.
+    int across(int originalPixels) const;
 
     // Where the sub-menus and the team pop-ups sit in the menu band, and the left strip's width.
     static constexpr int subMenuTop = 112;

@@ -11,6 +11,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OptionalDateEdit.h"
 #include "support/ModalDialogs.h"
@@ -93,11 +94,12 @@ private Q_SLOTS:
         QVERIFY(!m.Timer2->isActive());
         QVERIFY(!m.Timer3->isActive());
         QVERIFY(!m.marquee().running());
+        // Left edges in pixels of the original's 9-point font, scaled with the window's font.
         for (QWidget* bar : {m.Panel1, m.Panel2, m.Panel12, m.Panel13})
-            QCOMPARE(bar->pos(), QPoint(89, 112));
-        QCOMPARE(m.Panel14->pos(), QPoint(184, 131));
-        QCOMPARE(m.Panel61->pos(), QPoint(256, 131));
-        QCOMPARE(m.Panel62->pos(), QPoint(328, 131));
+            QCOMPARE(bar->pos(), QPoint(orb::scaledWidth(89, &m), 112));
+        QCOMPARE(m.Panel14->pos(), QPoint(orb::scaledWidth(184, &m), 131));
+        QCOMPARE(m.Panel61->pos(), QPoint(orb::scaledWidth(256, &m), 131));
+        QCOMPARE(m.Panel62->pos(), QPoint(orb::scaledWidth(328, &m), 131));
     }
 
     void everyModulePanelIsAPageOfTheClientArea()
@@ -269,9 +271,11 @@ private Q_SLOTS:
         m.SpeedButton108->move(72, 1);
         m.SpeedButton132->move(144, 1);
         m.placeTeamPopups();
-        QCOMPARE(m.Panel14->x(), 89 + 0 + 23);
-        QCOMPARE(m.Panel61->x(), 89 + 72 + 23);
-        QCOMPARE(m.Panel62->x(), 89 + 144 + 23);
+        // The team bar starts at 89 pixels of the original's font, after the 23-pixel strip.
+        QCOMPARE(m.Panel13->x(), orb::scaledWidth(89, &m));
+        QCOMPARE(m.Panel14->x(), m.Panel13->x() + 0 + 23);
+        QCOMPARE(m.Panel61->x(), m.Panel13->x() + 72 + 23);
+        QCOMPARE(m.Panel62->x(), m.Panel13->x() + 144 + 23);
         QCOMPARE(m.Panel14->y(), 131);
     }
 
