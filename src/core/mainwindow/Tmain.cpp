@@ -187,9 +187,20 @@ void Tmain::layoutConsoleGrids(const QHash<int, QStringList>& captions,
 
 void Tmain::showMessages(Dataset& messages)
 {
-    if (!DBGridEh_sendtext->dataModel())
+    if (!DBGridEh_sendtext->dataModel()) {
         DBGridEh_sendtext->setDataModel(&messages);
-    DBGridEh_sendtext->show();
+        connect(&messages, &QAbstractItemModel::modelReset, this, &Tmain::updateInbox);
+        connect(&messages, &QAbstractItemModel::rowsInserted, this, &Tmain::updateInbox);
+        connect(&messages, &QAbstractItemModel::rowsRemoved, this, &Tmain::updateInbox);
+    }
+    inboxOpen_ = true;
+    updateInbox();
+}
+
+void Tmain::updateInbox()
+{
+    const QAbstractItemModel* messages = DBGridEh_sendtext->dataModel();
+    DBGridEh_sendtext->setVisible(inboxOpen_ && messages && messages->rowCount() > 0);
 }
 
 void Tmain::startSessionTimers()

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace orb {
 
@@ -255,10 +258,25 @@ void Tmain::buildMenuBand()
         *q.button = button;
     }
 
-    // The rep's messages; the login binds the message list and shows it.
+    // The rep's messages, without a title row and underlined; the login binds the message list.
     DBGridEh_sendtext = named(new DataGrid(Panel_menu), "DBGridEh_sendtext");
     DBGridEh_sendtext->setFrameShape(QFrame::NoFrame);
     DBGridEh_sendtext->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh_sendtext->horizontalHeader()->hide();
+    QFont underlined = DBGridEh_sendtext->font();
+    underlined.setUnderline(true);
+    DBGridEh_sendtext->setFont(underlined);
+    QList<GridColumn> inbox;
+    for (const auto& [field, title, width] :
+         {std::tuple{"senddate", "日期", 70}, std::tuple{"sendtime", "时间", 40},
+          std::tuple{"sendtitle", "主题", 150}, std::tuple{"sender", "发布人", 60}}) {
+        GridColumn column;
+        column.field = QLatin1String(field);
+        column.title = QString::fromUtf8(title);
+        column.width = width;
+        inbox.append(column);
+    }
+    DBGridEh_sendtext->setColumns(inbox);
 
     Label_user = named(new QLabel(Panel_menu), "Label_user");
     setCaptionColour(Label_user, Qt::white);

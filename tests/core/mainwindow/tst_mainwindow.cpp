@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"
+#include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -100,6 +102,47 @@ private Q_SLOTS:
         QCOMPARE(m.Panel14->pos(), QPoint(orb::scaledWidth(184, &m), 131));
         QCOMPARE(m.Panel61->pos(), QPoint(orb::scaledWidth(256, &m), 131));
         QCOMPARE(m.Panel62->pos(), QPoint(orb::scaledWidth(328, &m), 131));
+    }
+
+    // The band's message strip lists the inbox under no title row, and is not there at all while
+    // the inbox is empty: no view on the band stands blank.
+    void messageStripShowsOnlyWithMessages()
+    {
+        MainFixture f;
+        orb::Tmain& m = f.main();
+        orb::Dataset inbox(&f.db(), QStringLiteral("sendtext"));
+        auto reload = [&] { inbox.open(QStringLiteral("SELECT * FROM sendtext ORDER BY id DESC")); };
+        auto blankViews = [&] {
+            QStringList blank;
+            for (const QAbstractItemView* view :
+                 m.Panel_menu->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly)) {
+                if (view->isVisible() && view->model()->rowCount() == 0)
+                    blank.append(view->objectName());
+            }
+            return blank;
+        };
+        reload();
+        m.showMessages(inbox);
+        QVERIFY(!m.DBGridEh_sendtext->isVisible());
+        QCOMPARE(blankViews(), QStringList());
+
+        f.db().exec(QStringLiteral("INSERT INTO sendtext (id, senddate, sendtime, sender, inder, "
+                                   "sendtitle, sendtext) VALUES (1, ?, ?, ?, ?, ?, ?)"),
+                    {QDate(2026, 12, 1), QStringLiteral("9:05"), QStringLiteral("李四"),
+                     QStringLiteral("所有人"), QStringLiteral("周会改到周五"), QStringLiteral("下午三点")});
+        reload();
+        QVERIFY(m.DBGridEh_sendtext->isVisible());
+        QVERIFY(m.DBGridEh_sendtext->horizontalHeader()->isHidden());
+        QVERIFY(m.DBGridEh_sendtext->font().underline());
+        QStringList cells;
+        for (int c = 0; c < m.DBGridEh_sendtext->model()->columnCount(); ++c)
+            cells.append(m.DBGridEh_sendtext->model()->index(0, c).data().toString());
+        QCOMPARE(cells, (QStringList{"2026-12-01", "9:05", "周会改到周五", "李四"}));
+        QCOMPARE(blankViews(), QStringList());
+
+        f.db().exec(QStringLiteral("DELETE FROM sendtext"));
+        reload();
+        QVERIFY(!m.DBGridEh_sendtext->isVisible());
     }
 
     void everyModulePanelIsAPageOfTheClientArea()
