@@ -53,9 +53,7 @@ int scaledWidth(int originalPixels, const QWidget* widget)
 
 QSize scaledWindowSize(const QSize& originalPixels, const QWidget* window)
 {
-    const double factor = widthFactor(window);
-    QSize size(int(std::ceil(originalPixels.width() * factor - 1e-6)),
-               int(std::ceil(originalPixels.height() * factor - 1e-6)));
+    QSize size(scaledWidth(originalPixels.width(), window), originalPixels.height());
     const QScreen* screen = window ? window->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();

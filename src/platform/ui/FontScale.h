@@ -22,8 +22,8 @@ double widthFactor(const QWidget* widget = nullptr);
 
 // A width given in the original's pixels, in this program's pixels (rounded up).
 int scaledWidth(int originalPixels, const QWidget* widget = nullptr);
-// A window's size given in the original's pixels: both sides scaled (the lines grow with the
-// font too), kept within the free area of the window's screen.
+// A window's size given in the original's pixels: the width scaled, the height kept (the layout
+// grows the window where its rows need more), within the free area of the window's screen.
 QSize scaledWindowSize(const QSize& originalPixels, const QWidget* window);
 
 } // namespace orb

@@ -591,8 +591,8 @@ void TestCustinfo::screenshots()
         }
         addRow(f.db(), QStringLiteral("fieldinfo"), all);
         auto full = f.window();
-        // The designed size, grown with the font (on a screen large enough to hold it).
-        const QSize designed(scaledWidth(795, full.get()), scaledWidth(566, full.get()));
+        // The designed size, wider with the font (on a screen large enough to hold it).
+        const QSize designed(scaledWidth(795, full.get()), 566);
         QVERIFY(full->minimumSizeHint().height() <= designed.height());
         QVERIFY(full->minimumSizeHint().width() <= designed.width());
         QVERIFY(full->grab().save(

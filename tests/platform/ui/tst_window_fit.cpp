@@ -102,13 +102,13 @@ private Q_SLOTS:
         QCOMPARE(scaledWidth(0, &label), 0);
     }
 
-    // Window sizes grow on both sides, but never beyond the free part of the screen.
+    // Window sizes grow across, but never beyond the free part of the screen.
     void windowSizesStayOnTheScreen()
     {
         QWidget window;
         const QSize room = window.screen()->availableGeometry().size();
         const QSize small = scaledWindowSize({100, 50}, &window);
-        QCOMPARE(small, QSize(scaledWidth(100, &window), scaledWidth(50, &window)));
+        QCOMPARE(small, QSize(scaledWidth(100, &window), 50));
         QCOMPARE(scaledWindowSize(room * 2, &window), room);
     }
 
