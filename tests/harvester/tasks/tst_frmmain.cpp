@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
 
@@ -96,7 +97,7 @@ private Q_SLOTS:
         auto main = mainWindow();
         QCOMPARE(main->objectName(), QStringLiteral("frmMain"));
         QCOMPARE(main->windowTitle(), QStringLiteral("Tessaly客户搜索器"));
-        QCOMPARE(main->size(), QSize(786, 531));
+        QCOMPARE(main->size(), scaledWindowSize({786, 531}, main.get()));
         QCOMPARE(main->Label1->text(), QStringLiteral("搜索任务列表"));
 
         const DataGrid* grid = main->DBGrid1;
