@@ -40,7 +40,7 @@ Tfaxform::Tfaxform(int tag, const QString& customer, const QString& faxNumber, Q
     SpeedButton1 = named(new QToolButton(this), "SpeedButton1");
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton6 = named(new QPushButton(QStringLiteral("SEND"), this), "SpeedButton6");
-    SpeedButton6->setMinimumSize(80, 60);
+    SpeedButton6->setMinimumSize(scaledWidth(80, SpeedButton6), 60);
     QFont big = SpeedButton6->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.4);
