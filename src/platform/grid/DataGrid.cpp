@@ -249,10 +249,10 @@ void DataGrid::setFooterFont(const QFont& font)
 
 int DataGrid::shownWidth(int columnWidth) const
 {
-    // The original's cells keep 2 px either side of their text; Qt's keep their focus margin and
-    // a pixel either side, and the grid line. Only the text's share grows with the font: the
-    // widest of the grid's cell, title and footer fonts.
-    constexpr int originalInsets = 4;
+    // The original's cells draw their text 2 px in from the edge and clip it at the other; Qt's
+    // keep their focus margin and a pixel either side, and the grid line. Only the text's share
+    // grows with the font: the widest of the grid's cell, title and footer fonts.
+    constexpr int originalInsets = 2;
     const int text = std::max(0, columnWidth - originalInsets);
     const double factor = std::max({widthFactor(this), fontWidthFactor(horizontalHeader()->font()),
                                     fontWidthFactor(footerFont_)});

@@ -12,15 +12,16 @@ namespace orb {
 
 namespace {
 
-// The original's 9-point SimSun: half an em for a digit, a whole em for a Chinese character.
-constexpr double originalDigitWidth = 6.0;
+// The original's 9-point SimSun: half an em for a digit or a Latin letter, a whole em for a
+// Chinese character.
+constexpr double originalLatinWidth = 6.0;
 constexpr double originalHanWidth = 12.0;
 
-// The texts the narrow columns and fields hold: dates, ids, counts and phone numbers, and the
-// captions.
-const QString& digitSample()
+// What the narrow columns and fields hold: dates, counts, phone numbers and codes (digits and
+// capitals, "DD20261201"), and the captions (Chinese).
+const QString& latinSample()
 {
-    static const QString sample = QStringLiteral("0123456789");
+    static const QString sample = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     return sample;
 }
 
@@ -35,9 +36,9 @@ const QString& hanSample()
 double fontWidthFactor(const QFont& font)
 {
     const QFontMetricsF metrics(font);
-    const double digit = metrics.horizontalAdvance(digitSample()) / digitSample().size();
+    const double latin = metrics.horizontalAdvance(latinSample()) / latinSample().size();
     const double han = metrics.horizontalAdvance(hanSample()) / hanSample().size();
-    return std::max({1.0, digit / originalDigitWidth, han / originalHanWidth});
+    return std::max({1.0, latin / originalLatinWidth, han / originalHanWidth});
 }
 
 double widthFactor(const QWidget* widget)

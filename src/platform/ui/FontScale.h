@@ -13,9 +13,10 @@ namespace orb {
 // the font's fixed advances, the same on every machine that runs the original. This program
 // draws in another font, so each such width is scaled by one factor measured here at run time.
 
-// How much wider than the original's 9-point font `font` draws: the larger of its average digit
-// advance over 6 px and its average Chinese character advance over 12 px (QFontMetricsF), so
-// both scripts fit; never below 1, since Qt's controls keep more room around their text.
+// How much wider than the original's 9-point font `font` draws: the larger of its average advance
+// of the digits and capitals over 6 px and its average Chinese character advance over 12 px
+// (QFontMetricsF), so dates, numbers, codes and captions fit; never below 1, since Qt's controls
+// keep more room around their text.
 double fontWidthFactor(const QFont& font);
 // The factor of the font `widget` draws in; without a widget, of the application font.
 double widthFactor(const QWidget* widget = nullptr);

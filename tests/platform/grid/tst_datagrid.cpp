@@ -525,7 +525,7 @@ private Q_SLOTS:
         grid.setColumns(customerColumns());
         grid.setFrozenColumns(2);
         grid.setDataModel(&model);
-        grid.resize(300, 200);
+        grid.resize(grid.shownWidth(40) + grid.shownWidth(190) + 100, 200);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QTableView* frozen = grid.frozenView();
@@ -556,6 +556,7 @@ private Q_SLOTS:
         QTest::newRow("date") << 73 << QStringLiteral("2026-12-01") << 12;
         QTest::newRow("date, large font") << 73 << QStringLiteral("2026-12-01") << 20;
         QTest::newRow("order number") << 120 << QStringLiteral("DD2026120100123") << 12;
+        QTest::newRow("order number, default width") << 80 << QStringLiteral("DD20261201100") << 12;
         QTest::newRow("time") << 60 << QStringLiteral("23:59") << 12;
         QTest::newRow("short name") << 100 << QStringLiteral("华信科技有限公司") << 12;
         QTest::newRow("short name, large font") << 100 << QStringLiteral("华信科技有限公司") << 20;

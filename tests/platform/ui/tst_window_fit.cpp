@@ -69,6 +69,7 @@ private Q_SLOTS:
         };
         const Text texts[] = {{QStringLiteral("2026-12-01"), 60},
                               {QStringLiteral("999999"), 36},
+                              {QStringLiteral("DD20261201100"), 78},
                               {QStringLiteral("3031 / 3031"), 66},
                               {QStringLiteral("记录:"), 30},
                               {QStringLiteral("另:"), 18},
