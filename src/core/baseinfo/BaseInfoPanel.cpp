@@ -15,6 +15,7 @@
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
@@ -61,7 +62,7 @@ OptionItemsPage::OptionItemsPage(TDataModule1& dataModule, PageRight allowed, QW
     TreeView2 = named(new QTreeWidget(this), QStringLiteral("TreeView2"));
     TreeView2->setHeaderHidden(true);
     TreeView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView2->setFixedWidth(160);
+    TreeView2->setFixedWidth(scaledWidth(160, TreeView2));
     auto* root = new QTreeWidgetItem(TreeView2, {QStringLiteral("选择分类字段")});
     for (const QString& category : optionCategories())
         new QTreeWidgetItem(root, {category});
@@ -232,7 +233,7 @@ FieldCaptionPage::FieldCaptionPage(TDataModule1& dataModule, PageRight allowed, 
             auto* label = new QLabel(
                 QStringLiteral("自定义字段%1：").arg(column.mid(1)), tab);
             auto* edit = named(new QLineEdit(tab), QStringLiteral("Edit_") + column);
-            edit->setMinimumWidth(200);
+            edit->setMinimumWidth(scaledWidth(200, edit));
             auto* button = named(new QPushButton(QStringLiteral("..."), tab),
                                  QStringLiteral("SpeedButton_") + column);
             const int tag = valueListTag(column);

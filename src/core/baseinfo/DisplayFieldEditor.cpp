@@ -1,6 +1,7 @@
 #include "core/baseinfo/DisplayFieldEditor.h"
 
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QGridLayout>
@@ -43,7 +44,7 @@ DisplayFieldTab::DisplayFieldTab(GridKind kind, QWidget* parent)
     ListBox_hide->setObjectName(QStringLiteral("ListBox_hide"));
     for (QListWidget* list : {ListBox_show, ListBox_hide}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setFixedWidth(200);
+        list->setFixedWidth(scaledWidth(200, list));
     }
 
     auto button = [this](const char* name, Qt::ArrowType arrow, const char* hint) {

@@ -1,6 +1,7 @@
 #include "core/baseinfo/TfieldcontentForm.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -23,7 +24,7 @@ TfieldcontentForm::TfieldcontentForm(Dataset& values, QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(220);
+    Edit1->setMinimumWidth(scaledWidth(220, Edit1));
     Button1 = new QPushButton(QStringLiteral("保存"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     connect(Button1, &QPushButton::clicked, this, &TfieldcontentForm::Button1Click);

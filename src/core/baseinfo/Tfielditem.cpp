@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
@@ -153,14 +154,14 @@ Tfielditem::Tfielditem(TDataModule1& dataModule, int tag, QWidget* parent)
     DBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                              | QAbstractItemView::SelectedClicked);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->setMinimumSize(360, 220);
+    DBGrid1->setMinimumSize(scaledWidth(360, DBGrid1), 220);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { SpeedButton2Click(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         // A new list: only its value column is shown.
         for (int c = 0; c < model_->columnCount(); ++c)
             DBGrid1->setColumnHidden(c, c != model_->valueColumn());
         if (model_->valueColumn() >= 0)
-            DBGrid1->setColumnWidth(model_->valueColumn(), 330);
+            DBGrid1->setColumnWidth(model_->valueColumn(), scaledWidth(330, DBGrid1));
         followDatasetRow();
     });
     connect(&values_, &Dataset::currentRowChanged, this, [this] { followDatasetRow(); });

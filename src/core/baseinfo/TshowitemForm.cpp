@@ -1,6 +1,7 @@
 #include "core/baseinfo/TshowitemForm.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -32,7 +33,7 @@ TshowitemForm::TshowitemForm(Dataset& items, QWidget* parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit1->setMinimumWidth(200);
+    Edit1->setMinimumWidth(scaledWidth(200, Edit1));
     Button1 = new QPushButton(QStringLiteral("确认"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     connect(Button1, &QPushButton::clicked, this, &TshowitemForm::Button1Click);

@@ -11,6 +11,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
@@ -91,7 +92,7 @@ QComboBox* comboBox(QWidget* parent, const QString& name, bool editable)
 {
     auto* c = named(new QComboBox(parent), name);
     c->setEditable(editable);
-    c->setMinimumWidth(120);
+    c->setMinimumWidth(scaledWidth(120, c));
     return c;
 }
 
@@ -248,7 +249,7 @@ void FlowRulesPanel::buildTab(int index)
     form->addLayout(boxButtons, row, 0, 1, 2);
     connect(t.save, &QToolButton::clicked, this, [this, index] { saveClick(index); });
     connect(t.cancel, &QToolButton::clicked, this, [this, index] { cancelClick(index); });
-    t.box->setMaximumWidth(380);
+    t.box->setMaximumWidth(scaledWidth(380, t.box));
     t.box->hide();
     layout->addWidget(t.box, 0, Qt::AlignLeft);
 }

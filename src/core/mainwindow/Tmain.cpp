@@ -83,10 +83,10 @@ void Tmain::FormCreate()
         later->hide();
     Label_user->clear();
     for (QWidget* bar : subMenus())
-        bar->move(subMenuLeft, subMenuTop);
-    Panel14->move(184, popupTop);
-    Panel61->move(256, popupTop);
-    Panel62->move(328, popupTop);
+        bar->move(across(subMenuLeft), subMenuTop);
+    Panel14->move(across(184), popupTop);
+    Panel61->move(across(256), popupTop);
+    Panel62->move(across(328), popupTop);
 
     applyPresets(this, formCreatePresets(), Clock::today());
 }
@@ -155,7 +155,7 @@ void Tmain::applyRights(const QSet<QString>& granted)
         if (!control)
             continue; // built by a later module, or not at all
         if (change.left)
-            control->move(*change.left, control->y());
+            control->move(across(*change.left), control->y());
         if (change.top)
             control->move(control->x(), *change.top);
         if (change.enabled)
@@ -188,9 +188,20 @@ void Tmain::layoutConsoleGrids(const QHash<int, QStringList>& captions,
 
 void Tmain::showMessages(Dataset& messages)
 {
-    if (!DBGridEh_sendtext->dataModel())
+    if (!DBGridEh_sendtext->dataModel()) {
         DBGridEh_sendtext->setDataModel(&messages);
-    DBGridEh_sendtext->show();
+        connect(&messages, &QAbstractItemModel::modelReset, this, &Tmain::updateInbox);
+        connect(&messages, &QAbstractItemModel::rowsInserted, this, &Tmain::updateInbox);
+        connect(&messages, &QAbstractItemModel::rowsRemoved, this, &Tmain::updateInbox);
+    }
+    inboxOpen_ = true;
+    updateInbox();
+}
+
+void Tmain::updateInbox()
+{
+    const QAbstractItemModel* messages = DBGridEh_sendtext->dataModel();
+    DBGridEh_sendtext->setVisible(inboxOpen_ && messages && messages->rowCount() > 0);
 }
 
 void Tmain::startSessionTimers()

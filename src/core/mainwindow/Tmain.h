@@ -78,7 +78,7 @@ public:
     // Lays out the console grids that exist from their configured captions (by GridKind).
     void layoutConsoleGrids(const QHash<int, QStringList>& captions,
                             const UserCaptions& userCaptions);
-    // The message strip shows this list.
+    // The message strip shows this list from now on, whenever it holds messages.
     void showMessages(Dataset& messages);
     // The reminder timer runs from the login on.
     void startSessionTimers();
@@ -345,6 +345,12 @@ private:
     QList<QToolButton*> groupButtons() const;
     QList<QWidget*> subMenus() const;
     static void setCaptionColour(QWidget* widget, const QColor& colour);
+    // A left edge or width of the menu band or the page lists, given in pixels of the original's
+    // 9-point font: they widen with the captions (FontScale.h); heights stay.
+    int across(int originalPixels) const;
+    // The message strip is on the band while the login's inbox lists messages: empty, it would
+    // be a blank white box.
+    void updateInbox();
 
     // Where the sub-menus and the team pop-ups sit in the menu band, and the left strip's width.
     static constexpr int subMenuTop = 112;
@@ -368,6 +374,7 @@ private:
     std::function<OpportunityPlatformContext()> opportunitySource_;
     std::function<OrderDialogContext()> orderDialogSource_;
     bool askBeforeClosing_ = true;
+    bool inboxOpen_ = false;
 };
 
 } // namespace orb

@@ -7,12 +7,14 @@
 #include "core/mainwindow/Navigator.h"
 #include "core/session/FirstAdminPanel.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -22,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace orb {
 
@@ -192,14 +196,15 @@ void Tmain::buildMenuBand()
 
     using G = Glyph;
     // My Office
-    Image33 = picture(Panel_menu, "Image33", groupSlot(QSize(70, 19)), {85, 92, 70, 19});
+    const QRect officeSlot(across(85), 92, across(70), 19);
+    Image33 = picture(Panel_menu, "Image33", groupSlot(officeSlot.size()), officeSlot);
     Image28 = picture(Panel_menu, "Image28", glyph(G::Office, QSize(15, 15)),
-                      {87, 94, 15, 15});
+                      {across(87), 94, 15, 15});
     Label607 = named(new QLabel(QStringLiteral("MyOffice"), Panel_menu), "Label607");
-    Label607->setGeometry(104, 94, 51, 15);
+    Label607->setGeometry(across(104), 94, across(51), 15);
     setCaptionColour(Label607, Qt::white);
     SpeedButton7 = flatButton(Panel_menu, "SpeedButton7", {});
-    SpeedButton7->setGeometry(85, 92, 70, 19);
+    SpeedButton7->setGeometry(officeSlot);
     connect(SpeedButton7, &QToolButton::clicked, this,
             [this] { navigator_->open(QStringLiteral("SpeedButton7")); });
 
@@ -214,7 +219,7 @@ void Tmain::buildMenuBand()
     QToolButton** buttons[] = {&SpeedButton_1, &SpeedButton_2, &SpeedButton_3,
                                &SpeedButton_4, &SpeedButton_5, &SpeedButton_6};
     for (int i = 0; i < 6; ++i) {
-        const QRect at(161 + 72 * i, 92, 70, 19);
+        const QRect at(across(161 + 72 * i), 92, across(70), 19);
         *slotPictures[i] = picture(Panel_menu, slotNames[i], groupSlot(at.size()), at);
         (*slotPictures[i])->hide();
         QToolButton* button = flatButton(Panel_menu, buttonNames[i], captions[i]);
@@ -252,10 +257,25 @@ void Tmain::buildMenuBand()
         *q.button = button;
     }
 
-    // The rep's messages; the login binds the message list and shows it.
+    // The rep's messages, without a title row and underlined; the login binds the message list.
     DBGridEh_sendtext = named(new DataGrid(Panel_menu), "DBGridEh_sendtext");
     DBGridEh_sendtext->setFrameShape(QFrame::NoFrame);
     DBGridEh_sendtext->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh_sendtext->horizontalHeader()->hide();
+    QFont underlined = DBGridEh_sendtext->font();
+    underlined.setUnderline(true);
+    DBGridEh_sendtext->setFont(underlined);
+    QList<GridColumn> inbox;
+    for (const auto& [field, title, width] :
+         {std::tuple{"senddate", "日期", 70}, std::tuple{"sendtime", "时间", 40},
+          std::tuple{"sendtitle", "主题", 150}, std::tuple{"sender", "发布人", 60}}) {
+        GridColumn column;
+        column.field = QLatin1String(field);
+        column.title = QString::fromUtf8(title);
+        column.width = width;
+        inbox.append(column);
+    }
+    DBGridEh_sendtext->setColumns(inbox);
 
     Label_user = named(new QLabel(Panel_menu), "Label_user");
     setCaptionColour(Label_user, Qt::white);
@@ -290,7 +310,7 @@ void Tmain::buildMenuBand()
 QToolButton* Tmain::menuEntry(QWidget* bar, const char* name, const char* caption, int index)
 {
     QToolButton* button = flatButton(bar, name, QString::fromUtf8(caption));
-    button->setGeometry(72 * index, 1, 70, 19);
+    button->setGeometry(across(72 * index), 1, across(70), 19);
     setCaptionColour(button, menuCaption);
     const QString objectName = QLatin1String(name);
     connect(button, &QToolButton::clicked, this,
@@ -300,9 +320,9 @@ QToolButton* Tmain::menuEntry(QWidget* bar, const char* name, const char* captio
 
 void Tmain::buildSubMenus(QWidget* root)
 {
-    auto bar = [](QWidget* parent, const char* name, int entries, const QColor& colour) {
+    auto bar = [this](QWidget* parent, const char* name, int entries, const QColor& colour) {
         auto* panel = named(new QWidget(parent), name);
-        panel->resize(72 * entries, 21);
+        panel->resize(across(72 * entries), 21);
         fillWith(panel, colour);
         return panel;
     };
@@ -552,7 +572,7 @@ void Tmain::buildPageLists()
     // granted ones from the top.
     auto list = [this](MainPanel* panel, const char* name) {
         auto* column = named(new QWidget(panel->body()), name);
-        column->setFixedWidth(104);
+        column->setFixedWidth(across(104));
         fillWith(column, menuCaption);
         auto* layout = new QHBoxLayout(panel->body());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -560,10 +580,10 @@ void Tmain::buildPageLists()
         layout->addStretch(1);
         return column;
     };
-    auto entry = [](QWidget* column, const char* name, const char* caption, int index) {
+    auto entry = [this](QWidget* column, const char* name, const char* caption, int index) {
         auto* button = named(new QToolButton(column), name);
         button->setText(QString::fromUtf8(caption));
-        button->setGeometry(2, 24 + 24 * index, 100, 22);
+        button->setGeometry(2, 24 + 24 * index, across(100), 22);
         button->setCursor(Qt::PointingHandCursor);
         button->hide();
         return button;
@@ -584,14 +604,14 @@ void Tmain::layoutMenuBand()
     Image143->setGeometry(0, 0, w, Panel_menu->height());
     Image143->lower();
 
-    const int linkLeft = w - 96;
+    const int linkLeft = w - across(96);
     const QList<QToolButton*> links = {SpeedButton248, SpeedButton249, SpeedButton250,
                                        SpeedButn251, SpeedButton251};
     for (int i = 0; i < links.size(); ++i)
-        links[i]->setGeometry(linkLeft, 2 + 17 * i, 92, 17);
+        links[i]->setGeometry(linkLeft, 2 + 17 * i, across(92), 17);
 
-    DBGridEh_sendtext->setGeometry(w - 440, 6, 336, 80);
-    Label_user->setGeometry(w - 300, 93, 190, 17);
+    DBGridEh_sendtext->setGeometry(w - across(440), 6, across(336), 80);
+    Label_user->setGeometry(w - across(300), 93, across(190), 17);
 
     const QList<QLabel*> quickPictures = {Image29, Image30, Image31, Image32};
     const QList<QToolButton*> quickButtons = {SpeedButton244, SpeedButton245, SpeedButton246,
@@ -603,6 +623,11 @@ void Tmain::layoutMenuBand()
     }
     Image137->setGeometry(w - 42, subMenuTop, 20, 20);
     SpeedButton263->setGeometry(w - 43, subMenuTop, 22, 21);
+}
+
+int Tmain::across(int originalPixels) const
+{
+    return scaledWidth(originalPixels, this);
 }
 
 void Tmain::watchHover(QWidget* widget)

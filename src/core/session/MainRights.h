@@ -26,7 +26,8 @@ const MenuRight* findMenuRight(const QString& right);
 // The row of the control a right governs; null for a control no menu right governs.
 const MenuRight* findMenuRightOfControl(const QString& control);
 
-// The packing of the menu: the k-th granted entry of a bar (k from 0).
+// The packing of the menu: the k-th granted entry of a bar (k from 0). Left edges are in pixels
+// of the original's 9-point font; the main window scales them with its font.
 int groupButtonLeft(int k);   // 161 + 72 k, in the menu band
 int subMenuEntryLeft(int k);  // 72 k, in its sub-menu bar
 int pageListTop(int k);       // 24 + 24 k, in the 基础信息 and 系统管理 lists

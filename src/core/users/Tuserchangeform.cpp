@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
@@ -70,16 +71,20 @@ Tuserchangeform::Tuserchangeform(Database& db, qint64 userId, QWidget* parent)
 {
     setObjectName(QStringLiteral("userchangeform"));
     setWindowTitle(caption());
-    setFixedSize(688, 144);
+    // Places in pixels of the original's 9-point font: across they grow with the font.
+    auto across = [this](int x, int y, int width, int height) {
+        return QRect(scaledWidth(x, this), y, scaledWidth(width, this), height);
+    };
+    setFixedSize(scaledWidth(688, this), 144);
 
     // Three label and field pairs a row, the same places in both panels.
     const int labelLeft[] = {4, 228, 452};
     const int labelWidth = 74;
     const int editWidth = 140;
-    auto labelAt = [&](int i) { return QRect(labelLeft[i], 6, labelWidth, 22); };
-    auto editAt = [&](int i) { return QRect(labelLeft[i] + labelWidth + 2, 6, editWidth, 22); };
+    auto labelAt = [&](int i) { return across(labelLeft[i], 6, labelWidth, 22); };
+    auto editAt = [&](int i) { return across(labelLeft[i] + labelWidth + 2, 6, editWidth, 22); };
 
-    QFrame* Panel1 = panel(this, "Panel1", QRect(4, 4, 680, 34));
+    QFrame* Panel1 = panel(this, "Panel1", across(4, 4, 680, 34));
     label(Panel1, QStringLiteral("原用户名："), labelAt(0));
     Edit1 = edit(Panel1, "Edit1", editAt(0), true);
     label(Panel1, QStringLiteral("密码："), labelAt(1));
@@ -88,7 +93,7 @@ Tuserchangeform::Tuserchangeform(Database& db, qint64 userId, QWidget* parent)
     label(Panel1, QStringLiteral("销售代表："), labelAt(2));
     Edit3 = edit(Panel1, "Edit3", editAt(2), true);
 
-    QFrame* Panel2 = panel(this, "Panel2", QRect(4, 42, 680, 34));
+    QFrame* Panel2 = panel(this, "Panel2", across(4, 42, 680, 34));
     label(Panel2, QStringLiteral("新用户名："), labelAt(0));
     Edit4 = edit(Panel2, "Edit4", editAt(0), false);
     label(Panel2, QStringLiteral("密码："), labelAt(1));
@@ -97,18 +102,18 @@ Tuserchangeform::Tuserchangeform(Database& db, qint64 userId, QWidget* parent)
     label(Panel2, QStringLiteral("销售代表："), labelAt(2));
     Edit6 = edit(Panel2, "Edit6", editAt(2), false);
     auto* star = new QLabel(QStringLiteral("*"), Panel2);
-    star->setGeometry(editAt(2).right() + 4, 6, 10, 22);
+    star->setGeometry(editAt(2).right() + 4, 6, scaledWidth(10, star), 22);
 
     Label_note = new QLabel(
         QStringLiteral("* 注：用户变更后，原用户（销售代表）所操作过的全部数据都改为新用户（销售代表）的数据。"),
         this);
     Label_note->setObjectName(QStringLiteral("Label_note"));
     Label_note->setWordWrap(true);
-    Label_note->setGeometry(8, 80, 580, 58);
+    Label_note->setGeometry(across(8, 80, 580, 58));
     Label_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     SpeedButton1 = clickOnlyButton(QStringLiteral("SpeedButton1"), QStringLiteral("确认"), this);
-    SpeedButton1->setGeometry(596, 104, 84, 30);
+    SpeedButton1->setGeometry(across(596, 104, 84, 30));
     connect(SpeedButton1, &QPushButton::clicked, this, &Tuserchangeform::SpeedButton1Click);
 
     try {

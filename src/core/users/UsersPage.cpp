@@ -15,6 +15,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
@@ -72,7 +73,7 @@ QComboBox* comboBox(QWidget* parent, const char* name, bool editable)
 QPushButton* button(QWidget* parent, const char* name, const char* caption)
 {
     QPushButton* b = namedButton(QLatin1String(name), QString::fromUtf8(caption), parent);
-    b->setFixedWidth(68);
+    b->setFixedWidth(scaledWidth(68, b));
     return b;
 }
 
@@ -95,7 +96,7 @@ UsersPage::UsersPage(AppContext& context, QWidget* parent)
     DBGridEh19 = new DataGrid(this);
     DBGridEh19->setObjectName(QStringLiteral("DBGridEh19"));
     DBGridEh19->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh19->setFixedWidth(224);
+    DBGridEh19->setFixedWidth(scaledWidth(224, DBGridEh19));
     const QColor purple = colourFromBgr(8388736);
     GridColumn number;
     number.field = QStringLiteral("userID");

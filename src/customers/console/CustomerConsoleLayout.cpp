@@ -8,6 +8,7 @@
 #include "platform/TextList.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/SearchRows.h"
 
 #include <QCheckBox>
@@ -36,7 +37,7 @@ void stripFilter(QWidget* strip, QLabel*& label, const char* labelName, const ch
     makeNamed(box, boxName, strip);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(90);
+    box->setMinimumWidth(scaledWidth(90, box));
     layout->addWidget(label);
     layout->addWidget(box);
 }
@@ -115,7 +116,7 @@ CustomerConsole::ListPage CustomerConsole::buildListPage(ConsoleTab tab, const c
     row->setSpacing(4);
 
     p.search = new QGroupBox(QStringLiteral("搜索"), p.page);
-    p.search->setFixedWidth(206);
+    p.search->setFixedWidth(scaledWidth(206, p.search));
     row->addWidget(p.search, 0, Qt::AlignTop);
 
     auto* right = new QVBoxLayout;

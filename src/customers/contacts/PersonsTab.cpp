@@ -10,6 +10,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
@@ -79,7 +80,7 @@ void PersonsTab::buildForm()
     row->setSpacing(4);
 
     auto* search = new QGroupBox(QStringLiteral("  搜索条件  "), this);
-    search->setFixedWidth(206);
+    search->setFixedWidth(scaledWidth(206, search));
     auto* form = new QFormLayout(search);
     form->setContentsMargins(4, 6, 4, 4);
     auto edit = [search](QLineEdit*& member, const char* name) {
@@ -92,7 +93,7 @@ void PersonsTab::buildForm()
     form->addRow(QStringLiteral("电话："), edit(Edit127, "Edit127"));
     makeBarButton(SpeedButton_findperson, "SpeedButton_findperson", "查询", search);
     SpeedButton_findperson->setAutoRaise(false);
-    SpeedButton_findperson->setMinimumWidth(70);
+    SpeedButton_findperson->setMinimumWidth(scaledWidth(70, SpeedButton_findperson));
     auto* find = new QHBoxLayout;
     find->addStretch(1);
     find->addWidget(SpeedButton_findperson);

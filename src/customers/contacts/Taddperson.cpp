@@ -6,6 +6,7 @@
 #include "customers/records/CustomerLookup.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -52,7 +53,7 @@ void Taddperson::buildForm()
     root->addLayout(make.buttonRow(SpeedButton1, "SpeedButton1", "保存"));
     make.hidden(Label_custID, "Label_custID");
     make.hidden(Label_scope, "Label_scope");
-    resize(380, 300);
+    resize(scaledWindowSize({380, 300}, this));
 
     connect(SpeedButton1, &QPushButton::clicked, this, &Taddperson::SpeedButton1Click);
     onUserChange(ComboBox2, this, &Taddperson::ComboBox2Change);

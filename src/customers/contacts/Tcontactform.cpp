@@ -6,6 +6,7 @@
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -75,7 +76,7 @@ void Tcontactform::buildForm()
     root->addLayout(grid, 1);
 
     root->addLayout(make.buttonRow(SpeedButton279, "SpeedButton279", "保存<<"));
-    resize(500, 380);
+    resize(scaledWindowSize({500, 380}, this));
 
     connect(SpeedButton279, &QPushButton::clicked, this, &Tcontactform::SpeedButton279Click);
     connect(DateTimePicker1, &DateButton::datePicked, this, &Tcontactform::DateTimePicker1Change);

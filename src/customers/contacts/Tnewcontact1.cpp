@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -57,7 +58,7 @@ void Tnewcontact1::buildForm()
     root->addLayout(make.buttonRow(SpeedButton1, "SpeedButton1", "保存"));
     make.hidden(Label182, "Label182");
     make.hidden(Label438, "Label438");
-    resize(480, 400);
+    resize(scaledWindowSize({480, 400}, this));
 
     connect(SpeedButton1, &QPushButton::clicked, this, &Tnewcontact1::SpeedButton1Click);
     connect(SpeedButton53, &QToolButton::clicked, this, &Tnewcontact1::SpeedButton53Click);

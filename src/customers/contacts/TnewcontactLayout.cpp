@@ -3,6 +3,7 @@
 
 #include "customers/contacts/ContactForms.h"
 #include "customers/telephony/DialMode.h"
+#include "platform/ui/FontScale.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -84,7 +85,7 @@ void Tnewcontact::buildForm()
     make.hidden(Label182, "Label182");
     make.hidden(Label438, "Label438");
     make.hidden(Label99, "Label99");
-    resize(560, 520);
+    resize(scaledWindowSize({560, 520}, this));
 }
 
 void Tnewcontact::connectHandlers()

@@ -6,6 +6,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/DateButton.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QComboBox>
@@ -136,7 +137,7 @@ void Tcustinfo::buildForm()
     onUserChange(ComboBox34, this, &Tcustinfo::ComboBox34Change);
     connectListPages();
 
-    resize(795, 566);
+    resize(scaledWindowSize({795, 566}, this));
 }
 
 QWidget* Tcustinfo::buildContactBox(QWidget* page)
@@ -329,7 +330,7 @@ QWidget* Tcustinfo::buildClueBox(QWidget* page)
         }
     }
     for (QLineEdit* edit : clueEdits)
-        edit->setMinimumWidth(56);
+        edit->setMinimumWidth(scaledWidth(56, edit));
     for (QToolButton* button : clueButtons)
         button->setFixedWidth(26);
     for (QComboBox* box : clueBoxes)

@@ -5,6 +5,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ Tchecksame::Tchecksame(Dataset& found, DuplicateField field, const QString& curr
 {
     setObjectName(QStringLiteral("checksame"));
     setWindowTitle(caption());
-    setFixedSize(763, 347);
+    setFixedSize(scaledWindowSize({763, 347}, this));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -3,6 +3,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/DateButton.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 
@@ -106,7 +107,7 @@ void Tnewcustomer::buildForm()
     onUserChange(ComboBox34, this, &Tnewcustomer::ComboBox34Change);
     onUserChange(ComboBox13, this, &Tnewcustomer::ComboBox13Change);
 
-    resize(940, 640);
+    resize(scaledWindowSize({940, 640}, this));
 }
 
 namespace {
@@ -306,7 +307,7 @@ QWidget* Tnewcustomer::buildClueBox()
             QToolButton* button =
                 appendButton(QStringLiteral("SpeedButton%1").arg(11 + i), GroupBox3);
             QComboBox* box = namedComboBox(QStringLiteral("ComboBox%1").arg(19 + i), GroupBox3);
-            box->setMinimumWidth(80);
+            box->setMinimumWidth(scaledWidth(80, box));
             grid->addWidget(edit, row, column + 1);
             grid->addWidget(button, row, column + 2);
             grid->addWidget(box, row, column + 3);

@@ -13,6 +13,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
@@ -57,7 +58,7 @@ Tcallcome::Tcallcome(AppContext& context, CallcomeActions actions, QWidget* pare
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    resize(640, 420);
+    resize(scaledWindowSize({640, 420}, this));
 
     auto* heading = new QLabel(caption(), this);
     QFont big = heading->font();

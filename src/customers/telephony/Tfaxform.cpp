@@ -5,6 +5,7 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
@@ -27,7 +28,7 @@ Tfaxform::Tfaxform(int tag, const QString& customer, const QString& faxNumber, Q
 {
     setObjectName(QStringLiteral("faxform"));
     setWindowTitle(QStringLiteral("Fax"));
-    setFixedSize(400, 170);
+    setFixedSize(scaledWindowSize({400, 170}, this));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(14, 12, 14, 12);
@@ -39,7 +40,7 @@ Tfaxform::Tfaxform(int tag, const QString& customer, const QString& faxNumber, Q
     SpeedButton1 = named(new QToolButton(this), "SpeedButton1");
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton6 = named(new QPushButton(QStringLiteral("SEND"), this), "SpeedButton6");
-    SpeedButton6->setMinimumSize(80, 60);
+    SpeedButton6->setMinimumSize(scaledWidth(80, SpeedButton6), 60);
     QFont big = SpeedButton6->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.4);

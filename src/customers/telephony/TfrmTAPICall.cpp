@@ -5,6 +5,7 @@
 #include "platform/telephony/DialRules.h"
 #include "platform/telephony/OutsideProgram.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
@@ -75,7 +76,7 @@ TfrmTAPICall::TfrmTAPICall(const DialContext& context, QWidget* owner)
     grid->addWidget(EditIP, 2, 3);
     grid->addWidget(btnCall, 3, 0, 1, 2);
     grid->addWidget(btnDropCall, 3, 2, 1, 2);
-    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+    setFixedSize(sizeHint().expandedTo(QSize(scaledWidth(320, this), 0)));
 
     connect(btnCall, &QPushButton::clicked, this, &TfrmTAPICall::btnCallClick);
     connect(btnDropCall, &QPushButton::clicked, this, &TfrmTAPICall::btnDropCallClick);

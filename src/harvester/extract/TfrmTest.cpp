@@ -1,6 +1,7 @@
 #include "harvester/extract/TfrmTest.h"
 
 #include "harvester/extract/FieldExtraction.h"
+#include "platform/ui/FontScale.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -78,7 +79,7 @@ TfrmTest::TfrmTest(QWidget* parent)
     setWindowTitle(QStringLiteral("测试提取结果"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    resize(688, 453);
+    resize(scaledWindowSize({688, 453}, this));
 
     StringGrid1 = new QTableWidget(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -88,7 +89,7 @@ TfrmTest::TfrmTest(QWidget* parent)
     StringGrid1->setShowGrid(true);
     StringGrid1->setWordWrap(false);
     StringGrid1->setItemDelegate(new CellDelegate(StringGrid1));
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(defaultColumnWidth);
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(scaledWidth(defaultColumnWidth, this));
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     StringGrid1->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -127,7 +128,7 @@ void TfrmTest::fill(const QStringList& rows, const QString& separator)
     }
     if (fixedColumn_) {
         StringGrid1->setVerticalHeaderLabels(numbers);
-        StringGrid1->verticalHeader()->setFixedWidth(fixedColumnWidth);
+        StringGrid1->verticalHeader()->setFixedWidth(scaledWidth(fixedColumnWidth, StringGrid1));
         if (auto* corner = StringGrid1->findChild<QAbstractButton*>()) {
             auto* title = corner->findChild<CornerTitle*>();
             if (!title)

@@ -5,6 +5,7 @@
 #include "harvester/tasks/FormParts.h"
 #include "platform/db/TruthValue.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QApplication>
@@ -170,7 +171,7 @@ void TfrmProcess::buildFieldTab()
     page->addLayout(list, 0, 0);
     page->addLayout(markers, 0, 1);
     page->addLayout(actions, 1, 0, 1, 2);
-    page->setColumnMinimumWidth(0, 224);
+    page->setColumnMinimumWidth(0, scaledWidth(224, this));
     page->setColumnStretch(1, 1);
 
     StatusBar2 = new QStatusBar(this);

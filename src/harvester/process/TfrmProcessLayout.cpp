@@ -2,6 +2,7 @@
 
 #include "harvester/process/TfrmProcess.h"
 #include "harvester/tasks/FormParts.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QGridLayout>
@@ -24,7 +25,7 @@ void TfrmProcess::buildLayout()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(684, 453);
+    setFixedSize(scaledWindowSize({684, 453}, this));
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -67,7 +68,7 @@ void TfrmProcess::buildLayout()
     page->addWidget(ListBox1, 0, 0);
     page->addLayout(buttons, 0, 1, 2, 1);
     page->addLayout(replaceRow, 1, 0);
-    page->setColumnMinimumWidth(1, 128);
+    page->setColumnMinimumWidth(1, scaledWidth(128, this));
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -4,6 +4,7 @@
 #include "harvester/tasks/TfrmEdtTask.h"
 
 #include "harvester/tasks/FormParts.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QGridLayout>
@@ -34,7 +35,7 @@ QSpinBox* numberField(QWidget* owner, const char* name)
     spin->setObjectName(QLatin1String(name));
     spin->setRange(0, std::numeric_limits<int>::max());
     spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    spin->setMinimumWidth(110);
+    spin->setMinimumWidth(scaledWidth(110, spin));
     return spin;
 }
 
@@ -83,7 +84,7 @@ void TfrmEdtTask::buildLayout()
 {
     setObjectName(QStringLiteral("frmEdtTask"));
     withoutSystemButtons(this);
-    resize(540, 340);
+    resize(scaledWindowSize({540, 340}, this));
     PageControl1 = onePageControl(this, " 常规信息 ", &TabSheet1);
 
     edtTaskName = textField(TabSheet1, "edtTaskName");

@@ -5,6 +5,7 @@
 #include "harvester/tasks/HarvesterMessages.h"
 #include "harvester/tasks/TfrmMain.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ void TfrmMain::buildLayout()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(harvesterTitle());
-    resize(786, 531);
+    resize(scaledWindowSize({786, 531}, this));
 
     Image1 = new Banner(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -5,6 +5,7 @@
 #include "harvester/tasks/HarvesterSettings.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
@@ -40,7 +41,7 @@ void TfrmSysConfig::buildLayout()
     setObjectName(QStringLiteral("frmSysConfig"));
     setWindowTitle(caption());
     withoutSystemButtons(this);
-    resize(440, 230);
+    resize(scaledWindowSize({440, 230}, this));
     PageControl1 = onePageControl(this, " 常规设置 ", &TabSheet1);
 
     edtWorkPath = new QLineEdit(TabSheet1);

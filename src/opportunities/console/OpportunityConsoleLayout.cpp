@@ -6,6 +6,7 @@
 #include "core/session/ListRegistry.h"
 #include "opportunities/records/OpportunityService.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QCheckBox>
@@ -45,7 +46,7 @@ public:
     W* add(W* widget, int width = 0)
     {
         if (width > 0)
-            widget->setFixedWidth(width);
+            widget->setFixedWidth(scaledWidth(width, widget));
         row_->addWidget(widget);
         row_->addSpacing(6);
         return widget;

@@ -35,7 +35,8 @@ QList<GridColumn> opportunityContactColumns()
 QDateEdit* makeOpportunityPicker(QDateEdit*& member, const char* name, QWidget* parent)
 {
     popupDateEdit(member, QLatin1String(name), parent);
-    member->setFixedWidth(24 + member->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")));
+    // As wide as a date needs beside the drop-down button, in the style's own measure.
+    member->setFixedWidth(member->sizeHint().width());
     return member;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/UserRefusal.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberInput.h"
@@ -116,7 +117,7 @@ void Tnewoppty1::buildForm()
     auto* box = new QVBoxLayout(opportunity);
     box->addWidget(buildOpportunityFields());
     page->addWidget(opportunity, 1);
-    resize(780, 660);
+    resize(scaledWindowSize({780, 660}, this));
 }
 
 void Tnewoppty1::FormShow()

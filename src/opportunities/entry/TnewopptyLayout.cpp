@@ -1,5 +1,6 @@
 #include "opportunities/entry/Tnewoppty.h"
 
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/NumberInput.h"
 
@@ -50,7 +51,7 @@ void Tnewoppty::buildForm()
     auto number = [customer](const char* name) {
         auto* label = new QLabel(customer);
         label->setObjectName(QLatin1String(name));
-        label->setMinimumWidth(110);
+        label->setMinimumWidth(scaledWidth(110, label));
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return label;
     };
@@ -95,7 +96,7 @@ void Tnewoppty::buildForm()
     page->addWidget(opportunity, 1);
 
     attachNumberInput(Edit1);
-    resize(780, 700);
+    resize(scaledWindowSize({780, 700}, this));
 }
 
 } // namespace orb

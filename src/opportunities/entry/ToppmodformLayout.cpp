@@ -3,6 +3,7 @@
 #include "core/baseinfo/DisplayGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QComboBox>
@@ -87,7 +88,7 @@ void Toppmodform::buildForm()
     DBGridEh17->setDataModel(contacts_);
     historyBox->addWidget(DBGridEh17);
     page->addWidget(history, 2);
-    resize(900, 720);
+    resize(scaledWindowSize({900, 720}, this));
 }
 
 QWidget* Toppmodform::buildSummaryPage()

@@ -6,6 +6,7 @@
 #include "core/data/AppContext.h"
 #include "core/session/ListRegistry.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/SearchRows.h"
 
 #include <QCheckBox>
@@ -70,7 +71,7 @@ QWidget* OrderConsole::buildTrackingPage()
     row->setContentsMargins(0, 4, 0, 0);
     GroupBox12 = new QGroupBox(QStringLiteral("搜索"), page);
     GroupBox12->setObjectName(QStringLiteral("GroupBox12"));
-    GroupBox12->setFixedWidth(206);
+    GroupBox12->setFixedWidth(scaledWidth(206, GroupBox12));
     SearchRows rows(GroupBox12);
     makeNamed(ComboBox11, "ComboBox11", GroupBox12);
     ComboBox11->addItems(orderViewTexts());
@@ -103,7 +104,7 @@ QWidget* OrderConsole::buildCreatedPage()
     row->setContentsMargins(0, 4, 0, 0);
     GroupBox13 = new QGroupBox(QStringLiteral("搜索"), page);
     GroupBox13->setObjectName(QStringLiteral("GroupBox13"));
-    GroupBox13->setFixedWidth(206);
+    GroupBox13->setFixedWidth(scaledWidth(206, GroupBox13));
     SearchRows rows(GroupBox13);
     rows.edit("客户：", Edit5, "Edit5");
     rows.list("回款状态：", ComboBox163, "ComboBox163");

@@ -3,6 +3,7 @@
 #include "opportunities/entry/OpportunityEntryForm.h"
 #include "opportunities/records/ProductLineEditor.h"
 #include "platform/ui/DateButton.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/NumberInput.h"
 
@@ -167,7 +168,7 @@ void Tneworder::buildForm()
 
     attachNumberInput(Edit2);
     attachNumberInput(Edit6);
-    resize(800, 640);
+    resize(scaledWindowSize({800, 640}, this));
 }
 
 } // namespace orb

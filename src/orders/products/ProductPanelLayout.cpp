@@ -5,6 +5,7 @@
 #include "core/data/AppContext.h"
 #include "core/session/ListRegistry.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/NumberInput.h"
 #include "platform/ui/SearchRows.h"
 
@@ -64,7 +65,7 @@ QWidget* ProductPanel::buildListPage()
     auto pair = [&](const char* caption, QWidget* control, int width) {
         auto* form = new QFormLayout;
         form->addRow(QString::fromUtf8(caption), control);
-        control->setFixedWidth(width);
+        control->setFixedWidth(scaledWidth(width, control));
         row->addLayout(form);
     };
     makeNamed(ComboBox277, "ComboBox277", search)->setEditable(true);
@@ -108,13 +109,13 @@ QWidget* ProductPanel::buildDetailPage()
     outer->addLayout(form);
     outer->addStretch(1);
     auto line = [&](const char* caption, QLineEdit*& member, const char* name) {
-        makeNamed(member, name, TabSheet91)->setFixedWidth(260);
+        makeNamed(member, name, TabSheet91)->setFixedWidth(scaledWidth(260, TabSheet91));
         form->addRow(QString::fromUtf8(caption), member);
         return member;
     };
     line("产品名：", Edit159, "Edit159");
     makeNamed(ComboBox281, "ComboBox281", TabSheet91)->setEditable(true);
-    ComboBox281->setFixedWidth(260);
+    ComboBox281->setFixedWidth(scaledWidth(260, ComboBox281));
     form->addRow(QStringLiteral("产品分类："), ComboBox281);
     line("规格：", Edit160, "Edit160");
     line("单位：", Edit163, "Edit163");
@@ -122,9 +123,9 @@ QWidget* ProductPanel::buildDetailPage()
     attachNumberInput(line("成本价格：", Edit165, "Edit165"));
     makeNamed(ComboBox282, "ComboBox282", TabSheet91)->setEditable(true);
     ComboBox282->addItems(ProductCatalogue::currencies());
-    ComboBox282->setFixedWidth(260);
+    ComboBox282->setFixedWidth(scaledWidth(260, ComboBox282));
     form->addRow(QStringLiteral("币种："), ComboBox282);
-    makeNamed(Memo8, "Memo8", TabSheet91)->setFixedSize(420, 120);
+    makeNamed(Memo8, "Memo8", TabSheet91)->setFixedSize(scaledWidth(420, TabSheet91), 120);
     Memo8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     form->addRow(QStringLiteral("产品说明："), Memo8);
     line("利润：", Edit166, "Edit166")->setReadOnly(true);

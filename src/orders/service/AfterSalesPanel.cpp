@@ -12,6 +12,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SearchRows.h"
@@ -93,7 +94,7 @@ void AfterSalesPanel::buildForm()
     row->addWidget(ComboBox138);
     row->addWidget(new QLabel(QStringLiteral("内容："), box));
     row->addWidget(makeNamed(Edit179, "Edit179", box));
-    Edit179->setMinimumWidth(140);
+    Edit179->setMinimumWidth(scaledWidth(140, Edit179));
     makeNamed(Label_creator, "Label_creator", box)->setText(QStringLiteral("创建人："));
     row->addWidget(Label_creator);
     makeNamed(ComboBox142, "ComboBox142", box)->setEditable(true);

@@ -1,6 +1,7 @@
 #include "orders/service/Tfeedinfo.h"
 
 #include "opportunities/entry/OpportunityEntryForm.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/OptionalDateEdit.h"
 
@@ -24,7 +25,7 @@ OptionalDateEdit* feedinfoDate(const char* name, QWidget* parent)
     auto* edit = new OptionalDateEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setCalendarPopup(true);
-    edit->setMinimumWidth(110);
+    edit->setMinimumWidth(scaledWidth(110, edit));
     return edit;
 }
 
@@ -142,7 +143,7 @@ void Tfeedinfo::buildForm()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     page->addWidget(handle, 1);
-    resize(640, 560);
+    resize(scaledWindowSize({640, 560}, this));
 }
 
 } // namespace orb

@@ -7,6 +7,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QCheckBox>
@@ -88,7 +89,7 @@ void Torderselect::buildForm()
          col("description", "描述", 120), col("followsay", "跟单留言", 120)});
     applyConsoleGridLook(*DBGridEh36);
     page->addWidget(DBGridEh36, 1);
-    resize(860, 460);
+    resize(scaledWindowSize({860, 460}, this));
 }
 
 OrderSelectSearch Torderselect::search() const

@@ -3,6 +3,7 @@
 
 #include "opportunities/records/ProductLineEditor.h"
 #include "platform/ui/DateButton.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/NumberInput.h"
 
@@ -63,7 +64,7 @@ void Torder::buildForm()
     Panel17 = new QWidget(this);
     Panel17->setObjectName(QStringLiteral("Panel17"));
     Panel17->setFixedHeight(22);
-    Panel17->setMinimumWidth(340);
+    Panel17->setMinimumWidth(scaledWidth(340, Panel17));
     Label262 = new QLabel(Panel17);
     Label262->setObjectName(QStringLiteral("Label262"));
     Label262->setStyleSheet(QStringLiteral("color: #C00000;"));
@@ -94,7 +95,7 @@ void Torder::buildForm()
     PageControl5->addTab(details, QStringLiteral("订购详情"));
     PageControl5->addTab(buildNotesPage(), QStringLiteral("跟踪记录"));
     page->addWidget(PageControl5, 1);
-    resize(900, 700);
+    resize(scaledWindowSize({900, 700}, this));
 }
 
 QWidget* Torder::buildTrackingBlock()

@@ -28,6 +28,18 @@ const QList<QColor>& barColours()
     return colours;
 }
 
+// The value axis steps by 1, 2 or 5 times a power of ten, at most five steps from 0 to the
+// tallest bar: whole numbers, none repeated, for counts as small as 1 or 2.
+double wholeStep(double top)
+{
+    for (double power = 1;; power *= 10) {
+        for (const double multiple : {1.0, 2.0, 5.0}) {
+            if (std::ceil(top / (power * multiple)) <= 5)
+                return power * multiple;
+        }
+    }
+}
+
 } // namespace
 
 BarChart::BarChart(QWidget* parent)
@@ -45,6 +57,7 @@ BarChart::BarChart(QWidget* parent)
     series_->attachAxis(values_);
     categories_->setLabelsVisible(false);
     values_->setLabelFormat(QStringLiteral("%d"));
+    values_->setMinorTickCount(0);
     series_->setBarWidth(0.7);
     setChart(chart);
     connect(chart, &QChart::plotAreaChanged, this, &BarChart::placeMarks);
@@ -121,9 +134,15 @@ void BarChart::reload()
     if (!categories.isEmpty())
         categories_->append(categories);
     series_->append(sets);
-    // Whole numbers on the value axis, headroom over the tallest bar for its mark.
-    values_->setRange(0, top <= 0 ? 1 : std::ceil(top * 1.15));
-    values_->applyNiceNumbers();
+    const double step = wholeStep(std::max(top, 1.0));
+    const int steps = std::max(1, int(std::ceil(std::max(top, 1.0) / step - 1e-9)));
+    values_->setRange(0, steps * step);
+    values_->setTickCount(steps + 1);
+    // The tallest bar may reach the top of the plot: its mark stands in the margin above.
+    QMargins margins = chart()->margins();
+    const int markRoom = marks_.isEmpty() ? 0 : int(std::ceil(marks_.first()->boundingRect().height())) + 6;
+    margins.setTop(std::max(margins.top(), markRoom));
+    chart()->setMargins(margins);
     placeMarks();
 }
 

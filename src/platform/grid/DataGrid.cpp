@@ -1,6 +1,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include "platform/grid/GridModel.h"
+#include "platform/ui/FontScale.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orb {
 
@@ -235,14 +237,27 @@ void DataGrid::setTitleFont(const QFont& font)
 {
     horizontalHeader()->setFont(font);
     frozen_->horizontalHeader()->setFont(font);
-    updateGeometries();
+    applyColumnLayout();
 }
 
 void DataGrid::setFooterFont(const QFont& font)
 {
     footerFont_ = font;
-    updateGeometries();
+    applyColumnLayout();
     footer_->update();
+}
+
+int DataGrid::shownWidth(int columnWidth) const
+{
+    // The original's cells draw their text 2 px in from the edge and clip it at the other; Qt's
+    // keep their focus margin and a pixel either side, and the grid line. Only the text's share
+    // grows with the font: the widest of the grid's cell, title and footer fonts.
+    constexpr int originalInsets = 2;
+    const int text = std::max(0, columnWidth - originalInsets);
+    const double factor = std::max({widthFactor(this), fontWidthFactor(horizontalHeader()->font()),
+                                    fontWidthFactor(footerFont_)});
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return int(std::ceil(text * factor - 1e-6)) + 2 * margin + (showGrid() ? 1 : 0);
 }
 
 void DataGrid::applyColumnLayout()
@@ -250,8 +265,9 @@ void DataGrid::applyColumnLayout()
     const QList<GridColumn>& cols = grid_->columns();
     const int frozen = std::min<int>(frozenCount_, int(cols.size()));
     for (int c = 0; c < cols.size(); ++c) {
-        setColumnWidth(c, cols[c].width);
-        frozen_->setColumnWidth(c, cols[c].width);
+        const int width = shownWidth(cols[c].width);
+        setColumnWidth(c, width);
+        frozen_->setColumnWidth(c, width);
         frozen_->setColumnHidden(c, c >= frozen);
     }
     updateGeometries();
@@ -444,8 +460,10 @@ void DataGrid::resizeEvent(QResizeEvent* event)
 void DataGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange && frozen_)
+    if (event->type() == QEvent::FontChange && frozen_) {
         updateRowHeight();
+        applyColumnLayout();
+    }
 }
 
 QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -35,6 +35,9 @@ public:
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const;
     void setColumnFooter(int column, const GridFooter& footer);
+    // A column's width on screen for GridColumn::width, which is in pixels of the original's
+    // 9-point font: the text's share grows with this grid's font (FontScale.h).
+    int shownWidth(int columnWidth) const;
     QString footerText(int column) const;
 
     // The first n columns stay in view when the grid scrolls sideways.

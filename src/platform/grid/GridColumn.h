@@ -32,7 +32,7 @@ struct GridFooter {
 struct GridColumn {
     QString field;          // empty, or not in the dataset: the column shows no data
     QString title;
-    int width = 80;
+    int width = 80;         // pixels of the original's 9-point font; the grid scales it (FontScale.h)
     bool rowNumber = false; // the cells show the running number in the current order instead
     bool titleButton = true; // a click on the title sorts by the field
     QColor background;      // invalid: the grid's colour

@@ -2,9 +2,11 @@
 
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,9 +14,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace orb {
 
@@ -31,13 +36,15 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("报表预览"));
     setModal(true);
-    resize(820, 640);
 
     firstButton = named(new QPushButton(QStringLiteral("首页")), "firstButton");
     priorButton = named(new QPushButton(QStringLiteral("上一页")), "priorButton");
     pageLabel = named(new QLabel, "pageLabel");
     pageLabel->setAlignment(Qt::AlignCenter);
-    pageLabel->setMinimumWidth(60);
+    // Room for the widest counter this report can show, the last page of as many.
+    const int pages = int(report_.pages.size());
+    pageLabel->setMinimumWidth(
+        pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("%1 / %1").arg(pages)) + 4);
     nextButton = named(new QPushButton(QStringLiteral("下一页")), "nextButton");
     lastButton = named(new QPushButton(QStringLiteral("末页")), "lastButton");
     zoomBox = named(new QComboBox, "zoomBox");
@@ -45,9 +52,8 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     zoomBox->addItem(QStringLiteral("页宽"), zoomPageWidth);
     for (int percent : {50, 75, 100, 150, 200, 400})
         zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent);
-    zoomBox->setCurrentIndex(zoomBox->findData(100));
     findEdit = named(new QLineEdit, "findEdit");
-    findEdit->setMaximumWidth(160);
+    findEdit->setMaximumWidth(scaledWidth(160, findEdit));
     findButton = named(new QPushButton(QStringLiteral("查找")), "findButton");
     printButton = named(new QPushButton(QStringLiteral("打印")), "printButton");
     pdfButton = named(new QPushButton(QStringLiteral("另存为PDF")), "pdfButton");
@@ -73,6 +79,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     scrollArea->setWidgetResizable(true);
     scrollArea->setAlignment(Qt::AlignCenter);
     scrollArea->setBackgroundRole(QPalette::Dark);
+    scrollArea->viewport()->installEventFilter(this);
 
     statusLine = named(new QLabel, "statusLine");
     statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -94,11 +101,28 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     connect(pdfButton, &QPushButton::clicked, this, &ReportPreview::pdfButtonClick);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
+    // Open showing the whole width of the page: at 100 % where the desktop has the room.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QMargins margins = layout->contentsMargins();
+    const int chrome = margins.left() + margins.right() + 2 * scrollArea->frameWidth()
+                       + scrollArea->verticalScrollBar()->sizeHint().width() + 2;
+    const Opening start = opening(report_.page.paperSize().width() * logicalDpiX() / 25.4, chrome,
+                                  screen ? screen->availableGeometry() : QRect(0, 0, 820, 640));
+    resize(start.size);
+    zoomBox->setCurrentIndex(zoomBox->findData(start.actualSize ? 100 : zoomPageWidth));
+
     showStatus();
     showPage(0);
 }
 
 ReportPreview::~ReportPreview() = default;
+
+ReportPreview::Opening ReportPreview::opening(double pageWidth, int chrome, const QRect& desktop)
+{
+    const int wanted = int(std::ceil(pageWidth)) + chrome;
+    const bool room = wanted <= desktop.width();
+    return {QSize(room ? wanted : desktop.width(), desktop.height() * 9 / 10), room};
+}
 
 void ReportPreview::showPage(int index)
 {
@@ -146,11 +170,13 @@ void ReportPreview::render()
         ReportRenderer::pageImage(report_, page_, pixelsPerMm(), marks)));
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event)
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    if (zoomBox->currentData().toInt() <= 0)
+    // The scroll area's own size: the window's is known before its layout has placed the page.
+    if (watched == scrollArea->viewport() && event->type() == QEvent::Resize
+        && zoomBox->currentData().toInt() <= 0)
         render();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreview::showStatus(const QString& extra)

@@ -35,6 +35,16 @@ public:
     // the occurrences of the page. False when the text occurs nowhere.
     bool findNext();
 
+    // How the preview opens on a desktop with this free area: wide enough to show the page's width
+    // (in screen pixels at 100 %) beside `chrome`, the width the window needs besides the page,
+    // with the zoom at 100 %; where the desktop is narrower, as wide as it allows, with the zoom
+    // at the page's width (页宽). Nine tenths of the desktop's height.
+    struct Opening {
+        QSize size;
+        bool actualSize; // 100 %, else 页宽
+    };
+    static Opening opening(double pageWidth, int chrome, const QRect& desktop);
+
     // The printer set to the template's paper and orientation.
     void preparePrinter(QPrinter& printer) const;
     // Prints the printer's page range (all pages when it has none).
@@ -56,7 +66,8 @@ public:
     QLabel* statusLine = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The whole page and the page's width follow the room the page has.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void printButtonClick();

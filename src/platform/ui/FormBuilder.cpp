@@ -1,5 +1,7 @@
 #include "platform/ui/FormBuilder.h"
 
+#include "platform/ui/FontScale.h"
+
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,7 +146,7 @@ QLabel* FormBuilder::field(QLabel*& member, const char* name)
 {
     makeNamed(member, QLatin1String(name), form_);
     member->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    member->setMinimumWidth(160);
+    member->setMinimumWidth(scaledWidth(160, member));
     member->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return member;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/SearchRows.h"
 
+#include "platform/ui/FontScale.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -98,7 +100,7 @@ void SearchRows::find(QToolButton*& member, const char* name)
 {
     makeBarButton(member, name, "查找", box_);
     member->setAutoRaise(false);
-    member->setMinimumWidth(70);
+    member->setMinimumWidth(scaledWidth(70, member));
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(member);

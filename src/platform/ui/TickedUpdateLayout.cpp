@@ -1,5 +1,7 @@
 #include "platform/ui/TickedUpdateLayout.h"
 
+#include "platform/ui/FontScale.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -72,13 +74,13 @@ QComboBox* TickedUpdateLayout::valueList(const char* name, const QStringList& it
         box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
     box->setCurrentIndex(-1);
-    box->setMinimumWidth(180);
+    box->setMinimumWidth(scaledWidth(180, box));
     return box;
 }
 
 void TickedUpdateLayout::finish(QPushButton* button)
 {
-    button->setMinimumWidth(80);
+    button->setMinimumWidth(scaledWidth(80, button));
     grid_->addWidget(button, rows_, 1, Qt::AlignRight);
     grid_->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -1,4 +1,5 @@
 // Building the controls of the tab 客户分析; the handlers are in CustomerAnalysisTab.cpp.
+#include "platform/ui/FontScale.h"
 #include "reports/analysis/CustomerAnalysisTab.h"
 
 #include "platform/charts/BarChart.h"
@@ -54,7 +55,7 @@ void CustomerAnalysisTab::buildForm()
     first->addWidget(fixedLabel("项：", this));
     makeNamed(ComboBox_fxitem, "ComboBox_fxitem", this)->setEditable(true);
     ComboBox_fxitem->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox_fxitem->setMinimumWidth(100);
+    ComboBox_fxitem->setMinimumWidth(scaledWidth(100, ComboBox_fxitem));
     ComboBox_fxitem->setEditText(QStringLiteral("地区"));
     first->addWidget(ComboBox_fxitem);
     first->addWidget(fixedLabel("-----", this));
@@ -90,11 +91,11 @@ void CustomerAnalysisTab::buildForm()
     second->addWidget(fixedList(ComboBox_fxman, "ComboBox_fxman", analysisRepKindTexts(), this));
     makeNamed(ComboBox252, "ComboBox252", this)->setEditable(true);
     ComboBox252->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox252->setMinimumWidth(90);
+    ComboBox252->setMinimumWidth(scaledWidth(90, ComboBox252));
     second->addWidget(ComboBox252);
     second->addSpacing(8);
     makeNamed(SpeedButton_fx, "SpeedButton_fx", this)->setText(QStringLiteral("开始分析"));
-    SpeedButton_fx->setMinimumWidth(80);
+    SpeedButton_fx->setMinimumWidth(scaledWidth(80, SpeedButton_fx));
     SpeedButton_fx->setCursor(Qt::PointingHandCursor);
     second->addWidget(SpeedButton_fx);
     second->addStretch(1);
@@ -109,19 +110,19 @@ void CustomerAnalysisTab::buildForm()
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
     makeNamed(DBGridEh52, "DBGridEh52", this)->setToolTip(QStringLiteral("双击可以查看详情"));
-    DBGridEh52->setFixedWidth(190);
+    DBGridEh52->setFixedWidth(scaledWidth(190, DBGridEh52));
     right->addWidget(DBGridEh52, 1);
     auto* empty = new QHBoxLayout;
     empty->setSpacing(2);
     empty->addWidget(fixedLabel("另:", this));
     makeNamed(Edit_fxname, "Edit_fxname", this)->setReadOnly(true);
     Edit_fxname->setText(QStringLiteral("地区"));
-    Edit_fxname->setFixedWidth(60);
+    Edit_fxname->setFixedWidth(scaledWidth(60, Edit_fxname));
     empty->addWidget(Edit_fxname);
     empty->addWidget(fixedLabel("为空的有:", this));
     makeNamed(Edit_fxempty, "Edit_fxempty", this)->setReadOnly(true);
     Edit_fxempty->setText(QStringLiteral("0"));
-    Edit_fxempty->setFixedWidth(50);
+    Edit_fxempty->setFixedWidth(scaledWidth(50, Edit_fxempty));
     Edit_fxempty->setToolTip(QStringLiteral("双击可以查看详情"));
     empty->addWidget(Edit_fxempty);
     empty->addStretch(1);

@@ -14,6 +14,7 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/SearchRows.h"
 #include "reports/analysis/CustomerAnalysisTab.h"
 #include "reports/drilldown/Toppthing.h"
@@ -209,7 +210,7 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
     first->addWidget(radio);
     first->addSpacing(12);
     first->addWidget(label(QStringLiteral("项：")));
-    salesFixedList(grouping, names.grouping, names.designedGroupings, this)->setMinimumWidth(100);
+    salesFixedList(grouping, names.grouping, names.designedGroupings, this)->setMinimumWidth(scaledWidth(100, this));
     grouping->setMaxVisibleItems(14);
     first->addWidget(grouping);
     first->addWidget(label(QStringLiteral("-----")));
@@ -250,11 +251,11 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
     }
     second->addSpacing(8);
     second->addWidget(salesFixedList(repColumn, names.repColumn, captionsOf(def_.repColumns), this));
-    salesFixedList(rep, names.rep, {QString()}, this)->setMinimumWidth(90);
+    salesFixedList(rep, names.rep, {QString()}, this)->setMinimumWidth(scaledWidth(90, this));
     second->addWidget(rep);
     second->addSpacing(8);
     makeNamed(start, names.button, this)->setText(QStringLiteral("开始分析"));
-    start->setMinimumWidth(80);
+    start->setMinimumWidth(scaledWidth(80, start));
     second->addWidget(start);
     second->addStretch(1);
     root->addLayout(second);
@@ -265,7 +266,7 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
     auto* right = new QVBoxLayout;
     makeNamed(grid, names.grid, this)->setToolTip(QStringLiteral("双击可以查看详情"));
     // Wide enough for the two columns and for the row of the empty value below them.
-    grid->setFixedWidth(215);
+    grid->setFixedWidth(scaledWidth(215, grid));
     grid->setTitleColour(colourFromBgr(8404992));
     right->addWidget(grid, 1);
     auto* emptyRow = new QHBoxLayout;
@@ -273,12 +274,12 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
     emptyRow->addWidget(label(QStringLiteral("另:")));
     makeNamed(name, names.name, this)->setReadOnly(true);
     name->setText(QStringLiteral("地区"));
-    name->setFixedWidth(50);
+    name->setFixedWidth(scaledWidth(50, name));
     emptyRow->addWidget(name);
     emptyRow->addWidget(label(QStringLiteral("为空的有:")));
     makeNamed(empty, names.empty, this)->setReadOnly(true);
     empty->setText(QStringLiteral("0"));
-    empty->setFixedWidth(50);
+    empty->setFixedWidth(scaledWidth(50, empty));
     empty->setToolTip(QStringLiteral("双击可以查看详情"));
     emptyRow->addWidget(empty);
     emptyRow->addStretch(1);

@@ -4,6 +4,7 @@
 #include "core/data/TDataModule1.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QVBoxLayout>
@@ -99,7 +100,7 @@ Toppthing::Toppthing(Dataset& rows, int tag, QWidget* parent)
 {
     setObjectName(QStringLiteral("oppthing"));
     setWindowTitle(QStringLiteral("分析详情"));
-    resize(744, 480);
+    resize(scaledWindowSize({744, 480}, this));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

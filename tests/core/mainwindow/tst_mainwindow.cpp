@@ -10,7 +10,9 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"
+#include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OptionalDateEdit.h"
 #include "support/ModalDialogs.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -93,11 +96,53 @@ private Q_SLOTS:
         QVERIFY(!m.Timer2->isActive());
         QVERIFY(!m.Timer3->isActive());
         QVERIFY(!m.marquee().running());
+        // Left edges in pixels of the original's 9-point font, scaled with the window's font.
         for (QWidget* bar : {m.Panel1, m.Panel2, m.Panel12, m.Panel13})
-            QCOMPARE(bar->pos(), QPoint(89, 112));
-        QCOMPARE(m.Panel14->pos(), QPoint(184, 131));
-        QCOMPARE(m.Panel61->pos(), QPoint(256, 131));
-        QCOMPARE(m.Panel62->pos(), QPoint(328, 131));
+            QCOMPARE(bar->pos(), QPoint(orb::scaledWidth(89, &m), 112));
+        QCOMPARE(m.Panel14->pos(), QPoint(orb::scaledWidth(184, &m), 131));
+        QCOMPARE(m.Panel61->pos(), QPoint(orb::scaledWidth(256, &m), 131));
+        QCOMPARE(m.Panel62->pos(), QPoint(orb::scaledWidth(328, &m), 131));
+    }
+
+    // The band's message strip lists the inbox under no title row, and is not there at all while
+    // the inbox is empty: no view on the band stands blank.
+    void messageStripShowsOnlyWithMessages()
+    {
+        MainFixture f;
+        orb::Tmain& m = f.main();
+        orb::Dataset inbox(&f.db(), QStringLiteral("sendtext"));
+        auto reload = [&] { inbox.open(QStringLiteral("SELECT * FROM sendtext ORDER BY id DESC")); };
+        auto blankViews = [&] {
+            QStringList blank;
+            for (const QAbstractItemView* view :
+                 m.Panel_menu->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly)) {
+                if (view->isVisible() && view->model()->rowCount() == 0)
+                    blank.append(view->objectName());
+            }
+            return blank;
+        };
+        reload();
+        m.showMessages(inbox);
+        QVERIFY(!m.DBGridEh_sendtext->isVisible());
+        QCOMPARE(blankViews(), QStringList());
+
+        f.db().exec(QStringLiteral("INSERT INTO sendtext (id, senddate, sendtime, sender, inder, "
+                                   "sendtitle, sendtext) VALUES (1, ?, ?, ?, ?, ?, ?)"),
+                    {QDate(2026, 12, 1), QStringLiteral("9:05"), QStringLiteral("李四"),
+                     QStringLiteral("所有人"), QStringLiteral("周会改到周五"), QStringLiteral("下午三点")});
+        reload();
+        QVERIFY(m.DBGridEh_sendtext->isVisible());
+        QVERIFY(m.DBGridEh_sendtext->horizontalHeader()->isHidden());
+        QVERIFY(m.DBGridEh_sendtext->font().underline());
+        QStringList cells;
+        for (int c = 0; c < m.DBGridEh_sendtext->model()->columnCount(); ++c)
+            cells.append(m.DBGridEh_sendtext->model()->index(0, c).data().toString());
+        QCOMPARE(cells, (QStringList{"2026-12-01", "9:05", "周会改到周五", "李四"}));
+        QCOMPARE(blankViews(), QStringList());
+
+        f.db().exec(QStringLiteral("DELETE FROM sendtext"));
+        reload();
+        QVERIFY(!m.DBGridEh_sendtext->isVisible());
     }
 
     void everyModulePanelIsAPageOfTheClientArea()
@@ -268,9 +313,11 @@ private Q_SLOTS:
         m.SpeedButton108->move(72, 1);
         m.SpeedButton132->move(144, 1);
         m.placeTeamPopups();
-        QCOMPARE(m.Panel14->x(), 89 + 0 + 23);
-        QCOMPARE(m.Panel61->x(), 89 + 72 + 23);
-        QCOMPARE(m.Panel62->x(), 89 + 144 + 23);
+        // The team bar starts at 89 pixels of the original's font, after the 23-pixel strip.
+        QCOMPARE(m.Panel13->x(), orb::scaledWidth(89, &m));
+        QCOMPARE(m.Panel14->x(), m.Panel13->x() + 0 + 23);
+        QCOMPARE(m.Panel61->x(), m.Panel13->x() + 72 + 23);
+        QCOMPARE(m.Panel62->x(), m.Panel13->x() + 144 + 23);
         QCOMPARE(m.Panel14->y(), 131);
     }
 

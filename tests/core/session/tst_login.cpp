@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
@@ -582,7 +583,8 @@ private Q_SLOTS:
         QVERIFY(!f.main().ScrollBox27->isVisible());
         QVERIFY(f.main().SpeedButton_5->isVisible());
         QVERIFY(f.main().SpeedButton_6->isVisible());
-        QCOMPARE(f.main().SpeedButton_6->x(), 161 + 72 * 5);
+        // Packed sixth, in the original's pixels scaled with the window's font.
+        QCOMPARE(f.main().SpeedButton_6->x(), orb::scaledWidth(161 + 72 * 5, &f.main()));
 
         if (!shots.isEmpty()) {
             QCoreApplication::processEvents(); // let the working state lay itself out

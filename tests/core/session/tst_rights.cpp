@@ -6,6 +6,7 @@
 #include "core/session/Rights.h"
 #include "platform/BrowserPane.h"
 #include "platform/db/Database.h"
+#include "platform/ui/FontScale.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
@@ -217,16 +218,16 @@ private Q_SLOTS:
         main.applyRights(set({QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("a2"),
                               QStringLiteral("f2"), QStringLiteral("f4"), QStringLiteral("f2b")}));
         QVERIFY(main.SpeedButton_1->isVisibleTo(&main));
-        QCOMPARE(main.SpeedButton_1->x(), 161);
+        QCOMPARE(main.SpeedButton_1->x(), orb::scaledWidth(161, &main));
         QVERIFY(main.SpeedButton_6->isVisibleTo(&main));
-        QCOMPARE(main.SpeedButton_6->x(), 233);
+        QCOMPARE(main.SpeedButton_6->x(), orb::scaledWidth(233, &main));
         QVERIFY(!main.SpeedButton_2->isVisibleTo(&main));
         QVERIFY(main.Image_2->isVisibleTo(&main));
         QVERIFY(!main.Image_3->isVisibleTo(&main));
         QCOMPARE(main.SpeedButton_a2->x(), 0);
         QVERIFY(!main.SpeedButton1->isVisibleTo(main.Panel1));
         QCOMPARE(main.SpeedButton107->x(), 0);
-        QCOMPARE(main.SpeedButton132->x(), 72);
+        QCOMPARE(main.SpeedButton132->x(), orb::scaledWidth(72, &main));
         QCOMPARE(main.Panel14->x(), main.Panel13->x() + main.SpeedButton107->x() + 23);
         QCOMPARE(main.Panel62->x(), main.Panel13->x() + main.SpeedButton132->x() + 23);
         QCOMPARE(main.SpeedButton_f2b->x(), 0);

@@ -3,6 +3,7 @@
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
@@ -218,7 +219,7 @@ private Q_SLOTS:
         orb::Tuserchangeform form(w.db, 1);
         form.open();
         QCOMPARE(form.windowTitle(), QStringLiteral("用户变更窗口"));
-        QCOMPARE(form.size(), QSize(688, 144));
+        QCOMPARE(form.size(), QSize(orb::scaledWidth(688, &form), 144));
         QCOMPARE(form.Edit1->text(), QStringLiteral("zhang"));
         QCOMPARE(form.Edit3->text(), oldRep);
         QVERIFY(form.Edit2->text().isEmpty());

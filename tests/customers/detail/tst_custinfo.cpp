@@ -17,6 +17,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/DateButton.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
@@ -260,7 +261,7 @@ void TestCustinfo::modes()
             QCOMPARE(w.Tag(), mode);
             QCOMPARE(w.windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!"));
             QCOMPARE(w.Label1->text(), QStringLiteral("客户详细信息"));
-            QCOMPARE(w.size(), QSize(795, 566));
+            QCOMPARE(w.size(), scaledWindowSize({795, 566}, &w));
             QCOMPARE(w.Label184->text(), QStringLiteral("2"));
             QVERIFY(w.Label184->isHidden());
             QCOMPARE(w.customerId(), 2);
@@ -590,8 +591,10 @@ void TestCustinfo::screenshots()
         }
         addRow(f.db(), QStringLiteral("fieldinfo"), all);
         auto full = f.window();
-        QVERIFY(full->minimumSizeHint().height() <= 566);
-        QVERIFY(full->minimumSizeHint().width() <= 795);
+        // The designed size, wider with the font (on a screen large enough to hold it).
+        const QSize designed(scaledWidth(795, full.get()), 566);
+        QVERIFY(full->minimumSizeHint().height() <= designed.height());
+        QVERIFY(full->minimumSizeHint().width() <= designed.width());
         QVERIFY(full->grab().save(
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("custinfo_full.png"))));
         f.captionSome();

@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Shown.h"
 
@@ -146,8 +147,8 @@ private Q_SLOTS:
         QCOMPARE(window->PageControl1->tabText(1), QString(" 设置提取字段 "));
         QCOMPARE(window->dbGrid1->columns().size(), 2);
         QCOMPARE(window->dbGrid1->columns().at(0).title, QString("选中"));
-        QCOMPARE(window->dbGrid1->columnWidth(0), 40);
-        QCOMPARE(window->dbGrid1->columnWidth(1), 162);
+        QCOMPARE(window->dbGrid1->columnWidth(0), window->dbGrid1->shownWidth(40));
+        QCOMPARE(window->dbGrid1->columnWidth(1), window->dbGrid1->shownWidth(162));
         QCOMPARE(window->descs().count(), 3);
         QCOMPARE(window->DBEdit1->text(), QString("公司名称"));
         QCOMPARE(window->DBMemo2->toPlainText(), QString("<h1>公司："));
@@ -306,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(view->isVisible());
         QVERIFY(!view->isModal());
         QCOMPARE(view->windowTitle(), QString("测试提取结果"));
-        QCOMPARE(view->size(), QSize(688, 453));
+        QCOMPARE(view->size(), scaledWindowSize({688, 453}, view));
         QCOMPARE(view->rowCount(), rows + 1);
         QCOMPARE(view->cellText(rows, 0), QString::number(rows));
         QVERIFY(!QFileInfo::exists(infosTxtFile(folder())));
@@ -410,8 +411,8 @@ private Q_SLOTS:
         QCOMPARE(view.cellText(1, 2), QString("028-85551234"));
         QCOMPARE(view.cellText(1, 3), QString());
         QCOMPARE(view.cellText(2, 1), QString());
-        QCOMPARE(view.StringGrid1->verticalHeader()->width(), 40);
-        QCOMPARE(view.StringGrid1->columnWidth(0), 250);
+        QCOMPARE(view.StringGrid1->verticalHeader()->width(), scaledWidth(40, view.StringGrid1));
+        QCOMPARE(view.StringGrid1->columnWidth(0), scaledWidth(250, &view));
         QVERIFY(!saveShot(&view, "frmtest.png").isEmpty());
 
         // One column only: nothing fixed but the title row.

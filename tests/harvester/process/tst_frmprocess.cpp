@@ -17,6 +17,7 @@
 #include "platform/TextFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
@@ -168,7 +169,7 @@ private Q_SLOTS:
             QVERIFY(window);
             QCOMPARE(window->objectName(), QStringLiteral("frmProcess"));
             QCOMPARE(window->windowTitle(), QStringLiteral("执行任务 - 成都软件企业名录"));
-            QCOMPARE(window->size(), QSize(684, 453));
+            QCOMPARE(window->size(), scaledWindowSize({684, 453}, window));
             QCOMPARE(window->minimumSize(), window->maximumSize());
             QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
             QVERIFY((window->frameGeometry().center() - main_->frameGeometry().center())

@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
@@ -92,7 +93,7 @@ private Q_SLOTS:
         auto main = mainWindow();
         QCOMPARE(main->objectName(), QStringLiteral("frmMain"));
         QCOMPARE(main->windowTitle(), QStringLiteral("Tessaly客户搜索器"));
-        QCOMPARE(main->size(), QSize(786, 531));
+        QCOMPARE(main->size(), scaledWindowSize({786, 531}, main.get()));
         QCOMPARE(main->Label1->text(), QStringLiteral("搜索任务列表"));
 
         const DataGrid* grid = main->DBGrid1;
@@ -106,7 +107,7 @@ private Q_SLOTS:
         for (int c = 0; c < 4; ++c) {
             QCOMPARE(columns.at(c).title, titles.at(c));
             QCOMPARE(columns.at(c).field, fields.at(c));
-            QCOMPARE(grid->columnWidth(c), widths.at(c));
+            QCOMPARE(grid->columnWidth(c), grid->shownWidth(widths.at(c)));
         }
         QCOMPARE(grid->model()->rowCount(), 3);
         for (int r = 0; r < 3; ++r)
@@ -515,11 +516,11 @@ private Q_SLOTS:
             main->close();
         }
         QCOMPARE(env_->settings().columnWidth("frmMain-DBGrid1", "TaskName"), 333);
-        QCOMPARE(env_->settings().columnWidth("frmMain-DBGrid1", "OrdNO"), 40);
         addTask(db());
         auto again = mainWindow();
+        QCOMPARE(env_->settings().columnWidth("frmMain-DBGrid1", "OrdNO"), again->DBGrid1->shownWidth(40));
         QCOMPARE(again->DBGrid1->columnWidth(1), 333);
-        QCOMPARE(again->DBGrid1->columnWidth(2), 200);
+        QCOMPARE(again->DBGrid1->columnWidth(2), again->DBGrid1->shownWidth(200));
         QCOMPARE(again->DBGrid1->columnWidth(3), 120);
         // A list read again keeps them.
         again->tasks().open();

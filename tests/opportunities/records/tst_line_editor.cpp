@@ -163,7 +163,7 @@ void TestLineEditor::looks()
     QCOMPARE(e->grid->columns().size(), titles.size());
     for (int c = 0; c < titles.size(); ++c) {
         QCOMPARE(e->grid->columns().at(c).title, titles.at(c));
-        QCOMPARE(e->grid->columnWidth(c), widths.at(c));
+        QCOMPARE(e->grid->columnWidth(c), e->grid->shownWidth(widths.at(c)));
     }
     QCOMPARE(e->grid->columns().at(0).rowNumber, rowNumbers);
 

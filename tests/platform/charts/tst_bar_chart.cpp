@@ -1,6 +1,8 @@
 #include "platform/charts/BarChart.h"
 
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
 #include <QTest>
@@ -16,6 +18,26 @@ void fill(QStandardItemModel& model, const QList<QPair<QString, double>>& rows)
     model.setHorizontalHeaderLabels({QStringLiteral("xnum"), QStringLiteral("ynum")});
     for (const auto& [key, value] : rows)
         model.appendRow({new QStandardItem(key), new QStandardItem(QString::number(value, 'g', 15))});
+}
+
+// The value axis's labels as drawn, bottom to top: the visible texts left of the plot area.
+QStringList valueLabels(const BarChart& chart)
+{
+    QList<QGraphicsTextItem*> labels;
+    const QRectF plot = chart.chart()->plotArea();
+    for (QGraphicsItem* item : chart.scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && text->isVisible() && !text->toPlainText().isEmpty()
+            && text->sceneBoundingRect().right() <= plot.left())
+            labels.append(text);
+    }
+    std::sort(labels.begin(), labels.end(), [](const QGraphicsTextItem* a, const QGraphicsTextItem* b) {
+        return a->sceneBoundingRect().center().y() > b->sceneBoundingRect().center().y();
+    });
+    QStringList texts;
+    for (const QGraphicsTextItem* label : labels)
+        texts.append(label->toPlainText());
+    return texts;
 }
 
 } // namespace
@@ -50,6 +72,45 @@ private Q_SLOTS:
             // The tallest bar's mark still fits inside the view.
             QVERIFY(chart.rect().contains(mark.toPoint()));
         }
+    }
+
+    // Counts step by whole numbers up to the tallest bar, each label once.
+    void valueAxisStepsByWholeNumbers_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("counts 0 to 2") << QList<double>{2, 1, 0} << QStringList{"0", "1", "2"};
+        QTest::newRow("one count") << QList<double>{1} << QStringList{"0", "1"};
+        QTest::newRow("nothing counted") << QList<double>{0, 0} << QStringList{"0", "1"};
+        QTest::newRow("counts to 5") << QList<double>{5, 4, 4} << QStringList{"0", "1", "2", "3", "4", "5"};
+        QTest::newRow("counts to 6") << QList<double>{6, 3} << QStringList{"0", "2", "4", "6"};
+        QTest::newRow("sums") << QList<double>{39.5, 12} << QStringList{"0", "10", "20", "30", "40"};
+    }
+
+    void valueAxisStepsByWholeNumbers()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(QStringList, labels);
+        QList<QPair<QString, double>> rows;
+        for (double value : values)
+            rows.append({QStringLiteral("组%1").arg(rows.size() + 1), value});
+        QStandardItemModel model;
+        fill(model, rows);
+        BarChart chart;
+        chart.resize(500, 360);
+        chart.setSource(&model, QStringLiteral("xnum"), QStringLiteral("ynum"));
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QTRY_COMPARE(valueLabels(chart), labels);
+        // The tallest bar's mark stands whole inside the view, above the plot if need be.
+        int tallest = 0;
+        for (int bar = 1; bar < chart.barCount(); ++bar)
+            if (chart.barValue(bar) > chart.barValue(tallest))
+                tallest = bar;
+        const QPointF mark = chart.barMarkPosition(tallest);
+        const QFontMetrics metrics(chart.font());
+        QVERIFY(mark.y() - metrics.height() >= 0);
+        QVERIFY(chart.rect().contains(mark.toPoint()));
     }
 
     void marksFollowTheRowsAndTheSize()

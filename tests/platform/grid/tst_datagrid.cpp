@@ -128,6 +128,39 @@ public:
     bool refuse = false;
 };
 
+// A long list read on demand: one column, the row's number.
+class ManyRows : public QAbstractTableModel {
+public:
+    explicit ManyRows(int rows) : rows_(rows) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(index.row() + 1) : QVariant();
+    }
+    QVariant headerData(int, Qt::Orientation, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("id")) : QVariant();
+    }
+
+private:
+    int rows_;
+};
+
+QFont pixelFont(const QString& family, int pixels, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// What a column needs to show its cells unshortened, as the view itself measures its visible rows.
+int neededWidth(const DataGrid& grid, int column = 0)
+{
+    return static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(column);
+}
+
 QList<QVariantList> customers()
 {
     return {
@@ -492,12 +525,12 @@ private Q_SLOTS:
         grid.setColumns(customerColumns());
         grid.setFrozenColumns(2);
         grid.setDataModel(&model);
-        grid.resize(300, 200);
+        grid.resize(grid.shownWidth(40) + grid.shownWidth(190) + 100, 200);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QTableView* frozen = grid.frozenView();
         QVERIFY(frozen->isVisible());
-        QCOMPARE(frozen->width(), 40 + 190);
+        QCOMPARE(frozen->width(), grid.shownWidth(40) + grid.shownWidth(190));
         QVERIFY(!frozen->isColumnHidden(1));
         QVERIFY(frozen->isColumnHidden(2));
         QCOMPARE(frozen->selectionModel(), grid.selectionModel());
@@ -510,7 +543,75 @@ private Q_SLOTS:
         // Resizing a frozen column resizes the cover too.
         grid.setColumnWidth(1, 100);
         QCOMPARE(frozen->columnWidth(1), 100);
-        QCOMPARE(frozen->width(), 140);
+        QCOMPARE(frozen->width(), grid.shownWidth(40) + 100);
+    }
+
+    // Column widths are given in pixels of the original's 9-point font; a column shows whole what
+    // the original's did, in the grid's own font, and grows with that font.
+    void columnsFitTheirTexts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("date") << 73 << QStringLiteral("2026-12-01") << 12;
+        QTest::newRow("date, large font") << 73 << QStringLiteral("2026-12-01") << 20;
+        QTest::newRow("order number") << 120 << QStringLiteral("DD2026120100123") << 12;
+        QTest::newRow("order number, default width") << 80 << QStringLiteral("DD20261201100") << 12;
+        QTest::newRow("time") << 60 << QStringLiteral("23:59") << 12;
+        QTest::newRow("short name") << 100 << QStringLiteral("华信科技有限公司") << 12;
+        QTest::newRow("short name, large font") << 100 << QStringLiteral("华信科技有限公司") << 20;
+    }
+
+    void columnsFitTheirTexts()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, text);
+        QFETCH(int, pixels);
+        RowsModel model({"value"}, {{text}});
+        DataGrid grid;
+        grid.setFont(pixelFont(QStringLiteral("宋体"), pixels));
+        GridColumn column;
+        column.field = QStringLiteral("value");
+        column.width = width;
+        grid.setColumns({column});
+        grid.setDataModel(&model);
+        grid.resize(400, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), text);
+        QVERIFY2(neededWidth(grid) <= grid.columnWidth(0),
+                 qPrintable(QStringLiteral("%1 needs %2, has %3")
+                                .arg(text).arg(neededWidth(grid)).arg(grid.columnWidth(0))));
+        QVERIFY(grid.columnWidth(0) >= width);
+        QCOMPARE(grid.columnWidth(0), grid.shownWidth(width));
+
+        // A larger font later widens the column again.
+        const int before = grid.columnWidth(0);
+        grid.setFont(pixelFont(QStringLiteral("宋体"), pixels + 8));
+        QVERIFY(grid.columnWidth(0) > before);
+        QVERIFY(neededWidth(grid) <= grid.columnWidth(0));
+    }
+
+    // The 序号 column (40 pixels of the original's) holds six-digit row numbers and its footer.
+    void rowNumbersFitTheirColumn()
+    {
+        ManyRows model(999999);
+        DataGrid grid;
+        grid.setColumns(customerColumns().mid(0, 1));
+        grid.setFooterFont(pixelFont(QStringLiteral("宋体"), 12, true));
+        grid.setDataModel(&model);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.scrollToBottom();
+        QCOMPARE(grid.model()->index(999998, 0).data().toString(), QStringLiteral("999999"));
+        QVERIFY2(neededWidth(grid) <= grid.columnWidth(0),
+                 qPrintable(QStringLiteral("needs %1, has %2")
+                                .arg(neededWidth(grid)).arg(grid.columnWidth(0))));
+        // The footer cell keeps 2 px either side of its text.
+        QCOMPARE(grid.footerText(0), QStringLiteral("记录:"));
+        const QFontMetrics footer(pixelFont(QStringLiteral("宋体"), 12, true));
+        QVERIFY(footer.horizontalAdvance(grid.footerText(0)) <= grid.columnWidth(0) - 4);
     }
 
     void footerRowSitsUnderTheRows()

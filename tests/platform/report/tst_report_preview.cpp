@@ -80,7 +80,7 @@ private Q_SLOTS:
         preview.resize(820, 640);
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
-        QCOMPARE(preview.zoomBox->currentText(), QStringLiteral("100%"));
+        chooseZoom(preview, QStringLiteral("100%"));
         const int width100 = shownPage(preview).width();
         chooseZoom(preview, QStringLiteral("200%"));
         QVERIFY(qAbs(shownPage(preview).width() - 2 * width100) <= 1);
@@ -94,6 +94,57 @@ private Q_SLOTS:
         QVERIFY(shownPage(preview).width() <= room.width());
         QVERIFY(shownPage(preview).width() > room.width() - 60);
         QCOMPARE(preview.zoomBox->count(), 8);
+    }
+
+    // The preview opens showing the page's whole width: at 100 % where the desktop has the
+    // room for an A4 page, else at 页宽.
+    void openingShowsThePageWidth_data()
+    {
+        QTest::addColumn<QRect>("desktop");
+        QTest::addColumn<bool>("actualSize");
+        QTest::addColumn<QSize>("size");
+        // An A4 page is 210 mm wide: 793.7 pixels at 96 dpi; the window needs 40 besides.
+        QTest::newRow("1440 × 900") << QRect(0, 0, 1440, 870) << true << QSize(794 + 40, 783);
+        QTest::newRow("1024 × 768") << QRect(0, 0, 1024, 738) << true << QSize(794 + 40, 664);
+        QTest::newRow("800 × 600") << QRect(0, 0, 800, 570) << false << QSize(800, 513);
+    }
+
+    void openingShowsThePageWidth()
+    {
+        QFETCH(QRect, desktop);
+        QFETCH(bool, actualSize);
+        QFETCH(QSize, size);
+        const ReportPreview::Opening start = ReportPreview::opening(210 * 96 / 25.4, 40, desktop);
+        QCOMPARE(start.actualSize, actualSize);
+        QCOMPARE(start.size, size);
+    }
+
+    // On this test's own screen: the page's whole width is in view as the preview opens, at
+    // 100 % where the desktop has the room.
+    void opensShowingTheWholePageWidth()
+    {
+        ReportPreview preview(twoPages());
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        const double a4 = 210 * preview.logicalDpiX() / 25.4;
+        const bool room = preview.screen()->availableGeometry().width() >= a4 + 40;
+        QCOMPARE(preview.zoomBox->currentText(), room ? QStringLiteral("100%") : QStringLiteral("页宽"));
+        QVERIFY(shownPage(preview).width() <= preview.scrollArea->viewport()->width());
+        QVERIFY(shownPage(preview).width() > preview.scrollArea->viewport()->width() - 60);
+    }
+
+    // The counter shows the last page of a long report whole.
+    void counterShowsLongReportsWhole()
+    {
+        PreparedReport report = twoPages();
+        report.pages.resize(3031);
+        ReportPreview preview(report);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTest::mouseClick(preview.lastButton, Qt::LeftButton);
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("3031 / 3031"));
+        const int needed = preview.pageLabel->fontMetrics().horizontalAdvance(preview.pageLabel->text());
+        QTRY_VERIFY(preview.pageLabel->width() >= needed);
     }
 
     void findHighlightsAndGoesToTheNextHit()

@@ -14,6 +14,7 @@
 #include "platform/charts/BarChart.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/drilldown/Toppthing.h"
 #include "support/Builders.h"
@@ -395,11 +396,13 @@ void TestCustomerAnalysisTab::detailsWindowListsNumbersAndSorts()
     bool editable = true;
     QString caption;
     QSize size;
+    QSize expectedSize;
     orb::test::whenModalShown([&](QWidget* window) {
         auto* details = qobject_cast<Toppthing*>(window);
         QVERIFY(details);
         caption = details->windowTitle();
         size = details->size();
+        expectedSize = scaledWindowSize({744, 480}, details);
         DataGrid* grid = details->shownGrid();
         QVERIFY(grid);
         QCOMPARE(grid, details->DBGridEh9);
@@ -428,7 +431,7 @@ void TestCustomerAnalysisTab::detailsWindowListsNumbersAndSorts()
     });
     t.DBGridEh52DblClick(); // 北京: 华信科技, 南粤电子, 西湖茶业
     QCOMPARE(caption, QStringLiteral("分析详情"));
-    QCOMPARE(size, QSize(744, 480));
+    QCOMPARE(size, expectedSize);
     QCOMPARE(columnTitles,
              (QStringList{QStringLiteral("序号"), QStringLiteral("客户简称"), QStringLiteral("负责人"),
                           QStringLiteral("最近联系日期"), QStringLiteral("回访日期"),

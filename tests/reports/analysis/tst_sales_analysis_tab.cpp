@@ -9,6 +9,7 @@
 #include "platform/charts/BarChart.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/analysis/SalesAnalysisTab.h"
 #include "reports/drilldown/Toppthing.h"
@@ -419,7 +420,7 @@ private Q_SLOTS:
         TDataModule1& dm = gui.dataModule1();
         Toppthing window(dm, tag);
         QCOMPARE(window.windowTitle(), QStringLiteral("分析详情"));
-        QCOMPARE(window.size(), QSize(744, 480));
+        QCOMPARE(window.size(), scaledWindowSize({744, 480}, &window));
         DataGrid* grid = window.shownGrid();
         if (gridName.isEmpty()) {
             QVERIFY(!grid);
