@@ -1,2 +1,6 @@
 # The .xlsx list writer, read back through the tests' reader.
 orbwell_test(platform_xlsx_list_writer SOURCES tst_xlsx_list_writer.cpp LABELS db)
+# Reading worksheets: .xlsx, delimited text.
+orbwell_test(platform_spreadsheet_reader SOURCES tst_spreadsheet_reader.cpp)
+target_compile_definitions(platform_spreadsheet_reader PRIVATE
+  HARVESTER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../../harvester/data")

@@ -1,0 +1,10 @@
+#include "platform/excel/SheetParts.h"
+
+namespace orb::sheetparts {
+
+Sheet readXlsx(const QString&, const ReadLimits&, const ReadProgress&)
+{
+    refuseForeign();
+}
+
+} // namespace orb::sheetparts
