@@ -5,10 +5,17 @@
 #include "platform/excel/SpreadsheetReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <minizip/zip.h>
+#include <xlsxwriter.h>
+
+#include <tuple>
+#include <utility>
 
 using namespace orb;
 
@@ -56,7 +63,110 @@ QString refusalOf(const QString& path, const ReadLimits& limits = {})
 }
 
 const QString foreign = QStringLiteral("无法读取这个文件：它不是有效的 Excel 工作簿或文本表格。");
+const QString damaged = QStringLiteral("文件已损坏，无法读取。");
+const QString protectedText = QStringLiteral("文件有密码保护，无法读取。");
 const QString tooLarge = QStringLiteral("文件超出导入的上限（最多 1048576 行、16384 列、2000000 个单元格）。");
+
+// A workbook written by libxlsxwriter with the common cells; constant memory writes inline strings.
+void writeWithLibxlsxwriter(const QString& path, bool constantMemory, const QString& tmpdir)
+{
+    QByteArray tmp = QFile::encodeName(tmpdir);
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = tmp.data();
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    worksheet_write_string(sheet, 0, 0, leadingBlanks.toUtf8().constData(), nullptr);
+    worksheet_write_string(sheet, 0, 1, fourByte.toUtf8().constData(), nullptr);
+    worksheet_write_number(sheet, 0, 2, 13800138000.0, nullptr);
+    worksheet_write_formula_num(sheet, 1, 0, "=1234+0.5", nullptr, 1234.5);
+    lxw_datetime leapDay{2024, 2, 29, 0, 0, 0.0};
+    worksheet_write_datetime(sheet, 1, 2, &leapDay, dateFormat);
+    // A formatted but empty row: no part of the used range.
+    worksheet_write_blank(sheet, 2, 0, bold);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        qFatal("libxlsxwriter could not write %s", qPrintable(path));
+}
+
+// A zip written with minizip from parts; a password encrypts every entry.
+void writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& parts,
+              const char* password = nullptr)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        qFatal("cannot write %s", qPrintable(path));
+    for (const auto& [name, bytes] : parts) {
+        zip_fileinfo info{};
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+        zipOpenNewFileInZip3(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                             Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                             Z_DEFAULT_STRATEGY, password, crc);
+        zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+QByteArray relsXml(const QList<std::tuple<QByteArray, QByteArray, QByteArray>>& relations,
+                   const QByteArray& base = relationships)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const auto& [id, type, target] : relations)
+        xml += "<Relationship Id=\"" + id + "\" Type=\"" + base + "/" + type + "\" Target=\"" + target + "\"/>";
+    return xml + "</Relationships>";
+}
+
+QByteArray sheetXml(const QByteArray& rows)
+{
+    return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        + rows + "</sheetData></worksheet>";
+}
+
+QByteArray workbookXml(const QByteArray& inside, int sheets = 1)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\""
+        + relationships + "\">" + inside + "<sheets>";
+    for (int i = 1; i <= sheets; ++i)
+        xml += "<sheet name=\"S" + QByteArray::number(i) + "\" sheetId=\"" + QByteArray::number(i)
+            + "\" r:id=\"rId" + QByteArray::number(i) + "\"/>";
+    return xml + "</sheets></workbook>";
+}
+
+using Parts = QList<std::pair<QString, QByteArray>>;
+
+// A plain workbook: one sheet, shared strings and styles, every target relative.
+Parts plainParts(const QByteArray& rows, const QByteArray& shared = {}, const QByteArray& styles = {})
+{
+    Parts parts{{QStringLiteral("_rels/.rels"), relsXml({{"rId1", "officeDocument", "xl/workbook.xml"}})},
+                {QStringLiteral("xl/workbook.xml"), workbookXml({})},
+                {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                 relsXml({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                          {"rId8", "sharedStrings", "sharedStrings.xml"},
+                          {"rId9", "styles", "styles.xml"}})},
+                {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}};
+    if (!shared.isEmpty())
+        parts.append({QStringLiteral("xl/sharedStrings.xml"),
+                      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + shared + "</sst>"});
+    if (!styles.isEmpty())
+        parts.append({QStringLiteral("xl/styles.xml"),
+                      "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + styles
+                          + "</styleSheet>"});
+    return parts;
+}
+
+Parts replaced(Parts parts, const QString& name, const QByteArray& bytes)
+{
+    for (auto& part : parts)
+        if (part.first == name)
+            part.second = bytes;
+    return parts;
+}
 
 } // namespace
 
@@ -125,6 +235,165 @@ private Q_SLOTS:
         QCOMPARE(sheet.cell(sheet.rowCount() + 1, 1), QString());
         QCOMPARE(done, qint64(bytes.size()));
         QCOMPARE(total, qint64(bytes.size()));
+    }
+
+    void writtenWorkbooks_data()
+    {
+        QTest::addColumn<bool>("constantMemory");
+        QTest::newRow("shared strings") << false;
+        QTest::newRow("constant memory, inline strings") << true;
+    }
+    void writtenWorkbooks()
+    {
+        QFETCH(bool, constantMemory);
+        const QString path = dir_.filePath(QStringLiteral("written.txt"));
+        writeWithLibxlsxwriter(path, constantMemory, dir_.path());
+        qint64 done = -1;
+        const Sheet sheet = readSheet(path, {}, [&](qint64 d, qint64 t) { done = d == t ? d : -1; });
+        QCOMPARE(rowsOf(sheet), commonRows());
+        QCOMPARE(done, QFileInfo(path).size());
+    }
+
+    void workbookParts_data()
+    {
+        QTest::addColumn<Parts>("parts");
+        QTest::addColumn<Rows>("rows");
+
+        QTest::newRow("rich runs, phonetic runs skipped")
+            << plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>",
+                          "<si><t>plain</t></si><si><r><t>广</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">州 </t></r>"
+                          "<rPh sb=\"0\" eb=\"1\"><t>guang</t></rPh></si>")
+            << Rows{{QStringLiteral("广州 "), QStringLiteral("plain")}};
+        QTest::newRow("absolute targets, renamed workbook, strict namespace")
+            << Parts{{QStringLiteral("_rels/.rels"),
+                      relsXml({{"rId1", "officeDocument", "/xl/book.xml"}},
+                              "http://purl.oclc.org/ooxml/officeDocument/relationships")},
+                     {QStringLiteral("xl/book.xml"), workbookXml({})},
+                     {QStringLiteral("xl/_rels/book.xml.rels"),
+                      relsXml({{"rId1", "worksheet", "/xl/sheets/data.xml"}},
+                              "http://purl.oclc.org/ooxml/officeDocument/relationships")},
+                     {QStringLiteral("xl/sheets/data.xml"),
+                      sheetXml("<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>found</t></is></c></row>")}}
+            << Rows{{QString(), QString()}, {QString(), QStringLiteral("found")}};
+        QTest::newRow("cells and rows without r")
+            << plainParts("<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>2</v></c></row>"
+                          "<row r=\"3\"><c r=\"B3\"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row>")
+            << Rows{{QStringLiteral("a"), QStringLiteral("2"), QString()},
+                    {QString(), QString(), QString()},
+                    {QString(), QStringLiteral("3"), QStringLiteral("4")},
+                    {QStringLiteral("5"), QString(), QString()}};
+        QTest::newRow("escapes")
+            << plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>_x005F_x000D_</t></is></c>"
+                          "<c r=\"C1\" t=\"str\"><f>A1</f><v>x_x0009_y</v></c></row>",
+                          "<si><t>a_x000D_b</t></si>")
+            << Rows{{QStringLiteral("a\rb"), QStringLiteral("_x000D_"), QStringLiteral("x\ty")}};
+        Parts twoSheets = plainParts("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>first</t></is></c></row>");
+        twoSheets.append({QStringLiteral("xl/worksheets/second.xml"),
+                          sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>second</t></is></c></row>")});
+        twoSheets = replaced(twoSheets, QStringLiteral("xl/workbook.xml"),
+                             workbookXml("<bookViews><workbookView activeTab=\"1\"/></bookViews>", 2));
+        twoSheets = replaced(twoSheets, QStringLiteral("xl/_rels/workbook.xml.rels"),
+                             relsXml({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                      {"rId2", "worksheet", "worksheets/second.xml"}}));
+        QTest::newRow("active tab")
+            << twoSheets
+            << Rows{{QStringLiteral("second")}};
+        const QByteArray styles
+            = "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot; hh:mm\"/>"
+              "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm:ss\"/><numFmt numFmtId=\"166\" formatCode=\"0.0&quot;days&quot;\"/></numFmts>"
+              "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+              "<cellXfs count=\"6\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"31\"/><xf numFmtId=\"164\"/>"
+              "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/></cellXfs>";
+        const QByteArray dates = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45351</v></c><c r=\"B1\" s=\"2\"><v>45351</v></c>"
+                                 "<c r=\"C1\" s=\"3\"><v>45351.5</v></c><c r=\"D1\" s=\"4\"><v>0.75</v></c>"
+                                 "<c r=\"E1\" s=\"5\"><v>45351</v></c><c r=\"F1\" s=\"0\"><v>45351</v></c></row>";
+        QTest::newRow("date formats")
+            << plainParts(dates, {}, styles)
+            << Rows{{QStringLiteral("2024-02-29"), QStringLiteral("2024-02-29"), QStringLiteral("2024-02-29 12:00:00"),
+                     QStringLiteral("18:00:00"), QStringLiteral("45351"), QStringLiteral("45351")}};
+        QTest::newRow("date1904")
+            << replaced(plainParts("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>43889</v></c></row>", {},
+                                   styles),
+                        QStringLiteral("xl/workbook.xml"), workbookXml("<workbookPr date1904=\"1\"/>"))
+            << Rows{{QStringLiteral("1904-01-01"), QStringLiteral("2024-02-29")}};
+        QTest::newRow("values")
+            << plainParts("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>1</v></c><c r=\"B1\" t=\"b\"><v>0</v></c>"
+                          "<c r=\"C1\" t=\"e\"><v>#DIV/0!</v></c><c r=\"D1\"><f>1+1</f></c><c r=\"E1\"><f>1+6</f><v>7.0</v></c>"
+                          "<c r=\"F1\"><v>1.3800138E10</v></c><c r=\"G1\"><v>0.30000000000000004</v></c>"
+                          "<c r=\"H1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c></row>")
+            << Rows{{QStringLiteral("TRUE"), QStringLiteral("FALSE"), QStringLiteral("#DIV/0!"), QString(),
+                     QStringLiteral("7"), QStringLiteral("13800138000"), QStringLiteral("0.3"), QStringLiteral(" ")}};
+    }
+    void workbookParts()
+    {
+        QFETCH(Parts, parts);
+        QFETCH(Rows, rows);
+        const QString path = dir_.filePath(QStringLiteral("parts.xlsx"));
+        writeZip(path, parts);
+        QCOMPARE(rowsOf(readSheet(path)), rows);
+    }
+
+    // A cell in the grid's last row and column is read without a grid's memory.
+    void farCornerIsSparse()
+    {
+        const QString path = dir_.filePath(QStringLiteral("corner.xlsx"));
+        writeZip(path, plainParts("<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>"));
+        const Sheet sheet = readSheet(path);
+        QCOMPARE(sheet.rowCount(), 1048576);
+        QCOMPARE(sheet.cell(1048576, 16384), QStringLiteral("1"));
+        QCOMPARE(sheet.cellCount(), 1);
+    }
+
+    void refusedWorkbooks_data()
+    {
+        QTest::addColumn<Parts>("parts");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QString>("message");
+
+        const Parts plain = plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", "<si><t>x</t></si>");
+        QTest::newRow("no workbook") << Parts{{QStringLiteral("docProps/app.xml"), "<Properties/>"}} << QByteArray() << foreign;
+        QTest::newRow("encrypted entries") << plain << QByteArray("secret") << protectedText;
+        QTest::newRow("shared string out of range")
+            << replaced(plain, QStringLiteral("xl/sharedStrings.xml"), "<sst count=\"4000000000\"/>") << QByteArray() << damaged;
+        QTest::newRow("DTD")
+            << replaced(plain, QStringLiteral("xl/sharedStrings.xml"),
+                        "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><sst><si><t>&b;</t></si></sst>")
+            << QByteArray() << damaged;
+        QTest::newRow("row beyond any grid")
+            << plainParts("<row r=\"99999999999\"><c r=\"A99999999999\"><v>1</v></c></row>") << QByteArray() << tooLarge;
+        QTest::newRow("column beyond the grid")
+            << plainParts("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>") << QByteArray() << tooLarge;
+        QTest::newRow("broken XML") << replaced(plain, QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData><row>")
+                                    << QByteArray() << damaged;
+    }
+    void refusedWorkbooks()
+    {
+        QFETCH(Parts, parts);
+        QFETCH(QByteArray, password);
+        QFETCH(QString, message);
+        const QString path = dir_.filePath(QStringLiteral("refused.xlsx"));
+        writeZip(path, parts, password.isEmpty() ? nullptr : password.constData());
+        QCOMPARE(refusalOf(path), message);
+    }
+
+    // A part that unpacks beyond the limit stops being read there; a cut zip is damaged.
+    void oversizedAndCutParts()
+    {
+        const QString path = dir_.filePath(QStringLiteral("big.xlsx"));
+        QByteArray rows;
+        for (int row = 1; row <= 2000; ++row)
+            rows += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) + "\"><v>1</v></c></row>";
+        writeZip(path, plainParts(rows));
+        ReadLimits limits;
+        limits.maxPartBytes = 20000;
+        QCOMPARE(refusalOf(path, limits), tooLarge);
+        QCOMPARE(readSheet(path).rowCount(), 2000);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        const QString cut = write(QStringLiteral("cut.xlsx"), whole.left(whole.size() / 2));
+        QCOMPARE(refusalOf(cut), damaged);
     }
 
     // The harvester's result file for the spreadsheet is tab text, whatever its name says.
