@@ -1,4 +1,4 @@
-# The .xlsx list writer, read back through the tests' reader.
+# The .xlsx list writer, read back through the platform's reader.
 orbwell_test(platform_xlsx_list_writer SOURCES tst_xlsx_list_writer.cpp LABELS db)
 # Reading worksheets: .xlsx, delimited text.
 orbwell_test(platform_spreadsheet_reader SOURCES tst_spreadsheet_reader.cpp)
