@@ -17,5 +17,6 @@ namespace orb::sheetparts {
 void put(Sheet& sheet, const ReadLimits& limits, qint64 row, qint64 column, const QString& text);
 
 Sheet readXlsx(const QString& path, const ReadLimits& limits, const ReadProgress& progress);
+Sheet readXls(const QString& path, const ReadLimits& limits, const ReadProgress& progress);
 
 } // namespace orb::sheetparts

@@ -1,4 +1,4 @@
-// Reading worksheets: .xlsx workbooks and delimited text, told apart by their content, each
+// Reading worksheets: .xlsx and .xls workbooks and delimited text, told apart by their content, each
 // giving the same texts; damaged, foreign and oversized files are refused.
 
 #include "platform/TextFile.h"
@@ -394,6 +394,48 @@ private Q_SLOTS:
         const QByteArray whole = file.readAll();
         const QString cut = write(QStringLiteral("cut.xlsx"), whole.left(whole.size() / 2));
         QCOMPARE(refusalOf(cut), damaged);
+    }
+
+    // A legacy workbook: its first worksheet, numbers and dates as in the other formats.
+    void legacyWorkbook()
+    {
+        qint64 done = -1;
+        const QString path = QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls");
+        const Sheet sheet = readSheet(path, {}, [&](qint64 d, qint64 t) { done = d == t ? d : -1; });
+        QCOMPARE(rowsOf(sheet), commonRows());
+        QCOMPARE(done, QFileInfo(path).size());
+        ReadLimits limits;
+        limits.maxCells = 4;
+        QCOMPARE(refusalOf(path, limits), tooLarge);
+    }
+
+    void refusedLegacyWorkbooks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty text cell") << "empty-text.xls" << damaged;
+        QTest::newRow("workbook in the mini stream") << "small.xls" << damaged;
+        QTest::newRow("password-protected .xlsx") << "protected.xlsx" << protectedText;
+        QTest::newRow("another program's compound file") << "other.doc" << foreign;
+    }
+    void refusedLegacyWorkbooks()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QCOMPARE(refusalOf(QStringLiteral(PLATFORM_TEST_DATA "/") + file), message);
+    }
+
+    // A compound file cut short, or with its sectors overwritten, is damaged, never a crash.
+    void damagedLegacyWorkbooks()
+    {
+        QFile file(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        QCOMPARE(refusalOf(write(QStringLiteral("cut.xls"), whole.left(whole.size() / 2))), damaged);
+        QByteArray scrambled = whole;
+        for (qsizetype i = 512; i < 1024; ++i)
+            scrambled[i] = char(0xFF);
+        QCOMPARE(refusalOf(write(QStringLiteral("scrambled.xls"), scrambled)), damaged);
     }
 
     // The harvester's result file for the spreadsheet is tab text, whatever its name says.
