@@ -26,7 +26,7 @@
 #include "support/PdfText.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
-#include "support/XlsxReadBack.h"
+#include "support/SheetRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,7 +189,7 @@ void TestListOutputs::customerExportFollowsTheSort()
     QCOMPARE(lastMessage(), exportedMessage(path));
     QCOMPARE(f.customers().currentRow(), 1);
 
-    const QList<QStringList> rows = readXlsxSheet(path);
+    const QList<QStringList> rows = readSheetRows(path);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.first(), (QStringList{"序号", "客户全称", "负责人", "地区", "行业", "电话", "传真",
                                         "最近联系日期", "回访日期", "跟踪进程", "交易状态", "跟踪人"}));
@@ -222,7 +222,7 @@ void TestListOutputs::personExportAndEmptyList()
     QTemporaryDir dir;
     FileDialog::queueFileName(dir.filePath(QStringLiteral("persons.xlsx")));
     f.buttons().BitBtn_personexcel->click();
-    const QList<QStringList> rows = readXlsxSheet(dir.filePath(QStringLiteral("persons.xlsx")));
+    const QList<QStringList> rows = readSheetRows(dir.filePath(QStringLiteral("persons.xlsx")));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0], (QStringList{"序号", "客户全称", "联系人", "职务", "电话", "传真", "手机",
                                    "EMAIL", "备注"}));
@@ -235,7 +235,7 @@ void TestListOutputs::personExportAndEmptyList()
     QCOMPARE(f.persons().count(), 0);
     FileDialog::queueFileName(dir.filePath(QStringLiteral("none.xlsx")));
     f.buttons().BitBtn_personexcel->click();
-    QCOMPARE(readXlsxSheet(dir.filePath(QStringLiteral("none.xlsx"))).size(), 1);
+    QCOMPARE(readSheetRows(dir.filePath(QStringLiteral("none.xlsx"))).size(), 1);
 }
 
 void TestListOutputs::customerPrintout()

@@ -33,7 +33,7 @@
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
-#include "support/XlsxReadBack.h"
+#include "support/SheetRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -530,7 +530,7 @@ void TestOpportunityConsole::printoutAndExport()
     FileDialog::queueFileName(dir.filePath(QStringLiteral("商机")));
     c.BitBtn1->click();
     const QString path = dir.filePath(QStringLiteral("商机.xlsx"));
-    const QList<QStringList> rows = readXlsxSheet(path);
+    const QList<QStringList> rows = readSheetRows(path);
     QCOMPARE(rows.size(), 5);
     QCOMPARE(rows.first(), (QStringList{"序号", "客户简称", "商机描述", "回访日期", "最近联系日期",
                                         "产品", "总金额", "销售进程", "跟踪人"}));
@@ -569,7 +569,7 @@ void TestOpportunityConsole::printoutAndExport()
     QCOMPARE(f.list().count(), 0);
     FileDialog::queueFileName(dir.filePath(QStringLiteral("none.xlsx")));
     c.BitBtn1->click();
-    QCOMPARE(readXlsxSheet(dir.filePath(QStringLiteral("none.xlsx"))).size(), 1);
+    QCOMPARE(readSheetRows(dir.filePath(QStringLiteral("none.xlsx"))).size(), 1);
     const PreparedReport empty = ListReport::prepare(opportunityListPrintout(), f.list());
     QVERIFY(empty.textDump().contains(QStringLiteral("总记录数:0")));
 }

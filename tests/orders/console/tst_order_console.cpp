@@ -23,7 +23,7 @@
 #include "support/ModalDialogs.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
-#include "support/XlsxReadBack.h"
+#include "support/SheetRows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -210,7 +210,7 @@ void TestOrderConsole::printoutAndExport()
     QTemporaryDir dir;
     FileDialog::queueFileName(dir.filePath(QStringLiteral("订单")));
     f.console().BitBtn8->click();
-    const QList<QStringList> rows = readXlsxSheet(dir.filePath(QStringLiteral("订单.xlsx")));
+    const QList<QStringList> rows = readSheetRows(dir.filePath(QStringLiteral("订单.xlsx")));
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.first(), (QStringList{"序号", "订单号", "客户全称", "联系人", "行业", "地区", "订单日期",
                                         "跟单进程", "正在跟进人", "销售代表", "产品描述", "总金额",

@@ -9,10 +9,10 @@
 #include "platform/excel/XlsxListWriter.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "support/SheetRows.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
-#include "support/XlsxReadBack.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +86,7 @@ void TestXlsxListWriter::rowsAsText()
     const QString path = f.dir.filePath(QStringLiteral("客户.xlsx"));
     XlsxListWriter::write(path, Fixture::columns(), f.list);
     QCOMPARE(f.list.currentRow(), 1);
-    const QList<QStringList> rows = readXlsxSheet(path, QStringLiteral("sheet1"));
+    const QList<QStringList> rows = readSheetRows(path);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0], captions);
     // Sorted by the amount; every cell text, trimmed; an empty value an empty cell.
@@ -97,7 +97,7 @@ void TestXlsxListWriter::rowsAsText()
     // Writing again replaces the file whole.
     f.list.sortBy(QStringLiteral("amount"), Qt::DescendingOrder);
     XlsxListWriter::write(path, Fixture::columns(), f.list);
-    QCOMPARE(readXlsxSheet(path).at(1).at(1), QStringLiteral("北京华信科技有限公司"));
+    QCOMPARE(readSheetRows(path).at(1).at(1), QStringLiteral("北京华信科技有限公司"));
     QCOMPARE(f.files().size(), 1);
 }
 
@@ -107,7 +107,7 @@ void TestXlsxListWriter::emptyList()
     f.list.open(QStringLiteral("SELECT * FROM customer WHERE custID < 0"));
     const QString path = f.dir.filePath(QStringLiteral("empty.xlsx"));
     XlsxListWriter::write(path, Fixture::columns(), f.list);
-    QCOMPARE(readXlsxSheet(path), QList<QStringList>{captions});
+    QCOMPARE(readSheetRows(path), QList<QStringList>{captions});
 }
 
 void TestXlsxListWriter::suffix_data()
@@ -144,7 +144,7 @@ void TestXlsxListWriter::exportThroughTheDialog()
     const QString written = exportListToXlsx(nullptr, Fixture::columns(), f.list);
     QCOMPARE(written, f.dir.filePath(QStringLiteral("list.xlsx")));
     QCOMPARE(f.files(), QStringList{QStringLiteral("list.xlsx")});
-    QCOMPARE(readXlsxSheet(written).size(), 3);
+    QCOMPARE(readSheetRows(written).size(), 3);
     // Either way the user is told where the file went; without a program, that it stays shut.
     QCOMPARE(MessageBox::shown().size(), 1);
     if (program) {

@@ -1,0 +1,22 @@
+#pragma once
+
+// What the spreadsheet readers of each format share; not for use outside them.
+
+#include "platform/excel/SpreadsheetReader.h"
+
+#include <QString>
+
+namespace orb::sheetparts {
+
+[[noreturn]] void refuseForeign();   // not a workbook or a text table
+[[noreturn]] void refuseDamaged();
+[[noreturn]] void refuseProtected();
+[[noreturn]] void refuseTooLarge();
+
+// Stores a cell read from a file, holding the limits.
+void put(Sheet& sheet, const ReadLimits& limits, qint64 row, qint64 column, const QString& text);
+
+Sheet readXlsx(const QString& path, const ReadLimits& limits, const ReadProgress& progress);
+Sheet readXls(const QString& path, const ReadLimits& limits, const ReadProgress& progress);
+
+} // namespace orb::sheetparts

@@ -1,0 +1,505 @@
+// Reading worksheets: .xlsx and .xls workbooks and delimited text, told apart by their content, each
+// giving the same texts; damaged, foreign and oversized files are refused.
+
+#include "platform/TextFile.h"
+#include "platform/excel/SpreadsheetReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <minizip/zip.h>
+#include <xlsxwriter.h>
+
+#include <tuple>
+#include <utility>
+
+using namespace orb;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+// The cells every format must give: blanks kept, a character outside the BMP, a long number.
+const QString leadingBlanks = QStringLiteral("  张三");
+const QString fourByte = QStringLiteral("广州\U00020000测试");
+
+Rows commonRows()
+{
+    return {{leadingBlanks, fourByte, QStringLiteral("13800138000")},
+            {QStringLiteral("1234.5"), QString(), QStringLiteral("2024-02-29")}};
+}
+
+// The sheet as rows, each as wide as the sheet's used columns.
+Rows rowsOf(const Sheet& sheet)
+{
+    Rows rows;
+    for (int row = 1; row <= sheet.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 1; column <= sheet.columnCount(); ++column)
+            cells << sheet.cell(row, column);
+        rows << cells;
+    }
+    return rows;
+}
+
+QByteArray utf16le(const QString& text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+QString refusalOf(const QString& path, const ReadLimits& limits = {})
+{
+    try {
+        readSheet(path, limits);
+    } catch (const UserRefusal& refusal) {
+        return refusal.message();
+    }
+    return QStringLiteral("(read)");
+}
+
+const QString foreign = QStringLiteral("无法读取这个文件：它不是有效的 Excel 工作簿或文本表格。");
+const QString damaged = QStringLiteral("文件已损坏，无法读取。");
+const QString protectedText = QStringLiteral("文件有密码保护，无法读取。");
+const QString tooLarge = QStringLiteral("文件超出导入的上限（最多 1048576 行、16384 列、2000000 个单元格）。");
+
+// A workbook written by libxlsxwriter with the common cells; constant memory writes inline strings.
+void writeWithLibxlsxwriter(const QString& path, bool constantMemory, const QString& tmpdir)
+{
+    QByteArray tmp = QFile::encodeName(tmpdir);
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = tmp.data();
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    worksheet_write_string(sheet, 0, 0, leadingBlanks.toUtf8().constData(), nullptr);
+    worksheet_write_string(sheet, 0, 1, fourByte.toUtf8().constData(), nullptr);
+    worksheet_write_number(sheet, 0, 2, 13800138000.0, nullptr);
+    worksheet_write_formula_num(sheet, 1, 0, "=1234+0.5", nullptr, 1234.5);
+    lxw_datetime leapDay{2024, 2, 29, 0, 0, 0.0};
+    worksheet_write_datetime(sheet, 1, 2, &leapDay, dateFormat);
+    // A formatted but empty row: no part of the used range.
+    worksheet_write_blank(sheet, 2, 0, bold);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        qFatal("libxlsxwriter could not write %s", qPrintable(path));
+}
+
+// A zip written with minizip from parts; a password encrypts every entry.
+void writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& parts,
+              const char* password = nullptr)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        qFatal("cannot write %s", qPrintable(path));
+    for (const auto& [name, bytes] : parts) {
+        zip_fileinfo info{};
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+        zipOpenNewFileInZip3(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                             Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                             Z_DEFAULT_STRATEGY, password, crc);
+        zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+QByteArray relsXml(const QList<std::tuple<QByteArray, QByteArray, QByteArray>>& relations,
+                   const QByteArray& base = relationships)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const auto& [id, type, target] : relations)
+        xml += "<Relationship Id=\"" + id + "\" Type=\"" + base + "/" + type + "\" Target=\"" + target + "\"/>";
+    return xml + "</Relationships>";
+}
+
+QByteArray sheetXml(const QByteArray& rows)
+{
+    return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        + rows + "</sheetData></worksheet>";
+}
+
+QByteArray workbookXml(const QByteArray& inside, int sheets = 1)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\""
+        + relationships + "\">" + inside + "<sheets>";
+    for (int i = 1; i <= sheets; ++i)
+        xml += "<sheet name=\"S" + QByteArray::number(i) + "\" sheetId=\"" + QByteArray::number(i)
+            + "\" r:id=\"rId" + QByteArray::number(i) + "\"/>";
+    return xml + "</sheets></workbook>";
+}
+
+using Parts = QList<std::pair<QString, QByteArray>>;
+
+// A plain workbook: one sheet, shared strings and styles, every target relative.
+Parts plainParts(const QByteArray& rows, const QByteArray& shared = {}, const QByteArray& styles = {})
+{
+    Parts parts{{QStringLiteral("_rels/.rels"), relsXml({{"rId1", "officeDocument", "xl/workbook.xml"}})},
+                {QStringLiteral("xl/workbook.xml"), workbookXml({})},
+                {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                 relsXml({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                          {"rId8", "sharedStrings", "sharedStrings.xml"},
+                          {"rId9", "styles", "styles.xml"}})},
+                {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}};
+    if (!shared.isEmpty())
+        parts.append({QStringLiteral("xl/sharedStrings.xml"),
+                      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + shared + "</sst>"});
+    if (!styles.isEmpty())
+        parts.append({QStringLiteral("xl/styles.xml"),
+                      "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + styles
+                          + "</styleSheet>"});
+    return parts;
+}
+
+Parts replaced(Parts parts, const QString& name, const QByteArray& bytes)
+{
+    for (auto& part : parts)
+        if (part.first == name)
+            part.second = bytes;
+    return parts;
+}
+
+} // namespace
+
+class TestSpreadsheetReader : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private Q_SLOTS:
+    void delimitedText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Rows>("rows");
+
+        // The trailing row holds only empty cells: it is not part of the used range.
+        const QString tabText = leadingBlanks + u'\t' + fourByte + QStringLiteral("\t13800138000\r\n")
+            + QStringLiteral("1234.5\t\t2024-02-29\r\n\t\t\r\n");
+        QTest::newRow("tabs, GB18030") << encodeGb18030(tabText) << commonRows();
+        QTest::newRow("tabs, UTF-8") << tabText.toUtf8() << commonRows();
+        QTest::newRow("tabs, UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + tabText.toUtf8()
+                                              << commonRows();
+        QTest::newRow("tabs, UTF-16 LE (Unicode text)") << utf16le(tabText) << commonRows();
+        QTest::newRow("tabs, LF and lone CR")
+            << (leadingBlanks + u'\t' + fourByte + QStringLiteral("\t13800138000\r1234.5\t\t2024-02-29\n")).toUtf8()
+            << commonRows();
+        QTest::newRow("commas, unquoted")
+            << (leadingBlanks + u',' + fourByte + QStringLiteral(",13800138000\r\n1234.5,,2024-02-29\r\n,,\r\n")).toUtf8()
+            << commonRows();
+        QTest::newRow("commas, quoted comma, quote and line break")
+            << QByteArray("\"a,b\",\"two\r\nlines\",\"say \"\"hi\"\"\"\nplain,,last")
+            << Rows{{QStringLiteral("a,b"), QStringLiteral("two\r\nlines"), QStringLiteral("say \"hi\"")},
+                    {QStringLiteral("plain"), QString(), QStringLiteral("last")}};
+        // A tab file's values are not quoted: a leading quote is part of the value.
+        QTest::newRow("tabs keep quotes") << QByteArray("\"x\ty,z\"\r\n")
+                                          << Rows{{QStringLiteral("\"x"), QStringLiteral("y,z\"")}};
+        QTest::newRow("text marks dropped")
+            << QByteArray("'=SUM(A1)\t'+8613800138000\t'-5\t'@home\t'plain\t''=x\t'\r\n")
+            << Rows{{QStringLiteral("=SUM(A1)"), QStringLiteral("+8613800138000"), QStringLiteral("-5"),
+                     QStringLiteral("@home"), QStringLiteral("'plain"), QStringLiteral("''=x"),
+                     QStringLiteral("'")}};
+        QTest::newRow("text mark before a line break") << QByteArray("\"'\rx\",b")
+                                                       << Rows{{QStringLiteral("\rx"), QStringLiteral("b")}};
+        QTest::newRow("empty file") << QByteArray() << Rows{};
+    }
+    void delimitedText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Rows, rows);
+
+        qint64 done = -1;
+        qint64 total = -1;
+        const Sheet sheet = readSheet(write(QStringLiteral("table.xlsx"), bytes), {},
+                                      [&](qint64 d, qint64 t) { done = d, total = t; });
+        QCOMPARE(rowsOf(sheet), rows);
+        QCOMPARE(sheet.cell(0, 1), QString());
+        QCOMPARE(sheet.cell(sheet.rowCount() + 1, 1), QString());
+        QCOMPARE(done, qint64(bytes.size()));
+        QCOMPARE(total, qint64(bytes.size()));
+    }
+
+    void writtenWorkbooks_data()
+    {
+        QTest::addColumn<bool>("constantMemory");
+        QTest::newRow("shared strings") << false;
+        QTest::newRow("constant memory, inline strings") << true;
+    }
+    void writtenWorkbooks()
+    {
+        QFETCH(bool, constantMemory);
+        const QString path = dir_.filePath(QStringLiteral("written.txt"));
+        writeWithLibxlsxwriter(path, constantMemory, dir_.path());
+        qint64 done = -1;
+        const Sheet sheet = readSheet(path, {}, [&](qint64 d, qint64 t) { done = d == t ? d : -1; });
+        QCOMPARE(rowsOf(sheet), commonRows());
+        QCOMPARE(done, QFileInfo(path).size());
+    }
+
+    void workbookParts_data()
+    {
+        QTest::addColumn<Parts>("parts");
+        QTest::addColumn<Rows>("rows");
+
+        QTest::newRow("rich runs, phonetic runs skipped")
+            << plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>",
+                          "<si><t>plain</t></si><si><r><t>广</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">州 </t></r>"
+                          "<rPh sb=\"0\" eb=\"1\"><t>guang</t></rPh></si>")
+            << Rows{{QStringLiteral("广州 "), QStringLiteral("plain")}};
+        QTest::newRow("absolute targets, renamed workbook, strict namespace")
+            << Parts{{QStringLiteral("_rels/.rels"),
+                      relsXml({{"rId1", "officeDocument", "/xl/book.xml"}},
+                              "http://purl.oclc.org/ooxml/officeDocument/relationships")},
+                     {QStringLiteral("xl/book.xml"), workbookXml({})},
+                     {QStringLiteral("xl/_rels/book.xml.rels"),
+                      relsXml({{"rId1", "worksheet", "/xl/sheets/data.xml"}},
+                              "http://purl.oclc.org/ooxml/officeDocument/relationships")},
+                     {QStringLiteral("xl/sheets/data.xml"),
+                      sheetXml("<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>found</t></is></c></row>")}}
+            << Rows{{QString(), QString()}, {QString(), QStringLiteral("found")}};
+        QTest::newRow("cells and rows without r")
+            << plainParts("<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>2</v></c></row>"
+                          "<row r=\"3\"><c r=\"B3\"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row>")
+            << Rows{{QStringLiteral("a"), QStringLiteral("2"), QString()},
+                    {QString(), QString(), QString()},
+                    {QString(), QStringLiteral("3"), QStringLiteral("4")},
+                    {QStringLiteral("5"), QString(), QString()}};
+        QTest::newRow("escapes")
+            << plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>_x005F_x000D_</t></is></c>"
+                          "<c r=\"C1\" t=\"str\"><f>A1</f><v>x_x0009_y</v></c></row>",
+                          "<si><t>a_x000D_b</t></si>")
+            << Rows{{QStringLiteral("a\rb"), QStringLiteral("_x000D_"), QStringLiteral("x\ty")}};
+        Parts twoSheets = plainParts("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>first</t></is></c></row>");
+        twoSheets.append({QStringLiteral("xl/worksheets/second.xml"),
+                          sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>second</t></is></c></row>")});
+        twoSheets = replaced(twoSheets, QStringLiteral("xl/workbook.xml"),
+                             workbookXml("<bookViews><workbookView activeTab=\"1\"/></bookViews>", 2));
+        twoSheets = replaced(twoSheets, QStringLiteral("xl/_rels/workbook.xml.rels"),
+                             relsXml({{"rId1", "worksheet", "worksheets/sheet1.xml"},
+                                      {"rId2", "worksheet", "worksheets/second.xml"}}));
+        QTest::newRow("active tab")
+            << twoSheets
+            << Rows{{QStringLiteral("second")}};
+        const QByteArray styles
+            = "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot; hh:mm\"/>"
+              "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm:ss\"/><numFmt numFmtId=\"166\" formatCode=\"0.0&quot;days&quot;\"/></numFmts>"
+              "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+              "<cellXfs count=\"6\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"31\"/><xf numFmtId=\"164\"/>"
+              "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/></cellXfs>";
+        const QByteArray dates = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45351</v></c><c r=\"B1\" s=\"2\"><v>45351</v></c>"
+                                 "<c r=\"C1\" s=\"3\"><v>45351.5</v></c><c r=\"D1\" s=\"4\"><v>0.75</v></c>"
+                                 "<c r=\"E1\" s=\"5\"><v>45351</v></c><c r=\"F1\" s=\"0\"><v>45351</v></c></row>";
+        QTest::newRow("date formats")
+            << plainParts(dates, {}, styles)
+            << Rows{{QStringLiteral("2024-02-29"), QStringLiteral("2024-02-29"), QStringLiteral("2024-02-29 12:00:00"),
+                     QStringLiteral("18:00:00"), QStringLiteral("45351"), QStringLiteral("45351")}};
+        QTest::newRow("date1904")
+            << replaced(plainParts("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>43889</v></c></row>", {},
+                                   styles),
+                        QStringLiteral("xl/workbook.xml"), workbookXml("<workbookPr date1904=\"1\"/>"))
+            << Rows{{QStringLiteral("1904-01-01"), QStringLiteral("2024-02-29")}};
+        QTest::newRow("values")
+            << plainParts("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>1</v></c><c r=\"B1\" t=\"b\"><v>0</v></c>"
+                          "<c r=\"C1\" t=\"e\"><v>#DIV/0!</v></c><c r=\"D1\"><f>1+1</f></c><c r=\"E1\"><f>1+6</f><v>7.0</v></c>"
+                          "<c r=\"F1\"><v>1.3800138E10</v></c><c r=\"G1\"><v>0.30000000000000004</v></c>"
+                          "<c r=\"H1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c></row>")
+            << Rows{{QStringLiteral("TRUE"), QStringLiteral("FALSE"), QStringLiteral("#DIV/0!"), QString(),
+                     QStringLiteral("7"), QStringLiteral("13800138000"), QStringLiteral("0.3"), QStringLiteral(" ")}};
+    }
+    void workbookParts()
+    {
+        QFETCH(Parts, parts);
+        QFETCH(Rows, rows);
+        const QString path = dir_.filePath(QStringLiteral("parts.xlsx"));
+        writeZip(path, parts);
+        QCOMPARE(rowsOf(readSheet(path)), rows);
+    }
+
+    // A cell in the grid's last row and column is read without a grid's memory.
+    void farCornerIsSparse()
+    {
+        const QString path = dir_.filePath(QStringLiteral("corner.xlsx"));
+        writeZip(path, plainParts("<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>"));
+        const Sheet sheet = readSheet(path);
+        QCOMPARE(sheet.rowCount(), 1048576);
+        QCOMPARE(sheet.cell(1048576, 16384), QStringLiteral("1"));
+        QCOMPARE(sheet.cellCount(), 1);
+    }
+
+    void refusedWorkbooks_data()
+    {
+        QTest::addColumn<Parts>("parts");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QString>("message");
+
+        const Parts plain = plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", "<si><t>x</t></si>");
+        QTest::newRow("no workbook") << Parts{{QStringLiteral("docProps/app.xml"), "<Properties/>"}} << QByteArray() << foreign;
+        QTest::newRow("encrypted entries") << plain << QByteArray("secret") << protectedText;
+        QTest::newRow("shared string out of range")
+            << replaced(plain, QStringLiteral("xl/sharedStrings.xml"), "<sst count=\"4000000000\"/>") << QByteArray() << damaged;
+        QTest::newRow("DTD")
+            << replaced(plain, QStringLiteral("xl/sharedStrings.xml"),
+                        "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><sst><si><t>&b;</t></si></sst>")
+            << QByteArray() << damaged;
+        QTest::newRow("row beyond any grid")
+            << plainParts("<row r=\"99999999999\"><c r=\"A99999999999\"><v>1</v></c></row>") << QByteArray() << tooLarge;
+        QTest::newRow("column beyond the grid")
+            << plainParts("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>") << QByteArray() << tooLarge;
+        QTest::newRow("broken XML") << replaced(plain, QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData><row>")
+                                    << QByteArray() << damaged;
+    }
+    void refusedWorkbooks()
+    {
+        QFETCH(Parts, parts);
+        QFETCH(QByteArray, password);
+        QFETCH(QString, message);
+        const QString path = dir_.filePath(QStringLiteral("refused.xlsx"));
+        writeZip(path, parts, password.isEmpty() ? nullptr : password.constData());
+        QCOMPARE(refusalOf(path), message);
+    }
+
+    // A part that unpacks beyond the limit stops being read there; a cut zip is damaged.
+    void oversizedAndCutParts()
+    {
+        const QString path = dir_.filePath(QStringLiteral("big.xlsx"));
+        QByteArray rows;
+        for (int row = 1; row <= 2000; ++row)
+            rows += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) + "\"><v>1</v></c></row>";
+        writeZip(path, plainParts(rows));
+        ReadLimits limits;
+        limits.maxPartBytes = 20000;
+        QCOMPARE(refusalOf(path, limits), tooLarge);
+        QCOMPARE(readSheet(path).rowCount(), 2000);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        const QString cut = write(QStringLiteral("cut.xlsx"), whole.left(whole.size() / 2));
+        QCOMPARE(refusalOf(cut), damaged);
+    }
+
+    // A legacy workbook: its first worksheet, numbers and dates as in the other formats.
+    void legacyWorkbook()
+    {
+        qint64 done = -1;
+        const QString path = QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls");
+        const Sheet sheet = readSheet(path, {}, [&](qint64 d, qint64 t) { done = d == t ? d : -1; });
+        QCOMPARE(rowsOf(sheet), commonRows());
+        QCOMPARE(done, QFileInfo(path).size());
+        ReadLimits limits;
+        limits.maxCells = 4;
+        QCOMPARE(refusalOf(path, limits), tooLarge);
+    }
+
+    void refusedLegacyWorkbooks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty text cell") << "empty-text.xls" << damaged;
+        QTest::newRow("workbook in the mini stream") << "small.xls" << damaged;
+        QTest::newRow("password-protected .xlsx") << "protected.xlsx" << protectedText;
+        QTest::newRow("another program's compound file") << "other.doc" << foreign;
+    }
+    void refusedLegacyWorkbooks()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QCOMPARE(refusalOf(QStringLiteral(PLATFORM_TEST_DATA "/") + file), message);
+    }
+
+    // A compound file cut short, or with its sectors overwritten, is damaged, never a crash.
+    void damagedLegacyWorkbooks()
+    {
+        QFile file(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        QCOMPARE(refusalOf(write(QStringLiteral("cut.xls"), whole.left(whole.size() / 2))), damaged);
+        QByteArray scrambled = whole;
+        for (qsizetype i = 512; i < 1024; ++i)
+            scrambled[i] = char(0xFF);
+        QCOMPARE(refusalOf(write(QStringLiteral("scrambled.xls"), scrambled)), damaged);
+    }
+
+    // The harvester's result file for the spreadsheet is tab text, whatever its name says.
+    void harvesterResultFileReadsAsText()
+    {
+        const Sheet sheet = readSheet(QStringLiteral(HARVESTER_TEST_DATA "/Infos.xls"));
+        QCOMPARE(sheet.rowCount(), 4);
+        QCOMPARE(sheet.cell(1, 1), QStringLiteral("序号"));
+        QCOMPARE(sheet.cell(1, 2), QStringLiteral("客户全称"));
+        QCOMPARE(sheet.cell(1, 3), QStringLiteral("电话"));
+        QCOMPARE(sheet.cell(2, 3), QStringLiteral("028-85551234"));
+        QCOMPARE(sheet.cell(4, 1), QStringLiteral("3"));
+        QCOMPARE(sheet.cell(4, 3), QStringLiteral("029-88776655"));
+        QCOMPARE(sheet.columnCount(), 3);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("maxRows");
+        QTest::addColumn<int>("maxColumns");
+        QTest::addColumn<qint64>("maxFileBytes");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("NUL byte") << QByteArray("a\tb\0c\r\n", 7) << 10 << 10 << qint64(1000) << foreign;
+        QTest::newRow("rows over the limit") << QByteArray("a\nb\nc\n") << 2 << 10 << qint64(1000) << tooLarge;
+        QTest::newRow("columns over the limit") << QByteArray("a,b,c\n") << 10 << 2 << qint64(1000) << tooLarge;
+        QTest::newRow("file over the limit") << QByteArray("a,b,c\n") << 10 << 10 << qint64(5) << tooLarge;
+    }
+    void refusals()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, maxRows);
+        QFETCH(int, maxColumns);
+        QFETCH(qint64, maxFileBytes);
+        QFETCH(QString, message);
+
+        ReadLimits limits;
+        limits.maxRows = maxRows;
+        limits.maxColumns = maxColumns;
+        limits.maxFileBytes = maxFileBytes;
+        QCOMPARE(refusalOf(write(QStringLiteral("refused.txt"), bytes), limits), message);
+    }
+
+    void missingFileIsNamed()
+    {
+        const QString path = dir_.filePath(QStringLiteral("none.xlsx"));
+        QCOMPARE(refusalOf(path), QStringLiteral("文件不存在或无法打开：") + path);
+    }
+
+    // Limits on the cells themselves: a cell's length and the number of cells.
+    void cellLimits()
+    {
+        ReadLimits limits;
+        limits.maxCellChars = 3;
+        const QString path = write(QStringLiteral("long.txt"), "abc\tdef\r\nabcd\r\n");
+        QCOMPARE(refusalOf(path, limits), tooLarge);
+        limits = {};
+        limits.maxCells = 2;
+        QCOMPARE(refusalOf(path, limits), tooLarge);
+        limits.maxCells = 3;
+        QCOMPARE(readSheet(path, limits).rowCount(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpreadsheetReader)
+#include "tst_spreadsheet_reader.moc"
