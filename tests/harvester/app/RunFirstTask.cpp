@@ -32,7 +32,10 @@ void runTheFirstTask()
         // The run window is modal: a click queued from here reaches it inside its own loop.
         if (QWidget* modal = QApplication::activeModalWidget()) {
             auto* save = modal->findChild<QPushButton*>(QStringLiteral("btnSaveHtml"));
-            if (modal->objectName() == QLatin1String("frmProcess") && save) {
+            // A busy machine may show the window before its buttons are ready: a click on a
+            // disabled button is lost, so wait until it takes one.
+            if (modal->objectName() == QLatin1String("frmProcess") && save && save->isVisible()
+                && save->isEnabled()) {
                 poll->stop();
                 QMetaObject::invokeMethod(save, &QPushButton::click, Qt::QueuedConnection);
             }
@@ -41,7 +44,8 @@ void runTheFirstTask()
         if (*asked)
             return;
         if (QWidget* main = shownMainWindow()) {
-            if (auto* run = main->findChild<QAction*>(QStringLiteral("actStartProcess"))) {
+            auto* run = main->findChild<QAction*>(QStringLiteral("actStartProcess"));
+            if (run && run->isEnabled()) {
                 *asked = true;
                 QMetaObject::invokeMethod(run, &QAction::trigger, Qt::QueuedConnection);
             }
