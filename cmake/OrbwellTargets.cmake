@@ -1,9 +1,10 @@
 # Shared settings for every target of the project.
 #
-# The build is kept cheap on purpose (measured on this code base): no precompiled headers (eight
-# compilers mapping a large one cost more than they save), shared libraries so that the test
-# executables link in a fraction of a second, line-table debug information (-g1), the gold linker,
-# and unity batches for the libraries. Tests compile at -O0.
+# The build is kept cheap on purpose (measured on this code base): unity batches and no
+# precompiled header for the libraries (eight compilers mapping a large one cost more than they
+# save there), shared libraries so that the test executables link in a fraction of a second,
+# line-table debug information (-g1), the gold linker. Tests compile at -O0 and share one
+# precompiled header of Qt's headers (tests/CMakeLists.txt), which halves their compile.
 
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 include(CheckLinkerFlag)
