@@ -247,25 +247,39 @@ void DataGrid::setFooterFont(const QFont& font)
     footer_->update();
 }
 
-int DataGrid::shownWidth(int columnWidth) const
+DataGrid::ColumnScale DataGrid::columnScale() const
 {
-    // The original's cells draw their text 2 px in from the edge and clip it at the other; Qt's
-    // keep their focus margin and a pixel either side, and the grid line. Only the text's share
-    // grows with the font: the widest of the grid's cell, title and footer fonts.
+    // Only the text's share grows with the font: the widest of the grid's cell, title and
+    // footer fonts. Qt's cells keep their focus margin and a pixel either side, and the grid line.
+    ColumnScale scale;
+    scale.factor = std::max({widthFactor(this), fontWidthFactor(horizontalHeader()->font()),
+                             fontWidthFactor(footerFont_)});
+    scale.extra = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1)
+        + (showGrid() ? 1 : 0);
+    return scale;
+}
+
+int DataGrid::ColumnScale::shown(int columnWidth) const
+{
+    // The original's cells draw their text 2 px in from the edge and clip it at the other.
     constexpr int originalInsets = 2;
     const int text = std::max(0, columnWidth - originalInsets);
-    const double factor = std::max({widthFactor(this), fontWidthFactor(horizontalHeader()->font()),
-                                    fontWidthFactor(footerFont_)});
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return int(std::ceil(text * factor - 1e-6)) + 2 * margin + (showGrid() ? 1 : 0);
+    return int(std::ceil(text * factor - 1e-6)) + extra;
+}
+
+int DataGrid::shownWidth(int columnWidth) const
+{
+    return columnScale().shown(columnWidth);
 }
 
 void DataGrid::applyColumnLayout()
 {
     const QList<GridColumn>& cols = grid_->columns();
     const int frozen = std::min<int>(frozenCount_, int(cols.size()));
+    // The fonts are measured once for all columns.
+    const ColumnScale scale = columnScale();
     for (int c = 0; c < cols.size(); ++c) {
-        const int width = shownWidth(cols[c].width);
+        const int width = scale.shown(cols[c].width);
         setColumnWidth(c, width);
         frozen_->setColumnWidth(c, width);
         frozen_->setColumnHidden(c, c >= frozen);

@@ -79,6 +79,14 @@ private Q_SLOTS:
     void followModelCurrentRow();
 
 private:
+    // How the original's column widths become this grid's: one measurement of its fonts.
+    struct ColumnScale {
+        double factor = 1.0;
+        int extra = 0; // margins and grid line, in this grid's pixels
+        int shown(int columnWidth) const;
+    };
+    ColumnScale columnScale() const;
+
     friend class GridFooterBar;
     void applyColumnLayout();
     void applySortMarkers();

@@ -82,10 +82,8 @@ void SearchRows::dateRange(QCheckBox*& tick, const char* tickName, QComboBox*& k
     form_->addRow(row);
     for (auto [member, name, label] : {std::tuple{&from, fromName, "从："},
                                        std::tuple{&to, toName, "到："}}) {
-        QDateEdit* picker = makeNamed(*member, name, box_);
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        form_->addRow(QString::fromUtf8(label), picker);
+        form_->addRow(QString::fromUtf8(label),
+                      popupDateEdit(*member, QLatin1String(name), box_));
     }
 }
 
