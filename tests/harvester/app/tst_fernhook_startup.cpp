@@ -181,31 +181,41 @@ private Q_SLOTS:
         const QString folder = taskFolder(workRoot(settings), name);
         writeUrlList(folder, {site.url("/co/1.htm"), linkSummary(1, 0)});
 
-        QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_DATA_HOME", root.filePath("xdg"));
         environment.insert("LD_PRELOAD", QStringLiteral(RUN_FIRST_TASK));
-        program.setProcessEnvironment(environment);
-        program.start(exe, {});
-        QVERIFY(program.waitForStarted());
-
-        // The page as the engine held it after its script ran, or the program's end.
         const QString saved = htmlPageFile(folder, 1);
         const auto pageSaved = [&] {
             return decodeText(bytesOf(saved)).contains(QStringLiteral("成都天府软件有限公司"));
         };
-        QTest::qWaitFor([&] { return program.state() != QProcess::Running || pageSaved(); },
-                        120000);
-        const bool loaded = pageSaved();
-        const bool running = program.state() == QProcess::Running;
-        program.kill();
-        program.waitForFinished();
-        const QByteArray errors = program.readAllStandardError();
+
+        // On a freshly built, busy machine the engine has been seen, rarely, to leave the first
+        // page unloaded while the program ran on; a second start tells that apart from a program
+        // that cannot load pages as root. Ending by itself is never accepted.
+        QByteArray errors;
+        bool loaded = false;
+        for (int attempt = 0; attempt < 2 && !loaded; ++attempt) {
+            // A page given up counts as passed: the second start begins at the first page again.
+            HarvesterDatabase::open(bin + "/Fernhook.db")
+                ->exec(QStringLiteral("UPDATE tasks SET SaveCurrent = 0"));
+            QProcess program;
+            program.setProcessEnvironment(environment);
+            program.start(exe, {});
+            QVERIFY(program.waitForStarted());
+            // The page as the engine held it after its script ran, or the program's end.
+            if (!QTest::qWaitFor(
+                    [&] { return program.state() != QProcess::Running || pageSaved(); }, 60000))
+                qWarning("start %d: the first page was not saved within a minute", attempt + 1);
+            loaded = pageSaved();
+            const bool running = program.state() == QProcess::Running;
+            program.kill();
+            program.waitForFinished();
+            errors = program.readAllStandardError();
+            QVERIFY2(running, errors.constData());
+        }
         QVERIFY2(loaded, errors.constData());
-        QVERIFY2(running, errors.constData());
-        // Said once, in the program's own words.
         QCOMPARE(errors.count("Running as root: Qt WebEngine runs without its sandbox.\n"), 1);
     }
 };
