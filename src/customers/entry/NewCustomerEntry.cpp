@@ -1,5 +1,6 @@
 #include "customers/entry/NewCustomerEntry.h"
 
+#include "core/rawdata/RawDataService.h"
 #include "core/session/Rights.h"
 #include "core/session/Session.h"
 #include "customers/entry/DuplicateCheck.h"
@@ -266,10 +267,8 @@ NewCustomerEntry::SaveResult NewCustomerEntry::insertNew(const NewCustomerForm& 
         result.reminders = writeReviewReminders(custID, review.namefull, now);
 
     if (mode == NewCustomerMode::RawData) {
-        db_.exec(QStringLiteral("UPDATE material SET tocust = ?, devpstate = ?, devpresult = ?, "
-                                "devpdate = ? WHERE matlID = ?"),
-                 {QStringLiteral("已生成"), QStringLiteral("已联系"), QStringLiteral("获得线索"),
-                  now.date(), matlID});
+        // The single-row conversion keeps a pooled row's developer "共享".
+        RawDataService(db_).markConverted(matlID, rep_, now.date(), false);
     }
 
     const QString keyman = trimmedText(form.keyman);

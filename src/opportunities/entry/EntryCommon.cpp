@@ -1,6 +1,7 @@
 #include "opportunities/entry/EntryCommon.h"
 
 #include "customers/contacts/ContactPersonService.h"
+#include "core/rawdata/RawDataService.h"
 #include "customers/records/CustomerService.h"
 #include "platform/Clock.h"
 #include "platform/TrimmedText.h"
@@ -78,10 +79,7 @@ qint64 convertRawData(Database& db, qint64 matlID, const QString& rep, const Cus
     QString developer = trimmedValue(row.value(QStringLiteral("devpman")));
     if (developer == entrySharedRawDataPool())
         developer = rep;
-    db.exec(QStringLiteral("UPDATE material SET tocust = ?, devpstate = ?, devpresult = ?, "
-                           "devpdate = ?, devpman = ? WHERE matlID = ?"),
-            {rawDataConverted(), QStringLiteral("已联系"), QStringLiteral("获得线索"),
-             boundDate(today), developer, matlID});
+    RawDataService(db).markConverted(matlID, rep, today, true);
 
     QVariantMap fields;
     for (const QString& column : entryRawDataCopiedColumns())

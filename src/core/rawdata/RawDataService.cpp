@@ -1,0 +1,235 @@
+#include "core/rawdata/RawDataService.h"
+
+#include "core/baseinfo/OptionLists.h"
+#include "platform/TrimmedText.h"
+#include "platform/UserRefusal.h"
+#include "platform/db/Database.h"
+#include "platform/db/IdAllocator.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/TruthValue.h"
+
+#include <QSqlQuery>
+
+namespace orb {
+
+namespace {
+
+constexpr int clueCount = 12;
+
+QString clueColumn(int i) { return QStringLiteral("clue%1").arg(i + 1); }
+
+// A statement over material with its bound rep and the caller's further conditions.
+BoundSql rawDataWhere(const QString& condition, const QVariantList& params, const BoundSql& more)
+{
+    BoundSql out{QStringLiteral("SELECT * FROM material WHERE ") + condition, params};
+    if (!more.sql.trimmed().isEmpty()) {
+        out.sql += QStringLiteral(" AND (") + more.sql + QLatin1Char(')');
+        out.params += more.params;
+    }
+    out.sql += QStringLiteral(" ORDER BY matlID");
+    return out;
+}
+
+} // namespace
+
+QVariantMap RawDataEdit::columns() const
+{
+    return {{QStringLiteral("namefull"), trimmedText(namefull)},
+            {QStringLiteral("city"), trimmedText(city)},
+            {QStringLiteral("province"), trimmedText(province)},
+            {QStringLiteral("calling"), trimmedText(calling)},
+            {QStringLiteral("postcode"), trimmedText(postcode)},
+            {QStringLiteral("add1"), trimmedText(add1)},
+            {QStringLiteral("website"), trimmedText(website)},
+            {QStringLiteral("addr"), trimmedText(addr)},
+            {QStringLiteral("email"), trimmedText(email)},
+            {QStringLiteral("keyman"), trimmedText(keyman)},
+            {QStringLiteral("keytitle"), trimmedText(keytitle)},
+            {QStringLiteral("tel"), trimmedText(tel)},
+            {QStringLiteral("fax"), trimmedText(fax)},
+            {QStringLiteral("collectman"), trimmedText(collectman)},
+            {QStringLiteral("collectdate"), boundDate(collectdate)},
+            {QStringLiteral("devpman"), trimmedText(devpman)},
+            {QStringLiteral("devpdate"), boundDate(devpdate)},
+            {QStringLiteral("devpstate"), trimmedText(devpstate)},
+            {QStringLiteral("devpresult"), trimmedText(devpresult)},
+            {QStringLiteral("tocust"), trimmedText(tocust)},
+            {QStringLiteral("resume"), trimmedText(resume)}};
+}
+
+QString RawDataService::sharedPool() { return QStringLiteral("共享"); }
+QString RawDataService::nobody() { return QStringLiteral("未有"); }
+QString RawDataService::unconverted() { return QStringLiteral("未生成"); }
+QString RawDataService::converted() { return QStringLiteral("已生成"); }
+QString RawDataService::goneMessage() { return QStringLiteral("原始资料已不存在。"); }
+
+BoundSql RawDataService::todaysCollection(const QString& rep, const QDate& today) const
+{
+    return rawDataWhere(QStringLiteral("xsdb = ? AND collectdate = ?"),
+                        {rep.trimmed(), boundDate(today)}, {});
+}
+
+BoundSql RawDataService::byCollector(const QString& rep, const BoundSql& more) const
+{
+    return rawDataWhere(QStringLiteral("collectman = ?"), {rep.trimmed()}, more);
+}
+
+BoundSql RawDataService::byDeveloper(const QString& rep, const BoundSql& more) const
+{
+    return rawDataWhere(QStringLiteral("devpman = ?"), {rep.trimmed()}, more);
+}
+
+BoundSql RawDataService::freePool() const
+{
+    return rawDataWhere(QStringLiteral("devpman = ? AND tocust = ? AND handleman = ?"),
+                        {sharedPool(), unconverted(), nobody()}, {});
+}
+
+BoundSql RawDataService::heldBy(const QString& rep) const
+{
+    return rawDataWhere(QStringLiteral("devpman = ? AND handleman = ? AND tocust = ?"),
+                        {sharedPool(), rep.trimmed(), unconverted()}, {});
+}
+
+QStringList RawDataService::collectableSources(const QString& rep)
+{
+    QSqlQuery rows = db_.query(QStringLiteral("SELECT title FROM source "
+                                              "WHERE collectman = ? OR add1 = ? ORDER BY sourceID"),
+                               {rep.trimmed(), sharedPool()});
+    QStringList titles;
+    while (rows.next())
+        titles.append(trimmedValue(rows.value(0)));
+    return titles;
+}
+
+std::optional<RawDataRecord> RawDataService::read(qint64 matlID)
+{
+    QSqlQuery row =
+        db_.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
+    if (!row.next())
+        return std::nullopt;
+    auto text = [&row](const char* column) { return trimmedValue(row.value(QLatin1String(column))); };
+    RawDataRecord r;
+    r.matlID = matlID;
+    RawDataEdit& e = r.edit;
+    e.namefull = text("namefull");
+    e.city = text("city");
+    e.province = text("province");
+    e.calling = text("calling");
+    e.postcode = text("postcode");
+    e.add1 = text("add1");
+    e.website = text("website");
+    e.addr = text("addr");
+    e.email = text("email");
+    e.keyman = text("keyman");
+    e.keytitle = text("keytitle");
+    e.tel = text("tel");
+    e.fax = text("fax");
+    e.collectman = text("collectman");
+    e.collectdate = toDate(row.value(QStringLiteral("collectdate")));
+    e.devpman = text("devpman");
+    e.devpdate = toDate(row.value(QStringLiteral("devpdate")));
+    e.devpstate = text("devpstate");
+    e.devpresult = text("devpresult");
+    e.tocust = text("tocust");
+    e.resume = text("resume");
+    r.xsdb = text("xsdb");
+    r.handleman = text("handleman");
+    r.devpsay = text("devpsay");
+    for (int i = 0; i < clueCount; ++i)
+        r.clues.append(trimmedValue(row.value(clueColumn(i))));
+    return r;
+}
+
+qint64 RawDataService::collect(const QString& rep, const RawDataEntry& entry, const QDate& today)
+{
+    const QString me = rep.trimmed();
+    const QString city = trimmedText(entry.city);
+    Transaction tx(db_);
+    const qint64 id = IdAllocator::next(db_, QStringLiteral("material"), QStringLiteral("matlID"));
+    db_.exec(QStringLiteral(
+                 "INSERT INTO material (matlID, namefull, keyman, keytitle, calling, city, province, "
+                 "tel, fax, add1, email, website, addr, postcode, resume, collectman, collectdate, "
+                 "xsdb, devpman, devpstate, devpresult, tocust, handleman) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {id, trimmedText(entry.namefull), trimmedText(entry.keyman), QString(),
+              trimmedText(entry.calling), city, provinceOfRegion(db_, city),
+              trimmedText(entry.tel), trimmedText(entry.fax), trimmedText(entry.add1),
+              trimmedText(entry.email), trimmedText(entry.website), trimmedText(entry.addr),
+              trimmedText(entry.postcode), trimmedText(entry.resume), me, boundDate(today), me,
+              trimmedText(entry.devpman), QStringLiteral("未联系"), QStringLiteral("未知线索"),
+              unconverted(), nobody()});
+    tx.commit();
+    return id;
+}
+
+void RawDataService::update(qint64 matlID, const RawDataEdit& edit)
+{
+    const QVariantMap columns = edit.columns();
+    QStringList assignments;
+    QVariantList params;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        assignments.append(it.key() + QStringLiteral(" = ?"));
+        params.append(it.value());
+    }
+    params.append(matlID);
+    // The column names are the fixed ones of columns().
+    Transaction tx(db_);
+    const int touched = db_.exec(QStringLiteral("UPDATE material SET %1 WHERE matlID = ?")
+                                     .arg(assignments.join(QStringLiteral(", "))),
+                                 params);
+    if (touched == 0)
+        throw UserRefusal(goneMessage());
+    tx.commit();
+}
+
+void RawDataService::develop(qint64 matlID, const RawDataDevelopment& d, const QDate& today)
+{
+    QString sql = QStringLiteral("UPDATE material SET keyman = ?, keytitle = ?, devpstate = ?, "
+                                 "devpresult = ?, devpsay = ?");
+    QVariantList params = {trimmedText(d.keyman), trimmedText(d.keytitle),
+                           trimmedText(d.devpstate), trimmedText(d.devpresult),
+                           trimmedText(d.devpsay)};
+    for (int i = 0; i < clueCount; ++i) {
+        sql += QStringLiteral(", %1 = ?").arg(clueColumn(i));
+        params.append(i < d.clues.size() ? trimmedText(d.clues.at(i)) : QString());
+    }
+    // The day development began is kept once set.
+    sql += QStringLiteral(", devpdate = COALESCE(devpdate, ?) WHERE matlID = ?");
+    params << boundDate(today) << matlID;
+    Transaction tx(db_);
+    if (db_.exec(sql, params) == 0)
+        throw UserRefusal(goneMessage());
+    tx.commit();
+}
+
+bool RawDataService::markConverted(qint64 matlID, const QString& rep, const QDate& today,
+                                   bool developerToo)
+{
+    QString sql = QStringLiteral("UPDATE material SET tocust = ?, devpstate = ?, devpresult = ?, "
+                                 "devpdate = ?");
+    QVariantList params = {converted(), QStringLiteral("已联系"), QStringLiteral("获得线索"),
+                           boundDate(today)};
+    if (developerToo) {
+        sql += QStringLiteral(", devpman = CASE WHEN TRIM(devpman) = ? THEN ? ELSE devpman END");
+        params << sharedPool() << rep.trimmed();
+    }
+    sql += QStringLiteral(" WHERE matlID = ?");
+    params << matlID;
+    Transaction tx(db_);
+    const bool found = db_.exec(sql, params) > 0;
+    tx.commit();
+    return found;
+}
+
+int RawDataService::remove(const QList<qint64>& ids)
+{
+    Transaction tx(db_);
+    int removed = 0;
+    for (qint64 id : ids)
+        removed += db_.exec(QStringLiteral("DELETE FROM material WHERE matlID = ?"), {id});
+    tx.commit();
+    return removed;
+}
+
+} // namespace orb

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/db/BoundSql.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace orb {
+
+class Database;
+
+// The values of a raw-data row that the raw-data editor shows and writes (its 21 columns).
+struct RawDataEdit {
+    QString namefull;
+    QString city;
+    QString province;
+    QString calling;
+    QString postcode;
+    QString add1; // mobile
+    QString website;
+    QString addr;
+    QString email;
+    QString keyman;
+    QString keytitle;
+    QString tel;
+    QString fax;
+    QString collectman;
+    QDate collectdate;
+    QString devpman;
+    QDate devpdate;
+    QString devpstate;
+    QString devpresult;
+    QString tocust;
+    QString resume;
+
+    // The columns as they are stored: trimmed texts, dates bound (an empty one as NULL).
+    QVariantMap columns() const;
+};
+
+// One stored raw-data row, trimmed.
+struct RawDataRecord {
+    qint64 matlID = 0;
+    RawDataEdit edit;
+    QString xsdb;
+    QString handleman;
+    QString devpsay;
+    QStringList clues; // clue1 … clue12
+};
+
+// What the collection platform enters for a new row; the rest are the creation values.
+struct RawDataEntry {
+    QString namefull;
+    QString keyman;
+    QString calling;
+    QString city; // a region, or a province line of the region list
+    QString tel;
+    QString fax;
+    QString add1;
+    QString email;
+    QString website;
+    QString addr;
+    QString postcode;
+    QString resume;
+    QString devpman; // the proposed developer, or "共享"
+};
+
+// What the lead platform writes while a row is developed.
+struct RawDataDevelopment {
+    QString keyman;
+    QString keytitle;
+    QString devpstate;
+    QString devpresult;
+    QString devpsay;
+    QStringList clues; // clue1 … clue12; missing ones are written empty
+};
+
+// The one writer of `material` (raw data), which the prospect windows and the customer,
+// opportunity and order entries all change, and the record sets several windows list. Every
+// write is one statement in one transaction; values are stored trimmed.
+class RawDataService {
+public:
+    explicit RawDataService(Database& db) : db_(db) {}
+
+    static QString sharedPool();        // 共享: the developer of a pooled row
+    static QString nobody();            // 未有: the holder of a free pooled row
+    static QString unconverted();       // 未生成
+    static QString converted();         // 已生成
+    static QString goneMessage();       // 原始资料已不存在。
+
+    // Record sets, in matlID order (sourceID for sources).
+    BoundSql todaysCollection(const QString& rep, const QDate& today) const;
+    // A rep's rows by collector or by developer, with the console's further conditions (ANDed).
+    BoundSql byCollector(const QString& rep, const BoundSql& more = {}) const;
+    BoundSql byDeveloper(const QString& rep, const BoundSql& more = {}) const;
+    BoundSql freePool() const;
+    BoundSql heldBy(const QString& rep) const;
+    // The titles of the sources a rep may collect from: his own and the shared ones.
+    QStringList collectableSources(const QString& rep);
+
+    // The stored row; nothing when it is gone.
+    std::optional<RawDataRecord> read(qint64 matlID);
+
+    // A new collected row with the creation values; returns its id.
+    qint64 collect(const QString& rep, const RawDataEntry& entry, const QDate& today);
+    // Writes the editor's columns; refuses with goneMessage() when the row is gone.
+    void update(qint64 matlID, const RawDataEdit& edit);
+    // Writes the lead platform's columns; devpdate becomes today when it is empty.
+    void develop(qint64 matlID, const RawDataDevelopment& development, const QDate& today);
+    // Marks the row converted; with `developerToo` a pooled row's developer becomes `rep`.
+    // False when there is no such row.
+    bool markConverted(qint64 matlID, const QString& rep, const QDate& today, bool developerToo);
+    // Deletes the rows; returns how many went.
+    int remove(const QList<qint64>& ids);
+
+private:
+    Database& db_;
+};
+
+} // namespace orb

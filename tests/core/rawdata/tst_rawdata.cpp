@@ -1,0 +1,352 @@
+// The raw-data service: a collected row's id and creation values, the record sets on one small
+// team, the conversion marks and the editor's update.
+
+#include "core/rawdata/RawDataService.h"
+#include "platform/TrimmedText.h"
+#include "platform/UserRefusal.h"
+#include "platform/db/Database.h"
+#include "platform/db/TruthValue.h"
+#include "support/Builders.h"
+#include "support/RefuseWrites.h"
+#include "support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+const QDate today(2025, 6, 9);
+const QDate yesterday = today.addDays(-1);
+const QString zhang = QStringLiteral("张三");
+const QString li = QStringLiteral("李四");
+
+// A raw-data row with the states that decide the record sets.
+void addMaterial(Database& db, qint64 id, const QString& collector, const QDate& collected,
+                 const QString& developer, const QString& holder, const QString& tocust)
+{
+    addRow(db, QStringLiteral("material"),
+           {{QStringLiteral("matlID"), id},
+            {QStringLiteral("namefull"), QStringLiteral("公司%1").arg(id)},
+            {QStringLiteral("xsdb"), collector},
+            {QStringLiteral("collectman"), collector},
+            {QStringLiteral("collectdate"), collected},
+            {QStringLiteral("devpman"), developer},
+            {QStringLiteral("handleman"), holder},
+            {QStringLiteral("tocust"), tocust},
+            {QStringLiteral("devpstate"), QStringLiteral("未联系")},
+            {QStringLiteral("devpresult"), QStringLiteral("未知线索")}});
+}
+
+QList<qint64> ids(Database& db, const BoundSql& set)
+{
+    QSqlQuery rows = db.query(set.sql, set.params);
+    QList<qint64> out;
+    while (rows.next())
+        out.append(rows.value(QStringLiteral("matlID")).toLongLong());
+    return out;
+}
+
+QString text(Database& db, const QString& column, qint64 id)
+{
+    // `column` is a fixed name of the test.
+    return trimmedValue(
+        db.scalar(QStringLiteral("SELECT %1 FROM material WHERE matlID = ?").arg(column), {id}));
+}
+
+RawDataEdit chineseEdit()
+{
+    RawDataEdit e;
+    e.namefull = QStringLiteral("  苏州园林设计院  ");
+    e.city = QStringLiteral("苏州");
+    e.province = QStringLiteral("江苏");
+    e.calling = QStringLiteral("设计");
+    e.postcode = QStringLiteral("215000");
+    e.add1 = QStringLiteral("13912345678");
+    e.website = QStringLiteral("www.szyl.cn");
+    e.addr = QStringLiteral("苏州市姑苏区人民路8号");
+    e.email = QStringLiteral("info@szyl.cn");
+    e.keyman = QStringLiteral("顾明");
+    e.keytitle = QStringLiteral("院长");
+    e.tel = QStringLiteral("0512-6666888");
+    e.fax = QStringLiteral("0512-6666889");
+    e.collectman = li;
+    e.collectdate = yesterday;
+    e.devpman = li;
+    e.devpdate = QDate();
+    e.devpstate = QStringLiteral("已联系");
+    e.devpresult = QStringLiteral("获得线索");
+    e.tocust = QStringLiteral("未生成");
+    e.resume = QStringLiteral("园林景观设计，百年老店");
+    return e;
+}
+
+} // namespace
+
+class TestRawData : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void collectOnEmptyTable();
+    void collectProvince_data();
+    void collectProvince();
+    void recordSets();
+    void markConverted_data();
+    void markConverted();
+    void unconvertedAgainIsListed();
+    void updateRoundTrips();
+    void updateOfGoneRowRefuses();
+    void refusedUpdateChangesNothing();
+    void developKeepsDevelopmentDay();
+    void removeDeletesTheRows();
+};
+
+void TestRawData::collectOnEmptyTable()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    RawDataEntry entry;
+    entry.namefull = QStringLiteral(" 杭州西湖茶叶有限公司 ");
+    entry.city = QStringLiteral("杭州");
+    entry.devpman = RawDataService::sharedPool();
+    RawDataService service(db);
+    QCOMPARE(service.collect(QStringLiteral(" 张三 "), entry, today), 1);
+    QCOMPARE(service.collect(zhang, entry, today), 2);
+
+    const std::optional<RawDataRecord> r = service.read(1);
+    QVERIFY(r);
+    QCOMPARE(r->edit.namefull, QStringLiteral("杭州西湖茶叶有限公司"));
+    QCOMPARE(r->edit.devpstate, QStringLiteral("未联系"));
+    QCOMPARE(r->edit.devpresult, QStringLiteral("未知线索"));
+    QCOMPARE(r->edit.tocust, QStringLiteral("未生成"));
+    QCOMPARE(r->handleman, QStringLiteral("未有"));
+    QCOMPARE(r->edit.collectdate, today);
+    QCOMPARE(r->edit.collectman, zhang);
+    QCOMPARE(r->xsdb, zhang);
+    QCOMPARE(r->edit.devpman, QStringLiteral("共享"));
+    QVERIFY(r->edit.devpdate.isNull());
+    QVERIFY(r->edit.keytitle.isEmpty());
+    QVERIFY(!service.read(3));
+}
+
+void TestRawData::collectProvince_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("province");
+    QTest::newRow("region") << QStringLiteral("杭州") << QStringLiteral("浙江");
+    QTest::newRow("indented region") << QStringLiteral("  杭州") << QStringLiteral("浙江");
+    QTest::newRow("province line") << QStringLiteral("浙江") << QString();
+    QTest::newRow("unknown") << QStringLiteral("火星") << QString();
+}
+
+void TestRawData::collectProvince()
+{
+    QFETCH(QString, city);
+    QFETCH(QString, province);
+    TestDatabase database;
+    Database& db = database.db();
+    addOption(db, QStringLiteral("地区"), QStringLiteral("杭州"), QStringLiteral("浙江"));
+    addOption(db, QStringLiteral("地区"), QStringLiteral("宁波"), QStringLiteral("浙江"));
+    RawDataEntry entry;
+    entry.namefull = QStringLiteral("公司");
+    entry.city = city;
+    const qint64 id = RawDataService(db).collect(zhang, entry, today);
+    QCOMPARE(text(db, QStringLiteral("province"), id), province);
+    QCOMPARE(text(db, QStringLiteral("city"), id), city.trimmed());
+}
+
+// Two reps, yesterday and today, pooled free / held / converted rows and personal ones.
+void TestRawData::recordSets()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    const QString pool = RawDataService::sharedPool();
+    const QString free = RawDataService::nobody();
+    const QString no = RawDataService::unconverted();
+    const QString yes = RawDataService::converted();
+    addMaterial(db, 1, zhang, today, zhang, free, no);      // 张三's, today
+    addMaterial(db, 2, zhang, yesterday, pool, free, no);   // free pool, yesterday
+    addMaterial(db, 3, li, today, pool, free, no);          // 李四's, today, free pool
+    addMaterial(db, 4, zhang, today, pool, zhang, no);      // held by 张三
+    addMaterial(db, 5, li, today, pool, zhang, yes);        // held by 张三 but converted
+    addMaterial(db, 6, li, yesterday, pool, free, yes);     // pooled, converted
+    addMaterial(db, 7, zhang, today, li, free, no);         // 张三 collected for 李四
+    addMaterial(db, 8, li, yesterday, pool, li, no);        // held by 李四
+
+    RawDataService service(db);
+    QCOMPARE(ids(db, service.todaysCollection(zhang, today)), (QList<qint64>{1, 4, 7}));
+    QCOMPARE(ids(db, service.todaysCollection(li, today)), (QList<qint64>{3, 5}));
+    QCOMPARE(ids(db, service.freePool()), (QList<qint64>{2, 3}));
+    QCOMPARE(ids(db, service.heldBy(zhang)), QList<qint64>{4});
+    QCOMPARE(ids(db, service.heldBy(li)), QList<qint64>{8});
+    QCOMPARE(ids(db, service.byCollector(zhang)), (QList<qint64>{1, 2, 4, 7}));
+    QCOMPARE(ids(db, service.byDeveloper(li)), QList<qint64>{7});
+    QCOMPARE(ids(db, service.byCollector(li, {QStringLiteral("tocust = ?"), {no}})),
+             (QList<qint64>{3, 8}));
+
+    addRow(db, QStringLiteral("source"),
+           {{QStringLiteral("sourceID"), 1}, {QStringLiteral("title"), QStringLiteral("黄页")},
+            {QStringLiteral("collectman"), zhang}, {QStringLiteral("add1"), QStringLiteral("自用")}});
+    addRow(db, QStringLiteral("source"),
+           {{QStringLiteral("sourceID"), 2}, {QStringLiteral("title"), QStringLiteral("展会名录")},
+            {QStringLiteral("collectman"), li}, {QStringLiteral("add1"), pool}});
+    addRow(db, QStringLiteral("source"),
+           {{QStringLiteral("sourceID"), 3}, {QStringLiteral("title"), QStringLiteral("李四私藏")},
+            {QStringLiteral("collectman"), li}, {QStringLiteral("add1"), QStringLiteral("自用")}});
+    QCOMPARE(service.collectableSources(zhang),
+             (QStringList{QStringLiteral("黄页"), QStringLiteral("展会名录")}));
+    QCOMPARE(service.collectableSources(li),
+             (QStringList{QStringLiteral("展会名录"), QStringLiteral("李四私藏")}));
+}
+
+void TestRawData::markConverted_data()
+{
+    QTest::addColumn<QString>("developer");
+    QTest::addColumn<bool>("developerToo");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("pooled, developer too") << QStringLiteral("共享") << true << zhang;
+    QTest::newRow("pooled, single-row path") << QStringLiteral("共享") << false
+                                             << QStringLiteral("共享");
+    QTest::newRow("a rep's row") << li << true << li;
+    QTest::newRow("a rep's row, single-row path") << li << false << li;
+}
+
+void TestRawData::markConverted()
+{
+    QFETCH(QString, developer);
+    QFETCH(bool, developerToo);
+    QFETCH(QString, expected);
+    TestDatabase database;
+    Database& db = database.db();
+    addMaterial(db, 1, li, yesterday, developer, RawDataService::nobody(),
+                RawDataService::unconverted());
+    addMaterial(db, 2, li, yesterday, developer, RawDataService::nobody(),
+                RawDataService::unconverted());
+    RawDataService service(db);
+    QVERIFY(service.markConverted(1, zhang, today, developerToo));
+    QVERIFY(!service.markConverted(99, zhang, today, developerToo));
+    const RawDataRecord r = *service.read(1);
+    QCOMPARE(r.edit.tocust, QStringLiteral("已生成"));
+    QCOMPARE(r.edit.devpstate, QStringLiteral("已联系"));
+    QCOMPARE(r.edit.devpresult, QStringLiteral("获得线索"));
+    QCOMPARE(r.edit.devpdate, today);
+    QCOMPARE(r.edit.devpman, expected);
+    // The other row is untouched.
+    QCOMPARE(service.read(2)->edit.tocust, QStringLiteral("未生成"));
+    QVERIFY(service.read(2)->edit.devpdate.isNull());
+}
+
+// 生成客户 set back to 未生成 in the editor: the row is in the pool and the lead lists again.
+void TestRawData::unconvertedAgainIsListed()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    addMaterial(db, 1, li, yesterday, RawDataService::sharedPool(), RawDataService::nobody(),
+                RawDataService::unconverted());
+    RawDataService service(db);
+    service.markConverted(1, zhang, today, false);
+    QVERIFY(ids(db, service.freePool()).isEmpty());
+    RawDataEdit edit = service.read(1)->edit;
+    edit.tocust = RawDataService::unconverted();
+    service.update(1, edit);
+    QCOMPARE(ids(db, service.freePool()), QList<qint64>{1});
+    QCOMPARE(ids(db, service.byDeveloper(RawDataService::sharedPool(),
+                                         {QStringLiteral("tocust = ?"),
+                                          {RawDataService::unconverted()}})),
+             QList<qint64>{1});
+}
+
+void TestRawData::updateRoundTrips()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    addMaterial(db, 1, zhang, today, zhang, RawDataService::nobody(),
+                RawDataService::unconverted());
+    db.exec(QStringLiteral("UPDATE material SET devpdate = ?, devpsay = ?, clue3 = ? "
+                           "WHERE matlID = 1"),
+            {today, QStringLiteral("留言"), QStringLiteral("线索三")});
+    RawDataService service(db);
+    const RawDataEdit edit = chineseEdit();
+    service.update(1, edit);
+    const RawDataRecord r = *service.read(1);
+    RawDataEdit expected = edit;
+    expected.namefull = expected.namefull.trimmed();
+    QCOMPARE(r.edit.namefull, expected.namefull);
+    QCOMPARE(r.edit.city, expected.city);
+    QCOMPARE(r.edit.province, expected.province);
+    QCOMPARE(r.edit.addr, expected.addr);
+    QCOMPARE(r.edit.resume, expected.resume);
+    QCOMPARE(r.edit.collectman, li);
+    QCOMPARE(r.edit.collectdate, yesterday);
+    QVERIFY(r.edit.devpdate.isNull()); // emptied
+    QCOMPARE(r.edit.devpstate, expected.devpstate);
+    QCOMPARE(r.edit.keytitle, expected.keytitle);
+    // Columns the editor does not show stay as they were.
+    QCOMPARE(r.devpsay, QStringLiteral("留言"));
+    QCOMPARE(r.clues.at(2), QStringLiteral("线索三"));
+    QCOMPARE(r.xsdb, zhang);
+}
+
+void TestRawData::updateOfGoneRowRefuses()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    try {
+        RawDataService(db).update(5, chineseEdit());
+        QFAIL("a gone row was updated");
+    } catch (const UserRefusal& refusal) {
+        QCOMPARE(refusal.message(), QStringLiteral("原始资料已不存在。"));
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM material")).toInt(), 0);
+}
+
+void TestRawData::refusedUpdateChangesNothing()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    addMaterial(db, 1, zhang, today, zhang, RawDataService::nobody(),
+                RawDataService::unconverted());
+    refuseWrites(db, QStringLiteral("material"), QStringLiteral("UPDATE"));
+    QVERIFY_THROWS_EXCEPTION(DbError, RawDataService(db).update(1, chineseEdit()));
+    QCOMPARE(text(db, QStringLiteral("namefull"), 1), QStringLiteral("公司1"));
+    QVERIFY(!db.inTransaction());
+}
+
+void TestRawData::developKeepsDevelopmentDay()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    addMaterial(db, 1, zhang, yesterday, zhang, RawDataService::nobody(),
+                RawDataService::unconverted());
+    RawDataService service(db);
+    RawDataDevelopment d;
+    d.keyman = QStringLiteral("王经理");
+    d.devpstate = QStringLiteral("已联系");
+    d.devpresult = QStringLiteral("获得线索");
+    d.devpsay = QStringLiteral("下周回访");
+    d.clues = {QStringLiteral("预算十万")};
+    service.develop(1, d, yesterday);
+    service.develop(1, d, today);
+    const RawDataRecord r = *service.read(1);
+    QCOMPARE(r.edit.devpdate, yesterday);
+    QCOMPARE(r.edit.keyman, QStringLiteral("王经理"));
+    QCOMPARE(r.devpsay, QStringLiteral("下周回访"));
+    QCOMPARE(r.clues.at(0), QStringLiteral("预算十万"));
+    QCOMPARE(r.clues.at(11), QString());
+}
+
+void TestRawData::removeDeletesTheRows()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    for (qint64 id = 1; id <= 3; ++id)
+        addMaterial(db, id, zhang, today, zhang, RawDataService::nobody(),
+                    RawDataService::unconverted());
+    QCOMPARE(RawDataService(db).remove({1, 3, 9}), 2);
+    QCOMPARE(ids(db, RawDataService(db).byCollector(zhang)), QList<qint64>{2});
+}
+
+QTEST_GUILESS_MAIN(TestRawData)
+#include "tst_rawdata.moc"
