@@ -1,0 +1,92 @@
+// The prospect pipeline's paths: the raw-data editor's read and save, and the collection
+// platform's list of the rep's rows of today.
+#include "Bench.h"
+
+#include "core/data/TDataModule1.h"
+#include "core/rawdata/RawDataService.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+namespace orb::bench {
+
+namespace {
+
+// A row from the middle of the table, looked up once.
+qint64 middleRawData(Fixture& f)
+{
+    static const qint64 id =
+        f.db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong() / 2;
+    return id;
+}
+
+// What the editor writes: the row as read, a few fields changed (made once).
+const RawDataEdit& editedRawData(Fixture& f)
+{
+    static const RawDataEdit edit = [&f] {
+        RawDataEdit e =
+            RawDataService(f.db).read(middleRawData(f)).value_or(RawDataRecord{}).edit;
+        e.keyman = QStringLiteral("基准联系人");
+        e.devpstate = QStringLiteral("已联系");
+        e.resume = QStringLiteral("基准简介");
+        return e;
+    }();
+    return edit;
+}
+
+} // namespace
+
+void registerProspectCases(QList<Case>& cases)
+{
+    auto add = [&cases](Case c) { cases.append(std::move(c)); };
+
+    // The editor opens on the row read again by its id.
+    add({QStringLiteral("raw-data editor: open (read by id)"),
+         [](Fixture& f) { return qint64(RawDataService(f.db).read(middleRawData(f)) ? 1 : 0); },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT * FROM material WHERE matlID = ?"),
+                                {middleRawData(f)});
+         },
+         {0, 5, 0},
+         [](Fixture& f) { middleRawData(f); }});
+    // 保存: the 21 columns in one statement, then the row read again for the opener's list.
+    add({QStringLiteral("raw-data editor: 保存 (rolled back)"),
+         [](Fixture& f) {
+             const RawDataEdit& edit = editedRawData(f);
+             return f.rolledBack([&] {
+                 RawDataService service(f.db);
+                 service.update(middleRawData(f), edit);
+                 return qint64(service.read(middleRawData(f)) ? 1 : 0);
+             });
+         },
+         [](Fixture& f) {
+             const QVariantMap columns = editedRawData(f).columns();
+             QStringList assignments;
+             QVariantList params;
+             for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+                 assignments.append(it.key() + QStringLiteral(" = ?"));
+                 params.append(it.value());
+             }
+             params.append(middleRawData(f));
+             return f.bareRolledBack([&] {
+                 f.bare.rows(QStringLiteral("UPDATE material SET %1 WHERE matlID = ?")
+                                 .arg(assignments.join(QStringLiteral(", "))),
+                             params);
+                 return f.bare.rows(QStringLiteral("SELECT * FROM material WHERE matlID = ?"),
+                                    {middleRawData(f)});
+             });
+         },
+         {0, 20, 0},
+         [](Fixture& f) { editedRawData(f); }});
+    // The collection platform's list: the rep's rows of the last generated day.
+    add({QStringLiteral("collection platform: the rep's rows of today"),
+         [](Fixture& f) {
+             return openRows(f.dm.ADOQuery30(),
+                             RawDataService(f.db).todaysCollection(f.rep, referenceDay()));
+         },
+         [](Fixture& f) {
+             return bareList(f, RawDataService(f.db).todaysCollection(f.rep, referenceDay()));
+         },
+         {2, 0, 0}});
+}
+
+} // namespace orb::bench
