@@ -28,6 +28,7 @@
 #include "orders/console/OrderConsole.h"
 #include "orders/tracking/Torder.h"
 #include "reports/drilldown/Toppthing.h"
+#include "teamwork/reminders/ReminderModule.h"
 
 namespace orb {
 
@@ -96,6 +97,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     OrderConsole* orders = installed.orderConsole;
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);
+    installReminders(main, context);
     installProductPanel(main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
