@@ -12,7 +12,12 @@
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
+#include <QSet>
 #include <QTest>
+
+#include <barrier>
+#include <thread>
+#include <vector>
 
 using namespace orb;
 using namespace orb::test;
@@ -281,6 +286,44 @@ private slots:
         }
         QCOMPARE(seen, owners);
         QCOMPARE(backdate(w.db, "customer", "custID", 2), day);
+    }
+
+    // Reps adding reminders at the same moment, each on his own connection: every reminder lands
+    // once, with an id of its own.
+    void repsAddingAtOnceNeverShareAnId()
+    {
+        World w;
+        const int writers = w.tdb.engine() == SqlEngine::PostgreSQL ? 6 : 2;
+        const int each = 20;
+        std::barrier start(writers);
+        std::vector<QString> failures(writers);
+        std::vector<std::thread> threads;
+        for (int k = 0; k < writers; ++k) {
+            threads.emplace_back([&, k] {
+                try {
+                    std::unique_ptr<Database> db = w.tdb.openAnother();
+                    start.arrive_and_wait();
+                    Reminder r = w.reminder(ReminderKind::CustomerFollowUp);
+                    r.custID = 1 + k % 2;
+                    for (int i = 0; i < each; ++i)
+                        ReminderService(*db).add(r);
+                } catch (const std::exception& e) {
+                    failures[k] = QString::fromUtf8(e.what());
+                }
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (const QString& failure : failures)
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QSet<qint64> ids;
+        QSqlQuery q = w.db.query(QStringLiteral("SELECT id FROM mywarn"));
+        while (q.next())
+            ids.insert(q.value(0).toLongLong());
+        QCOMPARE(count(w.db, "mywarn"), writers * each);
+        QCOMPARE(ids.size(), writers * each);
+        QCOMPARE(w.db.scalar(QStringLiteral("SELECT MAX(id) FROM mywarn")).toLongLong(),
+                 qint64(writers * each));
     }
 };
 
