@@ -377,12 +377,19 @@ void TestReminderDialogs::messageReminder()
 }
 
 // Once the dialog is registered, the opportunity platform's and the order dialog's 提醒 show and
-// open it on their records; the strip's 留言提醒 opens the message reminder.
+// open it on their records, and nothing opens without one; the strip's 留言提醒 opens the message
+// reminder.
 void TestReminderDialogs::platformsOpenTheirReminders()
 {
     ProgramFixture f;
     QVERIFY(f.login());
     QVERIFY(f.main().navigator().hasDialog(QStringLiteral("Tmywarn")));
+    // Without a record open where 提醒 was pressed nothing opens.
+    for (int tag : {1, 3, 4}) {
+        QVERIFY(!opensAModal([&] {
+            f.main().navigator().openDialog(QStringLiteral("Tmywarn"), &f.main(), tag);
+        }));
+    }
 
     Dataset& opportunities = f.gui->dataModule1().ADOQuery4();
     opportunities.open(QStringLiteral("SELECT * FROM opportunity WHERE optyID = ?"), {opportunity});
