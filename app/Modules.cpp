@@ -29,6 +29,7 @@
 #include "orders/tracking/Torder.h"
 #include "prospects/records/Tmaterialform.h"
 #include "reports/drilldown/Toppthing.h"
+#include "teamwork/reminders/ReminderModule.h"
 
 namespace orb {
 
@@ -97,6 +98,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     OrderConsole* orders = installed.orderConsole;
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);
+    installReminders(main, context);
     installProductPanel(main, context);
     installMaterialForm(main, context);
 

@@ -1,12 +1,17 @@
-// The application core's paths: the login, statistics, hand-over picks and renaming a rep.
+// The application core's paths: the login, statistics, hand-over picks, renaming a rep and the
+// reminders every subsystem writes.
 #include "Bench.h"
 
+#include "core/data/TDataModule1.h"
 #include "core/handover/Handover.h"
+#include "core/reminders/ReminderService.h"
 #include "core/session/Login.h"
 #include "core/statistics/Statistics.h"
 #include "core/users/UserRename.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 
 namespace orb::bench {
 
@@ -22,11 +27,90 @@ StatisticsRun customersBy(const QString& column, StatisticsRun::KeyKind kind)
     return run;
 }
 
+// A team that has kept its reminders for years: the generated ones grow, once, to 200 000, 2 000
+// of them the rep's open ones (the set his alarm reloads), the rest ended or the manager's.
+void growReminders(Fixture& f)
+{
+    constexpr qint64 total = 200000;
+    constexpr qint64 repOpen = 2000;
+    const qint64 rows = f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM mywarn")).toLongLong();
+    if (rows >= total)
+        return;
+    const QString open = openReminderState();
+    const qint64 haveOpen = f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM mywarn WHERE xsdb = ? "
+                                                       "AND state = ?"),
+                                        {f.rep, open})
+                                .toLongLong();
+    const qint64 first = f.db.scalar(QStringLiteral("SELECT MAX(id) FROM mywarn")).toLongLong() + 1;
+    const qint64 forRep = std::max<qint64>(0, repOpen - haveOpen);
+    const qint64 others = total - rows - forRep;
+    // One statement per batch of numbered rows, the same on both engines.
+    const QString numbered = QStringLiteral(
+        "INSERT INTO mywarn (id, tsdate, tstime, tstext, custID, optyID, orderID, namefull, "
+        "state, xsdb, warntext) WITH RECURSIVE n(i) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < ?) SELECT i, ?, '09:30', '客户跟踪', i, 0, 0, '基准客户', "
+        "CASE WHEN i % 2 = 0 THEN ? ELSE ? END, ?, '' FROM n");
+    Transaction tx(f.db);
+    f.db.exec(numbered, {first, first + forRep - 1, referenceDay(), open, open, f.rep});
+    f.db.exec(numbered,
+              {first + forRep, first + forRep + others - 1, referenceDay(), open,
+               endedReminderState(), f.manager});
+    tx.commit();
+}
+
 } // namespace
 
 void registerCoreCases(QList<Case>& cases)
 {
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
+
+    // The alarm reloads the rep's open reminders every ten seconds, whatever the rep is doing.
+    add({QStringLiteral("reminders: reload the rep's open ones (the alarm's set)"),
+         [](Fixture& f) {
+             reloadOpenReminders(f.dm, f.rep);
+             return qint64(f.dm.timewarn().count());
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT * FROM mywarn WHERE xsdb = ? AND state = ? "
+                                               "ORDER BY id"),
+                                {f.rep, openReminderState()});
+         },
+         {0, 5, 0},
+         growReminders});
+    // 提醒设置's 确定 on the contact platform: the reminder under the table's lock and the
+    // customer's back date, in one transaction.
+    add({QStringLiteral("reminders: add a follow-up with its back date"),
+         [](Fixture& f) {
+             return f.rolledBack([&] {
+                 Reminder row;
+                 row.date = referenceDay().addDays(3);
+                 row.time = QStringLiteral("9:30");
+                 row.kind = ReminderKind::CustomerFollowUp;
+                 row.custID = platformCustomer(f);
+                 row.namefull = QStringLiteral("基准客户");
+                 row.owner = f.rep;
+                 row.text = QStringLiteral("回电");
+                 ReminderService(f.db).add(row);
+                 return qint64(1);
+             });
+         },
+         [](Fixture& f) {
+             return f.bareRolledBack([&] {
+                 const qint64 custID = platformCustomer(f);
+                 f.bare.rows(QStringLiteral("SELECT MAX(id) FROM mywarn"), {});
+                 f.bare.rows(QStringLiteral("INSERT INTO mywarn (id, tsdate, tstime, tstext, custID, "
+                                            "optyID, orderID, namefull, state, xsdb, warntext) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {999999999, referenceDay().addDays(3), QStringLiteral("09:30"),
+                              QStringLiteral("客户跟踪"), custID, 0, 0, QStringLiteral("基准客户"),
+                              openReminderState(), f.rep, QStringLiteral("回电")});
+                 f.bare.rows(QStringLiteral("UPDATE customer SET backdate = ? WHERE custID = ?"),
+                             {referenceDay().addDays(3), custID});
+                 return qint64(1);
+             });
+         },
+         {0, 10, 0},
+         growReminders});
 
     add({QStringLiteral("login: session load (manager)"),
          [](Fixture& f) { return qint64(loadSession(f.db, f.managerUser).lists.size()); },

@@ -4,6 +4,7 @@
 #include "core/data/AppDatabase.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Tmain.h"
+#include "core/reminders/ReminderService.h"
 #include "core/session/FirstAdmin.h"
 #include "core/session/FirstAdminPanel.h"
 #include "core/session/ListRegistry.h"
@@ -114,9 +115,7 @@ bool LoginController::runPass(std::unique_ptr<Database> db, const QString& userN
         // The reminder and message lists are the last reads; they live in the data module,
         // which keeps the connection from here on.
         dataModule.setConnection(std::move(db));
-        dataModule.timewarn().open(QStringLiteral("SELECT * FROM mywarn WHERE xsdb = ? AND "
-                                                  "state = ? ORDER BY id"),
-                                   {user->rep, QStringLiteral("正进行")});
+        reloadOpenReminders(dataModule, user->rep);
         dataModule.sendtext().open(QStringLiteral("SELECT * FROM sendtext WHERE (inder = ? OR "
                                                   "sender = ? OR inder = ?) ORDER BY id DESC"),
                                    {user->rep, user->rep, QStringLiteral("所有人")});

@@ -1,6 +1,7 @@
 #include "customers/entry/NewCustomerEntry.h"
 
 #include "core/rawdata/RawDataService.h"
+#include "core/reminders/ReminderService.h"
 #include "core/session/Rights.h"
 #include "core/session/Session.h"
 #include "customers/entry/DuplicateCheck.h"
@@ -95,7 +96,6 @@ QString NewCustomerEntry::emptyTrackingRepMessage()
 }
 QString NewCustomerEntry::savedMessage() { return QStringLiteral("已添加了一个新的客户."); }
 QString NewCustomerEntry::firstContactText() { return QStringLiteral("建立客户线索。"); }
-QString NewCustomerEntry::reviewReminderKind() { return QStringLiteral("客户查重"); }
 
 NewCustomerForm NewCustomerEntry::blankForm(const QDate& today) const
 {
@@ -298,24 +298,9 @@ NewCustomerEntry::SaveResult NewCustomerEntry::insertNew(const NewCustomerForm& 
 int NewCustomerEntry::writeReviewReminders(qint64 custID, const QString& namefull,
                                            const QDateTime& now)
 {
-    QStringList managers;
-    QSqlQuery rows =
-        db_.query(QStringLiteral("SELECT xsdb FROM users WHERE f = 1 ORDER BY userID"));
-    while (rows.next())
-        managers.append(trimmedValue(rows.value(0)));
-    if (managers.isEmpty())
-        return 0;
-
-    const qint64 first = IdAllocator::next(db_, QStringLiteral("mywarn"), QStringLiteral("id"));
     const ReminderMoment due = reminderMomentAfter(now);
-    for (int k = 0; k < managers.size(); ++k) {
-        db_.exec(QStringLiteral("INSERT INTO mywarn (id, xsdb, tsdate, tstime, tstext, custID, "
-                                "optyID, orderID, namefull, state) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {first + k, managers.at(k), due.date, due.time, reviewReminderKind(), custID, 0, 0,
-                  trimmedText(namefull), QStringLiteral("正进行")});
-    }
-    return int(managers.size());
+    return ReminderService(db_).managerNotices(ReminderKind::DuplicateReview, custID, namefull,
+                                               due.date, due.time);
 }
 
 QStringList NewCustomerEntry::lookupScopeNames()

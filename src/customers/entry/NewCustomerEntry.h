@@ -88,7 +88,6 @@ public:
     static QString emptyTrackingRepMessage();
     static QString savedMessage();           // 已添加了一个新的客户.
     static QString firstContactText();       // 建立客户线索。
-    static QString reviewReminderKind();     // 客户查重
 
     // --- Presets and lists ---
     // The form as Show and 添加 leave it (the creator pick not yet applied).

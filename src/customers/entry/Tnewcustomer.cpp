@@ -5,6 +5,7 @@
 #include "core/baseinfo/OptionLists.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
+#include "core/reminders/ReminderService.h"
 #include "customers/entry/Tchecksame.h"
 #include "platform/Clock.h"
 #include "platform/db/Dataset.h"
@@ -361,10 +362,8 @@ void Tnewcustomer::SpeedButton1Click()
         }
         inserted_ = result.custID;
         newCustomerInsertMode = 0;
-        if (result.reminders > 0 && context_.dataModule && context_.dataModule->connected()
-            && context_.dataModule->timewarn().isOpen()) {
-            context_.dataModule->timewarn().open();
-        }
+        if (result.reminders > 0 && context_.dataModule)
+            reloadOpenReminders(*context_.dataModule, context_.currentRep);
         MessageBox::information(this, result.message);
     } catch (const std::exception& e) {
         // Nothing was written; the form keeps what was typed for another try.

@@ -1,5 +1,6 @@
 #include "customers/records/CustomerService.h"
 
+#include "core/reminders/ReminderService.h"
 #include "core/schema/RecordWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
@@ -277,10 +278,9 @@ void CustomerService::deleteCustomer(qint64 custID)
     const QString ofItsOpportunities =
         QStringLiteral("optyID IN (SELECT optyID FROM opportunity WHERE custID = ?)");
     db_.exec(QStringLiteral("DELETE FROM oppproduct WHERE ") + ofItsOpportunities, {custID});
-    db_.exec(QStringLiteral("DELETE FROM mywarn WHERE ") + ofItsOpportunities, {custID});
+    ReminderService(db_).removeForCustomer(custID);
     for (const QString& table : {QStringLiteral("opportunity"), QStringLiteral("contact"),
-                                 QStringLiteral("ctcperson"), QStringLiteral("mywarn"),
-                                 customerTable}) {
+                                 QStringLiteral("ctcperson"), customerTable}) {
         // `table` is one of the fixed table names above.
         db_.exec(QStringLiteral("DELETE FROM %1 WHERE custID = ?").arg(table), {custID});
     }

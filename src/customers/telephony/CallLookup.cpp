@@ -1,5 +1,6 @@
 #include "customers/telephony/CallLookup.h"
 
+#include "core/reminders/ReminderService.h"
 #include "customers/records/CustomerService.h"
 #include "customers/records/ReminderTime.h"
 #include "platform/TrimmedText.h"
@@ -7,7 +8,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
-#include "platform/db/IdAllocator.h"
 
 #include <QSqlQuery>
 
@@ -75,13 +75,13 @@ qint64 CallLookup::remind(qint64 custID, const QString& memo, const QDateTime& n
     if (owner.isEmpty() || isPoolMarker(owner))
         throw UserRefusal(poolText());
 
-    QString kind;
+    ReminderKind kind = ReminderKind::Unnamed;
     qint64 optyID = 0;
     const std::optional<FollowState> follow = followStateFromText(state);
     if (follow == FollowState::Lead || follow == FollowState::Paused) {
-        kind = QStringLiteral("客户跟踪");
+        kind = ReminderKind::CustomerFollowUp;
     } else if (follow == FollowState::Opportunity) {
-        kind = QStringLiteral("商机跟踪");
+        kind = ReminderKind::OpportunityFollowUp;
         QSqlQuery first = db_.query(QStringLiteral("SELECT optyID FROM opportunity WHERE custID = ? "
                                                    "ORDER BY optyID"),
                                     {custID});
@@ -90,14 +90,17 @@ qint64 CallLookup::remind(qint64 custID, const QString& memo, const QDateTime& n
     }
 
     const ReminderMoment due = reminderMomentAfter(now);
-    return IdAllocator::insertWithNextId(
-        db_, QStringLiteral("mywarn"), QStringLiteral("id"), [&](qint64 id) {
-            db_.exec(QStringLiteral("INSERT INTO mywarn (id, xsdb, tsdate, tstime, tstext, custID, "
-                                    "optyID, orderID, namefull, state, warntext) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {id, owner, due.date, due.time, kind, custID, optyID, 0, namefull,
-                      QStringLiteral("正进行"), trimmedText(memo)});
-        });
+    Reminder reminder;
+    reminder.date = due.date;
+    reminder.time = due.time;
+    reminder.kind = kind;
+    reminder.custID = custID;
+    reminder.optyID = optyID;
+    reminder.namefull = namefull;
+    reminder.owner = owner;
+    reminder.text = memo;
+    // A call's reminder leaves the record's call-back date as it is.
+    return ReminderService(db_).add(reminder, ReminderService::BackDate::Keep);
 }
 
 CallLookup::Track CallLookup::track(const QString& nowman, const QString& followstate) const

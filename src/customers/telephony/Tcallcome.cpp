@@ -4,6 +4,7 @@
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
+#include "core/reminders/ReminderService.h"
 #include "customers/console/CustomerConsole.h"
 #include "customers/console/FoundCustomersGrid.h"
 #include "customers/desk/ContactPlatform.h"
@@ -208,9 +209,7 @@ void Tcallcome::BitBtn1Click()
                                                           context_.session().currentRep());
         lookup.remind(custID, memo, now);
         Memo1->setPlainText(memo);
-        TDataModule1& dataModule = context_.dataModule1();
-        if (dataModule.connected() && dataModule.timewarn().isOpen())
-            dataModule.timewarn().open();
+        reloadOpenReminders(context_.dataModule1(), context_.session().currentRep());
         if (MessageBox::askOkCancel(this, CallLookup::closeQuestion(), CallLookup::closeCaption(),
                                     MessageBox::Icon::Information))
             accept();

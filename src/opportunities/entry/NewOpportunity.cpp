@@ -1,5 +1,6 @@
 #include "opportunities/entry/NewOpportunity.h"
 
+#include "core/reminders/ReminderService.h"
 #include "opportunities/entry/EntryCommon.h"
 #include "core/session/Session.h"
 #include "customers/contacts/ContactPersonService.h"
@@ -141,8 +142,7 @@ qint64 NewOpportunityEntry::createFromRawData(qint64 matlID, NewOpportunityInput
         if (custID == 0)
             throw UserRefusal(rawDataCustomerMissing());
         customers.opportunityRunningForFullName(name);
-        db_.exec(QStringLiteral("DELETE FROM mywarn WHERE namefull = ? AND tstext = ?"),
-                 {name, QStringLiteral("客户跟踪")});
+        ReminderService(db_).removeCustomerFollowUps(name);
     } else if (converted == entry::rawDataUnconverted()) {
         custID = entry::convertRawData(db_, matlID, rep_, CustomerState::opportunityFromRawData(rep_));
     } else {

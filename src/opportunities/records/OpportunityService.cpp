@@ -1,5 +1,6 @@
 #include "opportunities/records/OpportunityService.h"
 
+#include "core/reminders/ReminderService.h"
 #include "core/schema/RecordWriter.h"
 #include "core/session/Session.h"
 #include "platform/Clock.h"
@@ -24,12 +25,6 @@ const RecordWriter& opportunityWriter()
 {
     static const RecordWriter writer(opportunityTable);
     return writer;
-}
-
-// The reminder kind a customer's own follow-up carries; a new opportunity takes over from it.
-QString customerFollowUpKind()
-{
-    return QStringLiteral("客户跟踪");
 }
 
 } // namespace
@@ -106,8 +101,8 @@ void OpportunityService::customerTakesOpportunity(qint64 custID, const QDate& ba
 {
     Transaction tx(db_);
     CustomerService(db_).opportunityAdded(custID, backdate);
-    db_.exec(QStringLiteral("DELETE FROM mywarn WHERE custID = ? AND tstext = ?"),
-             {custID, customerFollowUpKind()});
+    // The opportunity takes over from the customer's own follow-ups.
+    ReminderService(db_).removeCustomerFollowUps(custID);
     tx.commit();
 }
 
@@ -179,7 +174,7 @@ RemovedOpportunity OpportunityService::remove(qint64 optyID)
     // opportunity is deleted.
     db_.exec(QStringLiteral("DELETE FROM oppproduct WHERE optyID = ?"), {optyID});
     db_.exec(QStringLiteral("DELETE FROM contact WHERE optyID = ?"), {optyID});
-    db_.exec(QStringLiteral("DELETE FROM mywarn WHERE optyID = ?"), {optyID});
+    ReminderService(db_).removeForOpportunity(optyID);
     db_.exec(QStringLiteral("DELETE FROM opportunity WHERE optyID = ?"), {optyID});
     removed.lastRunningGone = !CustomerService(db_).hasRunningOpportunity(removed.custID);
     tx.commit();

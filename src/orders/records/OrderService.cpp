@@ -1,5 +1,6 @@
 #include "orders/records/OrderService.h"
 
+#include "core/reminders/ReminderService.h"
 #include "core/schema/RecordWriter.h"
 #include "core/session/Session.h"
 #include "customers/records/CustomerService.h"
@@ -26,12 +27,6 @@ const RecordWriter& ordersWriter()
 {
     static const RecordWriter writer(ordersTable);
     return writer;
-}
-
-// The reminder kind that follows up one order.
-QString orderFollowUpKind()
-{
-    return QStringLiteral("订单跟踪");
 }
 
 // A typed total: empty means 0.
@@ -141,8 +136,7 @@ RemovedOrder OrderService::remove(qint64 orderID)
     // What hangs on the id goes with it: the largest id is handed out again after the newest
     // order is deleted.
     db_.exec(QStringLiteral("DELETE FROM orderproduct WHERE orderID = ?"), {orderID});
-    db_.exec(QStringLiteral("DELETE FROM mywarn WHERE orderID = ? AND tstext = ?"),
-             {orderID, orderFollowUpKind()});
+    ReminderService(db_).removeOrderFollowUps(orderID);
     db_.exec(QStringLiteral("DELETE FROM orders WHERE orderID = ?"), {orderID});
     removed.customerBackToPotential = CustomerService(db_).orderDeleted(removed.custID);
     tx.commit();

@@ -619,8 +619,9 @@ void TestOpportunityPlatform::otherWindows()
     });
     p.SpeedButton66->click();
     QCOMPARE(detailed, zhangCustomer);
-    // Until team work registers them, 提醒, 销售信息 and 话术支持 are hidden.
-    QVERIFY(p.SpeedButton135->isHidden());
+    // 提醒 is there with the reminder dialog; until team work registers them, 销售信息 and 话术支持
+    // are hidden.
+    QVERIFY(!p.SpeedButton135->isHidden());
     QVERIFY(p.SpeedButton68->isHidden());
     QVERIFY(p.SpeedButton69->isHidden());
 

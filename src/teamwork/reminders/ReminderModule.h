@@ -1,0 +1,12 @@
+#pragma once
+
+namespace orb {
+
+class AppContext;
+class Tmain;
+
+// Registers "Tmywarn" with the navigator (the platforms' and the order dialog's 提醒) and the
+// strip picture Image_newwarn.
+void installReminders(Tmain& main, AppContext& context);
+
+} // namespace orb
