@@ -219,8 +219,10 @@ QByteArray ReportExport::rtf(const PreparedReport& report)
                    "\\uc1\\pard\\plain\\f0\\fs20\n");
     for (qsizetype p = 0; p < report.pages.size(); ++p) {
         const PreparedPage& page = report.pages[p];
-        if (p > 0)
-            out += "\\pard\\page\n";
+        if (p > 0) {
+            // A paragraph of its own between the tables: readers drop a bare page break there.
+            out += "\\pard\\page\\par\n";
+        }
         for (const ItemRow& row : itemRows(page)) {
             // Each cell ends where its text's box ends on the page.
             out += "\\trowd\\trgaph57";

@@ -1,11 +1,13 @@
 #include "platform/report/ReportExport.h"
 #include "report_fixture.h"
+#include "support/PdfText.h"
 #include "support/SmallDisk.h"
 #include "support/WithoutWriteRights.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -272,24 +274,33 @@ private Q_SLOTS:
         QCOMPARE(readAll(target), ReportExport::text(report));
     }
 
-    // Where LibreOffice is installed, it reads the RTF back to the same texts.
+    // Where LibreOffice is installed, it reads the RTF back: the same texts on two pages.
     void libreOfficeReadsTheRtf()
     {
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice is not installed");
+        if (soffice.isEmpty() || !test::havePdfToText())
+            QSKIP("LibreOffice or pdftotext is not installed");
         QTemporaryDir dir;
         const QString rtf = dir.filePath(QStringLiteral("two_pages.rtf"));
         ReportExport::write(twoPages(), ReportExport::Format::Rtf, rtf);
         QProcess office;
-        office.start(soffice, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                               QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+        office.start(soffice, {QStringLiteral("--headless"),
+                               QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                               QStringLiteral("--convert-to"), QStringLiteral("pdf"),
                                QStringLiteral("--outdir"), dir.path(), rtf});
         QVERIFY(office.waitForFinished(120000));
-        const QString text = QString::fromUtf8(readAll(dir.filePath(QStringLiteral("two_pages.txt"))));
-        QVERIFY2(text.contains(QStringLiteral("他说\"好\"")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("C:\\{目录}")));
-        QVERIFY(text.contains(QStringLiteral("这是一段很长的备注文字 需要换行显示")));
+        // pdftotext spaces out where scripts meet: the texts are compared without blanks.
+        QStringList pages = test::pdfText(dir.filePath(QStringLiteral("two_pages.pdf")))
+                                .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        for (QString& page : pages)
+            page.remove(QRegularExpression(QStringLiteral("\\s")));
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(pages[0].contains(QStringLiteral("他说\"好\"")), qPrintable(pages[0]));
+        QVERIFY(pages[0].contains(QStringLiteral("C:\\{目录}")));
+        QVERIFY(pages[0].contains(QStringLiteral("<b>粗体</b>&Co")));
+        QVERIFY(pages[0].contains(QStringLiteral("第1页")));
+        QVERIFY(pages[1].contains(QStringLiteral("客户10")));
+        QVERIFY(pages[1].contains(QStringLiteral("第2页")));
     }
 };
 
