@@ -94,22 +94,6 @@ QString csvCell(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString htmlEscaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // RTF is 7-bit: every other character as its UTF-16 units, each a signed 16-bit \u with "?" for
 // readers that do not know \u.
 QByteArray rtfEscaped(const QString& text)
@@ -198,13 +182,13 @@ QByteArray ReportExport::html(const PreparedReport& report, const QString& title
                       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
                       "<style>table { border-collapse: collapse; margin-bottom: 2em; } "
                       "td { border: 1px solid #999; padding: 2px 6px; }</style>\n</head>\n<body>\n")
-                      .arg(htmlEscaped(title));
+                      .arg(title.toHtmlEscaped());
     for (const PreparedPage& page : report.pages) {
         out += QLatin1String("<table>\n");
         for (const QStringList& row : rows(page)) {
             out += QLatin1String("<tr>");
             for (const QString& cell : row)
-                out += QLatin1String("<td>") + htmlEscaped(cell) + QLatin1String("</td>");
+                out += QLatin1String("<td>") + cell.toHtmlEscaped() + QLatin1String("</td>");
             out += QLatin1String("</tr>\n");
         }
         out += QLatin1String("</table>\n");
