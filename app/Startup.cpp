@@ -7,6 +7,7 @@
 #include "core/data/TDataModule2.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/LoginController.h"
+#include "platform/report/CapitalAmount.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 
@@ -56,6 +57,8 @@ bool Startup::run()
 
     // A write the database refuses is shown over the window the user works in.
     installDatasetErrorSink();
+    // The program's own report functions, before any report is prepared.
+    addCapitalAmountFunction();
 
     QString failure;
     try {

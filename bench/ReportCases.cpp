@@ -1,12 +1,17 @@
 // The analyses' paths: the customer analysis and the opportunity and order analyses with their
-// details.
+// details; a report of every customer exported as CSV.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
+#include "customers/console/CustomerLists.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/ListReport.h"
+#include "platform/report/ReportExport.h"
 #include "reports/analysis/CustomerAnalysis.h"
 #include "reports/analysis/SalesAnalysis.h"
+
+#include <QTemporaryDir>
 
 namespace orb::bench {
 
@@ -74,6 +79,30 @@ void registerReportCases(QList<Case>& cases)
             }
         }
     }
+
+    // The preview's 导出 as CSV of the customer list printout over the manager's whole team
+    // (100 000 rows, laid out once, untimed): the export step alone is timed.
+    auto laidOut = std::make_shared<PreparedReport>();
+    auto laidOutRows = std::make_shared<qint64>(0);
+    add({QStringLiteral("report of 100 000 rows → CSV"),
+         [laidOut, laidOutRows](Fixture&) {
+             QTemporaryDir dir;
+             ReportExport::write(*laidOut, ReportExport::Format::Csv,
+                                 dir.filePath(QStringLiteral("客户列表.csv")));
+             return *laidOutRows;
+         },
+         {},
+         {0, 5000, 300},
+         [laidOut, laidOutRows](Fixture& f) {
+             if (!laidOut->pages.isEmpty())
+                 return;
+             Dataset& rows = f.dm.ADOQuery2();
+             rows.open(f.team.sql, f.team.params);
+             *laidOutRows = rows.count();
+             *laidOut = ListReport::prepare(customerListPrintout(), rows,
+                                            QDateTime(referenceDay(), QTime(9, 0)));
+             rows.close();
+         }});
 
     // Their details (a double click on a row or on the empty value): the records of the region
     // of most records, and of no region, for the whole team, into the detail's paged list.

@@ -7,6 +7,7 @@
 #include "core/mainwindow/Tmain.h"
 #include "core/session/FirstAdminPanel.h"
 #include "core/session/Session.h"
+#include "platform/report/ReportFunctions.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
@@ -30,6 +31,7 @@ namespace {
 struct Trace {
     QStringList steps;
     orb::Startup* startup = nullptr;
+    bool capitalAmountsAtReportModule = false; // STRTORMB known when the report module was made
 
     void note(const QString& step)
     {
@@ -50,6 +52,7 @@ orb::Startup::Factories tracedFactories(Trace& trace, int failAt = -1)
         },
         [&trace, real, failAt] {
             trace.note(QStringLiteral("DataModule2"));
+            trace.capitalAmountsAtReportModule = orb::ReportFunctions::find(QStringLiteral("STRTORMB"));
             if (failAt == 1)
                 throw std::runtime_error("报表模块创建失败");
             return real.dataModule2();
@@ -74,6 +77,7 @@ private Q_SLOTS:
         Trace trace;
         orb::Startup startup(tracedFactories(trace));
         trace.startup = &startup;
+        orb::ReportFunctions::remove(QStringLiteral("STRTORMB"));
 
         QVERIFY(startup.run());
         QCOMPARE(trace.steps, QStringList({QStringLiteral("DataModule1+splash"),
@@ -82,6 +86,7 @@ private Q_SLOTS:
         QVERIFY(startup.splash() == nullptr);
         QVERIFY(startup.mainWindow()->isVisible());
         QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(trace.capitalAmountsAtReportModule);
     }
 
     void theSplashIsFreedWhenACreationFails_data()

@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/report/ReportExport.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FontScale.h"
@@ -57,9 +58,10 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     findButton = named(new QPushButton(QStringLiteral("查找")), "findButton");
     printButton = named(new QPushButton(QStringLiteral("打印")), "printButton");
     pdfButton = named(new QPushButton(QStringLiteral("另存为PDF")), "pdfButton");
+    exportButton = named(new QPushButton(QStringLiteral("导出")), "exportButton");
     closeButton = named(new QPushButton(QStringLiteral("关闭")), "closeButton");
     for (QPushButton* button : {firstButton, priorButton, nextButton, lastButton, findButton,
-                                printButton, pdfButton, closeButton})
+                                printButton, pdfButton, exportButton, closeButton})
         button->setAutoDefault(false);
 
     auto* tools = new QHBoxLayout;
@@ -70,6 +72,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     tools->addStretch();
     tools->addWidget(printButton);
     tools->addWidget(pdfButton);
+    tools->addWidget(exportButton);
     tools->addWidget(closeButton);
 
     pageView = named(new QLabel, "pageView");
@@ -99,6 +102,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     connect(findEdit, &QLineEdit::returnPressed, this, &ReportPreview::findButtonClick);
     connect(printButton, &QPushButton::clicked, this, &ReportPreview::printButtonClick);
     connect(pdfButton, &QPushButton::clicked, this, &ReportPreview::pdfButtonClick);
+    connect(exportButton, &QPushButton::clicked, this, &ReportPreview::exportButtonClick);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     // Open showing the whole width of the page: at 100 % where the desktop has the room.
@@ -286,6 +290,21 @@ void ReportPreview::pdfButtonClick()
         if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             name += QLatin1String(".pdf");
         ReportRenderer::writePdf(report_, name);
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
+}
+
+void ReportPreview::exportButtonClick()
+{
+    try {
+        QString type;
+        const QString name = FileDialog::saveFileName(
+            this, QStringLiteral("导出"), {}, ReportExport::fileTypes().join(QStringLiteral(";;")), &type);
+        if (name.isEmpty())
+            return;
+        const ReportExport::Format format = ReportExport::formatOfType(type);
+        ReportExport::write(report_, format, ReportExport::withExtension(name, format));
     } catch (const std::exception& e) {
         reportError(this, e);
     }

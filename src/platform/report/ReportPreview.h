@@ -15,8 +15,8 @@ class QScrollArea;
 
 namespace orb {
 
-// The report preview: one prepared page at a time with zoom, paging, find, printing and saving
-// as PDF. Shown modally; the warnings of the preparation stand in its status line.
+// The report preview: one prepared page at a time with zoom, paging, find, printing, saving
+// as PDF and exporting as CSV, HTML, text or RTF. Shown modally; the warnings of the preparation stand in its status line.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
@@ -60,6 +60,7 @@ public:
     QPushButton* findButton = nullptr;
     QPushButton* printButton = nullptr;
     QPushButton* pdfButton = nullptr;
+    QPushButton* exportButton = nullptr;
     QPushButton* closeButton = nullptr;
     QScrollArea* scrollArea = nullptr;
     QLabel* pageView = nullptr;
@@ -72,6 +73,7 @@ protected:
 private:
     void printButtonClick();
     void pdfButtonClick();
+    void exportButtonClick();
     void findButtonClick();
     void render();
     void showStatus(const QString& extra = {});

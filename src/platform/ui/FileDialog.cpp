@@ -7,9 +7,14 @@ namespace orb {
 
 namespace {
 
+struct QueuedAnswer {
+    QString name;
+    QString selectedFilter;
+};
+
 struct DialogTestState {
     bool on = false;
-    QQueue<QString> names;
+    QQueue<QueuedAnswer> answers;
     QStringList asked;
 };
 
@@ -20,13 +25,20 @@ DialogTestState& dialogState()
 }
 
 // Returns the queued answer in test mode, or nothing when the real dialog must be shown.
-std::optional<QString> fromTestQueue(const QString& caption)
+std::optional<QueuedAnswer> answerFromTestQueue(const QString& caption)
 {
     DialogTestState& s = dialogState();
     if (!s.on)
         return std::nullopt;
     s.asked.append(caption);
-    return s.names.isEmpty() ? QString() : s.names.dequeue();
+    return s.answers.isEmpty() ? QueuedAnswer() : s.answers.dequeue();
+}
+
+std::optional<QString> fromTestQueue(const QString& caption)
+{
+    if (auto answer = answerFromTestQueue(caption))
+        return answer->name;
+    return std::nullopt;
 }
 
 // Qt's own dialog, not the desktop's: that one speaks the system's language, this one the
@@ -44,11 +56,16 @@ QString FileDialog::openFileName(QWidget* parent, const QString& caption, const 
 }
 
 QString FileDialog::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filter)
+                                 const QString& filter, QString* selectedFilter)
 {
-    if (auto answer = fromTestQueue(caption))
-        return *answer;
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, ownDialog);
+    if (auto answer = answerFromTestQueue(caption)) {
+        if (selectedFilter)
+            *selectedFilter = answer->selectedFilter.isEmpty()
+                                  ? filter.split(QStringLiteral(";;")).first()
+                                  : answer->selectedFilter;
+        return answer->name;
+    }
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter, ownDialog);
 }
 
 QString FileDialog::existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
@@ -63,7 +80,7 @@ void FileDialog::setTestMode(bool on)
 {
     DialogTestState& s = dialogState();
     s.on = on;
-    s.names.clear();
+    s.answers.clear();
     s.asked.clear();
 }
 
@@ -72,9 +89,9 @@ bool FileDialog::testMode()
     return dialogState().on;
 }
 
-void FileDialog::queueFileName(const QString& name)
+void FileDialog::queueFileName(const QString& name, const QString& selectedFilter)
 {
-    dialogState().names.enqueue(name);
+    dialogState().answers.enqueue({name, selectedFilter});
 }
 
 QStringList FileDialog::askedCaptions()

@@ -1,3 +1,4 @@
+#include "platform/report/ReportExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -204,6 +205,47 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text,
                  QStringLiteral("无法写入文件：") + dir.filePath(QStringLiteral("no/such/folder/d.pdf")));
+    }
+
+    // 导出 writes the chosen type, its extension once; a cancelled dialog writes nothing.
+    void exportWritesTheChosenTypeWithItsExtensionOnce()
+    {
+        ReportPreview preview(twoPages());
+        QCOMPARE(preview.exportButton->text(), QStringLiteral("导出"));
+        QTemporaryDir dir;
+        const QStringList types = ReportExport::fileTypes();
+        QCOMPARE(types, (QStringList{QStringLiteral("CSV文件 (*.csv)"), QStringLiteral("网页文件 (*.htm)"),
+                                     QStringLiteral("文本文件 (*.txt)"), QStringLiteral("RTF文件 (*.rtf)")}));
+        FileDialog::queueFileName(dir.filePath(QStringLiteral("客户名单")), types[0]);
+        FileDialog::queueFileName(dir.filePath(QStringLiteral("客户名单")), types[1]);
+        FileDialog::queueFileName(dir.filePath(QStringLiteral("客户名单.txt")), types[2]);
+        FileDialog::queueFileName(dir.filePath(QStringLiteral("客户名单.RTF")), types[3]);
+        FileDialog::queueFileName(QString(), types[0]); // cancelled
+        for (int i = 0; i < 5; ++i)
+            QTest::mouseClick(preview.exportButton, Qt::LeftButton);
+
+        QCOMPARE(FileDialog::askedCaptions(), QStringList(5, QStringLiteral("导出")));
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, (QStringList{QStringLiteral("客户名单.RTF"), QStringLiteral("客户名单.csv"),
+                                     QStringLiteral("客户名单.htm"), QStringLiteral("客户名单.txt")}));
+        const PreparedReport& report = preview.report();
+        auto bytes = [&](const char* name) {
+            QFile f(dir.filePath(QString::fromUtf8(name)));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QCOMPARE(bytes("客户名单.csv"), ReportExport::csv(report));
+        QCOMPARE(bytes("客户名单.htm"), ReportExport::html(report, QStringLiteral("客户名单")));
+        QCOMPARE(bytes("客户名单.txt"), ReportExport::text(report));
+        QCOMPARE(bytes("客户名单.RTF"), ReportExport::rtf(report));
+        QVERIFY(bytes("客户名单.csv").contains(QStringLiteral("共40户").toUtf8()));
+        QVERIFY(MessageBox::shown().isEmpty());
+
+        FileDialog::queueFileName(dir.filePath(QStringLiteral("no/such/folder/d")), types[2]);
+        QTest::mouseClick(preview.exportButton, Qt::LeftButton);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text,
+                 QStringLiteral("无法写入文件：") + dir.filePath(QStringLiteral("no/such/folder/d.txt")));
     }
 
     void printingTakesPaperAndOrientationFromTheTemplate()
