@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace orb {
@@ -48,8 +49,8 @@ QString ChartPanel::extractingCaption()
 void ChartPanel::prepareForOpen()
 {
     const QDate today = Clock::today();
+    pageStack_->setCurrentIndex(0);
     for (const ChartPage& p : std::as_const(pages_)) {
-        p.page->hide();
         p.from->setDate(QDate(today.year(), today.month(), 1));
         p.to->setDate(today);
     }
@@ -57,11 +58,11 @@ void ChartPanel::prepareForOpen()
 
 void ChartPanel::showPage(ChartKind chart)
 {
+    if (!context_.session().hasRight(chartRight(chart)))
+        return;
     // The bars and rows of whatever ran before go.
     statistics().close();
-    const ChartPage& p = page(chart);
-    p.page->show();
-    p.page->raise();
+    pageStack_->setCurrentWidget(page(chart).page);
 }
 
 void ChartPanel::runChart(ChartKind chart)

@@ -8,6 +8,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QStackedWidget;
 class QToolButton;
 
 namespace orb {
@@ -43,7 +44,7 @@ public:
     const ChartPage& page(ChartKind chart) const;
     const QList<ChartPage>& pages() const { return pages_; }
 
-    // 分析导航: the chart's page in front, empty until its run.
+    // 分析导航: the chart's page in front, empty until its run; nothing without the chart's right.
     void SpeedButton128Click() { showPage(ChartKind::SalesForecast); }
     void SpeedButton129Click() { showPage(ChartKind::SalesProcess); }
     void SpeedButton130Click() { showPage(ChartKind::LostSales); }
@@ -74,6 +75,7 @@ private:
     Tmain& main_;
     AppContext& context_;
     QList<ChartPage> pages_;
+    QStackedWidget* pageStack_ = nullptr;
 };
 
 // Builds the panel into ScrollBox35: the team-only choosers, the login's rep lists, the rights of

@@ -11,9 +11,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -94,10 +94,10 @@ void ChartPanel::buildForm()
     heading->setFont(bold);
     column->addWidget(heading);
 
-    auto* area = named(new QWidget(this), QStringLiteral("Panel_chartpages"));
-    // The pages lie on one another; the one shown last is in front.
-    auto* stack = new QGridLayout(area);
-    stack->setContentsMargins(0, 0, 0, 0);
+    // The pages lie on one another, the one shown last in front; before any is shown the stack
+    // shows an empty page.
+    pageStack_ = named(new QStackedWidget(this), QStringLiteral("Panel_chartpages"));
+    pageStack_->addWidget(named(new QWidget(pageStack_), QStringLiteral("Panel_nochart")));
 
     for (int i = 0; i < int(std::size(chartPageDefs)); ++i) {
         const ChartPageDef& def = chartPageDefs[i];
@@ -110,20 +110,18 @@ void ChartPanel::buildForm()
         column->addWidget(p.navigation);
         connect(p.navigation, &QToolButton::clicked, this, def.navigate);
         pages_.append(p);
-        stack->addWidget(buildPage(pages_.last()), 0, 0);
+        pageStack_->addWidget(buildPage(pages_.last()));
         connect(pages_.last().start, &QToolButton::clicked, this, def.run);
     }
     column->addStretch(1);
     root->addWidget(navigation);
-    root->addWidget(area, 1);
+    root->addWidget(pageStack_, 1);
 }
 
 QWidget* ChartPanel::buildPage(ChartPage& p)
 {
     const ChartPageDef& def = chartPageDefs[int(p.kind)];
     p.page = named(new QWidget(this), QLatin1String(def.page));
-    p.page->setAutoFillBackground(true);
-    p.page->hide();
     auto* layout = new QVBoxLayout(p.page);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);

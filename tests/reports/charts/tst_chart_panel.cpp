@@ -280,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(!f.main().modulePanel(QStringLiteral("ScrollBox35"))->isVisible());
     }
 
-    // Without cc3 its button is disabled, and its run called directly does nothing.
+    // Without cc3 its button is disabled, and its handlers called directly do nothing.
     void missingRightRefusesTheRun()
     {
         QStringList rights = test::allRights();
@@ -290,6 +290,8 @@ private Q_SLOTS:
         f.button(QStringLiteral("SpeedButton207"))->click();
         QVERIFY(!f.panel().page(ChartKind::LostSales).navigation->isEnabled());
         QVERIFY(f.panel().page(ChartKind::SalesProcess).navigation->isEnabled());
+        f.panel().SpeedButton130Click();
+        QVERIFY(!f.panel().page(ChartKind::LostSales).page->isVisible());
         f.panel().SpeedButton145Click();
         QVERIFY(!f.statistics().isOpen());
         QCOMPARE(f.main().windowTitle(), Tmain::title());
