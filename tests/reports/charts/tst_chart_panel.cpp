@@ -246,6 +246,12 @@ private Q_SLOTS:
         f.button(QStringLiteral("SpeedButton272"))->click();
         const ChartPage& orders = f.panel().page(ChartKind::OrderArea);
         QVERIFY(!orders.page->isVisible());
+        QVERIFY(f.main().modulePanel(QStringLiteral("ScrollBox35"))->isVisible());
+        // The menu: [ 图形分析 ] yellow, [ 统计报表 ] white.
+        QCOMPARE(f.button(QStringLiteral("SpeedButton207"))->palette().color(QPalette::ButtonText),
+                 QColor(Qt::yellow));
+        QCOMPARE(f.button(QStringLiteral("SpeedButton208"))->palette().color(QPalette::ButtonText),
+                 QColor(Qt::white));
         orders.navigation->click();
         QVERIFY(orders.rep->isVisible());
         QVERIFY(orders.repLabel->isVisible());
