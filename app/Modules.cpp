@@ -19,6 +19,7 @@
 #include "opportunities/console/OpportunityConsole.h"
 #include "reports/analysis/CustomerAnalysisTab.h"
 #include "reports/analysis/SalesAnalysisTab.h"
+#include "reports/charts/ChartPanel.h"
 #include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/entry/Tnewoppty.h"
 #include "orders/entry/Tneworder.h"
@@ -109,6 +110,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
         openFeedinfo(afterSales, feedbackDialogContext(context, main.navigator()),
                      FeedbackMode(tag));
     });
+
+    installed.charts = installChartPanel(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {

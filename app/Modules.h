@@ -4,6 +4,7 @@ namespace orb {
 
 class AppContext;
 class BaseInfoPanel;
+class ChartPanel;
 class ContactPlatform;
 class CustomerAnalysisTab;
 class CustomerConsole;
@@ -30,6 +31,7 @@ struct InstalledModules {
     OpportunityConsole* opportunityConsole = nullptr;
     OpportunityPlatform* opportunityPlatform = nullptr;
     OrderConsole* orderConsole = nullptr; // 订单跟踪总台
+    ChartPanel* charts = nullptr;         // 图形分析
     LoginController* login = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // The analyses' paths: the customer analysis and the opportunity and order analyses with their
-// details; a report of every customer exported as CSV.
+// details, the bar charts of 图形分析, and a report of every customer exported as CSV.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
@@ -10,6 +10,7 @@
 #include "platform/report/ReportExport.h"
 #include "reports/analysis/CustomerAnalysis.h"
 #include "reports/analysis/SalesAnalysis.h"
+#include "reports/charts/ChartMeasures.h"
 
 #include <QTemporaryDir>
 
@@ -138,6 +139,47 @@ void registerReportCases(QList<Case>& cases)
                  // the table twice where the bare statement scans it once.
                  empty ? Budget{0, 50, 0} : Budget{2, 100, 0}});
         }
+    }
+
+    // The bar charts (开始分析 of 图形分析) for the manager's whole team over the last year: both
+    // area charts and the sales forecast, into the statistics list.
+    const QList<std::pair<ChartKind, QString>> charts = {
+        {ChartKind::CustomerArea, QStringLiteral("customers by area")},
+        {ChartKind::OrderArea, QStringLiteral("orders by area")},
+        {ChartKind::SalesForecast, QStringLiteral("sales forecast")},
+    };
+    for (const auto& [chart, name] : charts) {
+        add({QStringLiteral("chart %1 (whole team, a year)").arg(name),
+             [chart](Fixture& f) {
+                 Session session = sessionOf(f.managerUser, f.managerUser.username);
+                 QSet<QString> rights = session.rights();
+                 rights.insert(chartRight(chart));
+                 session.setRights(rights);
+                 ChartMeasures(f.db).run(chart, QStringLiteral("2"), session, {},
+                                         referenceDay().addYears(-1), referenceDay(),
+                                         f.dm.ADOQuery17());
+                 return qint64(f.dm.ADOQuery17().count());
+             },
+             // The same figures in one grouped statement, without flb.
+             [chart](Fixture& f) {
+                 const QVariantList period{referenceDay().addYears(-1), referenceDay()};
+                 if (chart == ChartKind::CustomerArea)
+                     return bareStatistics(f, QStringLiteral("trim(city)"),
+                                           QStringLiteral("devpdate >= ? AND devpdate <= ?"), period);
+                 if (chart == ChartKind::OrderArea)
+                     return f.bare.rows(QStringLiteral("SELECT trim(city) AS k, sum(tlsum) AS n FROM orders "
+                                                       "WHERE setdate >= ? AND setdate <= ? AND trim(city) <> '' "
+                                                       "GROUP BY k ORDER BY n DESC, k"),
+                                        period);
+                 return f.bare.rows(QStringLiteral("SELECT o.items, m.n FROM (SELECT items, min(sortID) AS p "
+                                                   "FROM items WHERE fields = ? AND trim(items) <> '' GROUP BY items) o "
+                                                   "LEFT JOIN (SELECT trim(sellstep) AS k, sum(sussrate * sellsum) AS n "
+                                                   "FROM opportunity WHERE setdate >= ? AND setdate <= ? AND state = ? "
+                                                   "GROUP BY k) m ON m.k = o.items ORDER BY o.p"),
+                                    {QStringLiteral("销售进程"), period.at(0), period.at(1),
+                                     QStringLiteral("正进行")});
+             },
+             Budget{2, 300, 0}});
     }
 }
 

@@ -1,8 +1,14 @@
 #include "support/Shown.h"
 
+#include "platform/charts/BarChart.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
 
 namespace orb::test {
 
@@ -17,6 +23,30 @@ QStringList items(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         out << box->itemText(i);
     return out;
+}
+
+QStringList gridRows(const DataGrid* grid)
+{
+    QStringList out;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        out << grid->model()->index(row, 0).data().toString() + QLatin1Char('=')
+                + grid->model()->index(row, 1).data().toString();
+    return out;
+}
+
+QStringList chartBars(const BarChart* chart)
+{
+    QStringList out;
+    for (int bar = 0; bar < chart->barCount(); ++bar)
+        out << chart->barLabel(bar) + QLatin1Char('=') + QString::number(chart->barValue(bar));
+    return out;
+}
+
+bool saveWindowShot(QWidget* window, const QString& file)
+{
+    QTest::qWait(100); // the layout settles
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(file);
+    return window->grab().save(path) && QFileInfo(path).size() > 10000;
 }
 
 } // namespace orb::test

@@ -4,6 +4,12 @@
 #include <QStringList>
 
 class QComboBox;
+class QWidget;
+
+namespace orb {
+class BarChart;
+class DataGrid;
+} // namespace orb
 
 namespace orb::test {
 
@@ -14,5 +20,14 @@ QString lastMessage();
 
 // The entries a drop-down offers, in its order.
 QStringList items(const QComboBox* box);
+
+// "key=value" per row of a two-column result grid, top to bottom, as shown.
+QStringList gridRows(const DataGrid* grid);
+// "label=value" per bar of a bar chart, left to right.
+QStringList chartBars(const BarChart* chart);
+
+// A screenshot of a window, once its layout has settled, beside the test executable; whether a
+// picture with content was written.
+bool saveWindowShot(QWidget* window, const QString& file);
 
 } // namespace orb::test

@@ -147,10 +147,11 @@ TableDef rules(const char* name, std::initializer_list<const char*> columns)
 
 TableDef flb()
 {
-    // Keys of one statistics run. Per connection, so two users' runs never mix.
+    // Keys of one statistics run, with their place when the run keeps its fill order. Per
+    // connection, so two users' runs never mix.
     TableDef t;
     t.name = QStringLiteral("flb");
-    t.columns = {col("xnum")};
+    t.columns = {col("xnum"), col("xpos", T::Integer)};
     t.temporary = true;
     return t;
 }

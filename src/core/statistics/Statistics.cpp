@@ -16,7 +16,8 @@ struct Names {
     QString keyColumn;
     QString measureTable;
     QString measureColumn;
-    QString measure; // count(*) or sum(<column>)
+    QString measure; // count(*), sum(<column>) or sum(<column> * <factor>)
+    QString fillOrder; // the key table's order column of an as-filled run, else empty
 };
 
 QString requireIdentifier(const QString& name)
@@ -36,6 +37,8 @@ Names namesOf(const StatisticsRun& run)
     n.measureColumn = requireIdentifier(run.measureColumn.isEmpty() ? run.keyColumn
                                                                     : run.measureColumn);
     n.measure = Statistics::measureExpression(run.measure);
+    if (run.keyOrder == StatisticsRun::KeyOrder::AsFilled)
+        n.fillOrder = requireIdentifier(run.fillOrderColumn);
     return n;
 }
 
@@ -43,8 +46,15 @@ Names namesOf(const StatisticsRun& run)
 
 QString Statistics::measureExpression(const StatisticsMeasure& measure)
 {
-    if (measure.kind == StatisticsMeasure::Kind::Sum)
+    switch (measure.kind) {
+    case StatisticsMeasure::Kind::Sum:
         return QStringLiteral("sum(%1)").arg(requireIdentifier(measure.column));
+    case StatisticsMeasure::Kind::Product:
+        return QStringLiteral("sum(%1 * %2)")
+            .arg(requireIdentifier(measure.column), requireIdentifier(measure.factor));
+    case StatisticsMeasure::Kind::Count:
+        break;
+    }
     return QStringLiteral("count(*)");
 }
 
@@ -94,12 +104,22 @@ void Statistics::fill(const StatisticsRun& run)
     const QString present = run.keepEmptyKey && run.keyKind == StatisticsRun::KeyKind::Text
         ? QStringLiteral("1 = 1")
         : keyPresent(db_, run.keyKind, QStringLiteral("g.raw"));
-    db_.exec(QStringLiteral("INSERT INTO flb (xnum) SELECT DISTINCT %1 FROM (SELECT %2 AS raw "
-                            "FROM %3 WHERE 1 = 1")
-                     .arg(key, n.keyColumn, n.keyTable)
+    if (n.fillOrder.isEmpty()) {
+        db_.exec(QStringLiteral("INSERT INTO flb (xnum) SELECT DISTINCT %1 FROM (SELECT %2 AS raw "
+                                "FROM %3 WHERE 1 = 1")
+                         .arg(key, n.keyColumn, n.keyTable)
+                     + run.fillCondition.sql
+                     + QStringLiteral(" GROUP BY %1) g WHERE %2").arg(n.keyColumn, present),
+                 run.fillCondition.params);
+        return;
+    }
+    // As filled: each key keeps the first place of its stored values.
+    db_.exec(QStringLiteral("INSERT INTO flb (xnum, xpos) SELECT %1, min(g.pos) FROM (SELECT %2 "
+                            "AS raw, min(%3) AS pos FROM %4 WHERE 1 = 1")
+                     .arg(key, n.keyColumn, n.fillOrder, n.keyTable)
                  + run.fillCondition.sql
-                 + QStringLiteral(" GROUP BY %1) g WHERE %2")
-                       .arg(n.keyColumn, present),
+                 + QStringLiteral(" GROUP BY %1) g WHERE %2 GROUP BY %3")
+                       .arg(n.keyColumn, present, key),
              run.fillCondition.params);
 }
 
@@ -132,15 +152,18 @@ BoundSql Statistics::measureQuery(const StatisticsRun& run) const
     const QString value = run.measure.kind == StatisticsMeasure::Kind::Count
         ? QStringLiteral("COALESCE(max(x.v), 0)")
         : QStringLiteral("max(x.v)");
-    BoundSql q;
     // Ties keep the key order so that equal groups always show in the same order.
-    q.sql = QStringLiteral("SELECT x.xnum, %1 AS ynum FROM (SELECT xnum, NULL AS v FROM flb "
-                           "UNION ALL SELECT m.k, m.ynum FROM (")
+    const QString order = n.fillOrder.isEmpty()
+        ? db_.dialect().descendingNullsLast(QStringLiteral("ynum"))
+        : QStringLiteral("max(x.p)");
+    BoundSql q;
+    q.sql = QStringLiteral("SELECT x.xnum, %1 AS ynum FROM (SELECT xnum, xpos AS p, NULL AS v "
+                           "FROM flb UNION ALL SELECT m.k, NULL, m.ynum FROM (")
                 .arg(value)
         + grouped
         + QStringLiteral(") m WHERE m.k IN (SELECT xnum FROM flb)) x GROUP BY x.xnum "
                          "ORDER BY %1, x.xnum")
-              .arg(db_.dialect().descendingNullsLast(QStringLiteral("ynum")));
+              .arg(order);
     q.params = run.measureCondition.params;
     return q;
 }

@@ -13,12 +13,21 @@ class Dataset;
 
 // What one group is counted or summed by.
 struct StatisticsMeasure {
-    enum class Kind { Count, Sum };
+    enum class Kind {
+        Count,
+        Sum,     // Σ column
+        Product, // Σ column × factor, row by row (a forecast: Σ sussrate × sellsum)
+    };
     Kind kind = Kind::Count;
-    QString column; // Sum: the summed column of the measured table
+    QString column; // Sum, Product: a summed column of the measured table
+    QString factor; // Product: the column it is multiplied by
 
-    static StatisticsMeasure count() { return {Kind::Count, {}}; }
-    static StatisticsMeasure sum(const QString& column) { return {Kind::Sum, column}; }
+    static StatisticsMeasure count() { return {Kind::Count, {}, {}}; }
+    static StatisticsMeasure sum(const QString& column) { return {Kind::Sum, column, {}}; }
+    static StatisticsMeasure product(const QString& column, const QString& factor)
+    {
+        return {Kind::Product, column, factor};
+    }
 };
 
 // One fill-then-measure run on the scratch table `flb`. Table and column names are identifiers
@@ -39,6 +48,13 @@ struct StatisticsRun {
     // Text keys only: rows without a value give the key '' instead of none.
     bool keepEmptyKey = false;
 
+    // How the result is ordered: largest measure first (empty measures last), or as filled:
+    // each key where the smallest value of fillOrderColumn (a column of keyTable, such as an
+    // option list's sortID) among its rows places it.
+    enum class KeyOrder { LargestFirst, AsFilled };
+    KeyOrder keyOrder = KeyOrder::LargestFirst;
+    QString fillOrderColumn;
+
     // The measure per key, over the rows of measureTable whose measureColumn matches the key
     // (both default to the key's table and column).
     QString measureTable;
@@ -55,9 +71,9 @@ struct StatisticsRow {
 };
 
 // The fill-then-measure run: empty `flb`, fill it with the keys of one grouping, read it back
-// with a measure per key, largest first and empty measures last. The measures of all keys come
-// from one grouped pass over the measured table. `flb` belongs to this connection, so runs of
-// other users never mix in.
+// with a measure per key, largest first and empty measures last, or in the keys' fill order.
+// The measures of all keys come from one grouped pass over the measured table. `flb` belongs to
+// this connection, so runs of other users never mix in.
 class Statistics {
 public:
     explicit Statistics(Database& db) : db_(db) {}
@@ -74,8 +90,8 @@ public:
     // are bound to. The dataset is closed first and stays closed when a statement fails.
     void run(const StatisticsRun& run, Dataset& result);
 
-    // count(*) or sum(<column>); throws std::invalid_argument for a column that is not a plain
-    // identifier.
+    // count(*), sum(<column>) or sum(<column> * <factor>); throws std::invalid_argument for a
+    // column that is not a plain identifier.
     static QString measureExpression(const StatisticsMeasure& measure);
 
     // The key as `flb` holds it, from a column (or table.column) of the caller's fixed tables:

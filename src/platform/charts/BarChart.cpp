@@ -49,6 +49,16 @@ BarChart::BarChart(QWidget* parent)
     , values_(new QValueAxis)
 {
     auto* chart = new QChart;
+    titleItem_ = new QGraphicsSimpleTextItem(chart);
+    QFont titleFont = titleItem_->font();
+    titleFont.setBold(true);
+    titleItem_->setFont(titleFont);
+    bottomTitle_ = new QGraphicsSimpleTextItem(chart);
+    leftTitle_ = new QGraphicsSimpleTextItem(chart);
+    leftTitle_->setRotation(-90);
+    for (QGraphicsSimpleTextItem* item : {titleItem_, bottomTitle_, leftTitle_})
+        item->hide();
+    baseMargins_ = chart->margins();
     chart->legend()->hide();
     chart->addSeries(series_);
     chart->addAxis(categories_, Qt::AlignBottom);
@@ -65,6 +75,71 @@ BarChart::BarChart(QWidget* parent)
 }
 
 BarChart::~BarChart() = default;
+
+void BarChart::setTitles(const QString& chartTitle, const QString& bottomAxis,
+                         const QString& leftAxis)
+{
+    const QList<std::pair<QGraphicsSimpleTextItem*, QString>> titles = {
+        {titleItem_, chartTitle}, {bottomTitle_, bottomAxis}, {leftTitle_, leftAxis}};
+    for (const auto& [item, text] : titles) {
+        item->setText(text);
+        item->setVisible(!text.isEmpty());
+    }
+    applyMargins();
+    placeMarks();
+}
+
+// Room for the titles shown and, above the plot, for the tallest bar's mark.
+void BarChart::applyMargins()
+{
+    auto room = [](const QGraphicsSimpleTextItem* item) {
+        return item->isVisible() ? int(std::ceil(item->boundingRect().height())) + 4 : 0;
+    };
+    const int markRoom =
+        markItems_.isEmpty() ? 0 : int(std::ceil(markItems_.first()->boundingRect().height())) + 6;
+    QMargins margins = baseMargins_;
+    margins.setTop(baseMargins_.top() + room(titleItem_) + markRoom);
+    margins.setBottom(baseMargins_.bottom() + room(bottomTitle_));
+    margins.setLeft(baseMargins_.left() + room(leftTitle_));
+    chart()->setMargins(margins);
+}
+
+QString BarChart::title() const
+{
+    return titleItem_->isVisible() ? titleItem_->text() : QString();
+}
+
+QString BarChart::bottomAxisTitle() const
+{
+    return bottomTitle_->isVisible() ? bottomTitle_->text() : QString();
+}
+
+QString BarChart::leftAxisTitle() const
+{
+    return leftTitle_->isVisible() ? leftTitle_->text() : QString();
+}
+
+void BarChart::setCategoryLabelsVisible(bool visible)
+{
+    categories_->setLabelsVisible(visible);
+    reload();
+}
+
+bool BarChart::categoryLabelsVisible() const
+{
+    return categories_->labelsVisible();
+}
+
+void BarChart::setMarks(Marks marks)
+{
+    marks_ = marks;
+    reload();
+}
+
+QString BarChart::categoryLabel(int bar) const
+{
+    return categories_->at(bar);
+}
 
 void BarChart::setBackgroundColour(const QColor& colour)
 {
@@ -103,8 +178,8 @@ int BarChart::fieldColumn(const QString& field) const
 
 void BarChart::reload()
 {
-    qDeleteAll(marks_);
-    marks_.clear();
+    qDeleteAll(markItems_);
+    markItems_.clear();
     series_->clear();
     categories_->clear();
     const int labelColumn = model_ ? fieldColumn(labelField_) : -1;
@@ -117,18 +192,26 @@ void BarChart::reload()
     for (int row = 0; row < rows; ++row) {
         const QString label = model_->index(row, labelColumn).data().toString();
         const double value = model_->index(row, valueColumn).data().toDouble();
-        // Category names must differ even when two labels do not.
-        categories << QString::number(row + 1);
+        // Category names must differ even when two labels do not; without labels under the
+        // bars the row number serves.
+        QString category = QString::number(row + 1);
+        if (categories_->labelsVisible()) {
+            category = label.isEmpty() ? QStringLiteral(" ") : label;
+            while (categories.contains(category))
+                category += QChar(0x200B); // zero width: the same text on screen
+        }
+        categories << category;
         auto* set = new QBarSet(label);
         set->setColor(barColours().at(row % barColours().size()));
         set->setLabelColor(Qt::black);
         for (int at = 0; at < rows; ++at)
             set->append(at == row ? value : 0.0);
         sets << set;
-        auto* mark = new QGraphicsSimpleTextItem(label + QLatin1Char(' ') + QString::number(value, 'g', 15),
-                                                 chart());
+        const QString number = QString::number(value, 'g', 15);
+        auto* mark = new QGraphicsSimpleTextItem(
+            marks_ == Marks::Value ? number : label + QLatin1Char(' ') + number, chart());
         mark->setZValue(10);
-        marks_ << mark;
+        markItems_ << mark;
         top = std::max(top, value);
     }
     if (!categories.isEmpty())
@@ -139,17 +222,24 @@ void BarChart::reload()
     values_->setRange(0, steps * step);
     values_->setTickCount(steps + 1);
     // The tallest bar may reach the top of the plot: its mark stands in the margin above.
-    QMargins margins = chart()->margins();
-    const int markRoom = marks_.isEmpty() ? 0 : int(std::ceil(marks_.first()->boundingRect().height())) + 6;
-    margins.setTop(std::max(margins.top(), markRoom));
-    chart()->setMargins(margins);
+    applyMargins();
     placeMarks();
 }
 
 void BarChart::placeMarks()
 {
-    for (int bar = 0; bar < marks_.size(); ++bar) {
-        QGraphicsSimpleTextItem* mark = marks_.at(bar);
+    // The title centred at the top, the bottom title centred under the plot at the bottom edge,
+    // the left one upright (read from bottom to top) centred beside the plot at the left edge.
+    const QRectF plot = chart()->plotArea();
+    const QSizeF size = chart()->size();
+    titleItem_->setPos((size.width() - titleItem_->boundingRect().width()) / 2, baseMargins_.top());
+    const QRectF bottom = bottomTitle_->boundingRect();
+    bottomTitle_->setPos(plot.center().x() - bottom.width() / 2,
+                         size.height() - baseMargins_.bottom() - bottom.height());
+    leftTitle_->setPos(baseMargins_.left(),
+                       plot.center().y() + leftTitle_->boundingRect().width() / 2);
+    for (int bar = 0; bar < markItems_.size(); ++bar) {
+        QGraphicsSimpleTextItem* mark = markItems_.at(bar);
         const QRectF box = mark->boundingRect();
         const QPointF top = chart()->mapToPosition(QPointF(bar, barValue(bar)), series_);
         mark->setPos(top.x() - box.width() / 2, top.y() - box.height() - 3);
@@ -173,12 +263,12 @@ double BarChart::barValue(int bar) const
 
 QString BarChart::barMark(int bar) const
 {
-    return marks_.at(bar)->text();
+    return markItems_.at(bar)->text();
 }
 
 QPointF BarChart::barMarkPosition(int bar) const
 {
-    const QGraphicsSimpleTextItem* mark = marks_.at(bar);
+    const QGraphicsSimpleTextItem* mark = markItems_.at(bar);
     const QRectF box = mark->boundingRect();
     return mapFromScene(mark->mapToScene(QPointF(box.width() / 2, box.height())));
 }

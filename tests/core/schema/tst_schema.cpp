@@ -150,7 +150,7 @@ QList<ListedTable> listedTables()
         row("flowcust", false, "id devpman field1 city xsdb");
         row("flowopty", false, "id setman city xsdb");
         row("floworder", false, "id xsdb city nowman");
-        row("flb", true, "xnum");
+        row("flb", true, "xnum xpos");
         row("customer", false,
             "custID namefull nameshort keyman keytitle tel fax add1 postcode email address website "
             "province city calling sort relation step followstate followstep followset lateset "
@@ -320,7 +320,7 @@ void tst_Schema::definitionsHoldTogether()
     for (const SqlEngine engine : {SqlEngine::SQLite, SqlEngine::PostgreSQL}) {
         const QStringList scratch = orb::temporaryTableDdl(engine);
         QVERIFY(scratch.contains(
-            QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS flb (xnum TEXT)")));
+            QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS flb (xnum TEXT, xpos INTEGER)")));
         for (const QString& statement : scratch)
             QVERIFY2(!statement.contains(QStringLiteral("PRIMARY KEY")), qPrintable(statement));
         for (const QString& statement : orb::schemaDdl(engine))

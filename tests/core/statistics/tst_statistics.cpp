@@ -297,6 +297,81 @@ private Q_SLOTS:
         }
     }
 
+    // Keys from an option list in the list's order, the measure a row-by-row product summed
+    // over another table: every option stays in its place, with no value where nothing matches.
+    void optionKeysAsFilledWithProductMeasure_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("every opportunity")
+            << "" << QVariantList{}
+            << QStringList{"初期沟通=60", "需求确认=", "方案报价=250", "签约="};
+        QTest::newRow("one rep") << " AND xsdb = ?" << QVariantList{QStringLiteral("乙")}
+                                 << QStringList{"初期沟通=10", "需求确认=", "方案报价=", "签约="};
+        QTest::newRow("nothing matches") << " AND xsdb = ?" << QVariantList{QStringLiteral("无人")}
+                                         << QStringList{"初期沟通=", "需求确认=", "方案报价=", "签约="};
+    }
+    void optionKeysAsFilledWithProductMeasure()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QVariantList, params);
+        QFETCH(QStringList, expected);
+        TestDatabase tdb;
+        Database& db = tdb.db();
+        // Entered out of name order, one twice, one blank, and another category between.
+        db.exec(QStringLiteral("DELETE FROM items"));
+        int sortID = 0;
+        auto option = [&](const char* category, const char* item) {
+            db.exec(QStringLiteral("INSERT INTO items (sortID, fields, items) VALUES (?, ?, ?)"),
+                    {++sortID, QString::fromUtf8(category), QString::fromUtf8(item)});
+        };
+        option("销售进程", "初期沟通");
+        option("原因分析", "价格");
+        option("销售进程", "需求确认");
+        option("销售进程", "");
+        option("销售进程", "方案报价");
+        option("销售进程", "需求确认");
+        option("销售进程", "签约");
+        int id = 0;
+        auto opportunity = [&](const char* step, double rate, double sum, const char* rep) {
+            db.exec(QStringLiteral("INSERT INTO opportunity (optyID, sellstep, sussrate, sellsum, "
+                                   "xsdb) VALUES (?, ?, ?, ?, ?)"),
+                    {++id, QString::fromUtf8(step), rate, sum, QString::fromUtf8(rep)});
+        };
+        opportunity("初期沟通", 0.5, 100, "甲");
+        opportunity("初期沟通", 0.2, 50, "乙");
+        opportunity("方案报价", 0.5, 500, "甲");
+        opportunity("价格", 1, 999, "甲"); // not a step
+
+        StatisticsRun run;
+        run.keyTable = QStringLiteral("items");
+        run.keyColumn = QStringLiteral("items");
+        run.fillCondition = {QStringLiteral(" AND fields = ?"), {QStringLiteral("销售进程")}};
+        run.keyOrder = StatisticsRun::KeyOrder::AsFilled;
+        run.fillOrderColumn = QStringLiteral("sortID");
+        run.measureTable = QStringLiteral("opportunity");
+        run.measureColumn = QStringLiteral("sellstep");
+        run.measure = StatisticsMeasure::product(QStringLiteral("sussrate"),
+                                                 QStringLiteral("sellsum"));
+        run.measureCondition = {condition, params};
+
+        QCOMPARE(texts(Statistics(db).run(run)), expected);
+        // A count keeps the fill order too, with 0 for an option without rows.
+        run.measure = StatisticsMeasure::count();
+        QStringList counts;
+        for (const StatisticsRow& r : Statistics(db).run(run))
+            counts << r.key + QLatin1Char('=') + r.value.toString();
+        QCOMPARE(counts.size(), 4);
+        QCOMPARE(counts.first().section(QLatin1Char('='), 0, 0), QStringLiteral("初期沟通"));
+        QCOMPARE(counts.at(1), QStringLiteral("需求确认=0"));
+        QCOMPARE(counts.last(), QStringLiteral("签约=0"));
+
+        // Without an order column an as-filled run is refused before anything runs.
+        run.fillOrderColumn.clear();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Statistics(db).run(run));
+    }
+
     void namesMustBePlainIdentifiers_data()
     {
         QTest::addColumn<QString>("table");
@@ -305,6 +380,7 @@ private Q_SLOTS:
         QTest::newRow("table") << "customer; DROP TABLE users" << "city" << "";
         QTest::newRow("key column") << "customer" << "city) FROM users --" << "";
         QTest::newRow("summed column") << "customer" << "city" << "x) FROM users --";
+        QTest::newRow("product factor") << "customer" << "city" << "*";
     }
     void namesMustBePlainIdentifiers()
     {
@@ -316,7 +392,10 @@ private Q_SLOTS:
         StatisticsRun run;
         run.keyTable = table;
         run.keyColumn = column;
-        if (!summed.isEmpty())
+        if (summed == QStringLiteral("*"))
+            run.measure = StatisticsMeasure::product(QStringLiteral("custID"),
+                                                     QStringLiteral("1) FROM users --"));
+        else if (!summed.isEmpty())
             run.measure = StatisticsMeasure::sum(summed);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Statistics(tdb.db()).run(run));
         QCOMPARE(tdb.db().scalar(QStringLiteral("SELECT count(*) FROM users")).toInt(), 0);

@@ -113,6 +113,71 @@ private Q_SLOTS:
         QVERIFY(chart.rect().contains(mark.toPoint()));
     }
 
+    // The options of the statistics charts: titles, the keys under the bars, value-only marks.
+    void titlesLabelsUnderBarsAndValueMarks()
+    {
+        QStandardItemModel model;
+        fill(model, {{QStringLiteral("北京"), 3}, {QStringLiteral("上海"), 1}});
+        BarChart chart;
+        chart.resize(500, 360);
+        chart.setSource(&model, QStringLiteral("xnum"), QStringLiteral("ynum"));
+        QCOMPARE(chart.title(), QString());
+        QVERIFY(!chart.categoryLabelsVisible());
+        QCOMPARE(chart.marks(), BarChart::Marks::KeyAndValue);
+
+        chart.setTitles(QStringLiteral("客户地区分布柱形图"), QStringLiteral("客户地区"),
+                        QStringLiteral("客户数量"));
+        chart.setCategoryLabelsVisible(true);
+        chart.setMarks(BarChart::Marks::Value);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QCOMPARE(chart.title(), QStringLiteral("客户地区分布柱形图"));
+        QCOMPARE(chart.bottomAxisTitle(), QStringLiteral("客户地区"));
+        QCOMPARE(chart.leftAxisTitle(), QStringLiteral("客户数量"));
+        // The upright left title stands left of the plot, within the view.
+        const QRectF plot = chart.chart()->plotArea();
+        for (QGraphicsItem* item : chart.scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+            if (text && text->text() == QStringLiteral("客户数量")) {
+                const QRectF box = text->sceneBoundingRect();
+                QVERIFY(box.right() <= plot.left());
+                QVERIFY(box.left() >= 0);
+                QVERIFY(box.height() > box.width());
+            }
+        }
+        QCOMPARE(chart.barMark(0), QStringLiteral("3"));
+        QCOMPARE(chart.barMark(1), QStringLiteral("1"));
+        QCOMPARE(chart.categoryLabel(0), QStringLiteral("北京"));
+        QCOMPARE(chart.categoryLabel(1), QStringLiteral("上海"));
+        // The texts are drawn: the titles and the keys under the plot area.
+        const auto drawn = [&chart] {
+            QStringList texts;
+            for (QGraphicsItem* item : chart.scene()->items()) {
+                if (!item->isVisible())
+                    continue;
+                if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+                    texts << text->toPlainText();
+                if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+                    texts << text->text();
+            }
+            return texts;
+        };
+        for (const char* text : {"客户地区分布柱形图", "客户地区", "客户数量", "北京", "上海"})
+            QTRY_VERIFY2(drawn().contains(QString::fromUtf8(text)),
+                         qPrintable(drawn().join(QLatin1Char('|'))));
+
+        // Re-read rows keep the options.
+        fill(model, {{QStringLiteral("广州"), 7}});
+        QCOMPARE(chart.barMark(0), QStringLiteral("7"));
+        QCOMPARE(chart.categoryLabel(0), QStringLiteral("广州"));
+
+        // Back to keys and values, no labels under the bars.
+        chart.setMarks(BarChart::Marks::KeyAndValue);
+        chart.setCategoryLabelsVisible(false);
+        QCOMPARE(chart.barMark(0), QStringLiteral("广州 7"));
+        QVERIFY(!chart.categoryLabelsVisible());
+    }
+
     void marksFollowTheRowsAndTheSize()
     {
         QStandardItemModel model;

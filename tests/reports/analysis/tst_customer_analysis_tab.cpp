@@ -19,6 +19,7 @@
 #include "reports/drilldown/Toppthing.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/Shown.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
@@ -101,32 +102,6 @@ public:
         open("SpeedButton_f2b");
         showTab();
         return true;
-    }
-
-    // "key=count" per grid row, top to bottom.
-    static QStringList gridRows(const DataGrid* grid)
-    {
-        QStringList out;
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            out << grid->model()->index(row, 0).data().toString() + QLatin1Char('=')
-                    + grid->model()->index(row, 1).data().toString();
-        return out;
-    }
-    static QStringList bars(const BarChart* chart)
-    {
-        QStringList out;
-        for (int bar = 0; bar < chart->barCount(); ++bar)
-            out << chart->barLabel(bar) + QLatin1Char('=') + QString::number(chart->barValue(bar));
-        return out;
-    }
-
-    void saveShot(QWidget* window, const char* file)
-    {
-        QTest::qWait(100); // the layout settles
-        const QString path =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(file));
-        QVERIFY(window->grab().save(path));
-        QVERIFY(QFileInfo(path).size() > 10000);
     }
 
 private:
@@ -217,7 +192,7 @@ void TestCustomerAnalysisTab::dateKindShowsTheRange()
     f.showTab();
     t.SpeedButton_fx->click();
     // Keys from the range alone: 王五's 深圳 is listed with 0, last.
-    QStringList rows = AnalysisFixture::gridRows(t.DBGridEh52);
+    QStringList rows = test::gridRows(t.DBGridEh52);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.last(), QStringLiteral("深圳=0"));
     std::sort(rows.begin(), rows.end());
@@ -243,13 +218,13 @@ void TestCustomerAnalysisTab::runShowsChartGridAndEmptyCount()
     QVERIFY(MessageBox::shown().isEmpty());
 
     // Largest first; 深圳 and 广州 belong to others only and come last with 0.
-    const QStringList rows = AnalysisFixture::gridRows(t.DBGridEh52);
+    const QStringList rows = test::gridRows(t.DBGridEh52);
     QCOMPARE(rows.mid(0, 2), (QStringList{QStringLiteral("北京=3"), QStringLiteral("上海=2")}));
     QCOMPARE(rows.size(), 4);
     QVERIFY(rows.contains(QStringLiteral("深圳=0")));
     QVERIFY(rows.contains(QStringLiteral("广州=0")));
     // The chart shows the same rows in the same order, each bar in its own colour.
-    QCOMPARE(AnalysisFixture::bars(t.DBChart_fx), rows);
+    QCOMPARE(test::chartBars(t.DBChart_fx), rows);
     QSet<QRgb> colours;
     for (int bar = 0; bar < t.DBChart_fx->barCount(); ++bar)
         colours.insert(t.DBChart_fx->barColour(bar).rgb());
@@ -266,17 +241,17 @@ void TestCustomerAnalysisTab::runShowsChartGridAndEmptyCount()
 
     // A title sort re-orders the chart with the grid.
     t.DBGridEh52->titleClick(1);
-    QCOMPARE(AnalysisFixture::bars(t.DBChart_fx), AnalysisFixture::gridRows(t.DBGridEh52));
-    QCOMPARE(AnalysisFixture::gridRows(t.DBGridEh52).first().right(2), QStringLiteral("=0"));
+    QCOMPARE(test::chartBars(t.DBChart_fx), test::gridRows(t.DBGridEh52));
+    QCOMPARE(test::gridRows(t.DBGridEh52).first().right(2), QStringLiteral("=0"));
 
     // Another grouping renames the grid's first column and the box beside 另:.
     test::choose(t.ComboBox_fxitem, QStringLiteral("交易状态"));
     t.SpeedButton_fx->click();
     QCOMPARE(t.DBGridEh52->columns().at(0).title, QStringLiteral("交易状态"));
     QCOMPARE(t.Edit_fxname->text(), QStringLiteral("交易状态"));
-    QCOMPARE(AnalysisFixture::gridRows(t.DBGridEh52),
+    QCOMPARE(test::gridRows(t.DBGridEh52),
              (QStringList{QStringLiteral("潜在=5"), QStringLiteral("成交=2")}));
-    QCOMPARE(AnalysisFixture::bars(t.DBChart_fx), AnalysisFixture::gridRows(t.DBGridEh52));
+    QCOMPARE(test::chartBars(t.DBChart_fx), test::gridRows(t.DBGridEh52));
     QCOMPARE(t.Edit_fxempty->text(), QStringLiteral("0"));
 
     // A date grouping is understood when typed.
@@ -288,7 +263,7 @@ void TestCustomerAnalysisTab::runShowsChartGridAndEmptyCount()
     // The screenshot after an analysis by 地区.
     retype(t.ComboBox_fxitem, QStringLiteral("地区"));
     t.SpeedButton_fx->click();
-    f.saveShot(&f.main(), "customer_analysis.png");
+    QVERIFY(test::saveWindowShot(&f.main(), QStringLiteral("customer_analysis.png")));
 }
 
 void TestCustomerAnalysisTab::refusedRunsRestoreTheCaption()
@@ -297,7 +272,7 @@ void TestCustomerAnalysisTab::refusedRunsRestoreTheCaption()
     QVERIFY(f.loginToTeamTab());
     CustomerAnalysisTab& t = f.tab();
     t.SpeedButton_fx->click();
-    const QStringList before = AnalysisFixture::gridRows(t.DBGridEh52);
+    const QStringList before = test::gridRows(t.DBGridEh52);
     const QString statement = f.statistics().sql();
 
     // A typed text that names no grouping: the message, nothing run, nothing changed.
@@ -307,7 +282,7 @@ void TestCustomerAnalysisTab::refusedRunsRestoreTheCaption()
     QCOMPARE(MessageBox::shown().first().text, QStringLiteral("不能按<城市>分析。"));
     QCOMPARE(f.main().windowTitle(), Tmain::title());
     QCOMPARE(f.statistics().sql(), statement);
-    QCOMPARE(AnalysisFixture::gridRows(t.DBGridEh52), before);
+    QCOMPARE(test::gridRows(t.DBGridEh52), before);
     QCOMPARE(t.Edit_fxname->text(), QStringLiteral("地区"));
     QCOMPARE(t.DBGridEh52->columns().at(0).title, QStringLiteral("地区"));
 
@@ -426,7 +401,7 @@ void TestCustomerAnalysisTab::detailsWindowListsNumbersAndSorts()
         ascending = shownNames();
         QVERIFY(grid->titleClick(1));
         descending = shownNames();
-        f.saveShot(details, "customer_analysis_details.png");
+        QVERIFY(test::saveWindowShot(details, QStringLiteral("customer_analysis_details.png")));
         details->accept();
     });
     t.DBGridEh52DblClick(); // 北京: 华信科技, 南粤电子, 西湖茶业

@@ -15,6 +15,7 @@
 #include "reports/drilldown/Toppthing.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/Shown.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
@@ -82,15 +83,6 @@ public:
         return start ? qobject_cast<SalesAnalysisTab*>(start->parentWidget()) : nullptr;
     }
 
-    static QStringList gridRows(const DataGrid* grid)
-    {
-        QStringList out;
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            out << grid->model()->index(row, 0).data().toString() + QLatin1Char('=')
-                    + grid->model()->index(row, 1).data().toString();
-        return out;
-    }
-
     static QList<qint64> ids(const Dataset& rows, const QString& idField)
     {
         QList<qint64> out;
@@ -112,14 +104,6 @@ public:
             return;
         }
         QFAIL("no such key");
-    }
-
-    void saveShot(QWidget* window, const QString& file)
-    {
-        QTest::qWait(100); // the layout settles
-        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(file);
-        QVERIFY(window->grab().save(path));
-        QVERIFY(QFileInfo(path).size() > 10000);
     }
 
 private:
@@ -170,7 +154,7 @@ private Q_SLOTS:
         t->start->click();
         QCOMPARE(MessageBox::shown().size(), 0);
         QCOMPARE(f.main().windowTitle(), title);
-        QCOMPARE(TabFixture::gridRows(t->grid), rows);
+        QCOMPARE(test::gridRows(t->grid), rows);
         QCOMPARE(t->chart->barCount(), rows.size());
         QCOMPARE(t->grid->model()->headerData(1, Qt::Horizontal).toString(), measure);
         // Footers: the number of keys and the sum of the measure.
@@ -206,7 +190,7 @@ private Q_SLOTS:
         t->window()->show();
         t->window()->resize(1200, 800);
         // The tab itself: the offscreen screen is narrower than the console's scroll box.
-        f.saveShot(t, shot);
+        QVERIFY(test::saveWindowShot(t, shot));
     }
 
     // The openers give the grouping box their lists; the login gives the rep box the team with an
@@ -335,7 +319,7 @@ private Q_SLOTS:
                 }
                 seen << s;
                 if (saveShot)
-                    f.saveShot(details, shot);
+                    QVERIFY(test::saveWindowShot(details, shot));
                 details->accept();
             });
         };
