@@ -27,6 +27,7 @@
 #include "orders/service/Tfeedinfo.h"
 #include "orders/console/OrderConsole.h"
 #include "orders/tracking/Torder.h"
+#include "prospects/collection/ResourcePanel.h"
 #include "reports/drilldown/Toppthing.h"
 
 namespace orb {
@@ -97,6 +98,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);
     installProductPanel(main, context);
+    ResourcePanel* resources = installResourcePanel(main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.
@@ -115,6 +117,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.login->addLoginStep(installed.customerConsole->loginStep());
     installed.login->addLoginStep(installed.opportunityConsole->loginStep());
     installed.login->addLoginStep(installed.orderConsole->loginStep());
+    installed.login->addLoginStep(resources->loginStep());
     return installed;
 }
 

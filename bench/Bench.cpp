@@ -533,6 +533,7 @@ int run(const QStringList& arguments)
     registerCustomerCases(cases);
     registerOpportunityCases(cases);
     registerOrderCases(cases);
+    registerProspectCases(cases);
     registerReportCases(cases);
     const QString filter = parser.value(filterOption);
 

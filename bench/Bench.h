@@ -149,6 +149,7 @@ void registerCoreCases(QList<Case>& cases);
 void registerCustomerCases(QList<Case>& cases);
 void registerOpportunityCases(QList<Case>& cases);
 void registerOrderCases(QList<Case>& cases);
+void registerProspectCases(QList<Case>& cases);
 void registerReportCases(QList<Case>& cases);
 
 } // namespace orb::bench
