@@ -221,10 +221,18 @@ void TestResourceLibrary::concurrentInsertsStoreATitleOnce()
     std::vector<std::thread> threads;
     for (int w = 0; w < writers; ++w) {
         threads.emplace_back([&] {
+            std::unique_ptr<Database> db;
             try {
-                std::unique_ptr<Database> db = database.openAnother();
+                db = database.openAnother();
+            } catch (const std::exception& e) {
+                std::scoped_lock guard(lock);
+                failures << QString::fromUtf8(e.what());
+            }
+            start.arrive_and_wait(); // every writer saves at once
+            if (!db)
+                return;
+            try {
                 const Session zhang = sessionOf(QStringLiteral("张三"));
-                start.arrive_and_wait();
                 ResourceLibrary(*db, zhang).insert(sourceNamed(QStringLiteral("慧聪网")));
                 std::scoped_lock guard(lock);
                 ++stored;

@@ -23,6 +23,7 @@
 #include "support/UserInput.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -171,6 +172,11 @@ void TestResourcePanel::openers()
     QCOMPARE(p.DBGridEh3->dataModel(), &f.sources());
     QCOMPARE(p.DBGridEh3->footerText(0), QStringLiteral("记录数："));
     QCOMPARE(p.DBGridEh3->footerText(1), QStringLiteral("2"));
+    // The source made today is light green (9371591), the shared one of last year plain.
+    const QAbstractItemModel* shown = p.DBGridEh3->model();
+    QCOMPARE(shown->index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(),
+             QColor(0xC7, 0xFF, 0x8E));
+    QVERIFY(!shown->index(1, 2).data(Qt::BackgroundRole).isValid());
     QVERIFY(p.ComboBox8->isEnabled()); // the rep has new6
     QVERIFY(p.Label483->isHidden());
     QVERIFY(p.ComboBox102->isHidden());
