@@ -69,7 +69,7 @@ void registerProspectCases(QList<Case>& cases)
              [team](Fixture& f) {
                  const BoundSql list = sourceList(f, team);
                  Dataset& ds = f.dm.ADOQuery6();
-                 ds.open(list.sql, list.params);
+                 ResourceLibrary::openList(ds, list, team);
                  const qint64 rows = ds.count();
                  ds.close();
                  return rows;

@@ -7,6 +7,7 @@
 #include "platform/TextList.h"
 #include "platform/TrimmedText.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
@@ -98,14 +99,27 @@ BoundSql ResourceLibrary::query(const Dialect& dialect, const SourceScope& scope
     return sql;
 }
 
+bool ResourceLibrary::teamView() const
+{
+    return session_.viewScope() == QStringLiteral("2");
+}
+
 BoundSql ResourceLibrary::query(const SourceSearch& search) const
 {
     SourceScope scope;
     scope.rep = session_.currentRep();
-    scope.team = session_.viewScope() == QStringLiteral("2");
+    scope.team = teamView();
     if (scope.team)
         scope.group = GroupScope::ofRep(db_, scope.rep);
     return query(db_.dialect(), scope, search);
+}
+
+void ResourceLibrary::openList(Dataset& list, const BoundSql& sql, bool team)
+{
+    // Paging costs a second statement, more than a few hundred rows take to load at once.
+    list.close();
+    list.setFetchInPages(team);
+    list.open(sql.sql, sql.params);
 }
 
 BoundSql ResourceLibrary::ownSources(const QString& rep)

@@ -13,6 +13,7 @@
 namespace orb {
 
 class Database;
+class Dataset;
 class Dialect;
 
 // The search panel of the resource library, texts as the controls hold them (trimmed here).
@@ -77,6 +78,10 @@ public:
                           const SourceSearch& search);
     // The list for the session's rep and view scope (the group levels read anew).
     BoundSql query(const SourceSearch& search) const;
+    bool teamView() const;
+    // Opens the list (ADOQuery6) on a statement: the team's list, which holds every source of a
+    // group, is read a page at a time; a rep's own list at once. Throws DbError.
+    static void openList(Dataset& list, const BoundSql& sql, bool team);
     // The rep's own sources, in id order: what the list shows after an insert.
     static BoundSql ownSources(const QString& rep);
 

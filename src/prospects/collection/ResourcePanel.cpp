@@ -103,8 +103,7 @@ void ResourcePanel::SpeedButton22Click()
             {Edit4->text(), ComboBox12->currentText(), ComboBox13->currentText(),
              ComboBox14->currentText(), ComboBox102->currentText(), ComboBox191->currentText()});
         Dataset& rows = list();
-        rows.close();
-        rows.open(sql.sql, sql.params);
+        ResourceLibrary::openList(rows, sql, sources->teamView());
         DBGridEh3->setDataModel(&rows);
     } catch (const std::exception& e) {
         reportError(&main_, e);
@@ -204,8 +203,7 @@ void ResourcePanel::SpeedButton17Click()
         const qint64 id = sources->insert(fields);
         // The rep's own sources, whatever the search said, the new one (the last) current.
         const BoundSql own = ResourceLibrary::ownSources(context_.session().currentRep());
-        rows.close();
-        rows.open(own.sql, own.params);
+        ResourceLibrary::openList(rows, own, false);
         DBGridEh3->setDataModel(&rows);
         rows.setCurrentRow(rows.rowOf(QStringLiteral("sourceID"), id));
         main_.resourceAddMode = 0;

@@ -191,8 +191,10 @@ void TestResourcePanel::openers()
 
     // The team view lists the group by owner and leaves the collector choice alone.
     p.ComboBox8->setEnabled(false);
+    QVERIFY(!f.sources().isPaged());
     f.open("SpeedButton212");
     QCOMPARE(f.listed(), (QList<qint64>{1, 2}));
+    QVERIFY(f.sources().isPaged()); // a group's sources are read a page at a time
     QVERIFY(!p.ComboBox8->isEnabled());
     QVERIFY(!p.Label483->isHidden());
     QVERIFY(items(p.ComboBox102).contains(QStringLiteral("王五")));
@@ -260,7 +262,7 @@ void TestResourcePanel::updateKeepsTheUserFields()
 {
     PanelFixture f;
     QVERIFY(f.login());
-    f.open("SpeedButton15");
+    f.open("SpeedButton212"); // the team's paged list
     ResourcePanel& p = f.panel();
     QCOMPARE(p.Label23->text(), QStringLiteral("级别"));
     QVERIFY(!p.ComboBox5->isHidden());
