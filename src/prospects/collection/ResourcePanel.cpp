@@ -106,7 +106,7 @@ void ResourcePanel::SpeedButton22Click()
         ResourceLibrary::openList(rows, sql, sources->teamView());
         DBGridEh3->setDataModel(&rows);
     } catch (const std::exception& e) {
-        reportError(&main_, e);
+        reportError(this, e);
     }
 }
 
@@ -130,7 +130,7 @@ void ResourcePanel::SpeedButton16Click()
     try {
         setComboText(ComboBox8, sources->proposeByCreator());
     } catch (const std::exception& e) {
-        reportError(&main_, e);
+        reportError(this, e);
     }
 }
 
@@ -143,7 +143,7 @@ void ResourcePanel::ComboBox4Change()
         if (const std::optional<QString> collector = sources->proposeByType(ComboBox4->currentText()))
             setComboText(ComboBox8, *collector);
     } catch (const std::exception& e) {
-        reportError(&main_, e);
+        reportError(this, e);
     }
 }
 
@@ -209,7 +209,7 @@ void ResourcePanel::SpeedButton17Click()
         main_.resourceAddMode = 0;
         showPage(SourceListPage);
     } catch (const std::exception& e) {
-        reportError(&main_, e);
+        reportError(this, e);
     }
 }
 
@@ -240,7 +240,7 @@ void ResourcePanel::SpeedButton18Click()
             sources->remove(rows.field(QStringLiteral("sourceID")).toLongLong());
             rows.forgetRow(row);
         } catch (const std::exception& e) {
-            reportError(&main_, e);
+            reportError(this, e);
             return;
         }
     }
@@ -340,7 +340,7 @@ void ResourcePanel::opened(bool team)
     try {
         ComboBox8->setEnabled(sources->choosesCollector());
     } catch (const std::exception& e) {
-        reportError(&main_, e);
+        reportError(this, e);
     }
 }
 
@@ -355,7 +355,7 @@ LoginStep ResourcePanel::loginStep()
                 applyUserFieldCaptions(*db, QStringLiteral("z"), {Label23, Label22, Label24},
                                        {ComboBox5, ComboBox6, ComboBox7}, fieldColons_);
             } catch (const std::exception& e) {
-                reportError(&main_, e);
+                reportError(this, e);
             }
         };
     };
