@@ -76,6 +76,10 @@ public:
         captions.insert(QStringLiteral("z1"), QStringLiteral("级别"));
         captions.insert(QStringLiteral("z2"), QStringLiteral("费用"));
         saveUserCaptions(db, captions);
+        for (const char* level : {"一级", "二级"})
+            addRow(db, QStringLiteral("fielditem"),
+                   {{QStringLiteral("fieldname"), QStringLiteral("z1")},
+                    {QStringLiteral("fielditem"), QString::fromUtf8(level)}});
         addSource(db, 1, zhang, QStringLiteral("阿里巴巴批发网"), QStringLiteral("自用"),
                   QStringLiteral("www.1688.com"), Clock::today());
         addSource(db, 2, QStringLiteral("王五"), QStringLiteral("中国黄页"), QStringLiteral("自用"),
@@ -268,6 +272,7 @@ void TestResourcePanel::updateKeepsTheUserFields()
     QVERIFY(!p.ComboBox5->isHidden());
     QVERIFY(!p.ComboBox6->isHidden());
     QVERIFY(p.ComboBox7->isHidden()); // z3 has no caption
+    QCOMPARE(items(p.ComboBox5), (QStringList{"一级", "二级"}));
 
     p.DBGridEh3DblClick();
     QCOMPARE(f.main().resourceAddMode, 0);
@@ -297,6 +302,23 @@ void TestResourcePanel::saveAndDeleteActOnTheirPages()
     QVERIFY(f.login());
     f.open("SpeedButton15");
     ResourcePanel& p = f.panel();
+    // The detail page of an empty list prepares a new source and leaves the fields alone.
+    type(p.Edit4, QStringLiteral("没有这个"));
+    QVERIFY(f.sources().isEmpty());
+    p.Edit1->setText(QStringLiteral("草稿"));
+    p.PageControl1->setCurrentIndex(1);
+    QCOMPARE(f.main().resourceAddMode, 1);
+    QCOMPARE(p.Edit1->text(), QStringLiteral("草稿"));
+    p.PageControl1->setCurrentIndex(0);
+    p.Edit4->clear();
+    p.SpeedButton22->click();
+    QCOMPARE(f.listed(), (QList<qint64>{1, 3}));
+    // The detail page of a listed source shows it, ready for an update.
+    p.PageControl1->setCurrentIndex(1);
+    QCOMPARE(f.main().resourceAddMode, 0);
+    QCOMPARE(p.Edit1->text(), QStringLiteral("阿里巴巴批发网"));
+    p.PageControl1->setCurrentIndex(0);
+
     // 保存 on the list page does nothing.
     p.Edit1->setText(QStringLiteral("别的"));
     p.SpeedButton17->click();
