@@ -29,6 +29,11 @@ QUrl vendorBase()
     return webSetting("vendor/baseUrl");
 }
 
+QUrl resourcePage()
+{
+    return webSetting("web/resourcePage");
+}
+
 QUrl vendorPage(const QString& path)
 {
     QUrl url = vendorBase();

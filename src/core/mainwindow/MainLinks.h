@@ -13,6 +13,10 @@ namespace orb {
 QUrl vendorBase();
 QUrl vendorPage(const QString& path); // empty without a base
 
+// The online resource page of the resource library: the setting web/resourcePage when it names
+// an http or https page; empty otherwise (no address is built in).
+QUrl resourcePage();
+
 // The training page of [ 现场培训 ]: the setting vendor/trainingUrl when it names a web page
 // (http, https) or a local file (a path or a file: address), else the data folder's own page.
 QUrl trainingPage(const QString& dataFolder);
