@@ -534,6 +534,7 @@ int run(const QStringList& arguments)
     registerOpportunityCases(cases);
     registerOrderCases(cases);
     registerReportCases(cases);
+    registerPlatformCases(cases);
     const QString filter = parser.value(filterOption);
 
     std::printf("orbwell-bench on %s, %s (best and median of %d runs after a warm-up)\n\n",

@@ -150,5 +150,6 @@ void registerCustomerCases(QList<Case>& cases);
 void registerOpportunityCases(QList<Case>& cases);
 void registerOrderCases(QList<Case>& cases);
 void registerReportCases(QList<Case>& cases);
+void registerPlatformCases(QList<Case>& cases);
 
 } // namespace orb::bench
