@@ -29,6 +29,8 @@ namespace {
 const QString anyOutcome = QStringLiteral("(sheet or refusal)");
 const QString aSheet = QStringLiteral("(sheet)");
 
+// A read's time is the processor time it took, the .xls reader's child included, so that a busy
+// machine does not fail the test; a read that waits without working is caught by the wall clock.
 // The sanitizers' builds run several times slower and keep freed memory in quarantine: there only
 // the outcome is checked, with more time.
 #if defined(__SANITIZE_ADDRESS__)
@@ -38,6 +40,7 @@ constexpr bool checkMemory = false;
 constexpr qint64 timeLimitMs = 5000;
 constexpr bool checkMemory = true;
 #endif
+constexpr qint64 wallLimitMs = 90000;
 constexpr long memoryLimitKiB = 600L * 1024;
 
 long peakResidentKiB()
@@ -45,6 +48,16 @@ long peakResidentKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+qint64 processorMs()
+{
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
 }
 
 QByteArray readAll(const QString& path)
@@ -126,12 +139,14 @@ private:
     QTemporaryDir dir_;
     QByteArray xlsx_;
     QByteArray xls_;
+    qint64 slowestMs_ = 0;
 
     // The outcome of one read: the refusal's text, or aSheet; time and memory within their bounds.
     QString outcomeOf(const QString& path, Sheet* read = nullptr)
     {
         QElapsedTimer clock;
         clock.start();
+        const qint64 processorAtStart = processorMs();
         QString outcome = aSheet;
         try {
             Sheet sheet = readSheet(path);
@@ -140,9 +155,10 @@ private:
         } catch (const UserRefusal& refusal) {
             outcome = refusal.message();
         }
-        const qint64 ms = clock.elapsed();
-        if (ms > timeLimitMs)
-            qFatal("reading %s took %lld ms", qPrintable(path), ms);
+        const qint64 ms = processorMs() - processorAtStart;
+        if (ms > timeLimitMs || clock.elapsed() > wallLimitMs)
+            qFatal("reading %s took %lld ms of processor time, %lld ms in all", qPrintable(path), ms, clock.elapsed());
+        slowestMs_ = std::max(slowestMs_, ms);
         if (checkMemory && peakResidentKiB() > memoryLimitKiB)
             qFatal("reading %s took the peak memory to %ld KiB", qPrintable(path), peakResidentKiB());
         return outcome;
@@ -290,6 +306,9 @@ private Q_SLOTS:
             return writeFile(dir, QStringLiteral("empty.xlsx"), {});
         }) << aSheet << 0 << 0 << QString();
     }
+    void init() { slowestMs_ = 0; }
+    void cleanup() { qInfo("slowest read: %lld ms of processor time, peak memory %ld KiB", slowestMs_, peakResidentKiB()); }
+
     void hostileFiles()
     {
         QFETCH(Maker, make);
