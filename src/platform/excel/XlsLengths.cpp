@@ -115,22 +115,19 @@ bool unicodeStringFits(const QByteArray& data, qsizetype at, bool shortCount = f
     return at + head + characters * ((flags & 0x01) ? 2 : 1) <= data.size();
 }
 
-// The shared strings of an SST record and the CONTINUE records after it: each string's
-// characters, runs and extension within the bytes, a continued string's flags read again at
-// the boundary.
-bool sharedStringsFit(const QList<QByteArray>& pieces)
+// Strings that may go on in the CONTINUE records after theirs (the shared strings of an SST
+// record, a formula's text result): `count` strings from `at` in the first piece, each string's
+// characters, runs and extension within the bytes, a continued string's flags read again at the
+// boundary.
+bool continuedStringsFit(const QList<QByteArray>& pieces, qsizetype at, quint32 count)
 {
-    if (pieces.isEmpty() || pieces.first().size() < 8)
-        return false;
-    const quint32 unique = numberAt<quint32>(pieces.first(), 4);
     qsizetype total = 0;
     for (const QByteArray& piece : pieces)
         total += piece.size();
     // Each string takes three bytes at least.
-    if (qint64(unique) * 3 > total)
+    if (qint64(count) * 3 > total - at)
         return false;
     qsizetype piece = 0;
-    qsizetype at = 8;
     // Moves to the next piece when this one is used up; false past the last.
     const auto ensure = [&](qsizetype need) {
         while (at >= pieces.at(piece).size()) {
@@ -140,7 +137,7 @@ bool sharedStringsFit(const QList<QByteArray>& pieces)
         }
         return at + need <= pieces.at(piece).size();
     };
-    for (quint32 i = 0; i < unique; ++i) {
+    for (quint32 i = 0; i < count; ++i) {
         if (!ensure(3))
             return false;
         const QByteArray& data = pieces.at(piece);
@@ -179,13 +176,16 @@ bool sharedStringsFit(const QList<QByteArray>& pieces)
 bool recordsFit(const QByteArray& stream)
 {
     bool biff8 = false;
-    QList<QByteArray> sst;
-    qsizetype at = 0;
-    const auto flushSst = [&]() {
-        const bool fits = sst.isEmpty() || sharedStringsFit(sst);
-        sst.clear();
-        return fits;
+    // A record whose strings may go on in CONTINUE records, with those records.
+    QList<QByteArray> continued;
+    qsizetype firstString = 0;
+    quint32 strings = 0;
+    const auto continuedFit = [&]() {
+        const bool fit = continued.isEmpty() || continuedStringsFit(continued, firstString, strings);
+        continued.clear();
+        return fit;
     };
+    qsizetype at = 0;
     while (at + 4 <= stream.size()) {
         const quint16 type = numberAt<quint16>(stream, at);
         const quint16 length = numberAt<quint16>(stream, at + 2);
@@ -193,20 +193,32 @@ bool recordsFit(const QByteArray& stream)
             return false;
         const QByteArray data = stream.mid(at + 4, length);
         at += 4 + length;
-        if (type == 0x003C && !sst.isEmpty()) { // CONTINUE of the shared strings
-            sst << data;
+        if (type == 0x003C && !continued.isEmpty()) { // CONTINUE
+            continued << data;
             continue;
         }
-        if (!flushSst())
+        if (!continuedFit())
             return false;
         bool fits = true;
         switch (type) {
         case 0x0809: // BOF: the version of the part that follows
             biff8 = data.size() >= 2 && numberAt<quint16>(data, 0) == 0x0600;
             break;
-        case 0x00FC: // SST
-            if (biff8)
-                sst << data;
+        case 0x00FC: // SST: the total and the unique count, then the strings
+            if (!biff8)
+                break;
+            if (data.size() < 8)
+                return false;
+            continued << data;
+            firstString = 8;
+            strings = numberAt<quint32>(data, 4);
+            break;
+        case 0x0207: // STRING, a formula's text result
+            if (!biff8)
+                break;
+            continued << data;
+            firstString = 0;
+            strings = 1;
             break;
         case 0x0204: // LABEL
         case 0x00D6: // RSTRING
@@ -221,16 +233,13 @@ bool recordsFit(const QByteArray& stream)
             fits = biff8 ? unicodeStringFits(data, 6, true)
                          : data.size() >= 7 && 7 + qsizetype(quint8(data.at(6))) <= data.size();
             break;
-        case 0x0207: // STRING, a formula's text result
-            fits = !biff8 || unicodeStringFits(data, 0);
-            break;
         default:
             break;
         }
         if (!fits)
             return false;
     }
-    return flushSst();
+    return continuedFit();
 }
 
 } // namespace

@@ -139,6 +139,7 @@ private:
     QTemporaryDir dir_;
     QByteArray xlsx_;
     QByteArray xls_;
+    QByteArray sst_;
     qint64 slowestMs_ = 0;
 
     // The outcome of one read: the refusal's text, or aSheet; time and memory within their bounds.
@@ -174,7 +175,10 @@ private:
                      qPrintable(it.key()));
     }
 
-    QByteArray valid(const QString& format) const { return format == QLatin1String("xlsx") ? xlsx_ : xls_; }
+    QByteArray valid(const QString& format) const
+    {
+        return format == QLatin1String("xlsx") ? xlsx_ : format == QLatin1String("xls") ? xls_ : sst_;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -184,6 +188,7 @@ private Q_SLOTS:
         writeWithLibxlsxwriter(path, false, dir_.path());
         xlsx_ = readAll(path);
         xls_ = readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"));
+        sst_ = readAll(QStringLiteral(PLATFORM_TEST_DATA "/sst.xls"));
         QCOMPARE(outcomeOf(path), aSheet);
     }
 
@@ -192,6 +197,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::newRow(".xlsx") << QStringLiteral("xlsx");
         QTest::newRow(".xls") << QStringLiteral("xls");
+        QTest::newRow(".xls, shared strings") << QStringLiteral("sst");
     }
     // The file cut at every 97th byte.
     void cuts()
@@ -282,6 +288,10 @@ private Q_SLOTS:
         QTest::newRow(".xls with a text's length past its record") << Maker([](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("long-text.xls"),
                              forgedLength(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls")), false));
+        }) << damaged << 0 << 0 << QString();
+        QTest::newRow(".xls with a shared string's length past its records") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("long-shared.xls"),
+                             forgedLength(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sst.xls")), false));
         }) << damaged << 0 << 0 << QString();
         QTest::newRow(".xls with a directory name past its entry") << Maker([](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("long-name.xls"),

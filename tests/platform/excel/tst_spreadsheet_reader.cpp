@@ -276,11 +276,18 @@ private Q_SLOTS:
         QCOMPARE(refusalOf(cut), damaged);
     }
 
+    void legacyWorkbook_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("texts in their cells") << QStringLiteral("sheet.xls");
+        QTest::newRow("shared strings, continued") << QStringLiteral("sst.xls");
+    }
     // A legacy workbook: its first worksheet, numbers and dates as in the other formats.
     void legacyWorkbook()
     {
+        QFETCH(QString, file);
         qint64 done = -1;
-        const QString path = QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls");
+        const QString path = QStringLiteral(PLATFORM_TEST_DATA "/") + file;
         const Sheet sheet = readSheet(path, {}, [&](qint64 d, qint64 t) { done = d == t ? d : -1; });
         QCOMPARE(rowsOf(sheet), commonRows());
         QCOMPARE(done, QFileInfo(path).size());
