@@ -173,10 +173,8 @@ Sheet readSheet(const QString& path, const ReadLimits& limits, const ReadProgres
     if (size > limits.maxFileBytes)
         refuseTooLarge();
     const QByteArray head = file.peek(8);
-    if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))) {
-        file.close();
-        return readXls(path, limits, progress);
-    }
+    if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
+        return readXls(path, file.read(limits.maxFileBytes), limits, progress);
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04"))) {
         file.close();
         return readXlsx(path, limits, progress);

@@ -1,105 +1,298 @@
 // Legacy .xls workbooks through freexl. freexl does not say which sheet was active when the
 // workbook was saved, so the first worksheet is read.
+//
+// freexl trusts the lengths a workbook declares: a damaged or hostile file makes it read past its
+// own buffers, and a forged date or size makes it loop or allocate at length. The lengths it is
+// known to misread are checked first (XlsLengths.cpp); beyond those, freexl runs in a child
+// process of its own, which hands the cells over a pipe: whatever freexl does to that process (a
+// crash, a hang, a heap it has overrun) ends there and is a damaged file here.
 
 #include "platform/excel/SheetParts.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <freexl.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orb::sheetparts {
 
 namespace {
 
-class XlsHandle {
-public:
-    explicit XlsHandle(const QString& path)
-    {
-        const int status = freexl_open(QFile::encodeName(path).constData(), &handle_);
-        // freexl answers FREEXL_OK with no handle for some workbooks it cannot read.
-        if (status != FREEXL_OK || !handle_) {
-            if (handle_)
-                freexl_close(handle_);
-            handle_ = nullptr;
-            if (isEncryptedPackage(path))
-                refuseProtected();
-            // A compound file without a workbook is another program's document.
-            if (status == FREEXL_BIFF_WORKBOOK_NOT_FOUND)
-                refuseForeign();
-            refuseDamaged();
-        }
-    }
-    ~XlsHandle()
-    {
-        if (handle_)
-            freexl_close(handle_);
-    }
-    const void* get() const { return handle_; }
+// How the child ends: 0 with every cell sent, else one of these.
+enum ChildExit : int { Damaged = 10, Foreign = 11, Protected = 12 };
 
-private:
-    const void* handle_ = nullptr;
+// One cell on the pipe: row and column from 0, its kind, then a text's length and bytes or a number.
+enum class CellKind : quint8 { Text = 1, Integer = 2, Double = 3 };
 
-    // A password-protected .xlsx is a compound file holding an "EncryptedPackage" stream.
-    static bool isEncryptedPackage(const QString& path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray name = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
-        return file.readAll().contains(name);
-    }
-};
+// A freexl read that takes longer than this is hung on a forged record.
+constexpr int childTimeoutMs = 60000;
 
-QString cellText(const FreeXL_CellValue& value)
+// A password-protected .xlsx is a compound file holding an "EncryptedPackage" stream.
+bool isEncryptedPackage(const QByteArray& bytes)
 {
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(value.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return QString::asprintf("%.15g", value.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return value.value.text_value ? QString::fromUtf8(value.value.text_value) : QString();
-    default:
-        return QString();
-    }
+    return bytes.contains(QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32));
 }
 
-} // namespace
+// ---- the child: freexl, plain writes, no Qt --------------------------------------------------
 
-Sheet readXls(const QString& path, const ReadLimits& limits, const ReadProgress& progress)
+class Pipe {
+public:
+    explicit Pipe(int fd) : fd_(fd) {}
+    void put(const void* data, size_t size)
+    {
+        const char* p = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, p, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                _exit(Damaged); // the reader went away
+            p += n;
+            size -= size_t(n);
+        }
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void readInChild(const char* path, int out)
 {
-    XlsHandle xls(path);
+    const void* xls = nullptr;
+    const int status = freexl_open(path, &xls);
+    // freexl answers FREEXL_OK with no handle for some workbooks it cannot read.
+    if (status != FREEXL_OK || !xls)
+        _exit(status == FREEXL_BIFF_WORKBOOK_NOT_FOUND ? Foreign : Damaged);
     unsigned int password = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &password) != FREEXL_OK)
-        refuseDamaged();
+    if (freexl_get_info(xls, FREEXL_BIFF_PASSWORD, &password) != FREEXL_OK)
+        _exit(Damaged);
     if (password == FREEXL_BIFF_OBFUSCATED)
-        refuseProtected();
+        _exit(Protected);
     unsigned int sheets = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        refuseDamaged();
-    if (freexl_select_active_worksheet(xls.get(), 0) != FREEXL_OK)
-        refuseDamaged();
+    if (freexl_get_info(xls, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
+        || freexl_select_active_worksheet(xls, 0) != FREEXL_OK)
+        _exit(Damaged);
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK)
-        refuseDamaged();
-    Sheet sheet;
+    if (freexl_worksheet_dimensions(xls, &rows, &columns) != FREEXL_OK)
+        _exit(Damaged);
+    Pipe pipe(out);
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue value{};
-            if (freexl_get_cell_value(xls.get(), row, column, &value) != FREEXL_OK)
-                refuseDamaged();
-            put(sheet, limits, qint64(row) + 1, qint64(column) + 1, cellText(value));
+            if (freexl_get_cell_value(xls, row, column, &value) != FREEXL_OK)
+                _exit(Damaged);
+            CellKind kind;
+            switch (value.type) {
+            case FREEXL_CELL_INT: kind = CellKind::Integer; break;
+            case FREEXL_CELL_DOUBLE: kind = CellKind::Double; break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (!value.value.text_value || !*value.value.text_value)
+                    continue;
+                kind = CellKind::Text;
+                break;
+            default: continue;
+            }
+            const quint32 at[2] = {row, column};
+            pipe.put(at, sizeof at);
+            pipe.put(&kind, sizeof kind);
+            if (kind == CellKind::Integer) {
+                const qint64 number = value.value.int_value;
+                pipe.put(&number, sizeof number);
+            } else if (kind == CellKind::Double) {
+                pipe.put(&value.value.double_value, sizeof(double));
+            } else {
+                const quint32 length = quint32(std::strlen(value.value.text_value));
+                pipe.put(&length, sizeof length);
+                pipe.put(value.value.text_value, length);
+            }
         }
     }
-    if (progress) {
-        const qint64 size = QFile(path).size();
-        progress(size, size);
+    // The process ends here: freexl's memory goes with it.
+    _exit(0);
+}
+
+// ---- the parent: cells off the pipe into the sheet --------------------------------------------
+
+// The child's cells as they arrive; a record may straddle two reads.
+class CellStream {
+public:
+    CellStream(Sheet& sheet, const ReadLimits& limits) : sheet_(sheet), limits_(limits) {}
+
+    void append(const char* data, qsizetype size)
+    {
+        buffer_.append(data, size);
+        qsizetype at = 0;
+        while (const qsizetype used = takeCell(at))
+            at += used;
+        buffer_.remove(0, at);
     }
+    bool complete() const { return buffer_.isEmpty(); }
+
+private:
+    Sheet& sheet_;
+    const ReadLimits& limits_;
+    QByteArray buffer_;
+
+    template <typename T>
+    T valueAt(qsizetype at) const
+    {
+        T value;
+        std::memcpy(&value, buffer_.constData() + at, sizeof value);
+        return value;
+    }
+
+    // The bytes of one whole cell at `at`, stored; 0 while it is not all there.
+    qsizetype takeCell(qsizetype at)
+    {
+        constexpr qsizetype head = 2 * sizeof(quint32) + sizeof(CellKind);
+        const qsizetype left = buffer_.size() - at;
+        if (left < head)
+            return 0;
+        const quint32 row = valueAt<quint32>(at);
+        const quint32 column = valueAt<quint32>(at + sizeof(quint32));
+        const auto kind = CellKind(valueAt<quint8>(at + 2 * sizeof(quint32)));
+        QString text;
+        qsizetype used = head;
+        switch (kind) {
+        case CellKind::Integer:
+            if (left < head + qsizetype(sizeof(qint64)))
+                return 0;
+            text = QString::number(valueAt<qint64>(at + head));
+            used += sizeof(qint64);
+            break;
+        case CellKind::Double:
+            if (left < head + qsizetype(sizeof(double)))
+                return 0;
+            text = QString::asprintf("%.15g", valueAt<double>(at + head));
+            used += sizeof(double);
+            break;
+        case CellKind::Text: {
+            if (left < head + qsizetype(sizeof(quint32)))
+                return 0;
+            const quint32 length = valueAt<quint32>(at + head);
+            // A cell's UTF-8 holds at most four bytes a character.
+            if (qint64(length) > 4LL * limits_.maxCellChars)
+                refuseTooLarge();
+            used += sizeof(quint32);
+            if (left < used + qsizetype(length))
+                return 0;
+            text = QString::fromUtf8(buffer_.constData() + at + used, qsizetype(length));
+            used += length;
+            break;
+        }
+        default:
+            refuseDamaged();
+        }
+        put(sheet_, limits_, qint64(row) + 1, qint64(column) + 1, text);
+        return used;
+    }
+};
+
+// The child process and the read end of its pipe; a child still running when the read ends
+// (refused, or thrown out by the limits) is killed.
+class Child {
+public:
+    Child(pid_t pid, int fd) : pid_(pid), fd_(fd) {}
+    ~Child()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    int fd() const { return fd_; }
+    // Waits for the child's end; its exit code, or -1 when it did not end by itself.
+    int finish()
+    {
+        ::close(fd_);
+        fd_ = -1;
+        int status = 0;
+        pid_t ended;
+        while ((ended = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_;
+    int fd_;
+};
+
+} // namespace
+
+Sheet readXls(const QString& path, const QByteArray& bytes, const ReadLimits& limits, const ReadProgress& progress)
+{
+    if (!xlsLengthsHold(bytes))
+        refuseDamaged();
+    const QByteArray file = QFile::encodeName(path);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    }
+    if (pid == 0) {
+        ::close(ends[0]);
+        readInChild(file.constData(), ends[1]);
+    }
+    ::close(ends[1]);
+    Child child(pid, ends[0]);
+
+    Sheet sheet;
+    CellStream cells(sheet, limits);
+    QElapsedTimer clock;
+    clock.start();
+    char chunk[64 * 1024];
+    for (;;) {
+        pollfd ready{child.fd(), POLLIN, 0};
+        const qint64 left = childTimeoutMs - clock.elapsed();
+        if (left <= 0)
+            refuseDamaged();
+        const int polled = ::poll(&ready, 1, int(left));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            refuseDamaged();
+        const ssize_t n = ::read(child.fd(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        cells.append(chunk, n);
+    }
+    const int exit = child.finish();
+    if (exit == Protected || (exit != 0 && isEncryptedPackage(bytes)))
+        refuseProtected();
+    // A compound file without a workbook is another program's document.
+    if (exit == Foreign)
+        refuseForeign();
+    if (exit != 0 || !cells.complete())
+        refuseDamaged();
+    if (progress)
+        progress(bytes.size(), bytes.size());
     return sheet;
 }
 

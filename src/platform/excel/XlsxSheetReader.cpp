@@ -16,6 +16,7 @@
 #include <minizip/unzip.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace orb::sheetparts {
@@ -23,8 +24,13 @@ namespace orb::sheetparts {
 namespace {
 
 // One part of the zip as a sequential device, unpacked as it is read and cut off at the limit.
+// It is cut off as well at a text between two tags longer than any cell's (32 767 characters,
+// each escaped at most as "&#x10FFFF;"): a bomb of blanks would otherwise become one string of
+// twice its size.
 class ZipPart : public QIODevice {
 public:
+    static constexpr qint64 maxTextRun = 1 << 20;
+
     ZipPart(unzFile zip, qint64 limit, qint64& unpacked)
         : zip_(zip), limit_(limit), unpacked_(unpacked)
     {
@@ -54,7 +60,10 @@ protected:
             ended_ = true;
         size_ += got;
         unpacked_ += got;
-        if (size_ > limit_) {
+        // The bytes since the last markup: the XML reader gathers them into one text in memory.
+        const void* markup = memrchr(data, '<', size_t(got));
+        textRun_ = markup ? data + got - static_cast<const char*>(markup) - 1 : textRun_ + got;
+        if (size_ > limit_ || textRun_ > maxTextRun) {
             tooLarge_ = true;
             return -1;
         }
@@ -67,6 +76,7 @@ private:
     qint64 limit_;
     qint64& unpacked_;
     qint64 size_ = 0;
+    qint64 textRun_ = 0;
     bool ended_ = false;
     bool tooLarge_ = false;
     bool broken_ = false;

@@ -1,4 +1,4 @@
-// Writes sheet.xls, the legacy workbook the reader tests read, and the compound files it refuses (run once with the npm package
+// Writes sheet.xls and sst.xls, the legacy workbooks the reader tests read, and the compound files it refuses (run once with the npm package
 // xlsx 0.18.5: `npm install xlsx@0.18.5 && node make-sheet.js`).
 // The first sheet holds the cells every format must give; the second holds 300 filler rows, so
 // the Workbook stream outgrows the compound file's mini stream. No text cell is empty.
@@ -17,6 +17,16 @@ const book = XLSX.utils.book_new();
 XLSX.utils.book_append_sheet(book, first, "数据");
 XLSX.utils.book_append_sheet(book, XLSX.utils.aoa_to_sheet(filler), "填充");
 XLSX.writeFile(book, "sheet.xls", { bookType: "biff8" });
+
+// The same cells as shared strings (LABELSST): the SST record and, with 1 200 filler rows, the
+// CONTINUE records after it.
+const shared = XLSX.utils.book_new();
+const moreFiller = [];
+for (let row = 1; row <= 1200; ++row)
+  moreFiller.push([row, "填充行" + row, row * 1.5]);
+XLSX.utils.book_append_sheet(shared, first, "数据");
+XLSX.utils.book_append_sheet(shared, XLSX.utils.aoa_to_sheet(moreFiller), "填充");
+XLSX.writeFile(shared, "sst.xls", { bookType: "biff8", bookSST: true });
 
 // Refused: a workbook holding an empty text cell (freexl opens it without a handle), one whose
 // Workbook stream is small enough for the mini stream (freexl cannot read that), the compound

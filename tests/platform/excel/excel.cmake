@@ -1,9 +1,14 @@
 # The .xlsx list writer, read back through the platform's reader.
 orbwell_test(platform_xlsx_list_writer SOURCES tst_xlsx_list_writer.cpp LABELS db)
-# Reading worksheets: .xlsx, .xls, delimited text.
-orbwell_test(platform_spreadsheet_reader SOURCES tst_spreadsheet_reader.cpp)
-target_compile_definitions(platform_spreadsheet_reader PRIVATE
-  HARVESTER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../../harvester/data"
-  PLATFORM_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../data")
-# Workbooks written for the test: by libxlsxwriter, and part by part with minizip.
-target_link_libraries(platform_spreadsheet_reader PRIVATE PkgConfig::XLSXWRITER PkgConfig::MINIZIP)
+# Reading worksheets: .xlsx, .xls, delimited text; and the same reader on damaged and hostile
+# files (label fuzz). They need only the platform: a build with the sanitizers makes little else.
+foreach(reader_test platform_spreadsheet_reader platform_spreadsheet_fuzz)
+  string(REPLACE "platform_" "tst_" reader_source ${reader_test})
+  orbwell_test(${reader_test} SOURCES ${reader_source}.cpp WorkbookFixtures.cpp SUPPORT platform_testsupport)
+  target_compile_definitions(${reader_test} PRIVATE
+    HARVESTER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../../harvester/data"
+    PLATFORM_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../data")
+  # Workbooks written for the test: by libxlsxwriter, and part by part with minizip.
+  target_link_libraries(${reader_test} PRIVATE PkgConfig::XLSXWRITER PkgConfig::MINIZIP)
+endforeach()
+set_tests_properties(platform_spreadsheet_fuzz PROPERTIES LABELS fuzz)

@@ -1,0 +1,56 @@
+#pragma once
+
+// Workbooks the spreadsheet reader's tests write: by libxlsxwriter, and part by part with minizip.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <tuple>
+#include <utility>
+
+namespace orb::sheetfixtures {
+
+using Rows = QList<QStringList>;
+using Parts = QList<std::pair<QString, QByteArray>>;
+
+// The cells every format must give: blanks kept, a character outside the BMP, a long number.
+extern const QString leadingBlanks;
+extern const QString fourByte;
+Rows commonRows();
+
+// The reader's refusals.
+extern const QString foreign;
+extern const QString damaged;
+extern const QString protectedText;
+extern const QString tooLarge;
+
+// A workbook written by libxlsxwriter with the common cells; constant memory writes inline strings.
+void writeWithLibxlsxwriter(const QString& path, bool constantMemory, const QString& tmpdir);
+
+// A part written in pieces, so that a large one never needs its whole size in memory.
+struct RepeatedPart {
+    QString name;
+    QByteArray head;
+    QByteArray chunk; // written `repeats` times between head and tail
+    qint64 repeats = 0;
+    QByteArray tail;
+};
+
+// A zip written with minizip from parts, and a repeated part last; a password encrypts every
+// entry but the repeated one.
+void writeZip(const QString& path, const Parts& parts, const char* password = nullptr,
+              const RepeatedPart* repeated = nullptr);
+
+extern const QByteArray relationships;
+QByteArray relsXml(const QList<std::tuple<QByteArray, QByteArray, QByteArray>>& relations,
+                   const QByteArray& base = relationships);
+QByteArray sheetXml(const QByteArray& rows);
+QByteArray workbookXml(const QByteArray& inside, int sheets = 1);
+
+// A plain workbook: one sheet, shared strings and styles, every target relative.
+Parts plainParts(const QByteArray& rows, const QByteArray& shared = {}, const QByteArray& styles = {});
+Parts replaced(Parts parts, const QString& name, const QByteArray& bytes);
+
+} // namespace orb::sheetfixtures

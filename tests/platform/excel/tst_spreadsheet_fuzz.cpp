@@ -1,0 +1,344 @@
+// The spreadsheet reader on damaged and hostile files: each read ends in a sheet or a refusal, in
+// bounded time and memory, never in a crash or another exception.
+
+#include "platform/excel/SpreadsheetReader.h"
+
+#include "WorkbookFixtures.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <cstring>
+#include <functional>
+
+using namespace orb;
+using namespace orb::sheetfixtures;
+
+// A file made for one case in the test's folder; returns its path.
+using Maker = std::function<QString(const QTemporaryDir&)>;
+Q_DECLARE_METATYPE(Maker)
+
+namespace {
+
+const QString anyOutcome = QStringLiteral("(sheet or refusal)");
+const QString aSheet = QStringLiteral("(sheet)");
+
+// A read's time is the processor time it took, the .xls reader's child included, so that a busy
+// machine does not fail the test; a read that waits without working is caught by the wall clock.
+// The sanitizers' builds run several times slower and keep freed memory in quarantine: there only
+// the outcome is checked, with more time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 timeLimitMs = 20000;
+constexpr bool checkMemory = false;
+#else
+constexpr qint64 timeLimitMs = 5000;
+constexpr bool checkMemory = true;
+#endif
+constexpr qint64 wallLimitMs = 90000;
+constexpr long memoryLimitKiB = 600L * 1024;
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+qint64 processorMs()
+{
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QString zipOf(const QTemporaryDir& dir, const Parts& parts, const RepeatedPart* repeated = nullptr)
+{
+    const QString path = dir.filePath(QStringLiteral("hostile.xlsx"));
+    QFile::remove(path);
+    writeZip(path, parts, nullptr, repeated);
+    return path;
+}
+
+// The legacy workbook with its first DIMENSION record claiming the whole BIFF8 grid.
+QByteArray forgedDimension(QByteArray xls)
+{
+    const qsizetype at = xls.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
+    if (at < 0)
+        qFatal("sheet.xls has no DIMENSION record");
+    const auto put = [&](qsizetype offset, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            xls[at + offset + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    put(8, 65536, 4); // one past the last row
+    put(14, 256, 2);  // one past the last column
+    return xls;
+}
+
+// The legacy workbook with a length that reaches past its place: the count of characters of the
+// first cell's text, or the name of the compound file's first directory entry.
+QByteArray forgedLength(QByteArray xls, bool directoryName)
+{
+    qsizetype at;
+    if (directoryName) {
+        quint32 directory;
+        std::memcpy(&directory, xls.constData() + 48, sizeof directory);
+        at = 512 + qsizetype(directory) * 512 + 64;
+    } else {
+        QStringEncoder utf16(QStringEncoder::Utf16LE);
+        // The characters follow the count and a flags byte.
+        at = xls.indexOf(QByteArray(utf16.encode(leadingBlanks))) - 3;
+    }
+    if (at < 0 || at + 2 > xls.size())
+        qFatal("sheet.xls is not as expected");
+    xls[at] = char(0x04);
+    xls[at + 1] = char(0x70);
+    return xls;
+}
+
+QByteArray randomBytes(quint32 seed, qsizetype size)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+class TestSpreadsheetFuzz : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QByteArray xlsx_;
+    QByteArray xls_;
+    QByteArray sst_;
+    qint64 slowestMs_ = 0;
+
+    // The outcome of one read: the refusal's text, or aSheet; time and memory within their bounds.
+    QString outcomeOf(const QString& path, Sheet* read = nullptr)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 processorAtStart = processorMs();
+        QString outcome = aSheet;
+        try {
+            Sheet sheet = readSheet(path);
+            if (read)
+                *read = std::move(sheet);
+        } catch (const UserRefusal& refusal) {
+            outcome = refusal.message();
+        }
+        const qint64 ms = processorMs() - processorAtStart;
+        if (ms > timeLimitMs || clock.elapsed() > wallLimitMs)
+            qFatal("reading %s took %lld ms of processor time, %lld ms in all", qPrintable(path), ms, clock.elapsed());
+        slowestMs_ = std::max(slowestMs_, ms);
+        if (checkMemory && peakResidentKiB() > memoryLimitKiB)
+            qFatal("reading %s took the peak memory to %ld KiB", qPrintable(path), peakResidentKiB());
+        return outcome;
+    }
+
+    // Only the reader's own outcomes: a sheet or one of its refusals. A changed flag in a zip may
+    // mark an entry encrypted.
+    static void verifyOutcomes(const QHash<QString, int>& outcomes)
+    {
+        for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+            QVERIFY2(it.key() == aSheet || it.key() == damaged || it.key() == foreign || it.key() == tooLarge
+                         || it.key() == protectedText,
+                     qPrintable(it.key()));
+    }
+
+    QByteArray valid(const QString& format) const
+    {
+        return format == QLatin1String("xlsx") ? xlsx_ : format == QLatin1String("xls") ? xls_ : sst_;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        const QString path = dir_.filePath(QStringLiteral("valid.xlsx"));
+        writeWithLibxlsxwriter(path, false, dir_.path());
+        xlsx_ = readAll(path);
+        xls_ = readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"));
+        sst_ = readAll(QStringLiteral(PLATFORM_TEST_DATA "/sst.xls"));
+        QCOMPARE(outcomeOf(path), aSheet);
+    }
+
+    void cuts_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow(".xlsx") << QStringLiteral("xlsx");
+        QTest::newRow(".xls") << QStringLiteral("xls");
+        QTest::newRow(".xls, shared strings") << QStringLiteral("sst");
+    }
+    // The file cut at every 97th byte.
+    void cuts()
+    {
+        QFETCH(QString, format);
+        const QByteArray whole = valid(format);
+        QHash<QString, int> outcomes;
+        for (qsizetype length = 0; length < whole.size(); length += 97)
+            ++outcomes[outcomeOf(writeFile(dir_, QStringLiteral("cut.") + format, whole.left(length)))];
+        qInfo() << format << outcomes;
+        verifyOutcomes(outcomes);
+        QVERIFY(outcomes.value(damaged) > 0);
+    }
+
+    void byteChanges_data() { cuts_data(); }
+    // 500 copies, each with one to eight bytes set to random values at random places.
+    void byteChanges()
+    {
+        QFETCH(QString, format);
+        const QByteArray whole = valid(format);
+        QRandomGenerator random(20240229);
+        QHash<QString, int> outcomes;
+        for (int copy = 0; copy < 500; ++copy) {
+            QByteArray changed = whole;
+            const int changes = 1 + int(random.bounded(8));
+            for (int i = 0; i < changes; ++i)
+                changed[random.bounded(int(changed.size()))] = char(random.bounded(256));
+            ++outcomes[outcomeOf(writeFile(dir_, QStringLiteral("changed.") + format, changed))];
+        }
+        qInfo() << format << outcomes;
+        verifyOutcomes(outcomes);
+    }
+
+    void hostileFiles_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<QString>("outcome");
+        // For a sheet: its used range and its first cell.
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("a1");
+
+        QTest::newRow("300 MiB zip bomb") << Maker([](const QTemporaryDir& dir) {
+            Parts parts = plainParts({});
+            parts.removeIf([](const auto& part) { return part.first == QLatin1String("xl/worksheets/sheet1.xml"); });
+            const RepeatedPart bomb{QStringLiteral("xl/worksheets/sheet1.xml"),
+                                    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>",
+                                    QByteArray(64 * 1024, ' '), 300 * 16, "</sheetData></worksheet>"};
+            const QString path = zipOf(dir, parts, &bomb);
+            if (QFile(path).size() > 400 * 1024)
+                qFatal("the bomb is %lld bytes", QFile(path).size());
+            return path;
+        }) << tooLarge << 0 << 0 << QString();
+        QTest::newRow("3 000 000 shared strings, count 4000000000") << Maker([](const QTemporaryDir& dir) {
+            QByteArray thousand;
+            for (int i = 0; i < 1000; ++i)
+                thousand += "<si><t>x</t></si>";
+            const RepeatedPart shared{QStringLiteral("xl/sharedStrings.xml"),
+                                      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                      "count=\"4000000000\" uniqueCount=\"4000000000\">",
+                                      thousand, 3000, "</sst>"};
+            return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2999999</v></c></row>"), &shared);
+        }) << aSheet << 1 << 1 << QStringLiteral("x");
+        QTest::newRow("shared-string index out of range") << Maker([](const QTemporaryDir& dir) {
+            return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>", "<si><t>x</t></si>"));
+        }) << damaged << 0 << 0 << QString();
+        QTest::newRow("DTD with nested entities") << Maker([](const QTemporaryDir& dir) {
+            QByteArray dtd = "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY e0 \"lol\">";
+            for (int i = 1; i <= 9; ++i)
+                dtd += "<!ENTITY e" + QByteArray::number(i) + " \"" + QByteArray("&e" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+            dtd += "]><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                   "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&e9;</t></is></c></row></sheetData></worksheet>";
+            return zipOf(dir, replaced(plainParts({}), QStringLiteral("xl/worksheets/sheet1.xml"), dtd));
+        }) << damaged << 0 << 0 << QString();
+        QTest::newRow("r=\"99999999999\"") << Maker([](const QTemporaryDir& dir) {
+            return zipOf(dir, plainParts("<row r=\"99999999999\"><c><v>1</v></c></row>"));
+        }) << tooLarge << 0 << 0 << QString();
+        QTest::newRow("lone cell at XFD1048576") << Maker([](const QTemporaryDir& dir) {
+            return zipOf(dir, plainParts("<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>far</t></is></c></row>"));
+        }) << aSheet << 1048576 << 16384 << QString();
+        QTest::newRow("zip without a workbook") << Maker([](const QTemporaryDir& dir) {
+            return zipOf(dir, {{QStringLiteral("docProps/app.xml"), "<Properties/>"}});
+        }) << foreign << 0 << 0 << QString();
+        QTest::newRow(".xls with its DIMENSION forged to 65536×256") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("forged.xls"),
+                             forgedDimension(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"))));
+        }) << aSheet << 2 << 3 << leadingBlanks;
+        QTest::newRow(".xls with a text's length past its record") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("long-text.xls"),
+                             forgedLength(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls")), false));
+        }) << damaged << 0 << 0 << QString();
+        QTest::newRow(".xls with a shared string's length past its records") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("long-shared.xls"),
+                             forgedLength(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sst.xls")), false));
+        }) << damaged << 0 << 0 << QString();
+        QTest::newRow(".xls with a directory name past its entry") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("long-name.xls"),
+                             forgedLength(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls")), true));
+        }) << damaged << 0 << 0 << QString();
+        QTest::newRow("UTF-8 BOM before GB18030 bytes") << Maker([](const QTemporaryDir& dir) {
+            QStringEncoder gb18030("GB18030");
+            const QByteArray text = gb18030.encode(QStringLiteral("客户全称\t电话\r\n广州测试\t020-1234\r\n"));
+            return writeFile(dir, QStringLiteral("bom.txt"), "\xEF\xBB\xBF" + text);
+        }) << aSheet << 2 << 2 << QString();
+        QTest::newRow("random bytes") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("random.bin"), randomBytes(7, 64 * 1024));
+        }) << foreign << 0 << 0 << QString();
+        QTest::newRow("random bytes behind the compound file's signature") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("random.xls"),
+                             QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + randomBytes(8, 64 * 1024));
+        }) << anyOutcome << 0 << 0 << QString();
+        QTest::newRow("random bytes behind a zip's signature") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("random.xlsx"), QByteArray("PK\x03\x04") + randomBytes(9, 64 * 1024));
+        }) << damaged << 0 << 0 << QString();
+        QTest::newRow("empty file") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("empty.xlsx"), {});
+        }) << aSheet << 0 << 0 << QString();
+    }
+    void init() { slowestMs_ = 0; }
+    void cleanup() { qInfo("slowest read: %lld ms of processor time, peak memory %ld KiB", slowestMs_, peakResidentKiB()); }
+
+    void hostileFiles()
+    {
+        QFETCH(Maker, make);
+        QFETCH(QString, outcome);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(QString, a1);
+        Sheet sheet;
+        const QString got = outcomeOf(make(dir_), &sheet);
+        if (outcome == anyOutcome)
+            QVERIFY2(got == aSheet || got == damaged || got == foreign, qPrintable(got));
+        else
+            QCOMPARE(got, outcome);
+        QCOMPARE(sheet.rowCount(), rows);
+        QCOMPARE(sheet.columnCount(), columns);
+        if (!a1.isNull())
+            QCOMPARE(sheet.cell(1, 1), a1);
+        QVERIFY(sheet.cellCount() <= 6);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpreadsheetFuzz)
+#include "tst_spreadsheet_fuzz.moc"
