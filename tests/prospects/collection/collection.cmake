@@ -1,0 +1,4 @@
+# The collection platform's statements and saves, and its windows offscreen. They read and write
+# the database, so they run again on PostgreSQL.
+orbwell_test(prospects_collection_service SOURCES tst_collection_service.cpp LABELS db)
+orbwell_test(prospects_collection_platform SOURCES tst_collection_platform.cpp LABELS db)
