@@ -210,6 +210,7 @@ void TestCollectionPlatform::showsTheLayout()
 {
     auto w = platform();
     QCOMPARE(w->windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!"));
+    QCOMPARE(Tcollection::busyCaption(), QStringLiteral("Tessaly电话销售系统 ZELVO!----正在查找......"));
     QCOMPARE(w->Label1->text(), QStringLiteral("原始资料收集平台"));
     QCOMPARE(w->PageControl1->count(), 1);
     QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("原始资料收集列表"));
