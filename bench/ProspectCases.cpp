@@ -1,5 +1,6 @@
 // The prospect pipeline's paths: the raw-data editor's read and save, the collection platform's
-// list of the rep's rows of today, and the resource library's searches and its 保存.
+// list of the rep's rows of today, its checks on save and its four look-ups, and the resource
+// library's searches and its 保存.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "prospects/collection/RawDataCollection.h"
 #include "prospects/collection/ResourceLibrary.h"
 
 #include <QSqlQuery>
@@ -81,6 +83,17 @@ BoundSql sourceList(Fixture& f, bool team)
     return ResourceLibrary(f.db, session).query(search);
 }
 
+// What a rep types before the four checks of the collection platform.
+const QList<std::pair<CollectionCheck, QString>>& fuzzyChecks()
+{
+    static const QList<std::pair<CollectionCheck, QString>> checks = {
+        {CollectionCheck::Name, QStringLiteral("华信机械")},
+        {CollectionCheck::Telephone, QStringLiteral("4567890")},
+        {CollectionCheck::Website, QStringLiteral("huaxin")},
+        {CollectionCheck::Email, QStringLiteral("sales@hua")}};
+    return checks;
+}
+
 } // namespace
 
 void registerProspectCases(QList<Case>& cases)
@@ -133,6 +146,44 @@ void registerProspectCases(QList<Case>& cases)
          },
          [](Fixture& f) {
              return bareList(f, RawDataService(f.db).todaysCollection(f.rep, referenceDay()));
+         },
+         {2, 20, 0}});
+    // 保存's two exact look-ups of the typed name, on the lower-case indexes.
+    add({QStringLiteral("collection platform: checks on save"),
+         [](Fixture& f) {
+             return qint64(RawDataCollection(f.db, f.rep).nameTaken(QStringLiteral("北京新资料有限公司")));
+         },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT matlID FROM material WHERE namefull = ?"),
+                                {QStringLiteral("北京新资料有限公司")})
+                 + f.bare.rows(QStringLiteral("SELECT custID FROM customer WHERE namefull = ?"),
+                               {QStringLiteral("北京新资料有限公司")});
+         },
+         {0, 2, 0}});
+    // The four look-ups by name, telephone, address and e-mail, each over raw data and customers
+    // into lists of their own.
+    add({QStringLiteral("collection platform: the four duplicate checks"),
+         [](Fixture& f) {
+             qint64 rows = 0;
+             for (const auto& [check, typed] : fuzzyChecks()) {
+                 const CollectionCheckPlan plan = RawDataCollection::plan(f.db, check, typed);
+                 Dataset rawData(&f.db, QStringLiteral("checkRawData"));
+                 Dataset customers(&f.db, QStringLiteral("checkCustomers"));
+                 rows += openRows(rawData, plan.rawData) + openRows(customers, plan.customers);
+             }
+             return rows;
+         },
+         [](Fixture& f) {
+             qint64 rows = 0;
+             for (const auto& [check, typed] : fuzzyChecks()) {
+                 const QString column = RawDataCollection::column(check);
+                 const QVariantList pattern = {QLatin1Char('%') + typed + QLatin1Char('%')};
+                 rows += f.bare.rows(QStringLiteral("SELECT * FROM material WHERE %1 LIKE ? "
+                                                    "ORDER BY matlID").arg(column), pattern)
+                     + f.bare.rows(QStringLiteral("SELECT * FROM customer WHERE %1 LIKE ? "
+                                                  "ORDER BY custID").arg(column), pattern);
+             }
+             return rows;
          },
          {2, 0, 0}});
 

@@ -236,6 +236,7 @@ TableDef material()
     appendNumbered(t.columns, "clue", 12);
     t.indexed = textList({"namefull", "tel", "city", "xsdb", "collectman", "devpman", "handleman",
                        "collectdate", "devpdate"});
+    t.lowered = textList({"namefull"}); // the collection platform's check on save
     return t;
 }
 

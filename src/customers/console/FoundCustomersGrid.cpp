@@ -15,9 +15,9 @@ GridColumn unsortedColumn(const char* field, const char* title, int width)
     return c;
 }
 
-GridColumn foundRowNumberColumn(int width)
+GridColumn foundRowNumberColumn(int width, const char* idField)
 {
-    GridColumn number = unsortedColumn("custID", "序号", width);
+    GridColumn number = unsortedColumn(idField, "序号", width);
     number.rowNumber = true;
     return number;
 }

@@ -10,8 +10,8 @@ class DataGrid;
 
 // A column whose title does not sort.
 GridColumn unsortedColumn(const char* field, const char* title, int width);
-// The first column, 序号: the running row number instead of the id.
-GridColumn foundRowNumberColumn(int width);
+// The first column, 序号: the running row number instead of the list's id.
+GridColumn foundRowNumberColumn(int width, const char* idField = "custID");
 // The current rep's own customers (`nowman` = rep) on their light background (16774120).
 QColor ownCustomerColour();
 void markOwnCustomers(DataGrid& grid, const QString& currentRep);
