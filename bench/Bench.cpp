@@ -332,16 +332,22 @@ Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, F
     }
     t.rows = path(f); // warm-up
     f.db.setStatementObserver({});
+    // Memory is measured in runs of its own: giving freed memory back before a run makes the
+    // run's allocations fault in fresh pages, which the bare side would not pay.
+    for (int i = 0; memory && i < runs; ++i) {
+        if (prepare)
+            prepare(f);
+        const qint64 base = Memory::start();
+        path(f);
+        t.mib.append(Memory::addedMiB(base));
+    }
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare(f);
-        const qint64 base = memory ? Memory::start() : 0;
         QElapsedTimer clock;
         clock.start();
         const qint64 rows = path(f);
         t.ms.append(clock.nsecsElapsed() / 1e6);
-        if (memory)
-            t.mib.append(Memory::addedMiB(base));
         if (rows != t.rows)
             t.rows = -1;
     }
