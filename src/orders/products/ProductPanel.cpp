@@ -9,16 +9,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
-
-#include <algorithm>
 
 namespace orb {
 
@@ -45,12 +43,9 @@ ProductPanel::ProductPanel(Tmain& main, AppContext& context, QWidget* parent)
     connectHandlers();
 }
 
-QString ProductPanel::deleteQuestion() { return QStringLiteral("确定要删除当前记录吗"); }
-QString ProductPanel::deleteCaption() { return QStringLiteral("删除记录"); }
-QString ProductPanel::deleteSeveralQuestion(int count)
-{
-    return QStringLiteral("你确定要删除当前选定的%1条记录吗?").arg(count);
-}
+QString ProductPanel::deleteQuestion() { return deleteRowQuestion(); }
+QString ProductPanel::deleteCaption() { return deleteRowCaption(); }
+QString ProductPanel::deleteSeveralQuestion(int count) { return deleteRowsQuestion(count); }
 
 void ProductPanel::connectHandlers()
 {
@@ -179,38 +174,19 @@ void ProductPanel::SpeedButton323Click()
     }
 }
 
-QList<int> ProductPanel::selectedRows() const
-{
-    if (DBGridEh60->dataModel() != &list())
-        return {};
-    return DBGridEh60->selectedSourceRows();
-}
-
 void ProductPanel::SpeedButton324Click()
 {
     Database* db = context_.database();
-    Dataset& rows = list();
-    QList<int> selected = selectedRows();
-    if (!db || selected.isEmpty())
+    if (!db || DBGridEh60->dataModel() != &list())
         return;
-    if (selected.size() == 1) {
-        if (!MessageBox::askYesNo(&main_, deleteQuestion(), deleteCaption(),
-                                  MessageBox::Icon::Warning))
-            return;
-        if (rows.currentRow() < 0)
-            return;
-        selected = {rows.currentRow()};
-    } else if (!MessageBox::askYesNo(&main_, deleteSeveralQuestion(int(selected.size())))) {
-        return;
-    }
     try {
-        QList<qint64> ids;
-        for (const int row : selected)
-            ids.append(rows.fieldValue(row, QStringLiteral("productID")).toLongLong());
-        ProductCatalogue(*db).remove(ids);
-        std::sort(selected.begin(), selected.end(), std::greater<>());
-        for (const int row : selected)
-            rows.forgetRow(row);
+        deleteSelectedRows(*DBGridEh60, [this, db](const QList<int>& selected) {
+            QList<qint64> ids;
+            for (const int row : selected)
+                ids.append(list().fieldValue(row, QStringLiteral("productID")).toLongLong());
+            ProductCatalogue(*db).remove(ids);
+            return selected;
+        });
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }

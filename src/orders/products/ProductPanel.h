@@ -69,7 +69,6 @@ private:
     void showCurrentProduct();
     ProductFields detailFields() const;
     Dataset& list() const;
-    QList<int> selectedRows() const;
 
     Tmain& main_;
     AppContext& context_;

@@ -1,2 +1,3 @@
 orbwell_test(platform_grid SOURCES tst_datagrid.cpp)
 orbwell_test(platform_paged_list SOURCES tst_paged_list.cpp LABELS db)
+orbwell_test(platform_delete_selected_rows SOURCES tst_delete_selected_rows.cpp LABELS db)
