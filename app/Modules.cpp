@@ -30,6 +30,7 @@
 #include "orders/tracking/Torder.h"
 #include "prospects/records/Tmaterialform.h"
 #include "reports/drilldown/Toppthing.h"
+#include "teamwork/messages/MessagePanel.h"
 #include "teamwork/reminders/ReminderModule.h"
 
 namespace orb {
@@ -100,6 +101,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);
     installReminders(main, context);
+    installMessages(main, context);
     installProductPanel(main, context);
     installMaterialForm(main, context);
 

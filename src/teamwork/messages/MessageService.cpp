@@ -54,6 +54,15 @@ qint64 MessageService::post(const QString& sender, const QString& receiver,
         });
 }
 
+QStringList MessageService::receivers()
+{
+    QSqlQuery q = db_.query(QStringLiteral("SELECT xsdb FROM users ORDER BY userID"));
+    QStringList reps;
+    while (q.next())
+        reps.append(trimmedText(q.value(0).toString()));
+    return reps;
+}
+
 QList<Message> MessageService::inbox(const QString& rep)
 {
     const BoundSql sql = inboxQuery(rep);

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -51,6 +52,8 @@ public:
     // Stores a message dated now and returns its id. Throws UserRefusal for an empty subject.
     qint64 post(const QString& sender, const QString& receiver, const QString& subject,
                 const QString& body);
+    // The reps a message may go to, in user order.
+    QStringList receivers();
     // The rep's inbox as the login shows it.
     QList<Message> inbox(const QString& rep);
     // The 消息管理 list, newest first.
