@@ -535,6 +535,7 @@ int run(const QStringList& arguments)
     registerOrderCases(cases);
     registerProspectCases(cases);
     registerReportCases(cases);
+    registerTeamworkCases(cases);
     const QString filter = parser.value(filterOption);
 
     std::printf("orbwell-bench on %s, %s (best and median of %d runs after a warm-up)\n\n",

@@ -151,5 +151,6 @@ void registerOpportunityCases(QList<Case>& cases);
 void registerOrderCases(QList<Case>& cases);
 void registerProspectCases(QList<Case>& cases);
 void registerReportCases(QList<Case>& cases);
+void registerTeamworkCases(QList<Case>& cases);
 
 } // namespace orb::bench
