@@ -31,6 +31,7 @@
 #include "prospects/records/Tmaterialform.h"
 #include "prospects/collection/ResourcePanel.h"
 #include "reports/drilldown/Toppthing.h"
+#include "teamwork/messages/MessagePanel.h"
 #include "teamwork/reminders/ReminderModule.h"
 
 namespace orb {
@@ -101,6 +102,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);
     installReminders(main, context);
+    installMessages(main, context);
     installProductPanel(main, context);
     installMaterialForm(main, context);
     ResourcePanel* resources = installResourcePanel(main, context);

@@ -51,7 +51,7 @@ const DatasetDef definitions[] = {
     {u"ADOQuery33", u"customer", false, false},
     {u"ADOQuery34", u"custchange", false, false},
     {u"ADOQuery35", u"product", false, false},
-    {u"ADOQuery36", u"sendtext", false, false},
+    {u"ADOQuery36", u"sendtext", false, false, true},
     {u"ADOQuery37", u"feedback", false, false},
     {u"ADOQuery38", u"material", false, false},
     // The order a feedback links, for the order tracking dialog; the console's list stays put.

@@ -7,6 +7,7 @@
 #include "core/reminders/ReminderService.h"
 #include "core/session/FirstAdmin.h"
 #include "core/session/FirstAdminPanel.h"
+#include "core/session/Inbox.h"
 #include "core/session/ListRegistry.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -116,9 +117,7 @@ bool LoginController::runPass(std::unique_ptr<Database> db, const QString& userN
         // which keeps the connection from here on.
         dataModule.setConnection(std::move(db));
         reloadOpenReminders(dataModule, user->rep);
-        dataModule.sendtext().open(QStringLiteral("SELECT * FROM sendtext WHERE (inder = ? OR "
-                                                  "sender = ? OR inder = ?) ORDER BY id DESC"),
-                                   {user->rep, user->rep, QStringLiteral("所有人")});
+        reloadInbox(dataModule, user->rep);
     } catch (const std::exception& e) {
         if (dataModule.connected())
             dataModule.closeConnection();

@@ -4,6 +4,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "platform/charts/BarChart.h"
+#include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
