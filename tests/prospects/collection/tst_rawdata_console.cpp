@@ -126,6 +126,8 @@ class TestRawDataConsole : public QObject {
 private Q_SLOTS:
     void openersAndFilters();
     void painting();
+    void failedQueryRestoresCaption();
+    void printAndExportNeedTheirRights();
     void deleting();
     void refusedDeleteRemovesNone();
     void deleteNeedsItsRight();
@@ -149,6 +151,9 @@ void TestRawDataConsole::openersAndFilters()
     QVERIFY(!c.ComboBox24->isEditable());
     QCOMPARE(c.SpeedButton25->toolTip(), QStringLiteral("按<CTRL>键可多选删除."));
     QVERIFY(c.RadioButton30->isChecked());
+    // The login filled the query items: the fixed captions after an empty item.
+    QCOMPARE(c.ComboBox24->itemText(1), QStringLiteral("原始资料ID"));
+    QVERIFY(c.ComboBox24->findText(QStringLiteral("简介")) > 0);
 
     // 全部 lists every row the rep collected; a filter typed by the user switches the mode back
     // and runs nothing until 查询.
@@ -191,6 +196,42 @@ void TestRawDataConsole::painting()
     QVERIFY(shown->index(f.rowOf(2), 1).data(Qt::BackgroundRole).value<QBrush>().color() != green);
     // Column 0 numbers the rows.
     QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("2"));
+}
+
+void TestRawDataConsole::failedQueryRestoresCaption()
+{
+    ConsoleFixture f;
+    QVERIFY(f.login());
+    f.open();
+    f.db().exec(QStringLiteral("DROP TABLE material"));
+    MessageBox::clearShown();
+    f.console().SpeedButton33->click();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(f.main().windowTitle(), Tmain::title());
+}
+
+void TestRawDataConsole::printAndExportNeedTheirRights()
+{
+    QStringList rights = allRights();
+    for (const char* right : {"print4", "excel4", "aa11"})
+        rights.removeAll(QString::fromLatin1(right));
+    ConsoleFixture f(rights);
+    QVERIFY(f.login());
+    f.open();
+    RawDataConsole& c = f.console();
+    QVERIFY(!c.BitBtn5->isVisibleTo(&f.main()));
+    QVERIFY(!c.BitBtn6->isVisibleTo(&f.main()));
+    QVERIFY(!c.BitBtn10->isEnabled());
+    // Called all the same, they do nothing: no file is asked for, no platform opens.
+    QTemporaryDir dir;
+    FileDialog::queueFileName(dir.filePath(QStringLiteral("原料")));
+    c.BitBtn6Click();
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("原料.xlsx"))));
+    int platforms = 0;
+    c.setCollectionPlatform([&platforms] { ++platforms; });
+    c.BitBtn10Click();
+    QCOMPARE(platforms, 0);
+    FileDialog::setTestMode(true); // the name queued above was not taken
 }
 
 void TestRawDataConsole::deleting()
