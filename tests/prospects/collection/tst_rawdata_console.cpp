@@ -20,8 +20,10 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "prospects/collection/RawDataConsole.h"
+#include "prospects/records/Tmaterialform.h"
 #include "prospects/collection/tst_rawdata_console_fixture.h"
 #include "support/GuiTestBase.h"
+#include "support/ModalDialogs.h"
 #include "support/PdfText.h"
 #include "support/RefuseWrites.h"
 #include "support/SheetRows.h"
@@ -307,6 +309,23 @@ void TestRawDataConsole::editing()
     ConsoleFixture f;
     QVERIFY(f.login());
     f.open();
+    // The editor on the current row; after 保存 the row shows the saved values.
+    f.rows().setCurrentRow(f.rowOf(3));
+    int editorTag = 0;
+    whenModalShown([&](QWidget* window) {
+        auto* editor = qobject_cast<Tmaterialform*>(window);
+        QVERIFY(editor);
+        editorTag = editor->Tag();
+        QCOMPARE(editor->Edit3->text(), QStringLiteral("上海东方贸易有限公司"));
+        editor->Edit6->setText(QStringLiteral("顾小明"));
+        editor->Button1->click();
+        editor->close();
+    });
+    f.console().SpeedB25->click();
+    QCOMPARE(editorTag, 1);
+    QCOMPARE(f.rows().fieldValue(f.rowOf(3), QStringLiteral("keyman")).toString().trimmed(),
+             QStringLiteral("顾小明"));
+
     QList<int> tags;
     qint64 onRow = 0;
     f.main().navigator().setDialogOpener(QStringLiteral("Tmaterialform"), [&](QWidget*, int tag) {
