@@ -29,6 +29,7 @@
 #include "orders/console/OrderConsole.h"
 #include "orders/tracking/Torder.h"
 #include "prospects/records/Tmaterialform.h"
+#include "prospects/collection/RawDataConsole.h"
 #include "prospects/collection/ResourcePanel.h"
 #include "reports/drilldown/Toppthing.h"
 #include "teamwork/messages/MessagePanel.h"
@@ -106,6 +107,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installProductPanel(main, context);
     installMaterialForm(main, context);
     ResourcePanel* resources = installResourcePanel(main, context);
+    installed.rawDataConsole = installRawDataConsole(main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.
@@ -127,6 +129,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.login->addLoginStep(installed.opportunityConsole->loginStep());
     installed.login->addLoginStep(installed.orderConsole->loginStep());
     installed.login->addLoginStep(resources->loginStep());
+    installed.login->addLoginStep(installed.rawDataConsole->loginStep());
     return installed;
 }
 

@@ -15,6 +15,7 @@ class OpportunityConsole;
 class OpportunityPlatform;
 class OrderConsole;
 class PersonsTab;
+class RawDataConsole;
 class Tmain;
 class UsersPage;
 
@@ -31,6 +32,7 @@ struct InstalledModules {
     OpportunityConsole* opportunityConsole = nullptr;
     OpportunityPlatform* opportunityPlatform = nullptr;
     OrderConsole* orderConsole = nullptr; // 订单跟踪总台
+    RawDataConsole* rawDataConsole = nullptr; // 原始资料收集总台
     ChartPanel* charts = nullptr;         // 图形分析
     LoginController* login = nullptr;
 };

@@ -1,15 +1,21 @@
 // The prospect pipeline's paths: the raw-data editor's read and save, the collection platform's
 // list of the rep's rows of today, its checks on save and its four look-ups, and the resource
-// library's searches and its 保存.
+// library's searches and its 保存, and the raw-data console's lists, filters and delete.
 #include "Bench.h"
 
+#include "core/baseinfo/DisplayColumns.h"
+#include "core/baseinfo/DisplayGrid.h"
 #include "core/data/TDataModule1.h"
 #include "core/rawdata/RawDataService.h"
 #include "core/session/Session.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/TruthValue.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Colours.h"
 #include "prospects/collection/RawDataCollection.h"
+#include "prospects/collection/RawDataConsoleQuery.h"
 #include "prospects/collection/ResourceLibrary.h"
 
 #include <QSqlQuery>
@@ -94,11 +100,122 @@ const QList<std::pair<CollectionCheck, QString>>& fuzzyChecks()
     return checks;
 }
 
+// The raw-data console's list as its 查询 builds it. The generated rows that are not converted
+// leave tocust empty, so the lists take 全部 and the filters 已生成 (a fifth of the rows).
+BoundSql rawDataConsoleList(Fixture& f, bool team, const std::function<void(RawDataSearch&)>& filter = {})
+{
+    RawDataConsoleQuery query;
+    query.rep = team ? f.manager : f.rep;
+    query.team = team;
+    if (team)
+        query.scope = GroupScope::ofRep(f.db, query.rep);
+    query.captions = f.captions;
+    query.search.mode = filter ? RawDataMode::ByCondition : RawDataMode::All;
+    if (filter) {
+        query.search.converted = true;
+        filter(query.search);
+    }
+    return query.statement(f.db.dialect());
+}
+
+// The console grid as its first opening lays it out, with the painting of today's rows; made
+// once and kept for the run.
+DataGrid& rawDataGrid(Fixture& f)
+{
+    static DataGrid* grid = [&f] {
+        auto* g = new DataGrid;
+        buildDisplayGrid(*g, GridKind::Material, displayedColumns(f.db, GridKind::Material), f.captions);
+        g->resize(1200, 700);
+        g->setCellStyler([](const CellContext& cell, CellStyle& style) {
+            const auto* rows = qobject_cast<const Dataset*>(cell.model);
+            if (rows && !rows->isEmpty()
+                && toDate(rows->fieldValue(cell.sourceRow, QStringLiteral("collectdate"))) == referenceDay())
+                style.background = colourFromBgr(rawDataCollectedTodayColour);
+        });
+        return g;
+    }();
+    return *grid;
+}
+
+// Fifty of the rep's rows, as a user selects them for 删除 (looked up once).
+const QList<qint64>& fiftyRawDataRows(Fixture& f)
+{
+    static const QList<qint64> ids = [&f] {
+        QList<qint64> found;
+        QSqlQuery q = f.db.query(QStringLiteral("SELECT matlID FROM material WHERE collectman = ? "
+                                                "ORDER BY matlID"), {f.rep});
+        while (q.next() && found.size() < 50)
+            found << q.value(0).toLongLong();
+        return found;
+    }();
+    return ids;
+}
+
 } // namespace
 
 void registerProspectCases(QList<Case>& cases)
 {
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
+
+    // The raw-data console: the rep's rows by collector; the team's by developer into the grid.
+    add({QStringLiteral("raw-data console: personal list → Dataset"),
+         [](Fixture& f) { return openRows(f.dm.ADOQuery7(), rawDataConsoleList(f, false)); },
+         [](Fixture& f) { return bareList(f, rawDataConsoleList(f, false)); },
+         {2, 50, 0}});
+    add({QStringLiteral("raw-data console: team list → grid, first paint"),
+         [](Fixture& f) {
+             Dataset& ds = f.dm.ADOQuery7();
+             DataGrid& grid = rawDataGrid(f);
+             const BoundSql list = rawDataConsoleList(f, true);
+             grid.setDataModel(nullptr);
+             ds.open(list.sql, list.params);
+             grid.setDataModel(&ds);
+             grid.render(&f.screen);
+             return qint64(grid.model()->rowCount());
+         },
+         [](Fixture& f) { return bareList(f, rawDataConsoleList(f, true)); },
+         {0, 300, 100}});
+    add({QStringLiteral("raw-data console: team, 客户 contains"),
+         [](Fixture& f) {
+             return openRows(f.dm.ADOQuery7(), rawDataConsoleList(f, true, [](RawDataSearch& s) {
+                                 s.name = QStringLiteral("机械");
+                             }));
+         },
+         [](Fixture& f) {
+             return bareList(f, rawDataConsoleList(f, true, [](RawDataSearch& s) {
+                                 s.name = QStringLiteral("机械");
+                             }));
+         },
+         {2, 0, 0}});
+    add({QStringLiteral("raw-data console: team, 自定查询项 负责人 contains"),
+         [](Fixture& f) {
+             return openRows(f.dm.ADOQuery7(), rawDataConsoleList(f, true, [](RawDataSearch& s) {
+                                 s.customItem = QStringLiteral("负责人");
+                                 s.customText = QStringLiteral("王");
+                             }));
+         },
+         [](Fixture& f) {
+             return bareList(f, rawDataConsoleList(f, true, [](RawDataSearch& s) {
+                                 s.customItem = QStringLiteral("负责人");
+                                 s.customText = QStringLiteral("王");
+                             }));
+         },
+         {2, 0, 0}});
+    // 删除 of fifty selected rows in one transaction, rolled back.
+    add({QStringLiteral("raw-data console: 删除 50 selected rows (rolled back)"),
+         [](Fixture& f) {
+             return f.rolledBack([&f] { return qint64(RawDataService(f.db).remove(fiftyRawDataRows(f))); });
+         },
+         [](Fixture& f) {
+             return f.bareRolledBack([&f] {
+                 qint64 gone = 0;
+                 for (const qint64 id : fiftyRawDataRows(f))
+                     gone += f.bare.rows(QStringLiteral("DELETE FROM material WHERE matlID = ?"), {id});
+                 return gone;
+             });
+         },
+         {0, 100, 0},
+         [](Fixture& f) { fiftyRawDataRows(f); }});
 
     // The editor opens on the row read again by its id.
     add({QStringLiteral("raw-data editor: open (read by id)"),

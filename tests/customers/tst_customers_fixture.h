@@ -36,6 +36,24 @@ inline void addUser(Database& db, const UserRow& user)
     }
 }
 
+// A small company for the consoles' scopes: 张三 and 李四 in group A (sub-groups a1, a2), 王五 in
+// group B; three managers whose scopes are the whole company, group A and sub-group a1.
+inline void addConsoleTeam(Database& db)
+{
+    addUser(db, UserRow{1, QStringLiteral("张三"), {}, QStringLiteral("个人"), QStringLiteral("A"),
+                        QStringLiteral("a1")});
+    addUser(db, UserRow{2, QStringLiteral("李四"), {}, QStringLiteral("个人"), QStringLiteral("A"),
+                        QStringLiteral("a2")});
+    addUser(db, UserRow{3, QStringLiteral("王五"), {}, QStringLiteral("个人"), QStringLiteral("B"),
+                        QStringLiteral("b1")});
+    addUser(db, UserRow{4, QStringLiteral("总经理"), {}, QStringLiteral("全部"),
+                        QStringLiteral("全组"), QStringLiteral("全组")});
+    addUser(db, UserRow{5, QStringLiteral("A组经理"), {}, QStringLiteral("全部"),
+                        QStringLiteral("A"), QStringLiteral("全组")});
+    addUser(db, UserRow{6, QStringLiteral("a1组长"), {}, QStringLiteral("全部"),
+                        QStringLiteral("A"), QStringLiteral("a1")});
+}
+
 inline void addCustomer(Database& db, qint64 id, const QVariantMap& values)
 {
     QStringList columns = {QStringLiteral("custID")};

@@ -23,7 +23,7 @@ const DatasetDef definitions[] = {
     {u"ADOQuery4", u"opportunity", true, false},
     {u"ADOQuery5", u"orders", true, false, true},
     {u"ADOQuery6", u"source", false, false},
-    {u"ADOQuery7", u"material", true, false},
+    {u"ADOQuery7", u"material", true, false, true},
     {u"ADOQuery8", u"ctcperson", true, false, true},
     {u"ADOQuery9", u"saleswords", true, false},
     {u"ADOQuery10", u"productinfo", true, false},

@@ -3,6 +3,7 @@
 #include "core/baseinfo/DisplayGrid.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
+#include "core/mainwindow/ImportPage.h"
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/MainPresets.h"
 #include "core/mainwindow/Navigator.h"
@@ -26,7 +27,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -78,17 +78,6 @@ const char* const deleteQuestion =
     "确定要删除当前客户吗？如果删除了当前客户,相关的联系人,联系记录,商机记录也同时被删掉.";
 const char* const deleteCaption = "删除记录";
 const char* const poolDeleteRefusal = "协同跟踪客户和储备客户只能在<资源调配>里删除!";
-
-// Selects the page of a tab control whose caption is `caption`, blanks around it aside.
-void selectPageByCaption(QTabWidget* pages, const QString& caption)
-{
-    for (int i = 0; pages && i < pages->count(); ++i) {
-        if (pages->tabText(i).trimmed() == caption.trimmed()) {
-            pages->setCurrentIndex(i);
-            return;
-        }
-    }
-}
 
 QString boxText(const QComboBox* box)
 {
@@ -472,24 +461,7 @@ void CustomerConsole::poolRequestClick(int tag)
 
 void CustomerConsole::SpeedButton347Click()
 {
-    // The customer import of 我的设置, with the column choices of both imports emptied. The
-    // settings module builds these pages; whatever it has not built is skipped.
-    MainPanel* settings = main_.modulePanel(QStringLiteral("ScrollBox34"));
-    if (!settings)
-        return;
-    main_.showPanel(settings);
-    selectPageByCaption(settings->findChild<QTabWidget*>(QStringLiteral("PageControl11")),
-                        QStringLiteral("EXCEL导入数据"));
-    selectPageByCaption(settings->findChild<QTabWidget*>(QStringLiteral("PageControl2")),
-                        QStringLiteral("客户资料导入"));
-    for (const char* name : {"ListBox1", "ListBox2"}) {
-        if (auto* chosen = settings->findChild<QListWidget*>(QLatin1String(name)))
-            chosen->clear();
-    }
-    for (const char* name : {"Edit176", "Edit178"}) {
-        if (auto* shown = settings->findChild<QLineEdit*>(QLatin1String(name)))
-            shown->clear();
-    }
+    showExcelImport(main_, QStringLiteral("客户资料导入"));
 }
 
 // --- Openers and jumps ------------------------------------------------------------------------

@@ -32,21 +32,8 @@ inline void addConsoleOrder(Database& db, qint64 id, qint64 custID, const QStrin
 
 inline void addConsoleCompany(Database& db, bool withUsers = true)
 {
-    using customers::UserRow;
-    if (withUsers) {
-        customers::addUser(db, UserRow{1, QStringLiteral("张三"), {}, QStringLiteral("个人"),
-                                       QStringLiteral("A"), QStringLiteral("a1")});
-        customers::addUser(db, UserRow{2, QStringLiteral("李四"), {}, QStringLiteral("个人"),
-                                       QStringLiteral("A"), QStringLiteral("a2")});
-        customers::addUser(db, UserRow{3, QStringLiteral("王五"), {}, QStringLiteral("个人"),
-                                       QStringLiteral("B"), QStringLiteral("b1")});
-        customers::addUser(db, UserRow{4, QStringLiteral("总经理"), {}, QStringLiteral("全部"),
-                                       QStringLiteral("全组"), QStringLiteral("全组")});
-        customers::addUser(db, UserRow{5, QStringLiteral("A组经理"), {}, QStringLiteral("全部"),
-                                       QStringLiteral("A"), QStringLiteral("全组")});
-        customers::addUser(db, UserRow{6, QStringLiteral("a1组长"), {}, QStringLiteral("全部"),
-                                       QStringLiteral("A"), QStringLiteral("a1")});
-    }
+    if (withUsers)
+        customers::addConsoleTeam(db);
     for (qint64 c = 1; c <= 3; ++c)
         customers::addCustomer(db, c, {{QStringLiteral("step"), QStringLiteral("成交")}});
     const QString running = QStringLiteral("正进行");

@@ -1,0 +1,103 @@
+#include "prospects/collection/RawDataConsoleQuery.h"
+
+#include "core/rawdata/RawDataService.h"
+#include "platform/TextList.h"
+#include "platform/db/Dialect.h"
+
+namespace orb {
+
+const QStringList& rawDataModeTexts()
+{
+    static const QStringList texts = textList({"按条件查询", "全部"});
+    return texts;
+}
+
+QString rawDataConsoleColumn(const QString& caption, const UserCaptions& userCaptions)
+{
+    return mapCaption(caption.trimmed(),
+                      {
+                          {u"原始资料ID", "matlID"},
+                          {u"客户全称", "namefull"},
+                          {u"负责人", "keyman"},
+                          {u"职务", "keytitle"},
+                          {u"行业", "calling"},
+                          {u"地区", "city"},
+                          {u"电话", "tel"},
+                          {u"传真", "fax"},
+                          {u"手机", "add1"},
+                          {u"EMAIL", "email"},
+                          {u"网址", "website"},
+                          {u"地址", "addr"},
+                          {u"邮码", "postcode"},
+                          {u"收集人", "collectman"},
+                          {u"收集日期", "collectdate"},
+                          {u"开发人", "devpman"},
+                          {u"开发状态", "devpstate"},
+                          {u"开发结果", "devpresult"},
+                          {u"生成客户", "tocust"},
+                          {u"简介", "resume"},
+                      },
+                      {{"m", "clue", 12}}, userCaptions);
+}
+
+BoundSql rawDataFilters(const Dialect& dialect, const RawDataConsoleQuery& query)
+{
+    const RawDataSearch& s = query.search;
+    BoundSql out;
+    auto contains = [&](const QString& expression, const QString& text) {
+        if (!text.trimmed().isEmpty())
+            appendSql(out, QStringLiteral(" AND ") + dialect.containsCondition(expression),
+                      {Dialect::containsPattern(text.trimmed())});
+    };
+    auto equals = [&](const char* column, const QString& text) {
+        if (!text.trimmed().isEmpty())
+            appendSql(out, QStringLiteral(" AND %1 = ?").arg(QLatin1String(column)),
+                      {text.trimmed()});
+    };
+    appendSql(out, QStringLiteral(" AND tocust = ?"),
+              {s.converted ? RawDataService::converted() : RawDataService::unconverted()});
+    if (s.dateOn)
+        appendSql(out, QStringLiteral(" AND collectdate >= ? AND collectdate <= ?"), {s.from, s.to});
+    contains(QStringLiteral("namefull"), s.name);
+    // The developer filter is shown in the team view only; a value left in it from there must
+    // not narrow the personal list.
+    if (query.team)
+        equals("devpman", s.developer);
+    equals("devpstate", s.state);
+    contains(QStringLiteral("city"), s.region);
+    equals("devpresult", s.result);
+
+    const QString item = s.customItem.trimmed();
+    const QString text = s.customText.trimmed();
+    const QString column = item.isEmpty() || text.isEmpty()
+        ? QString()
+        : rawDataConsoleColumn(item, query.captions);
+    if (!column.isEmpty()) {
+        // The id and the date are compared as the text the grid shows.
+        QString expression = column;
+        if (column == QLatin1String("matlID"))
+            expression = QStringLiteral("CAST(matlID AS TEXT)");
+        else if (column == QLatin1String("collectdate"))
+            expression = dialect.datePart(Dialect::DatePart::Date, column);
+        contains(expression, text);
+    }
+    return out;
+}
+
+BoundSql RawDataConsoleQuery::statement(const Dialect& dialect) const
+{
+    BoundSql sql{QStringLiteral("SELECT * FROM material WHERE matlID <> 0"), {}};
+    if (!team) {
+        appendSql(sql, QStringLiteral(" AND collectman = ?"), {rep.trimmed()});
+    } else {
+        const BoundSql reps = scope.repCondition(QStringLiteral("devpman"));
+        if (!reps.sql.isEmpty())
+            appendSql(sql, QStringLiteral(" AND ") + reps.sql, reps.params);
+    }
+    if (search.mode == RawDataMode::ByCondition)
+        appendSql(sql, rawDataFilters(dialect, *this));
+    sql.sql += QStringLiteral(" ORDER BY matlID");
+    return sql;
+}
+
+} // namespace orb
