@@ -274,7 +274,8 @@ private Q_SLOTS:
                                 {QStringLiteral("nosuch"), QStringLiteral("不会出现")}};
         const PreparedReport prepared = prepareReport(reportFixture(), fixtureCustomers(3),
                                                       fixtureContacts(0), texts);
-        QVERIFY(prepared.warnings.isEmpty());
+        // A name the template lacks is said, once.
+        QCOMPARE(prepared.warnings, QStringList{QStringLiteral("模板中没有对象：nosuch")});
         const PreparedPage& page = prepared.pages.first();
         QCOMPARE(named(page, "startdate").first().lines, QStringList{QStringLiteral("2024-03-01")});
         QCOMPARE(named(page, "enddate").first().lines, QStringList{QStringLiteral("2024-03-31")});
