@@ -6,10 +6,14 @@
 #include "core/baseinfo/ReportCaptions.h"
 #include "core/session/Session.h"
 #include "platform/db/Database.h"
+#include "platform/report/CapitalAmount.h"
+#include "platform/report/ReportLayout.h"
 #include "reports/statistics/StatisticsReports.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace orb;
@@ -137,6 +141,7 @@ QStringList ids(R report, const StatisticsResult& result)
 class TestStatisticsReports : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { addCapitalAmountFunction(); }
     void init()
     {
         database_ = std::make_unique<TestDatabase>();
@@ -450,6 +455,50 @@ private Q_SLOTS:
         QVERIFY(!reports().sources(sessionOf("张三"), inputOf(R::Sources, "")));
     }
 
+    // Every shipped template keeps its canonical bytes, lays out over its report's rows and
+    // shows the objects' texts.
+    void shippedTemplates_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QStringList>("shown");
+        const auto add = [](R report, const QStringList& shown) {
+            QTest::newRow(qPrintable(StatisticsReports::templateName(report))) << int(report) << shown;
+        };
+        add(R::Ranking, {"客户成交排行榜", "期间：", "2024-01-01", "至", "2024-01-31", "名次", "甲公司",
+                         "150.5", "记录数：", "第1页/共1页"});
+        add(R::Orders, {"订单统计报表", "期间：", "2024-01-01", "2024-01-31", "订单号", "X2", "记录数：",
+                        "3", "合计金额：", "180.5", "大写：壹佰捌拾圆伍角", "第1页/共1页"});
+        add(R::Customers, {"客户统计报表", "2024-01-31", "客户全称", "X3", "记录数：", "3"});
+        add(R::Opportunities, {"商机统计报表", "X1", "合计金额：", "180.5", "大写：壹佰捌拾圆伍角"});
+        add(R::Material, {"原始资料统计报表", "X1", "X3", "记录数："});
+        add(R::Sources, {"资源库统计报表", "X2", "记录数：", "3"});
+    }
+    void shippedTemplates()
+    {
+        QFETCH(int, report);
+        QFETCH(QStringList, shown);
+        const R r = R(report);
+        const QString path = QDir(QStringLiteral(ORBWELL_SHIPPED_TEMPLATES))
+                                 .filePath(StatisticsReports::templateName(r) + QStringLiteral(".xml"));
+        const ReportTemplate shipped = ReportTemplate::load(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(shipped.toXml(), file.readAll());
+        QCOMPARE(shipped.page.orientation, QPageLayout::Landscape);
+
+        setRankingOrders();
+        db().exec(QStringLiteral("UPDATE opportunity SET sellsum = 100 WHERE namefull = 'X1'"));
+        db().exec(QStringLiteral("UPDATE opportunity SET sellsum = 50.5 WHERE namefull = 'X2'"));
+        db().exec(QStringLiteral("UPDATE opportunity SET sellsum = 30 WHERE namefull = 'X3'"));
+        const auto result = reports().run(r, sessionOf("张三"), inputOf(r, "2"));
+        QVERIFY(result);
+        const PreparedReport prepared = prepareReport(shipped, result->rows, {}, result->texts);
+        QVERIFY2(prepared.warnings.isEmpty(), qPrintable(prepared.warnings.join(QLatin1Char('\n'))));
+        const QString dump = prepared.textDump();
+        for (const QString& text : shown)
+            QVERIFY2(dump.contains(text), qPrintable(text + QLatin1Char('\n') + dump));
+    }
+
 private:
     Database& db() { return database_->db(); }
     StatisticsReports reports() { return StatisticsReports(db()); }
@@ -478,5 +527,5 @@ private:
     std::unique_ptr<TestDatabase> database_;
 };
 
-QTEST_GUILESS_MAIN(TestStatisticsReports)
+QTEST_MAIN(TestStatisticsReports)
 #include "tst_statistics_reports.moc"
