@@ -5,6 +5,7 @@ namespace orb {
 class AppContext;
 class BaseInfoPanel;
 class ChartPanel;
+class StatisticsPanel;
 class ContactPlatform;
 class CustomerAnalysisTab;
 class CustomerConsole;
@@ -32,6 +33,7 @@ struct InstalledModules {
     OpportunityPlatform* opportunityPlatform = nullptr;
     OrderConsole* orderConsole = nullptr; // 订单跟踪总台
     ChartPanel* charts = nullptr;         // 图形分析
+    StatisticsPanel* statistics = nullptr; // 统计报表
     LoginController* login = nullptr;
 };
 
