@@ -375,7 +375,7 @@ private Q_SLOTS:
         QList<QByteArray> templates;
         for (const QString& name : shipped.entryList({QStringLiteral("*.xml")}, QDir::Files))
             templates.append(readAll(shipped.filePath(name)));
-        QCOMPARE(templates.size(), 3);
+        QCOMPARE(templates.size(), 9);
         const ReportData customers = fixtureCustomers(3);
         const ReportData contacts = fixtureContacts(2);
         QRandomGenerator random(20240531);
