@@ -219,6 +219,12 @@ private Q_SLOTS:
         orders.from->setDate({2023, 5, 1});
         test::addOption(f.db(), u8("回款状态"), u8("部分回款"));
         f.openPersonal();
+        QVERIFY(f.main().modulePanel(QStringLiteral("ScrollBox36"))->isVisible());
+        // The menu: [ 统计报表 ] yellow, [ 图形分析 ] white.
+        QCOMPARE(f.button(QStringLiteral("SpeedButton208"))->palette().color(QPalette::ButtonText),
+                 QColor(Qt::yellow));
+        QCOMPARE(f.button(QStringLiteral("SpeedButton207"))->palette().color(QPalette::ButtonText),
+                 QColor(Qt::white));
         QCOMPARE(f.panel().currentPage(), nullptr);
         QCOMPARE(moneyback->currentText(), QString());
         QVERIFY(moneyback->findText(u8("部分回款")) >= 0);
