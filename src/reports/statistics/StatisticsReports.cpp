@@ -16,7 +16,7 @@ struct ReportDateKind {
     const char* column;
 };
 
-struct ReportFilterSpec {
+struct ReportFilterDef {
     const char* label;
     const char* column;
     bool contains = false;
@@ -24,7 +24,7 @@ struct ReportFilterSpec {
 };
 
 // What a report reads: its table, whose rows a view covers, its filters and its period.
-struct StatisticsReportSpec {
+struct StatisticsReportDef {
     const char* title;
     const char* templateName;
     const char* right;
@@ -33,26 +33,26 @@ struct StatisticsReportSpec {
     const char* personalOwner; // the personal view: this column holds the rep
     const char* teamOwner;     // the team view: this column holds a rep of the group scope
     ReportRecordKind kind;
-    QList<ReportFilterSpec> filters;
+    QList<ReportFilterDef> filters;
     QList<ReportDateKind> dateKinds;   // the chooser's entries; empty: the period is fixed
     const char* presetDateKind;
     const char* periodColumn;    // the fixed period's column, or nullptr
     const char* sumCaption;      // the column totalled into "sum", or nullptr
 };
 
-const StatisticsReportSpec& spec(StatisticsReport report)
+const StatisticsReportDef& definitionOf(StatisticsReport report)
 {
-    static const StatisticsReportSpec ranking{
+    static const StatisticsReportDef ranking{
         "客户成交排行榜", "custsort", "cc7", "orders", "orderID", "xsdb", "xsdb",
         ReportRecordKind::Orders, {{"销售代表", "xsdb", false, true}}, {}, "", "setdate", nullptr};
-    static const StatisticsReportSpec orders{
+    static const StatisticsReportDef orders{
         "订单统计报表", "orders", "cc8", "orders", "orderID", "salesman", "salesman",
         ReportRecordKind::Orders,
         {{"回款状态", "moneyback"}, {"地区", "city"}, {"进行状态", "state"}, {"行业", "calling"},
          {"销售代表", "salesman", false, true}, {"定购产品", "product", true}},
         {{"回访日期", "backdate"}, {"创建日期", "setdate"}, {"回款日期", "mbdate"}, {"", nullptr}},
         "创建日期", nullptr, "总金额"};
-    static const StatisticsReportSpec customers{
+    static const StatisticsReportDef customers{
         "客户统计报表", "customer", "cc9", "customer", "custID", "nowman", "nowman",
         ReportRecordKind::Customer,
         {{"交易状态", "step"}, {"地区", "city"}, {"行业", "calling"}, {"跟踪状态", "followstate"},
@@ -61,7 +61,7 @@ const StatisticsReportSpec& spec(StatisticsReport report)
         {{"回访日期", "backdate"}, {"最近联系日期", "lastdate"}, {"创建日期", "devpdate"},
          {"收集日期", "collectdate"}},
         "创建日期", nullptr, nullptr};
-    static const StatisticsReportSpec opportunities{
+    static const StatisticsReportDef opportunities{
         "商机统计报表", "opportunity", "cc10", "opportunity", "optyID", "sellman", "sellman",
         ReportRecordKind::Opportunity,
         {{"进行状态", "state"}, {"销售进程", "sellstep"}, {"销售结果", "result"},
@@ -69,13 +69,13 @@ const StatisticsReportSpec& spec(StatisticsReport report)
         {{"回访日期", "backdate"}, {"最近联系日期", "lastdate"}, {"创建日期", "setdate"}, {"", nullptr}},
         "回访日期", nullptr, "总金额"};
     // The raw data a rep collected, or in the team view those owned within the group scope.
-    static const StatisticsReportSpec material{
+    static const StatisticsReportDef material{
         "原始资料统计报表", "material", "", "material", "matlID", "collectman", "xsdb",
         ReportRecordKind::Material,
         {{"生成客户", "tocust"}, {"行业", "calling"}, {"地区", "city"}, {"开发状态", "devpstate"},
          {"开发结果", "devpresult"}, {"收集人", "collectman", false, true}},
         {}, "", "collectdate", nullptr};
-    static const StatisticsReportSpec sources{
+    static const StatisticsReportDef sources{
         "资源库统计报表", "source", "", "source", "sourceID", "xsdb", "xsdb",
         ReportRecordKind::Source,
         {{"类型", "type"}, {"相关地区", "area"}, {"相关行业", "calling"},
@@ -104,7 +104,7 @@ void appendPeriod(BoundSql& to, const QString& column, const QDate& from, const 
 }
 
 // The rows of the view: the rep's own, or those of the group scope.
-BoundSql viewCondition(Database& db, const StatisticsReportSpec& s, const Session& session, bool team)
+BoundSql viewCondition(Database& db, const StatisticsReportDef& s, const Session& session, bool team)
 {
     BoundSql out;
     if (!team) {
@@ -133,23 +133,23 @@ QString dateText(const QDate& date)
 
 QString StatisticsReports::title(StatisticsReport report)
 {
-    return QString::fromUtf8(spec(report).title);
+    return QString::fromUtf8(definitionOf(report).title);
 }
 
 QString StatisticsReports::templateName(StatisticsReport report)
 {
-    return QString::fromLatin1(spec(report).templateName);
+    return QString::fromLatin1(definitionOf(report).templateName);
 }
 
 QString StatisticsReports::right(StatisticsReport report)
 {
-    return QString::fromLatin1(spec(report).right);
+    return QString::fromLatin1(definitionOf(report).right);
 }
 
 QList<StatisticsFilter> StatisticsReports::filters(StatisticsReport report)
 {
     QList<StatisticsFilter> out;
-    for (const ReportFilterSpec& f : spec(report).filters)
+    for (const ReportFilterDef& f : definitionOf(report).filters)
         out.append({QString::fromUtf8(f.label), QString::fromLatin1(f.column), f.contains, f.rep});
     return out;
 }
@@ -157,21 +157,21 @@ QList<StatisticsFilter> StatisticsReports::filters(StatisticsReport report)
 QStringList StatisticsReports::dateKinds(StatisticsReport report)
 {
     QStringList out;
-    for (const ReportDateKind& kind : spec(report).dateKinds)
+    for (const ReportDateKind& kind : definitionOf(report).dateKinds)
         out << QString::fromUtf8(kind.text);
     return out;
 }
 
 QString StatisticsReports::presetDateKind(StatisticsReport report)
 {
-    return QString::fromUtf8(spec(report).presetDateKind);
+    return QString::fromUtf8(definitionOf(report).presetDateKind);
 }
 
 std::optional<StatisticsResult> StatisticsReports::run(StatisticsReport report,
                                                        const Session& session,
                                                        const StatisticsInput& in)
 {
-    const StatisticsReportSpec& s = spec(report);
+    const StatisticsReportDef& s = definitionOf(report);
     if (!right(report).isEmpty() && !session.hasRight(right(report)))
         return std::nullopt;
     if (in.viewScope != QStringLiteral("1") && in.viewScope != QStringLiteral("2"))
@@ -184,7 +184,7 @@ std::optional<StatisticsResult> StatisticsReports::run(StatisticsReport report,
     } else {
         BoundSql where = viewCondition(db_, s, session, team);
         for (int i = 0; i < s.filters.size(); ++i) {
-            const ReportFilterSpec& f = s.filters.at(i);
+            const ReportFilterDef& f = s.filters.at(i);
             const QString value = input(in, i);
             // A hidden rep chooser counts for nothing: the personal view is the rep's own rows.
             if (value.isEmpty() || (f.rep && !team))
