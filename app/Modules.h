@@ -5,6 +5,7 @@ namespace orb {
 class AppContext;
 class BaseInfoPanel;
 class ChartPanel;
+class StatisticsPanel;
 class ContactPlatform;
 class CustomerAnalysisTab;
 class CustomerConsole;
@@ -34,6 +35,7 @@ struct InstalledModules {
     OrderConsole* orderConsole = nullptr; // 订单跟踪总台
     RawDataConsole* rawDataConsole = nullptr; // 原始资料收集总台
     ChartPanel* charts = nullptr;         // 图形分析
+    StatisticsPanel* statistics = nullptr; // 统计报表
     LoginController* login = nullptr;
 };
 

@@ -1,20 +1,53 @@
 // The analyses' paths: the customer analysis and the opportunity and order analyses with their
-// details, the bar charts of 图形分析, and a report of every customer exported as CSV.
+// details, the bar charts of 图形分析, a report of every customer exported as CSV, and the
+// statistics reports of 统计报表 up to the prepared report.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
 #include "customers/console/CustomerLists.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/CapitalAmount.h"
 #include "platform/report/ListReport.h"
+#include "platform/report/ReportLayout.h"
 #include "platform/report/ReportExport.h"
 #include "reports/analysis/CustomerAnalysis.h"
 #include "reports/analysis/SalesAnalysis.h"
 #include "reports/charts/ChartMeasures.h"
+#include "reports/statistics/StatisticsReports.h"
+
+#include <QDir>
 
 #include <QTemporaryDir>
 
 namespace orb::bench {
+
+namespace {
+
+// 预览报表 of a statistics report up to the laid-out report (the preview's window aside): the
+// report's rows for the period and its shipped template over them.
+qint64 statisticsReport(Fixture& f, StatisticsReport report, bool team, const QDate& from)
+{
+    const LoginUser& user = team ? f.managerUser : f.repUser;
+    Session session = sessionOf(user, user.username);
+    QSet<QString> rights = session.rights();
+    rights.insert(StatisticsReports::right(report));
+    session.setRights(rights);
+    StatisticsInput in;
+    in.viewScope = team ? QStringLiteral("2") : QStringLiteral("1");
+    in.filters = QStringList(StatisticsReports::filters(report).size());
+    in.dateKind = StatisticsReports::presetDateKind(report);
+    in.from = from;
+    in.to = referenceDay();
+    const std::optional<StatisticsResult> result = StatisticsReports(f.db).run(report, session, in);
+    const ReportTemplate shipped = ReportTemplate::load(
+        QDir(QStringLiteral(ORBWELL_SHIPPED_TEMPLATES))
+            .filePath(StatisticsReports::templateName(report) + QStringLiteral(".xml")));
+    const PreparedReport prepared = prepareReport(shipped, result->rows, {}, result->texts);
+    return prepared.pages.isEmpty() ? 0 : result->rows.rowCount();
+}
+
+} // namespace
 
 void registerReportCases(QList<Case>& cases)
 {
@@ -181,6 +214,26 @@ void registerReportCases(QList<Case>& cases)
              },
              Budget{2, 300, 0}});
     }
+
+    // 统计报表: the customer statistics of the whole team, every customer with all its columns;
+    // the order statistics and the ranking of the whole team for a year; a rep's own customers.
+    const auto prepareFunctions = [](Fixture&) { addCapitalAmountFunction(); };
+    add({QStringLiteral("customer statistics (whole team, all customers) → prepared report"),
+         [](Fixture& f) { return statisticsReport(f, StatisticsReport::Customers, true, QDate(1900, 1, 1)); },
+         {}, Budget{0, 10000, 1024}, prepareFunctions});
+    add({QStringLiteral("order statistics (whole team, a year) → prepared report"),
+         [](Fixture& f) {
+             return statisticsReport(f, StatisticsReport::Orders, true, referenceDay().addYears(-1));
+         },
+         {}, Budget{0, 2000, 0}, prepareFunctions});
+    add({QStringLiteral("customer ranking (whole team, a year) → prepared report"),
+         [](Fixture& f) {
+             return statisticsReport(f, StatisticsReport::Ranking, true, referenceDay().addYears(-1));
+         },
+         {}, Budget{0, 2000, 0}, prepareFunctions});
+    add({QStringLiteral("customer statistics (personal, all customers) → prepared report"),
+         [](Fixture& f) { return statisticsReport(f, StatisticsReport::Customers, false, QDate(1900, 1, 1)); },
+         {}, Budget{0, 500, 0}, prepareFunctions});
 }
 
 } // namespace orb::bench

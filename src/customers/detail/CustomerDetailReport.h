@@ -28,10 +28,6 @@ public:
 
     explicit CustomerDetailReport(Database& db);
 
-    // The user-field columns with their captions: an empty caption becomes "自定义字段N" for
-    // cN and "线索N" for mN.
-    static QList<ReportColumn> userColumns(const UserCaptions& captions);
-
     // The customer's row and the label texts. Throws UserRefusal "客户已不存在。" when the
     // customer is gone, DbError when a statement fails.
     Print prepare(qint64 custID);

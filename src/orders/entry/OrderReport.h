@@ -31,8 +31,6 @@ public:
 
     explicit OrderReport(Database& db);
 
-    static QList<ReportColumn> userColumns(const UserCaptions& captions);
-
     // The order's row and the label texts. Throws UserRefusal when the order is gone, DbError
     // when a statement fails.
     Print prepare(qint64 orderID);

@@ -87,24 +87,51 @@ QVariant ReportData::sum(int column) const
     return total;
 }
 
-std::optional<ReportData> ReportData::fromRecord(Database& db, const QString& table,
-                                                const QString& key, qint64 id,
-                                                const QList<ReportColumn>& columns)
+namespace {
+
+QVariantList trimmedRow(const QSqlQuery& query, int columns)
+{
+    QVariantList row;
+    for (int i = 0; i < columns; ++i) {
+        // Texts print trimmed; dates, numbers and empty values as they are.
+        const QVariant value = query.value(i);
+        row.append(value.typeId() == QMetaType::QString && !value.isNull()
+                       ? QVariant(trimmedValue(value))
+                       : value);
+    }
+    return row;
+}
+
+QString columnList(const QList<ReportColumn>& columns)
 {
     QStringList names;
     for (const ReportColumn& column : columns)
         names.append(column.name);
-    QSqlQuery query = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                   .arg(names.join(QLatin1Char(',')), table, key),
-                               {id});
+    return names.join(QLatin1Char(','));
+}
+
+} // namespace
+
+std::optional<ReportData> ReportData::fromRecord(Database& db, const QString& table,
+                                                const QString& key, qint64 id,
+                                                const QList<ReportColumn>& columns)
+{
+    QSqlQuery query = db.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columnList(columns), table, key),
+        {id});
     if (!query.next())
         return std::nullopt;
-    QVariantList row;
-    for (int i = 0; i < names.size(); ++i) {
-        const QVariant value = query.value(i);
-        row.append(value.typeId() == QMetaType::QString ? QVariant(trimmedValue(value)) : value);
-    }
-    return ReportData(columns, {row});
+    return ReportData(columns, {trimmedRow(query, int(columns.size()))});
+}
+
+ReportData ReportData::fromStatement(Database& db, const QList<ReportColumn>& columns,
+                                     const QString& rest, const QVariantList& params)
+{
+    QSqlQuery query = db.query(QStringLiteral("SELECT %1 %2").arg(columnList(columns), rest), params);
+    QVector<QVariantList> rows;
+    while (query.next())
+        rows.append(trimmedRow(query, int(columns.size())));
+    return ReportData(columns, rows);
 }
 
 } // namespace orb

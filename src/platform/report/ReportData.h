@@ -36,6 +36,10 @@ public:
     static std::optional<ReportData> fromRecord(Database& db, const QString& table,
                                                 const QString& key, qint64 id,
                                                 const QList<ReportColumn>& columns);
+    // Every row of "SELECT <the columns' plain names> " + `rest` (FROM, WHERE, ORDER BY, with
+    // `params` bound), texts trimmed. The names come from the caller's fixed tables.
+    static ReportData fromStatement(Database& db, const QList<ReportColumn>& columns,
+                                    const QString& rest, const QVariantList& params = {});
 
     const QList<ReportColumn>& columns() const { return columns_; }
     int rowCount() const { return int(rows_.size()); }

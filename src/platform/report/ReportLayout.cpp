@@ -376,8 +376,10 @@ PreparedReport prepareReport(ReportTemplate report, const ReportData& table,
                              const ReportData& tableContact, const ObjectTexts& objectTexts,
                              const QDateTime& now)
 {
+    QStringList missing;
     for (auto it = objectTexts.cbegin(); it != objectTexts.cend(); ++it)
-        report.setText(it.key(), it.value());
+        if (!report.setText(it.key(), it.value()))
+            missing << QStringLiteral("模板中没有对象：") + it.key();
 
     PreparedReport prepared;
     auto source = std::make_shared<const ReportTemplate>(std::move(report));
@@ -392,6 +394,7 @@ PreparedReport prepareReport(ReportTemplate report, const ReportData& table,
         prepared.warnings.clear();
         prepared.pages = Paginator(*source, table, tableContact, total, moment, prepared.warnings).run();
     }
+    prepared.warnings = missing + prepared.warnings;
     return prepared;
 }
 

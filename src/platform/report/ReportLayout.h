@@ -44,8 +44,8 @@ constexpr int maxReportPages = 100000;
 QString tooManyPagesText(); // 报表超过了100000页，没有生成。
 
 // Lays a template out over the rows of `table` (master band) and `tableContact` (detail band),
-// after putting `objectTexts` into the named text objects (names the template lacks are
-// ignored). `now` gives DATE and TIME. Throws UserRefusal past maxReportPages.
+// after putting `objectTexts` into the named text objects; each name the template lacks adds
+// the warning "模板中没有对象：<name>". `now` gives DATE and TIME. Throws UserRefusal past maxReportPages.
 PreparedReport prepareReport(ReportTemplate report, const ReportData& table,
                              const ReportData& tableContact, const ObjectTexts& objectTexts = {},
                              const QDateTime& now = {});

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace orb {
 
@@ -79,6 +81,39 @@ QToolButton* namedToolButton(const QString& name, const QString& text, QWidget* 
     auto* button = named(new QToolButton(parent), name);
     button->setText(text);
     return button;
+}
+
+QToolButton* NavigationColumn::addButton(const QString& name, const QString& text) const
+{
+    QToolButton* button = namedToolButton(name, text, widget);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(button);
+    return button;
+}
+
+NavigationColumn navigationColumn(const QString& name, const QString& heading, int width,
+                                  QWidget* parent)
+{
+    NavigationColumn column;
+    column.widget = named(new QWidget(parent), name);
+    column.widget->setFixedWidth(scaledWidth(width, column.widget));
+    column.layout = new QVBoxLayout(column.widget);
+    column.layout->setContentsMargins(0, 0, 0, 0);
+    column.layout->setSpacing(4);
+    auto* title = new QLabel(heading, column.widget);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column.layout->addWidget(title);
+    return column;
+}
+
+QStackedWidget* pageStack(const QString& name, const QString& emptyPage, QWidget* parent)
+{
+    auto* stack = named(new QStackedWidget(parent), name);
+    stack->addWidget(named(new QWidget(stack), emptyPage));
+    return stack;
 }
 
 QToolButton* makeBarButton(QToolButton*& member, const char* name, const char* caption,

@@ -9,6 +9,8 @@ class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
 class QToolButton;
 class QWidget;
 
@@ -48,6 +50,18 @@ QPushButton* namedButton(const QString& name, const QString& text, QWidget* pare
 // A push button that Enter does not press: in the forms Enter moves to the next field.
 QPushButton* clickOnlyButton(const QString& name, const QString& text, QWidget* parent);
 QToolButton* namedToolButton(const QString& name, const QString& text, QWidget* parent);
+// A panel's navigation column (`width` pixels before scaling): a bold heading over buttons.
+struct NavigationColumn {
+    QWidget* widget = nullptr;
+    QVBoxLayout* layout = nullptr;
+    // A text-only button across the column.
+    QToolButton* addButton(const QString& name, const QString& text) const;
+};
+NavigationColumn navigationColumn(const QString& name, const QString& heading, int width,
+                                  QWidget* parent);
+// Pages lying on one another, the one shown last in front; before any is shown the stack shows
+// an empty page of this name.
+QStackedWidget* pageStack(const QString& name, const QString& emptyPage, QWidget* parent);
 // A flat button of a console's button bar.
 QToolButton* makeBarButton(QToolButton*& member, const char* name, const char* caption,
                            QWidget* parent);

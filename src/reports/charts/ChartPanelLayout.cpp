@@ -84,38 +84,22 @@ void ChartPanel::buildForm()
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(6);
 
-    auto* navigation = named(new QWidget(this), QStringLiteral("Panel_chartnavigation"));
-    navigation->setFixedWidth(scaledWidth(120, navigation));
-    auto* column = new QVBoxLayout(navigation);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* heading = new QLabel(QStringLiteral("分析导航"), navigation);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    column->addWidget(heading);
-
-    // The pages lie on one another, the one shown last in front; before any is shown the stack
-    // shows an empty page.
-    pageStack_ = named(new QStackedWidget(this), QStringLiteral("Panel_chartpages"));
-    pageStack_->addWidget(named(new QWidget(pageStack_), QStringLiteral("Panel_nochart")));
+    const NavigationColumn navigation =
+        navigationColumn(QStringLiteral("Panel_chartnavigation"), QStringLiteral("分析导航"), 120, this);
+    pageStack_ = pageStack(QStringLiteral("Panel_chartpages"), QStringLiteral("Panel_nochart"), this);
 
     for (int i = 0; i < int(std::size(chartPageDefs)); ++i) {
         const ChartPageDef& def = chartPageDefs[i];
         ChartPage p;
         p.kind = ChartKind(i);
-        p.navigation = namedToolButton(QLatin1String(def.navigation), utf8Text(def.caption),
-                                       navigation);
-        p.navigation->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        p.navigation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        column->addWidget(p.navigation);
+        p.navigation = navigation.addButton(QLatin1String(def.navigation), utf8Text(def.caption));
         connect(p.navigation, &QToolButton::clicked, this, def.navigate);
         pages_.append(p);
         pageStack_->addWidget(buildPage(pages_.last()));
         connect(pages_.last().start, &QToolButton::clicked, this, def.run);
     }
-    column->addStretch(1);
-    root->addWidget(navigation);
+    navigation.layout->addStretch(1);
+    root->addWidget(navigation.widget);
     root->addWidget(pageStack_, 1);
 }
 

@@ -117,6 +117,8 @@ private Q_SLOTS:
         TDataModule2 dm2;
         writeTemplate(QStringLiteral("customer")); // another template never stands in
         const QString path = QDir(DataFolder::path()).filePath(QStringLiteral("custsort.xml"));
+        QFile::remove(path); // the shipped one, copied in at start
+        QVERIFY(!QFile::exists(path));
         try {
             dm2.preview(QStringLiteral("custsort"));
             QFAIL("a missing template was previewed");

@@ -274,7 +274,8 @@ private Q_SLOTS:
                                 {QStringLiteral("nosuch"), QStringLiteral("不会出现")}};
         const PreparedReport prepared = prepareReport(reportFixture(), fixtureCustomers(3),
                                                       fixtureContacts(0), texts);
-        QVERIFY(prepared.warnings.isEmpty());
+        // A name the template lacks is said, once.
+        QCOMPARE(prepared.warnings, QStringList{QStringLiteral("模板中没有对象：nosuch")});
         const PreparedPage& page = prepared.pages.first();
         QCOMPARE(named(page, "startdate").first().lines, QStringList{QStringLiteral("2024-03-01")});
         QCOMPARE(named(page, "enddate").first().lines, QStringList{QStringLiteral("2024-03-31")});
@@ -374,7 +375,7 @@ private Q_SLOTS:
         QList<QByteArray> templates;
         for (const QString& name : shipped.entryList({QStringLiteral("*.xml")}, QDir::Files))
             templates.append(readAll(shipped.filePath(name)));
-        QCOMPARE(templates.size(), 3);
+        QCOMPARE(templates.size(), 9);
         const ReportData customers = fixtureCustomers(3);
         const ReportData contacts = fixtureContacts(2);
         QRandomGenerator random(20240531);
