@@ -124,7 +124,8 @@ QString input(const StatisticsInput& in, int index)
     return index < in.filters.size() ? in.filters.at(index).trimmed() : QString();
 }
 
-QString dateText(const QDate& date)
+// A picker's date as the report's text object holds it.
+QString dateLiteral(const QDate& date)
 {
     return ReportExpression::literal(date.toString(QStringLiteral("yyyy-MM-dd")));
 }
@@ -213,8 +214,8 @@ std::optional<StatisticsResult> StatisticsReports::run(StatisticsReport report,
             result.texts.insert(QStringLiteral("sum"), numberText(total.isValid() ? total.toDouble() : 0));
         }
     }
-    result.texts.insert(QStringLiteral("startdate"), dateText(in.from));
-    result.texts.insert(QStringLiteral("enddate"), dateText(in.to));
+    result.texts.insert(QStringLiteral("startdate"), dateLiteral(in.from));
+    result.texts.insert(QStringLiteral("enddate"), dateLiteral(in.to));
     return result;
 }
 
