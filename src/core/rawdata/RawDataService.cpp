@@ -30,6 +30,19 @@ BoundSql rawDataWhere(const QString& condition, const QVariantList& params, cons
     return out;
 }
 
+// The rep's rows with a non-blank full name that an earlier such row of the rep repeats.
+const QString repeatedNames = QStringLiteral(
+    "FROM material WHERE xsdb = ? AND TRIM(namefull) <> '' AND EXISTS (SELECT 1 FROM material x "
+    "WHERE x.xsdb = material.xsdb AND x.namefull = material.namefull AND x.matlID < material.matlID)");
+
+// What every imported row gets besides the sheet's columns.
+QStringList importedFixedColumns()
+{
+    return {QStringLiteral("matlID"),     QStringLiteral("collectdate"), QStringLiteral("devpstate"),
+            QStringLiteral("devpresult"), QStringLiteral("tocust"),      QStringLiteral("handleman"),
+            QStringLiteral("xsdb"),       QStringLiteral("collectman"),  QStringLiteral("devpman")};
+}
+
 } // namespace
 
 QVariantMap RawDataEdit::columns() const
@@ -228,6 +241,60 @@ int RawDataService::remove(const QList<qint64>& ids)
     int removed = 0;
     for (qint64 id : ids)
         removed += db_.exec(QStringLiteral("DELETE FROM material WHERE matlID = ?"), {id});
+    tx.commit();
+    return removed;
+}
+
+int RawDataService::insertImported(const ImportedRawData& data,
+                                   const std::function<void(int done, int total)>& done)
+{
+    const QStringList fixed = importedFixedColumns();
+    QStringList known;
+    for (const QString& column : db_.tableColumns(QStringLiteral("material")))
+        known.append(column.toLower());
+    for (const QString& column : data.columns) {
+        if (!known.contains(column.toLower()) || fixed.contains(column, Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("not an import column of material: ") + column);
+    }
+    const QStringList columns = fixed + data.columns;
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    const QString insert = QStringLiteral("INSERT INTO material (%1) VALUES (%2)")
+                               .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+
+    const QString rep = data.rep.trimmed();
+    const QVariantList common = {boundDate(data.today), QStringLiteral("未联系"), QStringLiteral("未知线索"),
+                                 unconverted(), nobody(), rep, rep, data.shared ? sharedPool() : rep};
+    Transaction tx(db_);
+    db_.lockTableForWrite(QStringLiteral("material"));
+    const qint64 base = db_.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
+    QList<QVariantList> rows;
+    rows.reserve(data.rows.size());
+    for (const ImportedRawData::Row& row : data.rows) {
+        QVariantList params{base + row.offset};
+        params += common;
+        for (qsizetype i = 0; i < data.columns.size(); ++i)
+            params.append(i < row.values.size() ? row.values.at(i) : QString());
+        rows.append(std::move(params));
+    }
+    const int total = int(rows.size());
+    const int inserted = db_.execEach(insert, rows, [&](qsizetype n) {
+        if (done)
+            done(int(n), total);
+    });
+    tx.commit();
+    return inserted;
+}
+
+int RawDataService::countRepeatedNames(const QString& rep)
+{
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) ") + repeatedNames, {rep.trimmed()}).toInt();
+}
+
+int RawDataService::removeRepeatedNames(const QString& rep)
+{
+    Transaction tx(db_);
+    const int removed = db_.exec(QStringLiteral("DELETE ") + repeatedNames, {rep.trimmed()});
     tx.commit();
     return removed;
 }
