@@ -35,15 +35,14 @@ const QString repeatedNames = QStringLiteral(
     "FROM material WHERE xsdb = ? AND TRIM(namefull) <> '' AND EXISTS (SELECT 1 FROM material x "
     "WHERE x.xsdb = material.xsdb AND x.namefull = material.namefull AND x.matlID < material.matlID)");
 
-// What every imported row gets besides the sheet's columns.
-QStringList importedFixedColumns()
+} // namespace
+
+QStringList RawDataService::importFixedColumns()
 {
     return {QStringLiteral("matlID"),     QStringLiteral("collectdate"), QStringLiteral("devpstate"),
             QStringLiteral("devpresult"), QStringLiteral("tocust"),      QStringLiteral("handleman"),
             QStringLiteral("xsdb"),       QStringLiteral("collectman"),  QStringLiteral("devpman")};
 }
-
-} // namespace
 
 QVariantMap RawDataEdit::columns() const
 {
@@ -248,7 +247,7 @@ int RawDataService::remove(const QList<qint64>& ids)
 int RawDataService::insertImported(const ImportedRawData& data,
                                    const std::function<void(int done, int total)>& done)
 {
-    const QStringList fixed = importedFixedColumns();
+    const QStringList fixed = importFixedColumns();
     QStringList known;
     for (const QString& column : db_.tableColumns(QStringLiteral("material")))
         known.append(column.toLower());

@@ -107,6 +107,8 @@ public:
     static QString unconverted();       // 未生成
     static QString converted();         // 已生成
     static QString goneMessage();       // 原始资料已不存在。
+    // The columns insertImported fills itself (id, owner, states): no sheet column fills them.
+    static QStringList importFixedColumns();
 
     // Record sets, in matlID order (sourceID for sources).
     BoundSql todaysCollection(const QString& rep, const QDate& today) const;
