@@ -5,6 +5,7 @@
 #include "core/rawdata/RawDataService.h"
 #include "core/schema/LineText.h"
 #include "core/session/Session.h"
+#include "exchange/import/ImportChoices.h"
 #include "platform/Clock.h"
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
@@ -90,7 +91,7 @@ QString RawDataImport::tooLongMessage(int row, int column)
     return QStringLiteral("第%1行第%2列的内容太长（最多%3个字符）。").arg(row).arg(column).arg(lineTextMaxLength);
 }
 
-int RawDataImport::run(const RawDataImportRequest& request, const ImportProgress& progress)
+int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgress& progress)
 {
     const QString path = request.path.trimmed();
     if (path.isEmpty())
@@ -101,7 +102,7 @@ int RawDataImport::run(const RawDataImportRequest& request, const ImportProgress
             throw UserRefusal(noChosenListMessage());
         nameColumn = int(request.chosen.indexOf(fullNameCaption())) + 1;
         if (nameColumn == 0)
-            throw UserRefusal(QStringLiteral("<客户全称>一定得选上!"));
+            throw UserRefusal(missingRequiredCaption(ImportTag::RawData, {}));
     }
     const QList<SheetColumn> layout =
         request.layout == ImportLayout::Chosen ? chosenLayout(db_, request.chosen) : templateLayout();

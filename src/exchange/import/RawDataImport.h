@@ -21,7 +21,7 @@ struct RawDataImportRequest {
 };
 
 // How far an import is: rows 0 while the file is read, then row r of n as it is written.
-using ImportProgress = std::function<void(int row, int rows)>;
+using ImportRowProgress = std::function<void(int row, int rows)>;
 
 // The Excel import of raw data: each sheet row from row 2 with a full name becomes a row of
 // material owned by the current rep. The whole file is read and checked before anything is
@@ -43,7 +43,7 @@ public:
 
     // Returns the rows written. Throws UserRefusal (no file name, no chosen list, the reader's
     // refusals, a too long cell) or DbError; then nothing is written.
-    int run(const RawDataImportRequest& request, const ImportProgress& progress = {});
+    int run(const RawDataImportRequest& request, const ImportRowProgress& progress = {});
 
 private:
     Database& db_;
