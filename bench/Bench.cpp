@@ -542,6 +542,7 @@ int run(const QStringList& arguments)
     registerProspectCases(cases);
     registerReportCases(cases);
     registerPlatformCases(cases);
+    registerExchangeCases(cases);
     const QString filter = parser.value(filterOption);
 
     std::printf("orbwell-bench on %s, %s (best and median of %d runs after a warm-up)\n\n",

@@ -152,5 +152,6 @@ void registerOrderCases(QList<Case>& cases);
 void registerProspectCases(QList<Case>& cases);
 void registerReportCases(QList<Case>& cases);
 void registerPlatformCases(QList<Case>& cases);
+void registerExchangeCases(QList<Case>& cases);
 
 } // namespace orb::bench

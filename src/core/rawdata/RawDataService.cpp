@@ -35,6 +35,10 @@ const QString repeatedNames = QStringLiteral(
     "FROM material WHERE xsdb = ? AND TRIM(namefull) <> '' AND EXISTS (SELECT 1 FROM material x "
     "WHERE x.xsdb = material.xsdb AND x.namefull = material.namefull AND x.matlID < material.matlID)");
 
+// Imported rows go in statements of this many rows (their parameters stay far inside both
+// engines' limits).
+constexpr qsizetype importRowsPerStatement = 100;
+
 } // namespace
 
 QStringList RawDataService::importFixedColumns()
@@ -258,8 +262,14 @@ int RawDataService::insertImported(const ImportedRawData& data,
     const QStringList columns = fixed + data.columns;
     QStringList marks;
     marks.fill(QStringLiteral("?"), columns.size());
-    const QString insert = QStringLiteral("INSERT INTO material (%1) VALUES (%2)")
-                               .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString oneRow = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // Many rows a statement: a server's round trip per row would be most of the time.
+    auto insert = [&](qsizetype rowCount) {
+        QStringList values;
+        values.fill(oneRow, rowCount);
+        return QStringLiteral("INSERT INTO material (%1) VALUES %2")
+            .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    };
 
     const QString rep = data.rep.trimmed();
     const QVariantList common = {boundDate(data.today), QStringLiteral("未联系"), QStringLiteral("未知线索"),
@@ -267,20 +277,31 @@ int RawDataService::insertImported(const ImportedRawData& data,
     Transaction tx(db_);
     db_.lockTableForWrite(QStringLiteral("material"));
     const qint64 base = db_.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
-    QList<QVariantList> rows;
-    rows.reserve(data.rows.size());
-    for (const ImportedRawData::Row& row : data.rows) {
-        QVariantList params{base + row.offset};
+    QList<QVariantList> chunks;
+    for (qsizetype r = 0; r < data.rows.size(); ++r) {
+        if (r % importRowsPerStatement == 0)
+            chunks.append(QVariantList());
+        const ImportedRawData::Row& row = data.rows.at(r);
+        QVariantList& params = chunks.last();
+        params.append(base + row.offset);
         params += common;
         for (qsizetype i = 0; i < data.columns.size(); ++i)
             params.append(i < row.values.size() ? row.values.at(i) : QString());
-        rows.append(std::move(params));
     }
-    const int total = int(rows.size());
-    const int inserted = db_.execEach(insert, rows, [&](qsizetype n) {
+    const int total = int(data.rows.size());
+    const qsizetype rest = total % importRowsPerStatement;
+    QVariantList last;
+    if (rest > 0)
+        last = chunks.takeLast();
+    int inserted = db_.execEach(insert(importRowsPerStatement), chunks, [&](qsizetype n) {
         if (done)
-            done(int(n), total);
+            done(int(n * importRowsPerStatement), total);
     });
+    if (rest > 0) {
+        inserted += db_.exec(insert(rest), last);
+        if (done)
+            done(total, total);
+    }
     tx.commit();
     return inserted;
 }

@@ -135,9 +135,10 @@ public:
     // Deletes the rows; returns how many went.
     int remove(const QList<qint64>& ids);
 
-    // Inserts imported rows in one transaction with one prepared insert: the id base is read
-    // after the table is locked for writing, so another user's insert waits instead of taking
-    // the same ids. `done(n)` hears after each row. Returns the rows inserted.
+    // Inserts imported rows in one transaction with one prepared insert of many rows, used again
+    // for each run of rows (the rest in one last statement): the id base is read after the table
+    // is locked for writing, so another user's insert waits instead of taking the same ids.
+    // `done(n, total)` hears after each statement. Returns the rows inserted.
     int insertImported(const ImportedRawData& data,
                        const std::function<void(int done, int total)>& done = {});
     // Of the rep's own rows with a non-blank full name, those for which another of them with

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void developKeepsDevelopmentDay();
     void removeDeletesTheRows();
     void insertImportedTakesIdsAfterTheLargest();
+    void insertImportedManyRows();
     void insertImportedFailingRowWritesNothing();
     void insertImportedRefusesOtherColumns();
     void repeatedNamesOfTheRepOnly();
@@ -388,7 +389,7 @@ void TestRawData::insertImportedTakesIdsAfterTheLargest()
                                                        heard.append(done);
                                                    }),
                  2);
-        QCOMPARE(heard, (QList<int>{1, 2}));
+        QCOMPARE(heard, QList<int>{2});
         QSqlQuery row = db.query(QStringLiteral("SELECT * FROM material WHERE matlID = 41"));
         QVERIFY(row.next());
         // Values stay as the sheet had them; only the stored fixed values are the program's.
@@ -408,6 +409,24 @@ void TestRawData::insertImportedTakesIdsAfterTheLargest()
         QCOMPARE(text(db, QStringLiteral("clue3"), 44), QString());
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM material")).toInt(), 3);
     }
+}
+
+void TestRawData::insertImportedManyRows()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    ImportedRawData data;
+    data.columns = {QStringLiteral("namefull")};
+    data.rep = zhang;
+    data.today = today;
+    for (int r = 1; r <= 250; ++r)
+        data.rows.append({2 * r, {QStringLiteral("公司%1").arg(r)}});
+    QList<int> heard;
+    QCOMPARE(RawDataService(db).insertImported(data, [&heard](int done, int) { heard.append(done); }), 250);
+    QCOMPARE(heard, (QList<int>{100, 200, 250}));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toInt(), 250);
+    QCOMPARE(text(db, QStringLiteral("namefull"), 500), QStringLiteral("公司250"));
+    QCOMPARE(text(db, QStringLiteral("namefull"), 202), QStringLiteral("公司101"));
 }
 
 void TestRawData::insertImportedFailingRowWritesNothing()

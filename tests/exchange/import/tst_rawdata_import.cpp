@@ -112,7 +112,7 @@ void TestRawDataImport::templateOrder()
                                                                rows.append(r);
                                                        });
     QCOMPARE(written, 3);
-    QCOMPARE(rows, (QList<int>{2, 3, 5}));
+    QCOMPARE(rows, QList<int>{5}); // after each statement: the last row it wrote
     QCOMPARE(storedIds(db), (QList<qint64>{100, 101, 102, 104}));
     const QVariantMap first = stored(db, 101);
     QCOMPARE(first.value("namefull").toString(), QStringLiteral("  华东机械厂"));
