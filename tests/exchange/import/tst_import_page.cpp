@@ -9,7 +9,9 @@
 #include "exchange/import/ExcelImportPage.h"
 #include "exchange/import/ImportProgress.h"
 #include "exchange/import/RawDataImport.h"
+#include "exchange/import/Texcelcust.h"
 #include "platform/db/Database.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
@@ -74,6 +76,7 @@ private slots:
     void pagesAndPageChange();
     void importJump();
     void importWithProgress();
+    void chosenThroughTheChooser();
     void refusedImports();
     void tidyUp();
     void withoutRights();
@@ -160,6 +163,36 @@ void TestImportPage::importWithProgress()
                            {QStringLiteral("共享"), zhang}).toInt(), 30);
     QCOMPARE(ImportProgress::percent(2, 31), 7);
     QCOMPARE(ImportProgress::percent(31, 31), 100);
+}
+
+void TestImportPage::chosenThroughTheChooser()
+{
+    PageFixture f;
+    const QString path = dir_.filePath(QStringLiteral("chosen.xlsx"));
+    writeSheet(path, {{QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("手机")},
+                      {QStringLiteral("1"), QStringLiteral("甲厂"), QStringLiteral("13900000001")}});
+    FileDialog::queueFileName(path);
+    f.page().SpeedButton36->click();
+    QCOMPARE(f.page().Edit141->text(), path);
+    whenModalShown([](QWidget* window) {
+        auto* chooser = qobject_cast<Texcelcust*>(window);
+        QVERIFY(chooser);
+        QCOMPARE(chooser->ListBox3->item(1)->text(), QStringLiteral("名称"));
+        for (const char* caption : {"（忽略此列）", "客户全称", "手机"}) {
+            chooser->ListBox1->setCurrentItem(chooser->ListBox1->findItems(QString::fromUtf8(caption), Qt::MatchExactly).first());
+            chooser->SpeedButton1->click();
+        }
+        chooser->Button1->click();
+    });
+    f.page().SpeedButton5->click();
+    QVERIFY(f.page().RadioButton35->isChecked());
+    QCOMPARE(f.page().ListBox2->count(), 3);
+    QCOMPARE(f.page().Edit178->text(), QStringLiteral("（忽略此列）  客户全称  手机  "));
+    f.page().SpeedButton254->click();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。"));
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT add1 FROM material WHERE namefull = ?"), {QStringLiteral("甲厂")}).toString(),
+             QStringLiteral("13900000001"));
+    QCOMPARE(f.rows(), 1);
 }
 
 void TestImportPage::refusedImports()
