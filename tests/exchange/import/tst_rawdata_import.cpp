@@ -181,6 +181,10 @@ void TestRawDataImport::refusalsWriteNothing_data()
     const QStringList none;
     QTest::newRow("no file") << QStringLiteral("  ") << int(ImportLayout::Template) << none << QStringLiteral("请先选择导入的EXCEL文件。");
     QTest::newRow("no chosen list") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen) << none << QStringLiteral("请先点击<设置>选择导入项。");
+    // The chooser takes a caption that merely contains 客户全称; the import needs the column itself.
+    QTest::newRow("no full-name column") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen)
+                                         << QStringList{QStringLiteral("原客户全称"), QStringLiteral("电话")}
+                                         << QStringLiteral("<客户全称>一定得选上!");
     QTest::newRow("damaged") << QStringLiteral("damaged.xlsx") << int(ImportLayout::Template) << none << QStringLiteral("文件已损坏，无法读取。");
     QTest::newRow("too long in row 3") << QStringLiteral("long.xlsx") << int(ImportLayout::Template) << none << QStringLiteral("第3行第6列的内容太长（最多255个字符）。");
     QTest::newRow("too long, chosen") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen)
