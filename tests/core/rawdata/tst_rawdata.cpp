@@ -13,6 +13,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
+#include <barrier>
+#include <thread>
+
 using namespace orb;
 using namespace orb::test;
 
@@ -105,6 +109,7 @@ private Q_SLOTS:
     void insertImportedManyRows();
     void insertImportedFailingRowWritesNothing();
     void insertImportedRefusesOtherColumns();
+    void importAndCollectAtOnce();
     void repeatedNamesOfTheRepOnly();
 };
 
@@ -449,6 +454,53 @@ void TestRawData::insertImportedRefusesOtherColumns()
         QVERIFY_THROWS_EXCEPTION(DbError, RawDataService(db).insertImported(data));
     }
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM material")).toInt(), 0);
+}
+
+void TestRawData::importAndCollectAtOnce()
+{
+    // One rep imports while another collects: the import's id base is read under the table's
+    // lock, so the collector waits and every row lands with an id of its own.
+    TestDatabase database;
+    constexpr int rounds = 5;
+    std::barrier start(2);
+    std::atomic<int> failed = 0;
+    std::thread importer([&] {
+        std::unique_ptr<Database> own = database.openAnother();
+        ImportedRawData data;
+        data.columns = {QStringLiteral("namefull")};
+        data.rep = zhang;
+        data.today = today;
+        for (int r = 1; r <= 300; ++r)
+            data.rows.append({r, {QStringLiteral("导入%1").arg(r)}});
+        for (int round = 0; round < rounds; ++round) {
+            start.arrive_and_wait();
+            try {
+                RawDataService(*own).insertImported(data);
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }
+    });
+    std::thread collector([&] {
+        std::unique_ptr<Database> own = database.openAnother();
+        for (int round = 0; round < rounds; ++round) {
+            start.arrive_and_wait();
+            try {
+                RawDataEntry e;
+                e.namefull = QStringLiteral("收集%1").arg(round);
+                e.devpman = li;
+                RawDataService(*own).collect(li, e, today);
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }
+    });
+    importer.join();
+    collector.join();
+    Database& db = database.db();
+    QCOMPARE(failed.load(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toInt(), rounds * 301);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT matlID) FROM material")).toInt(), rounds * 301);
 }
 
 void TestRawData::repeatedNamesOfTheRepOnly()
