@@ -16,6 +16,7 @@
 #include "customers/entry/Tnewcustomer.h"
 #include "customers/telephony/Tcallcome.h"
 #include "customers/telephony/Tfaxform.h"
+#include "exchange/import/ExcelImportPage.h"
 #include "opportunities/console/OpportunityConsole.h"
 #include "reports/analysis/CustomerAnalysisTab.h"
 #include "reports/analysis/SalesAnalysisTab.h"
@@ -120,6 +121,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
 
     installed.charts = installChartPanel(main, context);
     installed.statistics = installStatisticsPanel(main, context);
+    installExcelImportPage(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {

@@ -543,6 +543,7 @@ int run(const QStringList& arguments)
     registerReportCases(cases);
     registerPlatformCases(cases);
     registerTeamworkCases(cases);
+    registerExchangeCases(cases);
     const QString filter = parser.value(filterOption);
 
     std::printf("orbwell-bench on %s, %s (best and median of %d runs after a warm-up)\n\n",

@@ -153,5 +153,6 @@ void registerProspectCases(QList<Case>& cases);
 void registerReportCases(QList<Case>& cases);
 void registerPlatformCases(QList<Case>& cases);
 void registerTeamworkCases(QList<Case>& cases);
+void registerExchangeCases(QList<Case>& cases);
 
 } // namespace orb::bench

@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -374,6 +375,25 @@ QWidget* Tmain::panelInFront() const
 MainPanel* Tmain::modulePanel(const QString& name) const
 {
     return Panel_main->findChild<MainPanel*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QWidget* Tmain::settingsPage(int index) const
+{
+    return PageControl11->widget(index);
+}
+
+void Tmain::PageControl11Change(int index)
+{
+    if (index != 4)
+        return;
+    // The lists and texts belong to the import pages; those not built are skipped.
+    QWidget* page = settingsPage(4);
+    for (auto* chosen : page->findChildren<QListWidget*>())
+        if (chosen->objectName() == QLatin1String("ListBox1") || chosen->objectName() == QLatin1String("ListBox2"))
+            chosen->clear();
+    for (auto* shown : page->findChildren<QLineEdit*>())
+        if (shown->objectName() == QLatin1String("Edit176") || shown->objectName() == QLatin1String("Edit178"))
+            shown->clear();
 }
 
 void Tmain::mountModule(const QString& panel, QWidget* page)

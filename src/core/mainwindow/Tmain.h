@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
@@ -109,6 +110,11 @@ public:
     void showPanel(QWidget* panel);
     QWidget* panelInFront() const;
     MainPanel* modulePanel(const QString& name) const;
+    // A page of 我的设置 (PageControl11), for the module that fills it.
+    QWidget* settingsPage(int index) const;
+    // Page 4 (EXCEL导入数据) selected: both imports' chosen column lists and their texts are
+    // emptied, so a list is chosen again after the page was left.
+    void PageControl11Change(int index);
     Navigator& navigator() { return *navigator_; }
     Marquee& marquee() { return *marquee_; }
     // Puts a module's page into the body of a module panel, right of the panel's page list when
@@ -310,7 +316,9 @@ public:
     QToolButton* SpeedButton204 = nullptr;  // 报表设计
     QToolButton* SpeedButton205 = nullptr;  // 数据处理
 
-    // My Office picture setting (page of 我的设置), written back when the window closes
+    // 我的设置's pages, in the order of SettingsPage; later modules fill theirs
+    QTabWidget* PageControl11 = nullptr;
+    // My Office picture setting (page 3 of 我的设置), written back when the window closes
     QRadioButton* RadioButton1 = nullptr;  // 系统默认
     QRadioButton* RadioButton2 = nullptr;  // 自定义
     QLineEdit* Edit11 = nullptr;           // the own picture's path

@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -552,8 +554,23 @@ void Tmain::buildModulePanels()
                 [this, name] { navigator_->closeModule(name); });
     }
 
-    // My Office picture setting of 我的设置: the login sets it, closing the window saves it.
-    auto* pictureRow = named(new QWidget(ScrollBox34->body()), "Panel_officepicture");
+    // 我的设置: eight pages, filled by the modules that own them; the opener shows page 0 without
+    // running any page's work.
+    PageControl11 = named(new QTabWidget(ScrollBox34->body()), "PageControl11");
+    for (const char* caption : {"密码设置", "客户跟踪曲线", "联系常用语", "Office 主图片", "EXCEL导入数据",
+                                "提醒管理", "自动拨号设置", "其它"})
+        PageControl11->addTab(new QWidget, QString::fromUtf8(caption));
+    connect(PageControl11, &QTabWidget::currentChanged, this, &Tmain::PageControl11Change);
+    navigator_->hooks(QStringLiteral("ScrollBox34")).addOpened<Tmain>(this, [](Tmain& main) {
+        const QSignalBlocker quiet(main.PageControl11);
+        main.PageControl11->setCurrentIndex(0);
+    });
+    auto* settingsLayout = new QVBoxLayout(ScrollBox34->body());
+    settingsLayout->addWidget(PageControl11, 1);
+
+    // My Office picture setting: the login sets it, closing the window saves it.
+    QWidget* picturePage = PageControl11->widget(3);
+    auto* pictureRow = named(new QWidget(picturePage), "Panel_officepicture");
     auto* rowLayout = new QHBoxLayout(pictureRow);
     RadioButton1 = named(new QRadioButton(QStringLiteral("系统默认"), pictureRow), "RadioButton1");
     RadioButton2 = named(new QRadioButton(QStringLiteral("自定义"), pictureRow), "RadioButton2");
@@ -561,9 +578,9 @@ void Tmain::buildModulePanels()
     rowLayout->addWidget(RadioButton1);
     rowLayout->addWidget(RadioButton2);
     rowLayout->addWidget(Edit11, 1);
-    auto* settingsLayout = new QVBoxLayout(ScrollBox34->body());
-    settingsLayout->addWidget(pictureRow);
-    settingsLayout->addStretch(1);
+    auto* pictureLayout = new QVBoxLayout(picturePage);
+    pictureLayout->addWidget(pictureRow);
+    pictureLayout->addStretch(1);
 }
 
 void Tmain::buildPageLists()

@@ -30,7 +30,23 @@ BoundSql rawDataWhere(const QString& condition, const QVariantList& params, cons
     return out;
 }
 
+// The rep's rows with a non-blank full name that an earlier such row of the rep repeats.
+const QString repeatedNames = QStringLiteral(
+    "FROM material WHERE xsdb = ? AND TRIM(namefull) <> '' AND EXISTS (SELECT 1 FROM material x "
+    "WHERE x.xsdb = material.xsdb AND x.namefull = material.namefull AND x.matlID < material.matlID)");
+
+// Imported rows go in statements of this many rows (their parameters stay far inside both
+// engines' limits).
+constexpr qsizetype importRowsPerStatement = 100;
+
 } // namespace
+
+QStringList RawDataService::importFixedColumns()
+{
+    return {QStringLiteral("matlID"),     QStringLiteral("collectdate"), QStringLiteral("devpstate"),
+            QStringLiteral("devpresult"), QStringLiteral("tocust"),      QStringLiteral("handleman"),
+            QStringLiteral("xsdb"),       QStringLiteral("collectman"),  QStringLiteral("devpman")};
+}
 
 QVariantMap RawDataEdit::columns() const
 {
@@ -228,6 +244,77 @@ int RawDataService::remove(const QList<qint64>& ids)
     int removed = 0;
     for (qint64 id : ids)
         removed += db_.exec(QStringLiteral("DELETE FROM material WHERE matlID = ?"), {id});
+    tx.commit();
+    return removed;
+}
+
+int RawDataService::insertImported(const ImportedRawData& data,
+                                   const std::function<void(int done, int total)>& done)
+{
+    const QStringList fixed = importFixedColumns();
+    QStringList known;
+    for (const QString& column : db_.tableColumns(QStringLiteral("material")))
+        known.append(column.toLower());
+    for (const QString& column : data.columns) {
+        if (!known.contains(column.toLower()) || fixed.contains(column, Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("not an import column of material: ") + column);
+    }
+    const QStringList columns = fixed + data.columns;
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    const QString oneRow = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // Many rows a statement: a server's round trip per row would be most of the time.
+    auto insert = [&](qsizetype rowCount) {
+        QStringList values;
+        values.fill(oneRow, rowCount);
+        return QStringLiteral("INSERT INTO material (%1) VALUES %2")
+            .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    };
+
+    const QString rep = data.rep.trimmed();
+    const QVariantList common = {boundDate(data.today), QStringLiteral("未联系"), QStringLiteral("未知线索"),
+                                 unconverted(), nobody(), rep, rep, data.shared ? sharedPool() : rep};
+    Transaction tx(db_);
+    db_.lockTableForWrite(QStringLiteral("material"));
+    const qint64 base = db_.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
+    QList<QVariantList> chunks;
+    for (qsizetype r = 0; r < data.rows.size(); ++r) {
+        if (r % importRowsPerStatement == 0)
+            chunks.append(QVariantList());
+        const ImportedRawData::Row& row = data.rows.at(r);
+        QVariantList& params = chunks.last();
+        params.append(base + row.offset);
+        params += common;
+        for (qsizetype i = 0; i < data.columns.size(); ++i)
+            params.append(i < row.values.size() ? row.values.at(i) : QString());
+    }
+    const int total = int(data.rows.size());
+    const qsizetype rest = total % importRowsPerStatement;
+    QVariantList last;
+    if (rest > 0)
+        last = chunks.takeLast();
+    int inserted = db_.execEach(insert(importRowsPerStatement), chunks, [&](qsizetype n) {
+        if (done)
+            done(int(n * importRowsPerStatement), total);
+    });
+    if (rest > 0) {
+        inserted += db_.exec(insert(rest), last);
+        if (done)
+            done(total, total);
+    }
+    tx.commit();
+    return inserted;
+}
+
+int RawDataService::countRepeatedNames(const QString& rep)
+{
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) ") + repeatedNames, {rep.trimmed()}).toInt();
+}
+
+int RawDataService::removeRepeatedNames(const QString& rep)
+{
+    Transaction tx(db_);
+    const int removed = db_.exec(QStringLiteral("DELETE ") + repeatedNames, {rep.trimmed()});
     tx.commit();
     return removed;
 }

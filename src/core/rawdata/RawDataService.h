@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace orb {
@@ -79,6 +80,21 @@ struct RawDataDevelopment {
     QStringList clues; // clue1 … clue12; missing ones are written empty
 };
 
+// Sheet rows that an import turns into raw data of one rep.
+struct ImportedRawData {
+    // Columns of material that the sheet fills, in value order: names from the program's own
+    // tables (the import's template, fieldtoM), never a user's text.
+    QStringList columns;
+    struct Row {
+        qint64 offset = 0;  // the row's id is the largest id before the import + offset
+        QStringList values; // as in the sheet, untrimmed
+    };
+    QList<Row> rows;
+    QString rep;         // owner and collector
+    bool shared = false; // into the shared pool (devpman 共享) instead of the rep's own
+    QDate today;         // collectdate
+};
+
 // The one writer of `material` (raw data), which the prospect windows and the customer,
 // opportunity and order entries all change, and the record sets several windows list. Every
 // write is one statement in one transaction; values are stored trimmed.
@@ -91,6 +107,8 @@ public:
     static QString unconverted();       // 未生成
     static QString converted();         // 已生成
     static QString goneMessage();       // 原始资料已不存在。
+    // The columns insertImported fills itself (id, owner, states): no sheet column fills them.
+    static QStringList importFixedColumns();
 
     // Record sets, in matlID order (sourceID for sources).
     BoundSql todaysCollection(const QString& rep, const QDate& today) const;
@@ -116,6 +134,18 @@ public:
     bool markConverted(qint64 matlID, const QString& rep, const QDate& today, bool developerToo);
     // Deletes the rows; returns how many went.
     int remove(const QList<qint64>& ids);
+
+    // Inserts imported rows in one transaction with one prepared insert of many rows, used again
+    // for each run of rows (the rest in one last statement): the id base is read after the table
+    // is locked for writing, so another user's insert waits instead of taking the same ids.
+    // `done(n, total)` hears after each statement. Returns the rows inserted.
+    int insertImported(const ImportedRawData& data,
+                       const std::function<void(int done, int total)>& done = {});
+    // Of the rep's own rows with a non-blank full name, those for which another of them with
+    // exactly the same full name has a smaller id: counted, and deleted. Other reps' rows
+    // neither go nor count.
+    int countRepeatedNames(const QString& rep);
+    int removeRepeatedNames(const QString& rep);
 
 private:
     Database& db_;

@@ -360,6 +360,29 @@ int Database::exec(const QString& sql, const QVariantMap& params)
     return query(sql, params).numRowsAffected();
 }
 
+int Database::execEach(const QString& sql, const QList<QVariantList>& rows,
+                       const std::function<void(qsizetype done)>& done)
+{
+    int touched = 0;
+    runStatement(sql, [&] {
+        QSqlQuery query = prepared(sql);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QVariantList& params = rows.at(i);
+            if (observer_)
+                observer_(sql, params);
+            for (qsizetype p = 0; p < params.size(); ++p)
+                query.bindValue(int(p), params.at(p));
+            if (!query.exec())
+                fail(std::move(query), sql);
+            touched += query.numRowsAffected();
+            if (done)
+                done(i + 1);
+        }
+        return query;
+    });
+    return touched;
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = query(sql, params);

@@ -74,6 +74,10 @@ public:
     // The first column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     QVariant scalar(const QString& sql, const QVariantMap& params);
+    // Runs one write statement for each parameter row, prepared once (many rows of an import);
+    // `done(n)` hears after each row. The rows it touched in all. Throws at the first failure.
+    int execEach(const QString& sql, const QList<QVariantList>& rows,
+                 const std::function<void(qsizetype done)>& done = {});
 
     // The program's own space of PostgreSQL advisory locks (the first key; "ORBW"). The second
     // key 0 guards the installation of the tables; a table's lock takes a number from its name.

@@ -13,6 +13,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
+#include <barrier>
+#include <thread>
+
 using namespace orb;
 using namespace orb::test;
 
@@ -101,6 +105,12 @@ private Q_SLOTS:
     void refusedUpdateChangesNothing();
     void developKeepsDevelopmentDay();
     void removeDeletesTheRows();
+    void insertImportedTakesIdsAfterTheLargest();
+    void insertImportedManyRows();
+    void insertImportedFailingRowWritesNothing();
+    void insertImportedRefusesOtherColumns();
+    void importAndCollectAtOnce();
+    void repeatedNamesOfTheRepOnly();
 };
 
 void TestRawData::collectOnEmptyTable()
@@ -346,6 +356,176 @@ void TestRawData::removeDeletesTheRows()
                     RawDataService::unconverted());
     QCOMPARE(RawDataService(db).remove({1, 3, 9}), 2);
     QCOMPARE(ids(db, RawDataService(db).byCollector(zhang)), QList<qint64>{2});
+}
+
+namespace {
+
+void addNamed(Database& db, qint64 id, const QString& rep, const QVariant& name)
+{
+    addRow(db, QStringLiteral("material"),
+           {{QStringLiteral("matlID"), id}, {QStringLiteral("namefull"), name},
+            {QStringLiteral("xsdb"), rep}, {QStringLiteral("devpman"), rep}});
+}
+
+ImportedRawData twoImportedRows(bool shared)
+{
+    ImportedRawData data;
+    data.columns = {QStringLiteral("namefull"), QStringLiteral("tel"), QStringLiteral("clue3")};
+    data.rows = {{1, {QStringLiteral("  华东机械厂"), QStringLiteral("0571-1"), QStringLiteral("甲")}},
+                 {4, {QStringLiteral("西湖茶社"), QStringLiteral(" 0571-2 ")}}};
+    data.rep = zhang;
+    data.shared = shared;
+    data.today = today;
+    return data;
+}
+
+} // namespace
+
+void TestRawData::insertImportedTakesIdsAfterTheLargest()
+{
+    for (const bool shared : {false, true}) {
+        TestDatabase database;
+        Database& db = database.db();
+        addNamed(db, 40, li, QStringLiteral("旧的"));
+        QList<int> heard;
+        QCOMPARE(RawDataService(db).insertImported(twoImportedRows(shared),
+                                                   [&heard](int done, int total) {
+                                                       QCOMPARE(total, 2);
+                                                       heard.append(done);
+                                                   }),
+                 2);
+        QCOMPARE(heard, QList<int>{2});
+        QSqlQuery row = db.query(QStringLiteral("SELECT * FROM material WHERE matlID = 41"));
+        QVERIFY(row.next());
+        // Values stay as the sheet had them; only the stored fixed values are the program's.
+        QCOMPARE(row.value(QStringLiteral("namefull")).toString(), QStringLiteral("  华东机械厂"));
+        QCOMPARE(row.value(QStringLiteral("clue3")).toString(), QStringLiteral("甲"));
+        QCOMPARE(toDate(row.value(QStringLiteral("collectdate"))), today);
+        QCOMPARE(row.value(QStringLiteral("devpstate")).toString(), QStringLiteral("未联系"));
+        QCOMPARE(row.value(QStringLiteral("devpresult")).toString(), QStringLiteral("未知线索"));
+        QCOMPARE(row.value(QStringLiteral("tocust")).toString(), QStringLiteral("未生成"));
+        QCOMPARE(row.value(QStringLiteral("handleman")).toString(), QStringLiteral("未有"));
+        QCOMPARE(row.value(QStringLiteral("xsdb")).toString(), zhang);
+        QCOMPARE(row.value(QStringLiteral("collectman")).toString(), zhang);
+        QCOMPARE(row.value(QStringLiteral("devpman")).toString(),
+                 shared ? QStringLiteral("共享") : zhang);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT tel FROM material WHERE matlID = 44")).toString(),
+                 QStringLiteral(" 0571-2 "));
+        QCOMPARE(text(db, QStringLiteral("clue3"), 44), QString());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM material")).toInt(), 3);
+    }
+}
+
+void TestRawData::insertImportedManyRows()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    ImportedRawData data;
+    data.columns = {QStringLiteral("namefull")};
+    data.rep = zhang;
+    data.today = today;
+    for (int r = 1; r <= 250; ++r)
+        data.rows.append({2 * r, {QStringLiteral("公司%1").arg(r)}});
+    QList<int> heard;
+    QCOMPARE(RawDataService(db).insertImported(data, [&heard](int done, int) { heard.append(done); }), 250);
+    QCOMPARE(heard, (QList<int>{100, 200, 250}));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toInt(), 250);
+    QCOMPARE(text(db, QStringLiteral("namefull"), 500), QStringLiteral("公司250"));
+    QCOMPARE(text(db, QStringLiteral("namefull"), 202), QStringLiteral("公司101"));
+}
+
+void TestRawData::insertImportedFailingRowWritesNothing()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    refuseInsert(db, QStringLiteral("material"), QStringLiteral("namefull"), QStringLiteral("西湖茶社"));
+    QVERIFY_THROWS_EXCEPTION(DbError, RawDataService(db).insertImported(twoImportedRows(false)));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM material")).toInt(), 0);
+    QVERIFY(!db.inTransaction());
+}
+
+void TestRawData::insertImportedRefusesOtherColumns()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    for (const char* column : {"xsdb", "nosuchcolumn", "tel) VALUES (1); --"}) {
+        ImportedRawData data = twoImportedRows(false);
+        data.columns[1] = QString::fromLatin1(column);
+        QVERIFY_THROWS_EXCEPTION(DbError, RawDataService(db).insertImported(data));
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM material")).toInt(), 0);
+}
+
+void TestRawData::importAndCollectAtOnce()
+{
+    // One rep imports while another collects: the import's id base is read under the table's
+    // lock, so the collector waits and every row lands with an id of its own.
+    TestDatabase database;
+    constexpr int rounds = 5;
+    std::barrier start(2);
+    std::atomic<int> failed = 0;
+    std::thread importer([&] {
+        std::unique_ptr<Database> own = database.openAnother();
+        ImportedRawData data;
+        data.columns = {QStringLiteral("namefull")};
+        data.rep = zhang;
+        data.today = today;
+        for (int r = 1; r <= 300; ++r)
+            data.rows.append({r, {QStringLiteral("导入%1").arg(r)}});
+        for (int round = 0; round < rounds; ++round) {
+            start.arrive_and_wait();
+            try {
+                RawDataService(*own).insertImported(data);
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }
+    });
+    std::thread collector([&] {
+        std::unique_ptr<Database> own = database.openAnother();
+        for (int round = 0; round < rounds; ++round) {
+            start.arrive_and_wait();
+            try {
+                RawDataEntry e;
+                e.namefull = QStringLiteral("收集%1").arg(round);
+                e.devpman = li;
+                RawDataService(*own).collect(li, e, today);
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }
+    });
+    importer.join();
+    collector.join();
+    Database& db = database.db();
+    QCOMPARE(failed.load(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toInt(), rounds * 301);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT matlID) FROM material")).toInt(), rounds * 301);
+}
+
+void TestRawData::repeatedNamesOfTheRepOnly()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    addNamed(db, 1, li, QStringLiteral("甲公司"));     // another rep's earlier row: no reason to go
+    addNamed(db, 2, zhang, QStringLiteral("甲公司"));  // the rep's earliest: stays
+    addNamed(db, 3, zhang, QStringLiteral("乙公司"));
+    addNamed(db, 4, li, QStringLiteral("乙公司"));     // another rep's duplicate: stays
+    addNamed(db, 5, zhang, QStringLiteral("  "));
+    addNamed(db, 6, zhang, QStringLiteral("  "));      // blank names are no duplicates
+    addNamed(db, 7, zhang, QVariant());
+    addNamed(db, 8, zhang, QStringLiteral("甲公司"));  // the rep's later duplicate: goes
+    addNamed(db, 9, zhang, QStringLiteral("甲公司 ")); // another text, exactly compared
+    addNamed(db, 10, li, QStringLiteral("乙公司"));    // another rep's own duplicate: not the rep's
+    RawDataService service(db);
+    QCOMPARE(service.countRepeatedNames(zhang), 1);
+    QCOMPARE(service.removeRepeatedNames(zhang), 1);
+    QList<qint64> left;
+    QSqlQuery rows = db.query(QStringLiteral("SELECT matlID FROM material ORDER BY matlID"));
+    while (rows.next())
+        left.append(rows.value(0).toLongLong());
+    QCOMPARE(left, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
+    QCOMPARE(service.countRepeatedNames(zhang), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRawData)

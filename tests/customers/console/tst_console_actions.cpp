@@ -482,34 +482,21 @@ void TestConsoleActions::importJump()
     CustomerConsole& c = f.console();
     MainPanel* settings = f.main().ScrollBox34;
 
-    // Without the import pages: the settings panel comes to the front, nothing else.
-    c.SpeedButton347->click();
-    QCOMPARE(f.main().panelInFront(), settings);
-
-    // With them, as the settings module builds them.
-    auto* pages = new QTabWidget(settings->body());
-    pages->setObjectName(QStringLiteral("PageControl11"));
-    for (const char* caption : {"我的设置", "自动拨号设置", "数据处理", "其它"})
-        pages->addTab(new QWidget, QString::fromUtf8(caption));
-    auto* importPage = new QWidget;
-    pages->addTab(importPage, QStringLiteral("EXCEL导入数据"));
-    auto* imports = new QTabWidget(importPage);
-    imports->setObjectName(QStringLiteral("PageControl2"));
-    imports->addTab(new QWidget, QStringLiteral("  客户资料导入  "));
-    imports->addTab(new QWidget, QStringLiteral("  原始资料导入  "));
+    // The pages as 我的设置 builds them, the raw-data import's tab in front and both choices set.
+    auto* pages = settings->findChild<QTabWidget*>(QStringLiteral("PageControl11"));
+    auto* imports = settings->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    QVERIFY(pages && imports);
     imports->setCurrentIndex(1);
     QList<QListWidget*> lists;
-    QList<QLineEdit*> texts;
-    for (const auto& [list, text] : {std::pair{"ListBox1", "Edit176"}, {"ListBox2", "Edit178"}}) {
-        auto* chosen = new QListWidget(importPage);
-        chosen->setObjectName(QString::fromLatin1(list));
+    for (const char* name : {"ListBox1", "ListBox2"}) {
+        auto* chosen = settings->findChild<QListWidget*>(QLatin1String(name));
+        QVERIFY(chosen);
         chosen->addItems({QStringLiteral("客户全称"), QStringLiteral("电话")});
-        auto* shown = new QLineEdit(QStringLiteral("客户全称,电话"), importPage);
-        shown->setObjectName(QString::fromLatin1(text));
         lists << chosen;
-        texts << shown;
     }
-    f.open("SpeedButton_a2");
+    auto* shown = settings->findChild<QLineEdit*>(QStringLiteral("Edit178"));
+    QVERIFY(shown);
+    shown->setText(QStringLiteral("客户全称  电话  "));
     QCOMPARE(f.main().panelInFront(), f.main().ScrollBox7);
     c.SpeedButton347->click();
     QCOMPARE(f.main().panelInFront(), settings);
@@ -517,8 +504,7 @@ void TestConsoleActions::importJump()
     QCOMPARE(imports->currentIndex(), 0);
     for (QListWidget* chosen : lists)
         QCOMPARE(chosen->count(), 0);
-    for (QLineEdit* shown : texts)
-        QVERIFY(shown->text().isEmpty());
+    QVERIFY(shown->text().isEmpty());
 }
 
 QTEST_MAIN(TestConsoleActions)

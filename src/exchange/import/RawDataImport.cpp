@@ -1,0 +1,142 @@
+#include "exchange/import/RawDataImport.h"
+
+#include "core/baseinfo/FieldInfo.h"
+#include "core/baseinfo/GridColumns.h"
+#include "core/rawdata/RawDataService.h"
+#include "core/schema/LineText.h"
+#include "core/session/Session.h"
+#include "exchange/import/ImportChoices.h"
+#include "platform/Clock.h"
+#include "platform/TextLimits.h"
+#include "platform/TrimmedText.h"
+#include "platform/UserRefusal.h"
+#include "platform/excel/SpreadsheetReader.h"
+
+namespace orb {
+
+namespace {
+
+const QString material = QStringLiteral("material");
+
+struct TemplateColumn {
+    const char16_t* caption;
+    const char* column;
+};
+
+constexpr TemplateColumn templateColumns[] = {
+    {u"客户全称", "namefull"}, {u"地区", "city"},     {u"行业", "calling"},   {u"联系人", "keyman"},
+    {u"职务", "keytitle"},     {u"电话", "tel"},      {u"传真", "fax"},       {u"EMAIL", "email"},
+    {u"邮编", "postcode"},     {u"地址", "addr"},     {u"网址", "website"},   {u"简介", "resume"},
+};
+
+// A sheet column (from 1) and the material column it fills.
+struct SheetColumn {
+    int sheetColumn;
+    QString column;
+    bool limited; // a one-line text column: at most lineTextMaxLength characters
+};
+
+SheetColumn sheetColumn(int sheetColumn, const QString& column)
+{
+    return {sheetColumn, column, !lineTextCaption(material, column).isEmpty()};
+}
+
+QList<SheetColumn> templateLayout()
+{
+    QList<SheetColumn> out;
+    int k = 1;
+    for (const TemplateColumn& c : templateColumns)
+        out.append(sheetColumn(k++, QString::fromLatin1(c.column)));
+    return out;
+}
+
+// The chosen captions through fieldtoM: an ignored column, a caption without a column, a column
+// the import fills itself and a column already filled by an earlier caption are skipped.
+QList<SheetColumn> chosenLayout(Database& db, const QStringList& chosen)
+{
+    const UserCaptions captions = readUserCaptions(db);
+    QList<SheetColumn> out;
+    QStringList taken = RawDataService::importFixedColumns();
+    for (int k = 0; k < chosen.size(); ++k) {
+        if (chosen.at(k) == RawDataImport::ignoredColumn())
+            continue;
+        const QString column = fieldtoM(chosen.at(k).trimmed(), captions);
+        if (column.isEmpty() || taken.contains(column, Qt::CaseInsensitive))
+            continue;
+        taken.append(column);
+        out.append(sheetColumn(k + 1, column));
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList RawDataImport::templateCaptions()
+{
+    QStringList out;
+    for (const TemplateColumn& c : templateColumns)
+        out.append(QString::fromUtf16(c.caption));
+    return out;
+}
+
+QString RawDataImport::templateText() { return templateCaptions().join(QStringLiteral("  ")); }
+QString RawDataImport::ignoredColumn() { return QStringLiteral("（忽略此列）"); }
+QString RawDataImport::fullNameCaption() { return QStringLiteral("客户全称"); }
+QString RawDataImport::noFileMessage() { return QStringLiteral("请先选择导入的EXCEL文件。"); }
+QString RawDataImport::noChosenListMessage() { return QStringLiteral("请先点击<设置>选择导入项。"); }
+QString RawDataImport::doneMessage() { return QStringLiteral("数据导入完毕。"); }
+
+QString RawDataImport::tooLongMessage(int row, int column)
+{
+    return QStringLiteral("第%1行第%2列的内容太长（最多%3个字符）。").arg(row).arg(column).arg(lineTextMaxLength);
+}
+
+int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgress& progress)
+{
+    const QString path = request.path.trimmed();
+    if (path.isEmpty())
+        throw UserRefusal(noFileMessage());
+    int nameColumn = 1;
+    if (request.layout == ImportLayout::Chosen) {
+        if (request.chosen.isEmpty())
+            throw UserRefusal(noChosenListMessage());
+        nameColumn = int(request.chosen.indexOf(fullNameCaption())) + 1;
+        if (nameColumn == 0)
+            throw UserRefusal(missingRequiredCaption(ImportTag::RawData, {}));
+    }
+    const QList<SheetColumn> layout =
+        request.layout == ImportLayout::Chosen ? chosenLayout(db_, request.chosen) : templateLayout();
+
+    const Sheet sheet = readSheet(path, {}, [&progress](qint64, qint64) {
+        if (progress)
+            progress(0, 0);
+    });
+
+    ImportedRawData data;
+    for (const SheetColumn& c : layout)
+        data.columns.append(c.column);
+    data.rep = session_.currentRep();
+    data.shared = request.shared;
+    data.today = Clock::today();
+    const int rows = sheet.rowCount();
+    for (int r = 2; r <= rows; ++r) {
+        if (trimmedText(sheet.cell(r, nameColumn)).isEmpty())
+            continue;
+        ImportedRawData::Row row{r - 1, {}};
+        for (const SheetColumn& c : layout) {
+            QString value = sheet.cell(r, c.sheetColumn);
+            if (c.limited && trimmedText(value).size() > lineTextMaxLength)
+                throw UserRefusal(tooLongMessage(r, c.sheetColumn));
+            row.values.append(std::move(value));
+        }
+        data.rows.append(std::move(row));
+    }
+    if (data.rows.isEmpty())
+        return 0;
+    return RawDataService(db_).insertImported(data, [&](int done, int) {
+        if (progress)
+            progress(int(data.rows.at(done - 1).offset) + 1, rows);
+    });
+}
+
+} // namespace orb

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orb {
+
+class Database;
+class Session;
+
+// Which sheet column holds what: the fixed template order, or the order the user chose.
+enum class ImportLayout { Template, Chosen };
+
+struct RawDataImportRequest {
+    QString path;
+    ImportLayout layout = ImportLayout::Template;
+    QStringList chosen; // Chosen: the caption of sheet column k + 1 at position k
+    bool shared = false; // into the shared raw-data pool instead of the rep's own
+};
+
+// How far an import is: rows 0 while the file is read, then row r of n as it is written.
+using ImportRowProgress = std::function<void(int row, int rows)>;
+
+// The Excel import of raw data: each sheet row from row 2 with a full name becomes a row of
+// material owned by the current rep. The whole file is read and checked before anything is
+// written, and everything is written in one transaction: a refused file, a too long cell or a
+// failing row writes nothing.
+class RawDataImport {
+public:
+    RawDataImport(Database& db, const Session& session) : db_(db), session_(session) {}
+
+    static QStringList templateCaptions(); // the template's columns, in order
+    static QString templateText();         // as the tab shows them
+    static QString ignoredColumn();        // （忽略此列）: a column the import skips
+    static QString fullNameCaption();      // 客户全称
+    static QString noFileMessage();
+    static QString noChosenListMessage();
+    static QString doneMessage();
+    // "第r行第c列的内容太长（最多255个字符）。"
+    static QString tooLongMessage(int row, int column);
+
+    // Returns the rows written. Throws UserRefusal (no file name, no chosen list, the reader's
+    // refusals, a too long cell) or DbError; then nothing is written.
+    int run(const RawDataImportRequest& request, const ImportRowProgress& progress = {});
+
+private:
+    Database& db_;
+    const Session& session_;
+};
+
+} // namespace orb

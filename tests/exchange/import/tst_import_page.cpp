@@ -1,0 +1,293 @@
+// 我的设置's pages and the raw-data import tab in the main window offscreen: the page order, the
+// opener and the page change, the import jump, the import with its progress and its refusals,
+// the tidy-up of repeated names, and the rights that govern both buttons.
+
+#include "ImportSheets.h"
+#include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/Tmain.h"
+#include "customers/console/CustomerConsole.h"
+#include "exchange/import/ExcelImportPage.h"
+#include "exchange/import/ImportProgress.h"
+#include "exchange/import/RawDataImport.h"
+#include "exchange/import/Texcelcust.h"
+#include "platform/db/Database.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "support/Builders.h"
+#include "support/GuiTestBase.h"
+#include "support/ModalDialogs.h"
+#include "support/RefuseWrites.h"
+#include "support/Shown.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+const QString zhang = QStringLiteral("张三");
+
+struct PageFixture {
+    explicit PageFixture(const QStringList& rights = allRights())
+    {
+        QVERIFY(gui.login(QStringLiteral("zhang"), QStringLiteral("pw"), rights, zhang));
+    }
+    Tmain& main() { return gui.mainWindow(); }
+    Database& db() { return gui.database().db(); }
+    ExcelImportPage& page() { return *main().findChild<ExcelImportPage*>(QStringLiteral("ExcelImportPage")); }
+    void openSettings() { main().findChild<QToolButton*>(QStringLiteral("SpeedButton99"))->click(); }
+    void fillChoices()
+    {
+        for (const char* name : {"ListBox1", "ListBox2"})
+            main().findChild<QListWidget*>(QLatin1String(name))->addItem(QStringLiteral("客户全称"));
+        page().Edit178->setText(QStringLiteral("客户全称  "));
+    }
+    bool choicesEmpty()
+    {
+        return main().findChild<QListWidget*>(QStringLiteral("ListBox1"))->count() == 0
+            && page().ListBox2->count() == 0 && page().Edit178->text().isEmpty();
+    }
+    qint64 rows() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(); }
+
+    GuiTestBase gui;
+};
+
+} // namespace
+
+class TestImportPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { MessageBox::clearShown(); }
+    void pagesAndPageChange();
+    void importJump();
+    void importWithProgress();
+    void chosenThroughTheChooser();
+    void refusedImports();
+    void tidyUp();
+    void withoutRights();
+    void screenshots();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestImportPage::pagesAndPageChange()
+{
+    PageFixture f;
+    QTabWidget* pages = f.main().PageControl11;
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i)
+        captions.append(pages->tabText(i));
+    QCOMPARE(captions, (QStringList{"密码设置", "客户跟踪曲线", "联系常用语", "Office 主图片", "EXCEL导入数据",
+                                    "提醒管理", "自动拨号设置", "其它"}));
+    QVERIFY(pages->widget(3)->isAncestorOf(f.main().Edit11));
+    QCOMPARE(f.page().PageControl2->tabText(0), QStringLiteral("  客户资料导入  "));
+    QCOMPARE(f.page().PageControl2->tabText(1), QStringLiteral("  原始资料导入  "));
+    QVERIFY(f.page().ListBox2->isHidden());
+    QVERIFY(f.page().Panel67->isHidden());
+    QVERIFY(f.page().RadioButton34->isChecked());
+    QVERIFY(f.page().RadioButton50->isChecked());
+    QCOMPARE(f.page().Edit177->text(), QStringLiteral("客户全称  地区  行业  联系人  职务  电话  传真  EMAIL  邮编  地址  网址  简介"));
+
+    // The opener shows page 0 without the page work: the choices stay.
+    pages->setCurrentIndex(2);
+    f.fillChoices();
+    f.openSettings();
+    QCOMPARE(f.main().panelInFront(), f.main().ScrollBox34);
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(!f.choicesEmpty());
+    pages->setCurrentIndex(4);
+    QVERIFY(f.choicesEmpty());
+}
+
+void TestImportPage::importJump()
+{
+    PageFixture f;
+    f.page().PageControl2->setCurrentIndex(1);
+    f.fillChoices();
+    f.main().findChild<QToolButton*>(QStringLiteral("SpeedButton_a2"))->click();
+    f.gui.modules().customerConsole->SpeedButton347->click();
+    QCOMPARE(f.main().panelInFront(), f.main().ScrollBox34);
+    QCOMPARE(f.main().PageControl11->currentIndex(), 4);
+    QCOMPARE(f.page().PageControl2->currentIndex(), 0);
+    QVERIFY(f.choicesEmpty());
+}
+
+void TestImportPage::importWithProgress()
+{
+    PageFixture f;
+    const QString path = dir_.filePath(QStringLiteral("rows.xlsx"));
+    QList<QStringList> sheet{RawDataImport::templateCaptions()};
+    for (int r = 0; r < 30; ++r)
+        sheet.append({QStringLiteral("公司%1").arg(r), QStringLiteral("杭州")});
+    writeSheet(path, sheet);
+    const QString caption = f.main().windowTitle();
+    f.page().Edit141->setText(path);
+    f.page().RadioButton51->setChecked(true);
+    // What the import shows while it runs.
+    bool modalDialog = false;
+    QString busyCaption;
+    bool panelShown = false;
+    QTimer::singleShot(0, &f.main(), [&] {
+        const auto* dialog = f.main().findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
+        modalDialog = dialog && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal
+            && dialog->findChildren<QPushButton*>().isEmpty()
+            && dialog->windowTitle() == QStringLiteral("正在导入数据......");
+        busyCaption = f.main().windowTitle();
+        panelShown = !f.page().Panel67->isHidden();
+    });
+    f.page().SpeedButton254->click();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。"));
+    QVERIFY(modalDialog);
+    QCOMPARE(busyCaption, caption + QStringLiteral("----正在导入数据......"));
+    QVERIFY(panelShown);
+    QCOMPARE(f.main().windowTitle(), caption);
+    QVERIFY(f.page().Panel67->isHidden());
+    QCOMPARE(f.rows(), 30);
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM material WHERE devpman = ? AND xsdb = ?"),
+                           {QStringLiteral("共享"), zhang}).toInt(), 30);
+    QCOMPARE(ImportProgress::percent(2, 31), 7);
+    QCOMPARE(ImportProgress::percent(31, 31), 100);
+}
+
+void TestImportPage::chosenThroughTheChooser()
+{
+    PageFixture f;
+    const QString path = dir_.filePath(QStringLiteral("chosen.xlsx"));
+    writeSheet(path, {{QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("手机")},
+                      {QStringLiteral("1"), QStringLiteral("甲厂"), QStringLiteral("13900000001")}});
+    FileDialog::queueFileName(path);
+    f.page().SpeedButton36->click();
+    QCOMPARE(f.page().Edit141->text(), path);
+    whenModalShown([](QWidget* window) {
+        auto* chooser = qobject_cast<Texcelcust*>(window);
+        QVERIFY(chooser);
+        QCOMPARE(chooser->ListBox3->item(1)->text(), QStringLiteral("名称"));
+        for (const char* caption : {"（忽略此列）", "客户全称", "手机"}) {
+            chooser->ListBox1->setCurrentItem(chooser->ListBox1->findItems(QString::fromUtf8(caption), Qt::MatchExactly).first());
+            chooser->SpeedButton1->click();
+        }
+        chooser->Button1->click();
+    });
+    f.page().SpeedButton5->click();
+    QVERIFY(f.page().RadioButton35->isChecked());
+    QCOMPARE(f.page().ListBox2->count(), 3);
+    QCOMPARE(f.page().Edit178->text(), QStringLiteral("（忽略此列）  客户全称  手机  "));
+    f.page().SpeedButton254->click();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。"));
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT add1 FROM material WHERE namefull = ?"), {QStringLiteral("甲厂")}).toString(),
+             QStringLiteral("13900000001"));
+    QCOMPARE(f.rows(), 1);
+}
+
+void TestImportPage::refusedImports()
+{
+    PageFixture f;
+    const QString caption = f.main().windowTitle();
+    f.page().SpeedButton254->click();
+    QCOMPARE(lastMessage(), QStringLiteral("请先选择导入的EXCEL文件。"));
+
+    const QString path = dir_.filePath(QStringLiteral("three.xlsx"));
+    writeSheet(path, {RawDataImport::templateCaptions(), {QStringLiteral("甲")}, {QStringLiteral("乙")}, {QStringLiteral("丙")}});
+    f.page().Edit141->setText(path);
+    f.page().RadioButton35->setChecked(true);
+    f.page().SpeedButton254->click();
+    QCOMPARE(lastMessage(), QStringLiteral("请先点击<设置>选择导入项。"));
+
+    // The third row fails: nothing is written, the database's words are shown, all put back.
+    f.page().RadioButton34->setChecked(true);
+    refuseWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '丙'"),
+                 QStringLiteral("no room for 丙"));
+    f.page().SpeedButton254->click();
+    QVERIFY2(lastMessage().contains(QStringLiteral("no room for 丙")), qPrintable(lastMessage()));
+    QCOMPARE(f.rows(), 0);
+    QCOMPARE(f.main().windowTitle(), caption);
+    QVERIFY(f.page().Panel67->isHidden());
+    QCOMPARE(f.page().ProgressBar2->value(), 0);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestImportPage::tidyUp()
+{
+    PageFixture f;
+    QVERIFY(!f.page().SpeedButton255->isHidden());
+    QVERIFY(!f.page().Label_SpeedButton255->isHidden());
+    // Nothing repeated: done without a question.
+    f.page().SpeedButton255->click();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(lastMessage(), QStringLiteral("数据整理完毕。"));
+
+    for (int id = 1; id <= 3; ++id)
+        addRow(f.db(), QStringLiteral("material"), {{QStringLiteral("matlID"), id}, {QStringLiteral("namefull"), QStringLiteral("甲")}, {QStringLiteral("xsdb"), zhang}});
+    MessageBox::clearShown();
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    f.page().SpeedButton255->click();
+    QCOMPARE(lastMessage(), QStringLiteral("将删除你的原始资料中客户全称重复的 2 条记录（每个名称保留最早的一条），确定吗？"));
+    QCOMPARE(f.rows(), 3);
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    f.page().SpeedButton255->click();
+    QCOMPARE(lastMessage(), QStringLiteral("数据整理完毕。"));
+    QCOMPARE(f.rows(), 1);
+}
+
+void TestImportPage::withoutRights()
+{
+    QStringList rights = allRights();
+    rights.removeAll(QStringLiteral("aa13"));
+    rights.removeAll(QStringLiteral("aa14"));
+    PageFixture f(rights);
+    QVERIFY(!f.page().SpeedButton254->isEnabled());
+    QVERIFY(f.page().SpeedButton255->isHidden());
+    QVERIFY(f.page().Label_SpeedButton255->isHidden());
+    const QString path = dir_.filePath(QStringLiteral("one.xlsx"));
+    writeSheet(path, {RawDataImport::templateCaptions(), {QStringLiteral("甲")}, {QStringLiteral("甲")}});
+    f.page().Edit141->setText(path);
+    f.page().SpeedButton254Click();
+    QCOMPARE(f.rows(), 0);
+    f.page().SpeedButton255Click();
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestImportPage::screenshots()
+{
+    PageFixture f;
+    const QString path = dir_.filePath(QStringLiteral("header.xlsx"));
+    writeSheet(path, {{QStringLiteral("名称"), QStringLiteral("手机"), QStringLiteral("备注")}});
+    f.openSettings();
+    f.main().PageControl11->setCurrentIndex(4);
+    f.page().PageControl2->setCurrentIndex(1);
+    f.page().Edit141->setText(path);
+    QVERIFY(saveWindowShot(&f.main(), QStringLiteral("import_tab.png")));
+    whenModalShown([](QWidget* chooser) {
+        QVERIFY(saveWindowShot(chooser, QStringLiteral("import_chooser.png")));
+        chooser->close();
+    });
+    f.page().SpeedButton5->click();
+    QVERIFY(f.page().RadioButton35->isChecked());
+    ImportProgress progress(&f.main(), f.page().Panel67, f.page().ProgressBar2);
+    progress.show(3, 10);
+    QCOMPARE(f.page().ProgressBar2->value(), 30);
+    // The dialog is small: its picture is too, so it is saved without the size check.
+    progress.dialog()->resize(420, 120);
+    QTest::qWait(100);
+    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("import_progress.png"));
+    QVERIFY(progress.dialog()->grab().save(shot));
+}
+
+QTEST_MAIN(TestImportPage)
+#include "tst_import_page.moc"

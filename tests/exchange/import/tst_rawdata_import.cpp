@@ -1,0 +1,246 @@
+// The raw-data import: template and chosen column orders, the harvester's result, and the
+// refusals that write nothing (a failing row, a damaged file, a too long cell).
+
+#include "ImportSheets.h"
+#include "core/session/Session.h"
+#include "exchange/import/RawDataImport.h"
+#include "platform/Clock.h"
+#include "platform/TrimmedText.h"
+#include "platform/UserRefusal.h"
+#include "platform/db/Database.h"
+#include "platform/db/TruthValue.h"
+#include "support/Builders.h"
+#include "support/RefuseWrites.h"
+#include "support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+const QDate today(2025, 6, 9);
+const QString zhang = QStringLiteral("张三");
+
+Session sessionOf(const QString& rep)
+{
+    Session s;
+    s.setCurrentRep(rep);
+    return s;
+}
+
+QStringList templateRow(const QString& name, const QString& suffix)
+{
+    QStringList row{name};
+    for (const char* c : {"地区", "行业", "联系人", "职务", "电话", "传真", "EMAIL", "邮编", "地址", "网址", "简介"})
+        row.append(QString::fromUtf8(c) + suffix);
+    return row;
+}
+
+qint64 rowCount(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong();
+}
+
+QVariantMap stored(Database& db, qint64 id)
+{
+    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {id});
+    QVariantMap out;
+    if (!q.next())
+        return out;
+    for (int i = 0; i < q.record().count(); ++i)
+        out.insert(db.canonicalName(q.record().fieldName(i)).toLower(), q.value(i));
+    return out;
+}
+
+QList<qint64> storedIds(Database& db)
+{
+    QList<qint64> out;
+    QSqlQuery q = db.query(QStringLiteral("SELECT matlID FROM material ORDER BY matlID"));
+    while (q.next())
+        out.append(q.value(0).toLongLong());
+    return out;
+}
+
+} // namespace
+
+class TestRawDataImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setFixed(QDateTime(today, QTime(10, 0))); }
+    void cleanup() { Clock::release(); }
+    void templateOrder_data();
+    void templateOrder();
+    void chosenOrder();
+    void harvesterResult();
+    void refusalsWriteNothing_data();
+    void refusalsWriteNothing();
+    void failingRowWritesNothing();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestRawDataImport::templateOrder_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("个人") << false;
+    QTest::newRow("共享") << true;
+}
+
+void TestRawDataImport::templateOrder()
+{
+    QFETCH(bool, shared);
+    TestDatabase database;
+    Database& db = database.db();
+    addRow(db, QStringLiteral("material"), {{QStringLiteral("matlID"), 100}, {QStringLiteral("namefull"), QStringLiteral("旧")}});
+    const QString path = dir_.filePath(QStringLiteral("template.xlsx"));
+    writeSheet(path, {RawDataImport::templateCaptions(), templateRow(QStringLiteral("  华东机械厂"), QStringLiteral("2")),
+                      templateRow(QStringLiteral("西湖茶社"), QStringLiteral("3")),
+                      templateRow(QStringLiteral("   "), QStringLiteral("4")),
+                      templateRow(QStringLiteral("钱塘五金"), QStringLiteral("5"))});
+    const Session session = sessionOf(zhang);
+    QList<int> rows;
+    const int written = RawDataImport(db, session).run({path, ImportLayout::Template, {}, shared},
+                                                       [&rows](int r, int n) {
+                                                           if (n > 0)
+                                                               rows.append(r);
+                                                       });
+    QCOMPARE(written, 3);
+    QCOMPARE(rows, QList<int>{5}); // after each statement: the last row it wrote
+    QCOMPARE(storedIds(db), (QList<qint64>{100, 101, 102, 104}));
+    const QVariantMap first = stored(db, 101);
+    QCOMPARE(first.value("namefull").toString(), QStringLiteral("  华东机械厂"));
+    const QStringList columns = {"city", "calling", "keyman", "keytitle", "tel", "fax", "email", "postcode", "addr", "website", "resume"};
+    const QStringList captions = RawDataImport::templateCaptions().mid(1);
+    for (int i = 0; i < columns.size(); ++i)
+        QCOMPARE(first.value(columns.at(i)).toString(), captions.at(i) + QStringLiteral("2"));
+    QCOMPARE(stored(db, 104).value("tel").toString(), QStringLiteral("电话5"));
+    QCOMPARE(toDate(first.value("collectdate")), today);
+    QCOMPARE(first.value("devpstate").toString(), QStringLiteral("未联系"));
+    QCOMPARE(first.value("devpresult").toString(), QStringLiteral("未知线索"));
+    QCOMPARE(first.value("tocust").toString(), QStringLiteral("未生成"));
+    QCOMPARE(first.value("handleman").toString(), QStringLiteral("未有"));
+    QCOMPARE(first.value("xsdb").toString(), zhang);
+    QCOMPARE(first.value("collectman").toString(), zhang);
+    QCOMPARE(first.value("devpman").toString(), shared ? QStringLiteral("共享") : zhang);
+}
+
+void TestRawDataImport::chosenOrder()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    if (db.exec(QStringLiteral("UPDATE fieldinfo SET m1 = ?, m3 = ?"), {QStringLiteral("m1"), QStringLiteral("m3")}) == 0)
+        addRow(db, QStringLiteral("fieldinfo"), {{QStringLiteral("m1"), QStringLiteral("m1")}, {QStringLiteral("m3"), QStringLiteral("m3")}});
+    const QString ignored = RawDataImport::ignoredColumn();
+    const QStringList chosen = {ignored, QStringLiteral("手机"), QStringLiteral("客户全称"), QStringLiteral("m1"), ignored, QStringLiteral("m3")};
+    const QString path = dir_.filePath(QStringLiteral("chosen.xlsx"));
+    writeSheet(path, {{QStringLiteral("x"), QStringLiteral("手机"), QStringLiteral("名称"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                      {QStringLiteral("跳过1"), QStringLiteral("13900000001"), QStringLiteral("甲厂"), QStringLiteral("线索1"), QStringLiteral("跳过2"), QStringLiteral("线索3")},
+                      {QStringLiteral("跳过"), QStringLiteral("13900000002"), QString(), QStringLiteral("无名")}});
+    const Session session = sessionOf(zhang);
+    QCOMPARE(RawDataImport(db, session).run({path, ImportLayout::Chosen, chosen, false}), 1);
+    const QVariantMap row = stored(db, 1);
+    QCOMPARE(row.value("namefull").toString(), QStringLiteral("甲厂"));
+    QCOMPARE(row.value("add1").toString(), QStringLiteral("13900000001"));
+    QCOMPARE(row.value("clue1").toString(), QStringLiteral("线索1"));
+    QCOMPARE(row.value("clue3").toString(), QStringLiteral("线索3"));
+    for (const QVariant& value : row) {
+        const QString text = value.toString();
+        QVERIFY2(!text.startsWith(QStringLiteral("跳过")), qPrintable(text));
+    }
+    QCOMPARE(rowCount(db), 1);
+}
+
+void TestRawDataImport::harvesterResult()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    const Session session = sessionOf(zhang);
+    const QStringList chosen = {RawDataImport::ignoredColumn(), QStringLiteral("客户全称"), QStringLiteral("电话")};
+    QCOMPARE(RawDataImport(db, session).run({QStringLiteral(HARVESTER_TEST_DATA "/Infos.xls"), ImportLayout::Chosen, chosen, false}), 3);
+    QCOMPARE(stored(db, 1).value("namefull").toString(), QStringLiteral("成都蓝海软件有限公司"));
+    QCOMPARE(stored(db, 1).value("tel").toString(), QStringLiteral("028-85551234"));
+    QCOMPARE(stored(db, 2).value("namefull").toString(), QStringLiteral("重庆山城商贸有限公司"));
+    QCOMPARE(stored(db, 2).value("tel").toString(), QStringLiteral("023-63332211"));
+    QCOMPARE(stored(db, 3).value("tel").toString(), QStringLiteral("029-88776655"));
+    QCOMPARE(stored(db, 3).value("city").toString(), QString());
+}
+
+void TestRawDataImport::refusalsWriteNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("message");
+    const QStringList none;
+    QTest::newRow("no file") << QStringLiteral("  ") << int(ImportLayout::Template) << none << QStringLiteral("请先选择导入的EXCEL文件。");
+    QTest::newRow("no chosen list") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen) << none << QStringLiteral("请先点击<设置>选择导入项。");
+    // The chooser takes a caption that merely contains 客户全称; the import needs the column itself.
+    QTest::newRow("no full-name column") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen)
+                                         << QStringList{QStringLiteral("原客户全称"), QStringLiteral("电话")}
+                                         << QStringLiteral("<客户全称>一定得选上!");
+    QTest::newRow("damaged") << QStringLiteral("damaged.xlsx") << int(ImportLayout::Template) << none << QStringLiteral("文件已损坏，无法读取。");
+    QTest::newRow("too long in row 3") << QStringLiteral("long.xlsx") << int(ImportLayout::Template) << none << QStringLiteral("第3行第6列的内容太长（最多255个字符）。");
+    QTest::newRow("too long, chosen") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen)
+                                       << QStringList{QStringLiteral("客户全称"), QStringLiteral("地区"), QStringLiteral("行业"), QStringLiteral("负责人"), QStringLiteral("职务"), QStringLiteral("电话")}
+                                       << QStringLiteral("第3行第6列的内容太长（最多255个字符）。");
+}
+
+void TestRawDataImport::refusalsWriteNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(int, layout);
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, message);
+    TestDatabase database;
+    Database& db = database.db();
+    QStringList longRow = templateRow(QStringLiteral("长"), QString());
+    longRow[5] = QString(256, QLatin1Char('7'));
+    writeSheet(dir_.filePath(QStringLiteral("long.xlsx")),
+               {RawDataImport::templateCaptions(), templateRow(QStringLiteral("好"), QString()), longRow});
+    // A zip cut short: what a broken download leaves.
+    QFile whole(dir_.filePath(QStringLiteral("long.xlsx")));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QFile damaged(dir_.filePath(QStringLiteral("damaged.xlsx")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(whole.read(whole.size() / 2));
+    damaged.close();
+    const Session session = sessionOf(zhang);
+    const QString path = file.trimmed().isEmpty() ? file : dir_.filePath(file);
+    try {
+        RawDataImport(db, session).run({path, ImportLayout(layout), chosen, false});
+        QFAIL("the import was not refused");
+    } catch (const UserRefusal& refusal) {
+        QCOMPARE(refusal.message(), message);
+    }
+    QCOMPARE(rowCount(db), 0);
+    // A 255-character cell is taken.
+    writeSheet(dir_.filePath(QStringLiteral("fits.xlsx")),
+               {RawDataImport::templateCaptions(), QStringList{QString(255, QLatin1Char('x'))}});
+    QCOMPARE(RawDataImport(db, session).run({dir_.filePath(QStringLiteral("fits.xlsx")), ImportLayout::Template, {}, false}), 1);
+}
+
+void TestRawDataImport::failingRowWritesNothing()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    refuseInsert(db, QStringLiteral("material"), QStringLiteral("namefull"), QStringLiteral("丙"));
+    const QString path = dir_.filePath(QStringLiteral("three.xlsx"));
+    writeSheet(path, {RawDataImport::templateCaptions(), {QStringLiteral("甲")}, {QStringLiteral("乙")}, {QStringLiteral("丙")}});
+    const Session session = sessionOf(zhang);
+    QVERIFY_THROWS_EXCEPTION(DbError, RawDataImport(db, session).run({path, ImportLayout::Template, {}, false}));
+    QCOMPARE(rowCount(db), 0);
+    QVERIFY(!db.inTransaction());
+    // A header-only sheet imports nothing and is no failure.
+    writeSheet(path, {RawDataImport::templateCaptions()});
+    QCOMPARE(RawDataImport(db, session).run({path, ImportLayout::Template, {}, false}), 0);
+}
+
+QTEST_GUILESS_MAIN(TestRawDataImport)
+#include "tst_rawdata_import.moc"
