@@ -32,6 +32,7 @@
 #include "orders/tracking/Torder.h"
 #include "prospects/records/Tmaterialform.h"
 #include "prospects/collection/RawDataConsole.h"
+#include "prospects/leads/LeadPlatform.h"
 #include "prospects/collection/ResourcePanel.h"
 #include "reports/drilldown/Toppthing.h"
 #include "teamwork/messages/MessagePanel.h"
@@ -110,6 +111,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installMaterialForm(main, context);
     ResourcePanel* resources = installResourcePanel(main, context);
     installed.rawDataConsole = installRawDataConsole(main, context);
+    installed.leadPlatform = installLeadPlatform(main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.
@@ -134,6 +136,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.login->addLoginStep(installed.orderConsole->loginStep());
     installed.login->addLoginStep(resources->loginStep());
     installed.login->addLoginStep(installed.rawDataConsole->loginStep());
+    installed.login->addLoginStep(installed.leadPlatform->loginStep());
     return installed;
 }
 

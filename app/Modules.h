@@ -17,6 +17,7 @@ class OpportunityPlatform;
 class OrderConsole;
 class PersonsTab;
 class RawDataConsole;
+class LeadPlatform;
 class Tmain;
 class UsersPage;
 
@@ -34,6 +35,7 @@ struct InstalledModules {
     OpportunityPlatform* opportunityPlatform = nullptr;
     OrderConsole* orderConsole = nullptr; // 订单跟踪总台
     RawDataConsole* rawDataConsole = nullptr; // 原始资料收集总台
+    LeadPlatform* leadPlatform = nullptr;     // 客户线索开发平台
     ChartPanel* charts = nullptr;         // 图形分析
     StatisticsPanel* statistics = nullptr; // 统计报表
     LoginController* login = nullptr;

@@ -1,6 +1,7 @@
 // The prospect pipeline's paths: the raw-data editor's read and save, the collection platform's
 // list of the rep's rows of today, its checks on save and its four look-ups, and the resource
-// library's searches and its 保存, and the raw-data console's lists, filters and delete.
+// library's searches and its 保存, the raw-data console's lists, filters and delete, and the
+// lead platform's lists, 保存 and "<<".
 #include "Bench.h"
 
 #include "core/baseinfo/DisplayColumns.h"
@@ -17,6 +18,7 @@
 #include "prospects/collection/RawDataCollection.h"
 #include "prospects/collection/RawDataConsoleQuery.h"
 #include "prospects/collection/ResourceLibrary.h"
+#include "prospects/leads/LeadListQuery.h"
 
 #include <QSqlQuery>
 
@@ -151,11 +153,117 @@ const QList<qint64>& fiftyRawDataRows(Fixture& f)
     return ids;
 }
 
+// The lead list as 查找 builds it. The generated rows that are not converted leave tocust empty,
+// so the lists take 已生成 and 已联系 (the converted fifth) instead of the defaults.
+BoundSql leadList(Fixture& f, bool team)
+{
+    LeadListQuery query;
+    query.rep = team ? f.manager : f.rep;
+    query.team = team;
+    if (team)
+        query.scope = GroupScope::ofRep(f.db, query.rep);
+    query.captions = f.captions;
+    query.search.converted = true;
+    query.search.contacted = true;
+    return query.statement(f.db.dialect());
+}
+
+// The lead grid as the platform lays it out, with today's development painted (made once).
+DataGrid& leadGrid(Fixture& f)
+{
+    static DataGrid* grid = [&f] {
+        auto* g = new DataGrid;
+        buildDisplayGrid(*g, GridKind::MaterialC, displayedColumns(f.db, GridKind::MaterialC), f.captions);
+        g->resize(900, 700);
+        g->setCellStyler([](const CellContext& cell, CellStyle& style) {
+            const auto* rows = qobject_cast<const Dataset*>(cell.model);
+            if (rows && !rows->isEmpty()
+                && toDate(rows->fieldValue(cell.sourceRow, QStringLiteral("devpdate"))) == referenceDay())
+                style.background = colourFromBgr(contactedTodayColour);
+        });
+        return g;
+    }();
+    return *grid;
+}
+
+// What 保存 and "<<" write: the typed fields of the platform's right-hand side.
+const RawDataDevelopment& typedDevelopment()
+{
+    static const RawDataDevelopment d = [] {
+        RawDataDevelopment typed;
+        typed.keyman = QStringLiteral("基准联系人");
+        typed.keytitle = QStringLiteral("经理");
+        typed.devpstate = QStringLiteral("已联系");
+        typed.devpresult = QStringLiteral("获得线索");
+        typed.devpsay = QStringLiteral("下周回访");
+        typed.clues = {QStringLiteral("展会,名录")};
+        return typed;
+    }();
+    return d;
+}
+
+// The platform's write and the row read again for the list.
+qint64 developRow(Fixture& f, const QDate& today)
+{
+    return f.rolledBack([&] {
+        RawDataService service(f.db);
+        service.develop(middleRawData(f), typedDevelopment(), today);
+        return qint64(service.read(middleRawData(f)) ? 1 : 0);
+    });
+}
+
+qint64 bareDevelopRow(Fixture& f, bool withDate)
+{
+    const RawDataDevelopment& d = typedDevelopment();
+    QString sql = QStringLiteral("UPDATE material SET keyman = ?, keytitle = ?, devpstate = ?, "
+                                 "devpresult = ?, devpsay = ?, clue1 = ?");
+    QVariantList params = {d.keyman, d.keytitle, d.devpstate, d.devpresult, d.devpsay, d.clues.value(0)};
+    if (withDate) {
+        sql += QStringLiteral(", devpdate = COALESCE(devpdate, ?)");
+        params << referenceDay();
+    }
+    sql += QStringLiteral(" WHERE matlID = ?");
+    params << middleRawData(f);
+    return f.bareRolledBack([&] {
+        f.bare.rows(sql, params);
+        return f.bare.rows(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {middleRawData(f)});
+    });
+}
+
 } // namespace
 
 void registerProspectCases(QList<Case>& cases)
 {
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
+
+    // The lead platform: the rep's rows by developer; the team's into the grid.
+    add({QStringLiteral("lead platform: personal list → Dataset"),
+         [](Fixture& f) { return openRows(f.dm.ADOQuery32(), leadList(f, false)); },
+         [](Fixture& f) { return bareList(f, leadList(f, false)); },
+         {2, 50, 0}});
+    add({QStringLiteral("lead platform: team list → grid, first paint"),
+         [](Fixture& f) {
+             Dataset& ds = f.dm.ADOQuery32();
+             DataGrid& grid = leadGrid(f);
+             const BoundSql list = leadList(f, true);
+             grid.setDataModel(nullptr);
+             ds.open(list.sql, list.params);
+             grid.setDataModel(&ds);
+             grid.render(&f.screen);
+             return qint64(grid.model()->rowCount());
+         },
+         [](Fixture& f) { return bareList(f, leadList(f, true)); },
+         {0, 300, 100}});
+    add({QStringLiteral("lead platform: 保存 (rolled back)"),
+         [](Fixture& f) { return developRow(f, referenceDay()); },
+         [](Fixture& f) { return bareDevelopRow(f, true); },
+         {0, 20, 0},
+         [](Fixture& f) { middleRawData(f); }});
+    add({QStringLiteral("lead platform: \"<<\" (rolled back)"),
+         [](Fixture& f) { return developRow(f, QDate()); },
+         [](Fixture& f) { return bareDevelopRow(f, false); },
+         {0, 20, 0},
+         [](Fixture& f) { middleRawData(f); }});
 
     // The raw-data console: the rep's rows by collector; the team's by developer into the grid.
     add({QStringLiteral("raw-data console: personal list → Dataset"),

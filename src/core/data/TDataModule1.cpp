@@ -47,7 +47,7 @@ const DatasetDef definitions[] = {
     {u"ADOQuery29", u"customer", true, false},
     {u"ADOQuery30", u"material", true, false},
     {u"ADOQuery31", u"mywarn", false, false},
-    {u"ADOQuery32", u"material", true, false},
+    {u"ADOQuery32", u"material", true, false, true},
     {u"ADOQuery33", u"customer", false, false},
     {u"ADOQuery34", u"custchange", false, false},
     {u"ADOQuery35", u"product", false, false},

@@ -210,9 +210,13 @@ void RawDataService::develop(qint64 matlID, const RawDataDevelopment& d, const Q
         sql += QStringLiteral(", %1 = ?").arg(clueColumn(i));
         params.append(i < d.clues.size() ? trimmedText(d.clues.at(i)) : QString());
     }
-    // The day development began is kept once set.
-    sql += QStringLiteral(", devpdate = COALESCE(devpdate, ?) WHERE matlID = ?");
-    params << boundDate(today) << matlID;
+    // The day development began is kept once set; without a day it is not touched.
+    if (today.isValid()) {
+        sql += QStringLiteral(", devpdate = COALESCE(devpdate, ?)");
+        params << boundDate(today);
+    }
+    sql += QStringLiteral(" WHERE matlID = ?");
+    params << matlID;
     Transaction tx(db_);
     if (db_.exec(sql, params) == 0)
         throw UserRefusal(goneMessage());

@@ -127,7 +127,8 @@ public:
     qint64 collect(const QString& rep, const RawDataEntry& entry, const QDate& today);
     // Writes the editor's columns; refuses with goneMessage() when the row is gone.
     void update(qint64 matlID, const RawDataEdit& edit);
-    // Writes the lead platform's columns; devpdate becomes today when it is empty.
+    // Writes the lead platform's columns; devpdate becomes today when it is empty (an invalid
+    // today leaves devpdate alone). Refuses with goneMessage() when the row is gone.
     void develop(qint64 matlID, const RawDataDevelopment& development, const QDate& today);
     // Marks the row converted; with `developerToo` a pooled row's developer becomes `rep`.
     // False when there is no such row.

@@ -40,6 +40,25 @@ QString rawDataConsoleColumn(const QString& caption, const UserCaptions& userCap
                       {{"m", "clue", 12}}, userCaptions);
 }
 
+BoundSql rawDataItemCondition(const Dialect& dialect, const QString& item, const QString& text,
+                              const UserCaptions& captions)
+{
+    const QString value = text.trimmed();
+    const QString column = item.trimmed().isEmpty() || value.isEmpty()
+        ? QString()
+        : rawDataConsoleColumn(item, captions);
+    if (column.isEmpty())
+        return {};
+    // The id and the date are compared as the text the grid shows.
+    QString expression = column;
+    if (column == QLatin1String("matlID"))
+        expression = QStringLiteral("CAST(matlID AS TEXT)");
+    else if (column == QLatin1String("collectdate"))
+        expression = dialect.datePart(Dialect::DatePart::Date, column);
+    return {QStringLiteral(" AND ") + dialect.containsCondition(expression),
+            {Dialect::containsPattern(value)}};
+}
+
 BoundSql rawDataFilters(const Dialect& dialect, const RawDataConsoleQuery& query)
 {
     const RawDataSearch& s = query.search;
@@ -67,20 +86,7 @@ BoundSql rawDataFilters(const Dialect& dialect, const RawDataConsoleQuery& query
     contains(QStringLiteral("city"), s.region);
     equals("devpresult", s.result);
 
-    const QString item = s.customItem.trimmed();
-    const QString text = s.customText.trimmed();
-    const QString column = item.isEmpty() || text.isEmpty()
-        ? QString()
-        : rawDataConsoleColumn(item, query.captions);
-    if (!column.isEmpty()) {
-        // The id and the date are compared as the text the grid shows.
-        QString expression = column;
-        if (column == QLatin1String("matlID"))
-            expression = QStringLiteral("CAST(matlID AS TEXT)");
-        else if (column == QLatin1String("collectdate"))
-            expression = dialect.datePart(Dialect::DatePart::Date, column);
-        contains(expression, text);
-    }
+    appendSql(out, rawDataItemCondition(dialect, s.customItem, s.customText, query.captions));
     return out;
 }
 

@@ -50,6 +50,11 @@ struct RawDataConsoleQuery {
     BoundSql statement(const Dialect& dialect) const;
 };
 
+// " AND <column> contains ?" for a 自定查询项 and its text; nothing when either is empty or
+// the item names no column.
+BoundSql rawDataItemCondition(const Dialect& dialect, const QString& item, const QString& text,
+                              const UserCaptions& captions);
+
 // The filters alone, in their order, each " AND …".
 BoundSql rawDataFilters(const Dialect& dialect, const RawDataConsoleQuery& query);
 

@@ -337,6 +337,9 @@ void TestRawData::developKeepsDevelopmentDay()
     d.devpresult = QStringLiteral("获得线索");
     d.devpsay = QStringLiteral("下周回访");
     d.clues = {QStringLiteral("预算十万")};
+    // Without a day the development date stays empty.
+    service.develop(1, d, QDate());
+    QCOMPARE(service.read(1)->edit.devpdate, QDate());
     service.develop(1, d, yesterday);
     service.develop(1, d, today);
     const RawDataRecord r = *service.read(1);

@@ -58,11 +58,7 @@ public:
         gui_ = std::make_unique<GuiTestBase>();
         Clock::setFixed(QDateTime(consoleToday, QTime(9, 30)));
         Database& db = gui_->database().db();
-        addUser(db, UserRow{QStringLiteral("zhang"), QStringLiteral("secret"), QStringLiteral("张三"),
-                            rights, QStringLiteral("个人"), QStringLiteral("A"), QStringLiteral("a1")});
-        addUser(db, UserRow{QStringLiteral("boss"), QStringLiteral("secret"), QStringLiteral("总经理"),
-                            rights, QStringLiteral("全部"), QStringLiteral("全组"),
-                            QStringLiteral("全组")});
+        addConsoleLogins(db, rights);
         addRawDataCompany(db, false);
     }
     ~ConsoleFixture()

@@ -44,6 +44,15 @@ inline void addConsoleMaterial(Database& db, const MaterialRow& r)
             {QStringLiteral("clue3"), r.id == 2 ? QStringLiteral("展会名单") : QString()}});
 }
 
+// The two who log in: zhang (张三, group A, sub-group a1) and boss (总经理, the whole company).
+inline void addConsoleLogins(Database& db, const QStringList& rights)
+{
+    addUser(db, UserRow{QStringLiteral("zhang"), QStringLiteral("secret"), QStringLiteral("张三"),
+                        rights, QStringLiteral("个人"), QStringLiteral("A"), QStringLiteral("a1")});
+    addUser(db, UserRow{QStringLiteral("boss"), QStringLiteral("secret"), QStringLiteral("总经理"),
+                        rights, QStringLiteral("全部"), QStringLiteral("全组"), QStringLiteral("全组")});
+}
+
 inline void addRawDataCompany(Database& db, bool withUsers = true)
 {
     if (withUsers)
