@@ -271,6 +271,13 @@ void CustomerService::reallocate(qint64 custID, const QString& receiver,
              values);
 }
 
+void CustomerService::opportunityReassigned(qint64 custID, const QString& seller,
+                                            const QString& previousSeller)
+{
+    db_.exec(QStringLiteral("UPDATE customer SET nowman = ?, lastman = ? WHERE custID = ?"),
+             {trimmedText(seller), trimmedText(previousSeller), custID});
+}
+
 void CustomerService::deleteCustomer(qint64 custID)
 {
     Transaction tx(db_);
