@@ -33,6 +33,7 @@
 #include "prospects/collection/ResourcePanel.h"
 #include "reports/drilldown/Toppthing.h"
 #include "teamwork/messages/MessagePanel.h"
+#include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reminders/ReminderModule.h"
 
 namespace orb {
@@ -108,6 +109,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installMaterialForm(main, context);
     ResourcePanel* resources = installResourcePanel(main, context);
     installed.rawDataConsole = installRawDataConsole(main, context);
+    installed.reallocation = installReallocationConsole(main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.

@@ -16,6 +16,7 @@ class OpportunityPlatform;
 class OrderConsole;
 class PersonsTab;
 class RawDataConsole;
+class ReallocationConsole;
 class Tmain;
 class UsersPage;
 
@@ -33,6 +34,7 @@ struct InstalledModules {
     OpportunityPlatform* opportunityPlatform = nullptr;
     OrderConsole* orderConsole = nullptr; // 订单跟踪总台
     RawDataConsole* rawDataConsole = nullptr; // 原始资料收集总台
+    ReallocationConsole* reallocation = nullptr; // 资源调配
     ChartPanel* charts = nullptr;         // 图形分析
     LoginController* login = nullptr;
 };

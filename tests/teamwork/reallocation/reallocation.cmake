@@ -2,3 +2,4 @@
 # they run again on PostgreSQL.
 orbwell_test(teamwork_candidate_query SOURCES tst_candidate_query.cpp LABELS db)
 orbwell_test(teamwork_reallocation_moves SOURCES tst_reallocation_moves.cpp LABELS db)
+orbwell_test(teamwork_reallocation_console SOURCES tst_reallocation_console.cpp LABELS db)

@@ -13,9 +13,10 @@ inline const QDate today(2025, 3, 14);
 
 inline QDate daysAgo(int days) { return today.addDays(-days); }
 
-inline void addReallocationCompany(Database& db)
+inline void addReallocationCompany(Database& db, bool withUsers = true)
 {
-    customers::addConsoleTeam(db);
+    if (withUsers)
+        customers::addConsoleTeam(db);
     auto customer = [&](qint64 id, const char* holder, const char* name, const char* city,
                         const char* step, const char* follow, int back, std::optional<int> last,
                         int devp) {
@@ -115,7 +116,7 @@ inline void addReallocationCompany(Database& db)
                 {QStringLiteral("calling"), QStringLiteral("软件")}});
     };
     source(1, "黄页", "张三", "网站", "上海");
-    source(2, "展会名单", "王五", "展会", "北京");
+    source(2, "Expo展会名单", "王五", "展会", "北京");
 }
 
 } // namespace orb::test::reallocation
