@@ -271,11 +271,17 @@ void CustomerService::reallocate(qint64 custID, const QString& receiver,
              values);
 }
 
-void CustomerService::opportunityReassigned(qint64 custID, const QString& seller,
-                                            const QString& previousSeller)
+void CustomerService::opportunitiesReassigned(const QList<qint64>& custIDs, const QString& seller,
+                                              const QString& previousSeller)
 {
-    db_.exec(QStringLiteral("UPDATE customer SET nowman = ?, lastman = ? WHERE custID = ?"),
-             {trimmedText(seller), trimmedText(previousSeller), custID});
+    if (custIDs.isEmpty())
+        return;
+    QVariantList params = {trimmedText(seller), trimmedText(previousSeller)};
+    for (const qint64 id : custIDs)
+        params.append(id);
+    db_.exec(QStringLiteral("UPDATE customer SET nowman = ?, lastman = ? WHERE custID IN (%1)")
+                 .arg(QStringList(custIDs.size(), QStringLiteral("?")).join(u',')),
+             params);
 }
 
 void CustomerService::deleteCustomer(qint64 custID)

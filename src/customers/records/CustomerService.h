@@ -128,10 +128,11 @@ public:
     void reallocate(qint64 custID, const QString& receiver,
                     const std::optional<QString>& previousHolder = {});
 
-    // One of its opportunities went to another seller: the customer follows to `seller`, with
-    // the opportunity's previous seller as its previous holder, whatever pool it sat in and
-    // without touching its tracking state.
-    void opportunityReassigned(qint64 custID, const QString& seller, const QString& previousSeller);
+    // Their opportunities went to another seller: the customers follow to `seller`, with the
+    // opportunities' previous seller as their previous holder, whatever pool they sat in and
+    // without touching their tracking state.
+    void opportunitiesReassigned(const QList<qint64>& custIDs, const QString& seller,
+                                 const QString& previousSeller);
 
     // Deletes the customer with its contact persons, contact records, opportunities (with their
     // product lines and reminders) and its reminders, in one transaction: all of it or, when a

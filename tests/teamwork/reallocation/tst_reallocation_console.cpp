@@ -140,6 +140,9 @@ void TestReallocationConsole::openingAndFilters()
     QCOMPARE(items(c.ComboBox114).mid(0, 2),
              (QStringList{QStringLiteral("协同跟踪"), QStringLiteral("储备")}));
     QCOMPARE(items(c.ComboBox187).value(0), QStringLiteral("共享"));
+    // The sources' types are the resource library's categories, not customer states.
+    QVERIFY(items(c.ComboBox193).contains(QStringLiteral("行业协会")));
+    QVERIFY(!items(c.ComboBox193).contains(QStringLiteral("潜在")));
     // The areas the sources hold, in whatever order the database gives them.
     QStringList areas = items(c.ComboBox195);
     areas.sort();

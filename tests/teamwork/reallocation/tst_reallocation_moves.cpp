@@ -5,6 +5,7 @@
 #include "teamwork/reallocation/tst_reallocation_fixture.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void init();
     void cleanup() { database_.reset(); }
     void opportunitiesTakeTheirCustomer();
+    void manyOpportunitiesInTheirOrder();
     void allRowsOfAFilteredList();
     void rawDataToThePool();
     void sourcesTakeTheirCollector();
@@ -90,6 +92,33 @@ void TestReallocationMoves::opportunitiesTakeTheirCustomer()
     // Nothing else moved.
     QCOMPARE(opportunity(3, "sellman"), QStringLiteral("王五"));
     QCOMPARE(customer(5, "nowman"), QStringLiteral("张三"));
+}
+
+void TestReallocationMoves::manyOpportunitiesInTheirOrder()
+{
+    // More rows than one statement takes, walked from the highest id: the customer's previous
+    // holder is the seller of the row taken last, the lowest.
+    Ids ids;
+    {
+        Transaction tx(db());
+        for (qint64 id = 1300; id >= 101; --id) {
+            db().exec(QStringLiteral("INSERT INTO opportunity (optyID, custID, sellman) "
+                                     "VALUES (?, 5, ?)"),
+                      {id, id == 101 ? QStringLiteral("李四") : QStringLiteral("张三")});
+            ids << id;
+        }
+        tx.commit();
+    }
+    ReallocationService(db()).moveOpportunities(ids, QStringLiteral("王五"));
+    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM opportunity WHERE sellman = ? "
+                                        "AND optyID > 100"),
+                         {QStringLiteral("王五")})
+                 .toInt(),
+             1200);
+    QCOMPARE(opportunity(101, "lastman"), QStringLiteral("李四"));
+    QCOMPARE(opportunity(700, "lastman"), QStringLiteral("张三"));
+    QCOMPARE(customer(5, "nowman"), QStringLiteral("王五"));
+    QCOMPARE(customer(5, "lastman"), QStringLiteral("李四"));
 }
 
 void TestReallocationMoves::allRowsOfAFilteredList()
