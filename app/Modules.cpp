@@ -36,6 +36,7 @@
 #include "prospects/collection/ResourcePanel.h"
 #include "reports/drilldown/Toppthing.h"
 #include "teamwork/messages/MessagePanel.h"
+#include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reminders/ReminderModule.h"
 
 namespace orb {
@@ -112,6 +113,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     ResourcePanel* resources = installResourcePanel(main, context);
     installed.rawDataConsole = installRawDataConsole(main, context);
     installed.leadPlatform = installLeadPlatform(main, context);
+    installed.reallocation = installReallocationConsole(main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.

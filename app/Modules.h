@@ -18,6 +18,7 @@ class OrderConsole;
 class PersonsTab;
 class RawDataConsole;
 class LeadPlatform;
+class ReallocationConsole;
 class Tmain;
 class UsersPage;
 
@@ -36,6 +37,7 @@ struct InstalledModules {
     OrderConsole* orderConsole = nullptr; // 订单跟踪总台
     RawDataConsole* rawDataConsole = nullptr; // 原始资料收集总台
     LeadPlatform* leadPlatform = nullptr;     // 客户线索开发平台
+    ReallocationConsole* reallocation = nullptr; // 资源调配
     ChartPanel* charts = nullptr;         // 图形分析
     StatisticsPanel* statistics = nullptr; // 统计报表
     LoginController* login = nullptr;

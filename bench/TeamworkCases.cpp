@@ -1,5 +1,5 @@
-// Team work's paths: the message inbox that reloads every ten seconds and the team's message
-// list of a manager of every group.
+// Team work's paths: the message inbox that reloads every ten seconds, the team's message list
+// of a manager of every group, and the reallocation console's lists and its largest move.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
@@ -9,6 +9,10 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "teamwork/messages/MessageService.h"
+#include "teamwork/reallocation/CandidateQuery.h"
+#include "teamwork/reallocation/ReallocationService.h"
+
+#include <QSqlQuery>
 
 namespace orb::bench {
 
@@ -61,11 +65,163 @@ BoundSql teamMessages(Fixture& f)
     return MessageService(f.db).list(MessageView::Team, f.manager, {});
 }
 
+// The reallocation console's grids, made once.
+DataGrid& reallocationGrid()
+{
+    static DataGrid* grid = [] {
+        auto* g = new DataGrid;
+        QList<GridColumn> columns;
+        for (const char* field : {"custID", "namefull", "nowman", "lastman", "lastdate", "devpdate",
+                                  "city", "followstate", "step"}) {
+            GridColumn c;
+            c.field = QLatin1String(field);
+            c.title = QLatin1String(field);
+            columns.append(c);
+        }
+        columns.first().rowNumber = true;
+        g->setColumns(columns);
+        g->resize(1200, 700);
+        return g;
+    }();
+    return *grid;
+}
+
+// A tab's list as the console builds it: the manager of every group, or the lead of the rep's
+// group.
+BoundSql candidates(Fixture& f, ReallocationTab tab, const QString& mode, bool groupLead,
+                    const CandidateFilters& filters = {})
+{
+    GroupScope scope = GroupScope::ofRep(f.db, groupLead ? f.rep : f.manager);
+    if (groupLead)
+        scope.add3 = QStringLiteral("全组");
+    return *CandidateQuery::build(f.db.dialect(), tab, filters, mode, scope, referenceDay());
+}
+
+// A date box over the last quarter up to the reference day (the generated history ends on the
+// first of a month, where the console's preset range holds a single day).
+CandidateFilters lastQuarter(const QString& kind)
+{
+    CandidateFilters f;
+    f.dateOn = true;
+    f.dateKind = kind;
+    f.from = referenceDay().addDays(-90);
+    f.to = referenceDay();
+    return f;
+}
+
+// A shared list into the console's grid, up to the first paint.
+qint64 toFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list)
+{
+    DataGrid& grid = reallocationGrid();
+    grid.setDataModel(nullptr);
+    ds.open(list.sql, list.params);
+    grid.setDataModel(&ds);
+    grid.render(&f.screen);
+    return grid.model()->rowCount();
+}
+
+// The first 2 000 opportunities, read once.
+const QList<qint64>& twoThousandOpportunities(Fixture& f)
+{
+    static const QList<qint64> ids = [&f] {
+        QList<qint64> out;
+        QSqlQuery rows = f.db.query(QStringLiteral("SELECT optyID FROM opportunity ORDER BY optyID"));
+        while (rows.next() && out.size() < 2000)
+            out.append(rows.value(0).toLongLong());
+        return out;
+    }();
+    return ids;
+}
+
 } // namespace
 
 void registerTeamworkCases(QList<Case>& cases)
 {
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
+
+    // The reallocation console: the customer and raw-data lists of every group and of one
+    // group's lead into the grid; the other tabs, both quick views and the sources into their
+    // datasets.
+    struct ListCase {
+        const char* name;
+        ReallocationTab tab;
+        const char* mode;
+        bool groupLead;
+        CandidateFilters filters;
+    };
+    CandidateFilters converted;
+    converted.converted = true;
+    // The shared customer and raw-data lists, paged, up to the grid's first paint.
+    for (const ListCase& c :
+         {ListCase{"customers 全部, 全组", ReallocationTab::Customers, "全部", false, {}},
+          ListCase{"customers 全部, group lead", ReallocationTab::Customers, "全部", true, {}},
+          ListCase{"raw data 全部, 全组", ReallocationTab::RawData, "全部", false, {}},
+          ListCase{"raw data 已生成, group lead", ReallocationTab::RawData, "按条件查询", true,
+                   converted}}) {
+        Dataset& (TDataModule1::*dataset)() = c.tab == ReallocationTab::Customers
+            ? &TDataModule1::ADOQuery2
+            : &TDataModule1::ADOQuery7;
+        const QString mode = QString::fromUtf8(c.mode);
+        add({QStringLiteral("reallocation: %1 → grid, first paint").arg(QString::fromUtf8(c.name)),
+             [=](Fixture& f) {
+                 return toFirstPaint((f.dm.*dataset)(), f,
+                                     candidates(f, c.tab, mode, c.groupLead, c.filters));
+             },
+             [=](Fixture& f) {
+                 return bareList(f, candidates(f, c.tab, mode, c.groupLead, c.filters));
+             },
+             {0, 300, 0}});
+    }
+    // Each tab's statements into their datasets.
+    for (const ListCase& c :
+         {ListCase{"customers 回访日期 last quarter, 全组", ReallocationTab::Customers,
+                   "按条件查询", false, lastQuarter(QStringLiteral("回访日期"))},
+          ListCase{"customers 已联系 last quarter, group lead", ReallocationTab::Customers,
+                   "按条件查询", true, lastQuarter(QStringLiteral("已联系"))},
+          ListCase{"raw data 已生成, 全组", ReallocationTab::RawData, "按条件查询", false, converted},
+          ListCase{"opportunities 全部, 全组", ReallocationTab::Opportunities, "全部", false, {}},
+          ListCase{"opportunities 全部, group lead", ReallocationTab::Opportunities, "全部", true, {}},
+          ListCase{"opportunities 回访日期 last quarter, 全组", ReallocationTab::Opportunities,
+                   "按条件查询", false, lastQuarter(QStringLiteral("回访日期"))},
+          ListCase{"orders 全部, 全组", ReallocationTab::Orders, "全部", false, {}},
+          ListCase{"orders 全部, group lead", ReallocationTab::Orders, "全部", true, {}},
+          ListCase{"not contacted for a month, 全组", ReallocationTab::Customers,
+                   "已一个月以上未联系", false, {}},
+          ListCase{"not contacted for a month, group lead", ReallocationTab::Customers,
+                   "已一个月以上未联系", true, {}},
+          ListCase{"no order for two months, 全组", ReallocationTab::Customers,
+                   "已开发2个月以上还未有订单", false, {}},
+          ListCase{"no order for two months, group lead", ReallocationTab::Customers,
+                   "已开发2个月以上还未有订单", true, {}},
+          ListCase{"sources", ReallocationTab::Sources, "", false, {}}}) {
+        const QString mode = QString::fromUtf8(c.mode);
+        add({QStringLiteral("reallocation: %1 → Dataset").arg(QString::fromUtf8(c.name)),
+             [=](Fixture& f) {
+                 Dataset& ds = c.tab == ReallocationTab::Opportunities ? f.dm.ADOQuery26()
+                     : c.tab == ReallocationTab::Orders                ? f.dm.ADOQuery5()
+                     : c.tab == ReallocationTab::Sources               ? f.dm.ADOQuery6()
+                     : c.tab == ReallocationTab::RawData               ? f.dm.ADOQuery7()
+                                                                        : f.dm.ADOQuery2();
+                 return openRows(ds, candidates(f, c.tab, mode, c.groupLead, c.filters));
+             },
+             [=](Fixture& f) {
+                 return bareList(f, candidates(f, c.tab, mode, c.groupLead, c.filters));
+             },
+             // The opportunity list is loaded whole, as the opportunity console loads it
+             // (the grid sums its amounts): Qt SQL's cost per value sets its ratio.
+             c.tab == ReallocationTab::Opportunities ? Budget{10, 700, 60} : Budget{2, 0, 0}});
+    }
+    // 全部分配 of 2 000 opportunities, each with its customer, in one transaction.
+    add({QStringLiteral("reallocation: 全部分配 of 2 000 opportunities (rolled back)"),
+         [](Fixture& f) {
+             const QList<qint64>& ids = twoThousandOpportunities(f);
+             return f.rolledBack([&] {
+                 ReallocationService(f.db).moveOpportunities(ids, f.rep);
+                 return qint64(ids.size());
+             });
+         },
+         {},
+         {0, 500, 0}});
 
     // The alarm reloads the inbox every ten seconds, whatever the rep is doing.
     add({QStringLiteral("messages: reload the rep's inbox"),

@@ -242,6 +242,17 @@ bool RawDataService::markConverted(qint64 matlID, const QString& rep, const QDat
     return found;
 }
 
+int RawDataService::reassign(const QList<qint64>& ids, const QString& developer)
+{
+    Transaction tx(db_);
+    int moved = 0;
+    for (qint64 id : ids)
+        moved += db_.exec(QStringLiteral("UPDATE material SET devpman = ? WHERE matlID = ?"),
+                          {developer.trimmed(), id});
+    tx.commit();
+    return moved;
+}
+
 int RawDataService::remove(const QList<qint64>& ids)
 {
     Transaction tx(db_);

@@ -133,6 +133,9 @@ public:
     // Marks the row converted; with `developerToo` a pooled row's developer becomes `rep`.
     // False when there is no such row.
     bool markConverted(qint64 matlID, const QString& rep, const QDate& today, bool developerToo);
+    // Hands the rows to another developer (or 共享, back to the pool), all or none; returns how
+    // many there were.
+    int reassign(const QList<qint64>& ids, const QString& developer);
     // Deletes the rows; returns how many went.
     int remove(const QList<qint64>& ids);
 

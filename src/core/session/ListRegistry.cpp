@@ -21,6 +21,8 @@ NamedListTarget option(const ListSource& source, const char* control)
 QList<NamedListTarget> buildNamedTargets()
 {
     const QStringList empty{QString()};
+    // The customer pools stand before the reps in the reallocation console's customer lists.
+    const QStringList pools{QStringLiteral("协同跟踪"), QStringLiteral("储备")};
     return {
         // Rep filters and rep choosers of every module.
         rep("ComboBox8"), rep("ComboBox102"),                        // resource library
@@ -35,7 +37,7 @@ QList<NamedListTarget> buildNamedTargets()
         rep("ComboBox108"), rep("ComboBox109"),                      // charts
         rep("ComboBox110"), rep("ComboBox112"), rep("ComboBox111"), rep("ComboBox113"),
         rep("ComboBox182"), rep("ComboBox178"),                      // statistics reports
-        rep("ComboBox114"), rep("ComboBox121"), rep("ComboBox126"), rep("ComboBox116"),
+        rep("ComboBox114", pools), rep("ComboBox121"), rep("ComboBox126"), rep("ComboBox116", pools),
         rep("ComboBox123"), rep("ComboBox128"), rep("ComboBox194"),
         rep("ComboBox185", {QStringLiteral("共享")}), rep("ComboBox187", {QStringLiteral("共享")}),
         rep("ComboBox192"), rep("ComboBox273"),                      // reallocation

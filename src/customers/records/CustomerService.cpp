@@ -271,6 +271,19 @@ void CustomerService::reallocate(qint64 custID, const QString& receiver,
              values);
 }
 
+void CustomerService::opportunitiesReassigned(const QList<qint64>& custIDs, const QString& seller,
+                                              const QString& previousSeller)
+{
+    if (custIDs.isEmpty())
+        return;
+    QVariantList params = {trimmedText(seller), trimmedText(previousSeller)};
+    for (const qint64 id : custIDs)
+        params.append(id);
+    db_.exec(QStringLiteral("UPDATE customer SET nowman = ?, lastman = ? WHERE custID IN (%1)")
+                 .arg(QStringList(custIDs.size(), QStringLiteral("?")).join(u',')),
+             params);
+}
+
 void CustomerService::deleteCustomer(qint64 custID)
 {
     Transaction tx(db_);

@@ -128,6 +128,12 @@ public:
     void reallocate(qint64 custID, const QString& receiver,
                     const std::optional<QString>& previousHolder = {});
 
+    // Their opportunities went to another seller: the customers follow to `seller`, with the
+    // opportunities' previous seller as their previous holder, whatever pool they sat in and
+    // without touching their tracking state.
+    void opportunitiesReassigned(const QList<qint64>& custIDs, const QString& seller,
+                                 const QString& previousSeller);
+
     // Deletes the customer with its contact persons, contact records, opportunities (with their
     // product lines and reminders) and its reminders, in one transaction: all of it or, when a
     // statement fails, nothing. Its orders and hand-over history stay.
