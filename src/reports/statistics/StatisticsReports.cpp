@@ -124,7 +124,7 @@ QString input(const StatisticsInput& in, int index)
     return index < in.filters.size() ? in.filters.at(index).trimmed() : QString();
 }
 
-QString dateText(const QDate& date)
+QString periodText(const QDate& date)
 {
     return ReportExpression::literal(date.toString(QStringLiteral("yyyy-MM-dd")));
 }
@@ -213,8 +213,8 @@ std::optional<StatisticsResult> StatisticsReports::run(StatisticsReport report,
             result.texts.insert(QStringLiteral("sum"), numberText(total.isValid() ? total.toDouble() : 0));
         }
     }
-    result.texts.insert(QStringLiteral("startdate"), dateText(in.from));
-    result.texts.insert(QStringLiteral("enddate"), dateText(in.to));
+    result.texts.insert(QStringLiteral("startdate"), periodText(in.from));
+    result.texts.insert(QStringLiteral("enddate"), periodText(in.to));
     return result;
 }
 
