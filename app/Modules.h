@@ -17,6 +17,7 @@ class OpportunityPlatform;
 class OrderConsole;
 class PersonsTab;
 class RawDataConsole;
+class ReportDesignPage;
 class Tmain;
 class UsersPage;
 
@@ -36,6 +37,7 @@ struct InstalledModules {
     RawDataConsole* rawDataConsole = nullptr; // 原始资料收集总台
     ChartPanel* charts = nullptr;         // 图形分析
     StatisticsPanel* statistics = nullptr; // 统计报表
+    ReportDesignPage* reportDesign = nullptr; // 系统管理 › 报表设计
     LoginController* login = nullptr;
 };
 

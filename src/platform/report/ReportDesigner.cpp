@@ -553,6 +553,8 @@ ReportDesigner::ReportDesigner(const QString& path, const QString& title, QList<
     split->addWidget(side);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    split->setSizes({860, 340});
+    side->setSizes({560, 220});
 
     statusLine = new QLabel;
     statusLine->setObjectName(QStringLiteral("statusLine"));
