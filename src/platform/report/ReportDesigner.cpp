@@ -242,15 +242,12 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     }
     shown.pages.append(page);
 
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDotsPerMeterX(qRound(ppm * 1000));
-    image.setDotsPerMeterY(qRound(ppm * 1000));
-    {
-        QPainter ip(&image);
-        ReportRenderer::paintPage(ip, shown, 0);
-    }
-    p.drawImage(0, 0, image);
+    // The renderer measures in the device's resolution; the zoom is a scale on top of it.
+    p.save();
+    const double deviceMm = logicalDpiX() / 25.4;
+    p.scale(ppm / deviceMm, ppm / deviceMm);
+    ReportRenderer::paintPage(p, shown, 0);
+    p.restore();
 
     // Text boxes without a frame show a faint outline; the selection a blue one with handles.
     p.setBrush(Qt::NoBrush);
@@ -293,10 +290,8 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
         QList<ObjectRef> objects = selection_;
         if (objects.contains(hit.object))
             objects.removeAll(hit.object);
-        else if (objects.isEmpty() || objects.first().band == hit.object.band)
-            objects.append(hit.object);
         else
-            objects = {hit.object};
+            objects.append(hit.object);
         select(objects);
         return;
     }

@@ -7,10 +7,13 @@
 #include "support/WithoutWriteRights.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -248,6 +251,36 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("myorders.xml")});
         const PreparedReport shown = prepareReport(ReportTemplate::load(path), {}, {});
         QVERIFY2(shown.textDump().contains(QStringLiteral("订单详情报表")), qPrintable(shown.textDump()));
+    }
+
+    // A JPEG comes in as PNG; a band that holds objects stays.
+    void picturesAndBands()
+    {
+        QTemporaryDir dir;
+        const QString path = copyOf(dir, QStringLiteral("orders.xml"));
+        ReportDesign design = ReportDesign::open(path, QStringLiteral("订单统计报表"));
+        QImage picture(8, 4, QImage::Format_RGB32);
+        picture.fill(QColor(200, 30, 30));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "JPEG"));
+        const int title = bandOf(design.report(), BandType::Title);
+        const ObjectRef ref = design.addPicture(title, jpeg, QRectF(0, 0, 16, 8));
+        QVERIFY(design.object(ref).png.startsWith("\x89PNG"));
+        QVERIFY_THROWS_EXCEPTION(UserRefusal, design.addPicture(title, "not a picture", QRectF(0, 0, 1, 1)));
+        design.save();
+        const ReportTemplate reloaded = ReportTemplate::load(path);
+        const ReportObject* loaded = reloaded.object(design.object(ref).name);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->image.size(), QSize(8, 4));
+
+        const int bands = design.report().bands.size();
+        QVERIFY(!design.removeBand(title));
+        const int added = design.addBand(BandType::DetailData);
+        QCOMPARE(design.report().bands.at(added - 1).type, BandType::MasterData);
+        QVERIFY(design.removeBand(added));
+        QCOMPARE(design.report().bands.size(), bands);
     }
 
     void unknownNames_data()
@@ -505,6 +538,26 @@ private slots:
         QCOMPARE(fileBytes(path_) != before, saved);
         if (closed)
             designer_.reset();
+    }
+
+    // A save that fails shows why and keeps the edits; the file stays as it was.
+    void aFailedSaveShowsTheErrorAndKeepsTheEdits()
+    {
+        designer_->addTextClick();
+        const QString folder = QFileInfo(path_).path();
+        QVERIFY(QFile::setPermissions(path_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        {
+            test::WithoutWriteRights reader({folder});
+            QVERIFY(!designer_->save());
+        }
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(test::lastMessage(), QStringLiteral("无法保存报表模板文件：") + path_);
+        QVERIFY(designer_->design().modified());
+        QVERIFY(designer_->windowTitle().endsWith(QStringLiteral("*")));
+        QCOMPARE(fileBytes(path_), fileBytes(shipped(QStringLiteral("orders.xml"))));
     }
 
     void closeWithoutChangesAsksNothing()

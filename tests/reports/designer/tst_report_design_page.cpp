@@ -167,6 +167,28 @@ private slots:
         }));
     }
 
+    // The shipped templates name nothing their field lists lack, whatever the captions.
+    void shippedTemplatesKnowTheirNames_data()
+    {
+        QTest::addColumn<int>("choice");
+        for (DesignChoice c : ReportDesignSources::choices())
+            QTest::newRow(qPrintable(ReportDesignSources::templateName(c))) << int(c);
+    }
+    void shippedTemplatesKnowTheirNames()
+    {
+        QFETCH(int, choice);
+        PageFixture f;
+        saveUserCaptions(f.db(), {{QStringLiteral("c1"), u8(" 客户'等级 ")}, {QStringLiteral("d1"), u8("付款\"方式")},
+                                  {QStringLiteral("s1"), u8("[预算]")}});
+        QVERIFY(f.login());
+        QVERIFY(f.design(f.page().button(DesignChoice(choice)), [](ReportDesigner& d) {
+            QVERIFY2(d.statusLine->text().isEmpty(), qPrintable(d.statusLine->text()));
+            // Captions only name columns: the preview reads its rows whatever they say.
+            QVERIFY(!d.prepared().pages.isEmpty());
+        }));
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
     // Statistics templates preview every record; detail templates the first by id.
     void previewRows()
     {
