@@ -2,6 +2,7 @@
 #include "platform/report/CapitalAmount.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/ui/MessageBox.h"
+#include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestEnvironment.h"
 #include "support/WithoutWriteRights.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -451,6 +453,34 @@ private slots:
         QVERIFY(designer_->bandTypeEdit);
         designer_->heightEdit->setValue(12);
         QCOMPARE(designer_->design().report().bands.at(master).height, 12.0);
+    }
+
+    void pageSetupZoomAndExpressionButton()
+    {
+        test::whenModalShown([](QWidget* dialog) {
+            auto* orientation = dialog->findChild<QComboBox*>(QStringLiteral("orientationBox"));
+            orientation->setCurrentIndex(1);
+            dialog->findChild<QDoubleSpinBox*>(QStringLiteral("margin0"))->setValue(20);
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+        designer_->pageButton->click();
+        QCOMPARE(designer_->design().report().page.orientation, QPageLayout::Landscape);
+        QCOMPARE(designer_->design().report().page.left, 20.0);
+        const int width = designer_->canvas->width();
+        designer_->zoomBox->setCurrentIndex(designer_->zoomBox->findData(200));
+        emit designer_->zoomBox->activated(designer_->zoomBox->currentIndex());
+        QCOMPARE(designer_->canvas->zoom(), 200.0);
+        QVERIFY(designer_->canvas->width() > width * 19 / 10);
+
+        const int master = bandOf(designer_->design().report(), BandType::MasterData);
+        designer_->canvas->select({{master, 0}});
+        test::whenModalShown([](QWidget* dialog) {
+            auto* builder = qobject_cast<ExpressionBuilder*>(dialog);
+            builder->textEdit->setPlainText(QStringLiteral("[STRTORMB(总金额)]"));
+            builder->accept();
+        });
+        designer_->expressionButton->click();
+        QCOMPARE(designer_->design().object({master, 0}).text, QStringLiteral("[STRTORMB(总金额)]"));
     }
 
     void fieldListInsertsCaptions()
