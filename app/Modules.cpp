@@ -21,6 +21,7 @@
 #include "reports/analysis/CustomerAnalysisTab.h"
 #include "reports/analysis/SalesAnalysisTab.h"
 #include "reports/charts/ChartPanel.h"
+#include "reports/designer/ReportDesignPage.h"
 #include "reports/statistics/StatisticsPanel.h"
 #include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/entry/Tnewoppty.h"
@@ -126,6 +127,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.charts = installChartPanel(main, context);
     installed.statistics = installStatisticsPanel(main, context);
     installExcelImportPage(main, context);
+    installed.reportDesign = &installReportDesignPage(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {

@@ -19,6 +19,7 @@ class PersonsTab;
 class RawDataConsole;
 class LeadPlatform;
 class ReallocationConsole;
+class ReportDesignPage;
 class Tmain;
 class UsersPage;
 
@@ -40,6 +41,7 @@ struct InstalledModules {
     ReallocationConsole* reallocation = nullptr; // 资源调配
     ChartPanel* charts = nullptr;         // 图形分析
     StatisticsPanel* statistics = nullptr; // 统计报表
+    ReportDesignPage* reportDesign = nullptr; // 系统管理 › 报表设计
     LoginController* login = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // The analyses' paths: the customer analysis and the opportunity and order analyses with their
 // details, the bar charts of 图形分析, a report of every customer exported as CSV, and the
-// statistics reports of 统计报表 up to the prepared report.
+// statistics reports of 统计报表 up to the prepared report, and 报表设计's designer on a statistics
+// template with its preview.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
@@ -11,6 +12,8 @@
 #include "platform/report/ListReport.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportDesigner.h"
+#include "reports/designer/ReportDesignSources.h"
 #include "reports/analysis/CustomerAnalysis.h"
 #include "reports/analysis/SalesAnalysis.h"
 #include "reports/charts/ChartMeasures.h"
@@ -45,6 +48,27 @@ qint64 statisticsReport(Fixture& f, StatisticsReport report, bool team, const QD
             .filePath(StatisticsReports::templateName(report) + QStringLiteral(".xml")));
     const PreparedReport prepared = prepareReport(shipped, result->rows, {}, result->texts);
     return prepared.pages.isEmpty() ? 0 : result->rows.rowCount();
+}
+
+// 进入设计 on 客户统计报表: the caption table and the designer window on the shipped template
+// (not shown). With `preview`, the designer's preview of every customer up to the laid-out report.
+qint64 customerDesigner(Fixture& f, bool preview)
+{
+    const Session session = sessionOf(f.managerUser, f.managerUser.username);
+    ReportDesignSources sources(f.db, session);
+    const DesignChoice choice = DesignChoice::Customers;
+    qint64 rows = 0;
+    ReportDesigner designer(QDir(QStringLiteral(ORBWELL_SHIPPED_TEMPLATES)).filePath(QStringLiteral("customer.xml")),
+                            ReportDesignSources::caption(choice), sources.links(choice),
+                            [&] {
+                                DesignerRows read = sources.rows(choice);
+                                rows = read.table.rowCount();
+                                return read;
+                            });
+    if (!preview)
+        return designer.links().first().columns.size();
+    const PreparedReport prepared = designer.prepared();
+    return prepared.pages.isEmpty() ? 0 : rows;
 }
 
 } // namespace
@@ -234,6 +258,12 @@ void registerReportCases(QList<Case>& cases)
     add({QStringLiteral("customer statistics (personal, all customers) → prepared report"),
          [](Fixture& f) { return statisticsReport(f, StatisticsReport::Customers, false, QDate(1900, 1, 1)); },
          {}, Budget{0, 500, 0}, prepareFunctions});
+
+    // 报表设计: opening the designer reads the columns only; its preview reads every customer.
+    add({QStringLiteral("report designer on customer statistics (columns only)"),
+         [](Fixture& f) { return customerDesigner(f, false); }, {}, Budget{0, 300, 0}, prepareFunctions});
+    add({QStringLiteral("report designer preview of customer statistics (all customers) → prepared report"),
+         [](Fixture& f) { return customerDesigner(f, true); }, {}, Budget{0, 15000, 1024}, prepareFunctions});
 }
 
 } // namespace orb::bench

@@ -123,7 +123,7 @@ ObjectTexts OpportunityPlatformService::reportLabels()
     return reportCaptionLabels(ReportRecordKind::Opportunity, readUserCaptions(db_));
 }
 
-ReportData OpportunityPlatformService::reportContacts(qint64 optyID)
+QList<ReportColumn> OpportunityPlatformService::reportContactColumns()
 {
     // The contact rows: what the template calls them, and the column printed.
     static const QList<ReportColumn> columns{
@@ -136,7 +136,12 @@ ReportData OpportunityPlatformService::reportContacts(qint64 optyID)
         {QStringLiteral("联系时长"), QStringLiteral("calltime")},
         {QStringLiteral("销售代表"), QStringLiteral("xsdb")},
     };
-    return ReportData::fromStatement(db_, columns,
+    return columns;
+}
+
+ReportData OpportunityPlatformService::reportContacts(qint64 optyID)
+{
+    return ReportData::fromStatement(db_, reportContactColumns(),
                                      QStringLiteral("FROM contact WHERE optyID = ? "
                                                     "ORDER BY contactdate DESC, contactID DESC"),
                                      {optyID});

@@ -58,6 +58,8 @@ public:
     // columns of the rows read here; they never reach a statement.
     ReportData reportTable(qint64 optyID);
     ReportData reportContacts(qint64 optyID);
+    // The columns of `table_contact`: ID, 客户简称, 联系人, 联系日期, 联系内容, 联系结果, 联系时长, 销售代表.
+    static QList<ReportColumn> reportContactColumns();
     // The captions for the template's labels s1label … s10label, printed as they are: an empty
     // one is "自定义字段n".
     ObjectTexts reportLabels();

@@ -96,6 +96,12 @@ bool MessageBox::askOkCancel(QWidget* parent, const QString& text, const QString
     return a == Answer::Ok || a == Answer::Yes;
 }
 
+MessageBox::Answer MessageBox::askYesNoCancel(QWidget* parent, const QString& text,
+                                              const QString& caption, Icon icon)
+{
+    return ask(parent, icon, caption, text, Buttons::YesNoCancel);
+}
+
 MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& caption,
                                    const QString& text, Buttons buttons)
 {
@@ -106,7 +112,9 @@ MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& ca
         s.shown.append({icon, title, text});
         if (!question)
             return Answer::Ok;
-        return s.answers.isEmpty() ? Answer::No : s.answers.dequeue();
+        if (s.answers.isEmpty())
+            return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
+        return s.answers.dequeue();
     }
 
     QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
@@ -114,6 +122,9 @@ MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& ca
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
     }
     fitCaption(box);
     switch (box.exec()) {

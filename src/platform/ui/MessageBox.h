@@ -35,6 +35,11 @@ public:
     static bool askOkCancel(QWidget* parent, const QString& text, const QString& caption = {},
                             Icon icon = Icon::Question);
 
+    // Yes/No/Cancel question. In test mode a question with no queued answer gets Cancel, so that
+    // nothing is lost or written unasked.
+    static Answer askYesNoCancel(QWidget* parent, const QString& text, const QString& caption = {},
+                                 Icon icon = Icon::Question);
+
     // Test mode: nothing is shown; every message is recorded, and questions take the queued
     // answers in order (a question with no queued answer gets the negative one).
     static void setTestMode(bool on);
@@ -44,7 +49,7 @@ public:
     static void clearShown();
 
 private:
-    enum class Buttons { Ok, YesNo, OkCancel };
+    enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
     static Answer ask(QWidget* parent, Icon icon, const QString& caption, const QString& text,
                       Buttons buttons);
 };

@@ -3,9 +3,11 @@ orbwell_test(platform_report_layout SOURCES tst_report_layout.cpp report_fixture
 orbwell_test(platform_report_preview SOURCES tst_report_preview.cpp report_fixture.cpp)
 orbwell_test(platform_report_export SOURCES tst_report_export.cpp report_fixture.cpp)
 orbwell_test(platform_capital_amount SOURCES tst_capital_amount.cpp report_fixture.cpp)
+# The designer's model (round trips, refused saves) and its window offscreen.
+orbwell_test(platform_report_designer SOURCES tst_report_designer.cpp)
 target_link_libraries(platform_report_preview PRIVATE Qt6::PrintSupport)
 foreach(t platform_report_format platform_report_layout platform_report_preview
-    platform_report_export platform_capital_amount)
+    platform_report_export platform_capital_amount platform_report_designer)
   target_compile_definitions(${t} PRIVATE
     ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
     ORBWELL_SHIPPED_TEMPLATES="${PROJECT_SOURCE_DIR}/data/zelvofiles")
