@@ -37,6 +37,7 @@
 #include "reports/drilldown/Toppthing.h"
 #include "teamwork/messages/MessagePanel.h"
 #include "teamwork/reminders/ReminderModule.h"
+#include "teamwork/scripts/LeadScriptTabs.h"
 
 namespace orb {
 
@@ -124,6 +125,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.charts = installChartPanel(main, context);
     installed.statistics = installStatisticsPanel(main, context);
     installExcelImportPage(main, context);
+    installLeadScriptTabs(main, context, *installed.leadPlatform);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {
