@@ -39,6 +39,7 @@
 #include "teamwork/messages/MessagePanel.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reminders/ReminderModule.h"
+#include "teamwork/scripts/LeadScriptTabs.h"
 
 namespace orb {
 
@@ -128,6 +129,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.statistics = installStatisticsPanel(main, context);
     installExcelImportPage(main, context);
     installed.reportDesign = &installReportDesignPage(main, context);
+    installLeadScriptTabs(main, context, *installed.leadPlatform);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {

@@ -1,5 +1,6 @@
 // Team work's paths: the message inbox that reloads every ten seconds, the team's message list
-// of a manager of every group, and the reallocation console's lists and its largest move.
+// of a manager of every group, the reallocation console's lists and its largest move, and the lead
+// platform's script tree and script look-up.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
@@ -11,6 +12,7 @@
 #include "teamwork/messages/MessageService.h"
 #include "teamwork/reallocation/CandidateQuery.h"
 #include "teamwork/reallocation/ReallocationService.h"
+#include "teamwork/scripts/SalesScriptTree.h"
 
 #include <QSqlQuery>
 
@@ -58,6 +60,29 @@ DataGrid& messageGrid()
         return g;
     }();
     return *grid;
+}
+
+// The generated data has no scripts: the first prepare gives the rep 200 (20 categories of 10
+// themes) and another rep as many shared ones, kept in the cached database for later runs.
+void addScriptsOnce(Fixture& f)
+{
+    if (f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM saleswords WHERE xsdb = ?"), {f.rep})
+            .toLongLong()
+        > 0)
+        return;
+    const QString other =
+        f.db.scalar(QStringLiteral("SELECT MIN(xsdb) FROM users WHERE xsdb <> ?"), {f.rep})
+            .toString();
+    qint64 id = f.db.scalar(QStringLiteral("SELECT MAX(wordsID) FROM saleswords")).toLongLong();
+    Transaction tx(f.db);
+    for (const QString& owner : {other, f.rep})
+        for (int i = 0; i < 200; ++i)
+            f.db.exec(QStringLiteral("INSERT INTO saleswords (wordsID, sort, title, source, "
+                                     "powertype, content, xsdb) VALUES (?, ?, ?, '', ?, ?, ?)"),
+                      {++id, QStringLiteral("场景%1").arg(i % 20), QStringLiteral("主题%1").arg(i / 20),
+                       owner == f.rep ? QStringLiteral("自用") : QStringLiteral("共享"),
+                       QStringLiteral("您好，我是%1，打扰您一分钟。").arg(owner), owner});
+    tx.commit();
 }
 
 BoundSql teamMessages(Fixture& f)
@@ -253,6 +278,28 @@ void registerTeamworkCases(QList<Case>& cases)
          },
          {2, 300, 0},
          growMessages});
+    // Choosing 话术参考 on the lead platform builds the rep's tree; a theme click looks up its script.
+    add({QStringLiteral("scripts: the rep's tree of 200 scripts"),
+         [](Fixture& f) {
+             qint64 nodes = 0;
+             for (const ScriptCategory& c :
+                  SalesScriptTree::build(f.db, ScriptTreeMember::Treeini3, f.rep))
+                 nodes += 1 + c.themes.size();
+             return nodes;
+         },
+         replayOurs,
+         {0, 20, 0},
+         addScriptsOnce});
+    add({QStringLiteral("scripts: a theme's script"),
+         [](Fixture& f) {
+             return qint64(SalesScriptTree::leadContent(f.db, f.rep, QStringLiteral("场景7"),
+                                                        QStringLiteral("主题3"))
+                               .value_or(QString())
+                               .size());
+         },
+         replayOurs,
+         {0, 20, 0},
+         addScriptsOnce});
 }
 
 } // namespace orb::bench

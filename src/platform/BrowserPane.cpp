@@ -56,6 +56,17 @@ public:
 
     QUrl url() const override { return url_; }
 
+    bool showsFileKind(const QString& suffix) const override
+    {
+        // Pages, text and pictures. PDF goes to the desktop's viewer: the engine's own viewer
+        // depends on its plugin settings, and a PDF it does not show is silently downloaded.
+        static const QStringList kinds{QStringLiteral("htm"), QStringLiteral("html"),
+                                       QStringLiteral("txt"), QStringLiteral("jpg"),
+                                       QStringLiteral("jpeg"), QStringLiteral("png"),
+                                       QStringLiteral("gif"), QStringLiteral("bmp")};
+        return kinds.contains(suffix);
+    }
+
 private:
     QWebEngineView* view_;
     QUrl url_;
@@ -123,6 +134,11 @@ void LightBrowserPane::navigate(const QUrl& url)
         }
     }
     view_->clear();
+}
+
+bool LightBrowserPane::showsFileKind(const QString& suffix) const
+{
+    return suffix == u"htm" || suffix == u"html";
 }
 
 void LightBrowserPane::showHtml(const QString& html, const QUrl& baseUrl)

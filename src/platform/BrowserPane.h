@@ -26,6 +26,9 @@ public:
     virtual void showHtml(const QString& html, const QUrl& baseUrl = {}) = 0;
     // The address last navigated to; empty while a page made here is shown.
     virtual QUrl url() const = 0;
+    // Whether a local file with this suffix (lower case: "html", "pdf") shows in the pane; other
+    // local documents go to the desktop's program.
+    virtual bool showsFileKind(const QString& suffix) const = 0;
 
     // Gives the engine profile a pane's pages live on; asked only when an engine pane is made.
     using ProfileSource = QWebEngineProfile* (*)();
@@ -47,6 +50,8 @@ public:
     void navigate(const QUrl& url) override;
     void showHtml(const QString& html, const QUrl& baseUrl = {}) override;
     QUrl url() const override { return url_; }
+    // Its rich-text view shows HTML pages only.
+    bool showsFileKind(const QString& suffix) const override;
 
     // Every address navigated to, in order, and the last page made here.
     const QList<QUrl>& history() const { return history_; }

@@ -1,0 +1,5 @@
+# The sales scripts: the lead platform's script tree and content look-up, its document titles and
+# roots, the document open policy; and both lead platform tabs offscreen. They read the database,
+# so they run again on PostgreSQL.
+orbwell_test(teamwork_sales_scripts SOURCES tst_sales_scripts.cpp LABELS db)
+orbwell_test(teamwork_lead_script_tabs SOURCES tst_lead_script_tabs.cpp LABELS db)
