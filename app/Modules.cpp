@@ -17,6 +17,7 @@
 #include "customers/telephony/Tcallcome.h"
 #include "customers/telephony/Tfaxform.h"
 #include "exchange/import/ExcelImportPage.h"
+#include "exchange/settings/SettingsPages.h"
 #include "opportunities/console/OpportunityConsole.h"
 #include "reports/analysis/CustomerAnalysisTab.h"
 #include "reports/analysis/SalesAnalysisTab.h"
@@ -124,6 +125,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.charts = installChartPanel(main, context);
     installed.statistics = installStatisticsPanel(main, context);
     installExcelImportPage(main, context);
+    installCurveAndPhrasePages(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {
