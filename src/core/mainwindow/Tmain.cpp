@@ -384,6 +384,7 @@ QWidget* Tmain::settingsPage(int index) const
 
 void Tmain::PageControl11Change(int index)
 {
+    emit settingsPageSelected(index);
     if (index != 4)
         return;
     // The lists and texts belong to the import pages; those not built are skipped.

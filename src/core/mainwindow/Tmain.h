@@ -115,6 +115,12 @@ public:
     // Page 4 (EXCEL导入数据) selected: both imports' chosen column lists and their texts are
     // emptied, so a list is chosen again after the page was left.
     void PageControl11Change(int index);
+
+signals:
+    // A page of 我的设置 was chosen by the user: the modules that fill the pages load them.
+    void settingsPageSelected(int index);
+
+public:
     Navigator& navigator() { return *navigator_; }
     Marquee& marquee() { return *marquee_; }
     // Puts a module's page into the body of a module panel, right of the panel's page list when

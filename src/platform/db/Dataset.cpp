@@ -699,7 +699,10 @@ bool Dataset::post()
 {
     if (state_ != State::Edit && state_ != State::Insert)
         return true;
-    if (!keepEditsLocal_) {
+    if (postHandler_ && state_ == State::Edit) {
+        if (!postHandler_(*this))
+            return false;
+    } else if (!keepEditsLocal_) {
         try {
             requireWritable();
             if (state_ == State::Insert)

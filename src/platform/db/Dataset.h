@@ -61,6 +61,12 @@ public:
     // Each post runs inside a transaction: a refused post is rolled back as a whole.
     void setPostInTransaction(bool on) { postInTransaction_ = on; }
     bool postInTransaction() const { return postInTransaction_; }
+    // Posts of an edited row go to `handler` instead of an UPDATE, for a table whose rows a
+    // service writes under rules of its own. The handler reads the pending values with field()
+    // and returns false when the write was refused (it tells the user why); the row then keeps
+    // its state and values, as after a refused UPDATE.
+    using PostHandler = std::function<bool(const Dataset& list)>;
+    void setPostHandler(PostHandler handler) { postHandler_ = std::move(handler); }
     // Posts and removes change only the loaded rows and never reach the database.
     void setKeepEditsLocal(bool on) { keepEditsLocal_ = on; }
     bool keepEditsLocal() const { return keepEditsLocal_; }
@@ -183,6 +189,7 @@ private:
     QString keyField_;
     bool postInTransaction_ = false;
     bool keepEditsLocal_ = false;
+    PostHandler postHandler_;
 
     QString sql_;
     QVariantList params_;

@@ -226,7 +226,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     const GridColumn& column = columns_[index.column()];
     switch (role) {
-    case Qt::DisplayRole: {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        if (role == Qt::EditRole && !(flags(index) & Qt::ItemIsEditable))
+            return {};
         if (column.rowNumber)
             return QString::number(index.row() + 1);
         const int sourceCol = sourceColumns_[index.column()];
@@ -288,7 +291,20 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    const int sourceCol = sourceColumn(index.column());
+    if (source_ && sourceCol >= 0 && !columns_[index.column()].rowNumber
+        && (source_->flags(source_->index(sourceRow(index.row()), sourceCol)) & Qt::ItemIsEditable))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!(flags(index) & Qt::ItemIsEditable) || role != Qt::EditRole)
+        return false;
+    return source_->setData(source_->index(sourceRow(index.row()), sourceColumn(index.column())),
+                            value, role);
 }
 
 void GridModel::rebuildInverse()
