@@ -33,6 +33,7 @@
 #include "prospects/records/Tmaterialform.h"
 #include "prospects/collection/RawDataConsole.h"
 #include "prospects/leads/LeadPlatform.h"
+#include "prospects/pool/PoolHoldPage.h"
 #include "prospects/collection/ResourcePanel.h"
 #include "reports/drilldown/Toppthing.h"
 #include "teamwork/messages/MessagePanel.h"
@@ -112,6 +113,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     ResourcePanel* resources = installResourcePanel(main, context);
     installed.rawDataConsole = installRawDataConsole(main, context);
     installed.leadPlatform = installLeadPlatform(main, context);
+    installPoolHoldPage(*installed.leadPlatform, main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.
