@@ -297,14 +297,22 @@ void TestLeadPool::dispatch()
     f.rows().setCurrentRow(f.rows().rowOf(QStringLiteral("matlID"), 2));
 
     p.ComboBox290->setCurrentText(QStringLiteral("生成商机"));
-    whenModalShown([](QWidget* w) {
+    whenModalShown([&f](QWidget* w) {
         auto* dialog = qobject_cast<Tnewoppty1*>(w);
         QVERIFY(dialog);
         QCOMPARE(dialog->Tag(), 2);
         QCOMPARE(dialog->Edit2->text().trimmed(), QStringLiteral("百分之100%公司"));
+        // As a save would: the record converted; and a row the query would now list.
+        f.db().exec(QStringLiteral("UPDATE material SET devpstate = '已联系' WHERE matlID = 2"));
+        f.db().exec(QStringLiteral("UPDATE material SET devpman = '张三' WHERE matlID = 7"));
         dialog->reject();
     });
     p.SpeedButton31->click();
+    // The row is read again; the list is not queried again.
+    QCOMPARE(f.rows().field(QStringLiteral("devpstate")).toString().trimmed(), QStringLiteral("已联系"));
+    QCOMPARE(f.listed(), (Ids{1, 2}));
+    f.db().exec(QStringLiteral("UPDATE material SET devpman = '王五' WHERE matlID = 7"));
+    f.db().exec(QStringLiteral("UPDATE material SET devpstate = '未联系' WHERE matlID = 2"));
 
     p.ComboBox290->setCurrentText(QStringLiteral("生成订单"));
     whenModalShown([](QWidget* w) {
