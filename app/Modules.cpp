@@ -35,6 +35,7 @@
 #include "prospects/records/Tmaterialform.h"
 #include "prospects/collection/RawDataConsole.h"
 #include "prospects/leads/LeadPlatform.h"
+#include "prospects/pool/PoolHoldPage.h"
 #include "prospects/collection/ResourcePanel.h"
 #include "reports/drilldown/Toppthing.h"
 #include "teamwork/messages/MessagePanel.h"
@@ -117,6 +118,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.rawDataConsole = installRawDataConsole(main, context);
     installed.leadPlatform = installLeadPlatform(main, context);
     installed.reallocation = installReallocationConsole(main, context);
+    installPoolHoldPage(*installed.leadPlatform, main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.

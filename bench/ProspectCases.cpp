@@ -1,7 +1,8 @@
 // The prospect pipeline's paths: the raw-data editor's read and save, the collection platform's
 // list of the rep's rows of today, its checks on save and its four look-ups, and the resource
 // library's searches and its 保存, the raw-data console's lists, filters and delete, and the
-// lead platform's lists, 保存 and "<<".
+// lead platform's lists, 保存 and "<<", the shared pool's list, count, claim and release, and
+// the batch that makes customers of raw data.
 #include "Bench.h"
 
 #include "core/baseinfo/DisplayColumns.h"
@@ -19,6 +20,8 @@
 #include "prospects/collection/RawDataConsoleQuery.h"
 #include "prospects/collection/ResourceLibrary.h"
 #include "prospects/leads/LeadListQuery.h"
+#include "prospects/leads/RawDataConversion.h"
+#include "prospects/pool/PoolService.h"
 
 #include <QSqlQuery>
 
@@ -230,11 +233,136 @@ qint64 bareDevelopRow(Fixture& f, bool withDate)
     });
 }
 
+// The generated pooled rows that are not converted leave tocust empty: the first prepare marks
+// them 未生成 as the program writes them, kept in the cached database for later runs.
+void fillPool(Fixture& f)
+{
+    if (f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM material WHERE devpman = ? AND tocust = ?"),
+                    {RawDataService::sharedPool(), RawDataService::unconverted()})
+            .toLongLong()
+        > 0)
+        return;
+    Transaction tx(f.db);
+    f.db.exec(QStringLiteral("UPDATE material SET tocust = ? WHERE devpman = ? "
+                             "AND (tocust IS NULL OR tocust = '')"),
+              {RawDataService::unconverted(), RawDataService::sharedPool()});
+    tx.commit();
+}
+
+// A claimer who holds nothing yet, so that fifty rows stay within the limit.
+const QString poolBenchRep = QStringLiteral("基准占有人");
+
+// The first `count` rows of a record set (looked up by the caller once).
+QList<qint64> firstIds(Fixture& f, const BoundSql& set, int count)
+{
+    QList<qint64> found;
+    QSqlQuery q = f.db.query(set.sql, set.params);
+    while (q.next() && found.size() < count)
+        found << q.value(QStringLiteral("matlID")).toLongLong();
+    return found;
+}
+
+const QList<qint64>& fiftyFreePooled(Fixture& f)
+{
+    static const QList<qint64> ids = firstIds(f, RawDataService(f.db).freePool(), 50);
+    return ids;
+}
+
+const QList<qint64>& fiftyHeld(Fixture& f)
+{
+    static const QList<qint64> ids = firstIds(f, RawDataService(f.db).allHeld(), 50);
+    return ids;
+}
+
+// Thirty of the rep's unconverted rows, as a user selects them for 生成客户.
+const QList<qint64>& thirtyUnconverted(Fixture& f)
+{
+    static const QList<qint64> ids = firstIds(
+        f, {QStringLiteral("SELECT matlID FROM material WHERE devpman = ? AND tocust IS NULL "
+                           "ORDER BY matlID"),
+            {f.rep}},
+        30);
+    return ids;
+}
+
+// Each selected pooled row changes hands when it is still free.
+qint64 barePoolWrite(Fixture& f, const QString& sql, const QList<qint64>& ids,
+                     const QVariantList& before, const QVariantList& after)
+{
+    return f.bareRolledBack([&] {
+        qint64 changed = 0;
+        for (const qint64 id : ids)
+            changed += f.bare.rows(sql, before + QVariantList{id} + after);
+        return changed;
+    });
+}
+
 } // namespace
 
 void registerProspectCases(QList<Case>& cases)
 {
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
+    // The shared pool: the claim dialog's list, the held count, a claim and a release.
+    add({QStringLiteral("shared pool: free pool → Dataset"),
+         [](Fixture& f) { return openRows(f.dm.ADOQuery38(), PoolService(f.db).freePool({}, f.captions)); },
+         [](Fixture& f) { return bareList(f, PoolService(f.db).freePool({}, f.captions)); },
+         {2, 0, 0},
+         fillPool});
+    add({QStringLiteral("shared pool: held count"),
+         [](Fixture& f) { return qint64(PoolService(f.db).heldCount(f.rep)); },
+         [](Fixture& f) {
+             return f.bare.rows(QStringLiteral("SELECT COUNT(*) FROM material WHERE devpman = ? "
+                                               "AND handleman = ? AND tocust = ?"),
+                                {RawDataService::sharedPool(), f.rep, RawDataService::unconverted()});
+         },
+         {0, 5, 0},
+         fillPool});
+    add({QStringLiteral("shared pool: claim 50 rows (rolled back)"),
+         [](Fixture& f) {
+             return f.rolledBack([&f] {
+                 return qint64(PoolService(f.db).claim(poolBenchRep, fiftyFreePooled(f)).claimed);
+             });
+         },
+         [](Fixture& f) {
+             return barePoolWrite(f,
+                                  QStringLiteral("UPDATE material SET handleman = ? WHERE matlID = ? AND "
+                                                 "devpman = ? AND tocust = ? AND handleman = ?"),
+                                  fiftyFreePooled(f), {poolBenchRep},
+                                  {RawDataService::sharedPool(), RawDataService::unconverted(),
+                                   RawDataService::nobody()});
+         },
+         {0, 50, 0},
+         [](Fixture& f) {
+             fillPool(f);
+             fiftyFreePooled(f);
+         }});
+    add({QStringLiteral("shared pool: release 50 rows (rolled back)"),
+         [](Fixture& f) {
+             return f.rolledBack([&f] { return qint64(PoolService(f.db).release(fiftyHeld(f))); });
+         },
+         [](Fixture& f) {
+             return barePoolWrite(f,
+                                  QStringLiteral("UPDATE material SET handleman = ? WHERE matlID = ? AND "
+                                                 "devpman = ? AND tocust = ? AND handleman <> ?"),
+                                  fiftyHeld(f), {RawDataService::nobody()},
+                                  {RawDataService::sharedPool(), RawDataService::unconverted(),
+                                   RawDataService::nobody()});
+         },
+         {0, 50, 0},
+         [](Fixture& f) {
+             fillPool(f);
+             fiftyHeld(f);
+         }});
+    // 生成客户 on thirty selected rows: each marked and made a customer in its own transaction.
+    add({QStringLiteral("lead platform: 生成客户 batch of 30 (rolled back)"),
+         [](Fixture& f) {
+             return f.rolledBack([&f] {
+                 return qint64(RawDataConversion(f.db).batch(f.rep, thirtyUnconverted(f), referenceDay()).made);
+             });
+         },
+         {},
+         {0, 300, 0},
+         [](Fixture& f) { thirtyUnconverted(f); }});
 
     // The lead platform: the rep's rows by developer; the team's into the grid.
     add({QStringLiteral("lead platform: personal list → Dataset"),

@@ -56,7 +56,7 @@ const QStringList quietWithTheRight = {
     QStringLiteral("SpeedButton257"), // 打印 of the opportunity platform: no opportunity open
     QStringLiteral("SpeedButton71"),  // 开始跟踪: no order listed
     QStringLiteral("SpeedButton25"),  // 删除 of the raw-data console: no row listed
-    QStringLiteral("SpeedButton31"),  // ">>" of the lead platform: no conversion is built yet
+    QStringLiteral("SpeedButton31"),  // ">>" of the lead platform: no row listed
 };
 
 } // namespace

@@ -53,7 +53,7 @@ const DatasetDef definitions[] = {
     {u"ADOQuery35", u"product", false, false},
     {u"ADOQuery36", u"sendtext", false, false, true},
     {u"ADOQuery37", u"feedback", false, false},
-    {u"ADOQuery38", u"material", false, false},
+    {u"ADOQuery38", u"material", false, false, true},
     // The order a feedback links, for the order tracking dialog; the console's list stays put.
     {u"ADOQuery_feedorder", u"orders", true, false},
     {u"timewarn", u"mywarn", false, false},

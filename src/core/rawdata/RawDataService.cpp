@@ -95,10 +95,10 @@ BoundSql RawDataService::byDeveloper(const QString& rep, const BoundSql& more) c
     return rawDataWhere(QStringLiteral("devpman = ?"), {rep.trimmed()}, more);
 }
 
-BoundSql RawDataService::freePool() const
+BoundSql RawDataService::freePool(const BoundSql& more) const
 {
     return rawDataWhere(QStringLiteral("devpman = ? AND tocust = ? AND handleman = ?"),
-                        {sharedPool(), unconverted(), nobody()}, {});
+                        {sharedPool(), unconverted(), nobody()}, more);
 }
 
 BoundSql RawDataService::heldBy(const QString& rep) const
@@ -251,6 +251,70 @@ int RawDataService::reassign(const QList<qint64>& ids, const QString& developer)
                           {developer.trimmed(), id});
     tx.commit();
     return moved;
+}
+
+QString RawDataService::holdLimitMessage(int held, int wanted)
+{
+    return QStringLiteral("你原已占有原始资料%1条,现想占有原始资料%2条,总数已超50条!请重新选择.")
+        .arg(held)
+        .arg(wanted);
+}
+
+QString RawDataService::takenByOthersMessage(int skipped)
+{
+    return QStringLiteral("有%1条原始资料已被他人占有,未能占有.").arg(skipped);
+}
+
+BoundSql RawDataService::allHeld() const
+{
+    return rawDataWhere(QStringLiteral("devpman = ? AND handleman <> ? AND tocust = ?"),
+                        {sharedPool(), nobody(), unconverted()}, {});
+}
+
+int RawDataService::heldCount(const QString& rep)
+{
+    return db_
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM material "
+                               "WHERE devpman = ? AND handleman = ? AND tocust = ?"),
+                {sharedPool(), rep.trimmed(), unconverted()})
+        .toInt();
+}
+
+PoolClaim RawDataService::claim(const QString& rep, const QList<qint64>& ids)
+{
+    PoolClaim result;
+    if (ids.isEmpty())
+        return result;
+    const QString me = rep.trimmed();
+    Transaction tx(db_);
+    db_.lockTableForWrite(QStringLiteral("material"));
+    const int held = heldCount(me);
+    if (held + ids.size() > holdLimit)
+        throw UserRefusal(holdLimitMessage(held, int(ids.size())));
+    for (qint64 id : ids) {
+        // Only a row that is still free changes hands.
+        const int taken = db_.exec(QStringLiteral("UPDATE material SET handleman = ? WHERE matlID = ? "
+                                                  "AND devpman = ? AND tocust = ? AND handleman = ?"),
+                                   {me, id, sharedPool(), unconverted(), nobody()});
+        if (taken > 0)
+            ++result.claimed;
+        else
+            ++result.skipped;
+    }
+    tx.commit();
+    return result;
+}
+
+int RawDataService::release(const QList<qint64>& ids)
+{
+    Transaction tx(db_);
+    int released = 0;
+    for (qint64 id : ids)
+        released += db_.exec(QStringLiteral("UPDATE material SET handleman = ? WHERE matlID = ? "
+                                            "AND devpman = ? AND tocust = ? AND handleman <> ?"),
+                             {nobody(), id, sharedPool(), unconverted(), nobody()});
+    tx.commit();
+    return released;
 }
 
 int RawDataService::remove(const QList<qint64>& ids)

@@ -95,6 +95,12 @@ struct ImportedRawData {
     QDate today;         // collectdate
 };
 
+// What a claim did: the rows now held by the claimer, and the rows another rep took first.
+struct PoolClaim {
+    int claimed = 0;
+    int skipped = 0;
+};
+
 // The one writer of `material` (raw data), which the prospect windows and the customer,
 // opportunity and order entries all change, and the record sets several windows list. Every
 // write is one statement in one transaction; values are stored trimmed.
@@ -115,7 +121,7 @@ public:
     // A rep's rows by collector or by developer, with the console's further conditions (ANDed).
     BoundSql byCollector(const QString& rep, const BoundSql& more = {}) const;
     BoundSql byDeveloper(const QString& rep, const BoundSql& more = {}) const;
-    BoundSql freePool() const;
+    BoundSql freePool(const BoundSql& more = {}) const;
     BoundSql heldBy(const QString& rep) const;
     // The titles of the sources a rep may collect from: his own and the shared ones.
     QStringList collectableSources(const QString& rep);
@@ -136,6 +142,21 @@ public:
     // Hands the rows to another developer (or 共享, back to the pool), all or none; returns how
     // many there were.
     int reassign(const QList<qint64>& ids, const QString& developer);
+    // --- The shared pool ---
+    static constexpr int holdLimit = 50; // unconverted pooled rows one rep may hold
+    static QString holdLimitMessage(int held, int wanted); // 你原已占有原始资料…总数已超50条!请重新选择.
+    static QString takenByOthersMessage(int skipped);      // 有k条原始资料已被他人占有,未能占有.
+    BoundSql allHeld() const;
+    // The unconverted pooled rows the rep holds.
+    int heldCount(const QString& rep);
+    // Claims the rows that are still free for the rep, in one transaction under the table's
+    // write lock: the holding is counted there, so two claims at once cannot pass the limit
+    // together, and a row another rep took since it was listed is skipped. Refuses with
+    // holdLimitMessage() when held + ids would pass holdLimit; then nothing is written.
+    PoolClaim claim(const QString& rep, const QList<qint64>& ids);
+    // Returns the rows that are still held to the pool, in one transaction; returns how many.
+    int release(const QList<qint64>& ids);
+
     // Deletes the rows; returns how many went.
     int remove(const QList<qint64>& ids);
 

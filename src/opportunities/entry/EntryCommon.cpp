@@ -70,12 +70,14 @@ std::optional<QString> rawDataMark(Database& db, qint64 matlID)
     return trimmedValue(row.value(0));
 }
 
-qint64 convertRawData(Database& db, qint64 matlID, const QString& rep, const CustomerState& state)
+qint64 convertRawData(Database& db, qint64 matlID, const QString& rep, const CustomerState& state,
+                      QDate today)
 {
     QSqlQuery row = db.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
     if (!row.next())
         throw UserRefusal(rawDataCustomerMissing());
-    const QDate today = Clock::today();
+    if (!today.isValid())
+        today = Clock::today();
     QString developer = trimmedValue(row.value(QStringLiteral("devpman")));
     if (developer == entrySharedRawDataPool())
         developer = rep;

@@ -2,6 +2,7 @@
 
 #include "core/handover/Handover.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +29,9 @@ QString chooseAssignee(Database& db, HandoverKind kind, const QString& rep, cons
 // Marks the raw-data record converted (已生成, 已联系, 获得线索, today; a 共享 developer becomes
 // `rep`) and inserts the customer made from it in `state`, full name also as short name. Runs in
 // the caller's transaction. Returns the new customer's id. Refused (UserRefusal) when the record
-// is gone.
-qint64 convertRawData(Database& db, qint64 matlID, const QString& rep, const CustomerState& state);
+// is gone. An invalid `today` stands for the clock's.
+qint64 convertRawData(Database& db, qint64 matlID, const QString& rep, const CustomerState& state,
+                      QDate today = {});
 
 // The conversion mark of a raw-data record (trimmed); nothing when the record is gone.
 std::optional<QString> rawDataMark(Database& db, qint64 matlID);

@@ -132,6 +132,7 @@ void LeadPlatform::connectHandlers()
     connect(BitBtn13, &QToolButton::clicked, this, &LeadPlatform::BitBtn13Click);
     connect(BitBtn14, &QToolButton::clicked, this, &LeadPlatform::BitBtn14Click);
     connect(DBGridEh8, &DataGrid::doubleClicked, this, &LeadPlatform::DBGridEh8DblClick);
+    connect(SpeedButton31, &QToolButton::clicked, this, &LeadPlatform::SpeedButton31Click);
     connect(PageControl3, &QTabWidget::currentChanged, this, &LeadPlatform::PageControl3Change);
     connect(PageControl23, &QTabWidget::currentChanged, this, &LeadPlatform::PageControl23Change);
     for (int i = 0; i < clueListCount; ++i)
@@ -285,6 +286,11 @@ void LeadPlatform::rowChanged()
 }
 
 void LeadPlatform::paintRow(const CellContext& cell, CellStyle& style) const
+{
+    paintDevelopedToday(cell, style);
+}
+
+void paintDevelopedToday(const CellContext& cell, CellStyle& style)
 {
     const auto* rows = qobject_cast<const Dataset*>(cell.model);
     if (!rows || rows->isEmpty())
@@ -440,6 +446,14 @@ void LeadPlatform::PageControl23Change()
 {
     if (PageControl23->currentIndex() == 0)
         SpeedButton30Click();
+    else if (sharedShown_)
+        sharedShown_();
+}
+
+void LeadPlatform::setSharedTabShown(std::function<void()> shown, std::function<DataGrid*()> grid)
+{
+    sharedShown_ = std::move(shown);
+    sharedGrid_ = std::move(grid);
 }
 
 void LeadPlatform::afterOpening()

@@ -56,6 +56,8 @@ public:
     RawDataDevelopment typed() const;
     // Called with the page a tab change shows; the modules that fill the pages set them.
     void setPageShown(LeadPage page, std::function<void()> shown);
+    // The sub-tab 共享占有: what entering it lists, and its grid.
+    void setSharedTabShown(std::function<void()> shown, std::function<DataGrid*()> grid);
 
     // --- Handlers ---------------------------------------------------------------------------
     void SpeedButton30Click();  // 查找
@@ -71,6 +73,7 @@ public:
     void PageControl3Change();
     void PageControl23Change();
     void SpeedButton29Click();  // close: typed values are written, the list closes
+    void SpeedButton31Click();  // >>: 生成客户, 生成商机 or 生成订单 from the current row
 
     // The login's part: the grid's captions, the lead fields' captions and value lists.
     LoginStep loginStep();
@@ -156,6 +159,14 @@ private:
     RawDataDevelopment shown_;
     bool returning_ = false;
     QHash<int, std::function<void()>> pageShown_;
+    std::function<void()> sharedShown_;
+    std::function<DataGrid*()> sharedGrid_;
+
+    // The conversions of ">>" (LeadPlatformConvert.cpp).
+    DataGrid* activeGrid() const;
+    void listActiveTab();
+    void rereadCurrentRow(qint64 matlID);
+    void makeCustomers();
 };
 
 // The description window 客户简介: the text read-only, modal.
@@ -165,6 +176,9 @@ public:
     Tcustmemo(const QString& text, QWidget* parent = nullptr);
     QPlainTextEdit* Memo1 = nullptr;
 };
+
+// The lead lists' painting: a row developed today on light green.
+void paintDevelopedToday(const CellContext& cell, CellStyle& style);
 
 // The list printout 线索开发列表 and the export of 21 columns.
 ListDefinition leadListPrintout();

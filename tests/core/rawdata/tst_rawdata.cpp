@@ -111,6 +111,12 @@ private Q_SLOTS:
     void insertImportedRefusesOtherColumns();
     void importAndCollectAtOnce();
     void repeatedNamesOfTheRepOnly();
+    void claimLimit_data();
+    void claimLimit();
+    void claimSkipsRowsTakenSinceListed();
+    void releaseReturnsHeldRowsOnly();
+    void twoRepsClaimTheSameRows();
+    void oneRepClaimsFromTwoSessions();
 };
 
 void TestRawData::collectOnEmptyTable()
@@ -529,6 +535,203 @@ void TestRawData::repeatedNamesOfTheRepOnly()
         left.append(rows.value(0).toLongLong());
     QCOMPARE(left, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
     QCOMPARE(service.countRepeatedNames(zhang), 0);
+}
+
+namespace {
+
+// `count` free pooled rows from `first` on.
+void addFreePool(Database& db, qint64 first, int count)
+{
+    for (qint64 id = first; id < first + count; ++id)
+        addMaterial(db, id, li, today, QStringLiteral("共享"), QStringLiteral("未有"),
+                    QStringLiteral("未生成"));
+}
+
+QList<qint64> idRange(qint64 first, int count)
+{
+    QList<qint64> out;
+    for (qint64 id = first; id < first + count; ++id)
+        out.append(id);
+    return out;
+}
+
+int heldByRep(Database& db, const QString& rep)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM material WHERE handleman = ?"), {rep})
+        .toInt();
+}
+
+} // namespace
+
+void TestRawData::claimLimit_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("convertedHeld");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("48 + 2") << 48 << 0 << 2 << true;
+    QTest::newRow("48 + 3") << 48 << 0 << 3 << false;
+    QTest::newRow("converted rows do not count") << 48 << 5 << 2 << true;
+    QTest::newRow("none + 50") << 0 << 0 << 50 << true;
+    QTest::newRow("none + 51") << 0 << 0 << 51 << false;
+}
+
+void TestRawData::claimLimit()
+{
+    QFETCH(int, held);
+    QFETCH(int, convertedHeld);
+    QFETCH(int, wanted);
+    QFETCH(bool, allowed);
+    TestDatabase database;
+    Database& db = database.db();
+    for (int i = 1; i <= held; ++i)
+        addMaterial(db, i, li, today, QStringLiteral("共享"), zhang, QStringLiteral("未生成"));
+    for (int i = 101; i <= 100 + convertedHeld; ++i)
+        addMaterial(db, i, li, today, QStringLiteral("共享"), zhang, QStringLiteral("已生成"));
+    addFreePool(db, 1001, wanted);
+    RawDataService service(db);
+    QCOMPARE(service.heldCount(zhang), held);
+    if (allowed) {
+        const PoolClaim result = service.claim(zhang, idRange(1001, wanted));
+        QCOMPARE(result.claimed, wanted);
+        QCOMPARE(result.skipped, 0);
+        QCOMPARE(service.heldCount(zhang), held + wanted);
+        QCOMPARE(ids(db, service.heldBy(zhang)).size(), held + wanted);
+    } else {
+        try {
+            service.claim(zhang, idRange(1001, wanted));
+            QFAIL("the claim passed the limit");
+        } catch (const UserRefusal& refusal) {
+            const QString text = refusal.message();
+            QCOMPARE(text, RawDataService::holdLimitMessage(held, wanted));
+            QVERIFY(text.contains(QString::number(held)));
+            QVERIFY(text.contains(QString::number(wanted)));
+        }
+        QCOMPARE(service.heldCount(zhang), held);
+        QCOMPARE(ids(db, service.freePool()).size(), wanted);
+    }
+    QVERIFY(!db.inTransaction());
+}
+
+void TestRawData::claimSkipsRowsTakenSinceListed()
+{
+    // B's list still shows rows A has claimed since: B gets only the rows still free.
+    TestDatabase database;
+    Database& db = database.db();
+    addFreePool(db, 1, 5);
+    RawDataService service(db);
+    const QList<qint64> listedByB = ids(db, service.freePool());
+    QCOMPARE(service.claim(zhang, {2, 4}).claimed, 2);
+    const PoolClaim b = service.claim(li, listedByB);
+    QCOMPARE(b.claimed, 3);
+    QCOMPARE(b.skipped, 2);
+    QCOMPARE(RawDataService::takenByOthersMessage(b.skipped),
+             QStringLiteral("有2条原始资料已被他人占有,未能占有."));
+    QCOMPARE(ids(db, service.heldBy(zhang)), (QList<qint64>{2, 4}));
+    QCOMPARE(ids(db, service.heldBy(li)), (QList<qint64>{1, 3, 5}));
+    // A claim of nothing writes nothing.
+    QCOMPARE(service.claim(li, {}).claimed, 0);
+}
+
+void TestRawData::releaseReturnsHeldRowsOnly()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    addFreePool(db, 1, 4);
+    addMaterial(db, 5, li, today, QStringLiteral("共享"), zhang, QStringLiteral("已生成"));
+    addMaterial(db, 6, li, today, li, zhang, QStringLiteral("未生成")); // given to a rep
+    RawDataService service(db);
+    service.claim(zhang, {1, 2, 3});
+    service.claim(li, {4});
+    QCOMPARE(ids(db, service.allHeld()), (QList<qint64>{1, 2, 3, 4}));
+    QCOMPARE(service.release({1, 3, 5, 6, 99}), 2);
+    QCOMPARE(ids(db, service.freePool()), (QList<qint64>{1, 3}));
+    QCOMPARE(ids(db, service.allHeld()), (QList<qint64>{2, 4}));
+    // Rows out of the pool keep their holder.
+    QCOMPARE(text(db, QStringLiteral("handleman"), 5), zhang);
+    QCOMPARE(text(db, QStringLiteral("handleman"), 6), zhang);
+    QCOMPARE(service.release({}), 0);
+}
+
+void TestRawData::twoRepsClaimTheSameRows()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("two connections writing at once need the server");
+    TestDatabase database;
+    Database& db = database.db();
+    constexpr int rounds = 20;
+    std::barrier start(2);
+    std::atomic<int> failed = 0;
+    QList<PoolClaim> results[2];
+    auto claimer = [&](int who, const QString& rep) {
+        std::unique_ptr<Database> own = database.openAnother();
+        for (int round = 0; round < rounds; ++round) {
+            start.arrive_and_wait();
+            try {
+                results[who].append(RawDataService(*own).claim(rep, idRange(round * 10 + 1, 5)));
+            } catch (const std::exception& e) {
+                qWarning("%s", e.what());
+                ++failed;
+            }
+            start.arrive_and_wait();
+            // The round's rows leave the pool, so that twenty rounds stay within the limit.
+            if (who == 0)
+                own->exec(QStringLiteral("UPDATE material SET tocust = '已生成' "
+                                         "WHERE matlID BETWEEN ? AND ?"),
+                          {round * 10 + 1, round * 10 + 5});
+            start.arrive_and_wait();
+        }
+    };
+    for (int round = 0; round < rounds; ++round)
+        addFreePool(db, round * 10 + 1, 5);
+    std::thread a(claimer, 0, zhang);
+    std::thread b(claimer, 1, li);
+    a.join();
+    b.join();
+    QCOMPARE(failed.load(), 0);
+    for (int round = 0; round < rounds; ++round) {
+        const PoolClaim& ra = results[0].at(round);
+        const PoolClaim& rb = results[1].at(round);
+        QCOMPARE(ra.claimed + ra.skipped, 5);
+        QCOMPARE(rb.claimed + rb.skipped, 5);
+        QCOMPARE(ra.claimed + rb.claimed, 5);
+        // Whoever lost rows lost exactly those the other holds.
+        QCOMPARE(ra.skipped, rb.claimed);
+        const int heldA = db.scalar(QStringLiteral("SELECT COUNT(*) FROM material WHERE matlID "
+                                                   "BETWEEN ? AND ? AND handleman = ?"),
+                                    {round * 10 + 1, round * 10 + 5, zhang})
+                              .toInt();
+        QCOMPARE(heldA, ra.claimed);
+    }
+    QCOMPARE(heldByRep(db, zhang) + heldByRep(db, li), rounds * 5);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material WHERE handleman = ?"),
+                       {QStringLiteral("未有")}).toInt(), 0);
+}
+
+void TestRawData::oneRepClaimsFromTwoSessions()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("two connections writing at once need the server");
+    TestDatabase database;
+    Database& db = database.db();
+    addFreePool(db, 1, 60);
+    std::barrier start(2);
+    std::atomic<int> refused = 0;
+    auto session = [&](qint64 first) {
+        std::unique_ptr<Database> own = database.openAnother();
+        start.arrive_and_wait();
+        try {
+            RawDataService(*own).claim(zhang, idRange(first, 30));
+        } catch (const UserRefusal&) {
+            ++refused;
+        }
+    };
+    std::thread one(session, 1);
+    std::thread two(session, 31);
+    one.join();
+    two.join();
+    QCOMPARE(refused.load(), 1);
+    QCOMPARE(RawDataService(db).heldCount(zhang), 30);
 }
 
 QTEST_GUILESS_MAIN(TestRawData)
