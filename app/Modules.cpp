@@ -112,6 +112,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     ResourcePanel* resources = installResourcePanel(main, context);
     installed.rawDataConsole = installRawDataConsole(main, context);
     installed.leadPlatform = installLeadPlatform(main, context);
+    installLeadAnalysis(main, context, installed.leadPlatform->TabSheet_analysis);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.
