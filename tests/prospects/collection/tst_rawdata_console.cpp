@@ -381,33 +381,28 @@ void TestRawDataConsole::importJump()
     f.open();
     MainPanel* settings = f.main().ScrollBox34;
 
-    // With only the customer import built nothing fails.
-    auto* pages = new QTabWidget(settings->body());
-    pages->setObjectName(QStringLiteral("PageControl11"));
-    pages->addTab(new QWidget, QStringLiteral("我的设置"));
-    auto* importPage = new QWidget;
-    pages->addTab(importPage, QStringLiteral("EXCEL导入数据"));
-    auto* imports = new QTabWidget(importPage);
-    imports->setObjectName(QStringLiteral("PageControl2"));
-    imports->addTab(new QWidget, QStringLiteral("  客户资料导入  "));
-    f.console().BitBtn17->click();
-    QCOMPARE(f.main().panelInFront(), settings);
-    QCOMPARE(pages->currentIndex(), 1);
-    QCOMPARE(imports->currentIndex(), 0);
-
-    // With the raw-data import: its page, the column choices emptied.
-    imports->addTab(new QWidget, QStringLiteral("  原始资料导入  "));
-    auto* chosen = new QListWidget(importPage);
-    chosen->setObjectName(QStringLiteral("ListBox2"));
-    chosen->addItem(QStringLiteral("客户全称"));
-    auto* text = new QLineEdit(QStringLiteral("客户全称"), importPage);
-    text->setObjectName(QStringLiteral("Edit178"));
-    f.open();
+    // The pages as 我的设置 builds them, the customer import's tab in front and both choices set.
+    auto* pages = settings->findChild<QTabWidget*>(QStringLiteral("PageControl11"));
+    auto* imports = settings->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    QVERIFY(pages && imports);
+    imports->setCurrentIndex(0);
+    QList<QListWidget*> lists;
+    for (const char* name : {"ListBox1", "ListBox2"}) {
+        auto* chosen = settings->findChild<QListWidget*>(QLatin1String(name));
+        QVERIFY(chosen);
+        chosen->addItem(QStringLiteral("客户全称"));
+        lists << chosen;
+    }
+    auto* text = settings->findChild<QLineEdit*>(QStringLiteral("Edit178"));
+    QVERIFY(text);
+    text->setText(QStringLiteral("客户全称"));
     QCOMPARE(f.main().panelInFront(), f.main().ScrollBox2);
     f.console().BitBtn17->click();
     QCOMPARE(f.main().panelInFront(), settings);
-    QCOMPARE(imports->currentIndex(), 1);
-    QCOMPARE(chosen->count(), 0);
+    QCOMPARE(pages->tabText(pages->currentIndex()).trimmed(), QStringLiteral("EXCEL导入数据"));
+    QCOMPARE(imports->tabText(imports->currentIndex()).trimmed(), QStringLiteral("原始资料导入"));
+    for (QListWidget* chosen : lists)
+        QCOMPARE(chosen->count(), 0);
     QVERIFY(text->text().isEmpty());
 }
 
