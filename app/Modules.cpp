@@ -119,6 +119,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.leadPlatform = installLeadPlatform(main, context);
     installed.reallocation = installReallocationConsole(main, context);
     installPoolHoldPage(*installed.leadPlatform, main, context);
+    installLeadAnalysis(main, context, installed.leadPlatform->TabSheet_analysis);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.

@@ -1,5 +1,5 @@
-// The analyses' paths: the customer analysis and the opportunity and order analyses with their
-// details, the bar charts of 图形分析, a report of every customer exported as CSV, and the
+// The analyses' paths: the customer analysis and the opportunity, order and lead analyses with
+// their details, the bar charts of 图形分析, a report of every customer exported as CSV, the
 // statistics reports of 统计报表 up to the prepared report, and 报表设计's designer on a statistics
 // template with its preview.
 #include "Bench.h"
@@ -162,12 +162,17 @@ void registerReportCases(QList<Case>& cases)
              rows.close();
          }});
 
-    // Their details (a double click on a row or on the empty value): the records of the region
-    // of most records, and of no region, for the whole team, into the detail's paged list.
-    for (const bool orders : {false, true}) {
+    // Their details and the lead analysis's (a double click on a row or on the empty value): the
+    // records of the region of most records, and of no region, for the whole team, into the
+    // detail's paged list.
+    const QList<std::pair<const SalesAnalysisDefinition*, QString>> detailed = {
+        {&opportunityAnalysis(), QStringLiteral("opportunity")},
+        {&orderAnalysis(), QStringLiteral("order")},
+        {&leadAnalysis(), QStringLiteral("lead")}};
+    for (const auto& [definition, name] : detailed) {
         for (const bool empty : {false, true}) {
             // The statement or the list of the detail, as the manager's tab asks for it.
-            auto detailOf = [orders, empty](Fixture& f, Dataset* list) {
+            auto detailOf = [def = definition, empty](Fixture& f, Dataset* list) {
                 Session session = sessionOf(f.managerUser, f.managerUser.username);
                 session.setViewScope(QStringLiteral("2"));
                 SalesAnalysisFilter filter;
@@ -175,18 +180,18 @@ void registerReportCases(QList<Case>& cases)
                 const QString key =
                     empty ? QString()
                           : f.db.scalar(QStringLiteral("SELECT city FROM %1 GROUP BY city ORDER BY count(*) DESC")
-                                            .arg(orders ? QStringLiteral("orders") : QStringLiteral("opportunity")))
+                                            .arg(def->recordTable))
                                 .toString();
-                const SalesAnalysis analysis(f.db, session, orders ? orderAnalysis() : opportunityAnalysis());
+                const SalesAnalysis analysis(f.db, session, *def);
                 if (list) {
                     analysis.openDetail(filter, key, *list);
                     return qint64(list->count());
                 }
                 return bareList(f, *analysis.detail(filter, key));
             };
+            const bool leads = definition == &leadAnalysis();
             add({QStringLiteral("%1 analysis detail of %2 (whole team) → Dataset")
-                     .arg(orders ? QStringLiteral("order") : QStringLiteral("opportunity"),
-                          empty ? QStringLiteral("no region") : QStringLiteral("the largest region")),
+                     .arg(name, empty ? QStringLiteral("no region") : QStringLiteral("the largest region")),
                  [detailOf](Fixture& f) {
                      Dataset list;
                      return detailOf(f, &list);
@@ -194,10 +199,40 @@ void registerReportCases(QList<Case>& cases)
                  [detailOf](Fixture& f) { return detailOf(f, nullptr); },
                  // No region matches no index: the paged list's key pass and first page scan
                  // the table twice where the bare statement scans it once.
-                 empty ? Budget{0, 50, 0} : Budget{2, 100, 0}});
+                 empty ? Budget{0, 50, 0} : Budget{2, leads ? 50.0 : 100.0, 0}});
         }
     }
 
+    // The lead analysis (开始分析 of 线索分析) over the 200 000 raw-data rows by region and by
+    // collection day, for the rep and for the manager's whole team, with the empty count (its
+    // details are with the others above).
+    for (const char* grouping : {"地区", "收集日期"}) {
+        for (const bool team : {false, true}) {
+            const QString caption = QString::fromUtf8(grouping);
+            const bool byDay = caption == QStringLiteral("收集日期");
+            add({QStringLiteral("lead analysis by %1 (%2)")
+                     .arg(caption, team ? QStringLiteral("whole team") : QStringLiteral("personal")),
+                 [caption, team](Fixture& f) {
+                     const LoginUser& user = team ? f.managerUser : f.repUser;
+                     Session session = sessionOf(user, user.username);
+                     session.setViewScope(team ? QStringLiteral("2") : QStringLiteral("1"));
+                     SalesAnalysisFilter filter;
+                     filter.grouping = caption;
+                     SalesAnalysis(f.db, session, leadAnalysis()).run(filter, f.dm.ADOQuery17());
+                     return qint64(f.dm.ADOQuery17().count());
+                 },
+                 // The same counts in one grouped statement, without flb.
+                 [byDay, team](Fixture& f) {
+                     const QString key = byDay ? dateKey(f, QStringLiteral("collectdate"))
+                                               : QStringLiteral("trim(city)");
+                     return f.bare.rows(QStringLiteral("SELECT %1 AS k, sum(CASE WHEN %2 THEN 1 ELSE 0 END) AS n "
+                                                       "FROM material WHERE %1 <> '' GROUP BY k ORDER BY n DESC, k")
+                                            .arg(key, team ? QStringLiteral("1 = 1") : QStringLiteral("devpman = ?")),
+                                        team ? QVariantList() : QVariantList{f.rep});
+                 },
+                 Budget{2, 100, 0}});
+        }
+    }
     // The bar charts (开始分析 of 图形分析) for the manager's whole team over the last year: both
     // area charts and the sales forecast, into the statistics list.
     const QList<std::pair<ChartKind, QString>> charts = {

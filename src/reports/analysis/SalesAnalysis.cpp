@@ -67,6 +67,9 @@ const SalesAnalysisDefinition& opportunityAnalysis()
         QStringLiteral("state"),
         {},
         QStringLiteral("<产品明细>和<产品分类>没有详情."),
+        {},
+        {},
+        false,
     };
     return def;
 }
@@ -92,6 +95,34 @@ const SalesAnalysisDefinition& orderAnalysis()
         QStringLiteral("state"),
         QStringLiteral("moneyback"),
         QStringLiteral("<产品明细>和<产品分类>没有详细情况"),
+        {},
+        {},
+        false,
+    };
+    return def;
+}
+
+const SalesAnalysisDefinition& leadAnalysis()
+{
+    static const SalesAnalysisDefinition def = {
+        QStringLiteral("material"),
+        QStringLiteral("matlID"),
+        {},
+        {salesGrouping("地区", "city"), salesGrouping("行业", "calling"),
+         salesGrouping("收集人", "collectman"),
+         salesGrouping("收集日期", "collectdate", Kind::Date), salesGrouping("开发人", "devpman"),
+         salesGrouping("开发日期", "devpdate", Kind::Date), salesGrouping("开发状态", "devpstate"),
+         salesGrouping("开发结果", "devpresult"), salesGrouping("生成客户", "tocust")},
+        {},
+        {salesColumn("全部", ""), salesColumn("收集日期", "collectdate"),
+         salesColumn("开发日期", "devpdate")},
+        {salesColumn("开发人", "devpman"), salesColumn("收集人", "collectman")},
+        QStringLiteral("devpstate"),
+        QStringLiteral("tocust"),
+        {},
+        textList({"未联系", "已联系", "全部"}),
+        textList({"全部", "未生成", "已生成"}),
+        true,
     };
     return def;
 }
@@ -106,6 +137,11 @@ const QStringList& salesStateTexts()
 {
     static const QStringList texts = textList({"正进行", "已结束", "全部"});
     return texts;
+}
+
+const QStringList& stateTextsOf(const SalesAnalysisDefinition& definition)
+{
+    return definition.stateTexts.isEmpty() ? salesStateTexts() : definition.stateTexts;
 }
 
 UnknownAnalysisItem::UnknownAnalysisItem()
@@ -140,7 +176,7 @@ SalesGrouping SalesAnalysis::grouping(const QString& caption) const
 QString SalesAnalysis::measureOf(const SalesAnalysisFilter& filter, const SalesGrouping& g) const
 {
     const int measure = salesMeasureTexts().indexOf(filter.measure.trimmed());
-    if (measure < 0)
+    if (measure < 0 || (measure > 0 && def_.countOnly))
         throw UnknownAnalysisItem();
     if (g.kind == Kind::Line)
         return measure == 0 ? QStringLiteral("sellnum") : QStringLiteral("sellmoney");
@@ -179,8 +215,8 @@ std::optional<BoundSql> SalesAnalysis::scopeCondition(const SalesAnalysisFilter&
     }
     appendSql(out, datePart(filter));
     const QString state = filter.state.trimmed();
-    if (!def_.stateColumn.isEmpty() && salesStateTexts().indexOf(state) >= 0
-        && state != salesStateTexts().last())
+    const QStringList& states = stateTextsOf(def_);
+    if (!def_.stateColumn.isEmpty() && states.indexOf(state) >= 0 && state != states.last())
         appendSql(out, {QStringLiteral(" AND %1 = ?").arg(def_.stateColumn), {state}});
     // The rep box counts in the team view only.
     if (view == QStringLiteral("2") && !filter.rep.trimmed().isEmpty())

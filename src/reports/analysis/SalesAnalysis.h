@@ -48,15 +48,24 @@ struct SalesAnalysisDefinition {
     QString stateColumn;         // empty: no state condition
     QString paymentColumn;       // empty: no payment condition
     QString noDetailText;        // shown for a product-line grouping's detail
+    QStringList stateTexts;      // 全部 last; empty: salesStateTexts()
+    QStringList paymentTexts;    // fixed items of the payment condition, 全部 first; empty: the
+                                 // login fills them
+    bool countOnly = false;      // the measure is always 数量
 };
 
 const SalesAnalysisDefinition& opportunityAnalysis();
 const SalesAnalysisDefinition& orderAnalysis();
+// The raw-data records (material) by grouping, counted only, with their contact and conversion
+// states as the two conditions.
+const SalesAnalysisDefinition& leadAnalysis();
 
 // The measure texts, 数量 first.
 const QStringList& salesMeasureTexts();
 // The state texts, 正进行, 已结束, 全部.
 const QStringList& salesStateTexts();
+// The state texts of one analysis, 全部 last.
+const QStringList& stateTextsOf(const SalesAnalysisDefinition& definition);
 
 // A grouping, measure, date kind or rep column that is not one of the analysis's own.
 class UnknownAnalysisItem : public UserRefusal {

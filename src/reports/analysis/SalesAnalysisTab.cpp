@@ -87,7 +87,7 @@ SalesAnalysisFilter SalesAnalysisTab::filter() const
 {
     SalesAnalysisFilter f;
     f.grouping = grouping->currentText().trimmed();
-    f.measure = measure->currentText().trimmed();
+    f.measure = measureText();
     f.dateKind = dateKind->currentText().trimmed();
     f.from = from->date();
     f.to = to->date();
@@ -113,6 +113,11 @@ QList<GridColumn> analysisResultColumns(const QString& groupingCaption,
     value.width = 50;
     value.footer = GridFooter::sum(QStringLiteral("ynum"));
     return {key, value};
+}
+
+QString SalesAnalysisTab::measureText() const
+{
+    return measure ? measure->currentText().trimmed() : salesMeasureTexts().first();
 }
 
 void SalesAnalysisTab::setGridColumns(const QString& groupingCaption, const QString& measureCaption)
@@ -213,10 +218,17 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
     salesFixedList(grouping, names.grouping, names.designedGroupings, this)->setMinimumWidth(scaledWidth(100, this));
     grouping->setMaxVisibleItems(14);
     first->addWidget(grouping);
-    first->addWidget(label(QStringLiteral("-----")));
-    first->addWidget(salesFixedList(measure, names.measure, salesMeasureTexts(), this));
+    if (def_.countOnly) {
+        makeNamed(measureLabel, names.measure, this)->setText(salesMeasureTexts().first());
+        first->addWidget(measureLabel);
+    } else {
+        first->addWidget(label(QStringLiteral("-----")));
+        first->addWidget(salesFixedList(measure, names.measure, salesMeasureTexts(), this));
+    }
     // The grouping and the measure in white on dark blue.
     for (QComboBox* box : {grouping, measure}) {
+        if (!box)
+            continue;
         QPalette dark = box->palette();
         for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base})
             dark.setColor(role, colourFromBgr(8404992));
@@ -225,7 +237,7 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
         box->setPalette(dark);
     }
     first->addSpacing(12);
-    first->addWidget(label(QStringLiteral("时间条件：")));
+    first->addWidget(label(names.dateCaption));
     first->addWidget(salesFixedList(dateKind, names.dateKind, captionsOf(def_.dateKinds), this));
     for (QDateEdit* picker : {makeNamed(from, names.from, this), makeNamed(to, names.to, this)}) {
         picker->setCalendarPopup(true);
@@ -242,16 +254,19 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
 
     auto* second = new QHBoxLayout;
     second->addWidget(label(names.stateCaption));
-    second->addWidget(salesFixedList(state, names.state, salesStateTexts(), this));
+    second->addWidget(salesFixedList(state, names.state, stateTextsOf(def_), this));
     state->setCurrentText(names.designedState);
     if (names.payment) {
-        second->addWidget(label(QStringLiteral("回款状态：")));
-        second->addWidget(
-            salesFixedList(payment, names.payment, {QStringLiteral("全部")}, this));
+        second->addWidget(label(names.paymentCaption));
+        const QStringList fixed = def_.paymentTexts;
+        second->addWidget(salesFixedList(payment, names.payment,
+                                         fixed.isEmpty() ? QStringList{QStringLiteral("全部")} : fixed,
+                                         this));
     }
     second->addSpacing(8);
     second->addWidget(salesFixedList(repColumn, names.repColumn, captionsOf(def_.repColumns), this));
     salesFixedList(rep, names.rep, {QString()}, this)->setMinimumWidth(scaledWidth(90, this));
+    rep->setEditable(names.typedRep);
     second->addWidget(rep);
     second->addSpacing(8);
     makeNamed(start, names.button, this)->setText(QStringLiteral("开始分析"));
@@ -286,7 +301,7 @@ void SalesAnalysisTab::buildForm(const SalesAnalysisTabNames& names)
     right->addLayout(emptyRow);
     body->addLayout(right);
     root->addLayout(body, 1);
-    setGridColumns(name->text(), measure->currentText());
+    setGridColumns(name->text(), measureText());
 }
 
 namespace {
@@ -300,6 +315,7 @@ const SalesAnalysisTabNames& opportunityAnalysisNames()
         textList({"地区", "行业", "成功率", "商机来源", "重要程度", "销售进程", "销售结果", "原因分析",
                   "回访日期", "最近联系日期", "创建日期", "销售代表", "创建人"}),
         QStringLiteral("正进行"), QStringLiteral("状态："), Toppthing::Opportunities,
+        QStringLiteral("时间条件："), {}, false,
     };
     return names;
 }
@@ -313,6 +329,21 @@ const SalesAnalysisTabNames& orderAnalysisNames()
         textList({"地区", "行业", "创建日期", "回访日期", "跟单进程", "跟踪人", "销售代表", "进行状态",
                   "回款状态", "回款日期", "出货状态"}),
         QStringLiteral("全部"), QStringLiteral("进行状态："), Toppthing::Orders,
+        QStringLiteral("时间条件："), QStringLiteral("回款状态："), false,
+    };
+    return names;
+}
+
+const SalesAnalysisTabNames& leadAnalysisNames()
+{
+    static const SalesAnalysisTabNames names = {
+        "RadioButton42", "ComboBox254", "Label755", "ComboBox255", "DateTimePicker69",
+        "Label753", "DateTimePicker70", "ComboBox256", "ComboBox259", "ComboBox257", "ComboBox258",
+        "SpeedButton302", "DBChart7", "DBGridEh53", "Edit151", "Edit150",
+        textList({"地区", "行业", "收集人", "收集日期", "开发人", "开发日期", "开发状态", "开发结果",
+                  "生成客户"}),
+        QStringLiteral("全部"), QStringLiteral("开发状态："), Toppthing::RawData,
+        QStringLiteral("日期："), QStringLiteral("生成客户："), true,
     };
     return names;
 }
@@ -329,12 +360,18 @@ OrderAnalysisTab::OrderAnalysisTab(Tmain& main, AppContext& context, QWidget* pa
 {
 }
 
+LeadAnalysisTab::LeadAnalysisTab(Tmain& main, AppContext& context, QWidget* parent)
+    : SalesAnalysisTab(main, context, leadAnalysis(), leadAnalysisNames(), parent)
+{
+}
+
 namespace {
 
 void placeSalesAnalysisTab(Tmain& main, SalesAnalysisTab* tab, QWidget* page,
                            const QString& panelName)
 {
-    auto* layout = new QVBoxLayout(page);
+    // A page made empty for its filler may come with a layout of its own.
+    QLayout* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tab);
     MainPanel* panel = main.modulePanel(panelName);
@@ -358,6 +395,14 @@ OrderAnalysisTab* installOrderAnalysis(Tmain& main, AppContext& context, QWidget
     // 全部 first, then the payment states the login reads.
     context.lists().add(ListSource::options(QStringLiteral("回款状态")), tab->payment,
                         ListTarget{{QStringLiteral("全部")}, false});
+    return tab;
+}
+
+LeadAnalysisTab* installLeadAnalysis(Tmain& main, AppContext& context, QWidget* page)
+{
+    auto* tab = new LeadAnalysisTab(main, context, page);
+    tab->setObjectName(QStringLiteral("Panel76"));
+    placeSalesAnalysisTab(main, tab, page, QStringLiteral("ScrollBox4"));
     return tab;
 }
 

@@ -31,7 +31,7 @@ class Tmain;
 struct SalesAnalysisTabNames {
     const char* radio;
     const char* grouping;
-    const char* measure;
+    const char* measure; // a count-only analysis: the label of its fixed measure
     const char* dateKind;
     const char* from;
     const char* toLabel;
@@ -49,6 +49,9 @@ struct SalesAnalysisTabNames {
     QString designedState;
     QString stateCaption;
     int detailTag; // the analysis-detail window's mode for these records
+    QString dateCaption;
+    QString paymentCaption;
+    bool typedRep; // the rep box takes a typed name instead of the login's list
 };
 
 // An analysis tab of a sales console: the filters, 开始分析, the bar chart and the grid over the
@@ -75,7 +78,8 @@ public:
 
     QRadioButton* radio = nullptr;
     QComboBox* grouping = nullptr;
-    QComboBox* measure = nullptr;
+    QComboBox* measure = nullptr;     // null when the analysis only counts
+    QLabel* measureLabel = nullptr;   // its fixed measure then
     QComboBox* dateKind = nullptr;
     QDateEdit* from = nullptr;
     QLabel* toLabel = nullptr;
@@ -97,6 +101,7 @@ private:
     void buildForm(const SalesAnalysisTabNames& names);
     void openDetail(bool ofCurrentKey);
     void setGridColumns(const QString& groupingCaption, const QString& measureCaption);
+    QString measureText() const;
     Dataset& statistics() const;
 
     Tmain& main_;
@@ -130,9 +135,23 @@ public:
     void Edit152DblClick() { emptyDblClick(); }
 };
 
+// 线索分析 of the lead development platform, under its handlers' names.
+class LeadAnalysisTab : public SalesAnalysisTab {
+    Q_OBJECT
+public:
+    LeadAnalysisTab(Tmain& main, AppContext& context, QWidget* parent = nullptr);
+
+    void SpeedButton302Click() { startClick(); }
+    void ComboBox255Change() { dateKindChange(); }
+    void DBGridEh53DblClick() { gridDblClick(); }
+    void Edit150DblClick() { emptyDblClick(); }
+};
+
 // Build the tab onto its console's analysis panel (Panel70, TabSheet84) and give the console's
 // panel its grouping box (refilled by the openers) and its team-only rep box.
 OpportunityAnalysisTab* installOpportunityAnalysis(Tmain& main, AppContext& context, QWidget* page);
 OrderAnalysisTab* installOrderAnalysis(Tmain& main, AppContext& context, QWidget* page);
+// The lead platform's page " 线索分析 " (Panel76 on TabSheet83); its panel is ScrollBox4.
+LeadAnalysisTab* installLeadAnalysis(Tmain& main, AppContext& context, QWidget* page);
 
 } // namespace orb

@@ -75,6 +75,21 @@ QList<GridColumn> orderDetailColumns()
             fixedColumn("salesman", "创建人", 70)};
 }
 
+QList<GridColumn> rawDataDetailColumns()
+{
+    return {withFooter(rowNumberColumn(QStringLiteral("tel")),
+                       GridFooter::fixedText(QStringLiteral("记录："))),
+            withFooter(fixedColumn("namefull", "客户全称", 160), GridFooter::count()),
+            fixedColumn("city", "地区", 70),
+            fixedColumn("calling", "行业", 70),
+            fixedColumn("devpdate", "开发日期", 80),
+            fixedColumn("devpman", "开发人", 70),
+            fixedColumn("devpstate", "开发状态", 70),
+            fixedColumn("devpresult", "开发结果", 80),
+            fixedColumn("collectdate", "收集日期", 80),
+            fixedColumn("collectman", "收集人", 70)};
+}
+
 // The console list each Tag shows when the caller hands none of its own.
 Dataset& drilldownListOfTag(TDataModule1& dataModule, int tag)
 {
@@ -113,7 +128,7 @@ Toppthing::Toppthing(Dataset& rows, int tag, QWidget* parent)
 
 Toppthing::~Toppthing() = default;
 
-// Only the grid of the Tag is made; the raw-data grid comes with the lead console.
+// Only the grid of the Tag is made.
 void Toppthing::buildGrid(Dataset& rows)
 {
     const char* name = nullptr;
@@ -132,6 +147,12 @@ void Toppthing::buildGrid(Dataset& rows)
         columns = customerDetailColumns();
         frozen = 3;
         member = &DBGridEh9;
+        break;
+    case RawData:
+        name = "DBGridEh8";
+        columns = rawDataDetailColumns();
+        frozen = 2;
+        member = &DBGridEh8;
         break;
     case Orders:
         name = "DBGridEh37";

@@ -17,14 +17,14 @@ public:
     enum Mode {
         Opportunities = 1, // DBGridEh7
         Customers = 2,     // the customer analysis: ADOQuery2 in DBGridEh9
-        RawData = 3,       // comes with the lead console
+        RawData = 3,       // DBGridEh8
         Orders = 4,        // DBGridEh37
     };
 
     // The console list of the Tag: ADOQuery4, ADOQuery2 (the customer analysis), ADOQuery32 or
     // ADOQuery5.
     Toppthing(TDataModule1& dataModule, int tag, QWidget* parent = nullptr);
-    // The list a tab loaded for the window alone (opportunities, orders).
+    // The list a tab loaded for the window alone (opportunities, orders, raw data).
     Toppthing(Dataset& rows, int tag, QWidget* parent = nullptr);
     ~Toppthing() override;
 
@@ -34,6 +34,7 @@ public:
 
     DataGrid* DBGridEh7 = nullptr;  // opportunities
     DataGrid* DBGridEh9 = nullptr;  // customers
+    DataGrid* DBGridEh8 = nullptr;  // raw data
     DataGrid* DBGridEh37 = nullptr; // orders
 
 private:

@@ -14,6 +14,7 @@
 #include "reports/analysis/SalesAnalysisTab.h"
 #include "reports/drilldown/Toppthing.h"
 #include "support/Builders.h"
+#include "reports/analysis/tst_detail_window_seen.h"
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/ModalDialogs.h"
@@ -294,34 +295,9 @@ private Q_SLOTS:
         test::choose(t->state, QStringLiteral("全部"));
         t->start->click();
 
-        struct Seen {
-            int tag = 0;
-            QString grid;
-            bool ownList = false;
-            QList<qint64> ids;
-            QString countFooter;
-        };
-        QList<Seen> seen;
+        QList<test::DetailWindowSeen> seen;
         auto watch = [&](bool saveShot) {
-            test::whenModalShown([&, saveShot](QWidget* window) {
-                auto* details = qobject_cast<Toppthing*>(window);
-                QVERIFY(details);
-                Seen s;
-                s.tag = details->tag();
-                DataGrid* grid = details->shownGrid();
-                QVERIFY(grid);
-                s.grid = grid->objectName();
-                s.ownList = grid->dataModel() == &t->detailList() && grid->dataModel() != &console;
-                s.ids = TabFixture::ids(t->detailList(), idField);
-                for (int column = 0; column < grid->columns().size(); ++column) {
-                    if (grid->columns()[column].footer.kind == GridFooter::Kind::Count)
-                        s.countFooter = grid->footerText(column);
-                }
-                seen << s;
-                if (saveShot)
-                    QVERIFY(test::saveWindowShot(details, shot));
-                details->accept();
-            });
+            test::watchDetailWindow(seen, idField, saveShot ? shot : QString());
         };
 
         // One key: as many rows as its figure, the records of that key.
@@ -336,7 +312,7 @@ private Q_SLOTS:
         QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen[0].tag, tag);
         QCOMPARE(seen[0].grid, gridName);
-        QVERIFY(seen[0].ownList);
+        QVERIFY(seen[0].list == &t->detailList() && seen[0].list != &console);
         QCOMPARE(seen[0].ids, (QList<qint64>{1, 2}));
         QCOMPARE(seen[0].countFooter, QString::number(counted));
         // The console's list kept the rows its filters chose.
@@ -389,8 +365,11 @@ private Q_SLOTS:
             << 0;
         QTest::newRow("customers") << int(Toppthing::Customers) << "DBGridEh9" << "ADOQuery2"
                                    << QStringList() << 3;
-        QTest::newRow("raw data, not built here") << int(Toppthing::RawData) << QString()
-                                                  << QString() << QStringList() << 0;
+        QTest::newRow("raw data")
+            << int(Toppthing::RawData) << "DBGridEh8" << "ADOQuery32"
+            << QStringList{"序号", "客户全称", "地区", "行业", "开发日期", "开发人", "开发状态",
+                           "开发结果", "收集日期", "收集人"}
+            << 2;
     }
 
     void detailWindowOfEachTag()
@@ -406,10 +385,6 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), QStringLiteral("分析详情"));
         QCOMPARE(window.size(), scaledWindowSize({744, 480}, &window));
         DataGrid* grid = window.shownGrid();
-        if (gridName.isEmpty()) {
-            QVERIFY(!grid);
-            return;
-        }
         QVERIFY(grid);
         QCOMPARE(grid->objectName(), gridName);
         QCOMPARE(grid->dataModel(), &dm.dataset(list));
