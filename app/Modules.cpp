@@ -21,6 +21,7 @@
 #include "reports/analysis/CustomerAnalysisTab.h"
 #include "reports/analysis/SalesAnalysisTab.h"
 #include "reports/charts/ChartPanel.h"
+#include "reports/search/Tsearchform.h"
 #include "reports/statistics/StatisticsPanel.h"
 #include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/entry/Tnewoppty.h"
@@ -123,6 +124,10 @@ InstalledModules installModules(Tmain& main, AppContext& context)
 
     installed.charts = installChartPanel(main, context);
     installed.statistics = installStatisticsPanel(main, context);
+    installSearchForm(main, context,
+                      {installed.orderConsole, installed.customerConsole,
+                       installed.opportunityConsole, installed.leadPlatform,
+                       installed.rawDataConsole, resources});
     installExcelImportPage(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),

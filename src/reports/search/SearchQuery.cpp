@@ -271,4 +271,11 @@ BoundSql SearchQuery::build(Database& db, SearchKind kind, SearchScope scope,
     return sql;
 }
 
+void SearchQuery::check(Database& db, const BoundSql& statement)
+{
+    db.query(QStringLiteral("SELECT 1 FROM (") + statement.sql
+                 + QStringLiteral(") searchcheck LIMIT 1"),
+             statement.params);
+}
+
 } // namespace orb

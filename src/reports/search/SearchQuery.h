@@ -46,6 +46,9 @@ class SearchQuery {
 public:
     static BoundSql build(Database& db, SearchKind kind, SearchScope scope,
                           const Session& session, const QList<SearchRow>& rows);
+    // Runs the statement for its first row only: throws DbError when the database refuses it,
+    // before anything shows its result.
+    static void check(Database& db, const BoundSql& statement);
 };
 
 } // namespace orb
