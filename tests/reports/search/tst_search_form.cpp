@@ -15,12 +15,15 @@
 #include "reports/search/Tsearchform.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -55,6 +58,18 @@ public:
                    {{QStringLiteral("orderno"), u8(rep) + QStringLiteral("-1")},
                     {QStringLiteral("salesman"), u8(rep)}, {QStringLiteral("nowman"), u8(rep)},
                     {QStringLiteral("goodout"), u8("已发货")}});
+        for (const char* rep : {"张三", "王五"}) {
+            const QString name = u8(rep) + QStringLiteral("的");
+            addRow(db, QStringLiteral("opportunity"),
+                   {{QStringLiteral("namefull"), name + QStringLiteral("商机")},
+                    {QStringLiteral("setman"), u8(rep)}, {QStringLiteral("sellman"), u8(rep)}});
+            addRow(db, QStringLiteral("material"),
+                   {{QStringLiteral("namefull"), name + QStringLiteral("资料")},
+                    {QStringLiteral("collectman"), u8(rep)}, {QStringLiteral("devpman"), u8(rep)}});
+            addRow(db, QStringLiteral("source"),
+                   {{QStringLiteral("title"), name + QStringLiteral("资源")},
+                    {QStringLiteral("collectman"), u8(rep)}, {QStringLiteral("xsdb"), u8(rep)}});
+        }
         MessageBox::clearShown();
     }
     ~SearchFixture()
@@ -259,6 +274,69 @@ private slots:
         QVERIFY(!panel->teamOnly().isEmpty());
         for (QWidget* filter : panel->teamOnly())
             QVERIFY(!filter->isHidden());
+    }
+
+    void otherKindsInTheirConsoles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("pages"); // empty: the console has no tabs
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("opportunities") << u8("商机") << "ScrollBox13" << "DBGridEh21"
+                                       << "PageControl13" << 1 << "namefull" << u8("张三的商机");
+        QTest::newRow("leads") << u8("线索") << "ScrollBox4" << "DBGridEh8" << "PageControl3" << 0
+                               << "namefull" << u8("张三的资料");
+        QTest::newRow("raw data") << u8("原始资料") << "ScrollBox2" << "DBGridEh4" << "" << 0
+                                  << "namefull" << u8("张三的资料");
+        QTest::newRow("sources") << u8("资源库") << "ScrollBox3" << "DBGridEh3" << "PageControl1"
+                                 << 0 << "title" << u8("张三的资源");
+    }
+    void otherKindsInTheirConsoles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, panel);
+        QFETCH(QString, grid);
+        QFETCH(QString, pages);
+        QFETCH(int, tab);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        SearchFixture f;
+        QVERIFY(f.login());
+        MainPanel* console = f.main().modulePanel(panel);
+        QVERIFY(console);
+        Tsearchform& form = f.openForm();
+        SearchFixture::setKind(form, kind.toUtf8().constData());
+        form.Button1Click();
+
+        QVERIFY(!form.isVisible());
+        QCOMPARE(f.frontPanel(), console);
+        auto* shownIn = console->findChild<DataGrid*>(grid);
+        QVERIFY(shownIn);
+        QCOMPARE(SearchFixture::shown(shownIn, field.toLatin1().constData()), QStringList{expected});
+        if (!pages.isEmpty())
+            QCOMPARE(console->findChild<QTabWidget*>(pages)->currentIndex(), tab);
+        QCOMPARE(f.context().session().viewScope(), QStringLiteral("1"));
+        for (QWidget* filter : console->teamOnly())
+            QVERIFY(filter->isHidden());
+    }
+
+    void toolbarOpensTheDialog()
+    {
+        SearchFixture f;
+        QVERIFY(f.login());
+        QPointer<QWidget> opened;
+        whenModalShown([&opened](QWidget* modal) {
+            opened = modal;
+            QVERIFY(qobject_cast<Tsearchform*>(modal));
+            QCOMPARE(modal->windowTitle(), u8("万能查询"));
+            modal->close();
+        });
+        f.main().SpeedButton263->click();
+        QVERIFY(opened.isNull() || QTest::qWaitFor([&opened] { return opened.isNull(); }));
+        QVERIFY(f.main().findChildren<Tsearchform*>().isEmpty()); // freed on close
     }
 
     void refusedSearchChangesNothing_data()
