@@ -23,6 +23,7 @@
 #include "reports/analysis/SalesAnalysisTab.h"
 #include "reports/charts/ChartPanel.h"
 #include "reports/designer/ReportDesignPage.h"
+#include "reports/search/Tsearchform.h"
 #include "reports/statistics/StatisticsPanel.h"
 #include "opportunities/desk/OpportunityPlatform.h"
 #include "opportunities/entry/Tnewoppty.h"
@@ -131,6 +132,10 @@ InstalledModules installModules(Tmain& main, AppContext& context)
 
     installed.charts = installChartPanel(main, context);
     installed.statistics = installStatisticsPanel(main, context);
+    installSearchForm(main, context,
+                      {installed.orderConsole, installed.customerConsole,
+                       installed.opportunityConsole, installed.leadPlatform,
+                       installed.rawDataConsole, resources});
     installExcelImportPage(main, context);
     installed.reportDesign = &installReportDesignPage(main, context);
     installLeadScriptTabs(main, context, *installed.leadPlatform);

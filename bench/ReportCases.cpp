@@ -17,6 +17,7 @@
 #include "reports/analysis/CustomerAnalysis.h"
 #include "reports/analysis/SalesAnalysis.h"
 #include "reports/charts/ChartMeasures.h"
+#include "reports/search/SearchQuery.h"
 #include "reports/statistics/StatisticsReports.h"
 
 #include <QDir>
@@ -71,11 +72,73 @@ qint64 customerDesigner(Fixture& f, bool preview)
     return prepared.pages.isEmpty() ? 0 : rows;
 }
 
+// 查询 of 万能查询 up to the console's list: the statement, its check and the list loaded.
+BoundSql searchStatement(Fixture& f, SearchKind kind, bool team, const QList<SearchRow>& rows)
+{
+    const LoginUser& user = team ? f.managerUser : f.repUser;
+    return SearchQuery::build(f.db, kind, team ? SearchScope::Team : SearchScope::Personal,
+                              sessionOf(user, user.username), rows);
+}
+
+// The conditions of the busiest customer's short name (its first two characters) and region.
+QList<SearchRow> customerSearchRows(Fixture& f)
+{
+    static const QList<SearchRow> rows = [&f] {
+        QSqlQuery q = f.db.query(
+            QStringLiteral("SELECT nameshort, city FROM customer WHERE custID = ?"),
+            {platformCustomer(f)});
+        q.next();
+        return QList<SearchRow>{
+            {QStringLiteral("客户简称"), QStringLiteral("like"), q.value(0).toString().left(2)},
+            {QStringLiteral("地区"), QStringLiteral("="), q.value(1).toString()}};
+    }();
+    return rows;
+}
+
+// One order number of the rep.
+QList<SearchRow> orderSearchRows(Fixture& f)
+{
+    static const QList<SearchRow> rows = {
+        {QStringLiteral("订单号"), QStringLiteral("="),
+         f.db.scalar(QStringLiteral("SELECT orderno FROM orders WHERE salesman = ? ORDER BY orderID "
+                                    "LIMIT 1"),
+                     {f.rep})
+             .toString()}};
+    return rows;
+}
+
 } // namespace
 
 void registerReportCases(QList<Case>& cases)
 {
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
+
+    // 万能查询: the manager's whole team's customers by short name and region, and the rep's
+    // own order by its number.
+    add({QStringLiteral("universal search customers (whole team)"),
+         [](Fixture& f) {
+             const BoundSql sql =
+                 searchStatement(f, SearchKind::Customers, true, customerSearchRows(f));
+             SearchQuery::check(f.db, sql);
+             return openRows(f.dm.ADOQuery2(), sql);
+         },
+         [](Fixture& f) {
+             return bareList(f, searchStatement(f, SearchKind::Customers, true,
+                                                customerSearchRows(f)));
+         },
+         {1.5, 300, 0}});
+    add({QStringLiteral("universal search order by number (personal)"),
+         [](Fixture& f) {
+             const BoundSql sql = searchStatement(f, SearchKind::Orders, false, orderSearchRows(f));
+             SearchQuery::check(f.db, sql);
+             return openRows(f.dm.ADOQuery5(), sql);
+         },
+         [](Fixture& f) {
+             return bareList(f, searchStatement(f, SearchKind::Orders, false, orderSearchRows(f)));
+         },
+         // One row in well under a millisecond: the check and the console's dataset around it
+         // weigh more than the statement, so the ratio only guards against a slower plan.
+         {4, 300, 0}});
 
     // The customer analysis of the whole team by region (the tab 客户分析 of the manager).
     add({QStringLiteral("customer analysis by region (whole team)"),

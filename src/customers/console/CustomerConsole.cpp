@@ -522,6 +522,19 @@ bool CustomerConsole::jumpToRecord(const ConsoleJump& jump)
     }
 }
 
+void CustomerConsole::showSearchResult(const BoundSql& statement, bool team)
+{
+    detachListGrids();
+    Dataset& customers = list();
+    customers.close();
+    customers.open(statement.sql, statement.params);
+    selectTabQuietly(ConsoleTab::Archive);
+    grid(ConsoleTab::Archive)->setDataModel(&customers);
+    MainPanel* panel = main_.modulePanel(consolePanelName);
+    panel->setTeamView(team);
+    main_.showPanel(panel);
+}
+
 // --- Installation ---------------------------------------------------------------------------------
 
 CustomerConsole* installCustomerConsole(Tmain& main, AppContext& context)

@@ -96,6 +96,10 @@ public:
     // Loads the list for a jump, binds the tab's grid, raises the console and selects the tab
     // without running the console query. False when the list could not be loaded.
     bool jumpToRecord(const ConsoleJump& jump);
+    // The universal search's result: loads the list with the statement, binds the grid of 客户档案,
+    // shows the rep filters in the team view only and brings the console to the front on that
+    // tab. Throws what loading throws.
+    void showSearchResult(const BoundSql& statement, bool team);
     // What 跟踪平台 and a double click on tabs 0 to 2 open (the contact platform's module).
     void setContactPlatformOpener(std::function<void()> opener) { platformOpener_ = std::move(opener); }
     // What the query does on tab 5: clears its search fields and lists the contact persons.

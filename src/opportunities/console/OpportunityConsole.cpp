@@ -219,6 +219,22 @@ void OpportunityConsole::PageControl13Change()
     SpeedButton34Click();
 }
 
+void OpportunityConsole::showSearchResult(const BoundSql& statement, bool team)
+{
+    Dataset& opportunities = list();
+    for (DataGrid* view : main_.findChildren<DataGrid*>()) {
+        if (view->dataModel() == &opportunities)
+            view->setDataModel(nullptr);
+    }
+    opportunities.close();
+    opportunities.open(statement.sql, statement.params);
+    showPageWithoutQuery(OpportunityPage::All);
+    grid(OpportunityPage::All)->setDataModel(&opportunities);
+    MainPanel* panel = main_.modulePanel(opportunityPanelName);
+    panel->setTeamView(team);
+    main_.showPanel(panel);
+}
+
 void OpportunityConsole::showPageWithoutQuery(OpportunityPage page)
 {
     if (page == OpportunityPage::All)

@@ -49,6 +49,10 @@ public:
     // --- Handlers ---------------------------------------------------------------------------
     void SpeedButton34Click();  // 查询
     void PageControl13Change();
+    // The universal search's result: loads the list with the statement, binds the grid of 全部商机,
+    // shows the rep filters in the team view only and brings the console to the front on that
+    // tab. Throws what loading throws.
+    void showSearchResult(const BoundSql& statement, bool team);
     void SpeedButton59Click();  // 开始销售, also a double click on either grid
     void SpeedButton62Click();  // 添加
     void SpeedButton60Click();  // 删除

@@ -235,6 +235,22 @@ void OrderConsole::SpeedButton23Click()
     runQuery(OrderList::Created);
 }
 
+void OrderConsole::showSearchResult(const BoundSql& statement, bool team)
+{
+    Dataset& orders = list();
+    orders.close();
+    orders.open(statement.sql, statement.params);
+    buildGridOnce(DBGridEh37);
+    {
+        const QSignalBlocker quiet(PageControl19);
+        PageControl19->setCurrentIndex(1);
+    }
+    DBGridEh37->setDataModel(&orders);
+    MainPanel* panel = main_.modulePanel(orderPanelName);
+    panel->setTeamView(team);
+    main_.showPanel(panel);
+}
+
 void OrderConsole::ComboBox17Change()
 {
     {

@@ -44,6 +44,10 @@ public:
     void SpeedButton52Click(); // 查询1: the 跟踪任务 tab
     void SpeedButton23Click(); // 查询2: the 我的订单 tab
     void PageControl19Change();
+    // The universal search's result: loads the list with the statement, binds the grid of 我的订单,
+    // shows the rep filters in the team view only and brings the console to the front on that
+    // tab. Throws what loading throws.
+    void showSearchResult(const BoundSql& statement, bool team);
     void PageControl18Change();
     // A 跟踪任务 filter changed by the user: the view becomes 按条件查询 and 查询1 runs.
     void ComboBox17Change();

@@ -37,6 +37,11 @@ QString Dialect::equalsIgnoreCaseCondition(const QString& column) const
     return QStringLiteral("lower(%1) = lower(?)").arg(column);
 }
 
+QString Dialect::numberAsText(const QString& column) const
+{
+    return QStringLiteral("CAST(%1 AS TEXT)").arg(column);
+}
+
 QString Dialect::datePart(DatePart part, const QString& column) const
 {
     if (engine_ == SqlEngine::PostgreSQL) {

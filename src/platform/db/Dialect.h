@@ -34,6 +34,9 @@ public:
     // "<column> equals ?", ignoring letter case (user names, duplicate checks).
     QString equalsIgnoreCaseCondition(const QString& column) const;
 
+    // A number column as the text the database writes for it, for a contains-test on it.
+    QString numberAsText(const QString& column) const;
+
     // A date column's part as text, the same on both engines.
     QString datePart(DatePart part, const QString& column) const;
 

@@ -200,6 +200,19 @@ void RawDataConsole::SpeedButton33Click()
     }
 }
 
+void RawDataConsole::showSearchResult(const BoundSql& statement, bool team)
+{
+    detachListGrids();
+    Dataset& rows = list();
+    rows.close();
+    rows.open(statement.sql, statement.params);
+    buildGridOnce();
+    DBGridEh4->setDataModel(&rows);
+    MainPanel* panel = main_.modulePanel(consolePanelName);
+    panel->setTeamView(team);
+    main_.showPanel(panel);
+}
+
 void RawDataConsole::ComboBox22Change()
 {
     const QSignalBlocker quiet(ComboBox22);

@@ -45,6 +45,10 @@ public:
 
     // --- Handlers ---------------------------------------------------------------------------
     void SpeedButton33Click(); // 查询
+    // The universal search's result: loads the list with the statement, binds the console's
+    // grid, shows the rep filter in the team view only and brings the console to the front.
+    // Throws what loading throws.
+    void showSearchResult(const BoundSql& statement, bool team);
     void ComboBox22Change();   // a filter changed by the user: 按条件查询, no query
     void SpeedButton25Click(); // 删除
     void SpeedB25Click();      // 修改, also a double click on the grid

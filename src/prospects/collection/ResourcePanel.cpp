@@ -110,6 +110,17 @@ void ResourcePanel::SpeedButton22Click()
     }
 }
 
+void ResourcePanel::showSearchResult(const BoundSql& statement, bool team)
+{
+    Dataset& rows = list();
+    ResourceLibrary::openList(rows, statement, team);
+    showPage(0);
+    DBGridEh3->setDataModel(&rows);
+    MainPanel* owner = main_.modulePanel(resourcePanelName);
+    owner->setTeamView(team);
+    main_.showPanel(owner);
+}
+
 void ResourcePanel::SpeedButton16Click()
 {
     main_.resourceAddMode = 1;

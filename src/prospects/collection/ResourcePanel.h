@@ -32,6 +32,10 @@ public:
 
     // --- Handlers ---------------------------------------------------------------------------
     void SpeedButton22Click(); // 搜索, also every change of the search panel
+    // The universal search's result: loads the list with the statement, binds the grid of 资源库列表,
+    // shows the rep filters in the team view only and brings the console to the front on that
+    // tab. Throws what loading throws.
+    void showSearchResult(const BoundSql& statement, bool team);
     void SpeedButton16Click(); // 添加
     void SpeedButton17Click(); // 保存
     void SpeedButton18Click(); // 删除

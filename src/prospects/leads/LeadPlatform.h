@@ -58,6 +58,11 @@ public:
     void setPageShown(LeadPage page, std::function<void()> shown);
     // The sub-tab 共享占有: what entering it lists, and its grid.
     void setSharedTabShown(std::function<void()> shown, std::function<DataGrid*()> grid);
+    // The universal search's result: writes what was typed for the shown row (as 查找 does),
+    // loads the list with the statement, binds the grid of 原始资料 › 个人, shows the rep filter
+    // in the team view only and brings the platform to the front on that tab. Throws what
+    // loading throws.
+    void showSearchResult(const BoundSql& statement, bool team);
 
     // --- Handlers ---------------------------------------------------------------------------
     void SpeedButton30Click();  // 查找
