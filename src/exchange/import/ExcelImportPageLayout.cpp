@@ -1,9 +1,14 @@
 #include "exchange/import/ExcelImportPage.h"
 
+#include "exchange/import/CustomerImport.h"
 #include "exchange/import/RawDataImport.h"
+#include "platform/Clock.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +29,114 @@ QLabel* importStep(QWidget* parent, const char* text)
     return new QLabel(QString::fromUtf8(text), parent);
 }
 
+// A titled row of radio buttons, the first one selected.
+QGroupBox* importRadioGroup(QWidget* parent, const QString& name, const QString& title,
+                            const QList<QRadioButton*>& buttons)
+{
+    auto* group = named(new QGroupBox(title, parent), name);
+    auto* row = new QHBoxLayout(group);
+    for (QRadioButton* button : buttons) {
+        button->setParent(group);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    buttons.first()->setChecked(true);
+    return group;
+}
+
+// An editable option box behind its caption.
+QComboBox* importOptionBox(QGridLayout* grid, int row, int column, const QString& name,
+                           const char* caption, QWidget* parent)
+{
+    auto* box = named(new QComboBox(parent), name);
+    box->setEditable(true);
+    grid->addWidget(new QLabel(QString::fromUtf8(caption), parent), row, column, Qt::AlignRight);
+    grid->addWidget(box, row, column + 1);
+    return box;
+}
+
 } // namespace
+
+void ExcelImportPage::buildCustomerTab()
+{
+    QWidget* tab = customerTab;
+    auto* grid = new QGridLayout(tab);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    grid->addWidget(importStep(tab, "1.选择导入的EXCEL文件："), row++, 0, 1, 3);
+    Edit109 = named(new QLineEdit(tab), QStringLiteral("Edit109"));
+    SpeedButton35 = namedToolButton(QStringLiteral("SpeedButton35"), QStringLiteral("..."), tab);
+    grid->addWidget(Edit109, row, 0, 1, 2);
+    grid->addWidget(SpeedButton35, row++, 2);
+
+    grid->addWidget(importStep(tab, "2.导入项的设置:"), row++, 0, 1, 3);
+    RadioButton48 = named(new QRadioButton(QStringLiteral("按模板中的项"), tab), QStringLiteral("RadioButton48"));
+    Edit175 = named(new QLineEdit(CustomerImport::templateText(), tab), QStringLiteral("Edit175"));
+    Edit175->setReadOnly(true);
+    grid->addWidget(RadioButton48, row, 0);
+    grid->addWidget(Edit175, row++, 1, 1, 2);
+    RadioButton49 = named(new QRadioButton(QStringLiteral("自定导入项"), tab), QStringLiteral("RadioButton49"));
+    Edit176 = named(new QLineEdit(tab), QStringLiteral("Edit176"));
+    Edit176->setReadOnly(true);
+    SpeedButton4 = namedToolButton(QStringLiteral("SpeedButton4"), QStringLiteral("设置"), tab);
+    grid->addWidget(RadioButton49, row, 0);
+    grid->addWidget(Edit176, row, 1);
+    grid->addWidget(SpeedButton4, row++, 2);
+    auto* layouts = new QButtonGroup(tab);
+    layouts->addButton(RadioButton48);
+    layouts->addButton(RadioButton49);
+    RadioButton48->setChecked(true);
+
+    grid->addWidget(importStep(tab, "3.导入客户的各种状态设定:"), row++, 0, 1, 3);
+    RadioGroup1Potential = named(new QRadioButton(QStringLiteral("潜在")), QStringLiteral("RadioGroup1Potential"));
+    RadioGroup1Closed = named(new QRadioButton(QStringLiteral("成交")), QStringLiteral("RadioGroup1Closed"));
+    RadioGroup1 = importRadioGroup(tab, QStringLiteral("RadioGroup1"), QString(),
+                                   {RadioGroup1Potential, RadioGroup1Closed});
+    RadioGroup2Own = named(new QRadioButton(QStringLiteral("个人跟踪")), QStringLiteral("RadioGroup2Own"));
+    RadioGroup2Shared = named(new QRadioButton(QStringLiteral("协同跟踪")), QStringLiteral("RadioGroup2Shared"));
+    RadioGroup2Reserve = named(new QRadioButton(QStringLiteral("储备")), QStringLiteral("RadioGroup2Reserve"));
+    RadioGroup2 = importRadioGroup(tab, QStringLiteral("RadioGroup2"), QString(),
+                                   {RadioGroup2Own, RadioGroup2Shared, RadioGroup2Reserve});
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(RadioGroup1);
+    groups->addWidget(RadioGroup2);
+    groups->addStretch(1);
+    grid->addLayout(groups, row++, 0, 1, 3);
+
+    auto* states = new QGridLayout;
+    ComboBox18 = importOptionBox(states, 0, 0, QStringLiteral("ComboBox18"), "跟踪进程：", tab);
+    ComboBox27 = importOptionBox(states, 0, 2, QStringLiteral("ComboBox27"), "客户关系：", tab);
+    ComboBox46 = importOptionBox(states, 1, 0, QStringLiteral("ComboBox46"), "客户分类：", tab);
+    ComboBox28 = importOptionBox(states, 1, 2, QStringLiteral("ComboBox28"), "迟访设定：", tab);
+    ComboBox29 = importOptionBox(states, 2, 0, QStringLiteral("ComboBox29"), "跟踪曲线：", tab);
+    states->addWidget(new QLabel(QStringLiteral("回访日期："), tab), 2, 2, Qt::AlignRight);
+    auto* backdate = new QHBoxLayout;
+    Edit108 = named(new QLineEdit(tab), QStringLiteral("Edit108"));
+    Edit108->setReadOnly(true);
+    DateTimePicker36 = named(new QDateEdit(Clock::today(), tab), QStringLiteral("DateTimePicker36"));
+    DateTimePicker36->setCalendarPopup(true);
+    DateTimePicker36->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    backdate->addWidget(Edit108, 1);
+    backdate->addWidget(DateTimePicker36);
+    states->addLayout(backdate, 2, 3);
+    states->setColumnStretch(1, 1);
+    states->setColumnStretch(3, 1);
+    grid->addLayout(states, row++, 0, 1, 3);
+
+    grid->addWidget(importStep(tab, "4.确定导入："), row, 0);
+    SpeedButton252 = namedToolButton(QStringLiteral("SpeedButton252"), QStringLiteral("导入数据"), tab);
+    grid->addWidget(SpeedButton252, row++, 1, Qt::AlignLeft);
+
+    Panel28 = named(new QWidget(tab), QStringLiteral("Panel28"));
+    auto* panelLayout = new QHBoxLayout(Panel28);
+    ProgressBar1 = named(new QProgressBar(Panel28), QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    panelLayout->addWidget(ProgressBar1);
+    grid->addWidget(Panel28, row++, 0, 1, 3);
+    Panel28->hide();
+    grid->setRowStretch(row, 1);
+}
 
 void ExcelImportPage::buildLayout()
 {
@@ -40,6 +152,7 @@ void ExcelImportPage::buildLayout()
     ListBox2 = named(new QListWidget(this), QStringLiteral("ListBox2"));
     ListBox1->hide();
     ListBox2->hide();
+    buildCustomerTab();
 
     QWidget* tab = rawDataTab;
     auto* grid = new QGridLayout(tab);
