@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace orb {
 
 namespace {
@@ -27,6 +29,50 @@ namespace {
 QLabel* importStep(QWidget* parent, const char* text)
 {
     return new QLabel(QString::fromUtf8(text), parent);
+}
+
+// Steps 1 and 2 of both tabs: the file with its "...", and the template's or the chosen column
+// order (the template selected).
+struct ImportOrderSteps {
+    QLineEdit* file;
+    QToolButton* browse;
+    QRadioButton* templateOrder;
+    QLineEdit* templateText;
+    QRadioButton* chosenOrder;
+    QLineEdit* chosenText;
+    QToolButton* choose;
+};
+
+ImportOrderSteps addImportOrderSteps(QGridLayout* grid, int& row, QWidget* tab,
+                                     const std::array<const char*, 7>& names,
+                                     const QString& templateText)
+{
+    auto name = [&names](int i) { return QLatin1String(names[std::size_t(i)]); };
+    ImportOrderSteps w{};
+    grid->addWidget(importStep(tab, "1.选择导入的EXCEL文件："), row++, 0, 1, 3);
+    w.file = named(new QLineEdit(tab), name(0));
+    w.browse = namedToolButton(name(1), QStringLiteral("..."), tab);
+    grid->addWidget(w.file, row, 0, 1, 2);
+    grid->addWidget(w.browse, row++, 2);
+
+    grid->addWidget(importStep(tab, "2.导入项的设置:"), row++, 0, 1, 3);
+    w.templateOrder = named(new QRadioButton(QStringLiteral("按模板中的项"), tab), name(2));
+    w.templateText = named(new QLineEdit(templateText, tab), name(3));
+    w.templateText->setReadOnly(true);
+    grid->addWidget(w.templateOrder, row, 0);
+    grid->addWidget(w.templateText, row++, 1, 1, 2);
+    w.chosenOrder = named(new QRadioButton(QStringLiteral("自定导入项"), tab), name(4));
+    w.chosenText = named(new QLineEdit(tab), name(5));
+    w.chosenText->setReadOnly(true);
+    w.choose = namedToolButton(name(6), QStringLiteral("设置"), tab);
+    grid->addWidget(w.chosenOrder, row, 0);
+    grid->addWidget(w.chosenText, row, 1);
+    grid->addWidget(w.choose, row++, 2);
+    auto* layouts = new QButtonGroup(tab);
+    layouts->addButton(w.templateOrder);
+    layouts->addButton(w.chosenOrder);
+    w.templateOrder->setChecked(true);
+    return w;
 }
 
 // A titled row of radio buttons, the first one selected.
@@ -63,29 +109,17 @@ void ExcelImportPage::buildCustomerTab()
     auto* grid = new QGridLayout(tab);
     grid->setColumnStretch(1, 1);
     int row = 0;
-    grid->addWidget(importStep(tab, "1.选择导入的EXCEL文件："), row++, 0, 1, 3);
-    Edit109 = named(new QLineEdit(tab), QStringLiteral("Edit109"));
-    SpeedButton35 = namedToolButton(QStringLiteral("SpeedButton35"), QStringLiteral("..."), tab);
-    grid->addWidget(Edit109, row, 0, 1, 2);
-    grid->addWidget(SpeedButton35, row++, 2);
-
-    grid->addWidget(importStep(tab, "2.导入项的设置:"), row++, 0, 1, 3);
-    RadioButton48 = named(new QRadioButton(QStringLiteral("按模板中的项"), tab), QStringLiteral("RadioButton48"));
-    Edit175 = named(new QLineEdit(CustomerImport::templateText(), tab), QStringLiteral("Edit175"));
-    Edit175->setReadOnly(true);
-    grid->addWidget(RadioButton48, row, 0);
-    grid->addWidget(Edit175, row++, 1, 1, 2);
-    RadioButton49 = named(new QRadioButton(QStringLiteral("自定导入项"), tab), QStringLiteral("RadioButton49"));
-    Edit176 = named(new QLineEdit(tab), QStringLiteral("Edit176"));
-    Edit176->setReadOnly(true);
-    SpeedButton4 = namedToolButton(QStringLiteral("SpeedButton4"), QStringLiteral("设置"), tab);
-    grid->addWidget(RadioButton49, row, 0);
-    grid->addWidget(Edit176, row, 1);
-    grid->addWidget(SpeedButton4, row++, 2);
-    auto* layouts = new QButtonGroup(tab);
-    layouts->addButton(RadioButton48);
-    layouts->addButton(RadioButton49);
-    RadioButton48->setChecked(true);
+    const ImportOrderSteps steps = addImportOrderSteps(
+        grid, row, tab,
+        {"Edit109", "SpeedButton35", "RadioButton48", "Edit175", "RadioButton49", "Edit176", "SpeedButton4"},
+        CustomerImport::templateText());
+    Edit109 = steps.file;
+    SpeedButton35 = steps.browse;
+    RadioButton48 = steps.templateOrder;
+    Edit175 = steps.templateText;
+    RadioButton49 = steps.chosenOrder;
+    Edit176 = steps.chosenText;
+    SpeedButton4 = steps.choose;
 
     grid->addWidget(importStep(tab, "3.导入客户的各种状态设定:"), row++, 0, 1, 3);
     RadioGroup1Potential = named(new QRadioButton(QStringLiteral("潜在")), QStringLiteral("RadioGroup1Potential"));
@@ -158,29 +192,17 @@ void ExcelImportPage::buildLayout()
     auto* grid = new QGridLayout(tab);
     grid->setColumnStretch(1, 1);
     int row = 0;
-    grid->addWidget(importStep(tab, "1.选择导入的EXCEL文件："), row++, 0, 1, 3);
-    Edit141 = named(new QLineEdit(tab), QStringLiteral("Edit141"));
-    SpeedButton36 = namedToolButton(QStringLiteral("SpeedButton36"), QStringLiteral("..."), tab);
-    grid->addWidget(Edit141, row, 0, 1, 2);
-    grid->addWidget(SpeedButton36, row++, 2);
-
-    grid->addWidget(importStep(tab, "2.导入项的设置:"), row++, 0, 1, 3);
-    RadioButton34 = named(new QRadioButton(QStringLiteral("按模板中的项"), tab), QStringLiteral("RadioButton34"));
-    Edit177 = named(new QLineEdit(RawDataImport::templateText(), tab), QStringLiteral("Edit177"));
-    Edit177->setReadOnly(true);
-    grid->addWidget(RadioButton34, row, 0);
-    grid->addWidget(Edit177, row++, 1, 1, 2);
-    RadioButton35 = named(new QRadioButton(QStringLiteral("自定导入项"), tab), QStringLiteral("RadioButton35"));
-    Edit178 = named(new QLineEdit(tab), QStringLiteral("Edit178"));
-    Edit178->setReadOnly(true);
-    SpeedButton5 = namedToolButton(QStringLiteral("SpeedButton5"), QStringLiteral("设置"), tab);
-    grid->addWidget(RadioButton35, row, 0);
-    grid->addWidget(Edit178, row, 1);
-    grid->addWidget(SpeedButton5, row++, 2);
-    auto* layouts = new QButtonGroup(tab);
-    layouts->addButton(RadioButton34);
-    layouts->addButton(RadioButton35);
-    RadioButton34->setChecked(true);
+    const ImportOrderSteps steps = addImportOrderSteps(
+        grid, row, tab,
+        {"Edit141", "SpeedButton36", "RadioButton34", "Edit177", "RadioButton35", "Edit178", "SpeedButton5"},
+        RawDataImport::templateText());
+    Edit141 = steps.file;
+    SpeedButton36 = steps.browse;
+    RadioButton34 = steps.templateOrder;
+    Edit177 = steps.templateText;
+    RadioButton35 = steps.chosenOrder;
+    Edit178 = steps.chosenText;
+    SpeedButton5 = steps.choose;
 
     grid->addWidget(importStep(tab, "3.导入原始资料的跟踪状态设置："), row++, 0, 1, 3);
     auto* owners = new QHBoxLayout;
