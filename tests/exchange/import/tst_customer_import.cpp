@@ -3,11 +3,13 @@
 
 #include "ImportSheets.h"
 #include "core/session/Session.h"
+#include "customers/records/CustomerService.h"
 #include "exchange/import/CustomerImport.h"
 #include "platform/Clock.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
@@ -15,6 +17,11 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <barrier>
+#include <memory>
+#include <thread>
 
 using namespace orb;
 using namespace orb::test;
@@ -53,6 +60,7 @@ private slots:
     void idsPassOrders();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
+    void importAndNewCustomerAtOnce();
 
 private:
     QTemporaryDir dir_;
@@ -262,6 +270,56 @@ void TestCustomerImport::refusalsWriteNothing()
     QVERIFY(customerIds(db).isEmpty());
     QVERIFY(personIds(db).isEmpty());
     QVERIFY(!db.inTransaction());
+}
+
+void TestCustomerImport::importAndNewCustomerAtOnce()
+{
+    // One rep imports while another saves a new customer as the entry dialog does (under the
+    // table's lock): the import reads its id base under the same lock, so the saver waits and
+    // every customer lands with an id of its own.
+    TestDatabase database;
+    const QString path = dir_.filePath(QStringLiteral("many.xlsx"));
+    QList<QStringList> sheet{CustomerImport::templateCaptions()};
+    for (int r = 1; r <= 300; ++r)
+        sheet.append({QStringLiteral("导入%1").arg(r)});
+    writeSheet(path, sheet);
+    constexpr int rounds = 4;
+    std::barrier start(2);
+    std::atomic<int> failed = 0;
+    std::thread importer([&] {
+        std::unique_ptr<Database> own = database.openAnother();
+        const Session session = importSession(zhang);
+        for (int round = 0; round < rounds; ++round) {
+            start.arrive_and_wait();
+            try {
+                CustomerImport(*own, session).run({path, ImportLayout::Template, {}, {}});
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }
+    });
+    std::thread saver([&] {
+        std::unique_ptr<Database> own = database.openAnother();
+        for (int round = 0; round < rounds; ++round) {
+            start.arrive_and_wait();
+            try {
+                Transaction tx(*own);
+                own->lockTableForWrite(QStringLiteral("customer"));
+                CustomerService customers(*own);
+                customers.insert({{QStringLiteral("namefull"), QStringLiteral("新建%1").arg(round)}},
+                                 CustomerState::newEntry(CustomerStep::Potential, zhang), customers.nextId());
+                tx.commit();
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }
+    });
+    importer.join();
+    saver.join();
+    Database& db = database.db();
+    QCOMPARE(failed.load(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT custID) FROM customer")).toInt(), rounds * 301);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT ctcID) FROM ctcperson")).toInt(), rounds * 300);
 }
 
 QTEST_GUILESS_MAIN(TestCustomerImport)

@@ -1,6 +1,6 @@
 // The customer import tab in the main window offscreen: its controls and the lists the login
-// gives them, the jump from the customer console, the import through the button with its
-// progress, the refusals, and the right that governs the button.
+// gives them, the jump from the customer console, the import through the buttons (template and
+// chosen order) with its progress, the refusals, and the right that governs the button.
 
 #include "ImportSheets.h"
 #include "core/mainwindow/Tmain.h"
@@ -10,9 +10,12 @@
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/TruthValue.h"
+#include "exchange/import/Texcelcust.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/ModalDialogs.h"
 #include "support/RefuseWrites.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
@@ -76,6 +79,7 @@ private slots:
     void controlsAndLists();
     void consoleJump();
     void importThroughTheButton();
+    void chosenThroughTheChooser();
     void refusedImports();
     void withoutRight();
     void screenshot();
@@ -164,6 +168,37 @@ void TestCustomerImportTab::importThroughTheButton()
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT ctcname FROM ctcperson WHERE custID = "
                                           "(SELECT custID FROM customer WHERE namefull = ?)"), {QStringLiteral("公司3")}).toString(),
              QStringLiteral("经理3"));
+}
+
+void TestCustomerImportTab::chosenThroughTheChooser()
+{
+    CustomerTabFixture f;
+    ExcelImportPage& p = f.page();
+    const QString path = dir_.filePath(QStringLiteral("chosen.xlsx"));
+    writeSheet(path, {{QStringLiteral("名称"), QStringLiteral("简称"), QStringLiteral("手机")},
+                      {QStringLiteral("甲厂"), QStringLiteral("甲"), QStringLiteral("13900000001")}});
+    FileDialog::queueFileName(path);
+    p.SpeedButton35->click();
+    QCOMPARE(p.Edit109->text(), path);
+    whenModalShown([](QWidget* window) {
+        auto* chooser = qobject_cast<Texcelcust*>(window);
+        QVERIFY(chooser);
+        QCOMPARE(chooser->ListBox3->item(0)->text(), QStringLiteral("名称"));
+        for (const char* caption : {"客户全称", "客户简称", "手机"}) {
+            chooser->ListBox1->setCurrentItem(chooser->ListBox1->findItems(QString::fromUtf8(caption), Qt::MatchExactly).first());
+            chooser->SpeedButton1->click();
+        }
+        chooser->Button1->click();
+    });
+    p.SpeedButton4->click();
+    QVERIFY(p.RadioButton49->isChecked());
+    QCOMPARE(p.ListBox1->count(), 3);
+    QCOMPARE(p.Edit176->text(), QStringLiteral("客户全称  客户简称  手机  "));
+    p.SpeedButton252->click();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。"));
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT add1 FROM customer WHERE namefull = ?"), {QStringLiteral("甲厂")}).toString(),
+             QStringLiteral("13900000001"));
+    QCOMPARE(f.count("ctcperson"), 1);
 }
 
 void TestCustomerImportTab::refusedImports()
