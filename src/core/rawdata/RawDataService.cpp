@@ -3,6 +3,7 @@
 #include "core/baseinfo/OptionLists.h"
 #include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
@@ -34,10 +35,6 @@ BoundSql rawDataWhere(const QString& condition, const QVariantList& params, cons
 const QString repeatedNames = QStringLiteral(
     "FROM material WHERE xsdb = ? AND TRIM(namefull) <> '' AND EXISTS (SELECT 1 FROM material x "
     "WHERE x.xsdb = material.xsdb AND x.namefull = material.namefull AND x.matlID < material.matlID)");
-
-// Imported rows go in statements of this many rows (their parameters stay far inside both
-// engines' limits).
-constexpr qsizetype importRowsPerStatement = 100;
 
 } // namespace
 
@@ -339,48 +336,22 @@ int RawDataService::insertImported(const ImportedRawData& data,
             throw DbError(QStringLiteral("not an import column of material: ") + column);
     }
     const QStringList columns = fixed + data.columns;
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), columns.size());
-    const QString oneRow = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    // Many rows a statement: a server's round trip per row would be most of the time.
-    auto insert = [&](qsizetype rowCount) {
-        QStringList values;
-        values.fill(oneRow, rowCount);
-        return QStringLiteral("INSERT INTO material (%1) VALUES %2")
-            .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-    };
-
     const QString rep = data.rep.trimmed();
     const QVariantList common = {boundDate(data.today), QStringLiteral("未联系"), QStringLiteral("未知线索"),
                                  unconverted(), nobody(), rep, rep, data.shared ? sharedPool() : rep};
     Transaction tx(db_);
     db_.lockTableForWrite(QStringLiteral("material"));
     const qint64 base = db_.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
-    QList<QVariantList> chunks;
-    for (qsizetype r = 0; r < data.rows.size(); ++r) {
-        if (r % importRowsPerStatement == 0)
-            chunks.append(QVariantList());
-        const ImportedRawData::Row& row = data.rows.at(r);
-        QVariantList& params = chunks.last();
-        params.append(base + row.offset);
+    QList<QVariantList> rows;
+    rows.reserve(data.rows.size());
+    for (const ImportedRawData::Row& row : data.rows) {
+        QVariantList params{base + row.offset};
         params += common;
         for (qsizetype i = 0; i < data.columns.size(); ++i)
             params.append(i < row.values.size() ? row.values.at(i) : QString());
+        rows.append(std::move(params));
     }
-    const int total = int(data.rows.size());
-    const qsizetype rest = total % importRowsPerStatement;
-    QVariantList last;
-    if (rest > 0)
-        last = chunks.takeLast();
-    int inserted = db_.execEach(insert(importRowsPerStatement), chunks, [&](qsizetype n) {
-        if (done)
-            done(int(n * importRowsPerStatement), total);
-    });
-    if (rest > 0) {
-        inserted += db_.exec(insert(rest), last);
-        if (done)
-            done(total, total);
-    }
+    const int inserted = insertRowsBatched(db_, QStringLiteral("material"), columns, rows, done);
     tx.commit();
     return inserted;
 }

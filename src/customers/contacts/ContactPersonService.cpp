@@ -3,6 +3,7 @@
 #include "core/schema/LineText.h"
 #include "customers/contacts/ContactService.h"
 #include "customers/records/CustomerService.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/IdAllocator.h"
@@ -96,6 +97,23 @@ qint64 ContactPersonService::add(const ContactPerson& p, const std::optional<QSt
                           : QVariant(QMetaType::fromType<QString>())});
     tx.commit();
     return id;
+}
+
+int ContactPersonService::addImported(const QList<ContactPerson>& persons)
+{
+    QList<QVariantList> rows;
+    rows.reserve(persons.size());
+    for (const ContactPerson& p : persons) {
+        requirePersonLengths(p);
+        rows.append({p.ctcID, p.custID ? QVariant(*p.custID) : QVariant(QMetaType::fromType<qint64>()),
+                     p.ctcname, p.keytitle, p.tel, p.fax, p.mobile, p.email, p.remark});
+    }
+    return insertRowsBatched(db_, QStringLiteral("ctcperson"),
+                             {QStringLiteral("ctcID"), QStringLiteral("custID"),
+                              QStringLiteral("ctcname"), QStringLiteral("keytitle"),
+                              QStringLiteral("tel"), QStringLiteral("fax"), QStringLiteral("mobile"),
+                              QStringLiteral("email"), QStringLiteral("remark")},
+                             rows);
 }
 
 void ContactPersonService::update(const ContactPerson& p)

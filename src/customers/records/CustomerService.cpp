@@ -2,6 +2,8 @@
 
 #include "core/reminders/ReminderService.h"
 #include "core/schema/RecordWriter.h"
+#include "core/schema/LineText.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
@@ -166,6 +168,44 @@ qint64 CustomerService::insert(const QVariantMap& fields, const CustomerState& s
         return *id;
     }
     return IdAllocator::insertWithNextId(db_, [this] { return nextId(); }, write);
+}
+
+int CustomerService::insertImported(const QStringList& columns, const QList<qint64>& ids,
+                                    const QList<QVariantList>& rows, const CustomerState& state,
+                                    const std::function<void(int done, int total)>& done)
+{
+    const RecordWriter& writer = customerWriter();
+    QVariantMap named;
+    for (const QString& column : columns)
+        named.insert(column, QVariant());
+    checkFields(named);
+    if (named.size() != columns.size())
+        throw std::invalid_argument("a customer column named twice");
+    QStringList spelled{keyColumn};
+    for (const QString& column : columns)
+        spelled.append(writer.column(column));
+    spelled += stateColumns();
+    const QVariantList stateValues = {stepText(state.step), followStateText(state.follow),
+                                      trimmedText(state.nowman)};
+    QList<QVariantList> bound;
+    bound.reserve(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QVariantList& row = rows.at(r);
+        QVariantList values{ids.at(r)};
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const QVariant value = c < row.size() ? row.at(c) : QVariant();
+            const QString& column = spelled.at(c + 1);
+            requireLineTextLength(customerTable, column, value);
+            // Imported texts keep their blanks; every other type binds as insert binds it.
+            const ColumnType type = writer.type(column);
+            values.append(type == ColumnType::Text || type == ColumnType::Memo
+                              ? value
+                              : writer.bind(column, value));
+        }
+        values += stateValues;
+        bound.append(std::move(values));
+    }
+    return insertRowsBatched(db_, customerTable, spelled, bound, done);
 }
 
 void CustomerService::updateFields(qint64 custID, const QVariantMap& fields)

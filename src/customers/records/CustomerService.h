@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace orb {
@@ -83,6 +84,16 @@ public:
     // followstate and nowman in `fields`, is refused with std::invalid_argument.
     qint64 insert(const QVariantMap& fields, const CustomerState& state,
                   std::optional<qint64> id = {});
+
+    // The Excel import's rows: `ids[i]` with `rows[i]`, one value per column of `columns`, all
+    // in `state`. The columns are checked as insert checks them; texts are stored as given
+    // (untrimmed), dates as dates, one-line texts over the limit refused before anything is
+    // written. Many rows a statement; no id is taken here: the caller reads nextId() under
+    // the table's write lock. Returns the rows written.
+    // `done(n, total)` hears after each statement.
+    int insertImported(const QStringList& columns, const QList<qint64>& ids,
+                       const QList<QVariantList>& rows, const CustomerState& state,
+                       const std::function<void(int done, int total)>& done = {});
 
     // Writes fields of an existing customer (the same rules for `fields` as insert).
     void updateFields(qint64 custID, const QVariantMap& fields);

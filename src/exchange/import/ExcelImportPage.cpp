@@ -4,6 +4,9 @@
 #include "core/mainwindow/Tmain.h"
 #include "core/rawdata/RawDataService.h"
 #include "core/session/Rights.h"
+#include "core/session/ListRegistry.h"
+#include "customers/records/CustomerService.h"
+#include "exchange/import/CustomerImport.h"
 #include "exchange/import/ImportProgress.h"
 #include "exchange/import/RawDataImport.h"
 #include "exchange/import/Texcelcust.h"
@@ -11,6 +14,8 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -22,6 +27,7 @@ namespace orb {
 namespace {
 
 constexpr int importPageIndex = 4;
+const QString customerImportRight = QStringLiteral("aa7");
 const QString importRight = QStringLiteral("aa13");
 const QString tidyRight = QStringLiteral("aa14");
 
@@ -34,18 +40,76 @@ ExcelImportPage::ExcelImportPage(Tmain& main, AppContext& context, QWidget* pare
 {
     setObjectName(QStringLiteral("ExcelImportPage"));
     buildLayout();
+    connect(SpeedButton35, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton35Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton4Click);
+    connect(DateTimePicker36, &QDateEdit::dateChanged, this, &ExcelImportPage::DateTimePicker36Change);
+    connect(SpeedButton252, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton252Click);
     connect(SpeedButton36, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton36Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton5Click);
     connect(SpeedButton254, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton254Click);
     connect(SpeedButton255, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton255Click);
 }
 
-QStringList ExcelImportPage::chosenList() const
+QStringList ExcelImportPage::chosenList(const QListWidget* list)
 {
     QStringList out;
-    for (int i = 0; i < ListBox2->count(); ++i)
-        out.append(ListBox2->item(i)->text());
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
     return out;
+}
+
+void ExcelImportPage::SpeedButton35Click()
+{
+    const QString file = FileDialog::openFileName(&main_, QStringLiteral("打开"));
+    if (!file.isEmpty())
+        Edit109->setText(file);
+}
+
+void ExcelImportPage::SpeedButton4Click()
+{
+    RadioButton49->setChecked(true);
+    Database* db = context_.database();
+    if (!db)
+        return;
+    openImportChooser(&main_, *db, ImportTag::Customers, {Edit109->text(), ListBox1, Edit176});
+}
+
+void ExcelImportPage::DateTimePicker36Change()
+{
+    Edit108->setText(DateTimePicker36->date().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void ExcelImportPage::SpeedButton252Click()
+{
+    Database* db = context_.database();
+    if (!db || !context_.session().hasRight(customerImportRight))
+        return;
+    try {
+        CustomerImportStates states;
+        states.closed = RadioGroup1Closed->isChecked();
+        if (RadioGroup2Shared->isChecked())
+            states.pool = poolText(CustomerPool::Shared);
+        else if (RadioGroup2Reserve->isChecked())
+            states.pool = poolText(CustomerPool::Reserve);
+        states.followstep = ComboBox18->currentText();
+        states.relation = ComboBox27->currentText();
+        states.sort = ComboBox46->currentText();
+        states.lateset = ComboBox28->currentText();
+        states.followset = ComboBox29->currentText();
+        states.backdate = QDate::fromString(Edit108->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
+        const CustomerImportRequest request{
+            Edit109->text(),
+            RadioButton49->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
+            chosenList(ListBox1), states};
+        CustomerImport import(*db, context_.session());
+        {
+            ImportProgress progress(&main_, Panel28, ProgressBar1);
+            import.run(request, [&progress](int row, int rows) { progress.show(row, rows); });
+        }
+        MessageBox::information(&main_, RawDataImport::doneMessage());
+    } catch (const std::exception& e) {
+        reportError(&main_, e);
+    }
 }
 
 void ExcelImportPage::SpeedButton36Click()
@@ -73,7 +137,7 @@ void ExcelImportPage::SpeedButton254Click()
         const RawDataImportRequest request{
             Edit141->text(),
             RadioButton35->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
-            chosenList(), RadioButton51->isChecked()};
+            chosenList(ListBox2), RadioButton51->isChecked()};
         RawDataImport import(*db, context_.session());
         {
             ImportProgress progress(&main_, Panel67, ProgressBar2);
@@ -114,7 +178,15 @@ ExcelImportPage* installExcelImportPage(Tmain& main, AppContext& context)
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    addRightBindings({{importRight, QStringLiteral("SpeedButton254"), Governs::Enabled},
+    const auto options = [&context](const char* list, QComboBox* box) {
+        context.lists().add(ListSource::options(QString::fromUtf8(list)), box);
+    };
+    options("跟踪进程", page->ComboBox18);
+    options("客户关系", page->ComboBox27);
+    options("客户分类", page->ComboBox46);
+    options("迟访设定", page->ComboBox28);
+    addRightBindings({{customerImportRight, QStringLiteral("SpeedButton252"), Governs::Enabled},
+                      {importRight, QStringLiteral("SpeedButton254"), Governs::Enabled},
                       {tidyRight, QStringLiteral("SpeedButton255"), Governs::ShownHidden},
                       {tidyRight, QStringLiteral("Label_SpeedButton255"), Governs::ShownHidden}});
     return page;

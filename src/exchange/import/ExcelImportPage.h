@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -24,6 +27,10 @@ class ExcelImportPage : public QWidget {
 public:
     ExcelImportPage(Tmain& main, AppContext& context, QWidget* parent);
 
+    void SpeedButton35Click();     // ... : the customer file
+    void SpeedButton4Click();      // 设置: the customers' chosen column order
+    void DateTimePicker36Change(); // the picked call-back date into Edit108
+    void SpeedButton252Click();    // 导入数据 (customers)
     void SpeedButton36Click();  // ... : the file
     void SpeedButton5Click();   // 设置: the chosen column order
     void SpeedButton254Click(); // 导入数据
@@ -35,6 +42,33 @@ public:
     QListWidget* ListBox1 = nullptr; // the customer import's chosen list
     QListWidget* ListBox2 = nullptr; // the raw-data import's chosen list
 
+    // The customer tab.
+    QLineEdit* Edit109 = nullptr;
+    QToolButton* SpeedButton35 = nullptr;
+    QRadioButton* RadioButton48 = nullptr; // 按模板中的项
+    QLineEdit* Edit175 = nullptr;
+    QRadioButton* RadioButton49 = nullptr; // 自定导入项
+    QLineEdit* Edit176 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QGroupBox* RadioGroup1 = nullptr;      // 潜在 / 成交
+    QRadioButton* RadioGroup1Potential = nullptr;
+    QRadioButton* RadioGroup1Closed = nullptr;
+    QGroupBox* RadioGroup2 = nullptr;      // 个人跟踪 / 协同跟踪 / 储备
+    QRadioButton* RadioGroup2Own = nullptr;
+    QRadioButton* RadioGroup2Shared = nullptr;
+    QRadioButton* RadioGroup2Reserve = nullptr;
+    QComboBox* ComboBox18 = nullptr; // 跟踪进程
+    QComboBox* ComboBox27 = nullptr; // 客户关系
+    QComboBox* ComboBox46 = nullptr; // 客户分类
+    QComboBox* ComboBox28 = nullptr; // 迟访设定
+    QComboBox* ComboBox29 = nullptr; // 跟踪曲线
+    QLineEdit* Edit108 = nullptr;    // 回访日期 (empty until a date is picked)
+    QDateEdit* DateTimePicker36 = nullptr;
+    QToolButton* SpeedButton252 = nullptr;
+    QWidget* Panel28 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+    // The raw-data tab.
     QLineEdit* Edit141 = nullptr;
     QToolButton* SpeedButton36 = nullptr;
     QRadioButton* RadioButton34 = nullptr; // 按模板中的项
@@ -52,7 +86,8 @@ public:
 
 private:
     void buildLayout();
-    QStringList chosenList() const;
+    void buildCustomerTab();
+    static QStringList chosenList(const QListWidget* list);
 
     Tmain& main_;
     AppContext& context_;

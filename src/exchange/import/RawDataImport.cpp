@@ -18,12 +18,7 @@ namespace {
 
 const QString material = QStringLiteral("material");
 
-struct TemplateColumn {
-    const char16_t* caption;
-    const char* column;
-};
-
-constexpr TemplateColumn templateColumns[] = {
+constexpr ImportTemplateColumn templateColumns[] = {
     {u"客户全称", "namefull"}, {u"地区", "city"},     {u"行业", "calling"},   {u"联系人", "keyman"},
     {u"职务", "keytitle"},     {u"电话", "tel"},      {u"传真", "fax"},       {u"EMAIL", "email"},
     {u"邮编", "postcode"},     {u"地址", "addr"},     {u"网址", "website"},   {u"简介", "resume"},
@@ -45,7 +40,7 @@ QList<SheetColumn> templateLayout()
 {
     QList<SheetColumn> out;
     int k = 1;
-    for (const TemplateColumn& c : templateColumns)
+    for (const ImportTemplateColumn& c : templateColumns)
         out.append(sheetColumn(k++, QString::fromLatin1(c.column)));
     return out;
 }
@@ -71,13 +66,15 @@ QList<SheetColumn> chosenLayout(Database& db, const QStringList& chosen)
 
 } // namespace
 
-QStringList RawDataImport::templateCaptions()
+QStringList importTemplateCaptions(std::span<const ImportTemplateColumn> columns)
 {
     QStringList out;
-    for (const TemplateColumn& c : templateColumns)
+    for (const ImportTemplateColumn& c : columns)
         out.append(QString::fromUtf16(c.caption));
     return out;
 }
+
+QStringList RawDataImport::templateCaptions() { return importTemplateCaptions(templateColumns); }
 
 QString RawDataImport::templateText() { return templateCaptions().join(QStringLiteral("  ")); }
 QString RawDataImport::ignoredColumn() { return QStringLiteral("（忽略此列）"); }
@@ -91,26 +88,53 @@ QString RawDataImport::tooLongMessage(int row, int column)
     return QStringLiteral("第%1行第%2列的内容太长（最多%3个字符）。").arg(row).arg(column).arg(lineTextMaxLength);
 }
 
-int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgress& progress)
+int importNameColumn(const QString& path, ImportLayout layout, const QStringList& chosen)
 {
-    const QString path = request.path.trimmed();
-    if (path.isEmpty())
-        throw UserRefusal(noFileMessage());
-    int nameColumn = 1;
-    if (request.layout == ImportLayout::Chosen) {
-        if (request.chosen.isEmpty())
-            throw UserRefusal(noChosenListMessage());
-        nameColumn = int(request.chosen.indexOf(fullNameCaption())) + 1;
-        if (nameColumn == 0)
-            throw UserRefusal(missingRequiredCaption(ImportTag::RawData, {}));
-    }
-    const QList<SheetColumn> layout =
-        request.layout == ImportLayout::Chosen ? chosenLayout(db_, request.chosen) : templateLayout();
+    if (path.trimmed().isEmpty())
+        throw UserRefusal(RawDataImport::noFileMessage());
+    if (layout == ImportLayout::Template)
+        return 1;
+    if (chosen.isEmpty())
+        throw UserRefusal(RawDataImport::noChosenListMessage());
+    const int nameColumn = int(chosen.indexOf(RawDataImport::fullNameCaption())) + 1;
+    if (nameColumn == 0)
+        throw UserRefusal(missingRequiredCaption(ImportTag::RawData, {}));
+    return nameColumn;
+}
 
-    const Sheet sheet = readSheet(path, {}, [&progress](qint64, qint64) {
+ImportSheet readImportSheet(const QString& path, int nameColumn, const QList<ImportCell>& cells,
+                            const ImportRowProgress& progress)
+{
+    const Sheet sheet = readSheet(path.trimmed(), {}, [&progress](qint64, qint64) {
         if (progress)
             progress(0, 0);
     });
+    ImportSheet out;
+    out.rowCount = sheet.rowCount();
+    for (int r = 2; r <= out.rowCount; ++r) {
+        if (trimmedText(sheet.cell(r, nameColumn)).isEmpty())
+            continue;
+        ImportSheet::Row row{r, {}};
+        for (const ImportCell& c : cells) {
+            QString value = sheet.cell(r, c.sheetColumn);
+            if (c.limited && trimmedText(value).size() > lineTextMaxLength)
+                throw UserRefusal(RawDataImport::tooLongMessage(r, c.sheetColumn));
+            row.cells.append(std::move(value));
+        }
+        out.rows.append(std::move(row));
+    }
+    return out;
+}
+
+int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgress& progress)
+{
+    const int nameColumn = importNameColumn(request.path, request.layout, request.chosen);
+    const QList<SheetColumn> layout =
+        request.layout == ImportLayout::Chosen ? chosenLayout(db_, request.chosen) : templateLayout();
+    QList<ImportCell> cells;
+    for (const SheetColumn& c : layout)
+        cells.append({c.sheetColumn, c.limited});
+    const ImportSheet sheet = readImportSheet(request.path, nameColumn, cells, progress);
 
     ImportedRawData data;
     for (const SheetColumn& c : layout)
@@ -118,21 +142,11 @@ int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgr
     data.rep = session_.currentRep();
     data.shared = request.shared;
     data.today = Clock::today();
-    const int rows = sheet.rowCount();
-    for (int r = 2; r <= rows; ++r) {
-        if (trimmedText(sheet.cell(r, nameColumn)).isEmpty())
-            continue;
-        ImportedRawData::Row row{r - 1, {}};
-        for (const SheetColumn& c : layout) {
-            QString value = sheet.cell(r, c.sheetColumn);
-            if (c.limited && trimmedText(value).size() > lineTextMaxLength)
-                throw UserRefusal(tooLongMessage(r, c.sheetColumn));
-            row.values.append(std::move(value));
-        }
-        data.rows.append(std::move(row));
-    }
+    for (const ImportSheet::Row& row : sheet.rows)
+        data.rows.append({row.sheetRow - 1, row.cells});
     if (data.rows.isEmpty())
         return 0;
+    const int rows = sheet.rowCount;
     return RawDataService(db_).insertImported(data, [&](int done, int) {
         if (progress)
             progress(int(data.rows.at(done - 1).offset) + 1, rows);

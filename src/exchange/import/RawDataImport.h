@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 
 namespace orb {
 
@@ -22,6 +23,41 @@ struct RawDataImportRequest {
 
 // How far an import is: rows 0 while the file is read, then row r of n as it is written.
 using ImportRowProgress = std::function<void(int row, int rows)>;
+
+// What both Excel imports share: the checks before the file is read, and the rows read.
+
+// A template's sheet column: its caption and the column it fills.
+struct ImportTemplateColumn {
+    const char16_t* caption;
+    const char* column;
+};
+// The captions of a template, in order.
+QStringList importTemplateCaptions(std::span<const ImportTemplateColumn> columns);
+
+// A sheet column (from 1) an import reads, and whether it fills a one-line text column (at most
+// lineTextMaxLength characters).
+struct ImportCell {
+    int sheetColumn = 0;
+    bool limited = false;
+};
+
+// The rows of a sheet an import writes: from row 2, those with a non-blank trimmed name.
+struct ImportSheet {
+    struct Row {
+        int sheetRow = 0;
+        QStringList cells; // the cells asked for, untrimmed
+    };
+    QList<Row> rows;
+    int rowCount = 0; // the sheet's last row
+};
+
+// Refuses (UserRefusal) an empty file name, and in chosen order an empty list or one without
+// the caption 客户全称 itself, before the file is read. Returns the full name's sheet column.
+int importNameColumn(const QString& path, ImportLayout layout, const QStringList& chosen);
+// Reads the whole file and checks every cell asked for; throws the reader's refusals or, for a
+// too long cell, tooLongMessage.
+ImportSheet readImportSheet(const QString& path, int nameColumn, const QList<ImportCell>& cells,
+                            const ImportRowProgress& progress);
 
 // The Excel import of raw data: each sheet row from row 2 with a full name becomes a row of
 // material owned by the current rep. The whole file is read and checked before anything is

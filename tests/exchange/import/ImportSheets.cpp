@@ -1,12 +1,44 @@
 #include "ImportSheets.h"
 
+#include "platform/db/Database.h"
+
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <stdexcept>
 
 #include <xlsxwriter.h>
 
 namespace orb::test {
+
+Session importSession(const QString& rep)
+{
+    Session s;
+    s.setCurrentRep(rep);
+    return s;
+}
+
+QVariantMap storedImportRow(Database& db, const QString& table, const QString& key, qint64 id)
+{
+    // `table` and `key` are the tests' own names.
+    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {id});
+    QVariantMap out;
+    if (!q.next())
+        return out;
+    for (int i = 0; i < q.record().count(); ++i)
+        out.insert(db.canonicalName(q.record().fieldName(i)).toLower(), q.value(i));
+    return out;
+}
+
+QList<qint64> storedImportIds(Database& db, const QString& table, const QString& key)
+{
+    QList<qint64> out;
+    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, table));
+    while (q.next())
+        out.append(q.value(0).toLongLong());
+    return out;
+}
 
 void writeSheet(const QString& path, const QList<QStringList>& rows)
 {

@@ -2,11 +2,26 @@
 
 // Sheets for the import tests, written by libxlsxwriter as a user's spreadsheet program would.
 
+#include "core/session/Session.h"
+
 #include <QList>
+#include <QVariantMap>
 #include <QString>
 #include <QStringList>
 
+namespace orb {
+class Database;
+}
+
 namespace orb::test {
+
+// A session of the rep, as a login leaves it.
+Session importSession(const QString& rep);
+// The row of `table` whose `key` is `id`, lower-case column → value; empty when there is none.
+QVariantMap storedImportRow(Database& db, const QString& table, const QString& key, qint64 id);
+// The keys of `table` in order.
+QList<qint64> storedImportIds(Database& db, const QString& table, const QString& key);
+
 
 // Row 1 is the header. An empty text leaves its cell out.
 void writeSheet(const QString& path, const QList<QStringList>& rows);

@@ -10,3 +10,9 @@ target_link_libraries(exchange_excelcust PRIVATE PkgConfig::XLSXWRITER)
 # The import tab in the main window: pages, the import with its progress, the tidy-up, rights.
 orbwell_test(exchange_import_page SOURCES tst_import_page.cpp ImportSheets.cpp LABELS db)
 target_link_libraries(exchange_import_page PRIVATE PkgConfig::XLSXWRITER)
+# The customer import with its contact persons, without the main window.
+orbwell_test(exchange_customer_import SOURCES tst_customer_import.cpp ImportSheets.cpp LABELS db)
+target_link_libraries(exchange_customer_import PRIVATE PkgConfig::XLSXWRITER)
+# The customer import tab in the main window: its controls and lists, the import, the right.
+orbwell_test(exchange_customer_import_tab SOURCES tst_customer_import_tab.cpp ImportSheets.cpp LABELS db)
+target_link_libraries(exchange_customer_import_tab PRIVATE PkgConfig::XLSXWRITER)

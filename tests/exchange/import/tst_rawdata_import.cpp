@@ -26,12 +26,7 @@ namespace {
 const QDate today(2025, 6, 9);
 const QString zhang = QStringLiteral("张三");
 
-Session sessionOf(const QString& rep)
-{
-    Session s;
-    s.setCurrentRep(rep);
-    return s;
-}
+Session sessionOf(const QString& rep) { return importSession(rep); }
 
 QStringList templateRow(const QString& name, const QString& suffix)
 {
@@ -48,23 +43,10 @@ qint64 rowCount(Database& db)
 
 QVariantMap stored(Database& db, qint64 id)
 {
-    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {id});
-    QVariantMap out;
-    if (!q.next())
-        return out;
-    for (int i = 0; i < q.record().count(); ++i)
-        out.insert(db.canonicalName(q.record().fieldName(i)).toLower(), q.value(i));
-    return out;
+    return storedImportRow(db, QStringLiteral("material"), QStringLiteral("matlID"), id);
 }
 
-QList<qint64> storedIds(Database& db)
-{
-    QList<qint64> out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT matlID FROM material ORDER BY matlID"));
-    while (q.next())
-        out.append(q.value(0).toLongLong());
-    return out;
-}
+QList<qint64> storedIds(Database& db) { return storedImportIds(db, QStringLiteral("material"), QStringLiteral("matlID")); }
 
 } // namespace
 

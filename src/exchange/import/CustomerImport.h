@@ -1,0 +1,55 @@
+#pragma once
+
+#include "exchange/import/RawDataImport.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace orb {
+
+class Database;
+class Session;
+
+// The states every imported customer starts in, as the tab sets them.
+struct CustomerImportStates {
+    bool closed = false;  // 成交 instead of 潜在
+    QString pool;         // empty: the rep's own (个人跟踪); else 协同跟踪 or 储备
+    QString followstep;   // the combos' texts, stored trimmed
+    QString relation;
+    QString sort;
+    QString lateset;
+    QString followset;
+    QDate backdate;       // invalid: none picked
+};
+
+struct CustomerImportRequest {
+    QString path;
+    ImportLayout layout = ImportLayout::Template;
+    QStringList chosen; // Chosen: the caption of sheet column k + 1 at position k
+    CustomerImportStates states;
+};
+
+// The Excel import of customers: each sheet row from row 2 with a full name becomes a customer
+// of the current rep's making, in the pool and states chosen, with one contact person. The whole
+// file is read and checked first; customers and persons are written in one transaction, so a
+// refused file, a too long cell or a failing row writes nothing. Ids follow the sheet rows:
+// custID = base + r − 1 over the largest id of customers, orders and hand-overs, ctcID the same
+// over the persons; both read under the tables' write locks.
+class CustomerImport {
+public:
+    CustomerImport(Database& db, const Session& session) : db_(db), session_(session) {}
+
+    static QStringList templateCaptions(); // the template's columns, in order
+    static QString templateText();         // as the tab shows it (with its trailing blank)
+
+    // Returns the customers written. Throws UserRefusal (no file name, no chosen list, the
+    // reader's refusals, a too long cell) or DbError; then nothing is written.
+    int run(const CustomerImportRequest& request, const ImportRowProgress& progress = {});
+
+private:
+    Database& db_;
+    const Session& session_;
+};
+
+} // namespace orb
