@@ -261,7 +261,7 @@ void CustomerService::reallocate(qint64 custID, const QString& receiver,
     if (next == reserve) {
         sets.append(QStringLiteral("followstate = ?"));
         values.append(followStateText(FollowState::Paused));
-    } else if (current == reserve && !isPoolMarker(next)) {
+    } else if (current == reserve) {
         sets.append(QStringLiteral("followstate = ?"));
         values.append(followStateText(FollowState::Lead));
     }
