@@ -36,7 +36,9 @@
 #include "prospects/collection/ResourcePanel.h"
 #include "reports/drilldown/Toppthing.h"
 #include "teamwork/messages/MessagePanel.h"
+#include "teamwork/reallocation/HandoverLists.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
+#include "teamwork/reallocation/Tcustpass.h"
 #include "teamwork/reminders/ReminderModule.h"
 
 namespace orb {
@@ -114,6 +116,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.rawDataConsole = installRawDataConsole(main, context);
     installed.leadPlatform = installLeadPlatform(main, context);
     installed.reallocation = installReallocationConsole(main, context);
+    installCustpass(main, context, *installed.customerConsole, *installed.reallocation);
+    installHandoverLists(main, context, *installed.reallocation);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.
