@@ -12,6 +12,7 @@
 #include "teamwork/reallocation/ReallocationService.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -20,6 +21,9 @@ namespace orb {
 namespace {
 
 const QString handoverTable = QStringLiteral("custchange");
+
+// Ids go to the database in parts, well inside both engines' limit of bound values.
+constexpr qsizetype handoverIdsPerStatement = 500;
 
 QString handoverReserveText() { return poolText(CustomerPool::Reserve); }
 
@@ -175,22 +179,42 @@ HandoverConfirmation HandoverService::confirm(const QList<qint64>& requestIds)
     Transaction tx(db_);
     // Two managers confirming one request wait for each other; the second finds it done.
     db_.lockTableForWrite(handoverTable);
+    struct Pending {
+        qint64 custID;
+        QString next;
+    };
+    QHash<qint64, Pending> pending;
+    for (qsizetype first = 0; first < requestIds.size(); first += handoverIdsPerStatement) {
+        const QList<qint64> part = requestIds.mid(first, handoverIdsPerStatement);
+        QVariantList params = {requestState()};
+        for (const qint64 id : part)
+            params.append(id);
+        const QString ids = QStringList(part.size(), QStringLiteral("?")).join(u',');
+        QSqlQuery rows = db_.query(QStringLiteral("SELECT id, custID, nextman FROM custchange "
+                                                  "WHERE changestate = ? AND id IN (%1)")
+                                       .arg(ids),
+                                   params);
+        while (rows.next())
+            pending.insert(rows.value(0).toLongLong(),
+                           {rows.value(1).toLongLong(), trimmedValue(rows.value(2))});
+        params.removeFirst();
+        params = QVariantList{executedState(), rep, today, time, requestState()} + params;
+        db_.exec(QStringLiteral("UPDATE custchange SET changestate = ?, actman = ?, actdate = ?, "
+                                "acttime = ? WHERE changestate = ? AND id IN (%1)")
+                     .arg(ids),
+                 params);
+    }
     CustomerService customers(db_);
     for (const qint64 id : requestIds) {
-        QSqlQuery row = db_.query(
-            QStringLiteral("SELECT custID, nextman FROM custchange WHERE id = ? AND changestate = ?"),
-            {id, requestState()});
-        if (!row.next()) {
+        // take(): an id given twice is confirmed once.
+        const std::optional<Pending> request =
+            pending.contains(id) ? std::optional<Pending>(pending.take(id)) : std::nullopt;
+        if (!request) {
             ++result.skipped;
             continue;
         }
-        const qint64 custID = row.value(0).toLongLong();
-        const QString next = trimmedValue(row.value(1));
-        db_.exec(QStringLiteral("UPDATE custchange SET changestate = ?, actman = ?, actdate = ?, "
-                                "acttime = ? WHERE id = ?"),
-                 {executedState(), rep, today, time, id});
         // From the holder the customer has now, which may differ from the one recorded.
-        customers.reallocate(custID, next);
+        customers.reallocate(request->custID, request->next);
         ++result.confirmed;
     }
     tx.commit();
