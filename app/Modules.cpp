@@ -40,7 +40,9 @@
 #include "prospects/collection/ResourcePanel.h"
 #include "reports/drilldown/Toppthing.h"
 #include "teamwork/messages/MessagePanel.h"
+#include "teamwork/reallocation/HandoverLists.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
+#include "teamwork/reallocation/Tcustpass.h"
 #include "teamwork/reminders/ReminderModule.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
 
@@ -121,6 +123,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.reallocation = installReallocationConsole(main, context);
     installPoolHoldPage(*installed.leadPlatform, main, context);
     installLeadAnalysis(main, context, installed.leadPlatform->TabSheet_analysis);
+    installCustpass(main, context, *installed.customerConsole, *installed.reallocation);
+    installHandoverLists(main, context, *installed.reallocation);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.

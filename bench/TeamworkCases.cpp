@@ -5,15 +5,18 @@
 
 #include "core/data/TDataModule1.h"
 #include "core/session/Inbox.h"
+#include "core/session/Session.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "teamwork/messages/MessageService.h"
 #include "teamwork/reallocation/CandidateQuery.h"
+#include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationService.h"
 #include "teamwork/scripts/SalesScriptTree.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace orb::bench {
@@ -158,6 +161,48 @@ const QList<qint64>& twoThousandOpportunities(Fixture& f)
     return ids;
 }
 
+// Years of hand-over log: the generated rows grow, once, to 50 000 by copies of themselves, one
+// in ten of the copies still pending, at hours from 8:05 to 19:05.
+void growHandoverLog(Fixture& f)
+{
+    constexpr qint64 total = 50000;
+    const qint64 base = f.db.scalar(QStringLiteral("SELECT MAX(id) FROM custchange")).toLongLong();
+    if (base >= total || base == 0)
+        return;
+    Transaction tx(f.db);
+    for (qint64 copy = 1; copy * base < total; ++copy)
+        f.db.exec(QStringLiteral(
+                      "INSERT INTO custchange (id, custID, namefull, nowman, nextman, changestate, "
+                      "changetype, wantman, wantdate, wanttime, actman, actdate, acttime) "
+                      "SELECT id + ?, custID, namefull, nowman, nextman, CASE WHEN id % 10 = 0 "
+                      "THEN '申请' ELSE changestate END, changetype, wantman, wantdate, "
+                      "CAST(id % 12 + 8 AS TEXT) || ':05', actman, actdate, "
+                      "CAST(id % 12 + 8 AS TEXT) || ':35' FROM custchange WHERE id <= ? AND id + ? <= ?"),
+                  {copy * base, base, copy * base, total});
+    tx.commit();
+}
+
+// The first 500 of a list of ids, read once.
+const QList<qint64>& handoverIds(Fixture& f, const QString& sql, const QVariantList& params)
+{
+    static QHash<QString, QList<qint64>> cache;
+    auto it = cache.find(sql);
+    if (it == cache.end()) {
+        QList<qint64> out;
+        QSqlQuery rows = f.db.query(sql, params);
+        while (rows.next() && out.size() < 500)
+            out.append(rows.value(0).toLongLong());
+        it = cache.insert(sql, out);
+    }
+    return *it;
+}
+
+HandoverForm benchHandoverForm()
+{
+    return {QStringLiteral("释放"), QStringLiteral("储备"), QStringLiteral("客户太多"),
+            referenceDay().toString(Qt::ISODate), QStringLiteral("9:05"), QStringLiteral("申请")};
+}
+
 } // namespace
 
 void registerTeamworkCases(QList<Case>& cases)
@@ -247,6 +292,44 @@ void registerTeamworkCases(QList<Case>& cases)
          },
          {},
          {0, 500, 0}});
+
+    // A rep releases 500 customers: the rows and the managers' notices, in one transaction.
+    add({QStringLiteral("handover: release of 500 customers with notices (rolled back)"),
+         [](Fixture& f) {
+             const QList<qint64>& ids = handoverIds(
+                 f, QStringLiteral("SELECT custID FROM customer WHERE nowman = ? ORDER BY custID"),
+                 {f.rep});
+             Session session;
+             session.setCurrentRep(f.rep);
+             return f.rolledBack([&] {
+                 HandoverService(f.db, session).fileRequests(1, ids, benchHandoverForm());
+                 return qint64(ids.size());
+             });
+         },
+         {},
+         {0, 500, 0},
+         growHandoverLog});
+    // A manager confirms 500 pending requests, each customer moved from its holder of the moment.
+    add({QStringLiteral("handover: 调配确认 of 500 requests (rolled back)"),
+         [](Fixture& f) {
+             const QList<qint64>& ids = handoverIds(
+                 f, QStringLiteral("SELECT id FROM custchange WHERE changestate = ? ORDER BY id"),
+                 {HandoverService::requestState()});
+             Session session;
+             session.setCurrentRep(f.manager);
+             return f.rolledBack([&] {
+                 return qint64(HandoverService(f.db, session).confirm(ids).confirmed);
+             });
+         },
+         {},
+         {0, 500, 0},
+         growHandoverLog});
+    // 正在申请调配 of the whole team, latest first.
+    add({QStringLiteral("handover: the request list → Dataset"),
+         [](Fixture& f) { return openRows(f.dm.ADOQuery34(), HandoverService::requests({})); },
+         [](Fixture& f) { return bareList(f, HandoverService::requests({})); },
+         {2, 50, 0},
+         growHandoverLog});
 
     // The alarm reloads the inbox every ten seconds, whatever the rep is doing.
     add({QStringLiteral("messages: reload the rep's inbox"),

@@ -49,7 +49,7 @@ const DatasetDef definitions[] = {
     {u"ADOQuery31", u"mywarn", false, false},
     {u"ADOQuery32", u"material", true, false, true},
     {u"ADOQuery33", u"customer", false, false},
-    {u"ADOQuery34", u"custchange", false, false},
+    {u"ADOQuery34", u"custchange", false, false, true}, // the team's whole hand-over log
     {u"ADOQuery35", u"product", false, false},
     {u"ADOQuery36", u"sendtext", false, false, true},
     {u"ADOQuery37", u"feedback", false, false},

@@ -290,24 +290,25 @@ void CustomerService::reallocate(qint64 custID, const QString& receiver,
     if (next.isEmpty())
         throw std::invalid_argument("a customer is reallocated to a rep or a pool");
     const QString reserve = poolText(CustomerPool::Reserve);
-    const QString current = holder(custID);
-
-    QStringList sets = {QStringLiteral("nowman = ?")};
-    QVariantList values = {next};
-    if (current != reserve) {
-        sets.append(QStringLiteral("lastman = ?"));
-        values.append(previousHolder ? trimmedText(*previousHolder) : current);
+    // One statement that reads the holder it replaces: a confirmation of many requests runs one
+    // per customer, and a concurrent move of the same customer waits for it.
+    QVariantList values = {reserve};
+    QString lastman = QStringLiteral("TRIM(nowman)");
+    if (previousHolder) {
+        lastman = QStringLiteral("?");
+        values.append(trimmedText(*previousHolder));
     }
+    QString followstate = QStringLiteral("?");
     if (next == reserve) {
-        sets.append(QStringLiteral("followstate = ?"));
         values.append(followStateText(FollowState::Paused));
-    } else if (current == reserve && !isPoolMarker(next)) {
-        sets.append(QStringLiteral("followstate = ?"));
-        values.append(followStateText(FollowState::Lead));
+    } else {
+        followstate = QStringLiteral("CASE WHEN TRIM(nowman) = ? THEN ? ELSE followstate END");
+        values << reserve << followStateText(FollowState::Lead);
     }
-    values.append(custID);
-    db_.exec(QStringLiteral("UPDATE customer SET %1 WHERE custID = ?")
-                 .arg(sets.join(QStringLiteral(", "))),
+    values << next << custID;
+    db_.exec(QStringLiteral("UPDATE customer SET lastman = CASE WHEN TRIM(nowman) = ? THEN lastman "
+                            "ELSE %1 END, followstate = %2, nowman = ? WHERE custID = ?")
+                 .arg(lastman, followstate),
              values);
 }
 

@@ -134,8 +134,8 @@ public:
     // Reallocation (requests, their confirmation, direct reassignment): `nowman` becomes the
     // receiving rep or pool marker and `lastman` the previous holder (or `previousHolder` when
     // given: a reassigned opportunity names its previous seller), except that a customer leaving
-    // 储备 keeps its `lastman`. Going into 储备 pauses tracking; leaving 储备 for a rep resumes
-    // lead tracking. An empty receiver is refused with std::invalid_argument.
+    // 储备 keeps its `lastman`. Going into 储备 pauses tracking; leaving 储备 (for a rep or for
+    // 协同跟踪) resumes lead tracking. An empty receiver is refused with std::invalid_argument.
     void reallocate(qint64 custID, const QString& receiver,
                     const std::optional<QString>& previousHolder = {});
 

@@ -204,7 +204,7 @@ void TestCustomerService::transitions_data()
                                     << 0 << 0 << "潜在" << "线索跟踪" << "李四" << "王五" << true;
     QTest::newRow("reserve to shared pool")
         << "reallocate:协同跟踪" << "潜在" << "暂停跟踪" << "储备" << "王五" << 0 << 0 << "潜在"
-        << "暂停跟踪" << "协同跟踪" << "王五" << true;
+        << "线索跟踪" << "协同跟踪" << "王五" << true;
     QTest::newRow("shared pool to rep") << "reallocate:李四" << "成交" << "商机跟踪" << "协同跟踪"
                                         << "张三" << 0 << 0 << "成交" << "商机跟踪" << "李四"
                                         << "协同跟踪" << true;

@@ -3,3 +3,5 @@
 orbwell_test(teamwork_candidate_query SOURCES tst_candidate_query.cpp LABELS db)
 orbwell_test(teamwork_reallocation_moves SOURCES tst_reallocation_moves.cpp LABELS db)
 orbwell_test(teamwork_reallocation_console SOURCES tst_reallocation_console.cpp LABELS db)
+orbwell_test(teamwork_handover SOURCES tst_handover.cpp LABELS db)
+orbwell_test(teamwork_handover_forms SOURCES tst_handover_forms.cpp LABELS db)
