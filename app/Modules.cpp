@@ -38,6 +38,8 @@
 #include "reports/drilldown/Toppthing.h"
 #include "teamwork/messages/MessagePanel.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
+#include "teamwork/monitoring/ActivityPanel.h"
+#include "teamwork/monitoring/PlansMonitor.h"
 #include "teamwork/reminders/ReminderModule.h"
 
 namespace orb {
@@ -115,6 +117,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.rawDataConsole = installRawDataConsole(main, context);
     installed.leadPlatform = installLeadPlatform(main, context);
     installed.reallocation = installReallocationConsole(main, context);
+    installed.teamMonitor = installTeamMonitor(main, context);
+    installed.plansMonitor = installPlansMonitor(main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.
