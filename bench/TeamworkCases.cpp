@@ -296,7 +296,9 @@ void registerTeamworkCases(QList<Case>& cases)
                      return rows;
                  },
                  [=](Fixture& f) { return bareList(f, monitorList(f, view, days)); },
-                 {2, 300, 0}});
+                 // A day's list is a few hundred rows: the grid's own paint outweighs the
+                 // statement, so the budget is the time to the first paint.
+                 {0, 300, 0}});
         }
     }
     // The plans monitor's search of a manager of every group over 20 000 plans: this month's

@@ -8,6 +8,7 @@
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "customers/console/CustomerConsole.h"
+#include "customers/contacts/Tcontactform.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
@@ -15,6 +16,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
+#include "support/ModalDialogs.h"
 #include "support/RefuseWrites.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -237,7 +240,22 @@ void TestMonitorForms::doubleClicksOpenTheRow()
     QCOMPARE(onRow, 3);
     delete review;
 
-    // 新联系记录: Tcontactform Tag 3 on the clicked record.
+    // 新联系记录: the contact form on the clicked record, then its Tag.
+    m.pages->setCurrentIndex(8);
+    choose(m.contactViewBox, QStringLiteral("新联系记录"));
+    QString shownText;
+    QString shownCustomer;
+    whenModalShown([&](QWidget* window) {
+        if (auto* form = qobject_cast<Tcontactform*>(window)) {
+            shownText = form->Memo7->toPlainText();
+            shownCustomer = form->Label1->text();
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+    });
+    doubleClickRow(m.grids[size_t(ActivityView::ContactRecords)], 1);
+    QTRY_COMPARE(shownText, QStringLiteral("记录2"));
+    QCOMPARE(shownCustomer, QStringLiteral("甲公司"));
     qint64 contact = 0;
     main().navigator().setDialogOpener(QStringLiteral("Tcontactform"), [&](QWidget*, int tag) {
         tags << tag;

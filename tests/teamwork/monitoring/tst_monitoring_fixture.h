@@ -41,7 +41,7 @@ inline void addActivityCompany(Database& db, bool withUsers = true)
     // on customer 2 by 张三.
     for (int id = 1; id <= 3; ++id)
         row("contact", {{"contactID", id}, {"custID", 1}, {"xsdb", u("张三")}, {"contactdate", day},
-                        {"nameshort", u("甲公司")}});
+                        {"nameshort", u("甲公司")}, {"saywords", QStringLiteral("记录%1").arg(id)}});
     row("contact", {{"contactID", 4}, {"custID", 2}, {"xsdb", u("王五")}, {"contactdate", day},
                     {"nameshort", u("乙公司")}});
     row("contact", {{"contactID", 5}, {"custID", 2}, {"xsdb", u("张三")}, {"contactdate", before(5)}});
