@@ -86,6 +86,7 @@ private Q_SLOTS:
     void doubleClicksOpenTheRow();
     void plansPageAddAndSave();
     void plansMonitor();
+    void failedQueryRestoresCaption();
 
 private:
     Tmain& main() { return gui_->mainWindow(); }
@@ -309,6 +310,16 @@ void TestMonitorForms::plansPageAddAndSave()
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(page->DBMemo5->toPlainText(), QStringLiteral("拜访客户"));
     QCOMPARE(page->DBEditEh1->text(), QStringLiteral("3"));
+
+    // 删除 asks first; No keeps the plan, Yes deletes the current one.
+    MessageBox::clearShown();
+    page->SpeedButton81->click();
+    QCOMPARE(lastMessage(), QStringLiteral("确定要删除当前记录吗"));
+    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE planID = 8")).toInt(), 1);
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    page->SpeedButton81->click();
+    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE planID = 8")).toInt(), 0);
+    QCOMPARE(idsOf(list, QStringLiteral("planID")), (Ids{3, 7}));
     delete page;
 }
 
@@ -358,6 +369,23 @@ void TestMonitorForms::plansMonitor()
                  .toInt(),
              0);
     QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE planID = 20")).toInt(), 1);
+}
+
+void TestMonitorForms::failedQueryRestoresCaption()
+{
+    // A member with a quote is an ordinary value; a lost table is the database's error, shown,
+    // and the caption comes back.
+    ActivityPanel& m = monitor();
+    m.pages->setCurrentIndex(0);
+    m.memberBox->setCurrentText(QStringLiteral("O'Neil"));
+    MessageBox::clearShown();
+    m.queryButton->click();
+    QCOMPARE(MessageBox::shown().size(), 0);
+    QVERIFY(gui_->dataModule1().ADOQuery27().isEmpty());
+    db().exec(QStringLiteral("DROP TABLE orders"));
+    m.queryButton->click();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(main().windowTitle(), Tmain::title());
 }
 
 QTEST_MAIN(TestMonitorForms)
