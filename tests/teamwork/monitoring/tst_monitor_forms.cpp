@@ -123,6 +123,8 @@ void TestMonitorForms::initTestCase()
     user("wang", "王五", "B", "b1");
     addActivityCompany(data, false);
     QVERIFY(gui_->login(QStringLiteral("amgr"), QStringLiteral("secret")));
+    main().resize(1280, 760);
+    QApplication::processEvents();
     // The dates as the forms preset them on the fixture's day.
     for (QDateEdit* date : {monitor().firstDate, monitor().lastDate}) {
         const QSignalBlocker quiet(date);
