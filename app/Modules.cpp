@@ -43,6 +43,8 @@
 #include "teamwork/reallocation/HandoverLists.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reallocation/Tcustpass.h"
+#include "teamwork/monitoring/ActivityPanel.h"
+#include "teamwork/monitoring/PlansMonitor.h"
 #include "teamwork/reminders/ReminderModule.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
 
@@ -125,6 +127,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installLeadAnalysis(main, context, installed.leadPlatform->TabSheet_analysis);
     installCustpass(main, context, *installed.customerConsole, *installed.reallocation);
     installHandoverLists(main, context, *installed.reallocation);
+    installed.teamMonitor = installTeamMonitor(main, context);
+    installed.plansMonitor = installPlansMonitor(main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.

@@ -19,6 +19,8 @@ class PersonsTab;
 class RawDataConsole;
 class LeadPlatform;
 class ReallocationConsole;
+class ActivityPanel;
+class PlansMonitor;
 class ReportDesignPage;
 class Tmain;
 class UsersPage;
@@ -39,6 +41,8 @@ struct InstalledModules {
     RawDataConsole* rawDataConsole = nullptr; // 原始资料收集总台
     LeadPlatform* leadPlatform = nullptr;     // 客户线索开发平台
     ReallocationConsole* reallocation = nullptr; // 资源调配
+    ActivityPanel* teamMonitor = nullptr;      // 团队工作监控
+    PlansMonitor* plansMonitor = nullptr;      // 团队工作计划监控
     ChartPanel* charts = nullptr;         // 图形分析
     StatisticsPanel* statistics = nullptr; // 统计报表
     ReportDesignPage* reportDesign = nullptr; // 系统管理 › 报表设计

@@ -1,6 +1,6 @@
 // Team work's paths: the message inbox that reloads every ten seconds, the team's message list
-// of a manager of every group, the reallocation console's lists and its largest move, and the lead
-// platform's script tree and script look-up.
+// of a manager of every group, the reallocation console's lists and its largest move, the lead
+// platform's script tree and script look-up, the team monitor's lists and the plans search.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
@@ -11,6 +11,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "teamwork/messages/MessageService.h"
+#include "teamwork/monitoring/ActivityQuery.h"
+#include "teamwork/monitoring/PlanService.h"
 #include "teamwork/reallocation/CandidateQuery.h"
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationService.h"
@@ -203,6 +205,55 @@ HandoverForm benchHandoverForm()
             referenceDay().toString(Qt::ISODate), QStringLiteral("9:05"), QStringLiteral("申请")};
 }
 
+// Plans kept for years: 20 000 of them, added once, spread over the reps and the days before the
+// reference day, with texts to search.
+void growPlans(Fixture& f)
+{
+    constexpr qint64 total = 20000;
+    const qint64 rows = f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM plans")).toLongLong();
+    if (rows >= total)
+        return;
+    QStringList reps;
+    QSqlQuery users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
+    while (users.next())
+        reps.append(users.value(0).toString());
+    const qint64 first = f.db.scalar(QStringLiteral("SELECT MAX(planID) FROM plans")).toLongLong() + 1;
+    Transaction tx(f.db);
+    for (qint64 id = first; id < first + total - rows; ++id) {
+        f.db.exec(QStringLiteral("INSERT INTO plans (planID, setdate, xsdb, neworders, newopty, "
+                                 "newcust, newmaterail, newsource, morning, afternoon) "
+                                 "VALUES (?, ?, ?, 1, 2, 3, 4, 5, ?, ?)"),
+                  {id, referenceDay().addDays(-int(id % 700)), reps.at(int(id % reps.size())),
+                   id % 7 == 0 ? QStringLiteral("拜访老客户，整理报价") : QStringLiteral("电话联系新客户"),
+                   QStringLiteral("整理联系记录")});
+    }
+    tx.commit();
+}
+
+// A monitor list of the manager of every group, paged into its grid as the monitor opens it.
+BoundSql monitorList(Fixture& f, ActivityView view, int days)
+{
+    const QDate last = referenceDay();
+    return ActivityQuery::build(view, ActivityKind::Monitor, GroupScope::ofRep(f.db, f.manager), {},
+                                days == 1 ? QStringLiteral("单日") : QStringLiteral("一段日期"),
+                                days == 1 ? last : last.addDays(1 - days), last, {});
+}
+
+Dataset& monitorDataset(Fixture& f, ActivityView view)
+{
+    switch (view) {
+    case ActivityView::NewOrders: return f.dm.ADOQuery27();
+    case ActivityView::NewOpportunities: return f.dm.ADOQuery26();
+    case ActivityView::NewCustomers:
+    case ActivityView::ContactCustomers: return f.dm.ADOQuery2();
+    case ActivityView::NewRawData:
+    case ActivityView::LeadContacts: return f.dm.ADOQuery7();
+    case ActivityView::NewSources: return f.dm.ADOQuery6();
+    case ActivityView::ContactRecords: break;
+    }
+    return f.dm.ADOQuery25();
+}
+
 } // namespace
 
 void registerTeamworkCases(QList<Case>& cases)
@@ -330,6 +381,50 @@ void registerTeamworkCases(QList<Case>& cases)
          [](Fixture& f) { return bareList(f, HandoverService::requests({})); },
          {2, 50, 0},
          growHandoverLog});
+
+    // The team monitor: each list of a manager of every group, for one day and for a month.
+    const QStringList viewNames = {QStringLiteral("新建订单"),     QStringLiteral("新建商机"),
+                                   QStringLiteral("新创建客户"),   QStringLiteral("新收集原始资料"),
+                                   QStringLiteral("新建立资源库"), QStringLiteral("新联系记录"),
+                                   QStringLiteral("新联系客户"),   QStringLiteral("线索开发联系")};
+    for (int v = 0; v < viewNames.size(); ++v) {
+        const auto view = ActivityView(v);
+        for (const int days : {1, 30}) {
+            add({QStringLiteral("monitor: %1, %2, 全组 → grid, first paint")
+                     .arg(viewNames.at(v))
+                     .arg(days == 1 ? QStringLiteral("one day") : QStringLiteral("one month")),
+                 [=](Fixture& f) {
+                     Dataset& ds = monitorDataset(f, view);
+                     ds.close();
+                     const bool paged = ds.fetchInPages();
+                     ds.setFetchInPages(true);
+                     const qint64 rows = toFirstPaint(ds, f, monitorList(f, view, days));
+                     ds.setFetchInPages(paged);
+                     return rows;
+                 },
+                 [=](Fixture& f) { return bareList(f, monitorList(f, view, days)); },
+                 // A day's list is a few hundred rows: the grid's own paint outweighs the
+                 // statement, so the budget is the time to the first paint.
+                 {0, 300, 0}});
+        }
+    }
+    // The plans monitor's search of a manager of every group over 20 000 plans: this month's
+    // plans with a text.
+    add({QStringLiteral("plans: team search over 20 000 plans → Dataset"),
+         [](Fixture& f) {
+             const BoundSql sql = PlanService::search(
+                 f.db.dialect(), GroupScope::ofRep(f.db, f.manager),
+                 PlanDateRange{referenceDay().addDays(-30), referenceDay()}, {}, QStringLiteral("报价"));
+             return openRows(f.dm.ADOQuery12(), sql);
+         },
+         [](Fixture& f) {
+             const BoundSql sql = PlanService::search(
+                 f.db.dialect(), GroupScope::ofRep(f.db, f.manager),
+                 PlanDateRange{referenceDay().addDays(-30), referenceDay()}, {}, QStringLiteral("报价"));
+             return bareList(f, sql);
+         },
+         {0, 50, 0},
+         growPlans});
 
     // The alarm reloads the inbox every ten seconds, whatever the rep is doing.
     add({QStringLiteral("messages: reload the rep's inbox"),

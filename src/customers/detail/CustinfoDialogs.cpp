@@ -66,16 +66,21 @@ void installCustinfoDialogs(Tmain& main, AppContext& context)
             openNewContact1(window, c, NewContact1Mode::CustomerDetail);
         });
 
-    // Tag 1 修改 of the opportunity platform, Tag 2 the detail window's page: the record
-    // selected in the opener's list; without one nothing opens, so that no save can make a
-    // record without an id.
+    // Tag 1 修改 of the opportunity platform, Tag 2 the detail window's page, Tags 3 and 4 the
+    // team monitor and the work review: the record selected in the opener's list; without one
+    // nothing opens, so that no save can make a record without an id.
     navigator.setDialogOpener(
         QStringLiteral("Tcontactform"), [&main, &context](QWidget* owner, int tag) {
             ContactFormContext c;
             c.db = context.database();
             c.currentRep = context.session().currentRep();
-            if (ContactFormMode(tag) == ContactFormMode::OpportunityPlatform) {
-                const Dataset& records = context.dataModule1().ADOQuery3();
+            const auto mode = ContactFormMode(tag);
+            const bool platform = mode == ContactFormMode::OpportunityPlatform;
+            // The opportunity platform's records, or the contact list of the team monitor and
+            // My Office's review: the record at the list's current row.
+            if (platform || mode == ContactFormMode::WorkMonitor || mode == ContactFormMode::MyOffice) {
+                const Dataset& records = platform ? context.dataModule1().ADOQuery3()
+                                                  : context.dataModule1().ADOQuery25();
                 if (!records.isOpen() || records.isEmpty() || records.currentRow() < 0)
                     return;
                 const std::optional<qint64> contactID =
@@ -83,8 +88,10 @@ void installCustinfoDialogs(Tmain& main, AppContext& context)
                 if (!contactID)
                     return;
                 c.contactID = *contactID;
-                c.customer = main.opportunityPlatformContext().nameshort;
-                openContactForm(owner ? owner : &main, c, ContactFormMode::OpportunityPlatform);
+                c.customer = platform
+                    ? main.opportunityPlatformContext().nameshort
+                    : records.field(QStringLiteral("nameshort")).toString().trimmed();
+                openContactForm(owner ? owner : &main, c, mode);
                 return;
             }
             auto* window = qobject_cast<Tcustinfo*>(owner);

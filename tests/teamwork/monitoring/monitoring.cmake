@@ -1,0 +1,5 @@
+# The team monitor's activity lists and the work plans. They read and write the database, so they
+# run again on PostgreSQL.
+orbwell_test(teamwork_activity_query SOURCES tst_activity_query.cpp LABELS db)
+orbwell_test(teamwork_plans SOURCES tst_plans.cpp LABELS db)
+orbwell_test(teamwork_monitor_forms SOURCES tst_monitor_forms.cpp)

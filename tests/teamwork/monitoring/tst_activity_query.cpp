@@ -1,0 +1,198 @@
+// The activity lists of the team monitor and the work review on a small company with a set
+// day: the date modes, the group scopes with and without a member, the contact views and the
+// development-result filter.
+#include "teamwork/monitoring/ActivityQuery.h"
+#include "teamwork/monitoring/tst_monitoring_fixture.h"
+#include "platform/db/Database.h"
+#include "support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace orb;
+using namespace orb::test;
+using namespace orb::test::monitoring;
+
+namespace {
+
+using Ids = QList<qint64>;
+using View = ActivityView;
+using Kind = ActivityKind;
+
+} // namespace
+
+Q_DECLARE_METATYPE(orb::ActivityView)
+Q_DECLARE_METATYPE(orb::ActivityKind)
+
+class TestActivityQuery : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase() { database_.reset(); }
+    void lists_data();
+    void lists();
+    void pages_data();
+    void pages();
+
+private:
+    std::unique_ptr<TestDatabase> database_;
+    Database& db() { return database_->db(); }
+};
+
+void TestActivityQuery::initTestCase()
+{
+    database_ = std::make_unique<TestDatabase>();
+    addActivityCompany(db());
+}
+
+void TestActivityQuery::lists_data()
+{
+    QTest::addColumn<View>("view");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("manager"); // whose scope; the review's rep is `member`
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<Ids>("ids");
+
+    const QString boss = QStringLiteral("总经理");
+    const QString groupA = QStringLiteral("A组经理");
+    const QString a1 = QStringLiteral("a1组长");
+    const QString single = QStringLiteral("单日");
+    const QString range = QStringLiteral("一段日期");
+    const QString zhang = QStringLiteral("张三");
+    const QDate none;
+
+    QTest::newRow("single day is equality") << View::NewOrders << Kind::Monitor << boss << QString()
+                                            << single << day << none << QString() << Ids{3, 1};
+    QTest::newRow("range includes both ends")
+        << View::NewOrders << Kind::Monitor << boss << QString() << range << before(3)
+        << before(1) << QString() << Ids{2, 4};
+    QTest::newRow("range of one day") << View::NewOrders << Kind::Monitor << boss << QString()
+                                      << range << day << day << QString() << Ids{3, 1};
+    QTest::newRow("empty mode lists all dates") << View::NewOrders << Kind::Monitor << boss << QString()
+                                                << QString() << day << day << QString()
+                                                << Ids{3, 1, 2, 4};
+    QTest::newRow("unknown mode lists all dates")
+        << View::NewOrders << Kind::Monitor << boss << QString() << QStringLiteral("每周") << day
+        << day << QString() << Ids{3, 1, 2, 4};
+    QTest::newRow("mode trimmed") << View::NewOrders << Kind::Monitor << boss << QString()
+                                  << QStringLiteral(" 单日 ") << before(1) << none << QString()
+                                  << Ids{2};
+    QTest::newRow("group A without member")
+        << View::NewOrders << Kind::Monitor << groupA << QString() << QString() << day << day
+        << QString() << Ids{1, 2, 4};
+    QTest::newRow("sub-group a1") << View::NewOrders << Kind::Monitor << a1 << QString() << QString()
+                                  << day << day << QString() << Ids{1, 4};
+    QTest::newRow("member inside the scope")
+        << View::NewOrders << Kind::Monitor << groupA << QStringLiteral("李四") << QString() << day
+        << day << QString() << Ids{2};
+    QTest::newRow("member outside the scope")
+        << View::NewOrders << Kind::Monitor << groupA << QStringLiteral("王五") << QString() << day
+        << day << QString() << Ids{};
+    QTest::newRow("member with a quote")
+        << View::NewOrders << Kind::Monitor << boss << QStringLiteral("O'Neil") << QString() << day
+        << day << QString() << Ids{};
+    QTest::newRow("全组 whatever add3") << View::NewOrders << Kind::Monitor
+                                        << QStringLiteral("全组甲") << QString() << single << day
+                                        << none << QString() << Ids{3, 1};
+    QTest::newRow("review: the rep alone")
+        << View::NewOrders << Kind::Review << boss << zhang << QString() << day << day << QString()
+        << Ids{1, 4};
+    QTest::newRow("review single day") << View::NewOrders << Kind::Review << a1 << zhang << single
+                                       << day << none << QString() << Ids{1};
+    QTest::newRow("opportunities by setman")
+        << View::NewOpportunities << Kind::Monitor << groupA << QString() << single << day << none
+        << QString() << Ids{1};
+    QTest::newRow("new customers by devpman")
+        << View::NewCustomers << Kind::Monitor << boss << QString() << QString() << day << day
+        << QString() << Ids{1, 2};
+    QTest::newRow("new customers of group A")
+        << View::NewCustomers << Kind::Monitor << groupA << QString() << QString() << day << day
+        << QString() << Ids{1};
+    QTest::newRow("raw data by collector, result ignored")
+        << View::NewRawData << Kind::Monitor << boss << QString() << QString() << day << day
+        << QStringLiteral("有意向") << Ids{3, 2, 1};
+    QTest::newRow("sources by setman") << View::NewSources << Kind::Monitor << boss << QString()
+                                       << single << day << none << QString() << Ids{1};
+    QTest::newRow("contact records") << View::ContactRecords << Kind::Monitor << boss << QString()
+                                     << single << day << none << QString() << Ids{4, 3, 2, 1};
+    QTest::newRow("contact records of group A")
+        << View::ContactRecords << Kind::Monitor << groupA << QString() << QString() << day << day
+        << QString() << Ids{3, 2, 1, 5};
+    QTest::newRow("contacted customer listed once")
+        << View::ContactCustomers << Kind::Monitor << groupA << QString() << single << day << none
+        << QString() << Ids{1};
+    QTest::newRow("contacted customers of everybody")
+        << View::ContactCustomers << Kind::Monitor << boss << QString() << single << day << none
+        << QString() << Ids{1, 2};
+    QTest::newRow("contacted customers in the range, by the contact's date")
+        << View::ContactCustomers << Kind::Review << boss << zhang << range << before(5)
+        << before(4) << QString() << Ids{2};
+    QTest::newRow("lead contacts, any result")
+        << View::LeadContacts << Kind::Monitor << boss << QString() << single << day << none
+        << QString() << Ids{2, 1};
+    QTest::newRow("lead contacts, one result")
+        << View::LeadContacts << Kind::Monitor << boss << QString() << single << day << none
+        << QStringLiteral(" 有意向 ") << Ids{1};
+    QTest::newRow("lead contacts of group B") << View::LeadContacts << Kind::Monitor
+                                              << QStringLiteral("王五") << QString() << QString()
+                                              << day << day << QString() << Ids{};
+}
+
+void TestActivityQuery::lists()
+{
+    QFETCH(View, view);
+    QFETCH(Kind, kind);
+    QFETCH(QString, manager);
+    QFETCH(QString, member);
+    QFETCH(QString, mode);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, result);
+    QFETCH(Ids, ids);
+
+    const BoundSql sql = ActivityQuery::build(view, kind, GroupScope::ofRep(db(), manager), member,
+                                              mode, first, last, result);
+    QSqlQuery rows = db().query(sql.sql, sql.params);
+    Ids listed;
+    while (rows.next())
+        listed << rows.value(ActivityQuery::keyColumn(view)).toLongLong();
+    QCOMPARE(listed, ids);
+}
+
+void TestActivityQuery::pages_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<int>("view"); // -1: no view
+
+    QTest::newRow("orders") << 0 << QString() << int(View::NewOrders);
+    QTest::newRow("opportunities") << 1 << QStringLiteral("新联系客户") << int(View::NewOpportunities);
+    QTest::newRow("hidden 新联系客户 page") << 2 << QString() << -1;
+    QTest::newRow("hidden 新开发线索 page") << 5 << QString() << -1;
+    QTest::newRow("customers") << 4 << QString() << int(View::NewCustomers);
+    QTest::newRow("raw data") << 6 << QString() << int(View::NewRawData);
+    QTest::newRow("sources") << 7 << QString() << int(View::NewSources);
+    QTest::newRow("contact records") << 8 << QStringLiteral("新联系记录") << int(View::ContactRecords);
+    QTest::newRow("contact customers") << 8 << QStringLiteral(" 新联系客户 ")
+                                       << int(View::ContactCustomers);
+    QTest::newRow("lead contacts") << 8 << QStringLiteral("线索开发联系") << int(View::LeadContacts);
+    QTest::newRow("unknown selector") << 8 << QStringLiteral("别的") << -1;
+    QTest::newRow("empty selector") << 8 << QString() << -1;
+}
+
+void TestActivityQuery::pages()
+{
+    QFETCH(int, page);
+    QFETCH(QString, selector);
+    QFETCH(int, view);
+    const std::optional<View> found = ActivityQuery::viewOfPage(page, selector);
+    QCOMPARE(found ? int(*found) : -1, view);
+}
+
+QTEST_GUILESS_MAIN(TestActivityQuery)
+#include "tst_activity_query.moc"
