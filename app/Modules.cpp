@@ -17,6 +17,7 @@
 #include "customers/telephony/Tcallcome.h"
 #include "customers/telephony/Tfaxform.h"
 #include "exchange/import/ExcelImportPage.h"
+#include "exchange/settings/AccountPages.h"
 #include "exchange/settings/SettingsPages.h"
 #include "opportunities/console/OpportunityConsole.h"
 #include "reports/analysis/CustomerAnalysisTab.h"
@@ -148,6 +149,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.reportDesign = &installReportDesignPage(main, context);
     installLeadScriptTabs(main, context, *installed.leadPlatform);
     installCurveAndPhrasePages(main, context);
+    installAccountPages(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
                                      [&context](QWidget* owner, int tag) {

@@ -152,6 +152,24 @@ void ReminderService::remove(qint64 id)
     db_.exec(QStringLiteral("DELETE FROM mywarn WHERE id = ?"), {id});
 }
 
+void ReminderService::openRepList(Dataset& list, const QString& rep)
+{
+    list.open(QStringLiteral("SELECT * FROM mywarn WHERE xsdb = ? "
+                             "ORDER BY tsdate DESC, tstime DESC, id DESC"),
+              {trimmedText(rep)});
+}
+
+int ReminderService::removeRepReminders(const QList<qint64>& ids, const QString& rep)
+{
+    Transaction tx(db_);
+    int removed = 0;
+    for (qint64 id : ids)
+        removed += db_.exec(QStringLiteral("DELETE FROM mywarn WHERE id = ? AND xsdb = ?"),
+                            {id, trimmedText(rep)});
+    tx.commit();
+    return removed;
+}
+
 int ReminderService::managerNotices(ReminderKind kind, qint64 custID, const QString& namefull,
                                     const QDate& date, const QString& time)
 {

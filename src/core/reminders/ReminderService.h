@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -8,6 +9,7 @@
 namespace orb {
 
 class Database;
+class Dataset;
 class TDataModule1;
 
 // What a reminder is about; the values are the texts stored in `tstext`.
@@ -86,6 +88,11 @@ public:
     void removeOrderFollowUps(qint64 orderID);
     // Every reminder of a customer, those of its opportunities included.
     void removeForCustomer(qint64 custID);
+
+    // The reminder list of 我的设置: the rep's reminders, newest first.
+    void openRepList(Dataset& list, const QString& rep);
+    // Deletes those of `ids` that are the rep's, in one transaction; how many went.
+    int removeRepReminders(const QList<qint64>& ids, const QString& rep);
 
 private:
     Database& db_;
