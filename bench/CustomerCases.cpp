@@ -173,11 +173,56 @@ qint64 concurrentNewCustomers(Fixture& f)
     return landed;
 }
 
+// A console tab as the manager's team view (or the rep's own view) lists it.
+BoundSql consoleTabList(Fixture& f, bool team, ConsoleTab tab, const ConsoleSearch& search = {})
+{
+    const LoginUser& user = team ? f.managerUser : f.repUser;
+    Session session = sessionOf(user, user.username);
+    session.setViewScope(team ? QStringLiteral("2") : QStringLiteral("1"));
+    return CustomerConsoleQuery(f.db, session).build(tab, search, referenceDay());
+}
+
+// 按条件查询 with 已联系 over the last month.
+ConsoleSearch consoleContactedLastMonth()
+{
+    ConsoleSearch search;
+    search.view = ConsoleView::ByCondition;
+    search.dateOn = true;
+    search.dateKind = dateKindText(DateKind::Contacted);
+    search.from = referenceDay().addDays(-30);
+    search.to = referenceDay();
+    return search;
+}
+
 } // namespace
 
 void registerCustomerCases(QList<Case>& cases)
 {
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
+
+    // The team's tabs 0 to 4 as the console opens them. The bare side reads every row where the
+    // paged dataset reads the keys and one page: its ratio is no like-for-like figure, the
+    // absolute budget judges.
+    for (const ConsoleTab tab : {ConsoleTab::Potential, ConsoleTab::Closed, ConsoleTab::Shared,
+                                 ConsoleTab::Reserve, ConsoleTab::Archive}) {
+        add({QStringLiteral("customer console, team tab %1 → Dataset").arg(int(tab)),
+             [tab](Fixture& f) { return openList(f, consoleTabList(f, true, tab)); },
+             [tab](Fixture& f) { return bareList(f, consoleTabList(f, true, tab)); },
+             {0, 300, 0}});
+    }
+    for (const bool team : {false, true}) {
+        add({QStringLiteral("customer console, 已联系 over a month, %1 → Dataset")
+                 .arg(team ? QStringLiteral("team") : QStringLiteral("personal")),
+             [team](Fixture& f) {
+                 return openList(f, consoleTabList(f, team, ConsoleTab::Potential,
+                                                   consoleContactedLastMonth()));
+             },
+             [team](Fixture& f) {
+                 return bareList(f, consoleTabList(f, team, ConsoleTab::Potential,
+                                                   consoleContactedLastMonth()));
+             },
+             {0, team ? 400.0 : 100.0, 0}});
+    }
 
     add({QStringLiteral("personal customer list → Dataset"),
          [](Fixture& f) { return openList(f, personalList(f)); },

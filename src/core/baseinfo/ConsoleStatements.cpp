@@ -36,7 +36,7 @@ ConsoleViewPart consoleViewPart(const Dialect& dialect, ConsoleView view, const 
                                 OverdueOrder overdue)
 {
     const QString byLastContact =
-        QStringLiteral(" ORDER BY ") + dialect.descendingNullsLast(QStringLiteral("lastdate"));
+        QStringLiteral(" ORDER BY ") + dialect.sortedDescendingNullsLast(QStringLiteral("lastdate"));
     switch (view) {
     case ConsoleView::DueToday:
         return {{QStringLiteral(" AND backdate = ?"), {today}}, byLastContact};

@@ -45,9 +45,12 @@ QList<IndexDdl> indexDdl(const TableDef& table)
 {
     QList<IndexDdl> indexes;
     for (const QString& column : table.indexed) {
-        const QString name = QStringLiteral("ix_%1_%2").arg(table.name, column).toLower();
+        // "a,b" is one index over both columns, named ix_<table>_a_b.
+        const QString name =
+            QStringLiteral("ix_%1_%2").arg(table.name, QString(column).replace(u',', u'_')).toLower();
         indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                  .arg(name, table.name, column)});
+                                  .arg(name, table.name,
+                                       QString(column).replace(u',', QStringLiteral(", ")))});
     }
     for (const QString& column : table.lowered) {
         const QString name = QStringLiteral("ix_%1_%2_lower").arg(table.name, column).toLower();

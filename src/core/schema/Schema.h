@@ -30,7 +30,7 @@ struct ColumnDef {
 struct TableDef {
     QString name;
     QList<ColumnDef> columns;   // the first column is the table's integer key
-    QStringList indexed;        // columns with an index of their own
+    QStringList indexed;        // columns with an index of their own; "a,b" indexes both
     QStringList lowered;        // columns with an index on lower(column): the look-ups that
                                 // ignore letter case (login names, duplicate checks on save)
     bool temporary = false;     // per-connection scratch table

@@ -244,7 +244,9 @@ TableDef contact()
         col("xsdb"),
         col("sales"),
     };
-    t.indexed = textList({"custID", "optyID", "contactdate", "xsdb", "sales"});
+    // The pairs serve the 已联系/未联系 probes: one range seek per customer or opportunity.
+    t.indexed = textList({"custID", "optyID", "contactdate", "xsdb", "sales",
+                          "custID,contactdate", "optyID,contactdate"});
     return t;
 }
 

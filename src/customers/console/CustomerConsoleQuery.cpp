@@ -14,7 +14,7 @@ namespace {
 
 QString descending(const Database& db, const char* column)
 {
-    return QStringLiteral(" ORDER BY ") + db.dialect().descendingNullsLast(QLatin1String(column));
+    return QStringLiteral(" ORDER BY ") + db.dialect().sortedDescendingNullsLast(QLatin1String(column));
 }
 
 // The column a date kind ranges over; empty for the contact-record kinds.

@@ -72,4 +72,11 @@ QString Dialect::descendingNullsLast(const QString& column) const
     return QStringLiteral("%1 DESC NULLS LAST").arg(column);
 }
 
+QString Dialect::sortedDescendingNullsLast(const QString& column) const
+{
+    // A unary plus keeps SQLite's planner off the column's index; PostgreSQL has no unary plus
+    // for dates and weighs a sort against the index by itself.
+    return descendingNullsLast(engine_ == SqlEngine::SQLite ? u'+' + column : column);
+}
+
 } // namespace orb

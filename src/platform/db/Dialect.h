@@ -42,6 +42,9 @@ public:
 
     // "ORDER BY" item: descending, rows without a value after all others.
     QString descendingNullsLast(const QString& column) const;
+    // The same for a whole list read: the rows are sorted once, never read along the column's
+    // index (SQLite walks a date index over the whole table otherwise, several times slower).
+    QString sortedDescendingNullsLast(const QString& column) const;
 
     // The escape character of containsCondition.
     static constexpr QChar likeEscape = u'!';

@@ -1,3 +1,4 @@
+#include "core/baseinfo/ConsoleStatements.h"
 #include "core/schema/Schema.h"
 #include "core/schema/SchemaTables.h"
 #include "platform/db/Dialect.h"
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+using orb::BoundSql;
 using orb::ColumnType;
 using orb::SqlEngine;
 using orb::TableDef;
@@ -234,6 +236,8 @@ private slots:
     void newIndexesReachAnExistingDatabase();
     void lookUpsIgnoringCaseUseAnIndex_data();
     void lookUpsIgnoringCaseUseAnIndex();
+    void contactProbesSeekOneRange_data();
+    void contactProbesSeekOneRange();
     void failedInstallLeavesNothingBehind();
     void yesNoAndDateColumns_data();
     void yesNoAndDateColumns();
@@ -306,8 +310,10 @@ void tst_Schema::definitionsHoldTogether()
             QVERIFY2(table.columns.first().type == ColumnType::Integer, qPrintable(table.name));
         const QStringList columns = lower(table.columns);
         QCOMPARE(QSet<QString>(columns.cbegin(), columns.cend()).size(), columns.size());
-        for (const QString& indexed : table.indexed)
-            QVERIFY2(columns.contains(indexed.toLower()), qPrintable(table.name + u'.' + indexed));
+        for (const QString& indexed : table.indexed) {
+            for (const QString& column : indexed.split(u','))
+                QVERIFY2(columns.contains(column.toLower()), qPrintable(table.name + u'.' + indexed));
+        }
     }
     QCOMPARE(orb::findTable(QStringLiteral("nosuchtable")), nullptr);
     // The hand-written list names every table there is, no more.
@@ -572,6 +578,47 @@ void tst_Schema::lookUpsIgnoringCaseUseAnIndex()
     while (query.next())
         plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
     QVERIFY2(plan.contains(QStringLiteral("ix_%1_%2_lower").arg(table, column)), qPrintable(plan));
+}
+
+void tst_Schema::contactProbesSeekOneRange_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("opportunities") << "opportunity" << "optyID";
+    QTest::newRow("customers") << "customer" << "custID";
+}
+
+void tst_Schema::contactProbesSeekOneRange()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QSqlDatabase db = fresh().installed();
+    const SqlEngine engine = fresh().engine();
+    // The 已联系 probe as the consoles write it, dates in place of its parameters.
+    BoundSql probe = orb::contactProbeCondition(table, key, true, QDate(2024, 12, 1),
+                                                QDate(2024, 12, 31), {});
+    for (const QVariant& value : probe.params)
+        probe.sql.replace(probe.sql.indexOf(u'?'), 1,
+                          QStringLiteral("'%1'").arg(value.toDate().toString(Qt::ISODate)));
+    const QString index = QStringLiteral("ix_contact_%1_contactdate").arg(key.toLower());
+    QSqlQuery query(db);
+    if (engine == SqlEngine::PostgreSQL) {
+        // On empty tables PostgreSQL's planner turns the probe around; with a team's rows it
+        // weighs the index by their statistics. Here: the index is there, on both columns.
+        QVERIFY(query.exec(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = '%1'")
+                               .arg(index)));
+        QVERIFY(query.next());
+        QVERIFY2(query.value(0).toString().contains(u"(%1, contactdate)"_s.arg(key.toLower())),
+                 qPrintable(query.value(0).toString()));
+        return;
+    }
+    QVERIFY2(query.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1 FROM %2 WHERE 1 = 1%3")
+                            .arg(key, table, probe.sql)),
+             qPrintable(query.lastError().text()));
+    QString plan;
+    while (query.next())
+        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
+    QVERIFY2(plan.contains(index), qPrintable(plan));
 }
 
 void tst_Schema::failedInstallLeavesNothingBehind()

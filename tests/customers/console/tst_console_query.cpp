@@ -7,6 +7,7 @@
 #include "customers/tst_customers_fixture.h"
 #include "support/TestDatabase.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void teamScopes_data();
     void teamScopes();
     void teamRepFilter();
+    void listsAreSortedNotReadAlongADateIndex_data();
+    void listsAreSortedNotReadAlongADateIndex();
     void contactDateKinds_data();
     void contactDateKinds();
     void dateRangeBackwardsListsNothing();
@@ -237,6 +240,49 @@ void TestConsoleQuery::teamScopes()
     QFETCH(QString, scope);
     QFETCH(Ids, ids);
     QCOMPARE(sorted(list(ConsoleTab(tab), {}, rep, scope)), ids);
+}
+
+void TestConsoleQuery::listsAreSortedNotReadAlongADateIndex_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("rep");
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<Ids>("ids"); // in the order listed
+    QTest::newRow("tab 0 team 全组, last contact first")
+        << int(ConsoleTab::Potential) << QStringLiteral("总经理") << QStringLiteral("2")
+        << Ids{7, 5, 6, 1, 2, 3, 4, 40, 10, 11, 12};
+    QTest::newRow("tab 1 team 全组") << int(ConsoleTab::Closed) << QStringLiteral("总经理")
+                                     << QStringLiteral("2") << Ids{8, 15};
+    QTest::newRow("tab 2 shared pool") << int(ConsoleTab::Shared) << QStringLiteral("张三")
+                                       << QStringLiteral("1") << Ids{13, 16};
+    QTest::newRow("tab 3 reserve pool") << int(ConsoleTab::Reserve) << QStringLiteral("赵六")
+                                        << QStringLiteral("2") << Ids{14};
+}
+
+void TestConsoleQuery::listsAreSortedNotReadAlongADateIndex()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, rep);
+    QFETCH(QString, scope);
+    QFETCH(Ids, ids);
+    QCOMPARE(list(ConsoleTab(tab), {}, rep, scope), ids);
+    if (database_->engine() != SqlEngine::SQLite)
+        return; // PostgreSQL weighs an index walk against a sort by itself
+
+    // Walking ix_customer_lastdate over a whole team's rows takes several times a sort of them.
+    Session session;
+    session.setCurrentRep(rep);
+    session.setViewScope(scope);
+    const BoundSql statement = CustomerConsoleQuery(db(), session).build(ConsoleTab(tab), {}, today);
+    QSqlQuery rows = db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql,
+                                statement.params);
+    QString plan;
+    while (rows.next())
+        plan += rows.value(3).toString() + QLatin1Char('\n');
+    QVERIFY2(!plan.contains(QStringLiteral("ix_customer_lastdate"))
+                 && !plan.contains(QStringLiteral("ix_customer_devpdate")),
+             qPrintable(plan));
+    QVERIFY2(plan.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(plan));
 }
 
 void TestConsoleQuery::teamRepFilter()
