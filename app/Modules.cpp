@@ -43,10 +43,35 @@
 #include "teamwork/reallocation/HandoverLists.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reallocation/Tcustpass.h"
+#include "teamwork/reminders/ReminderAlarm.h"
 #include "teamwork/reminders/ReminderModule.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
 
 namespace orb {
+
+namespace {
+
+// Where 进入任务 and 进入处理 lead once the reminder has ended.
+std::function<void(const Reminder&)> reminderTargetOpener(const InstalledModules& installed)
+{
+    CustomerConsole* console = installed.customerConsole;
+    ContactPlatform* platform = installed.contactPlatform;
+    return [console, platform](const Reminder& row) {
+        switch (row.kind) {
+        case ReminderKind::CustomerFollowUp:
+            if (console->jumpToRecord({ConsoleJump::Kind::FollowUp, row.custID, {}}))
+                platform->SpeedButton45Click();
+            break;
+        case ReminderKind::DuplicateReview:
+            console->jumpToRecord({ConsoleJump::Kind::DuplicateCheck, 0, row.namefull});
+            break;
+        default:
+            break;
+        }
+    };
+}
+
+} // namespace
 
 InstalledModules installModules(Tmain& main, AppContext& context)
 {
@@ -114,6 +139,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);
     installReminders(main, context);
+    if (ReminderAlarm* alarm = reminderAlarmOf(main))
+        alarm->setTargetOpener(reminderTargetOpener(installed));
     installMessages(main, context);
     installProductPanel(main, context);
     installMaterialForm(main, context);
