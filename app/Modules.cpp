@@ -3,6 +3,7 @@
 #include "core/baseinfo/BaseInfoPanel.h"
 #include "core/data/AppContext.h"
 #include "core/handover/FlowRulesPanel.h"
+#include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/LoginController.h"
@@ -47,16 +48,23 @@
 #include "teamwork/reminders/ReminderModule.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
 
+#include <QComboBox>
+#include <QTabWidget>
+
 namespace orb {
 
 namespace {
 
 // Where 进入任务 and 进入处理 lead once the reminder has ended.
-std::function<void(const Reminder&)> reminderTargetOpener(const InstalledModules& installed)
+std::function<void(const Reminder&)> reminderTargetOpener(Tmain& main,
+                                                         const InstalledModules& installed,
+                                                         HandoverLists& handoverLists)
 {
     CustomerConsole* console = installed.customerConsole;
     ContactPlatform* platform = installed.contactPlatform;
-    return [console, platform](const Reminder& row) {
+    ReallocationConsole* reallocation = installed.reallocation;
+    HandoverLists* requests = &handoverLists;
+    return [&main, console, platform, reallocation, requests](const Reminder& row) {
         switch (row.kind) {
         case ReminderKind::CustomerFollowUp:
             if (console->jumpToRecord({ConsoleJump::Kind::FollowUp, row.custID, {}}))
@@ -64,6 +72,15 @@ std::function<void(const Reminder&)> reminderTargetOpener(const InstalledModules
             break;
         case ReminderKind::DuplicateReview:
             console->jumpToRecord({ConsoleJump::Kind::DuplicateCheck, 0, row.namefull});
+            break;
+        case ReminderKind::Handover:
+            // Every pending request, on the console's first tab.
+            main.showPanel(main.modulePanel(QStringLiteral("ScrollBox70")));
+            reallocation->PageControl15->setCurrentIndex(0);
+            reallocation->PageControl21->setCurrentWidget(reallocation->TabSheet_requests);
+            requests->ComboBox273->setCurrentIndex(-1);
+            requests->ComboBox273->setEditText(QString());
+            requests->SpeedButton319Click();
             break;
         default:
             break;
@@ -139,8 +156,6 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installOrderEntry(main, context, [orders] { orders->SpeedButton52Click(); });
     installOrderTracking(main, context);
     installReminders(main, context);
-    if (ReminderAlarm* alarm = reminderAlarmOf(main))
-        alarm->setTargetOpener(reminderTargetOpener(installed));
     installMessages(main, context);
     installProductPanel(main, context);
     installMaterialForm(main, context);
@@ -151,7 +166,9 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installPoolHoldPage(*installed.leadPlatform, main, context);
     installLeadAnalysis(main, context, installed.leadPlatform->TabSheet_analysis);
     installCustpass(main, context, *installed.customerConsole, *installed.reallocation);
-    installHandoverLists(main, context, *installed.reallocation);
+    HandoverLists* handoverLists = installHandoverLists(main, context, *installed.reallocation);
+    if (ReminderAlarm* alarm = reminderAlarmOf(main))
+        alarm->setTargetOpener(reminderTargetOpener(main, installed, *handoverLists));
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.

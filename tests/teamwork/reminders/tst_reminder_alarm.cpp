@@ -6,23 +6,26 @@
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/reminders/ReminderService.h"
+#include "customers/console/CustomerConsole.h"
+#include "customers/contacts/tst_contacts_fixture.h"
+#include "customers/desk/ContactPlatform.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ui/MessageBox.h"
-#include "customers/console/CustomerConsole.h"
-#include "customers/contacts/tst_contacts_fixture.h"
-#include "customers/desk/ContactPlatform.h"
+#include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "teamwork/messages/MessageService.h"
+#include "teamwork/reallocation/HandoverService.h"
+#include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reminders/ReminderAlarm.h"
 #include "teamwork/reminders/Tmywarnout.h"
 #include "teamwork/reminders/Tmywarnout1.h"
-#include "platform/grid/DataGrid.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -322,6 +325,7 @@ void TestReminderAlarm::enterTaskOpensTheRecord_data()
     QTest::addColumn<ReminderKind>("kind");
     QTest::newRow("客户跟踪") << ReminderKind::CustomerFollowUp;
     QTest::newRow("客户查重") << ReminderKind::DuplicateReview;
+    QTest::newRow("客户调配") << ReminderKind::Handover;
     QTest::newRow("留言") << ReminderKind::Message;
 }
 
@@ -347,6 +351,17 @@ void TestReminderAlarm::enterTaskOpensTheRecord()
     row.owner = gui.context().session().currentRep();
     row.id = ReminderService(db).add(row, ReminderService::BackDate::Keep);
     QWidget* before = main.panelInFront();
+    // Two applicants' pending requests and one executed hand-over.
+    const auto request = [&db](qint64 id, const char* who, const QString& state) {
+        addRow(db, QStringLiteral("custchange"),
+               {{QStringLiteral("id"), id},
+                {QStringLiteral("namefull"), QStringLiteral("北京华信科技有限公司")},
+                {QStringLiteral("changestate"), state},
+                {QStringLiteral("wantman"), QString::fromUtf8(who)}});
+    };
+    request(1, "李四", HandoverService::requestState());
+    request(2, "王五", HandoverService::requestState());
+    request(3, "李四", HandoverService::executedState());
 
     Tmywarnout window(main, gui.context(), row, alarm->targetOpener(), &main);
     QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
@@ -366,6 +381,15 @@ void TestReminderAlarm::enterTaskOpensTheRecord()
         QCOMPARE(customers.fieldValue(0, QStringLiteral("custID")).toLongLong(),
                  contacts::zhangCustomer);
         break;
+    case ReminderKind::Handover: {
+        ReallocationConsole& reallocation = *gui.modules().reallocation;
+        QCOMPARE(main.panelInFront(),
+                 static_cast<QWidget*>(main.modulePanel(QStringLiteral("ScrollBox70"))));
+        QCOMPARE(reallocation.PageControl15->currentIndex(), 0);
+        QCOMPARE(reallocation.PageControl21->currentWidget(), reallocation.TabSheet_requests);
+        QCOMPARE(gui.dataModule1().ADOQuery34().count(), 2);
+        break;
+    }
     default:
         QCOMPARE(main.panelInFront(), before);
         break;
