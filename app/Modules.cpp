@@ -3,6 +3,7 @@
 #include "core/baseinfo/BaseInfoPanel.h"
 #include "core/data/AppContext.h"
 #include "core/handover/FlowRulesPanel.h"
+#include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/LoginController.h"
@@ -46,10 +47,51 @@
 #include "teamwork/reallocation/Tcustpass.h"
 #include "teamwork/monitoring/ActivityPanel.h"
 #include "teamwork/monitoring/PlansMonitor.h"
+#include "teamwork/reminders/ReminderAlarm.h"
 #include "teamwork/reminders/ReminderModule.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
 
+#include <QComboBox>
+#include <QTabWidget>
+
 namespace orb {
+
+namespace {
+
+// Where 进入任务 and 进入处理 lead once the reminder has ended.
+std::function<void(const Reminder&)> reminderTargetOpener(Tmain& main,
+                                                         const InstalledModules& installed,
+                                                         HandoverLists& handoverLists)
+{
+    CustomerConsole* console = installed.customerConsole;
+    ContactPlatform* platform = installed.contactPlatform;
+    ReallocationConsole* reallocation = installed.reallocation;
+    HandoverLists* requests = &handoverLists;
+    return [&main, console, platform, reallocation, requests](const Reminder& row) {
+        switch (row.kind) {
+        case ReminderKind::CustomerFollowUp:
+            if (console->jumpToRecord({ConsoleJump::Kind::FollowUp, row.custID, {}}))
+                platform->SpeedButton45Click();
+            break;
+        case ReminderKind::DuplicateReview:
+            console->jumpToRecord({ConsoleJump::Kind::DuplicateCheck, 0, row.namefull});
+            break;
+        case ReminderKind::Handover:
+            // Every pending request, on the console's first tab.
+            main.showPanel(main.modulePanel(QStringLiteral("ScrollBox70")));
+            reallocation->PageControl15->setCurrentIndex(0);
+            reallocation->PageControl21->setCurrentWidget(reallocation->TabSheet_requests);
+            requests->ComboBox273->setCurrentIndex(-1);
+            requests->ComboBox273->setEditText(QString());
+            requests->SpeedButton319Click();
+            break;
+        default:
+            break;
+        }
+    };
+}
+
+} // namespace
 
 InstalledModules installModules(Tmain& main, AppContext& context)
 {
@@ -127,9 +169,11 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installPoolHoldPage(*installed.leadPlatform, main, context);
     installLeadAnalysis(main, context, installed.leadPlatform->TabSheet_analysis);
     installCustpass(main, context, *installed.customerConsole, *installed.reallocation);
-    installHandoverLists(main, context, *installed.reallocation);
+    HandoverLists* handoverLists = installHandoverLists(main, context, *installed.reallocation);
     installed.teamMonitor = installTeamMonitor(main, context);
     installed.plansMonitor = installPlansMonitor(main, context);
+    if (ReminderAlarm* alarm = reminderAlarmOf(main))
+        alarm->setTargetOpener(reminderTargetOpener(main, installed, *handoverLists));
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.

@@ -34,6 +34,9 @@ struct GeneratorOptions {
 
 // The day the generated history ends; dates spread over the three years before it.
 QDate referenceDay();
+struct Fixture;
+// Grows the generated reminders, once, to 200 000, 2 000 of them the rep's open ones.
+void growReminders(Fixture& f);
 // The password of every generated user.
 QString benchPassword();
 

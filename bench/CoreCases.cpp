@@ -27,6 +27,8 @@ StatisticsRun customersBy(const QString& column, StatisticsRun::KeyKind kind)
     return run;
 }
 
+} // namespace
+
 // A team that has kept its reminders for years: the generated ones grow, once, to 200 000, 2 000
 // of them the rep's open ones (the set his alarm reloads), the rest ended or the manager's.
 void growReminders(Fixture& f)
@@ -57,8 +59,6 @@ void growReminders(Fixture& f)
                endedReminderState(), f.manager});
     tx.commit();
 }
-
-} // namespace
 
 void registerCoreCases(QList<Case>& cases)
 {

@@ -16,6 +16,7 @@
 #include "teamwork/reallocation/CandidateQuery.h"
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationService.h"
+#include "teamwork/reminders/AlarmEvaluator.h"
 #include "teamwork/scripts/SalesScriptTree.h"
 
 #include <QHash>
@@ -438,6 +439,20 @@ void registerTeamworkCases(QList<Case>& cases)
          },
          {0, 5, 0},
          growMessages});
+    // The alarm's tenth tick on the GUI thread: the inbox and the overdue test.
+    add({QStringLiteral("reminders: the alarm's tenth tick (inbox, overdue test)"),
+         [](Fixture& f) {
+             reloadInbox(f.dm, f.rep);
+             const bool overdue = hasOverdueReminders(f.db, f.rep, referenceDay(),
+                                                      QStringLiteral("12:00"));
+             return qint64(f.dm.sendtext().count()) + (overdue ? 1 : 0);
+         },
+         replayOurs,
+         {0, 10, 0},
+         [](Fixture& f) {
+             growReminders(f);
+             growMessages(f);
+         }});
     // 消息管理 in the team view of a manager of every group: every message, newest first.
     add({QStringLiteral("messages: team list → grid, first paint"),
          [](Fixture& f) {

@@ -21,6 +21,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -4,8 +4,12 @@
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/PlatformContext.h"
 #include "core/mainwindow/Tmain.h"
+#include "teamwork/reminders/ReminderAlarm.h"
 #include "teamwork/reminders/Tmywarn.h"
 #include "teamwork/reminders/Tmywarn1.h"
+#include "teamwork/reminders/Tmywarnout1.h"
+
+#include <QTimer>
 
 namespace orb {
 
@@ -42,6 +46,15 @@ void installReminders(Tmain& main, AppContext& context)
         });
     main.connectStripPicture(QStringLiteral("Image_newwarn"), &main,
                              [&main, &context] { openTmywarn1(&main, context); });
+    // Lives as long as the main window, which starts its Timer2 at the login.
+    auto* alarm = new ReminderAlarm(main, context);
+    // While the bell blinks the list holds the overdue reminders, else every open one.
+    const auto openList = [&main, &context, alarm] {
+        Tmywarnout1 list(context, main.Timer3->isActive(), alarm->targetOpener(), &main);
+        list.exec();
+    };
+    main.connectStripPicture(QStringLiteral("Image_mywarn1"), &main, openList);
+    main.connectStripPicture(QStringLiteral("Image_mywarn2"), &main, openList);
 }
 
 } // namespace orb

@@ -2,3 +2,8 @@
 # reminder, and the platforms' and the order dialog's 提醒 once the dialog is registered. They
 # write the database, so they run again on PostgreSQL.
 orbwell_test(teamwork_reminders SOURCES tst_reminder_dialogs.cpp LABELS db)
+# The alarm's rules by the second and the overdue test, in code and in the database.
+orbwell_test(teamwork_alarm_rules SOURCES tst_alarm_evaluator.cpp LABELS db)
+# The alarm on the logged-in main window: the task-reminder window, the tenth tick and a failing
+# tick.
+orbwell_test(teamwork_reminder_alarm SOURCES tst_reminder_alarm.cpp LABELS db)

@@ -1,0 +1,113 @@
+#include "teamwork/reminders/ReminderAlarm.h"
+
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/session/Inbox.h"
+#include "platform/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/ErrorReport.h"
+#include "teamwork/reminders/AlarmEvaluator.h"
+#include "teamwork/reminders/Tmywarnout.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+namespace orb {
+
+ReminderAlarm::ReminderAlarm(Tmain& main, AppContext& context)
+    : QObject(&main)
+    , main_(main)
+    , context_(context)
+    , beeper_([] { QApplication::beep(); })
+{
+    setObjectName(QStringLiteral("ReminderAlarm"));
+    openWindow_ = [this](const Reminder& row) {
+        Tmywarnout window(main_, context_, row, openTarget_, &main_);
+        window.exec();
+    };
+    connect(main.Timer2, &QTimer::timeout, this, &ReminderAlarm::Timer2Timer);
+    connect(main.Timer3, &QTimer::timeout, this, &ReminderAlarm::Timer3Timer);
+}
+
+void ReminderAlarm::stop()
+{
+    main_.Timer2->stop();
+    main_.Timer3->stop();
+}
+
+void ReminderAlarm::start()
+{
+    main_.Timer2->start();
+}
+
+void ReminderAlarm::Timer2Timer()
+{
+    QList<Reminder> due;
+    try {
+        // A copy: a window opened below lets later ticks and writers reload `timewarn`.
+        const QList<Reminder> rows = openRemindersOf(context_.dataModule1().timewarn());
+        const QDateTime now = Clock::now();
+        const AlarmTickResult result = AlarmEvaluator::tick(rows, now.date(), now.time(), shown_);
+        for (int i = 0; i < result.beeps; ++i)
+            beeper_();
+        for (const Reminder& row : result.windows)
+            shown_.insert(AlarmEvaluator::shownKey(row));
+        due = result.windows;
+        if (++main_.timer2Count >= 10) {
+            main_.timer2Count = 0;
+            tenthTick();
+        }
+    } catch (const std::exception& e) {
+        // The timer goes on; while the one error box is open, later ticks add no second one.
+        if (!errorShowing_) {
+            errorShowing_ = true;
+            reportError(&main_, e);
+            errorShowing_ = false;
+        }
+    }
+    // One after the other, each modal: later ticks run their own scans meanwhile.
+    QPointer<ReminderAlarm> alive(this);
+    for (const Reminder& row : due) {
+        if (!alive || !openWindow_)
+            return;
+        openWindow_(row);
+    }
+}
+
+void ReminderAlarm::tenthTick()
+{
+    TDataModule1& data = context_.dataModule1();
+    const QString rep = context_.session().currentRep();
+    reloadInbox(data, rep);
+    Database* db = data.ADOConnection1();
+    if (!db)
+        return;
+    const QDateTime now = Clock::now();
+    if (hasOverdueReminders(*db, rep, now.date(), now.time().toString(QStringLiteral("HH:mm")))) {
+        if (!main_.Timer3->isActive())
+            main_.Timer3->start();
+    } else {
+        main_.Timer3->stop();
+        main_.Image_mywarn1->show();
+        main_.Image_mywarn2->hide();
+    }
+}
+
+void ReminderAlarm::Timer3Timer()
+{
+    main_.timer3Count = main_.timer3Count == 0 ? 1 : 0;
+    main_.Image_mywarn1->setVisible(main_.timer3Count == 0);
+    main_.Image_mywarn2->setVisible(main_.timer3Count == 1);
+}
+
+ReminderAlarm* reminderAlarmOf(Tmain& main)
+{
+    return main.findChild<ReminderAlarm*>(QStringLiteral("ReminderAlarm"),
+                                          Qt::FindDirectChildrenOnly);
+}
+
+} // namespace orb

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/reminders/ReminderService.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+
+namespace orb {
+
+class AppContext;
+class Tmain;
+
+// The reminder alarm, the only work of the program that runs without a user's action. It hangs
+// on the main window's Timer2 (each second: beep and open the windows of the reminders due,
+// every tenth tick reload the inbox and test for overdue reminders) and Timer3 (the overdue
+// bell blinks while there are overdue reminders).
+class ReminderAlarm : public QObject {
+    Q_OBJECT
+
+public:
+    // Opens a due reminder's window and returns when it is closed.
+    using WindowOpener = std::function<void(const Reminder& row)>;
+
+    ReminderAlarm(Tmain& main, AppContext& context);
+
+    void setBeeper(std::function<void()> beeper) { beeper_ = std::move(beeper); }
+    void setWindowOpener(WindowOpener opener) { openWindow_ = std::move(opener); }
+    // What 进入任务 opens after ending the reminder; nothing further without one.
+    void setTargetOpener(std::function<void(const Reminder& row)> opener)
+    {
+        openTarget_ = std::move(opener);
+    }
+
+    const std::function<void(const Reminder& row)>& targetOpener() const { return openTarget_; }
+
+    // Both timers off, and on again (the database restore stops the alarm while it works).
+    void stop();
+    void start();
+
+    void Timer2Timer();
+    void Timer3Timer();
+
+private:
+    void tenthTick();
+
+    Tmain& main_;
+    AppContext& context_;
+    std::function<void()> beeper_;
+    WindowOpener openWindow_;
+    std::function<void(const Reminder& row)> openTarget_;
+    QSet<QString> shown_;
+    bool errorShowing_ = false;
+};
+
+// The alarm installed on the main window, or none.
+ReminderAlarm* reminderAlarmOf(Tmain& main);
+
+} // namespace orb

@@ -1,0 +1,402 @@
+// The reminder alarm on the logged-in main window, ticks driven by hand on a fixed clock: the
+// task-reminder window and its buttons, the tenth tick's inbox and overdue test with writes of
+// another user on their own connection, and a failing tick.
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/reminders/ReminderService.h"
+#include "customers/console/CustomerConsole.h"
+#include "customers/contacts/tst_contacts_fixture.h"
+#include "customers/desk/ContactPlatform.h"
+#include "platform/BrowserPane.h"
+#include "platform/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/MessageBox.h"
+#include "support/Builders.h"
+#include "support/GuiTestBase.h"
+#include "support/ModalDialogs.h"
+#include "support/Shown.h"
+#include "support/TestDatabase.h"
+#include "teamwork/messages/MessageService.h"
+#include "teamwork/reallocation/HandoverService.h"
+#include "teamwork/reallocation/ReallocationConsole.h"
+#include "teamwork/reminders/ReminderAlarm.h"
+#include "teamwork/reminders/Tmywarnout.h"
+#include "teamwork/reminders/Tmywarnout1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+const QDate alarmDay(2024, 5, 14);
+const QString rep = QStringLiteral("zhang");
+
+struct AlarmFixture {
+    AlarmFixture()
+    {
+        BrowserPane::setTestMode(true);
+        gui = std::make_unique<GuiTestBase>();
+        at(9, 0);
+        MessageBox::clearShown();
+    }
+    ~AlarmFixture()
+    {
+        gui.reset();
+        BrowserPane::setTestMode(false);
+        Clock::release();
+    }
+    bool login()
+    {
+        if (!gui->login(rep, QStringLiteral("secret")))
+            return false;
+        alarm = reminderAlarmOf(main());
+        if (!alarm)
+            return false;
+        // Driven by hand from here on.
+        alarm->stop();
+        main().timer2Count = 0;
+        alarm->setBeeper([this] { ++beeps; });
+        return true;
+    }
+    Tmain& main() { return gui->mainWindow(); }
+    // The program's own connection, and another user's.
+    Database& db() { return *gui->dataModule1().ADOConnection1(); }
+    Database& other() { return gui->database().db(); }
+
+    void at(int hour, int minute, int second = 0)
+    {
+        Clock::setFixed(QDateTime(alarmDay, QTime(hour, minute, second)));
+    }
+    qint64 remind(Database& on, const QDate& date, const QString& time,
+                  ReminderKind kind = ReminderKind::Message, const QString& text = {})
+    {
+        Reminder row;
+        row.date = date;
+        row.time = time;
+        row.kind = kind;
+        row.owner = rep;
+        row.namefull = QStringLiteral("北京华信科技有限公司");
+        row.text = text;
+        return ReminderService(on).add(row, ReminderService::BackDate::Keep);
+    }
+    void reload() { reloadOpenReminders(gui->dataModule1(), rep); }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            alarm->Timer2Timer();
+    }
+    QString stateOf(qint64 id) { return ReminderService(db()).find(id).value().state; }
+
+    std::unique_ptr<GuiTestBase> gui;
+    ReminderAlarm* alarm = nullptr;
+    int beeps = 0;
+};
+
+} // namespace
+
+class TestReminderAlarm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theWindowShowsTheReminderAndItsCloseBoxChangesNothing();
+    void abandonEndsTheReminder();
+    void tenthTickReloadsTheInboxAndBlinks();
+    void aFailingTickShowsOneErrorBox();
+    void theListShowsOverdueOrEveryOpenReminder();
+    void deleteRemovesTheRowWithoutAQuestion();
+    void enterTaskOpensTheRecord_data();
+    void enterTaskOpensTheRecord();
+};
+
+void TestReminderAlarm::theWindowShowsTheReminderAndItsCloseBoxChangesNothing()
+{
+    AlarmFixture f;
+    QVERIFY(f.login());
+    const qint64 id = f.remind(f.db(), alarmDay, QStringLiteral("10:30"),
+                               ReminderKind::CustomerFollowUp, QStringLiteral("回访报价"));
+    f.reload();
+    f.at(10, 30, 0);
+    f.ticks(1);
+    QCOMPARE(f.beeps, 0);
+
+    f.at(10, 30, 1);
+    bool checked = false;
+    whenModalShown([&](QWidget* window) {
+        auto* shown = qobject_cast<Tmywarnout*>(window);
+        QVERIFY(shown);
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!---任务提醒"));
+        QCOMPARE(shown->Edit1->text(), QStringLiteral("客户跟踪"));
+        QCOMPARE(shown->Edit2->text(), QStringLiteral("10:30"));
+        QCOMPARE(shown->Edit3->text(), QStringLiteral("北京华信科技有限公司"));
+        QCOMPARE(shown->Memo1->toPlainText(), QStringLiteral("回访报价"));
+        QCOMPARE(shown->reminder().id, id);
+        QVERIFY(shown->Edit1->isReadOnly());
+        QCOMPARE(shown->SpeedButton2->text(), QStringLiteral("放   弃"));
+        // The pictures blink on the window's own timer.
+        const bool first = shown->Image1->isVisible();
+        QTRY_VERIFY(shown->Image1->isVisible() != first);
+        QVERIFY(saveWindowShot(&f.main(), QStringLiteral("Tmywarnout-over-main.png")));
+        checked = true;
+        shown->close();
+    });
+    f.ticks(1);
+    QVERIFY(checked);
+    QCOMPARE(f.beeps, 1);
+    QCOMPARE(f.stateOf(id), openReminderState());
+
+    // Shown once for its minute: later seconds only beep, and from :08 nothing.
+    QVERIFY(!opensAModal([&] {
+        for (int second : {2, 7, 8, 30}) {
+            f.at(10, 30, second);
+            f.ticks(1);
+        }
+    }));
+    QCOMPARE(f.beeps, 3);
+}
+
+void TestReminderAlarm::abandonEndsTheReminder()
+{
+    AlarmFixture f;
+    QVERIFY(f.login());
+    const qint64 id = f.remind(f.db(), alarmDay, QStringLiteral("10:30"));
+    f.reload();
+    // Second 1 was missed: the window opens at :03.
+    f.at(10, 30, 3);
+    whenModalShown([](QWidget* window) {
+        auto* shown = qobject_cast<Tmywarnout*>(window);
+        QVERIFY(shown);
+        QTest::mouseClick(shown->SpeedButton2, Qt::LeftButton);
+    });
+    f.ticks(1);
+    QTRY_COMPARE(f.stateOf(id), endedReminderState());
+    QCOMPARE(f.gui->dataModule1().timewarn().count(), 0);
+    // Ended, it rings no more.
+    f.beeps = 0;
+    f.at(10, 30, 4);
+    QVERIFY(!opensAModal([&] { f.ticks(1); }));
+    QCOMPARE(f.beeps, 0);
+}
+
+void TestReminderAlarm::tenthTickReloadsTheInboxAndBlinks()
+{
+    AlarmFixture f;
+    QVERIFY(f.login());
+    Tmain& main = f.main();
+    f.at(10, 30, 0);
+    MessageService(f.other()).post(QStringLiteral("li"), rep, QStringLiteral("周会改到三点"),
+                                   QStringLiteral("正文"));
+    // Another user writes a notice for this rep at 10:32: it does not ring, since the rep's
+    // reminders are not reloaded, and it is not overdue yet.
+    const qint64 notice = f.remind(f.other(), alarmDay, QStringLiteral("10:32"),
+                                   ReminderKind::Handover);
+    f.ticks(9);
+    QCOMPARE(f.gui->dataModule1().sendtext().count(), 0);
+    f.ticks(1);
+    QCOMPARE(f.gui->dataModule1().sendtext().count(), 1);
+    QVERIFY(!main.Timer3->isActive());
+
+    f.at(10, 32, 1);
+    QVERIFY(!opensAModal([&] { f.ticks(10); }));
+    QCOMPARE(f.beeps, 0);
+    QVERIFY(!main.Timer3->isActive());
+
+    // From 10:33 the notice is overdue: the first tenth tick turns the blink on.
+    f.at(10, 33, 0);
+    f.ticks(10);
+    QVERIFY(main.Timer3->isActive());
+    const bool first = main.Image_mywarn1->isVisible();
+    f.alarm->Timer3Timer();
+    QCOMPARE(main.Image_mywarn1->isVisible(), !first);
+    QCOMPARE(main.Image_mywarn2->isVisible(), first);
+    QVERIFY(main.Image_mywarn1->isVisible() != main.Image_mywarn2->isVisible());
+
+    // The last overdue reminder ended: off within ten ticks, the quiet bell shown.
+    ReminderService(f.other()).end(notice);
+    f.ticks(10);
+    QVERIFY(!main.Timer3->isActive());
+    QVERIFY(main.Image_mywarn1->isVisible());
+    QVERIFY(!main.Image_mywarn2->isVisible());
+}
+
+void TestReminderAlarm::aFailingTickShowsOneErrorBox()
+{
+    AlarmFixture f;
+    QVERIFY(f.login());
+    f.at(10, 0, 0);
+    f.db().exec(QStringLiteral("ALTER TABLE mywarn RENAME TO mywarn_gone"));
+    // Real boxes here, so that ticks arrive while one is open.
+    MessageBox::setTestMode(false);
+    int boxesWhileOpen = -1;
+    whenModalShown([&](QWidget* box) {
+        QVERIFY(qobject_cast<QMessageBox*>(box));
+        f.ticks(30);
+        boxesWhileOpen = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            boxesWhileOpen += qobject_cast<QMessageBox*>(w) && w->isVisible() ? 1 : 0;
+        box->close();
+    });
+    f.ticks(10);
+    MessageBox::setTestMode(true);
+    QCOMPARE(boxesWhileOpen, 1);
+    // The timer goes on: after the box, ticks still run and the next failure shows again.
+    MessageBox::clearShown();
+    f.ticks(10);
+    QVERIFY(!lastMessage().isEmpty());
+}
+
+void TestReminderAlarm::theListShowsOverdueOrEveryOpenReminder()
+{
+    AlarmFixture f;
+    QVERIFY(f.login());
+    f.at(10, 0, 0);
+    for (const char* time : {"08:05", "08:30", "09:15"})
+        f.remind(f.db(), alarmDay, QLatin1String(time), ReminderKind::CustomerFollowUp,
+                 QStringLiteral("回电"));
+    const qint64 future = f.remind(f.db(), alarmDay, QStringLiteral("16:00"));
+    Dataset& list = f.gui->dataModule1().ADOQuery31();
+
+    // The bell quiet: every open reminder, the future one among them.
+    int listed = -1;
+    whenModalShown([&](QWidget* window) {
+        auto* shown = qobject_cast<Tmywarnout1*>(window);
+        QVERIFY(shown);
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!"));
+        listed = list.count();
+        QVERIFY(list.rowOf(QStringLiteral("id"), future) >= 0);
+        shown->reject();
+    });
+    QTest::mouseClick(f.main().Image_mywarn1, Qt::LeftButton);
+    QCOMPARE(listed, 4);
+
+    // The bell blinking: the three overdue ones only.
+    f.ticks(10);
+    QVERIFY(f.main().Timer3->isActive());
+    f.main().Timer3->stop(); // no blinking under the screenshot
+    Tmywarnout1 overdue(f.gui->context(), true, {}, &f.main());
+    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.rowOf(QStringLiteral("id"), future), -1);
+    QCOMPARE(overdue.DBGridEh1->footerText(1), QStringLiteral("3"));
+    QVERIFY(saveWindowShot(&overdue, QStringLiteral("Tmywarnout1-overdue.png")));
+
+    // 进入处理 ends the current one and closes the list.
+    list.setCurrentRow(0);
+    const qint64 first = list.fieldValue(0, QStringLiteral("id")).toLongLong();
+    QTest::mouseClick(overdue.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(f.stateOf(first), endedReminderState());
+    QCOMPARE(overdue.result(), int(QDialog::Accepted));
+}
+
+void TestReminderAlarm::deleteRemovesTheRowWithoutAQuestion()
+{
+    AlarmFixture f;
+    QVERIFY(f.login());
+    f.at(10, 0, 0);
+    const qint64 kept = f.remind(f.db(), alarmDay, QStringLiteral("11:00"));
+    const qint64 gone = f.remind(f.db(), alarmDay, QStringLiteral("12:00"));
+    f.reload();
+    Tmywarnout1 window(f.gui->context(), false, {}, &f.main());
+    window.show();
+    Dataset& list = f.gui->dataModule1().ADOQuery31();
+    list.setCurrentRow(list.rowOf(QStringLiteral("id"), gone));
+    MessageBox::clearShown();
+    QTest::mouseClick(window.SpeedButton2, Qt::LeftButton);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(!ReminderService(f.db()).find(gone));
+    QVERIFY(ReminderService(f.db()).find(kept));
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(f.gui->dataModule1().timewarn().count(), 1);
+    QVERIFY(window.isVisible());
+}
+
+void TestReminderAlarm::enterTaskOpensTheRecord_data()
+{
+    QTest::addColumn<ReminderKind>("kind");
+    QTest::newRow("客户跟踪") << ReminderKind::CustomerFollowUp;
+    QTest::newRow("客户查重") << ReminderKind::DuplicateReview;
+    QTest::newRow("客户调配") << ReminderKind::Handover;
+    QTest::newRow("留言") << ReminderKind::Message;
+}
+
+void TestReminderAlarm::enterTaskOpensTheRecord()
+{
+    QFETCH(ReminderKind, kind);
+    BrowserPane::setTestMode(true);
+    GuiTestBase gui;
+    contacts::addCompany(gui.database().db());
+    contacts::enableLogin(gui.database().db(), QStringLiteral("zhang"));
+    QVERIFY(gui.login(QStringLiteral("zhang"), QStringLiteral("secret")));
+    Tmain& main = gui.mainWindow();
+    ReminderAlarm* alarm = reminderAlarmOf(main);
+    QVERIFY(alarm);
+    alarm->stop();
+    Database& db = *gui.dataModule1().ADOConnection1();
+    Reminder row;
+    row.date = contacts::today();
+    row.time = QStringLiteral("10:30");
+    row.kind = kind;
+    row.custID = contacts::zhangCustomer;
+    row.namefull = QStringLiteral("华信科技");
+    row.owner = gui.context().session().currentRep();
+    row.id = ReminderService(db).add(row, ReminderService::BackDate::Keep);
+    QWidget* before = main.panelInFront();
+    // Two applicants' pending requests and one executed hand-over.
+    const auto request = [&db](qint64 id, const char* who, const QString& state) {
+        addRow(db, QStringLiteral("custchange"),
+               {{QStringLiteral("id"), id},
+                {QStringLiteral("namefull"), QStringLiteral("北京华信科技有限公司")},
+                {QStringLiteral("changestate"), state},
+                {QStringLiteral("wantman"), QString::fromUtf8(who)}});
+    };
+    request(1, "李四", HandoverService::requestState());
+    request(2, "王五", HandoverService::requestState());
+    request(3, "李四", HandoverService::executedState());
+
+    Tmywarnout window(main, gui.context(), row, alarm->targetOpener(), &main);
+    QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(ReminderService(db).find(row.id)->state, endedReminderState());
+    CustomerConsole& console = *gui.modules().customerConsole;
+    Dataset& customers = gui.dataModule1().ADOQuery2();
+    switch (kind) {
+    case ReminderKind::CustomerFollowUp:
+        QCOMPARE(main.panelInFront(), static_cast<QWidget*>(main.ScrollBox8));
+        QCOMPARE(gui.modules().contactPlatform->custID(),
+                 std::optional<qint64>(contacts::zhangCustomer));
+        break;
+    case ReminderKind::DuplicateReview:
+        QCOMPARE(main.panelInFront(), static_cast<QWidget*>(main.ScrollBox7));
+        QCOMPARE(console.activeTab(), ConsoleTab::Archive);
+        QCOMPARE(customers.count(), 1);
+        QCOMPARE(customers.fieldValue(0, QStringLiteral("custID")).toLongLong(),
+                 contacts::zhangCustomer);
+        break;
+    case ReminderKind::Handover: {
+        ReallocationConsole& reallocation = *gui.modules().reallocation;
+        QCOMPARE(main.panelInFront(),
+                 static_cast<QWidget*>(main.modulePanel(QStringLiteral("ScrollBox70"))));
+        QCOMPARE(reallocation.PageControl15->currentIndex(), 0);
+        QCOMPARE(reallocation.PageControl21->currentWidget(), reallocation.TabSheet_requests);
+        QCOMPARE(gui.dataModule1().ADOQuery34().count(), 2);
+        break;
+    }
+    default:
+        QCOMPARE(main.panelInFront(), before);
+        break;
+    }
+    BrowserPane::setTestMode(false);
+    Clock::release();
+}
+
+QTEST_MAIN(TestReminderAlarm)
+#include "tst_reminder_alarm.moc"
