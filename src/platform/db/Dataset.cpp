@@ -272,7 +272,9 @@ QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
 QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVariant>& keys,
                                           QStringList* fields) const
 {
-    QSqlQuery query = runPaged(key, QStringLiteral("*"), keys, {});
+    // Without keys only the fields are wanted: a false condition spares running the statement.
+    QSqlQuery query = runPaged(key, QStringLiteral("*"), keys,
+                               keys.isEmpty() ? QStringLiteral(" WHERE 1 = 0") : QString());
     const QSqlRecord record = query.record();
     const int columns = record.count();
     int keyColumn = -1;
@@ -339,8 +341,6 @@ bool Dataset::openPaged()
                     return false;
                 keys.append(value);
             }
-            if (keys.isEmpty())
-                return false; // the full load is as cheap and names the fields
             firstPage = fetchByKey(key, keys.mid(0, pageSize), &fields);
         } catch (const DbError& e) {
             // Without its server the full load would fail the same way, after another wait.
@@ -352,6 +352,12 @@ bool Dataset::openPaged()
             attempt->commit();
     }
 
+    // An empty list is shown as a full load would show it, unpaged; its fields came without
+    // running the statement again.
+    if (keys.isEmpty()) {
+        showRows(std::move(fields), {}, {}, {});
+        return true;
+    }
     QVector<Row> rows(keys.size());
     for (int i = 0; i < firstPage.size(); ++i)
         rows[i] = std::move(firstPage[i]);
