@@ -15,6 +15,7 @@
 #include "prospects/collection/ResourcePanel.h"
 #include "prospects/leads/LeadPlatform.h"
 
+#include <QShowEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
