@@ -15,6 +15,8 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "prospects/records/Tmaterialform.h"
+#include "support/RefuseWrites.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reallocation/Tdelsameform.h"
 
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +47,8 @@ private Q_SLOTS:
     void deleteAllAnsweredNoKeepsAll();
     void deleteChosen();
     void consoleButtonsOpenTheDialog();
+    void failedDeleteRestoresTheCaption();
+    void doubleClickOpensTheRecord();
 
 private:
     Database& db() { return *gui_->dataModule1().ADOConnection1(); }
@@ -215,6 +220,51 @@ void TestDelsameform::consoleButtonsOpenTheDialog()
         QCOMPARE(openedTag, tag);
         QVERIFY(ownPanelOnly);
     }
+}
+
+void TestDelsameform::failedDeleteRestoresTheCaption()
+{
+    refuseWrites(db(), QStringLiteral("material"), QStringLiteral("DELETE"), QStringLiteral("OLD.matlID = 12"));
+    Tdelsameform dialog(gui_->context(), 1, &gui_->mainWindow());
+    dialog.show();
+    dialog.materialCheck->click();
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    dialog.materialDeleteAll->click();
+    // The refusal goes again, for the tests after this one (DDL unprepared, for PostgreSQL).
+    QSqlQuery drop(db().connection());
+    if (db().engine() == SqlEngine::SQLite) {
+        QVERIFY(drop.exec(QStringLiteral("DROP TRIGGER refuse_material_delete")));
+    } else {
+        QVERIFY(drop.exec(QStringLiteral("DROP TRIGGER refuse_material_delete ON material")));
+        QVERIFY(drop.exec(QStringLiteral("DROP FUNCTION refuse_material_delete()")));
+    }
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("数据删重"));
+    QVERIFY(lastMessage() != QStringLiteral("数据删重完毕"));
+    QVERIFY(lastMessage().contains(QStringLiteral("refused")));
+    QCOMPARE(count("material"), 4);
+    QCOMPARE(dialog.list().rowCount(), 3); // the list stays for another try
+}
+
+void TestDelsameform::doubleClickOpensTheRecord()
+{
+    Tdelsameform dialog(gui_->context(), 1, &gui_->mainWindow());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.materialCheck->click();
+    int tag = 0;
+    qint64 matlID = 0;
+    QTimer::singleShot(0, [&] {
+        if (auto* editor = qobject_cast<Tmaterialform*>(QApplication::activeModalWidget())) {
+            tag = editor->Tag();
+            matlID = editor->matlID();
+            editor->reject();
+        }
+    });
+    const QRect cell = dialog.DBGridEh4->visualRect(dialog.DBGridEh4->model()->index(2, 1));
+    QTest::mouseClick(dialog.DBGridEh4->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(dialog.DBGridEh4->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(tag, 2);
+    QCOMPARE(matlID, qint64(12));
 }
 
 QTEST_MAIN(TestDelsameform)

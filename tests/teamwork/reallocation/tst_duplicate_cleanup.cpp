@@ -77,6 +77,8 @@ private Q_SLOTS:
     void refusedDeleteRemovesNothing();
     void questionNamesTheCount();
     void twoManagersAtOnce();
+    void checksUseTheLoweredIndex_data() { groupsKeepTheirOldest_data(); }
+    void checksUseTheLoweredIndex();
 
 private:
     Database& db() { return database_->db(); }
@@ -248,6 +250,22 @@ void TestDuplicateCleanup::twoManagersAtOnce()
         QCOMPARE(failures.load(), 0);
         QCOMPARE(remaining(db(), DuplicateTable::RawData), (Ids{1, 2, 3, 4, 5, 6}));
     }
+}
+
+void TestDuplicateCleanup::checksUseTheLoweredIndex()
+{
+    if (TestDatabase::usesPostgres())
+        QSKIP("PostgreSQL plans a near-empty table without its indexes");
+    QFETCH(DuplicateTable, table);
+    QFETCH(DuplicateKey, key);
+    QFETCH(QString, column);
+    const BoundSql sql = DuplicateCleanup::check(table, key);
+    QSqlQuery plan = db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql.sql, sql.params);
+    QStringList steps;
+    while (plan.next())
+        steps.append(plan.value(3).toString());
+    const QString index = QStringLiteral("ix_%1_%2_lower").arg(tableOf(table), column);
+    QVERIFY2(steps.join(QLatin1Char('\n')).contains(index), qPrintable(steps.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestDuplicateCleanup)
