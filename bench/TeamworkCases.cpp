@@ -14,6 +14,7 @@
 #include "teamwork/monitoring/ActivityQuery.h"
 #include "teamwork/monitoring/PlanService.h"
 #include "teamwork/reallocation/CandidateQuery.h"
+#include "teamwork/reallocation/DuplicateCleanup.h"
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationService.h"
 #include "teamwork/reminders/AlarmEvaluator.h"
@@ -344,6 +345,30 @@ void registerTeamworkCases(QList<Case>& cases)
          },
          {},
          {0, 500, 0}});
+
+    // The duplicate clean-up: the check into the dialog's list and delete-all (rolled back),
+    // by full name and by phone, on all raw data and all customers.
+    for (const DuplicateTable table : {DuplicateTable::RawData, DuplicateTable::Customers}) {
+        for (const DuplicateKey key : {DuplicateKey::FullName, DuplicateKey::Phone}) {
+            const QString name = QStringLiteral("%1 by %2")
+                                     .arg(QLatin1String(table == DuplicateTable::RawData ? "raw data" : "customers"),
+                                          QLatin1String(key == DuplicateKey::Phone ? "phone" : "full name"));
+            add({QStringLiteral("duplicates: check of %1 → Dataset").arg(name),
+                 [=](Fixture& f) {
+                     Dataset ds(&f.db, QStringLiteral("delsameBench"));
+                     return openRows(ds, DuplicateCleanup::check(table, key));
+                 },
+                 [=](Fixture& f) { return bareList(f, DuplicateCleanup::check(table, key)); },
+                 {2, 500, 0}});
+            add({QStringLiteral("duplicates: delete all of %1 (rolled back)").arg(name),
+                 [=](Fixture& f) {
+                     return f.rolledBack(
+                         [&] { return qint64(DuplicateCleanup(f.db).removeAll(table, key)); });
+                 },
+                 {},
+                 {0, 500, 0}});
+        }
+    }
 
     // A rep releases 500 customers: the rows and the managers' notices, in one transaction.
     add({QStringLiteral("handover: release of 500 customers with notices (rolled back)"),

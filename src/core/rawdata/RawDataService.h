@@ -101,6 +101,15 @@ struct PoolClaim {
     int skipped = 0;
 };
 
+// A column raw-data duplicates are looked for by.
+enum class RawDataKey { FullName, Phone };
+
+// "EXISTS a row x of `table` with the same non-empty `column` (letter case ignored) whose `key`
+// is `comparison` this row's": the shared condition of the duplicate checks and deletes. Every
+// argument is one of the program's own names, never a user's text.
+QString sameValueRowExists(const QString& table, const QString& key, const QString& column,
+                           const char* comparison);
+
 // The one writer of `material` (raw data), which the prospect windows and the customer,
 // opportunity and order entries all change, and the record sets several windows list. Every
 // write is one statement in one transaction; values are stored trimmed.
@@ -171,6 +180,12 @@ public:
     // neither go nor count.
     int countRepeatedNames(const QString& rep);
     int removeRepeatedNames(const QString& rep);
+    // Of all raw data, the rows for which an older row (smaller id) has the same non-empty value
+    // of the key, letter case ignored, so that each group keeps its oldest: counted, and deleted
+    // in one transaction under the table's write lock.
+    static QString keyColumn(RawDataKey key);
+    int countDuplicates(RawDataKey key);
+    int removeDuplicates(RawDataKey key);
 
 private:
     Database& db_;

@@ -236,7 +236,8 @@ TableDef material()
     appendNumbered(t.columns, "clue", 12);
     t.indexed = textList({"namefull", "tel", "city", "xsdb", "collectman", "devpman", "handleman",
                        "collectdate", "devpdate"});
-    t.lowered = textList({"namefull"}); // the collection platform's check on save
+    // The collection platform's check on save; both for the duplicate clean-up.
+    t.lowered = textList({"namefull", "tel"});
     return t;
 }
 

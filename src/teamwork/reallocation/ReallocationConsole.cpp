@@ -17,6 +17,7 @@
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 #include "teamwork/reallocation/ReallocationService.h"
+#include "teamwork/reallocation/Tdelsameform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,6 +101,8 @@ void ReallocationConsole::connectHandlers()
     connect(SpeedButton274, &QToolButton::clicked, this, &ReallocationConsole::SpeedButton274Click);
     connect(SpeedButton304, &QToolButton::clicked, this, &ReallocationConsole::SpeedButton304Click);
     connect(SpeedButton42, &QToolButton::clicked, this, &ReallocationConsole::SpeedButton42Click);
+    connect(SpeedButton43, &QToolButton::clicked, this, &ReallocationConsole::SpeedButton43Click);
+    connect(SpeedButton305, &QToolButton::clicked, this, &ReallocationConsole::SpeedButton305Click);
 
     // Only what the user changes counts: a filter edit puts its tab back to 按条件查询 without
     // querying; the sources' filters query at once.
@@ -416,16 +419,10 @@ void ReallocationConsole::removeRows(ReallocationTab tab)
             QList<qint64> ids;
             for (const int row : selected)
                 ids.append(list(tab).fieldValue(row, CandidateQuery::keyColumn(tab)).toLongLong());
-            if (tab == ReallocationTab::RawData) {
-                RawDataService(*db).remove(ids);
-            } else {
-                // A customer goes with everything that hangs on it, all of them or none.
-                Transaction tx(*db);
-                CustomerService customers(*db);
-                for (const qint64 id : ids)
-                    customers.deleteCustomer(id);
-                tx.commit();
-            }
+            // A customer goes with everything that hangs on it, all of them or none.
+            DuplicateCleanup(*db).remove(tab == ReallocationTab::RawData ? DuplicateTable::RawData
+                                                                         : DuplicateTable::Customers,
+                                         ids);
             return selected;
         });
     } catch (const std::exception& e) {
@@ -434,6 +431,18 @@ void ReallocationConsole::removeRows(ReallocationTab tab)
 }
 
 void ReallocationConsole::SpeedButton304Click() { removeRows(ReallocationTab::Customers); }
+
+void ReallocationConsole::SpeedButton43Click()
+{
+    Tdelsameform dialog(context_, int(DuplicateTable::RawData), &main_);
+    dialog.exec();
+}
+
+void ReallocationConsole::SpeedButton305Click()
+{
+    Tdelsameform dialog(context_, int(DuplicateTable::Customers), &main_);
+    dialog.exec();
+}
 void ReallocationConsole::SpeedButton42Click() { removeRows(ReallocationTab::RawData); }
 
 // --- Installation -------------------------------------------------------------------------------

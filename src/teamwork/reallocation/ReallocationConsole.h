@@ -69,6 +69,8 @@ public:
     void SpeedButton274Click();   // 确定 sources
     void SpeedButton304Click();   // 删除 customers
     void SpeedButton42Click();    // 删除 raw data
+    void SpeedButton43Click();    // 数据删重 raw data: the clean-up dialog, Tag 1
+    void SpeedButton305Click();   // 数据删重 customers: Tag 2
 
     // --- Controls ---------------------------------------------------------------------------
     QTabWidget* PageControl15 = nullptr;

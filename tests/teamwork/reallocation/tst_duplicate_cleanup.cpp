@@ -1,0 +1,272 @@
+// The duplicate clean-up: which rows the check lists and in what order, which rows delete-all
+// takes (each group keeps its oldest), empty and NULL values, letter case, the customer cascade,
+// a refused delete, and two managers cleaning up at once.
+#include "teamwork/reallocation/DuplicateCleanup.h"
+#include "platform/db/Database.h"
+#include "support/Builders.h"
+#include "support/RefuseWrites.h"
+#include "support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+using Ids = QList<qint64>;
+
+QString tableOf(DuplicateTable table)
+{
+    return table == DuplicateTable::RawData ? QStringLiteral("material") : QStringLiteral("customer");
+}
+
+// A raw-data row or customer with one value in the criterion's column.
+void addWith(Database& db, DuplicateTable table, qint64 id, const QString& column,
+             const QVariant& value)
+{
+    addRow(db, tableOf(table),
+           {{DuplicateCleanup::keyColumn(table), id}, {column, value}});
+}
+
+Ids listed(Database& db, DuplicateTable table, DuplicateKey key)
+{
+    const BoundSql sql = DuplicateCleanup::check(table, key);
+    QSqlQuery rows = db.query(sql.sql, sql.params);
+    Ids ids;
+    while (rows.next())
+        ids.append(rows.value(DuplicateCleanup::keyColumn(table)).toLongLong());
+    return ids;
+}
+
+Ids remaining(Database& db, DuplicateTable table)
+{
+    const QString key = DuplicateCleanup::keyColumn(table);
+    QSqlQuery rows = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, tableOf(table)));
+    Ids ids;
+    while (rows.next())
+        ids.append(rows.value(0).toLongLong());
+    return ids;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(DuplicateTable)
+Q_DECLARE_METATYPE(DuplicateKey)
+
+class TestDuplicateCleanup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { database_ = std::make_unique<TestDatabase>(); }
+    void cleanup() { database_.reset(); }
+    void groupsKeepTheirOldest_data();
+    void groupsKeepTheirOldest();
+    void emptyValuesNeverMatch_data();
+    void emptyValuesNeverMatch();
+    void shortNameOnlyUnderItsCriterion();
+    void rawDataHasNoShortName();
+    void customerGoesWithWhatHangsOnIt();
+    void chosenRowsGo();
+    void refusedDeleteRemovesNothing_data();
+    void refusedDeleteRemovesNothing();
+    void questionNamesTheCount();
+    void twoManagersAtOnce();
+    void checksUseTheLoweredIndex_data() { groupsKeepTheirOldest_data(); }
+    void checksUseTheLoweredIndex();
+
+private:
+    Database& db() { return database_->db(); }
+    std::unique_ptr<TestDatabase> database_;
+};
+
+void TestDuplicateCleanup::groupsKeepTheirOldest_data()
+{
+    QTest::addColumn<DuplicateTable>("table");
+    QTest::addColumn<DuplicateKey>("key");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("raw data by full name") << DuplicateTable::RawData << DuplicateKey::FullName << "namefull";
+    QTest::newRow("raw data by phone") << DuplicateTable::RawData << DuplicateKey::Phone << "tel";
+    QTest::newRow("customers by full name") << DuplicateTable::Customers << DuplicateKey::FullName << "namefull";
+    QTest::newRow("customers by short name") << DuplicateTable::Customers << DuplicateKey::ShortName << "nameshort";
+    QTest::newRow("customers by phone") << DuplicateTable::Customers << DuplicateKey::Phone << "tel";
+}
+
+void TestDuplicateCleanup::groupsKeepTheirOldest()
+{
+    QFETCH(DuplicateTable, table);
+    QFETCH(DuplicateKey, key);
+    QFETCH(QString, column);
+    // 12, 5, 9 share a value (inserted out of order); 3 and 7 differ only in letter case; 4 is
+    // alone.
+    addWith(db(), table, 12, column, QStringLiteral("杭州茶叶公司"));
+    addWith(db(), table, 5, column, QStringLiteral("杭州茶叶公司"));
+    addWith(db(), table, 9, column, QStringLiteral("杭州茶叶公司"));
+    addWith(db(), table, 7, column, QStringLiteral("abc公司"));
+    addWith(db(), table, 3, column, QStringLiteral("ABC公司"));
+    addWith(db(), table, 4, column, QStringLiteral("独家公司"));
+
+    QCOMPARE(listed(db(), table, key), (Ids{3, 7, 5, 9, 12}));
+    DuplicateCleanup cleanup(db());
+    QCOMPARE(cleanup.countRemovable(table, key), 3);
+    QCOMPARE(cleanup.removeAll(table, key), 3);
+    QCOMPARE(remaining(db(), table), (Ids{3, 4, 5}));
+    QCOMPARE(listed(db(), table, key), Ids{});
+}
+
+void TestDuplicateCleanup::emptyValuesNeverMatch_data()
+{
+    QTest::addColumn<DuplicateTable>("table");
+    QTest::newRow("raw data") << DuplicateTable::RawData;
+    QTest::newRow("customers") << DuplicateTable::Customers;
+}
+
+void TestDuplicateCleanup::emptyValuesNeverMatch()
+{
+    QFETCH(DuplicateTable, table);
+    addWith(db(), table, 1, QStringLiteral("tel"), QString());
+    addWith(db(), table, 2, QStringLiteral("tel"), QString());
+    addWith(db(), table, 3, QStringLiteral("tel"), QVariant(QMetaType::fromType<QString>()));
+    addWith(db(), table, 4, QStringLiteral("tel"), QVariant(QMetaType::fromType<QString>()));
+    addWith(db(), table, 5, QStringLiteral("tel"), QStringLiteral("0571-1234"));
+    addWith(db(), table, 6, QStringLiteral("tel"), QStringLiteral("0571-1234"));
+
+    QCOMPARE(listed(db(), table, DuplicateKey::Phone), (Ids{5, 6}));
+    QCOMPARE(DuplicateCleanup(db()).removeAll(table, DuplicateKey::Phone), 1);
+    QCOMPARE(remaining(db(), table), (Ids{1, 2, 3, 4, 5}));
+}
+
+void TestDuplicateCleanup::shortNameOnlyUnderItsCriterion()
+{
+    const auto add = [&](qint64 id, const char* full, const char* shortName) {
+        addRow(db(), QStringLiteral("customer"),
+               {{QStringLiteral("custID"), id}, {QStringLiteral("namefull"), QString::fromUtf8(full)},
+                {QStringLiteral("nameshort"), QString::fromUtf8(shortName)}});
+    };
+    add(1, "杭州西湖茶叶有限公司", "西湖茶叶");
+    add(2, "西湖茶叶贸易公司", "西湖茶叶");
+    const DuplicateTable customers = DuplicateTable::Customers;
+    QCOMPARE(listed(db(), customers, DuplicateKey::FullName), Ids{});
+    QCOMPARE(DuplicateCleanup(db()).removeAll(customers, DuplicateKey::FullName), 0);
+    QCOMPARE(listed(db(), customers, DuplicateKey::ShortName), (Ids{1, 2}));
+    QCOMPARE(DuplicateCleanup(db()).removeAll(customers, DuplicateKey::ShortName), 1);
+    QCOMPARE(remaining(db(), customers), Ids{1});
+}
+
+void TestDuplicateCleanup::rawDataHasNoShortName()
+{
+    QVERIFY(!DuplicateCleanup::column(DuplicateTable::RawData, DuplicateKey::ShortName));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             DuplicateCleanup::check(DuplicateTable::RawData, DuplicateKey::ShortName));
+}
+
+void TestDuplicateCleanup::customerGoesWithWhatHangsOnIt()
+{
+    const DuplicateTable customers = DuplicateTable::Customers;
+    addWith(db(), customers, 1, QStringLiteral("namefull"), QStringLiteral("同名公司"));
+    addWith(db(), customers, 2, QStringLiteral("namefull"), QStringLiteral("同名公司"));
+    addRow(db(), QStringLiteral("ctcperson"), {{QStringLiteral("ctcID"), 1}, {QStringLiteral("custID"), 2}});
+    addRow(db(), QStringLiteral("contact"), {{QStringLiteral("contactID"), 1}, {QStringLiteral("custID"), 2}});
+    addRow(db(), QStringLiteral("opportunity"), {{QStringLiteral("optyID"), 1}, {QStringLiteral("custID"), 2}});
+    addRow(db(), QStringLiteral("oppproduct"), {{QStringLiteral("id"), 1}, {QStringLiteral("optyID"), 1}});
+    addRow(db(), QStringLiteral("mywarn"), {{QStringLiteral("id"), 1}, {QStringLiteral("custID"), 2}});
+    addRow(db(), QStringLiteral("orders"), {{QStringLiteral("orderID"), 1}, {QStringLiteral("custID"), 2}});
+
+    QCOMPARE(DuplicateCleanup(db()).removeAll(customers, DuplicateKey::FullName), 1);
+    QCOMPARE(remaining(db(), customers), Ids{1});
+    for (const char* table : {"ctcperson", "contact", "opportunity", "oppproduct", "mywarn"})
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0);
+    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE custID = 2")).toInt(), 1);
+}
+
+void TestDuplicateCleanup::chosenRowsGo()
+{
+    for (const DuplicateTable table : {DuplicateTable::RawData, DuplicateTable::Customers}) {
+        for (qint64 id = 1; id <= 3; ++id)
+            addWith(db(), table, id, QStringLiteral("namefull"), QStringLiteral("同名"));
+        DuplicateCleanup(db()).remove(table, {3, 1});
+        QCOMPARE(remaining(db(), table), Ids{2});
+    }
+}
+
+void TestDuplicateCleanup::refusedDeleteRemovesNothing_data()
+{
+    QTest::addColumn<DuplicateTable>("table");
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("raw data") << DuplicateTable::RawData << "OLD.matlID = 3";
+    QTest::newRow("customers") << DuplicateTable::Customers << "OLD.custID = 3";
+}
+
+void TestDuplicateCleanup::refusedDeleteRemovesNothing()
+{
+    QFETCH(DuplicateTable, table);
+    QFETCH(QString, condition);
+    for (qint64 id = 1; id <= 3; ++id)
+        addWith(db(), table, id, QStringLiteral("namefull"), QStringLiteral("同名"));
+    refuseWrites(db(), tableOf(table), QStringLiteral("DELETE"), condition);
+    DuplicateCleanup cleanup(db());
+    QVERIFY_THROWS_EXCEPTION(std::exception, cleanup.removeAll(table, DuplicateKey::FullName));
+    QVERIFY_THROWS_EXCEPTION(std::exception, cleanup.remove(table, {2, 3}));
+    QCOMPARE(remaining(db(), table), (Ids{1, 2, 3}));
+}
+
+void TestDuplicateCleanup::questionNamesTheCount()
+{
+    QCOMPARE(DuplicateCleanup::question(DuplicateTable::RawData, 7),
+             QStringLiteral("将删除7条重复记录(每组保留编号最小的一条),确定吗?"));
+    QVERIFY(DuplicateCleanup::question(DuplicateTable::Customers, 2)
+                .endsWith(QStringLiteral("相关的联系人,联系记录,商机记录也同时被删掉。")));
+}
+
+void TestDuplicateCleanup::twoManagersAtOnce()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("two writers at once are a matter of the team server");
+    for (int round = 0; round < 3; ++round) {
+        db().exec(QStringLiteral("DELETE FROM material"));
+        for (qint64 id = 1; id <= 60; ++id)
+            addWith(db(), DuplicateTable::RawData, id, QStringLiteral("namefull"),
+                    QStringLiteral("公司%1").arg(id % 6));
+        std::latch start(2);
+        std::atomic<int> failures = 0;
+        auto manager = [&] {
+            try {
+                const std::unique_ptr<Database> own = database_->openAnother();
+                start.arrive_and_wait();
+                DuplicateCleanup(*own).removeAll(DuplicateTable::RawData, DuplicateKey::FullName);
+            } catch (...) {
+                ++failures;
+            }
+        };
+        std::thread first(manager);
+        std::thread second(manager);
+        first.join();
+        second.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(remaining(db(), DuplicateTable::RawData), (Ids{1, 2, 3, 4, 5, 6}));
+    }
+}
+
+void TestDuplicateCleanup::checksUseTheLoweredIndex()
+{
+    if (TestDatabase::usesPostgres())
+        QSKIP("PostgreSQL plans a near-empty table without its indexes");
+    QFETCH(DuplicateTable, table);
+    QFETCH(DuplicateKey, key);
+    QFETCH(QString, column);
+    const BoundSql sql = DuplicateCleanup::check(table, key);
+    QSqlQuery plan = db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql.sql, sql.params);
+    QStringList steps;
+    while (plan.next())
+        steps.append(plan.value(3).toString());
+    const QString index = QStringLiteral("ix_%1_%2_lower").arg(tableOf(table), column);
+    QVERIFY2(steps.join(QLatin1Char('\n')).contains(index), qPrintable(steps.join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(TestDuplicateCleanup)
+#include "tst_duplicate_cleanup.moc"
