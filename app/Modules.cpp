@@ -45,6 +45,7 @@
 #include "teamwork/reallocation/Tcustpass.h"
 #include "teamwork/reminders/ReminderModule.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
+#include "teamwork/scripts/SalesScriptModule.h"
 
 namespace orb {
 
@@ -143,6 +144,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installExcelImportPage(main, context);
     installed.reportDesign = &installReportDesignPage(main, context);
     installLeadScriptTabs(main, context, *installed.leadPlatform);
+    installSalesScripts(main, context);
     installCurveAndPhrasePages(main, context);
 
     main.navigator().setDialogOpener(QStringLiteral("Toppthing"),
