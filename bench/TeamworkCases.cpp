@@ -431,7 +431,7 @@ void registerTeamworkCases(QList<Case>& cases)
          [](Fixture& f) {
              return qint64(ScriptService(f.db)
                                .content(ScriptTreeMember::OwnOrShared, f.rep,
-                                        QStringLiteral("场景7"), QStringLiteral("主题307"))
+                                        QStringLiteral("场景0"), QStringLiteral("主题600"))
                                .size());
          },
          replayOurs,
