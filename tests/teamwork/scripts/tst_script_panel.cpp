@@ -10,6 +10,7 @@
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
+#include "support/RefuseWrites.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
@@ -190,6 +191,14 @@ void TestScriptPanel::addThenSaveInsertsOnceAndUpdatesOnce()
     QCOMPARE(f.content(8), QStringLiteral("先谈价值，再谈价格"));
     // Saving leaves the tree as it was.
     QVERIFY(!treeText(p.TreeView1).contains(QStringLiteral("异议")));
+
+    // A write the database refuses shows its error; the editor keeps its text.
+    refuseWrites(f.db(), QStringLiteral("saleswords"), QStringLiteral("UPDATE"));
+    p.Memo12->setPlainText(QStringLiteral("又改了"));
+    QTest::mouseClick(p.SpeedButton88, Qt::LeftButton);
+    QVERIFY2(lastMessage().contains(QStringLiteral("refused")), qPrintable(lastMessage()));
+    QCOMPARE(f.content(8), QStringLiteral("先谈价值，再谈价格"));
+    QCOMPARE(p.Memo12->toPlainText(), QStringLiteral("又改了"));
 
     // Deleted meanwhile: nothing written, and said so.
     f.db().exec(QStringLiteral("DELETE FROM saleswords WHERE wordsID = 8"));

@@ -244,6 +244,15 @@ void TestScriptService::addChecksTheRepsOwnPairs()
     QCOMPARE(service.add(QStringLiteral("开场"), QStringLiteral("介绍"), {},
                          QStringLiteral("自用"), QStringLiteral("介绍"), zhang),
              qint64(3));
+    // Quotes are ordinary characters.
+    const QString sort = QStringLiteral("O'Neil's");
+    const QString title = QStringLiteral("他说\"太贵\" -- 再谈");
+    QCOMPARE(service.add(sort, title, {}, QStringLiteral("自用"), QStringLiteral("'; x"), zhang),
+             qint64(4));
+    QCOMPARE(service.content(ScriptTreeMember::Treeini3, zhang, sort, title),
+             QStringLiteral("'; x"));
+    QCOMPARE(SalesScriptTree::build(db, ScriptTreeMember::Treeini3, zhang).last().themes,
+             QStringList{title});
 }
 
 void TestScriptService::concurrentAddsStoreOnce()
