@@ -50,6 +50,7 @@
 #include "teamwork/reminders/ReminderAlarm.h"
 #include "teamwork/reminders/ReminderModule.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
+#include "teamwork/scripts/SalesScriptModule.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -192,6 +193,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installExcelImportPage(main, context);
     installed.reportDesign = &installReportDesignPage(main, context);
     installLeadScriptTabs(main, context, *installed.leadPlatform);
+    installSalesScripts(main, context);
     installCurveAndPhrasePages(main, context);
     installAccountPages(main, context);
 

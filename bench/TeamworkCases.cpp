@@ -19,6 +19,7 @@
 #include "teamwork/reallocation/ReallocationService.h"
 #include "teamwork/reminders/AlarmEvaluator.h"
 #include "teamwork/scripts/SalesScriptTree.h"
+#include "teamwork/scripts/ScriptService.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -90,6 +91,44 @@ void addScriptsOnce(Fixture& f)
                        owner == f.rep ? QStringLiteral("自用") : QStringLiteral("共享"),
                        QStringLiteral("您好，我是%1，打扰您一分钟。").arg(owner), owner});
     tx.commit();
+}
+
+// The script panel's store: after the 400 above, the team's other reps write 20 000 more, private
+// and shared, over 60 categories (added once, kept in the cached database).
+void growScriptsOnce(Fixture& f)
+{
+    addScriptsOnce(f);
+    constexpr qint64 total = 20400;
+    const qint64 rows = f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM saleswords")).toLongLong();
+    if (rows >= total)
+        return;
+    QStringList reps;
+    // Not the rep himself: his own tree keeps the 200 the lead platform's case measures.
+    QSqlQuery users = f.db.query(
+        QStringLiteral("SELECT DISTINCT xsdb FROM users WHERE xsdb <> ? ORDER BY xsdb"), {f.rep});
+    while (users.next())
+        reps << users.value(0).toString();
+    const qint64 first =
+        f.db.scalar(QStringLiteral("SELECT MAX(wordsID) FROM saleswords")).toLongLong() + 1;
+    QList<QVariantList> scripts;
+    for (qint64 id = first; id < first + total - rows; ++id)
+        scripts.append({id, QStringLiteral("场景%1").arg(id % 60), QStringLiteral("主题%1").arg(id % 700),
+                        id % 3 ? QStringLiteral("自用") : QStringLiteral("共享"),
+                        QStringLiteral("您好，打扰您一分钟，我们的新产品可以为贵公司节省三成电话费。"),
+                        reps.at(id % reps.size())});
+    Transaction tx(f.db);
+    f.db.execEach(QStringLiteral("INSERT INTO saleswords (wordsID, sort, title, source, powertype, "
+                                 "content, xsdb) VALUES (?, ?, ?, '培训', ?, ?, ?)"),
+                  scripts);
+    tx.commit();
+}
+
+qint64 scriptTreeNodes(Fixture& f, ScriptTreeMember member)
+{
+    qint64 nodes = 0;
+    for (const ScriptCategory& c : SalesScriptTree::build(f.db, member, f.rep))
+        nodes += 1 + c.themes.size();
+    return nodes;
 }
 
 BoundSql teamMessages(Fixture& f)
@@ -498,13 +537,7 @@ void registerTeamworkCases(QList<Case>& cases)
          growMessages});
     // Choosing 话术参考 on the lead platform builds the rep's tree; a theme click looks up its script.
     add({QStringLiteral("scripts: the rep's tree of 200 scripts"),
-         [](Fixture& f) {
-             qint64 nodes = 0;
-             for (const ScriptCategory& c :
-                  SalesScriptTree::build(f.db, ScriptTreeMember::Treeini3, f.rep))
-                 nodes += 1 + c.themes.size();
-             return nodes;
-         },
+         [](Fixture& f) { return scriptTreeNodes(f, ScriptTreeMember::Treeini3); },
          replayOurs,
          {0, 20, 0},
          addScriptsOnce});
@@ -518,6 +551,27 @@ void registerTeamworkCases(QList<Case>& cases)
          replayOurs,
          {0, 20, 0},
          addScriptsOnce});
+    // The script panel over 20 000 scripts: the personal and the team tree, and a click's script.
+    add({QStringLiteral("scripts: the panel's own-or-shared tree of 20 000 scripts"),
+         [](Fixture& f) { return scriptTreeNodes(f, ScriptTreeMember::OwnOrShared); },
+         replayOurs,
+         {0, 100, 0},
+         growScriptsOnce});
+    add({QStringLiteral("scripts: the panel's team tree of 20 000 scripts"),
+         [](Fixture& f) { return scriptTreeNodes(f, ScriptTreeMember::All); },
+         replayOurs,
+         {0, 100, 0},
+         growScriptsOnce});
+    add({QStringLiteral("scripts: the panel's content of a theme"),
+         [](Fixture& f) {
+             return qint64(ScriptService(f.db)
+                               .content(ScriptTreeMember::OwnOrShared, f.rep,
+                                        QStringLiteral("场景0"), QStringLiteral("主题600"))
+                               .size());
+         },
+         replayOurs,
+         {0, 5, 0},
+         growScriptsOnce});
 }
 
 } // namespace orb::bench

@@ -15,6 +15,7 @@
 #include "teamwork/scripts/DocumentOpenPolicy.h"
 #include "teamwork/scripts/SalesDocumentLookup.h"
 #include "teamwork/scripts/SalesScriptTree.h"
+#include "teamwork/scripts/ScriptTreeWidget.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -74,13 +75,7 @@ void LeadScriptsTab::rebuild()
     try {
         const ScriptTree tree = SalesScriptTree::build(
             *db, ScriptTreeMember::Treeini3, context_.session().currentRep());
-        TreeView3->clear();
-        for (const ScriptCategory& category : tree) {
-            auto* node = new QTreeWidgetItem(TreeView3, {category.category});
-            for (const QString& theme : category.themes)
-                new QTreeWidgetItem(node, {theme});
-        }
-        TreeView3->expandAll();
+        fillScriptTreeWidget(TreeView3, tree, true);
     } catch (const std::exception& e) {
         reportError(window(), e);
     }

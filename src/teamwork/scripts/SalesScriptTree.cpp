@@ -2,21 +2,25 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace orb {
 
 namespace {
 
-// Which scripts a tree member lists: a condition on saleswords and its values.
+// Which scripts a tree member lists: a condition on saleswords; the rep and "共享" are bound.
 struct ScriptTreeScope {
     ScriptTreeMember member;
     const char* condition;
-    int repParams; // how many times the rep is bound
+    bool bindsRep;
+    bool bindsShared;
 };
 
 constexpr ScriptTreeScope scriptTreeScopes[] = {
-    {ScriptTreeMember::Treeini3, "xsdb = ?", 1},
+    {ScriptTreeMember::Treeini3, "xsdb = ?", true, false},
+    {ScriptTreeMember::OwnOrShared, "(xsdb = ? OR powertype = ?)", true, true},
+    {ScriptTreeMember::All, "1 = 1", false, false},
 };
 
 const ScriptTreeScope& scriptTreeScope(ScriptTreeMember member)
@@ -27,50 +31,61 @@ const ScriptTreeScope& scriptTreeScope(ScriptTreeMember member)
     return scriptTreeScopes[0];
 }
 
-QVariantList scriptTreeRepValues(const ScriptTreeScope& scope, const QString& rep)
+// The search row's conditions, ANDed to the member's.
+void addScriptFilter(const Dialect& dialect, const ScriptFilter& filter, BoundSql& where)
 {
-    QVariantList values;
-    for (int i = 0; i < scope.repParams; ++i)
-        values << rep;
-    return values;
-}
-
-// Stored texts are trimmed on save, but older rows may not be: nodes group by the trimmed text.
-QStringList scriptTreeTexts(QSqlQuery rows)
-{
-    QStringList out;
-    while (rows.next()) {
-        const QString text = rows.value(0).toString().trimmed();
-        if (!out.contains(text))
-            out << text;
+    const std::pair<const char*, QString> contains[] = {
+        {"title", filter.title}, {"sort", filter.sort}, {"powertype", filter.powertype}};
+    for (const auto& [column, text] : contains) {
+        if (text.trimmed().isEmpty())
+            continue;
+        where.sql += QStringLiteral(" AND ") + dialect.containsCondition(QLatin1String(column));
+        where.params << Dialect::containsPattern(text.trimmed());
     }
-    return out;
+    if (!filter.owner.trimmed().isEmpty()) {
+        where.sql += QStringLiteral(" AND xsdb = ?");
+        where.params << filter.owner.trimmed();
+    }
 }
 
 } // namespace
 
 QString SalesScriptTree::shared() { return QStringLiteral("共享"); }
 
-ScriptTree SalesScriptTree::build(Database& db, ScriptTreeMember member, const QString& rep)
+BoundSql SalesScriptTree::visible(ScriptTreeMember member, const QString& rep)
 {
     const ScriptTreeScope& scope = scriptTreeScope(member);
-    const QString me = rep.trimmed();
-    const QString visible = QString::fromLatin1(scope.condition);
-    const QStringList categories = scriptTreeTexts(
-        db.query(QStringLiteral("SELECT TRIM(sort) FROM saleswords WHERE %1 "
-                                "GROUP BY TRIM(sort) ORDER BY MIN(wordsID)")
-                     .arg(visible),
-                 scriptTreeRepValues(scope, me)));
-    const QString themeSql = QStringLiteral("SELECT TRIM(title) FROM saleswords "
-                                            "WHERE TRIM(sort) = ? AND (%1) "
-                                            "GROUP BY TRIM(title) ORDER BY MIN(wordsID)")
-                                 .arg(visible);
+    BoundSql where{QString::fromLatin1(scope.condition), {}};
+    if (scope.bindsRep)
+        where.params << rep.trimmed();
+    if (scope.bindsShared)
+        where.params << shared();
+    return where;
+}
+
+ScriptTree SalesScriptTree::build(Database& db, ScriptTreeMember member, const QString& rep,
+                                  const ScriptFilter& filter)
+{
+    BoundSql where = visible(member, rep);
+    addScriptFilter(db.dialect(), filter, where);
+    // One pass over the nodes in the order of their first script: a category turns up first
+    // with its own first script, its themes after it in theirs. Stored texts are trimmed on
+    // save, but older rows may not be: nodes group by the trimmed text.
+    QSqlQuery nodes = db.query(QStringLiteral("SELECT TRIM(sort), TRIM(title), MIN(wordsID) AS first "
+                                              "FROM saleswords WHERE %1 "
+                                              "GROUP BY TRIM(sort), TRIM(title) ORDER BY first")
+                                   .arg(where.sql),
+                               where.params);
     ScriptTree tree;
-    tree.reserve(categories.size());
-    for (const QString& category : categories) {
-        QVariantList values{category};
-        values << scriptTreeRepValues(scope, me);
-        tree.append({category, scriptTreeTexts(db.query(themeSql, values))});
+    QHash<QString, qsizetype> categoryAt;
+    while (nodes.next()) {
+        const QString category = nodes.value(0).toString();
+        auto at = categoryAt.constFind(category);
+        if (at == categoryAt.constEnd()) {
+            at = categoryAt.insert(category, tree.size());
+            tree.append({category, {}});
+        }
+        tree[*at].themes.append(nodes.value(1).toString());
     }
     return tree;
 }

@@ -3,3 +3,7 @@
 # so they run again on PostgreSQL.
 orbwell_test(teamwork_sales_scripts SOURCES tst_sales_scripts.cpp LABELS db)
 orbwell_test(teamwork_lead_script_tabs SOURCES tst_lead_script_tabs.cpp LABELS db)
+# The script panel's trees and filters, the content look-up, the editor's saves and the delete
+# dialog's list (two writers at once included).
+orbwell_test(teamwork_script_service SOURCES tst_script_service.cpp LABELS db)
+orbwell_test(teamwork_script_panel SOURCES tst_script_panel.cpp)

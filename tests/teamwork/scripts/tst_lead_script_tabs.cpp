@@ -15,6 +15,7 @@
 #include "support/UserInput.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
 #include "teamwork/scripts/tst_script_fixture.h"
+#include "teamwork/scripts/tst_script_tree_view.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,47 +68,6 @@ private:
     QTemporaryDir dir_;
     GuiTestBase gui_;
 };
-
-QString treeText(const QTreeWidget* tree)
-{
-    QStringList out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* c = tree->topLevelItem(i);
-        QStringList themes;
-        for (int j = 0; j < c->childCount(); ++j)
-            themes << c->child(j)->text(0);
-        out << c->text(0) + QLatin1Char('[') + themes.join(QLatin1Char(',')) + QLatin1Char(']');
-    }
-    return out.join(QLatin1Char(' '));
-}
-
-bool allExpanded(const QTreeWidget* tree)
-{
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->childCount() > 0 && !tree->topLevelItem(i)->isExpanded())
-            return false;
-    return true;
-}
-
-void clickNode(QTreeWidget* tree, QTreeWidgetItem* node)
-{
-    tree->scrollToItem(node);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-}
-
-QTreeWidgetItem* node(QTreeWidget* tree, const QString& category, const QString& theme = {})
-{
-    const QList<QTreeWidgetItem*> found = tree->findItems(category, Qt::MatchExactly);
-    if (found.isEmpty())
-        return nullptr;
-    QTreeWidgetItem* c = found.first();
-    if (theme.isEmpty())
-        return c;
-    for (int j = 0; j < c->childCount(); ++j)
-        if (c->child(j)->text(0) == theme)
-            return c->child(j);
-    return nullptr;
-}
 
 void saveShot(QWidget* window, const char* name)
 {
