@@ -44,7 +44,9 @@
 #include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reallocation/Tcustpass.h"
 #include "teamwork/monitoring/ActivityPanel.h"
+#include "teamwork/monitoring/MyOffice.h"
 #include "teamwork/monitoring/PlansMonitor.h"
+#include "teamwork/monitoring/Ttask.h"
 #include "teamwork/reminders/ReminderModule.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
 
@@ -129,6 +131,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installHandoverLists(main, context, *installed.reallocation);
     installed.teamMonitor = installTeamMonitor(main, context);
     installed.plansMonitor = installPlansMonitor(main, context);
+    installed.myOffice = installMyOffice(main, context);
+    installTodayTasks(main, context);
 
     // 添加 and 修改 of the after-sales panel: the feedback dialog, whose "..." shows a linked
     // order in the order tracking dialog.
