@@ -460,7 +460,17 @@ void registerTeamworkCases(QList<Case>& cases)
                                          GroupScope::ofRep(f.db, f.manager))
                                    .size());
              },
-             replayOurs,
+             // The same figures in one grouped statement over every rep, without flb.
+             [measure](Fixture& f) {
+                 const QDate d = referenceDay();
+                 return f.bare.rows(
+                     QStringLiteral("SELECT u.xsdb, (SELECT %1 FROM orders o WHERE o.xsdb = u.xsdb "
+                                    "AND o.orderyear = ? AND o.ordermonth = ?) AS v FROM (SELECT "
+                                    "DISTINCT xsdb FROM users) u ORDER BY v DESC")
+                         .arg(measure == SalesRankMeasure::Amount ? QStringLiteral("sum(tlsum)")
+                                                                  : QStringLiteral("count(*)")),
+                     {QString::number(d.year()), QString::number(d.month())});
+             },
              {2, 50, 0}});
     }
 

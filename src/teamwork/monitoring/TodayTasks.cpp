@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 
+#include <QSqlQuery>
+
 namespace orb {
 
 namespace {
@@ -106,11 +108,14 @@ TodayTaskCounts TodayTasks::compute(Database& db, const QString& repText, const 
         db, "SELECT COUNT(*) FROM material WHERE collectman = ? AND collectdate = ?", rep, today);
     c.sources = todayTasksDone(
         db, "SELECT COUNT(*) FROM source WHERE setman = ? AND setdate = ?", rep, today);
-    c.contactedCustomers = todayTasksDone(
-        db, "SELECT COUNT(DISTINCT custID) FROM contact WHERE sales = ? AND contactdate = ?", rep,
-        today);
-    c.contactRecords = todayTasksDone(
-        db, "SELECT COUNT(*) FROM contact WHERE sales = ? AND contactdate = ?", rep, today);
+    // Both contact counts in one pass over the rep's records of the day.
+    QSqlQuery contacts = db.query(QStringLiteral("SELECT COUNT(DISTINCT custID), COUNT(*) FROM "
+                                                 "contact WHERE sales = ? AND contactdate = ?"),
+                                  {rep, today});
+    if (contacts.next()) {
+        c.contactedCustomers = contacts.value(0).toInt();
+        c.contactRecords = contacts.value(1).toInt();
+    }
     return c;
 }
 
