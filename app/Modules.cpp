@@ -46,8 +46,10 @@
 #include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reallocation/Tcustpass.h"
 #include "teamwork/monitoring/ActivityPanel.h"
+#include "teamwork/monitoring/MyOffice.h"
 #include "teamwork/monitoring/PlansMonitor.h"
 #include "teamwork/reminders/ReminderAlarm.h"
+#include "teamwork/monitoring/Ttask.h"
 #include "teamwork/reminders/ReminderModule.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
 #include "teamwork/scripts/SalesScriptModule.h"
@@ -173,6 +175,8 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     HandoverLists* handoverLists = installHandoverLists(main, context, *installed.reallocation);
     installed.teamMonitor = installTeamMonitor(main, context);
     installed.plansMonitor = installPlansMonitor(main, context);
+    installed.myOffice = installMyOffice(main, context);
+    installTodayTasks(main, context);
     if (ReminderAlarm* alarm = reminderAlarmOf(main))
         alarm->setTargetOpener(reminderTargetOpener(main, installed, *handoverLists));
 

@@ -21,6 +21,7 @@ class LeadPlatform;
 class ReallocationConsole;
 class ActivityPanel;
 class PlansMonitor;
+class MyOffice;
 class ReportDesignPage;
 class Tmain;
 class UsersPage;
@@ -43,6 +44,7 @@ struct InstalledModules {
     ReallocationConsole* reallocation = nullptr; // 资源调配
     ActivityPanel* teamMonitor = nullptr;      // 团队工作监控
     PlansMonitor* plansMonitor = nullptr;      // 团队工作计划监控
+    MyOffice* myOffice = nullptr;              // My Office
     ChartPanel* charts = nullptr;         // 图形分析
     StatisticsPanel* statistics = nullptr; // 统计报表
     ReportDesignPage* reportDesign = nullptr; // 系统管理 › 报表设计

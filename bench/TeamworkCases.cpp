@@ -1,6 +1,7 @@
 // Team work's paths: the message inbox that reloads every ten seconds, the team's message list
 // of a manager of every group, the reallocation console's lists and its largest move, the lead
-// platform's script tree and script look-up, the team monitor's lists and the plans search.
+// platform's script tree and script look-up, the team monitor's lists and the plans search,
+// My Office's figures and the today's-tasks counts.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
@@ -12,7 +13,9 @@
 #include "platform/grid/DataGrid.h"
 #include "teamwork/messages/MessageService.h"
 #include "teamwork/monitoring/ActivityQuery.h"
+#include "teamwork/monitoring/OfficeFigures.h"
 #include "teamwork/monitoring/PlanService.h"
+#include "teamwork/monitoring/TodayTasks.h"
 #include "teamwork/reallocation/CandidateQuery.h"
 #include "teamwork/reallocation/DuplicateCleanup.h"
 #include "teamwork/reallocation/HandoverService.h"
@@ -490,6 +493,51 @@ void registerTeamworkCases(QList<Case>& cases)
          },
          {0, 50, 0},
          growPlans});
+
+    // My Office and the today's-tasks window of the rep with 2 000 customers; the team's curve
+    // and ranking of the reference month.
+    add({QStringLiteral("my office: today's tasks, twelve counts"),
+         [](Fixture& f) {
+             const TodayTaskCounts c =
+                 TodayTasks::compute(f.db, f.rep, referenceDay(), QTime(10, 30));
+             return qint64(c.opportunities + c.customers + c.material + c.reminders);
+         },
+         {},
+         {0, 100, 0}});
+    add({QStringLiteral("my office: the team's sales curve of a month"),
+         [](Fixture& f) {
+             const QDate d = referenceDay();
+             return qint64(SalesProgress(f.db)
+                               .curve(d.year(), d.month(), salesTeamMember(), d)
+                               .value_or(QList<SalesCurvePoint>{})
+                               .size());
+         },
+         {},
+         {0, 50, 0}});
+    for (const SalesRankMeasure measure : {SalesRankMeasure::Amount, SalesRankMeasure::Count}) {
+        add({QStringLiteral("my office: the team's sales ranking, %1")
+                 .arg(measure == SalesRankMeasure::Amount ? QStringLiteral("金额")
+                                                          : QStringLiteral("数量")),
+             [measure](Fixture& f) {
+                 const QDate d = referenceDay();
+                 return qint64(SalesRanking(f.db)
+                                   .rank(d.year(), d.month(), measure,
+                                         GroupScope::ofRep(f.db, f.manager))
+                                   .size());
+             },
+             // The same figures in one grouped statement over every rep, without flb.
+             [measure](Fixture& f) {
+                 const QDate d = referenceDay();
+                 return f.bare.rows(
+                     QStringLiteral("SELECT u.xsdb, (SELECT %1 FROM orders o WHERE o.xsdb = u.xsdb "
+                                    "AND o.orderyear = ? AND o.ordermonth = ?) AS v FROM (SELECT "
+                                    "DISTINCT xsdb FROM users) u ORDER BY v DESC")
+                         .arg(measure == SalesRankMeasure::Amount ? QStringLiteral("sum(tlsum)")
+                                                                  : QStringLiteral("count(*)")),
+                     {QString::number(d.year()), QString::number(d.month())});
+             },
+             {2, 50, 0}});
+    }
 
     // The alarm reloads the inbox every ten seconds, whatever the rep is doing.
     add({QStringLiteral("messages: reload the rep's inbox"),

@@ -1,0 +1,122 @@
+#include "teamwork/monitoring/TodayTasks.h"
+
+#include "platform/db/Database.h"
+
+#include <QSqlQuery>
+
+namespace orb {
+
+namespace {
+
+const QString todayTasksFollowing = QStringLiteral("线索跟踪");
+const QString todayTasksShared = QStringLiteral("共享");
+
+// Reminder times are compared as the stored HH:MM text.
+QString todayTasksMinute(const QTime& now)
+{
+    return now.toString(QStringLiteral("HH:mm"));
+}
+
+int todayTasksCount(Database& db, const BoundSql& list)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + list.sql + QStringLiteral(") n"),
+                     list.params)
+        .toInt();
+}
+
+int todayTasksDone(Database& db, const char* sql, const QString& rep, const QDate& today)
+{
+    return db.scalar(QString::fromUtf8(sql), {rep, today}).toInt();
+}
+
+} // namespace
+
+BoundSql TodayTasks::waitOpportunity(const QString& rep, const QDate& today)
+{
+    return {QStringLiteral("SELECT optyID, nameshort, city, description FROM opportunity "
+                           "WHERE backdate = ? AND sellman = ? ORDER BY optyID"),
+            {today, rep.trimmed()}};
+}
+
+BoundSql TodayTasks::waitCustomer(const QString& rep, const QDate& today)
+{
+    return {QStringLiteral("SELECT custID, nameshort, keyman, city FROM customer WHERE "
+                           "backdate = ? AND nowman = ? AND followstate = ? ORDER BY custID"),
+            {today, rep.trimmed(), todayTasksFollowing}};
+}
+
+BoundSql TodayTasks::waitMaterial(const QString& rep)
+{
+    return {QStringLiteral("SELECT matlID, namefull, city FROM material WHERE devpstate = ? "
+                           "AND tocust = ? AND (devpman = ? OR (devpman = ? AND handleman = ?)) "
+                           "ORDER BY matlID"),
+            {QStringLiteral("未联系"), QStringLiteral("未生成"), rep.trimmed(), todayTasksShared,
+             rep.trimmed()}};
+}
+
+BoundSql TodayTasks::waitMywarn(const QString& rep, const QDate& today, const QTime& now)
+{
+    return {QStringLiteral("SELECT * FROM mywarn WHERE state = ? AND xsdb = ? AND (tsdate > ? "
+                           "OR (tsdate = ? AND tstime > ?)) ORDER BY tsdate, tstime, id"),
+            {QStringLiteral("正进行"), rep.trimmed(), today, today, todayTasksMinute(now)}};
+}
+
+BoundSql TodayTasks::opportunityConsoleList(const QString& rep, const QDate& today)
+{
+    return {QStringLiteral("SELECT * FROM opportunity WHERE backdate = ? AND sellman = ? "
+                           "ORDER BY optyID"),
+            {today, rep.trimmed()}};
+}
+
+BoundSql TodayTasks::customerConsoleList(const QString& rep, const QDate& today)
+{
+    return {QStringLiteral(
+                "SELECT custid,namefull,nameshort,keyman,keytitle,city,tel,fax,postcode,email,"
+                "address,website,collectman,devpman,nowman,lastman,collectdate,devpdate,backdate,"
+                "lateset,followstep,followset,field1,field2,field3,field4,field5,field6,field7,"
+                "field8,field9,field10,step,relation,sort,followstate,calling,add1,add2,lastdate "
+                "FROM customer WHERE backdate = ? AND nowman = ? AND followstate = ? "
+                "ORDER BY custid"),
+            {today, rep.trimmed(), todayTasksFollowing}};
+}
+
+BoundSql TodayTasks::ownMaterialList(const QString& rep)
+{
+    return {QStringLiteral("SELECT * FROM material WHERE devpstate = ? AND tocust = ? AND "
+                           "devpman = ? ORDER BY matlID"),
+            {QStringLiteral("未联系"), QStringLiteral("未生成"), rep.trimmed()}};
+}
+
+TodayTaskCounts TodayTasks::compute(Database& db, const QString& repText, const QDate& today,
+                                    const QTime& now)
+{
+    const QString rep = repText.trimmed();
+    TodayTaskCounts c;
+    c.opportunities = todayTasksCount(db, waitOpportunity(rep, today));
+    c.customers = todayTasksCount(db, waitCustomer(rep, today));
+    c.material = todayTasksCount(db, waitMaterial(rep));
+    c.reminders = todayTasksCount(db, waitMywarn(rep, today, now));
+    c.orders = todayTasksDone(
+        db, "SELECT COUNT(*) FROM orders WHERE salesman = ? AND setdate = ?", rep, today);
+    c.newOpportunities = todayTasksDone(
+        db, "SELECT COUNT(*) FROM opportunity WHERE setman = ? AND setdate = ?", rep, today);
+    c.newCustomers = todayTasksDone(
+        db, "SELECT COUNT(*) FROM customer WHERE devpman = ? AND devpdate = ?", rep, today);
+    c.developedLeads = todayTasksDone(
+        db, "SELECT COUNT(*) FROM material WHERE devpman = ? AND devpdate = ?", rep, today);
+    c.collectedMaterial = todayTasksDone(
+        db, "SELECT COUNT(*) FROM material WHERE collectman = ? AND collectdate = ?", rep, today);
+    c.sources = todayTasksDone(
+        db, "SELECT COUNT(*) FROM source WHERE setman = ? AND setdate = ?", rep, today);
+    // Both contact counts in one pass over the rep's records of the day.
+    QSqlQuery contacts = db.query(QStringLiteral("SELECT COUNT(DISTINCT custID), COUNT(*) FROM "
+                                                 "contact WHERE sales = ? AND contactdate = ?"),
+                                  {rep, today});
+    if (contacts.next()) {
+        c.contactedCustomers = contacts.value(0).toInt();
+        c.contactRecords = contacts.value(1).toInt();
+    }
+    return c;
+}
+
+} // namespace orb
