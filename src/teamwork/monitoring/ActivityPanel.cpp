@@ -10,6 +10,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FormBuilder.h"
 #include "teamwork/monitoring/SharedListGrids.h"
 
 #include <QComboBox>

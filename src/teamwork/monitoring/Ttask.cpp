@@ -13,6 +13,7 @@
 #include "teamwork/monitoring/MyOffice.h"
 #include "teamwork/monitoring/TodayTasks.h"
 
+#include <QLabel>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
