@@ -122,6 +122,8 @@ private Q_SLOTS:
     void deleteRemovesTheRowWithoutAQuestion();
     void enterTaskOpensTheRecord_data();
     void enterTaskOpensTheRecord();
+    void enterTaskOnAGoneRecordShowsAnEmptyList_data();
+    void enterTaskOnAGoneRecordShowsAnEmptyList();
 };
 
 void TestReminderAlarm::theWindowShowsTheReminderAndItsCloseBoxChangesNothing()
@@ -438,6 +440,44 @@ void TestReminderAlarm::enterTaskOpensTheRecord()
     }
     BrowserPane::setTestMode(false);
     Clock::release();
+}
+
+void TestReminderAlarm::enterTaskOnAGoneRecordShowsAnEmptyList_data()
+{
+    QTest::addColumn<ReminderKind>("kind");
+    QTest::newRow("商机跟踪") << ReminderKind::OpportunityFollowUp;
+    QTest::newRow("订单跟踪") << ReminderKind::OrderFollowUp;
+}
+
+void TestReminderAlarm::enterTaskOnAGoneRecordShowsAnEmptyList()
+{
+    QFETCH(ReminderKind, kind);
+    AlarmFixture f;
+    contacts::addCompany(f.gui->database().db(), QStringLiteral("个人"), allRights());
+    contacts::enableLogin(f.gui->database().db(), rep);
+    QVERIFY(f.login());
+    Reminder row;
+    row.date = alarmDay;
+    row.time = QStringLiteral("09:00");
+    row.kind = kind;
+    row.custID = contacts::zhangCustomer;
+    row.optyID = 404; // neither exists
+    row.orderID = 404;
+    row.owner = rep;
+    row.id = ReminderService(f.db()).add(row, ReminderService::BackDate::Keep);
+    MessageBox::clearShown();
+    Tmywarnout window(f.main(), f.gui->context(), row, f.alarm->targetOpener(), &f.main());
+    QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(f.stateOf(row.id), endedReminderState());
+    if (kind == ReminderKind::OpportunityFollowUp) {
+        QCOMPARE(f.main().panelInFront(), static_cast<QWidget*>(f.main().ScrollBox13));
+        QCOMPARE(f.gui->dataModule1().ADOQuery4().count(), 0);
+        QCOMPARE(lastMessage(), OpportunityPlatform::emptyListMessage());
+    } else {
+        QCOMPARE(f.main().panelInFront(), static_cast<QWidget*>(f.main().ScrollBox20));
+        QCOMPARE(f.gui->dataModule1().ADOQuery5().count(), 0);
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
 }
 
 QTEST_MAIN(TestReminderAlarm)
