@@ -70,11 +70,23 @@ std::function<void(const Reminder&)> reminderTargetOpener(Tmain& main,
     ContactPlatform* platform = installed.contactPlatform;
     ReallocationConsole* reallocation = installed.reallocation;
     HandoverLists* requests = &handoverLists;
-    return [&main, console, platform, reallocation, requests](const Reminder& row) {
+    OpportunityConsole* opportunities = installed.opportunityConsole;
+    OpportunityPlatform* opportunityDesk = installed.opportunityPlatform;
+    OrderConsole* orders = installed.orderConsole;
+    return [&main, console, platform, reallocation, requests, opportunities, opportunityDesk,
+            orders](const Reminder& row) {
         switch (row.kind) {
         case ReminderKind::CustomerFollowUp:
             if (console->jumpToRecord({ConsoleJump::Kind::FollowUp, row.custID, {}}))
                 platform->SpeedButton45Click();
+            break;
+        case ReminderKind::OpportunityFollowUp:
+            if (opportunities->jumpToRecord(oneOpportunityQuery(row.optyID)))
+                opportunityDesk->SpeedButton59Click();
+            break;
+        case ReminderKind::OrderFollowUp:
+            if (orders->jumpToRecord(row.orderID))
+                orders->SpeedButton71Click();
             break;
         case ReminderKind::DuplicateReview:
             console->jumpToRecord({ConsoleJump::Kind::DuplicateCheck, 0, row.namefull});
@@ -154,6 +166,13 @@ InstalledModules installModules(Tmain& main, AppContext& context)
         if (console->activePage() != OpportunityPage::Analysis)
             platform->SpeedButton59Click();
     });
+    // The incoming-call window's 跟踪 for a customer tracked in an opportunity.
+    main.navigator().setCustomerOpener(opportunityPlatformName(),
+                                       [console, platform](qint64 custID) {
+                                           if (console->jumpToRecord(
+                                                   customerOpportunitiesQuery(custID)))
+                                               platform->SpeedButton59Click();
+                                       });
     platform->setShowAllOpportunities(
         [console] { console->showPageWithoutQuery(OpportunityPage::All); });
     installed.orderConsole = installOrderConsole(main, context);

@@ -197,18 +197,23 @@ void OpportunityConsole::SpeedButton34Click()
         const std::optional<BoundSql> statement = opportunityConsoleQuery(db->dialect(), input);
         if (!statement)
             return; // the list stays as it was
-        Dataset& opportunities = list();
-        // Whatever window loaded the list last, no grid keeps showing rows loaded for another.
-        for (DataGrid* view : main_.findChildren<DataGrid*>()) {
-            if (view->dataModel() == &opportunities)
-                view->setDataModel(nullptr);
-        }
-        opportunities.close();
-        opportunities.open(statement->sql, statement->params);
-        grid(page)->setDataModel(&opportunities);
+        loadList(*statement);
+        grid(page)->setDataModel(&list());
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
+}
+
+void OpportunityConsole::loadList(const BoundSql& statement)
+{
+    Dataset& opportunities = list();
+    // Whatever window loaded the list last, no grid keeps showing rows loaded for another.
+    for (DataGrid* view : main_.findChildren<DataGrid*>()) {
+        if (view->dataModel() == &opportunities)
+            view->setDataModel(nullptr);
+    }
+    opportunities.close();
+    opportunities.open(statement.sql, statement.params);
 }
 
 void OpportunityConsole::PageControl13Change()
@@ -221,18 +226,29 @@ void OpportunityConsole::PageControl13Change()
 
 void OpportunityConsole::showSearchResult(const BoundSql& statement, bool team)
 {
-    Dataset& opportunities = list();
-    for (DataGrid* view : main_.findChildren<DataGrid*>()) {
-        if (view->dataModel() == &opportunities)
-            view->setDataModel(nullptr);
-    }
-    opportunities.close();
-    opportunities.open(statement.sql, statement.params);
+    loadList(statement);
     showPageWithoutQuery(OpportunityPage::All);
-    grid(OpportunityPage::All)->setDataModel(&opportunities);
+    grid(OpportunityPage::All)->setDataModel(&list());
     MainPanel* panel = main_.modulePanel(opportunityPanelName);
     panel->setTeamView(team);
     main_.showPanel(panel);
+}
+
+bool OpportunityConsole::jumpToRecord(const BoundSql& statement)
+{
+    try {
+        loadList(statement);
+        Dataset& opportunities = list();
+        showPageWithoutQuery(OpportunityPage::Running);
+        grid(OpportunityPage::Running)->setDataModel(&opportunities);
+        if (!opportunities.isEmpty())
+            opportunities.setCurrentRow(0);
+        main_.showPanel(main_.modulePanel(opportunityPanelName));
+        return true;
+    } catch (const std::exception& e) {
+        reportError(&main_, e);
+        return false;
+    }
 }
 
 void OpportunityConsole::showPageWithoutQuery(OpportunityPage page)

@@ -71,6 +71,9 @@ public:
     // What 开始销售 and a double click open: the opportunity platform, for the list's current
     // row. Unset, they do nothing.
     void setStartSelling(std::function<void()> opener) { startSelling_ = std::move(opener); }
+    // The list on page 0 with the statement's rows, the first current, the console in front.
+    // False (and an error shown) when it cannot load; an empty list when the record is gone.
+    bool jumpToRecord(const BoundSql& statement);
     // Brings a page to the front without running the list (the ending dialog's 全部商机).
     void showPageWithoutQuery(OpportunityPage page);
     // The login's part: the captions of DBGridEh21, laid out on the first visit of page 1.
@@ -130,6 +133,7 @@ private:
     void connectHandlers();
 
     Dataset& list() const;
+    void loadList(const BoundSql& statement); // detaches every grid from the list first
     void paintRow(OpportunityPage page, const CellContext& cell, CellStyle& style) const;
     // The written columns of a state update, shown in the listed rows.
     void showStateChange(const QList<int>& rows, const QVariantMap& columns);

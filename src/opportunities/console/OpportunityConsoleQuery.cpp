@@ -227,6 +227,17 @@ QString opportunityQueryColumn(const QString& item, const UserCaptions& captions
                       {{"s", "field", 10}}, captions);
 }
 
+BoundSql oneOpportunityQuery(qint64 optyID)
+{
+    return {QStringLiteral("SELECT * FROM opportunity WHERE optyID = ?"), {optyID}};
+}
+
+BoundSql customerOpportunitiesQuery(qint64 custID)
+{
+    return {QStringLiteral("SELECT * FROM opportunity WHERE custID = ? ORDER BY optyID"),
+            {custID}};
+}
+
 std::optional<BoundSql> opportunityConsoleQuery(const Dialect& dialect,
                                                 const OpportunityQueryInput& input)
 {

@@ -70,6 +70,11 @@ struct OpportunityQueryInput {
 std::optional<BoundSql> opportunityConsoleQuery(const Dialect& dialect,
                                                 const OpportunityQueryInput& input);
 
+// Where another part of the program sends the user to the running page: one opportunity (a
+// reminder's), or every opportunity of one customer (an incoming call's).
+BoundSql oneOpportunityQuery(qint64 optyID);
+BoundSql customerOpportunitiesQuery(qint64 custID);
+
 // --- Row painting -------------------------------------------------------------------------------
 
 struct OpportunityRowFacts {

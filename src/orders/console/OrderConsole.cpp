@@ -251,6 +251,31 @@ void OrderConsole::showSearchResult(const BoundSql& statement, bool team)
     main_.showPanel(panel);
 }
 
+bool OrderConsole::jumpToRecord(qint64 orderID)
+{
+    try {
+        Dataset& orders = list();
+        orders.close();
+        orders.open(QStringLiteral("SELECT * FROM orders WHERE orderID = ?"), {orderID});
+        DataGrid* running = grid(OrderList::Running);
+        buildGridOnce(running);
+        {
+            const QSignalBlocker quietTabs(PageControl19);
+            const QSignalBlocker quietSubTabs(PageControl18);
+            PageControl19->setCurrentIndex(0);
+            PageControl18->setCurrentIndex(0);
+        }
+        running->setDataModel(&orders);
+        if (!orders.isEmpty())
+            orders.setCurrentRow(0);
+        main_.showPanel(main_.modulePanel(orderPanelName));
+        return true;
+    } catch (const std::exception& e) {
+        reportError(&main_, e);
+        return false;
+    }
+}
+
 void OrderConsole::ComboBox17Change()
 {
     {

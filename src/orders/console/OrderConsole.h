@@ -49,6 +49,9 @@ public:
     // tab. Throws what loading throws.
     void showSearchResult(const BoundSql& statement, bool team);
     void PageControl18Change();
+    // 跟踪任务, 正进行的订单 on that one order (an empty list when it is gone), the console in
+    // front. False (and an error shown) when the list cannot load.
+    bool jumpToRecord(qint64 orderID);
     // A 跟踪任务 filter changed by the user: the view becomes 按条件查询 and 查询1 runs.
     void ComboBox17Change();
     void SpeedButton71Click(); // 开始跟踪, also a double click on the grids

@@ -1,6 +1,7 @@
 // The incoming-call window 来电处理 on a small company, logged in as 张三: the search by telephone
 // and by name, the reminder for the tracking rep (time, kind, opportunity, owner, pools), 跟踪 on
-// the own and on another rep's customer, the main window's icon, and a screenshot.
+// the own and on another rep's customer (the contact or the opportunity platform), the main
+// window's icon, and a screenshot.
 
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/MainPanel.h"
@@ -9,6 +10,8 @@
 #include "customers/desk/ContactPlatform.h"
 #include "customers/telephony/CallLookup.h"
 #include "customers/telephony/Tcallcome.h"
+#include "opportunities/console/OpportunityConsole.h"
+#include "opportunities/desk/OpportunityPlatform.h"
 #include "platform/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
@@ -51,6 +54,7 @@ public:
     Tmain& main() { return gui_->mainWindow(); }
     Dataset& found() { return gui_->dataModule1().ADOQuery33(); }
     ContactPlatform& platform() { return *gui_->modules().contactPlatform; }
+    GuiTestBase& gui() { return *gui_; }
 
     // The window as the icon opens it, without its modal loop; `opened` records where 跟踪 went.
     std::unique_ptr<Tcallcome> window()
@@ -281,13 +285,21 @@ private Q_SLOTS:
         QVERIFY(!w->isVisible());
     }
 
-    // The window as the program wires it: 跟踪 on an own paused customer opens the contact
-    // platform on it, through the console's list.
-    void trackOpensThePlatformOnThePausedCustomer()
+    // The window as the program wires it: 跟踪 on an own customer opens, through the console's
+    // list, the contact platform for a paused customer and the opportunity platform on its
+    // opportunity for one tracked in an opportunity.
+    void trackOpensThePlatformOfTheTrackingState_data()
     {
+        QTest::addColumn<QString>("followstate");
+        QTest::newRow("暂停跟踪") << QStringLiteral("暂停跟踪");
+        QTest::newRow("商机跟踪") << QStringLiteral("商机跟踪");
+    }
+    void trackOpensThePlatformOfTheTrackingState()
+    {
+        QFETCH(QString, followstate);
         CallFixture f;
         f.db().exec(QStringLiteral("UPDATE customer SET followstate = ? WHERE custID = ?"),
-                    {QStringLiteral("暂停跟踪"), zhangCustomer});
+                    {followstate, zhangCustomer});
         bool searched = false;
         whenModalShown([&](QWidget* modal) {
             auto* w = qobject_cast<Tcallcome*>(modal);
@@ -299,9 +311,21 @@ private Q_SLOTS:
         });
         QTest::mouseClick(f.main().findChild<QLabel*>(QStringLiteral("Image_tel")), Qt::LeftButton);
         QVERIFY(searched);
-        QCOMPARE(f.main().panelInFront(), f.main().ScrollBox8);
-        QCOMPARE(f.platform().custID(), std::optional<qint64>(zhangCustomer));
-        QCOMPARE(f.platform().Label99->text(), QStringLiteral("华信科技"));
+        if (followstate == QStringLiteral("暂停跟踪")) {
+            QCOMPARE(f.main().panelInFront(), f.main().ScrollBox8);
+            QCOMPARE(f.platform().custID(), std::optional<qint64>(zhangCustomer));
+            QCOMPARE(f.platform().Label99->text(), QStringLiteral("华信科技"));
+            return;
+        }
+        const OpportunityPlatform& desk = *f.gui().modules().opportunityPlatform;
+        QCOMPARE(f.main().panelInFront(), f.main().ScrollBox15);
+        QCOMPARE(desk.optyID(), std::optional<qint64>(opportunity));
+        QCOMPARE(desk.Label184->text().toLongLong(), zhangCustomer);
+        const OpportunityConsole& console = *f.gui().modules().opportunityConsole;
+        QCOMPARE(console.activePage(), OpportunityPage::Running);
+        QCOMPARE(console.DBGridEh7->dataModel(),
+                 static_cast<QAbstractItemModel*>(&f.gui().dataModule1().ADOQuery4()));
+        QCOMPARE(f.gui().dataModule1().ADOQuery4().count(), 1);
     }
 
     void screenshotWithResult()

@@ -4,11 +4,15 @@
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/MainPanel.h"
+#include "core/mainwindow/PlatformContext.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/reminders/ReminderService.h"
 #include "customers/console/CustomerConsole.h"
 #include "customers/contacts/tst_contacts_fixture.h"
 #include "customers/desk/ContactPlatform.h"
+#include "opportunities/console/OpportunityConsole.h"
+#include "opportunities/desk/OpportunityPlatform.h"
+#include "orders/console/OrderConsole.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
@@ -118,6 +122,8 @@ private Q_SLOTS:
     void deleteRemovesTheRowWithoutAQuestion();
     void enterTaskOpensTheRecord_data();
     void enterTaskOpensTheRecord();
+    void enterTaskOnAGoneRecordShowsAnEmptyList_data();
+    void enterTaskOnAGoneRecordShowsAnEmptyList();
 };
 
 void TestReminderAlarm::theWindowShowsTheReminderAndItsCloseBoxChangesNothing()
@@ -324,6 +330,8 @@ void TestReminderAlarm::enterTaskOpensTheRecord_data()
 {
     QTest::addColumn<ReminderKind>("kind");
     QTest::newRow("客户跟踪") << ReminderKind::CustomerFollowUp;
+    QTest::newRow("商机跟踪") << ReminderKind::OpportunityFollowUp;
+    QTest::newRow("订单跟踪") << ReminderKind::OrderFollowUp;
     QTest::newRow("客户查重") << ReminderKind::DuplicateReview;
     QTest::newRow("客户调配") << ReminderKind::Handover;
     QTest::newRow("留言") << ReminderKind::Message;
@@ -334,8 +342,13 @@ void TestReminderAlarm::enterTaskOpensTheRecord()
     QFETCH(ReminderKind, kind);
     BrowserPane::setTestMode(true);
     GuiTestBase gui;
-    contacts::addCompany(gui.database().db());
+    contacts::addCompany(gui.database().db(), QStringLiteral("个人"), allRights());
     contacts::enableLogin(gui.database().db(), QStringLiteral("zhang"));
+    const qint64 order = 20;
+    addRow(gui.database().db(), QStringLiteral("orders"),
+           {{QStringLiteral("orderID"), order},
+            {QStringLiteral("custID"), contacts::zhangCustomer},
+            {QStringLiteral("namefull"), QStringLiteral("北京华信科技有限公司")}});
     QVERIFY(gui.login(QStringLiteral("zhang"), QStringLiteral("secret")));
     Tmain& main = gui.mainWindow();
     ReminderAlarm* alarm = reminderAlarmOf(main);
@@ -347,6 +360,8 @@ void TestReminderAlarm::enterTaskOpensTheRecord()
     row.time = QStringLiteral("10:30");
     row.kind = kind;
     row.custID = contacts::zhangCustomer;
+    row.optyID = contacts::opportunity;
+    row.orderID = order;
     row.namefull = QStringLiteral("华信科技");
     row.owner = gui.context().session().currentRep();
     row.id = ReminderService(db).add(row, ReminderService::BackDate::Keep);
@@ -364,6 +379,15 @@ void TestReminderAlarm::enterTaskOpensTheRecord()
     request(3, "李四", HandoverService::executedState());
 
     Tmywarnout window(main, gui.context(), row, alarm->targetOpener(), &main);
+    // 订单跟踪 ends in the modal order tracking dialog on the order.
+    QString trackedOrder;
+    if (kind == ReminderKind::OrderFollowUp) {
+        whenModalShown([&main, &trackedOrder](QWidget* modal) {
+            if (const std::optional<OrderDialogContext> context = main.orderDialogContext())
+                trackedOrder = context->orderID;
+            modal->close();
+        });
+    }
     QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
     QCOMPARE(ReminderService(db).find(row.id)->state, endedReminderState());
     CustomerConsole& console = *gui.modules().customerConsole;
@@ -374,6 +398,26 @@ void TestReminderAlarm::enterTaskOpensTheRecord()
         QCOMPARE(gui.modules().contactPlatform->custID(),
                  std::optional<qint64>(contacts::zhangCustomer));
         break;
+    case ReminderKind::OpportunityFollowUp: {
+        const OpportunityConsole& opportunities = *gui.modules().opportunityConsole;
+        QCOMPARE(main.panelInFront(), static_cast<QWidget*>(main.ScrollBox15));
+        QCOMPARE(opportunities.activePage(), OpportunityPage::Running);
+        QCOMPARE(gui.dataModule1().ADOQuery4().count(), 1);
+        QCOMPARE(gui.modules().opportunityPlatform->optyID(),
+                 std::optional<qint64>(contacts::opportunity));
+        break;
+    }
+    case ReminderKind::OrderFollowUp: {
+        const OrderConsole& orders = *gui.modules().orderConsole;
+        QCOMPARE(main.panelInFront(), static_cast<QWidget*>(main.ScrollBox20));
+        QCOMPARE(orders.PageControl19->currentIndex(), 0);
+        QCOMPARE(orders.PageControl18->currentIndex(), 0);
+        QCOMPARE(orders.DBGridEh1->dataModel(),
+                 static_cast<QAbstractItemModel*>(&gui.dataModule1().ADOQuery5()));
+        QCOMPARE(gui.dataModule1().ADOQuery5().count(), 1);
+        QCOMPARE(trackedOrder.toLongLong(), order);
+        break;
+    }
     case ReminderKind::DuplicateReview:
         QCOMPARE(main.panelInFront(), static_cast<QWidget*>(main.ScrollBox7));
         QCOMPARE(console.activeTab(), ConsoleTab::Archive);
@@ -396,6 +440,44 @@ void TestReminderAlarm::enterTaskOpensTheRecord()
     }
     BrowserPane::setTestMode(false);
     Clock::release();
+}
+
+void TestReminderAlarm::enterTaskOnAGoneRecordShowsAnEmptyList_data()
+{
+    QTest::addColumn<ReminderKind>("kind");
+    QTest::newRow("商机跟踪") << ReminderKind::OpportunityFollowUp;
+    QTest::newRow("订单跟踪") << ReminderKind::OrderFollowUp;
+}
+
+void TestReminderAlarm::enterTaskOnAGoneRecordShowsAnEmptyList()
+{
+    QFETCH(ReminderKind, kind);
+    AlarmFixture f;
+    contacts::addCompany(f.gui->database().db(), QStringLiteral("个人"), allRights());
+    contacts::enableLogin(f.gui->database().db(), rep);
+    QVERIFY(f.login());
+    Reminder row;
+    row.date = alarmDay;
+    row.time = QStringLiteral("09:00");
+    row.kind = kind;
+    row.custID = contacts::zhangCustomer;
+    row.optyID = 404; // neither exists
+    row.orderID = 404;
+    row.owner = rep;
+    row.id = ReminderService(f.db()).add(row, ReminderService::BackDate::Keep);
+    MessageBox::clearShown();
+    Tmywarnout window(f.main(), f.gui->context(), row, f.alarm->targetOpener(), &f.main());
+    QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(f.stateOf(row.id), endedReminderState());
+    if (kind == ReminderKind::OpportunityFollowUp) {
+        QCOMPARE(f.main().panelInFront(), static_cast<QWidget*>(f.main().ScrollBox13));
+        QCOMPARE(f.gui->dataModule1().ADOQuery4().count(), 0);
+        QCOMPARE(lastMessage(), OpportunityPlatform::emptyListMessage());
+    } else {
+        QCOMPARE(f.main().panelInFront(), static_cast<QWidget*>(f.main().ScrollBox20));
+        QCOMPARE(f.gui->dataModule1().ADOQuery5().count(), 0);
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
 }
 
 QTEST_MAIN(TestReminderAlarm)
