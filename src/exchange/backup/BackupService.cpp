@@ -1,0 +1,191 @@
+#include "exchange/backup/BackupService.h"
+
+#include "platform/UserRefusal.h"
+#include "platform/db/Database.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QTemporaryFile>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace orb {
+
+namespace {
+
+const QString notABackupText = QStringLiteral("所选文件不是本系统的数据库备份。");
+
+sqlite3* backupLiveHandle(Database& db)
+{
+    const QVariant handle = db.connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw UserRefusal(QStringLiteral("数据库连接不可用。"));
+    sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
+    if (!raw)
+        throw UserRefusal(QStringLiteral("数据库连接不可用。"));
+    return raw;
+}
+
+// A plain SQLite connection of its own, closed when it goes.
+class BackupSqliteFile {
+public:
+    BackupSqliteFile(const QString& path, int flags)
+    {
+        rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+    }
+    ~BackupSqliteFile() { sqlite3_close(db_); }
+    BackupSqliteFile(const BackupSqliteFile&) = delete;
+    BackupSqliteFile& operator=(const BackupSqliteFile&) = delete;
+    bool ok() const { return rc_ == SQLITE_OK; }
+    sqlite3* handle() const { return db_; }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+
+private:
+    sqlite3* db_ = nullptr;
+    int rc_ = SQLITE_ERROR;
+};
+
+// Copies `from` into `to` with the online backup; `pagesPerStep` -1 copies in one step.
+// Returns the failure's text, empty on success.
+QString backupCopyPages(sqlite3* from, sqlite3* to, int pagesPerStep,
+                        const BackupService::Progress& progress)
+{
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy)
+        return QString::fromUtf8(sqlite3_errmsg(to));
+    // Another user's lock is waited for as long as any statement waits, then reported.
+    QElapsedTimer waited;
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(copy, pagesPerStep);
+        if (progress && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED))
+            progress();
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (!waited.isValid())
+                waited.start();
+            else if (waited.hasExpired(Database::lockWaitMs))
+                break;
+            sqlite3_sleep(20);
+        } else {
+            waited.invalidate();
+        }
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE)
+        return QString::fromUtf8(sqlite3_errstr(rc));
+    return {};
+}
+
+} // namespace
+
+BackupService::BackupService(Database& db) : db_(db) {}
+
+QStringList BackupService::requiredTables()
+{
+    return {QStringLiteral("users"),    QStringLiteral("customer"), QStringLiteral("opportunity"),
+            QStringLiteral("orders"),   QStringLiteral("contact"),  QStringLiteral("material"),
+            QStringLiteral("source"),   QStringLiteral("fieldinfo"), QStringLiteral("items")};
+}
+
+bool BackupService::isLiveFile(const QString& file) const
+{
+    const QFileInfo live(db_.settings().file);
+    const QFileInfo chosen(file);
+    return chosen.exists() && live.exists()
+        && chosen.canonicalFilePath() == live.canonicalFilePath();
+}
+
+QString BackupService::backup(const QString& target, const Progress& progress)
+{
+    if (db_.engine() != SqlEngine::SQLite)
+        throw UserRefusal(QStringLiteral("此数据库的备份尚未提供。"));
+    QString path = target;
+    if (!path.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
+        path += QStringLiteral(".db");
+    if (isLiveFile(path))
+        throw UserRefusal(QStringLiteral("不能备份到正在使用的数据库文件。"));
+
+    // The temporary file is made 0600 whatever the umask, and stays so after the rename.
+    QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.orbwell-backup-XXXXXX"));
+    if (!part.open())
+        throw UserRefusal(part.errorString());
+    part.close();
+    QFile::setPermissions(part.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        BackupSqliteFile to(part.fileName(), SQLITE_OPEN_READWRITE);
+        if (!to.ok())
+            throw UserRefusal(to.error());
+        const QString failed = backupCopyPages(backupLiveHandle(db_), to.handle(), 256, progress);
+        if (!failed.isEmpty())
+            throw UserRefusal(failed);
+    }
+    if (std::rename(QFile::encodeName(part.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        throw UserRefusal(QStringLiteral("无法写入 %1。").arg(QDir::toNativeSeparators(path)));
+    part.setAutoRemove(false);
+    return path;
+}
+
+QString BackupService::invalidReason(const QString& file) const
+{
+    if (isLiveFile(file))
+        return QStringLiteral("不能从正在使用的数据库文件恢复。");
+    if (!QFileInfo(file).isFile())
+        return notABackupText;
+    BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
+    if (!src.ok())
+        return notABackupText;
+    sqlite3_stmt* check = nullptr;
+    bool sound = false;
+    if (sqlite3_prepare_v2(src.handle(), "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK
+        && sqlite3_step(check) == SQLITE_ROW)
+        sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+    sqlite3_finalize(check);
+    if (!sound)
+        return notABackupText;
+    QStringList present;
+    sqlite3_stmt* tables = nullptr;
+    if (sqlite3_prepare_v2(src.handle(), "SELECT lower(name) FROM sqlite_master WHERE type='table'",
+                           -1, &tables, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(tables) == SQLITE_ROW)
+            present.append(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(tables, 0))));
+    }
+    sqlite3_finalize(tables);
+    for (const QString& t : requiredTables())
+        if (!present.contains(t))
+            return notABackupText;
+    return {};
+}
+
+QString BackupService::safetyBackup(const QString& dataFolder, const Progress& progress)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return backup(QDir(dataFolder).filePath(QStringLiteral("orbwell-恢复前-%1.db").arg(stamp)),
+                  progress);
+}
+
+void BackupService::restore(const QString& file)
+{
+    if (db_.engine() != SqlEngine::SQLite)
+        throw UserRefusal(QStringLiteral("此数据库的恢复尚未提供。"));
+    const QString reason = invalidReason(file);
+    if (!reason.isEmpty())
+        throw UserRefusal(reason);
+    BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
+    if (!src.ok())
+        throw UserRefusal(src.error());
+    // One step: the whole replacement is one write transaction of the live connection.
+    const QString failed = backupCopyPages(src.handle(), backupLiveHandle(db_), -1, {});
+    if (!failed.isEmpty())
+        throw UserRefusal(failed);
+}
+
+} // namespace orb

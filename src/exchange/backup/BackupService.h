@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orb {
+
+class Database;
+
+// Backup and restore of the program's database, without windows. Every failure throws
+// UserRefusal with its cause (the caller puts "备份失败。"/"恢复失败。" above it).
+//
+// The embedded database is copied with SQLite's online backup, which gives a consistent copy
+// while the connection is open and others write; the copy lands in a temporary file beside the
+// target and replaces it only once complete, readable and writable by its owner only.
+class BackupService {
+public:
+    explicit BackupService(Database& db);
+
+    // Hears between the steps of a long copy (keeps the window painted).
+    using Progress = std::function<void()>;
+
+    // Writes a backup to `target` (".db" appended when missing) and returns the file written.
+    QString backup(const QString& target, const Progress& progress = {});
+
+    // Checks `file` without touching the live database; the reason when it is not a backup of
+    // this program, empty when it is.
+    QString invalidReason(const QString& file) const;
+
+    // A copy of the live database in `dataFolder` before a restore; returns its path.
+    QString safetyBackup(const QString& dataFolder, const Progress& progress = {});
+
+    // Replaces all data of the live database with `file`'s, at once: a failure leaves the
+    // live database as it was. Validates first.
+    void restore(const QString& file);
+
+    // The tables a backup of this program holds at least.
+    static QStringList requiredTables();
+
+private:
+    bool isLiveFile(const QString& file) const;
+
+    Database& db_;
+};
+
+} // namespace orb
