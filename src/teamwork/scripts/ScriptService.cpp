@@ -31,6 +31,14 @@ QSqlQuery firstScriptOfNode(Database& db, const QString& columns, ScriptTreeMemb
 
 } // namespace
 
+bool ScriptEditor::mayChange(Database& db, const QString& owner) const
+{
+    const QString me = rep.trimmed();
+    const QString ownerRep = owner.trimmed();
+    return ownerRep == me
+           || (teamView && GroupScope::ofRep(db, me).reps(db).contains(ownerRep));
+}
+
 QString ScriptService::duplicateText()
 {
     return QStringLiteral("你以前已添加过这条记录，请重新输入。");
@@ -96,11 +104,7 @@ void ScriptService::update(qint64 id, const SalesScript& fields, const ScriptEdi
         db_.scalar(QStringLiteral("SELECT xsdb FROM saleswords WHERE wordsID = ?"), {id});
     if (owner.isNull())
         throw UserRefusal(goneText());
-    const QString ownerRep = owner.toString().trimmed();
-    const bool allowed = ownerRep == me
-                         || (editor.teamView
-                             && GroupScope::ofRep(db_, me).reps(db_).contains(ownerRep));
-    if (!allowed)
+    if (!editor.mayChange(db_, owner.toString()))
         throw UserRefusal(notOwnText());
     db_.exec(QStringLiteral("UPDATE saleswords SET sort = ?, title = ?, source = ?, "
                             "powertype = ?, content = ? WHERE wordsID = ?"),

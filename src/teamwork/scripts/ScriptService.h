@@ -28,6 +28,10 @@ struct SalesScript {
 struct ScriptEditor {
     QString rep;
     bool teamView = false;
+
+    // Whether he may change a record of this owner: his own, or in the team view one of a rep
+    // his group scope holds.
+    bool mayChange(Database& db, const QString& owner) const;
 };
 
 // The sales scripts: the content of a tree node, the editor's load and save, the delete dialog's

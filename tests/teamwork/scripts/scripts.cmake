@@ -7,3 +7,7 @@ orbwell_test(teamwork_lead_script_tabs SOURCES tst_lead_script_tabs.cpp LABELS d
 # dialog's list (two writers at once included).
 orbwell_test(teamwork_script_service SOURCES tst_script_service.cpp LABELS db)
 orbwell_test(teamwork_script_panel SOURCES tst_script_panel.cpp)
+# The sales document panel's saves and deletes (two writers at once included).
+orbwell_test(teamwork_sales_doc_service SOURCES tst_sales_doc_service.cpp LABELS db)
+# The motivation texts: a rep's own row added once (two sessions at once included), and saves.
+orbwell_test(teamwork_motivation_service SOURCES tst_motivation_service.cpp LABELS db)

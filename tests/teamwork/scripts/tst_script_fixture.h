@@ -38,6 +38,17 @@ inline void addDocument(Database& db, int id, const QString& rep, const QString&
             {QStringLiteral("xsdb"), rep}});
 }
 
+// 王五 leads 一组 (张三's group); 李四 is in 二组.
+inline void addGroups(Database& db)
+{
+    addUser(db, UserRow{.username = zhang, .password = {}, .add2 = QStringLiteral("一组"),
+                        .add3 = QStringLiteral("A")});
+    addUser(db, UserRow{.username = li, .password = {}, .add2 = QStringLiteral("二组"),
+                        .add3 = QStringLiteral("A")});
+    addUser(db, UserRow{.username = wang, .password = {}, .add2 = QStringLiteral("一组"),
+                        .add3 = QStringLiteral("全组")});
+}
+
 inline void addScripts(Database& db)
 {
     const QString own = QStringLiteral("自用");

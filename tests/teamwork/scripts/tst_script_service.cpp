@@ -54,16 +54,6 @@ SalesScript scriptOf(Database& db, qint64 id)
     return s;
 }
 
-// 王五 leads 一组 (张三's group); 李四 is in 二组.
-void addGroups(Database& db)
-{
-    addUser(db, UserRow{.username = zhang, .password = {}, .add2 = QStringLiteral("一组"),
-                        .add3 = QStringLiteral("A")});
-    addUser(db, UserRow{.username = li, .password = {}, .add2 = QStringLiteral("二组"),
-                        .add3 = QStringLiteral("A")});
-    addUser(db, UserRow{.username = wang, .password = {}, .add2 = QStringLiteral("一组"),
-                        .add3 = QStringLiteral("全组")});
-}
 
 } // namespace
 
