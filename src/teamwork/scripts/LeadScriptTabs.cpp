@@ -6,19 +6,16 @@
 #include "core/session/ListRegistry.h"
 #include "core/session/Session.h"
 #include "platform/BrowserPane.h"
-#include "platform/Shell.h"
-#include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
 #include "prospects/leads/LeadPlatform.h"
-#include "teamwork/scripts/DocumentOpenPolicy.h"
+#include "teamwork/scripts/SalesDocOpening.h"
 #include "teamwork/scripts/SalesDocumentLookup.h"
 #include "teamwork/scripts/SalesScriptTree.h"
 #include "teamwork/scripts/ScriptTreeWidget.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -170,26 +167,7 @@ void LeadSalesInfoTab::ComboBox159Change()
     }
 }
 
-void LeadSalesInfoTab::show(const QString& root)
-{
-    const DocumentOpening verdict = DocumentOpenPolicy::judge(root);
-    switch (verdict.kind) {
-    case DocumentOpening::Kind::WebPage:
-        WebBrowser4->navigate(verdict.url);
-        return;
-    case DocumentOpening::Kind::LocalFile:
-        if (WebBrowser4->showsFileKind(QFileInfo(verdict.path).suffix().toLower())) {
-            WebBrowser4->navigate(QUrl::fromLocalFile(verdict.path));
-            return;
-        }
-        if (!Shell::openLocalFile(verdict.path))
-            throw UserRefusal(verdict.path + QStringLiteral("，但没有找到能打开它的程序。"));
-        return;
-    case DocumentOpening::Kind::Refused:
-        break;
-    }
-    throw UserRefusal(verdict.refusal);
-}
+void LeadSalesInfoTab::show(const QString& root) { openSalesDocument(root, WebBrowser4); }
 
 // --- Installing ---------------------------------------------------------------------------------
 

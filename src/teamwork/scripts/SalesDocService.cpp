@@ -2,6 +2,7 @@
 
 #include "core/baseinfo/FieldInfo.h"
 #include "core/session/Session.h"
+#include "platform/Clock.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -136,7 +137,8 @@ qint64 SalesDocService::add(const SalesDocument& fields, const QString& rep)
     db_.exec(QStringLiteral("INSERT INTO productinfo (productID, title, root, setdate, sort, "
                             "remarks, field1, field2, field3, powertype, xsdb) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {id, title, fields.root.trimmed(), QDate::currentDate(), fields.sort.trimmed(),
+             {id, title, fields.root.trimmed(),
+              fields.setdate.isValid() ? fields.setdate : Clock::today(), fields.sort.trimmed(),
               fields.remarks.trimmed(), fields.field1.trimmed(), fields.field2.trimmed(),
               fields.field3.trimmed(), fields.powertype.trimmed(), me});
     transaction.commit();
@@ -167,6 +169,9 @@ void SalesDocService::update(qint64 id, const SalesDocument& fields, const Sales
              {fields.title.trimmed(), fields.root.trimmed(), fields.sort.trimmed(),
               fields.remarks.trimmed(), fields.field1.trimmed(), fields.field2.trimmed(),
               fields.field3.trimmed(), fields.powertype.trimmed(), id});
+    if (fields.setdate.isValid())
+        db_.exec(QStringLiteral("UPDATE productinfo SET setdate = ? WHERE productID = ?"),
+                 {fields.setdate, id});
     transaction.commit();
 }
 

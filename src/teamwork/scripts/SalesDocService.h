@@ -3,6 +3,7 @@
 #include "platform/db/BoundSql.h"
 #include "teamwork/scripts/ScriptService.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,7 @@ struct SalesDocument {
     QString title;
     QString root;
     QString sort;
+    QDate setdate;     // invalid: today (Clock) on add, unchanged on update
     QString powertype; // "自用" or "共享"
     QString remarks;
     QString field1;

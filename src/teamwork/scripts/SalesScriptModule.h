@@ -5,8 +5,9 @@ namespace orb {
 class AppContext;
 class Tmain;
 
-// Registers the script viewer "Tsaleswords" (the platforms' 话术支持) and puts the script panel
-// into ScrollBox29 for its two openers.
+// Registers the viewers "Tsaleswords" (the platforms' 话术支持) and "Tproductinfo" (their
+// 销售信息), and puts the script panel into ScrollBox29, the sales document panel into
+// ScrollBox28 and the motivation panel into ScrollBox30 for their openers.
 void installSalesScripts(Tmain& main, AppContext& context);
 
 } // namespace orb

@@ -18,12 +18,12 @@
 #include "teamwork/scripts/ScriptService.h"
 #include "teamwork/scripts/ScriptTreeWidget.h"
 #include "teamwork/scripts/Tdeleteword.h"
+#include "teamwork/scripts/UserTabChoice.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -54,17 +54,7 @@ SalesScriptPanel::SalesScriptPanel(Tmain& main, AppContext& context, QWidget* pa
     connect(SpeedButton70, &QToolButton::clicked, this, &SalesScriptPanel::SpeedButton70Click);
     connect(SpeedButton88, &QToolButton::clicked, this, &SalesScriptPanel::SpeedButton88Click);
     connect(SpeedButton90, &QToolButton::clicked, this, &SalesScriptPanel::SpeedButton90Click);
-    // Only a tab the user picks runs the tab actions; the openers and the buttons choose tabs
-    // without them.
-    connect(PageControl9->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-        userTabChoice_ = index >= 0 && index != PageControl9->currentIndex();
-    });
-    connect(PageControl9, &QTabWidget::currentChanged, this, [this] {
-        if (!userTabChoice_)
-            return;
-        userTabChoice_ = false;
-        PageControl9Change();
-    });
+    onUserTabChoice(PageControl9, this, [this] { PageControl9Change(); });
     connect(Edit34, &QLineEdit::textEdited, this, &SalesScriptPanel::SpeedButton101Click);
     for (QComboBox* box : {ComboBox62, ComboBox184, ComboBox198}) {
         connect(box, &QComboBox::activated, this, &SalesScriptPanel::SpeedButton101Click);
@@ -81,7 +71,6 @@ bool SalesScriptPanel::hasRight(const char* right) const
 
 void SalesScriptPanel::showPage(int page)
 {
-    userTabChoice_ = false;
     PageControl9->setCurrentIndex(page);
 }
 

@@ -88,7 +88,6 @@ private:
     AppContext& context_;
     bool team_ = false;
     ScriptEditorMode mode_ = ScriptEditorMode::Edit;
-    bool userTabChoice_ = false;
 };
 
 // Puts the panel into ScrollBox29 and hooks it to its two openers.

@@ -619,10 +619,9 @@ void TestOpportunityPlatform::otherWindows()
     });
     p.SpeedButton66->click();
     QCOMPARE(detailed, zhangCustomer);
-    // 提醒 and 话术支持 are there with their dialogs; until team work registers it, 销售信息 is
-    // hidden.
+    // 提醒, 销售信息 and 话术支持 are there with their dialogs.
     QVERIFY(!p.SpeedButton135->isHidden());
-    QVERIFY(p.SpeedButton68->isHidden());
+    QVERIFY(!p.SpeedButton68->isHidden());
     QVERIFY(!p.SpeedButton69->isHidden());
 
     QStringList opened;

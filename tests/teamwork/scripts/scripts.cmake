@@ -11,3 +11,6 @@ orbwell_test(teamwork_script_panel SOURCES tst_script_panel.cpp)
 orbwell_test(teamwork_sales_doc_service SOURCES tst_sales_doc_service.cpp LABELS db)
 # The motivation texts: a rep's own row added once (two sessions at once included), and saves.
 orbwell_test(teamwork_motivation_service SOURCES tst_motivation_service.cpp LABELS db)
+# The sales document panel and viewer, and the motivation panel, offscreen.
+orbwell_test(teamwork_sales_doc_panel SOURCES tst_sales_doc_panel.cpp)
+orbwell_test(teamwork_motivation_panel SOURCES tst_motivation_panel.cpp)
