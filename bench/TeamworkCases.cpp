@@ -1,7 +1,7 @@
 // Team work's paths: the message inbox that reloads every ten seconds, the team's message list
 // of a manager of every group, the reallocation console's lists and its largest move, the lead
 // platform's script tree and script look-up, the team monitor's lists and the plans search,
-// My Office's figures and the today's-tasks counts.
+// My Office's figures and the today's-tasks counts, the sales document list and its 保存.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
@@ -21,6 +21,7 @@
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationService.h"
 #include "teamwork/reminders/AlarmEvaluator.h"
+#include "teamwork/scripts/SalesDocService.h"
 #include "teamwork/scripts/SalesScriptTree.h"
 #include "teamwork/scripts/ScriptService.h"
 
@@ -296,6 +297,68 @@ Dataset& monitorDataset(Fixture& f, ActivityView view)
     case ActivityView::ContactRecords: break;
     }
     return f.dm.ADOQuery25();
+}
+
+// A team's sales documents: 20 000 over the reps, one in three shared, 30 types (added once,
+// kept in the cached database).
+void growSalesDocumentsOnce(Fixture& f)
+{
+    constexpr qint64 total = 20000;
+    const qint64 rows = f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM productinfo")).toLongLong();
+    if (rows >= total)
+        return;
+    QStringList reps;
+    QSqlQuery users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
+    while (users.next())
+        reps << users.value(0).toString();
+    const qint64 first =
+        f.db.scalar(QStringLiteral("SELECT MAX(productID) FROM productinfo")).toLongLong() + 1;
+    QList<QVariantList> documents;
+    for (qint64 id = first; id < first + total - rows; ++id)
+        documents.append({id, QStringLiteral("产品资料%1").arg(id), QStringLiteral("https://docs.example.cn/%1.pdf").arg(id),
+                          referenceDay().addDays(-int(id % 700)), QStringLiteral("类型%1").arg(id % 30),
+                          QStringLiteral("新产品的价格表和功能介绍，供电话销售时参考。"),
+                          id % 3 ? QStringLiteral("自用") : QStringLiteral("共享"),
+                          reps.at(int(id % reps.size()))});
+    Transaction tx(f.db);
+    f.db.execEach(QStringLiteral("INSERT INTO productinfo (productID, title, root, setdate, sort, "
+                                 "remarks, field1, field2, field3, powertype, xsdb) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, '', '', '', ?, ?)"),
+                  documents);
+    tx.commit();
+}
+
+// The sales document panel's list into its grid (the panel's columns), up to the first paint.
+qint64 salesDocumentsToFirstPaint(Fixture& f, const BoundSql& list)
+{
+    static DataGrid* grid = [] {
+        auto* g = new DataGrid;
+        QList<GridColumn> columns;
+        for (const char* field :
+             {"productID", "title", "remarks", "sort", "powertype", "setdate", "root", "xsdb"}) {
+            GridColumn c;
+            c.field = QLatin1String(field);
+            c.title = QLatin1String(field);
+            columns.append(c);
+        }
+        columns.first().rowNumber = true;
+        g->setColumns(columns);
+        g->setFrozenColumns(2);
+        g->resize(1200, 700);
+        return g;
+    }();
+    Dataset& ds = f.dm.ADOQuery10();
+    ds.setFetchInPages(true); // as the panel reads it
+    grid->setDataModel(nullptr);
+    ds.open(list.sql, list.params);
+    grid->setDataModel(&ds);
+    grid->render(&f.screen);
+    return grid->model()->rowCount();
+}
+
+BoundSql salesDocuments(Fixture& f, SalesDocView view)
+{
+    return SalesDocService(f.db).list(view, view == SalesDocView::Team ? f.manager : f.rep);
 }
 
 } // namespace
@@ -620,6 +683,32 @@ void registerTeamworkCases(QList<Case>& cases)
          replayOurs,
          {0, 5, 0},
          growScriptsOnce});
+
+    // The sales document panel over 20 000 documents: the rep's own-or-shared list and the
+    // manager's team list into the grid, and 保存 of a new one with its title check.
+    for (const SalesDocView view : {SalesDocView::Personal, SalesDocView::Team}) {
+        add({QStringLiteral("sales documents: the %1 list of 20 000 → grid, first paint")
+                 .arg(QLatin1String(view == SalesDocView::Team ? "team" : "own-or-shared")),
+             [view](Fixture& f) { return salesDocumentsToFirstPaint(f, salesDocuments(f, view)); },
+             [view](Fixture& f) { return bareList(f, salesDocuments(f, view)); },
+             {2, 50, 0},
+             growSalesDocumentsOnce});
+    }
+    add({QStringLiteral("sales documents: 保存 of a new document with its title check (rolled back)"),
+         [](Fixture& f) {
+             SalesDocument doc;
+             doc.title = QStringLiteral("新产品价格表");
+             doc.root = QStringLiteral("https://docs.example.cn/new.pdf");
+             doc.sort = QStringLiteral("类型1");
+             doc.powertype = QStringLiteral("共享");
+             return f.rolledBack([&] { return SalesDocService(f.db).add(doc, f.rep) > 0 ? 1 : 0; });
+         },
+         {},
+         {0, 10, 0},
+         growSalesDocumentsOnce,
+         {},
+         false,
+         1});
 }
 
 } // namespace orb::bench
