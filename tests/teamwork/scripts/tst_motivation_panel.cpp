@@ -6,6 +6,7 @@
 #include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
 #include "platform/DataFolder.h"
+#include "platform/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -68,6 +70,12 @@ public:
     void openPersonal() { QVERIFY(main().navigator().open(QStringLiteral("SpeedButton13"))); }
     void openTeam() { QVERIFY(main().navigator().open(QStringLiteral("SpeedButton271"))); }
     QUrl startPage() { return main().WebBrowser2()->url(); }
+    void chooseTab(int index)
+    {
+        QTabBar* bar = panel().PageControl10->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        QCOMPARE(panel().PageControl10->currentIndex(), index);
+    }
     QString column(const QString& rep, const char* name)
     {
         return db().scalar(QStringLiteral("SELECT %1 FROM powerwords WHERE xsdb = ?")
@@ -129,6 +137,14 @@ void TestMotivationPanel::personalAddSaveAndBrowse()
     setText(p.Edit40, QStringLiteral("https://spirit.example.cn/unsaved.htm"));
     QTest::mouseClick(p.SpeedButton98, Qt::LeftButton);
     QCOMPARE(p.PageControl10->currentIndex(), int(MotivationPanel::DocumentPage));
+    QCOMPARE(p.WebBrowser3->url(), QUrl(QStringLiteral("https://spirit.example.cn/zhang.htm")));
+    // 在线激励: the maker's page; the tabs chosen by hand show the stored document again.
+    Settings::open()->setValue(QStringLiteral("vendor/baseUrl"),
+                               QStringLiteral("https://vendor.example.cn/zelvo/"));
+    f.chooseTab(MotivationPanel::OnlinePage);
+    QCOMPARE(p.WebBrowser6->url(), QUrl(QStringLiteral("https://vendor.example.cn/zelvo/spirit.htm")));
+    p.WebBrowser3->navigate(QUrl(QStringLiteral("about:blank")));
+    f.chooseTab(MotivationPanel::DocumentPage);
     QCOMPARE(p.WebBrowser3->url(), QUrl(QStringLiteral("https://spirit.example.cn/zhang.htm")));
 
     // Opened again the row is his; an empty root gives the delivered start page.
