@@ -7,6 +7,7 @@
 #include "exchange/export/DataExport.h"
 #include "platform/TextFile.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/excel/SpreadsheetReader.h"
 #include "support/Builders.h"
 #include "support/Refusals.h"
@@ -178,6 +179,8 @@ private slots:
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void vanishedCaptionRefusesTheExport();
+    void pagesFollowEachOther_data();
+    void pagesFollowEachOther();
 };
 
 void TestDataExport::queryConditions_data()
@@ -524,6 +527,42 @@ void TestDataExport::vanishedCaptionRefusesTheExport()
     QCOMPARE(refusalOf([&] { DataExport(db).run(request); }),
              QStringLiteral("导出项<预算>已不存在，请重新选择导出的数据项。"));
     QVERIFY(filesIn(dir.path()).isEmpty());
+}
+
+void TestDataExport::pagesFollowEachOther_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("step");
+    QTest::newRow("every row, two pages and one more row") << QString() << 1;
+    QTest::newRow("the even ones, exactly one page") << QStringLiteral("偶") << 2;
+}
+
+// Rows beyond one page come in id order, each once, narrowed on every page alike.
+void TestDataExport::pagesFollowEachOther()
+{
+    QFETCH(QString, content);
+    QFETCH(int, step);
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    const int rows = 2 * DataExport::pageSize + 1;
+    QList<QVariantList> values;
+    for (int id = rows; id >= 1; --id)
+        values.append({id, id % 2 ? QStringLiteral("奇") : QStringLiteral("偶")});
+    Transaction tx(db);
+    db.execEach(QStringLiteral("INSERT INTO orders (orderID, city) VALUES (?, ?)"), values);
+    tx.commit();
+    QTemporaryDir dir;
+    ExportRequest request;
+    request.columns = {QStringLiteral("订单编号")};
+    request.format = ExportFormat::Txt;
+    request.conditions.queryItem = QStringLiteral("地区");
+    request.conditions.content = content;
+    request.file = dir.filePath(QStringLiteral("a.txt"));
+    QStringList expectedLines{QStringLiteral("订单编号")};
+    for (int id = step; id <= rows; id += step)
+        expectedLines.append(QString::number(id));
+    QCOMPARE(DataExport(db).run(request), qint64(expectedLines.size() - 1));
+    QCOMPARE(readTextFile(request.file).split(QStringLiteral("\r\n")), expectedLines);
 }
 
 QTEST_GUILESS_MAIN(TestDataExport)
