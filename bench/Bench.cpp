@@ -544,6 +544,7 @@ int run(const QStringList& arguments)
     registerPlatformCases(cases);
     registerTeamworkCases(cases);
     registerExchangeCases(cases);
+    registerExportCases(cases);
     const QString filter = parser.value(filterOption);
 
     std::printf("orbwell-bench on %s, %s (best and median of %d runs after a warm-up)\n\n",

@@ -157,5 +157,6 @@ void registerReportCases(QList<Case>& cases);
 void registerPlatformCases(QList<Case>& cases);
 void registerTeamworkCases(QList<Case>& cases);
 void registerExchangeCases(QList<Case>& cases);
+void registerExportCases(QList<Case>& cases);
 
 } // namespace orb::bench

@@ -4,6 +4,7 @@
 #include "exchange/import/RawDataImport.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListMoves.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QGridLayout>
@@ -105,21 +106,8 @@ void Texcelcust::SpeedButton5Click()
         ListBox1->addItem(caption);
 }
 
-void Texcelcust::moveChosen(int step)
-{
-    QListWidgetItem* picked = ListBox2->currentItem();
-    if (!picked || !picked->isSelected())
-        return;
-    const int from = ListBox2->row(picked);
-    const int to = from + step;
-    if (to < 0 || to >= ListBox2->count())
-        return;
-    ListBox2->insertItem(to, ListBox2->takeItem(from));
-    ListBox2->setCurrentRow(to);
-}
-
-void Texcelcust::SpeedButton2Click() { moveChosen(-1); }
-void Texcelcust::SpeedButton3Click() { moveChosen(1); }
+void Texcelcust::SpeedButton2Click() { moveSelectedItem(ListBox2, -1); }
+void Texcelcust::SpeedButton3Click() { moveSelectedItem(ListBox2, 1); }
 
 void Texcelcust::Button1Click()
 {

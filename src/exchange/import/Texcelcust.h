@@ -48,7 +48,6 @@ public:
 private:
     void buildLayout();
     void FormShow(Database& db);
-    void moveChosen(int step);
 
     ImportTag tag_;
     ImportChoiceTarget target_;
