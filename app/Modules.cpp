@@ -17,6 +17,8 @@
 #include "customers/entry/Tnewcustomer.h"
 #include "customers/telephony/Tcallcome.h"
 #include "customers/telephony/Tfaxform.h"
+#include "exchange/backup/DataProcessingPage.h"
+#include "exchange/export/DataExportPage.h"
 #include "exchange/import/ExcelImportPage.h"
 #include "exchange/settings/AccountPages.h"
 #include "exchange/settings/SettingsPages.h"
@@ -215,6 +217,12 @@ InstalledModules installModules(Tmain& main, AppContext& context)
                        installed.rawDataConsole, resources});
     installExcelImportPage(main, context);
     installed.reportDesign = &installReportDesignPage(main, context);
+    installed.dataProcessing = &installDataProcessingPage(main, context);
+    if (ReminderAlarm* alarm = reminderAlarmOf(main))
+        installed.dataProcessing->setAlarm([alarm] { alarm->stop(); }, [alarm] { alarm->start(); });
+    // The tab 数据导出 of 数据处理, set up again each time the page is opened.
+    auto* exportPage = new DataExportPage(installed.dataProcessing->exportTab(), context);
+    installed.dataProcessing->setExportSetUp([exportPage] { exportPage->setUp(); });
     installLeadScriptTabs(main, context, *installed.leadPlatform);
     installSalesScripts(main, context);
     installCurveAndPhrasePages(main, context);

@@ -10,6 +10,7 @@ class ContactPlatform;
 class CustomerAnalysisTab;
 class CustomerConsole;
 class CustomerListButtons;
+class DataProcessingPage;
 class FlowRulesPanel;
 class LoginController;
 class OpportunityConsole;
@@ -48,6 +49,7 @@ struct InstalledModules {
     ChartPanel* charts = nullptr;         // 图形分析
     StatisticsPanel* statistics = nullptr; // 统计报表
     ReportDesignPage* reportDesign = nullptr; // 系统管理 › 报表设计
+    DataProcessingPage* dataProcessing = nullptr; // 系统管理 › 数据处理
     LoginController* login = nullptr;
 };
 

@@ -89,8 +89,11 @@ qint64& idsBefore()
 
 } // namespace
 
+void registerBackupCases(QList<Case>& cases); // BackupCases.cpp
+
 void registerExchangeCases(QList<Case>& cases)
 {
+    registerBackupCases(cases);
     cases.append({QStringLiteral("excel import: 10 000 raw-data rows, template order"),
                   [](Fixture& f) {
                       Session session;

@@ -112,6 +112,12 @@ void TDataModule1::closeConnection()
     setConnection(nullptr);
 }
 
+void TDataModule1::closeDatasets()
+{
+    for (Dataset* ds : std::as_const(datasets_))
+        ds->close();
+}
+
 QStringList TDataModule1::datasetNames()
 {
     QStringList names;

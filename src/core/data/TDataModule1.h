@@ -27,6 +27,8 @@ public:
     void setConnection(std::unique_ptr<Database> connection);
     // Closes every dataset, then the connection (the database restore needs the file free).
     void closeConnection();
+    // Closes every dataset; the connection stays.
+    void closeDatasets();
     Database* ADOConnection1() const { return connection_.get(); }
     bool connected() const { return connection_ != nullptr; }
 

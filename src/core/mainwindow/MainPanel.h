@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mainwindow/PageArea.h"
+
 #include <QComboBox>
 #include <QList>
 #include <QPointer>
@@ -59,6 +61,9 @@ public:
     QComboBox* analysisBox() const { return analysisBox_; }
     void setPageControl(QTabWidget* pages) { pageControl_ = pages; }
     QTabWidget* pageControl() const { return pageControl_; }
+    // Where the modules' pages go when they lie on top of one another; none: the body.
+    void setPageArea(PageArea* area) { pageArea_ = area; }
+    PageArea* pageArea() const { return pageArea_; }
 
 Q_SIGNALS:
     void closeClicked();
@@ -75,6 +80,7 @@ private:
     QList<QPointer<QWidget>> teamOnly_;
     QPointer<QComboBox> analysisBox_;
     QPointer<QTabWidget> pageControl_;
+    QPointer<PageArea> pageArea_;
 };
 
 } // namespace orb

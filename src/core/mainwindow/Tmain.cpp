@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -402,6 +403,10 @@ void Tmain::mountModule(const QString& panel, QWidget* page)
     MainPanel* owner = modulePanel(panel);
     if (!owner)
         return;
+    if (PageArea* area = owner->pageArea()) {
+        area->addPage(page);
+        return;
+    }
     QWidget* body = owner->body();
     page->setParent(body);
     if (auto* layout = qobject_cast<QBoxLayout*>(body->layout())) {
@@ -642,13 +647,22 @@ void Tmain::closeWithoutAsking()
     askBeforeClosing_ = true;
 }
 
+void Tmain::endWithoutSaving()
+{
+    askBeforeClosing_ = false;
+    saveOnClose_ = false;
+    close();
+    QCoreApplication::quit();
+}
+
 void Tmain::closeEvent(QCloseEvent* event)
 {
     if (askBeforeClosing_ && !FormCloseQuery()) {
         event->ignore();
         return;
     }
-    FormClose();
+    if (saveOnClose_)
+        FormClose();
     event->accept();
 }
 

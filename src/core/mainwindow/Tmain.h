@@ -34,6 +34,7 @@ class DataGrid;
 class Dataset;
 class FirstAdminPanel;
 class MainPanel;
+class PageArea;
 class Marquee;
 class Navigator;
 class Session;
@@ -124,7 +125,7 @@ public:
     Navigator& navigator() { return *navigator_; }
     Marquee& marquee() { return *marquee_; }
     // Puts a module's page into the body of a module panel, right of the panel's page list when
-    // it has one; the page takes the free room.
+    // it has one; the page takes the free room (in 系统管理 every page takes all of the page area).
     void mountModule(const QString& panel, QWidget* page);
     // Runs `handler` when the menu or page-list entry (a button of this window, by its name) is
     // clicked; `context` ends the connection when it goes.
@@ -166,6 +167,9 @@ public:
     // Closes the window as the user's close does, without the question: the program has been
     // told to end (a signal).
     void closeWithoutAsking();
+    // Ends the program without the question and without what closing saves: after the data
+    // were replaced underneath, the window's settings must not be written into them.
+    void endWithoutSaving();
 
     // --- Controls (the original's names) ------------------------------------------------------
     QWidget* Panel_zelvo = nullptr;
@@ -315,6 +319,7 @@ public:
     // The page lists of 基础信息 and 系统管理
     QWidget* Panel_list43 = nullptr;
     QWidget* Panel_list47 = nullptr;
+    PageArea* ScrollBox49 = nullptr; // 系统管理's pages
     QToolButton* SpeedButton_d1 = nullptr;  // 分类选项
     QToolButton* SpeedButton_d2 = nullptr;  // 自定义字段
     QToolButton* SpeedButton_d3 = nullptr;  // 显视列设置
@@ -388,6 +393,7 @@ private:
     std::function<OpportunityPlatformContext()> opportunitySource_;
     std::function<OrderDialogContext()> orderDialogSource_;
     bool askBeforeClosing_ = true;
+    bool saveOnClose_ = true;
     bool inboxOpen_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "core/mainwindow/MainPictures.h"
 #include "core/mainwindow/Marquee.h"
 #include "core/mainwindow/Navigator.h"
+#include "core/mainwindow/PageArea.h"
 #include "core/session/FirstAdminPanel.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FontScale.h"
@@ -610,6 +611,14 @@ void Tmain::buildPageLists()
     SpeedButton_d2 = entry(Panel_list43, "SpeedButton_d2", "自定义字段", 1);
     SpeedButton_d3 = entry(Panel_list43, "SpeedButton_d3", "显视列设置", 2);
     Panel_list47 = list(ScrollBox47, "Panel_list47");
+    auto* navigationTitle = named(new QLabel(QStringLiteral("项目导航"), Panel_list47), "Label_list47");
+    navigationTitle->setGeometry(6, 4, across(96), 18);
+    // The page area takes the stretch's place: the pages lie on top of one another in it.
+    auto* pagesLayout = static_cast<QBoxLayout*>(ScrollBox47->body()->layout());
+    delete pagesLayout->takeAt(pagesLayout->count() - 1);
+    ScrollBox49 = named(new PageArea(ScrollBox47->body()), "ScrollBox49");
+    pagesLayout->addWidget(ScrollBox49, 1);
+    ScrollBox47->setPageArea(ScrollBox49);
     SpeedButton203 = entry(Panel_list47, "SpeedButton203", "用户与权限", 0);
     SpeedButton204 = entry(Panel_list47, "SpeedButton204", "报表设计", 1);
     SpeedButton205 = entry(Panel_list47, "SpeedButton205", "数据处理", 2);

@@ -83,7 +83,7 @@ UsersPage::UsersPage(AppContext& context, QWidget* parent)
     : QWidget(parent)
     , context_(context)
 {
-    setObjectName(QStringLiteral("Panel_users"));
+    setObjectName(QStringLiteral("ScrollBox69"));
     renameDialog_ = [this](QWidget* owner, Database& db, qint64 userId) {
         Tuserchangeform dialog(db, userId, owner);
         dialog.exec();

@@ -1,5 +1,6 @@
 #include "exchange/backup/BackupService.h"
 
+#include "exchange/backup/PgBackupTool.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
 
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QTemporaryFile>
 #include <QVariant>
@@ -83,6 +85,12 @@ QString backupCopyPages(sqlite3* from, sqlite3* to, int pagesPerStep,
     return {};
 }
 
+int backupProgressTick(void* progress)
+{
+    (*static_cast<BackupService::Progress*>(progress))();
+    return 0;
+}
+
 } // namespace
 
 BackupService::BackupService(Database& db) : db_(db) {}
@@ -102,13 +110,16 @@ bool BackupService::isLiveFile(const QString& file) const
         && chosen.canonicalFilePath() == live.canonicalFilePath();
 }
 
+QString BackupService::targetFor(const QString& chosen) const
+{
+    const QString extension = db_.engine() == SqlEngine::SQLite ? QStringLiteral(".db")
+                                                                : QStringLiteral(".dump");
+    return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
+}
+
 QString BackupService::backup(const QString& target, const Progress& progress)
 {
-    if (db_.engine() != SqlEngine::SQLite)
-        throw UserRefusal(QStringLiteral("此数据库的备份尚未提供。"));
-    QString path = target;
-    if (!path.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
-        path += QStringLiteral(".db");
+    const QString path = targetFor(target);
     if (isLiveFile(path))
         throw UserRefusal(QStringLiteral("不能备份到正在使用的数据库文件。"));
 
@@ -118,13 +129,27 @@ QString BackupService::backup(const QString& target, const Progress& progress)
         throw UserRefusal(part.errorString());
     part.close();
     QFile::setPermissions(part.fileName(), QFile::ReadOwner | QFile::WriteOwner);
-    {
+    if (db_.engine() == SqlEngine::PostgreSQL) {
+        // pg_dump writes into the file made above and so keeps its mode.
+        const PgToolRun run = runPgTool(
+            QStringLiteral("pg_dump"),
+            {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+             QStringLiteral("--file=") + part.fileName(), pgConnectionArgument(db_.settings())},
+            db_.settings(), progress);
+        if (!run.succeeded())
+            throw UserRefusal(pgToolFailure(QStringLiteral("pg_dump"), run));
+    } else {
         BackupSqliteFile to(part.fileName(), SQLITE_OPEN_READWRITE);
         if (!to.ok())
             throw UserRefusal(to.error());
         const QString failed = backupCopyPages(backupLiveHandle(db_), to.handle(), 256, progress);
         if (!failed.isEmpty())
             throw UserRefusal(failed);
+        // The copy carries the live file's WAL mode; a backup is one file that reading leaves
+        // alone (no -wal and -shm files beside it).
+        if (sqlite3_exec(to.handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            throw UserRefusal(to.error());
     }
     if (std::rename(QFile::encodeName(part.fileName()).constData(),
                     QFile::encodeName(path).constData()) != 0)
@@ -133,15 +158,21 @@ QString BackupService::backup(const QString& target, const Progress& progress)
     return path;
 }
 
-QString BackupService::invalidReason(const QString& file) const
+QString BackupService::invalidReason(const QString& file, const Progress& progress) const
 {
     if (isLiveFile(file))
         return QStringLiteral("不能从正在使用的数据库文件恢复。");
     if (!QFileInfo(file).isFile())
         return notABackupText;
+    if (db_.engine() == SqlEngine::PostgreSQL)
+        return invalidDumpReason(file, progress);
     BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
     if (!src.ok())
         return notABackupText;
+    // The check of a large file takes a while: the window is kept painted meanwhile.
+    if (progress)
+        sqlite3_progress_handler(src.handle(), 100000, backupProgressTick,
+                                 const_cast<Progress*>(&progress));
     sqlite3_stmt* check = nullptr;
     bool sound = false;
     if (sqlite3_prepare_v2(src.handle(), "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK
@@ -165,20 +196,61 @@ QString BackupService::invalidReason(const QString& file) const
     return {};
 }
 
+QString BackupService::invalidDumpReason(const QString& file, const Progress& progress) const
+{
+    const PgToolRun run = runPgTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file},
+                                    db_.settings(), progress);
+    if (!run.started)
+        return pgToolFailure(QStringLiteral("pg_restore"), run);
+    if (run.exitCode != 0)
+        return notABackupText;
+    // A table's line: "215; 1259 16390 TABLE public users postgres".
+    static const QRegularExpression tableLine(
+        QStringLiteral("^\\d+; \\d+ \\d+ TABLE (\\S+) (\\S+) "));
+    QStringList present;
+    for (const QByteArray& line : run.output.split('\n')) {
+        const QRegularExpressionMatch m = tableLine.match(QString::fromUtf8(line));
+        if (m.hasMatch())
+            present.append(m.captured(2).toLower());
+    }
+    for (const QString& t : requiredTables())
+        if (!present.contains(t))
+            return notABackupText;
+    // The list comes from the file's head only; reading every entry finds a cut-off file.
+    const PgToolRun whole = runPgTool(QStringLiteral("pg_restore"),
+                                      {QStringLiteral("--file=/dev/null"), file}, db_.settings(),
+                                      progress);
+    if (!whole.succeeded())
+        return notABackupText;
+    return {};
+}
+
 QString BackupService::safetyBackup(const QString& dataFolder, const Progress& progress)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return backup(QDir(dataFolder).filePath(QStringLiteral("orbwell-恢复前-%1.db").arg(stamp)),
+    return backup(QDir(dataFolder).filePath(QStringLiteral("orbwell-恢复前-%1").arg(stamp)),
                   progress);
 }
 
-void BackupService::restore(const QString& file)
+void BackupService::restore(const QString& file, const Progress& progress)
 {
-    if (db_.engine() != SqlEngine::SQLite)
-        throw UserRefusal(QStringLiteral("此数据库的恢复尚未提供。"));
-    const QString reason = invalidReason(file);
+    const QString reason = invalidReason(file, progress);
     if (!reason.isEmpty())
         throw UserRefusal(reason);
+    if (db_.engine() == SqlEngine::PostgreSQL) {
+        // One transaction: a failure, or another user's lock held past the time-out, rolls
+        // everything back.
+        const PgToolRun run = runPgTool(
+            QStringLiteral("pg_restore"),
+            {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+             QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+             QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+             QStringLiteral("--no-password"), pgConnectionArgument(db_.settings()), file},
+            db_.settings(), progress, QStringLiteral("-c lock_timeout=10000"));
+        if (!run.succeeded())
+            throw UserRefusal(pgToolFailure(QStringLiteral("pg_restore"), run));
+        return;
+    }
     BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
     if (!src.ok())
         throw UserRefusal(src.error());

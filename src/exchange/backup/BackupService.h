@@ -13,7 +13,8 @@ class Database;
 // UserRefusal with its cause (the caller puts "备份失败。"/"恢复失败。" above it).
 //
 // The embedded database is copied with SQLite's online backup, which gives a consistent copy
-// while the connection is open and others write; the copy lands in a temporary file beside the
+// while the connection is open and others write; a team server with pg_dump's custom format and
+// restored with pg_restore in one transaction. The copy lands in a temporary file beside the
 // target and replaces it only once complete, readable and writable by its owner only.
 class BackupService {
 public:
@@ -22,25 +23,29 @@ public:
     // Hears between the steps of a long copy (keeps the window painted).
     using Progress = std::function<void()>;
 
-    // Writes a backup to `target` (".db" appended when missing) and returns the file written.
+    // The file a backup to `chosen` writes: the engine's extension appended when missing.
+    QString targetFor(const QString& chosen) const;
+
+    // Writes a backup to `target` (see targetFor) and returns the file written.
     QString backup(const QString& target, const Progress& progress = {});
 
     // Checks `file` without touching the live database; the reason when it is not a backup of
     // this program, empty when it is.
-    QString invalidReason(const QString& file) const;
+    QString invalidReason(const QString& file, const Progress& progress = {}) const;
 
     // A copy of the live database in `dataFolder` before a restore; returns its path.
     QString safetyBackup(const QString& dataFolder, const Progress& progress = {});
 
     // Replaces all data of the live database with `file`'s, at once: a failure leaves the
     // live database as it was. Validates first.
-    void restore(const QString& file);
+    void restore(const QString& file, const Progress& progress = {});
 
     // The tables a backup of this program holds at least.
     static QStringList requiredTables();
 
 private:
     bool isLiveFile(const QString& file) const;
+    QString invalidDumpReason(const QString& file, const Progress& progress) const;
 
     Database& db_;
 };

@@ -68,7 +68,7 @@ public:
         adminId = db.scalar(QStringLiteral("SELECT userID FROM users WHERE username = ?"),
                             {QStringLiteral("admin")})
                       .toLongLong();
-        page = main().findChild<UsersPage*>(QStringLiteral("Panel_users"));
+        page = main().findChild<UsersPage*>(QStringLiteral("ScrollBox69"));
     }
     ~PageFixture()
     {

@@ -1,11 +1,15 @@
-// Backup and restore of the embedded database: a round trip that loses nothing, the backup
-// file's mode and name, the restores that are refused and leave the live file untouched, and a
-// backup taken while another connection writes.
+// Backup and restore on both engines: a round trip that loses nothing, the backup file's mode and
+// name, the password kept off command lines and out of files, the restores that are refused or
+// fail and leave the data untouched, and a backup taken while another connection writes.
 
 #include "exchange/backup/BackupService.h"
+#include "exchange/backup/PgBackupTool.h"
+#include "platform/Settings.h"
 #include "platform/db/Database.h"
 #include "support/Refusals.h"
+#include "support/FakeProgram.h"
 #include "support/TestDatabase.h"
+#include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -29,21 +33,27 @@ QMap<QString, QStringList> contentOf(Database& db)
 {
     QMap<QString, QStringList> content;
     QStringList tables;
-    QSqlQuery names = db.query(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    QSqlQuery names = db.query(
+        db.engine() == SqlEngine::SQLite
+            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                             "AND name NOT LIKE 'sqlite_%'")
+            : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                             "WHERE table_schema = 'public' AND table_type = 'BASE TABLE'"));
     while (names.next())
         tables.append(names.value(0).toString());
     for (const QString& table : tables) {
         if (!Database::isPlainIdentifier(table))
             continue;
-        QStringList rows{db.tableColumns(table).join(QLatin1Char('|'))};
-        QSqlQuery q = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+        QStringList rows;
+        QSqlQuery q = db.query(QStringLiteral("SELECT * FROM %1").arg(table));
         while (q.next()) {
             QStringList cells;
             for (int c = 0; c < q.record().count(); ++c)
                 cells.append(q.isNull(c) ? QStringLiteral("<null>") : q.value(c).toString());
             rows.append(cells.join(QChar(0x1F)));
         }
+        rows.sort();
+        rows.prepend(db.tableColumns(table).join(QLatin1Char('|')));
         content.insert(table, rows);
     }
     return content;
@@ -58,6 +68,19 @@ void fillTables(Database& db)
     db.exec(QStringLiteral("INSERT INTO contact (contactID, custID, nameshort, contactdate, "
                            "saywords, calltime) VALUES (?, ?, ?, ?, ?, ?)"),
             {2001, 1001, QStringLiteral("北京"), QDate(2024, 2, 29), memo, QStringLiteral("0.5")});
+    db.exec(QStringLiteral("INSERT INTO orders (orderID, custID, namefull, tlsum, setdate) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {3001, 1001, QStringLiteral("订单'一"), 12345.67, QDate(2023, 12, 31)});
+}
+
+void useProgram(const QString& name, const QString& path)
+{
+    Settings::open()->setValue(QStringLiteral("backup/") + name, path);
+}
+
+QStringList passFilesLeft()
+{
+    return QDir::temp().entryList({QStringLiteral("orbwell-pgpass-*")}, QDir::Files | QDir::Hidden);
 }
 
 ConnectionSettings sqliteAt(const QString& file)
@@ -82,25 +105,39 @@ class TestBackupService : public QObject {
 
 private slots:
     void init();
+    void cleanup();
     void roundTripLosesNothing();
     void backupFileIsOwnersOnlyAndNamedOnce();
-    void refusedRestoreLeavesLiveFile_data();
-    void refusedRestoreLeavesLiveFile();
+    void passwordReachesNoCommandLineNorFile();
+    void refusedRestoreLeavesData_data();
+    void refusedRestoreLeavesData();
+    void restoreFailingMidwayLeavesData();
+    void missingClientProgramIsNamed();
     void backupOntoLiveFileIsRefused();
     void backupWhileAnotherConnectionWrites();
 
 private:
+    bool sqlite() const { return !TestDatabase::usesPostgres(); }
+    QString extension() const { return sqlite() ? QStringLiteral(".db") : QStringLiteral(".dump"); }
+
+    std::unique_ptr<TestEnvironment> env_;
     std::unique_ptr<TestDatabase> live_;
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void TestBackupService::init()
 {
-    if (TestDatabase::usesPostgres())
-        QSKIP("the embedded database's backup");
+    env_ = std::make_unique<TestEnvironment>();
     live_ = std::make_unique<TestDatabase>();
     dir_ = std::make_unique<QTemporaryDir>();
     fillTables(live_->db());
+}
+
+void TestBackupService::cleanup()
+{
+    dir_.reset();
+    live_.reset();
+    env_.reset();
 }
 
 void TestBackupService::roundTripLosesNothing()
@@ -109,11 +146,11 @@ void TestBackupService::roundTripLosesNothing()
     const auto before = contentOf(db);
     BackupService service(db);
     const QString file = service.backup(dir_->filePath(QStringLiteral("备份")));
-    QCOMPARE(file, dir_->filePath(QStringLiteral("备份.db")));
+    QCOMPARE(file, dir_->filePath(QStringLiteral("备份") + extension()));
 
     db.exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (1002, 'new')"));
     db.exec(QStringLiteral("UPDATE contact SET saywords = 'changed' WHERE contactID = 2001"));
-    db.exec(QStringLiteral("DELETE FROM customer WHERE custID = 1001"));
+    db.exec(QStringLiteral("DELETE FROM orders WHERE orderID = 3001"));
     QVERIFY(contentOf(db) != before);
 
     service.restore(file);
@@ -127,39 +164,80 @@ void TestBackupService::backupFileIsOwnersOnlyAndNamedOnce()
 {
     const mode_t old = ::umask(022);
     BackupService service(live_->db());
-    const QString written = service.backup(dir_->filePath(QStringLiteral("x.db")));
+    const QString name = QStringLiteral("x") + extension();
+    const QString written = service.backup(dir_->filePath(name));
     ::umask(old);
-    QCOMPARE(written, dir_->filePath(QStringLiteral("x.db")));
+    QCOMPARE(written, dir_->filePath(name));
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(written).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
     // Only the backup remains: the temporary copy became it.
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("x.db")});
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 
     // An existing target is replaced by the complete new file.
     live_->db().exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (1003, 'x')"));
     service.backup(written);
     QCOMPARE(service.invalidReason(written), QString());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
-void TestBackupService::refusedRestoreLeavesLiveFile_data()
+void TestBackupService::passwordReachesNoCommandLineNorFile()
+{
+    if (sqlite())
+        QSKIP("the team server's backup");
+    // The test server trusts local connections: the password is carried, never checked.
+    ConnectionSettings withPassword = live_->settings();
+    withPassword.password = QStringLiteral("Pa:ss\\wort-7319");
+    auto db = Database::open(withPassword);
+
+    // A stand-in records what pg_dump would be given, then lets the real one work.
+    const QString log = dir_->filePath(QStringLiteral("seen.txt"));
+    useProgram(QStringLiteral("pg_dump"),
+               writeFakeProgram(dir_->path(), QStringLiteral("pg_dump"),
+                           QStringLiteral("printf '%s\\n' \"$@\" > '%1'\n"
+                                          "stat -c %a \"$PGPASSFILE\" >> '%1'\n"
+                                          "cat \"$PGPASSFILE\" >> '%1'\n"
+                                          "exec pg_dump \"$@\"\n")
+                               .arg(log)
+                               .toUtf8()));
+    BackupService service(*db);
+    const QString written = service.backup(dir_->filePath(QStringLiteral("secret")));
+    QFile seen(log);
+    QVERIFY(seen.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(seen.readAll()).split(QLatin1Char('\n'));
+    const int modeLine = lines.indexOf(QStringLiteral("600"));
+    QVERIFY2(modeLine > 0, qPrintable(lines.join(QLatin1Char('|'))));
+    for (int i = 0; i < modeLine; ++i)
+        QVERIFY2(!lines[i].contains(QStringLiteral("wort-7319")), qPrintable(lines[i]));
+    QCOMPARE(lines.value(modeLine + 1), QStringLiteral("*:*:*:*:Pa\\:ss\\\\wort-7319"));
+
+    QFile dump(written);
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    QVERIFY(!dump.readAll().contains("wort-7319"));
+    QCOMPARE(passFilesLeft(), QStringList());
+}
+
+void TestBackupService::refusedRestoreLeavesData_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("text file") << "text";
     QTest::newRow("truncated backup") << "truncated";
-    QTest::newRow("database without users") << "nousers";
-    QTest::newRow("the live file itself") << "live";
     QTest::newRow("missing file") << "missing";
+    if (sqlite()) {
+        QTest::newRow("database without users") << "nousers";
+        QTest::newRow("the live file itself") << "live";
+    } else {
+        QTest::newRow("another database's dump") << "otherdump";
+    }
 }
 
-void TestBackupService::refusedRestoreLeavesLiveFile()
+void TestBackupService::refusedRestoreLeavesData()
 {
     QFETCH(QString, kind);
     Database& db = live_->db();
     BackupService service(db);
-    const QString backup = service.backup(dir_->filePath(QStringLiteral("good.db")));
-    QString chosen = dir_->filePath(QStringLiteral("chosen.db"));
+    const QString backup = service.backup(dir_->filePath(QStringLiteral("good")));
+    QString chosen = dir_->filePath(QStringLiteral("chosen") + extension());
     if (kind == QLatin1String("text")) {
         QFile f(chosen);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -177,21 +255,74 @@ void TestBackupService::refusedRestoreLeavesLiveFile()
         other->exec(QStringLiteral("DROP TABLE users"));
     } else if (kind == QLatin1String("live")) {
         chosen = live_->settings().file;
+    } else if (kind == QLatin1String("otherdump")) {
+        const PgToolRun run = runPgTool(
+            QStringLiteral("pg_dump"),
+            {QStringLiteral("--format=custom"), QStringLiteral("--file=") + chosen,
+             pgConnectionArgument(TestDatabase::serverSettings())},
+            TestDatabase::serverSettings(), {});
+        QVERIFY2(run.succeeded(), qPrintable(run.errors));
     }
 
-    const QByteArray liveBefore = digestOf(live_->settings().file);
-    QVERIFY(!liveBefore.isEmpty());
+    const QByteArray liveBefore = sqlite() ? digestOf(live_->settings().file) : QByteArray();
+    const auto rowsBefore = contentOf(db);
     QVERIFY(!service.invalidReason(chosen).isEmpty());
     const QString refusal = refusalOf([&] { service.restore(chosen); });
     QVERIFY(!refusal.isEmpty());
     if (kind != QLatin1String("live"))
         QCOMPARE(refusal, QStringLiteral("所选文件不是本系统的数据库备份。"));
-    QCOMPARE(digestOf(live_->settings().file), liveBefore);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM customer")).toInt(), 1);
+    if (sqlite())
+        QCOMPARE(digestOf(live_->settings().file), liveBefore);
+    QCOMPARE(contentOf(db), rowsBefore);
+}
+
+void TestBackupService::restoreFailingMidwayLeavesData()
+{
+    Database& db = live_->db();
+    BackupService service(db);
+    const QString backup = service.backup(dir_->filePath(QStringLiteral("good")));
+    db.exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (1004, '之后')"));
+    const auto rowsBefore = contentOf(db);
+    std::unique_ptr<Database> holder;
+    if (sqlite()) {
+        // Another user holds the write lock past the wait: the one-step copy cannot begin.
+        holder = live_->openAnother();
+        holder->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        // A pg_restore that lists like the real one but fails when it restores.
+        useProgram(QStringLiteral("pg_restore"),
+                   writeFakeProgram(dir_->path(), QStringLiteral("pg_restore"),
+                               "[ \"$1\" = --list ] && exec pg_restore \"$@\"\n"
+                               "echo 'pg_restore: error: could not execute query' >&2\nexit 1\n"));
+    }
+    QVERIFY(!refusalOf([&] { service.restore(backup); }).isEmpty());
+    if (holder)
+        holder->exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(contentOf(db), rowsBefore);
+}
+
+void TestBackupService::missingClientProgramIsNamed()
+{
+    if (sqlite())
+        QSKIP("the team server's client programs");
+    useProgram(QStringLiteral("pg_dump"), dir_->filePath(QStringLiteral("no-such-pg_dump")));
+    useProgram(QStringLiteral("pg_restore"), dir_->filePath(QStringLiteral("no-such-pg_restore")));
+    BackupService service(live_->db());
+    const QString backupRefusal = refusalOf([&] { service.backup(dir_->filePath(QStringLiteral("b"))); });
+    QVERIFY2(backupRefusal.contains(QStringLiteral("postgresql-client")), qPrintable(backupRefusal));
+    QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("*.dump"), QStringLiteral(".orbwell-*")},
+                                          QDir::Files | QDir::Hidden),
+             QStringList());
+    QFile someFile(dir_->filePath(QStringLiteral("some.dump")));
+    QVERIFY(someFile.open(QIODevice::WriteOnly));
+    someFile.close();
+    QVERIFY(service.invalidReason(someFile.fileName()).contains(QStringLiteral("pg_restore")));
 }
 
 void TestBackupService::backupOntoLiveFileIsRefused()
 {
+    if (!sqlite())
+        QSKIP("the embedded database's file");
     const QString liveFile = live_->settings().file;
     const QByteArray before = digestOf(liveFile);
     BackupService service(live_->db());
@@ -201,6 +332,8 @@ void TestBackupService::backupOntoLiveFileIsRefused()
 
 void TestBackupService::backupWhileAnotherConnectionWrites()
 {
+    if (!sqlite())
+        QSKIP("the embedded database's online copy");
     // Enough pages for many steps of the copy.
     Database& db = live_->db();
     const QString memo = QStringLiteral("备").repeated(50000);
