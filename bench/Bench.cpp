@@ -231,6 +231,15 @@ qint64 bareList(Fixture& f, const BoundSql& list)
     return f.bare.rows(list.sql, list.params);
 }
 
+qint64 listIntoGrid(Fixture& f, Dataset& ds, DataGrid& grid, const BoundSql& list)
+{
+    grid.setDataModel(nullptr);
+    ds.open(list.sql, list.params);
+    grid.setDataModel(&ds);
+    grid.render(&f.screen);
+    return grid.model()->rowCount();
+}
+
 QString busiestCustomerName(Fixture& f)
 {
     static const QString name =

@@ -136,6 +136,9 @@ BoundSql teamList(Fixture& f);
 qint64 openRows(Dataset& ds, const BoundSql& list);
 // The bare form of a list: the same statement.
 qint64 bareList(Fixture& f, const BoundSql& list);
+// A list into a console's grid up to its first paint, as a console shows it: the grid lets go
+// of the dataset while it is queried. The rows the grid shows.
+qint64 listIntoGrid(Fixture& f, Dataset& ds, DataGrid& grid, const BoundSql& list);
 // The rep's customer with the most contact records, where the platform has the most to read
 // (looked up once, outside the timed paths' own work).
 qint64 platformCustomer(Fixture& f);

@@ -2,6 +2,8 @@
 // lists and 状态更新.
 #include "Bench.h"
 
+#include "core/baseinfo/DisplayColumns.h"
+#include "core/baseinfo/DisplayGrid.h"
 #include "core/data/TDataModule1.h"
 #include "opportunities/console/OpportunityConsoleQuery.h"
 #include "opportunities/console/OpportunityStateUpdate.h"
@@ -10,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/grid/DataGrid.h"
 
 #include <QSqlQuery>
 
@@ -79,6 +82,30 @@ OpportunitySearch contactedLastMonth()
 qint64 openOpportunities(Fixture& f, const BoundSql& list)
 {
     return openRows(f.dm.ADOQuery4(), list);
+}
+
+// The console's opportunity grid as the login lays it out, with its 记录 and 总金额 footers.
+DataGrid& opportunityGrid(Fixture& f)
+{
+    static DataGrid* grid = [&f] {
+        auto* g = new DataGrid;
+        buildDisplayGrid(*g, GridKind::Opportunity, displayedColumns(f.db, GridKind::Opportunity),
+                         f.captions);
+        g->resize(1200, 700);
+        return g;
+    }();
+    return *grid;
+}
+
+// The list into the console's grid up to its first paint, footers included; the 总金额 is the
+// figure returned beside the rows, so that it is worked out inside the measured time.
+qint64 opportunitiesToFirstPaint(Fixture& f, const BoundSql& list)
+{
+    DataGrid& grid = opportunityGrid(f);
+    const qint64 rows = listIntoGrid(f, f.dm.ADOQuery4(), grid, list);
+    if (grid.footerText(3).isEmpty())
+        throw DbError(QStringLiteral("the opportunity grid shows no 总金额"));
+    return rows;
 }
 
 } // namespace
@@ -193,6 +220,14 @@ void registerOpportunityCases(QList<Case>& cases)
              [team](Fixture& f) { return bareList(f, opportunityList(f, team, OpportunityPage::All, {})); },
              {10, team ? 700.0 : 20.0, team ? 60.0 : 0}});
     }
+    // 全部商机 of the team into the console's grid: the list paged, its 总金额 one SUM. The bare
+    // side reads every row, so the ratio is not like for like: the budget is the time.
+    add({QStringLiteral("team opportunities, 全部商机 → grid with 总金额, first paint"),
+         [](Fixture& f) {
+             return opportunitiesToFirstPaint(f, opportunityList(f, true, OpportunityPage::All, {}));
+         },
+         [](Fixture& f) { return bareList(f, opportunityList(f, true, OpportunityPage::All, {})); },
+         {0, 300, 40}});
     add({QStringLiteral("team opportunities contacted in the last month → Dataset"),
          [](Fixture& f) {
              return openOpportunities(f, opportunityList(f, true, OpportunityPage::Running, contactedLastMonth()));

@@ -20,7 +20,7 @@ struct DatasetDef {
 const DatasetDef definitions[] = {
     {u"ADOQuery2", u"customer", true, false, true},
     {u"ADOQuery3", u"contact", true, false},
-    {u"ADOQuery4", u"opportunity", true, false},
+    {u"ADOQuery4", u"opportunity", true, false, true},
     {u"ADOQuery5", u"orders", true, false, true},
     {u"ADOQuery6", u"source", false, false},
     {u"ADOQuery7", u"material", true, false, true},

@@ -245,8 +245,12 @@ TableDef contact()
         col("sales"),
     };
     // The pairs serve the 已联系/未联系 probes: one range seek per customer or opportunity.
+    // The last two answer "which customers were contacted in these days" from the index alone,
+    // for the whole team (by date) and for some reps (by rep, then date): the team monitor's
+    // contacted customers never read the records themselves.
     t.indexed = textList({"custID", "optyID", "contactdate", "xsdb", "sales",
-                          "custID,contactdate", "optyID,contactdate"});
+                          "custID,contactdate", "optyID,contactdate",
+                          "contactdate,xsdb,custID,contactID", "xsdb,contactdate,custID,contactID"});
     return t;
 }
 

@@ -1,10 +1,12 @@
 #include "core/statistics/Statistics.h"
 
+#include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orb {
@@ -91,6 +93,19 @@ QString statisticsRunKey(const Database& db, const StatisticsRun& run, const QSt
     return Statistics::keyExpression(db, run.keyKind, column);
 }
 
+// Day keys of a whole indexed column: its few distinct values are sought one after the other.
+bool statisticsDaysBySeeks(const StatisticsRun& run)
+{
+    if (run.keyKind != StatisticsRun::KeyKind::Date || !run.fillCondition.sql.trimmed().isEmpty())
+        return false;
+    const TableDef* table = findTable(run.keyTable);
+    if (!table)
+        return false;
+    return std::any_of(table->indexed.cbegin(), table->indexed.cend(), [&run](const QString& index) {
+        return index.section(u',', 0, 0).compare(run.keyColumn, Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace
 
 void Statistics::fill(const StatisticsRun& run)
@@ -104,6 +119,16 @@ void Statistics::fill(const StatisticsRun& run)
     const QString present = run.keepEmptyKey && run.keyKind == StatisticsRun::KeyKind::Text
         ? QStringLiteral("1 = 1")
         : keyPresent(db_, run.keyKind, QStringLiteral("g.raw"));
+    if (n.fillOrder.isEmpty() && statisticsDaysBySeeks(run)) {
+        // A few thousand days over a million rows: each stored value is found by one seek of
+        // the column's index from the one before, instead of reading every row.
+        db_.exec(QStringLiteral("INSERT INTO flb (xnum) WITH RECURSIVE g(raw) AS (SELECT min(%1) "
+                                "FROM %2 UNION ALL SELECT (SELECT min(%1) FROM %2 WHERE %1 > "
+                                "g.raw) FROM g WHERE g.raw IS NOT NULL) SELECT DISTINCT %3 FROM g "
+                                "WHERE %4")
+                     .arg(n.keyColumn, n.keyTable, key, present));
+        return;
+    }
     if (n.fillOrder.isEmpty()) {
         db_.exec(QStringLiteral("INSERT INTO flb (xnum) SELECT DISTINCT %1 FROM (SELECT %2 AS raw "
                                 "FROM %3 WHERE 1 = 1")

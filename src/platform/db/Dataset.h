@@ -139,6 +139,12 @@ public:
     // field does not exist or a pending edit could not be posted.
     Q_INVOKABLE bool sortBy(const QString& field, Qt::SortOrder order);
 
+    // A paged list's total of one field, summed by the database over the list's own statement
+    // (one SUM, nothing read row by row); 0 when no row holds a value. Invalid for a list held
+    // in memory: its reader sums the rows it holds. A sum the database refuses is null, reported
+    // as a refused page is.
+    Q_INVOKABLE QVariant sumInDatabase(const QString& field) const;
+
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

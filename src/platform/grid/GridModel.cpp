@@ -535,6 +535,26 @@ void GridModel::invalidateFooters()
     Q_EMIT footersChanged();
 }
 
+namespace {
+
+// The source's own total of a column through its sumInDatabase(QString), when it has one;
+// invalid when it has none or holds its rows itself.
+QVariant gridFooterTotalFromSource(QAbstractItemModel* source, int sourceCol)
+{
+    const QMetaObject* meta = source->metaObject();
+    const int method = meta->indexOfMethod("sumInDatabase(QString)");
+    if (method < 0)
+        return {};
+    QVariant total;
+    const QString field = source->headerData(sourceCol, Qt::Horizontal).toString();
+    if (!meta->method(method).invoke(source, Qt::DirectConnection, Q_RETURN_ARG(QVariant, total),
+                                     Q_ARG(QString, field)))
+        return {};
+    return total;
+}
+
+} // namespace
+
 void GridModel::computeFooters() const
 {
     footerTexts_.clear();
@@ -559,13 +579,20 @@ void GridModel::computeFooters() const
             }
             const QString key = footer.field.toLower();
             if (!sums.contains(key)) {
-                // Summed in extended precision so that tens of thousands of amounts do not
-                // show a rounding tail in the last digits.
-                long double sum = 0;
-                const int rows = source_->rowCount();
-                for (int r = 0; r < rows; ++r)
-                    sum += source_->data(source_->index(r, sourceCol), Qt::DisplayRole).toDouble();
-                sums.insert(key, numberText(double(sum)));
+                // A paged dataset adds up in the database what it does not hold.
+                const QVariant total = gridFooterTotalFromSource(source_, sourceCol);
+                if (total.isValid()) {
+                    sums.insert(key, total.isNull() ? QString() : numberText(total.toDouble()));
+                } else {
+                    // Summed in extended precision so that tens of thousands of amounts do not
+                    // show a rounding tail in the last digits.
+                    long double sum = 0;
+                    const int rows = source_->rowCount();
+                    for (int r = 0; r < rows; ++r)
+                        sum += source_->data(source_->index(r, sourceCol), Qt::DisplayRole)
+                                   .toDouble();
+                    sums.insert(key, numberText(double(sum)));
+                }
             }
             footerTexts_.append(sums.value(key));
             break;

@@ -109,9 +109,10 @@ private Q_SLOTS:
             QCOMPARE(ds.state(), Dataset::State::Inactive);
             QVERIFY2(ds.postInTransaction() == wrapped.contains(name), qPrintable(name));
             QVERIFY2(ds.keepEditsLocal() == (name == QLatin1String("midproduct")), qPrintable(name));
-            // The customer, person, order, raw-data, lead, pool, message and hand-over lists reach
-            // a whole team's records: they are read a page at a time.
+            // The customer, person, opportunity, order, raw-data, lead, pool, message and
+            // hand-over lists reach a whole team's records: they are read a page at a time.
             const bool teamList = name == QLatin1String("ADOQuery2") || name == QLatin1String("ADOQuery8")
+                || name == QLatin1String("ADOQuery4")
                 || name == QLatin1String("ADOQuery5") || name == QLatin1String("ADOQuery7")
                 || name == QLatin1String("ADOQuery32") || name == QLatin1String("ADOQuery36")
                 || name == QLatin1String("ADOQuery38") || name == QLatin1String("ADOQuery34");

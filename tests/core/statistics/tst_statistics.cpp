@@ -4,6 +4,7 @@
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <stdexcept>
@@ -227,6 +228,16 @@ private Q_SLOTS:
             << " AND nowman = ? AND collectdate >= ?"
             << QVariantList{QStringLiteral("张三"), QDate(2024, 1, 1)}
             << QStringList{"2024-03-05=2", "2024-11-20=1", "2024-11-21=0"};
+        // Days of the whole column: found by seeks, rows without a day give none.
+        QTest::newRow("every day, one rep")
+            << "customer" << "collectdate" << true << "" << "" << "" << " AND nowman = ?"
+            << QVariantList{QStringLiteral("张三")}
+            << QStringList{"2024-03-05=2", "2023-06-01=1", "2024-11-20=1", "2022-02-02=0",
+                           "2024-11-21=0"};
+        QTest::newRow("every day, whole team")
+            << "customer" << "collectdate" << true << "" << "" << "" << "" << none
+            << QStringList{"2024-03-05=2", "2022-02-02=1", "2023-06-01=1", "2024-11-20=1",
+                           "2024-11-21=1"};
         QTest::newRow("sums of another table's rows")
             << "users" << "xsdb" << false << "orders" << "tlsum" << ""
             << " AND orders.orderyear = ?" << QVariantList{QStringLiteral("2024")}
@@ -295,6 +306,45 @@ private Q_SLOTS:
             if (!perKey.at(i).value.isNull())
                 QCOMPARE(grouped.at(i).value.typeId(), perKey.at(i).value.typeId());
         }
+    }
+
+    // The days of a whole table's date column are sought in its index, one seek per day: the
+    // rows themselves are not read to find them.
+    void dayKeysAreSoughtInTheIndex()
+    {
+        TestDatabase tdb;
+        Database& db = tdb.db();
+        for (int id = 1; id <= 6; ++id)
+            addCustomer(db, id, QStringLiteral("北京"), QStringLiteral("张三"),
+                        id == 6 ? QVariant() : QVariant(QDate(2024, 3, id % 3 + 1)));
+        QStringList fills;
+        db.setStatementObserver([&fills](const QString& sql, const QVariantList&) {
+            if (sql.startsWith(QStringLiteral("INSERT INTO flb")))
+                fills.append(sql);
+        });
+        StatisticsRun run = customersBy(QStringLiteral("collectdate"));
+        run.keyKind = StatisticsRun::KeyKind::Date;
+        QCOMPARE(texts(Statistics(db).run(run)),
+                 (QStringList{"2024-03-02=2", "2024-03-03=2", "2024-03-01=1"}));
+        db.setStatementObserver({});
+        QCOMPARE(fills.size(), 1);
+
+        const bool sqlite = tdb.engine() == orb::SqlEngine::SQLite;
+        QSqlQuery plan(db.connection());
+        if (!sqlite) // a table this small is read whole unless told not to
+            QVERIFY(plan.exec(QStringLiteral("SET enable_seqscan = off")));
+        QVERIFY(plan.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ")
+                                  : QStringLiteral("EXPLAIN "))
+                          + fills.first()));
+        QString text;
+        while (plan.next())
+            text += plan.value(plan.record().count() - 1).toString() + QLatin1Char('\n');
+        if (!sqlite)
+            QVERIFY(plan.exec(QStringLiteral("RESET enable_seqscan")));
+        QVERIFY2(text.contains(QStringLiteral("ix_customer_collectdate")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("SCAN customer"))
+                     && !text.contains(QStringLiteral("Seq Scan on customer")),
+                 qPrintable(text));
     }
 
     // Keys from an option list in the list's order, the measure a row-by-row product summed

@@ -16,6 +16,7 @@
 #include "opportunities/entry/Tnewoppty.h"
 #include "opportunities/tst_opportunities_fixture.h"
 #include "platform/BrowserPane.h"
+#include "platform/NumberText.h"
 #include "platform/Clock.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
@@ -205,6 +206,8 @@ private Q_SLOTS:
     void stateUpdateThroughTheDialog();
     void addStartSellingAndRights();
     void printoutAndExport();
+    void pagedListTotals_data();
+    void pagedListTotals();
 };
 
 void TestOpportunityConsole::personalOpenerAndPainting()
@@ -572,6 +575,56 @@ void TestOpportunityConsole::printoutAndExport()
     QCOMPARE(readSheetRows(dir.filePath(QStringLiteral("none.xlsx"))).size(), 1);
     const PreparedReport empty = ListReport::prepare(opportunityListPrintout(), f.list());
     QVERIFY(empty.textDump().contains(QStringLiteral("总记录数:0")));
+}
+
+void TestOpportunityConsole::pagedListTotals_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("state"); // the 全部商机 page's state filter; empty: none
+    QTest::newRow("own running") << "SpeedButton1" << int(OpportunityPage::Running) << QString();
+    QTest::newRow("team running") << "SpeedButton134" << int(OpportunityPage::Running) << QString();
+    QTest::newRow("all") << "SpeedButton1" << int(OpportunityPage::All) << QString();
+    QTest::newRow("all ended") << "SpeedButton1" << int(OpportunityPage::All)
+                               << QStringLiteral("已结束");
+}
+
+// Several pages of opportunities: the list opens paged, and its 总金额 is what its rows add up
+// to, those not read yet included, under each view's own conditions.
+void TestOpportunityConsole::pagedListTotals()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, page);
+    QFETCH(QString, state);
+    OpportunityFixture f;
+    QVERIFY(f.login());
+    for (qint64 id = 100; id < 100 + 6 * Dataset::pageSize; ++id)
+        addRow(f.db(), QStringLiteral("opportunity"),
+               {{QStringLiteral("optyID"), id},
+                {QStringLiteral("custID"), id % 2 ? 1 : 4},
+                {QStringLiteral("sellman"), id % 2 ? QStringLiteral("张三") : QStringLiteral("李四")},
+                {QStringLiteral("state"), id % 3 ? QStringLiteral("正进行") : QStringLiteral("已结束")},
+                {QStringLiteral("lastdate"), day(-int(id % 20))},
+                {QStringLiteral("sellsum"), 1000.5 + double(id % 7) * 250.25}});
+    f.open(entry.toLatin1().constData());
+    OpportunityConsole& c = f.console();
+    c.PageControl13->setCurrentIndex(page);
+    DataGrid* grid = page == int(OpportunityPage::All) ? c.DBGridEh21 : c.DBGridEh7;
+    if (!state.isEmpty())
+        test::choose(c.ComboBox154, state);
+    QCOMPARE(grid->dataModel(), &f.list());
+    QVERIFY(f.list().isPaged());
+    QVERIFY(f.list().count() > Dataset::pageSize);
+    QCOMPARE(grid->footerText(2), QStringLiteral("总金额:"));
+    const QString shown = grid->footerText(3);
+
+    long double sum = 0;
+    for (int row = 0; row < f.list().count(); ++row) {
+        if (!state.isEmpty())
+            QCOMPARE(f.list().fieldValue(row, QStringLiteral("state")).toString(), state);
+        sum += f.list().fieldValue(row, QStringLiteral("sellsum")).toDouble();
+    }
+    QCOMPARE(shown, numberText(double(sum)));
 }
 
 QTEST_MAIN(TestOpportunityConsole)

@@ -300,6 +300,48 @@ private Q_SLOTS:
         QCOMPARE(ds.fieldValue(far - 2, QStringLiteral("custID")).toInt(), far * 3 + 3);
         QCOMPARE(ds.fieldValue(customers - 3, QStringLiteral("custID")).toInt(), customers * 3);
     }
+
+    // A paged list's amount footer is one SUM over the list's own statement and values, whatever
+    // it holds; it equals the sum of the same rows loaded at once.
+    void aPagedListsTotalIsOneStatement_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QVariantList>("params");
+        QTest::newRow("every customer") << QString() << QVariantList{0};
+        QTest::newRow("one rep's") << QStringLiteral(" AND nowman = ?")
+                                   << QVariantList{0, QStringLiteral("张三")};
+    }
+    void aPagedListsTotalIsOneStatement()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QVariantList, params);
+        Fixture f;
+        const QString sql = allCustomers + condition + QStringLiteral(" ORDER BY namefull");
+        Dataset paged;
+        f.open(paged, true, sql, params);
+        QVERIFY(paged.isPaged());
+        Dataset whole;
+        f.open(whole, false, sql, params);
+
+        QList<GridColumn> columns = gridColumns();
+        columns[2].footer = GridFooter::sum(QStringLiteral("amount"));
+        DataGrid grid;
+        grid.setColumns(columns);
+        grid.resize(400, 300);
+        grid.setDataModel(&whole);
+        const QString loaded = grid.footerText(2);
+        QVERIFY(!loaded.isEmpty());
+
+        QStringList statements;
+        f.db.setStatementObserver([&statements](const QString& statement, const QVariantList&) {
+            statements.append(statement);
+        });
+        grid.setDataModel(&paged);
+        QCOMPARE(grid.footerText(2), loaded);
+        f.db.setStatementObserver({});
+        QCOMPARE(statements.size(), 1);
+        QVERIFY2(statements.first().contains(QStringLiteral("SUM(")), qPrintable(statements.first()));
+    }
 };
 
 QTEST_MAIN(TestPagedList)

@@ -6,8 +6,12 @@
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace orb;
 using namespace orb::test;
@@ -18,6 +22,23 @@ namespace {
 using Ids = QList<qint64>;
 using View = ActivityView;
 using Kind = ActivityKind;
+
+// The statement with its values written in: PostgreSQL does not prepare an EXPLAIN. The values
+// are the test's own dates and group names.
+QString activityStatementWithValues(BoundSql sql)
+{
+    qsizetype at = 0;
+    for (const QVariant& value : std::as_const(sql.params)) {
+        const QString text = QStringLiteral("'%1'").arg(
+            value.typeId() == QMetaType::QDate
+                ? value.toDate().toString(Qt::ISODate)
+                : value.toString().replace(u'\'', QStringLiteral("''")));
+        at = sql.sql.indexOf(u'?', at);
+        sql.sql.replace(at, 1, text);
+        at += text.size();
+    }
+    return sql.sql;
+}
 
 } // namespace
 
@@ -34,6 +55,8 @@ private Q_SLOTS:
     void lists();
     void pages_data();
     void pages();
+    void contactedCustomersReadOnlyTheIndex_data();
+    void contactedCustomersReadOnlyTheIndex();
 
 private:
     std::unique_ptr<TestDatabase> database_;
@@ -192,6 +215,67 @@ void TestActivityQuery::pages()
     QFETCH(int, view);
     const std::optional<View> found = ActivityQuery::viewOfPage(page, selector);
     QCOMPARE(found ? int(*found) : -1, view);
+}
+
+void TestActivityQuery::contactedCustomersReadOnlyTheIndex_data()
+{
+    QTest::addColumn<QString>("manager");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("index");
+    const QString byDate = QStringLiteral("ix_contact_contactdate_xsdb_custid_contactid");
+    const QString byRep = QStringLiteral("ix_contact_xsdb_contactdate_custid_contactid");
+    QTest::newRow("everybody, a month") << QStringLiteral("总经理") << QString()
+                                        << QStringLiteral("一段日期") << byDate;
+    QTest::newRow("everybody, one day") << QStringLiteral("总经理") << QString()
+                                        << QStringLiteral("单日") << byDate;
+    QTest::newRow("group A, a month") << QStringLiteral("A组经理") << QString()
+                                      << QStringLiteral("一段日期") << byRep;
+    QTest::newRow("one member, a month") << QStringLiteral("A组经理") << QStringLiteral("张三")
+                                         << QStringLiteral("一段日期") << byRep;
+}
+
+// A whole company's month of contact records is about a hundred thousand rows: the list of
+// contacted customers takes their customer ids from an index, never from the records: by date
+// for everybody, by rep and date for a group or a member.
+void TestActivityQuery::contactedCustomersReadOnlyTheIndex()
+{
+    QFETCH(QString, manager);
+    QFETCH(QString, member);
+    QFETCH(QString, mode);
+    QFETCH(QString, index);
+    const BoundSql sql = ActivityQuery::build(View::ContactCustomers, Kind::Monitor,
+                                              GroupScope::ofRep(db(), manager), member, mode,
+                                              before(30), day, {});
+    const bool sqlite = database_->engine() == SqlEngine::SQLite;
+    QSqlQuery query(db().connection());
+    if (!sqlite) { // a table this small is read whole unless told not to
+        QVERIFY(query.exec(QStringLiteral("SET enable_seqscan = off")));
+        QVERIFY(query.exec(QStringLiteral("SET enable_bitmapscan = off")));
+    }
+    QVERIFY2(query.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN "))
+                        + activityStatementWithValues(sql)),
+             qPrintable(query.lastError().text()));
+    QString plan;
+    while (query.next())
+        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
+    if (!sqlite) {
+        QVERIFY(query.exec(QStringLiteral("RESET enable_seqscan")));
+        QVERIFY(query.exec(QStringLiteral("RESET enable_bitmapscan")));
+    }
+    if (sqlite) {
+        QVERIFY2(plan.contains(QStringLiteral("COVERING INDEX ") + index), qPrintable(plan));
+        return;
+    }
+    // PostgreSQL weighs the two indexes by its statistics, which tables this small do not have:
+    // here, whichever it takes, it reads contact through an index alone.
+    const QStringList lines = plan.split(QLatin1Char('\n'));
+    QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                         [](const QString& line) { return line.contains(u" on contact"); }),
+             qPrintable(plan));
+    for (const QString& line : lines)
+        if (line.contains(u" on contact"))
+            QVERIFY2(line.contains(u"Index Only Scan"), qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TestActivityQuery)
