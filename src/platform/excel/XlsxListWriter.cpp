@@ -68,7 +68,7 @@ QString XlsxListWriter::withSuffix(const QString& path)
 }
 
 void XlsxListWriter::write(const QString& path, const QList<ListColumn>& columns,
-                           const Dataset& rows)
+                           const Dataset& rows, const std::function<void(int)>& rowsWritten)
 {
     const QFileInfo target(path);
     // Beside the target, so that putting it in place is a rename within one file system.
@@ -91,6 +91,8 @@ void XlsxListWriter::write(const QString& path, const QList<ListColumn>& columns
                     : trimmedText(ReportExpression::toText(rows.fieldValue(row, column.field)));
                 error = book.put(row + 1, c, text);
             }
+            if (rowsWritten)
+                rowsWritten(row + 1);
         }
         const lxw_error closed = book.isOpen() ? book.close() : LXW_NO_ERROR;
         if (error == LXW_NO_ERROR)
