@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ProgramStart.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -628,6 +629,8 @@ int main(int argc, char* argv[])
     // The grids paint offscreen; no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program starts: the window cases build its main window.
+    orb::prepareProgramStart();
     QApplication app(argc, argv);
     try {
         return orb::bench::run(app.arguments());

@@ -1,6 +1,8 @@
-// The application core's paths: the login, statistics, hand-over picks, renaming a rep and the
-// reminders every subsystem writes.
+// The application core's paths: the login (as a service, and in the window to the working
+// state), quitting, statistics, hand-over picks, renaming a rep and the reminders every
+// subsystem writes.
 #include "Bench.h"
+#include "ProgramWindow.h"
 
 #include "core/data/TDataModule1.h"
 #include "core/handover/Handover.h"
@@ -12,6 +14,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+
+#include <utility>
 
 namespace orb::bench {
 
@@ -211,6 +215,41 @@ void registerCoreCases(QList<Case>& cases)
          {2, 0, 0},
          {},
          [](Fixture&) { PasswordHash::hash(benchPassword()); }});
+
+    // 登录 clicked on the login panel until the working window has painted: a rep, and the
+    // manager, whose reminders and inbox are the team's largest.
+    for (const auto& [who, login] : {std::pair{"rep", "rep01"}, std::pair{"manager", "manager"}}) {
+        const QString user = QString::fromLatin1(login);
+        add({QStringLiteral("login to the working window (%1, less the password hash)").arg(QLatin1String(who)),
+             [user](Fixture&) {
+                 runningProgram().login(user, benchPassword());
+                 return qint64(1);
+             },
+             {},
+             {0, 600, 0},
+             [](Fixture& f) { startProgram(f.settings); },
+             [user](Fixture& f) {
+                 PasswordHash::verify(f.db.scalar(QStringLiteral("SELECT password FROM users WHERE username = ?"),
+                                                  {user})
+                                          .toString(),
+                                      benchPassword());
+             },
+             false, 0,
+             [](Fixture&) { quitProgram(); }});
+    }
+    // Quitting after a working session: the team's customer console open.
+    add({QStringLiteral("quitting (manager, team customer console open)"),
+         [](Fixture&) {
+             quitProgram();
+             return qint64(1);
+         },
+         {},
+         {0, 1000, 0},
+         [](Fixture& f) {
+             startProgram(f.settings).login(QStringLiteral("manager"), benchPassword());
+             runningProgram().open(QStringLiteral("SpeedButton_f2b"));
+             ProgramWindow::settle();
+         }});
 }
 
 } // namespace orb::bench

@@ -1,6 +1,7 @@
 // The customers' paths: the console's lists and grid, the detail window, the incoming call, the
 // new-customer checks, exports, persons, contact records and the contact platform.
 #include "Bench.h"
+#include "ProgramWindow.h"
 
 #include "core/baseinfo/DisplayGrid.h"
 #include "core/data/AppDatabase.h"
@@ -24,6 +25,7 @@
 #include "platform/excel/XlsxListWriter.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/WorkProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,13 +82,19 @@ qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
     return grid.model()->rowCount();
 }
 
-// A customer list opened as the console opens it and exported as 列表导出EXCEL writes it.
-qint64 exportList(Fixture& f, const BoundSql& list)
+// A customer list opened as the console opens it and exported as 列表导出EXCEL writes it, with
+// its progress dialog when `progress` is set.
+qint64 exportList(Fixture& f, const BoundSql& list, bool progress = false)
 {
     Dataset& ds = f.dm.ADOQuery2();
     ds.open(list.sql, list.params);
     const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("orbwell-bench-list.xlsx"));
-    XlsxListWriter::write(file, customerListExport(), ds);
+    if (progress) {
+        WorkProgress shown(nullptr, QStringLiteral("列表导出EXCEL"), ds.count());
+        XlsxListWriter::write(file, customerListExport(), ds, [&shown](int done) { shown.step(done); });
+    } else {
+        XlsxListWriter::write(file, customerListExport(), ds);
+    }
     const qint64 rows = ds.count();
     ds.close();
     QFile::remove(file);
@@ -401,6 +409,26 @@ void registerCustomerCases(QList<Case>& cases)
          [](Fixture& f) { return exportList(f, teamList(f)); },
          {},
          {0, 10000, 300}});
+    // The same under its progress dialog, the windows repainting: against the plain write.
+    add({QStringLiteral("team customer list → .xlsx with its progress"),
+         [](Fixture& f) { return exportList(f, teamList(f), true); },
+         [](Fixture& f) { return exportList(f, teamList(f)); },
+         {1.1, 10000, 300}});
+
+    // 管道监控 › 客户跟踪: the team's customer console opened by the manager until it has painted.
+    add({QStringLiteral("team customer console opens (manager)"),
+         [](Fixture&) {
+             runningProgram().open(QStringLiteral("SpeedButton_f2b"));
+             return qint64(1);
+         },
+         {},
+         {0, 300, 0},
+         [](Fixture& f) {
+             startProgram(f.settings).login(QStringLiteral("manager"), benchPassword());
+             ProgramWindow::settle();
+         },
+         {}, false, 0,
+         [](Fixture&) { quitProgram(); }});
 
     // The console's tab 联系人: the manager's default listing of the team's persons, and a search
     // by a part of a name, into the tab's dataset.

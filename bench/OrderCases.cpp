@@ -1,5 +1,5 @@
 // The orders' paths: the new-order dialog, the order console and tracking, the product
-// catalogue, the after-sales list and the feedback dialog's order picker.
+// catalogue, the after-sales list, the feedback dialog and its order picker.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
@@ -9,13 +9,19 @@
 #include "orders/products/ProductCatalogue.h"
 #include "orders/service/FeedbackService.h"
 #include "orders/service/OrderSelect.h"
+#include "orders/service/Tfeedinfo.h"
+#include "core/session/Session.h"
 #include "orders/tracking/OrderTracking.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QSqlQuery>
+
+#include <memory>
 
 namespace orb::bench {
 
@@ -287,6 +293,35 @@ void registerOrderCases(QList<Case>& cases)
                  c.team ? Budget{2, 150, 0} : Budget{0, 20, 0}});
         }
     }
+
+    // 客户反馈 as the manager (look-up scope 全部) opens it: every customer's name in its 客户
+    // box, the dialog painted; then the box dropped down.
+    auto feedbackDialog = [](Fixture& f) {
+        FeedbackDialogContext context;
+        context.db = &f.db;
+        context.session = sessionOf(f.managerUser, f.managerUser.username);
+        context.dataModule = &f.dm;
+        context.openDialog = [](const QString&, QWidget*, int) { return false; };
+        auto dialog = std::make_unique<Tfeedinfo>(context, FeedbackMode::Add);
+        dialog->show();
+        dialog->repaint();
+        return dialog;
+    };
+    add({QStringLiteral("客户反馈 opens (manager, every customer's name)"),
+         [feedbackDialog](Fixture& f) { return qint64(feedbackDialog(f)->ComboBox_nameshort->count()); },
+         {},
+         {0, 200, 0}});
+    add({QStringLiteral("客户反馈 opens and drops its 客户 list down (manager)"),
+         [feedbackDialog](Fixture& f) {
+             const std::unique_ptr<Tfeedinfo> dialog = feedbackDialog(f);
+             dialog->ComboBox_nameshort->showPopup();
+             dialog->ComboBox_nameshort->view()->window()->repaint();
+             const qint64 names = dialog->ComboBox_nameshort->count();
+             dialog->ComboBox_nameshort->hidePopup();
+             return names;
+         },
+         {},
+         {0, 400, 0}});
 }
 
 } // namespace orb::bench

@@ -11,27 +11,35 @@
 
 namespace orb::test {
 
+namespace {
+
+int testModesDepth = 0;
+
+void setPlatformTestModes(bool on)
+{
+    MessageBox::setTestMode(on);
+    FileDialog::setTestMode(on);
+    // Pages render in a light local pane and nothing leaves the machine.
+    BrowserPane::setTestMode(on);
+    Shell::setTestMode(on);
+    FaxSender::setTestMode(on);
+    DialLine::setTestMode(on);
+}
+
+} // namespace
+
 PlatformTestModes::PlatformTestModes()
 {
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
-    // Pages render in a light local pane and nothing leaves the machine.
-    BrowserPane::setTestMode(true);
-    Shell::setTestMode(true);
-    FaxSender::setTestMode(true);
-    DialLine::setTestMode(true);
+    if (testModesDepth++ == 0)
+        setPlatformTestModes(true);
     Clock::release();
 }
 
 PlatformTestModes::~PlatformTestModes()
 {
-    MessageBox::setTestMode(false);
+    if (--testModesDepth == 0)
+        setPlatformTestModes(false);
     MessageBox::setDefaultCaption({});
-    FileDialog::setTestMode(false);
-    BrowserPane::setTestMode(false);
-    Shell::setTestMode(false);
-    FaxSender::setTestMode(false);
-    DialLine::setTestMode(false);
     Dataset::setErrorSink({});
     Clock::release();
 }

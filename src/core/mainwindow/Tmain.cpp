@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 namespace orb {
 
 Tmain::~Tmain() = default;
@@ -453,13 +455,20 @@ BrowserPane* Tmain::WebBrowser2()
         startBody_->layout()->addWidget(startBrowser_);
         // The engine's page swallows mouse moves; entering the pane still counts as the page.
         startBrowser_->installEventFilter(this);
+        if (!startPagePending_.isEmpty())
+            startBrowser_->navigate(std::exchange(startPagePending_, QUrl()));
     }
     return startBrowser_;
 }
 
 void Tmain::showStartPage(const QUrl& url)
 {
-    WebBrowser2()->navigate(url);
+    if (startBrowser_) {
+        startBrowser_->navigate(url);
+        return;
+    }
+    startPagePending_ = url;
+    startBody_->installEventFilter(this);
 }
 
 QUrl Tmain::startPageUrl() const
@@ -671,6 +680,15 @@ void Tmain::closeEvent(QCloseEvent* event)
 bool Tmain::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == startBody_ && type == QEvent::Paint) {
+        // After the paint that put the window on screen, not inside it.
+        startBody_->removeEventFilter(this);
+        if (!startBrowserQueued_) {
+            startBrowserQueued_ = true;
+            QMetaObject::invokeMethod(this, [this] { WebBrowser2(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
     if (watched == Panel_menu && type == QEvent::Resize) {
         layoutMenuBand();
         return false;

@@ -95,7 +95,9 @@ public:
     void selectGroup(int group);
     // Places the three team pop-ups under their entries of the team sub-menu.
     void placeTeamPopups();
-    // Sends the start page's browser to an address (the panel in front does not change).
+    // Sends the start page's browser to an address (the panel in front does not change). The
+    // browser, and with it the web engine, is made once the page has been painted on screen: the
+    // working window shows before the engine starts.
     void showStartPage(const QUrl& url);
     // The start page of the current rep: powerwords.root, else the data folder's page. A failed
     // read throws DbError (the login reports it).
@@ -381,6 +383,8 @@ private:
     std::unique_ptr<Navigator> navigator_;
     Marquee* marquee_ = nullptr;
     QPointer<BrowserPane> startBrowser_;
+    QUrl startPagePending_; // where the browser goes once it is made
+    bool startBrowserQueued_ = false;
     struct StripClick {
         QPointer<QObject> context;
         std::function<void()> handler;

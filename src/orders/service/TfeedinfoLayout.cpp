@@ -1,6 +1,7 @@
 #include "orders/service/Tfeedinfo.h"
 
 #include "opportunities/entry/OpportunityEntryForm.h"
+#include "platform/ui/ComboBoxes.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/OptionalDateEdit.h"
@@ -54,6 +55,7 @@ void Tfeedinfo::buildForm()
     Edit1 = namedLineEdit(QStringLiteral("Edit1"), feed);
     SpeedButton3 = namedToolButton(QStringLiteral("SpeedButton3"), QStringLiteral("查找"), feed);
     ComboBox_nameshort = namedComboBox(QStringLiteral("ComboBox_nameshort"), feed);
+    sizeComboByLetters(ComboBox_nameshort, 8); // it holds every customer name of the scope
     Edit_custid = namedLineEdit(QStringLiteral("Edit_custid"), feed);
     Edit_custid->setReadOnly(true);
     Edit_custid->hide();

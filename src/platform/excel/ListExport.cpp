@@ -4,6 +4,8 @@
 #include "platform/excel/XlsxListWriter.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WorkProgress.h"
+#include "platform/db/Dataset.h"
 
 #include <QDir>
 
@@ -26,7 +28,10 @@ QString exportListToXlsx(QWidget* parent, const QList<ListColumn>& columns, cons
     if (chosen.isEmpty())
         return {};
     const QString path = XlsxListWriter::withSuffix(chosen);
-    XlsxListWriter::write(path, columns, rows);
+    {
+        WorkProgress progress(parent, QStringLiteral("列表导出EXCEL"), rows.count());
+        XlsxListWriter::write(path, columns, rows, [&progress](int done) { progress.step(done); });
+    }
     if (Shell::openLocalFile(path))
         MessageBox::information(parent, exportedMessage(path));
     else

@@ -15,7 +15,7 @@ QString XlsxListWriter::withSuffix(const QString& path)
 }
 
 void XlsxListWriter::write(const QString& path, const QList<ListColumn>& columns,
-                           const Dataset& rows)
+                           const Dataset& rows, const std::function<void(int)>& rowsWritten)
 {
     XlsxRowWriter book(path, sheetName);
     for (int c = 0; c < columns.size(); ++c)
@@ -28,6 +28,8 @@ void XlsxListWriter::write(const QString& path, const QList<ListColumn>& columns
                 : trimmedText(ReportExpression::toText(rows.fieldValue(row, column.field)));
             book.text(row + 1, c, text);
         }
+        if (rowsWritten)
+            rowsWritten(row + 1);
     }
     book.finish();
 }

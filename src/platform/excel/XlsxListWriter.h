@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace orb {
 
 class Dataset;
@@ -19,8 +21,10 @@ public:
 
     // Writes the workbook to a temporary file beside `path` and puts it in place only when
     // complete, so a failure never leaves a half file (nor the temporary one). Throws
-    // UserRefusal with the library's error when the file cannot be written.
-    static void write(const QString& path, const QList<ListColumn>& columns, const Dataset& rows);
+    // UserRefusal with the library's error when the file cannot be written. `rowsWritten` hears
+    // the number of rows written after each row.
+    static void write(const QString& path, const QList<ListColumn>& columns, const Dataset& rows,
+                      const std::function<void(int)>& rowsWritten = {});
 
     // The chosen file name with ".xlsx" added when it does not end so already.
     static QString withSuffix(const QString& path);

@@ -1,6 +1,7 @@
 #include "platform/ui/ComboBoxes.h"
 
 #include <QComboBox>
+#include <QListView>
 #include <QSignalBlocker>
 
 namespace orb {
@@ -23,6 +24,15 @@ void replaceComboItems(QComboBox* box, const QStringList& items)
     box->clear();
     box->addItems(items);
     setComboText(box, text);
+}
+
+void sizeComboByLetters(QComboBox* box, int letters)
+{
+    box->setMinimumContentsLength(letters);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Its items are single lines of text: the drop-down lays them out from one item's height.
+    if (auto* list = qobject_cast<QListView*>(box->view()))
+        list->setUniformItemSizes(true);
 }
 
 } // namespace orb

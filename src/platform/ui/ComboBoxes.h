@@ -17,4 +17,8 @@ void setComboText(QComboBox* box, const QString& text);
 // Replaces the items and keeps the text the box shows.
 void replaceComboItems(QComboBox* box, const QStringList& items);
 
+// The box is as wide as `letters` characters (and what its layout gives it), never as its longest
+// item: a box of every customer's name would otherwise measure each name before it first shows.
+void sizeComboByLetters(QComboBox* box, int letters);
+
 } // namespace orb

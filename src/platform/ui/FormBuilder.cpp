@@ -1,5 +1,6 @@
 #include "platform/ui/FormBuilder.h"
 
+#include "platform/ui/ComboBoxes.h"
 #include "platform/ui/FontScale.h"
 
 #include <QDateEdit>
@@ -189,8 +190,7 @@ QLabel* FormBuilder::field(QLabel*& member, const char* name)
 QComboBox* FormBuilder::combo(QComboBox*& member, const char* name, bool editable)
 {
     member = namedComboBox(QLatin1String(name), form_, editable);
-    member->setMinimumContentsLength(8);
-    member->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    sizeComboByLetters(member, 8);
     return member;
 }
 

@@ -49,6 +49,26 @@ using orb::test::GuiTestBase;
 
 namespace {
 
+// Whether a widget painted before its first child came.
+class PaintsBeforePane : public QObject {
+public:
+    explicit PaintsBeforePane(QWidget* watched) { watched->installEventFilter(this); }
+    bool paintedFirst = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !childSeen_)
+            paintedFirst = true;
+        else if (event->type() == QEvent::ChildAdded)
+            childSeen_ = true;
+        return false;
+    }
+
+private:
+    bool childSeen_ = false;
+};
+
 // The program with its login, a test database in the program's place and the desktop faked.
 class LoginFixture {
 public:
@@ -208,7 +228,16 @@ private Q_SLOTS:
         QVERIFY(f.gui().dataModule1().connected());
         QVERIFY(main.SpeedButton_1->isVisible());
         QVERIFY(!main.SpeedButton_5->isVisible());
-        // The start page without a rep page of its own: the data folder's.
+        // The start page's browser (the web engine in the program) is made after the working
+        // window has painted, not inside the login; the page without a rep page of its own is
+        // the data folder's.
+        auto* body = main.findChild<QWidget*>(QStringLiteral("ScrollBox24_body"));
+        QVERIFY(body);
+        QVERIFY(body->findChildren<orb::BrowserPane*>().isEmpty());
+        PaintsBeforePane order(body);
+        QTRY_VERIFY(!body->findChildren<orb::BrowserPane*>().isEmpty());
+        QVERIFY(order.paintedFirst);
+        QCOMPARE(main.WebBrowser2()->parentWidget(), body);
         QVERIFY(main.WebBrowser2()->url().toLocalFile().endsWith(QStringLiteral("powerwords.htm")));
     }
 

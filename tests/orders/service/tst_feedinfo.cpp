@@ -166,6 +166,7 @@ private Q_SLOTS:
     void customerIds();
     void editAndLinkedOrder();
     void refusedSave();
+    void longNamesKeepTheBoxNarrow();
     void screenshots();
 };
 
@@ -370,6 +371,29 @@ void TestFeedinfo::refusedSave()
     d.SpeedButton55->click();
     QVERIFY(!d.isVisible());
     QCOMPARE(value(f.db(), "feedback", "feedman", "ID", 1).toString(), QStringLiteral("王经理"));
+}
+
+// The 客户 box holds every name of the scope (a hundred thousand for a manager): it is sized by
+// its letters, never by measuring its names, so a long name neither widens it nor the dialog.
+void TestFeedinfo::longNamesKeepTheBoxNarrow()
+{
+    FeedinfoFixture f;
+    const QString longName = QStringLiteral("北京市海淀区中关村科技园区东方贸易").repeated(12);
+    customers::addCustomer(f.db(), 14,
+                           {{QStringLiteral("namefull"), longName},
+                            {QStringLiteral("nameshort"), longName},
+                            {QStringLiteral("nowman"), QStringLiteral("张三")}});
+    Tfeedinfo d(f.context(), FeedbackMode::Add);
+    d.show();
+    QVERIFY(items(d.ComboBox_nameshort).contains(longName));
+    const int nameWidth = d.ComboBox_nameshort->fontMetrics().horizontalAdvance(longName);
+    QVERIFY2(d.ComboBox_nameshort->sizeHint().width() * 4 < nameWidth,
+             qPrintable(QString::number(d.ComboBox_nameshort->sizeHint().width())));
+    QVERIFY(d.width() * 2 < nameWidth);
+    // The name is still chosen whole, with its id.
+    chooseCustomer(d, longName);
+    QCOMPARE(d.ComboBox_nameshort->currentText(), longName);
+    QCOMPARE(d.Edit_custid->text(), QStringLiteral("14"));
 }
 
 void TestFeedinfo::screenshots()

@@ -1,5 +1,6 @@
 // The .xlsx list writer: captions and rows as text read back from the file, the dataset's order
-// and current row, the empty list, the file name's suffix and a failed write that leaves nothing.
+// and current row, the empty list, the file name's suffix, a failed write that leaves nothing and
+// the progress a long export shows.
 
 #include "platform/Shell.h"
 #include "platform/UserRefusal.h"
@@ -9,15 +10,19 @@
 #include "platform/excel/XlsxListWriter.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WorkProgress.h"
 #include "support/SheetRows.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -76,6 +81,8 @@ private Q_SLOTS:
     void exportThroughTheDialog();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
+    void progressOfALongExport_data();
+    void progressOfALongExport();
 };
 
 void TestXlsxListWriter::rowsAsText()
@@ -199,6 +206,66 @@ void TestXlsxListWriter::failedWriteLeavesNothing()
              QStringList());
     QFile::setPermissions(f.dir.filePath(QStringLiteral("out")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestXlsxListWriter::progressOfALongExport_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a short list: no dialog") << 40 << false;
+    QTest::newRow("just too short") << int(WorkProgress::defaultShownFrom) - 1 << false;
+    QTest::newRow("a long list") << int(WorkProgress::defaultShownFrom) + 1500 << true;
+}
+
+void TestXlsxListWriter::progressOfALongExport()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, shown);
+    Fixture f;
+    f.list.open(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < ?) SELECT i AS custID, 'name' || i AS namefull FROM n "
+                               "ORDER BY i"),
+                {rows});
+    QCOMPARE(f.list.count(), rows);
+
+    // What the user sees while the rows are written: the dialog's texts and bar, as often as the
+    // program lets the windows repaint.
+    QStringList texts;
+    int value = -1;
+    int maximum = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (texts.isEmpty() || texts.constLast() != dialog->labelText())
+            texts.append(dialog->labelText());
+        value = dialog->value();
+        maximum = dialog->maximum();
+    });
+    watch.start();
+    FileDialog::queueFileName(f.dir.filePath(QStringLiteral("long")));
+    const QList<ListColumn> columns = {{QStringLiteral("序号"), {}},
+                                       {QStringLiteral("客户全称"), QStringLiteral("namefull")}};
+    const QString written = exportListToXlsx(nullptr, columns, f.list);
+    watch.stop();
+
+    const QList<QStringList> sheet = readSheetRows(written);
+    QCOMPARE(sheet.size(), rows + 1);
+    QCOMPARE(sheet.constLast(), (QStringList{QString::number(rows), QStringLiteral("name%1").arg(rows)}));
+    QCOMPARE(lastMessage(), QStringLiteral("已导出到：") + written);
+    if (!shown) {
+        QCOMPARE(texts, QStringList());
+    } else {
+        QVERIFY2(texts.size() >= 2, qPrintable(texts.join(u'|')));
+        QCOMPARE(texts.constFirst(), QStringLiteral("已处理 0 / %1 行").arg(rows));
+        QCOMPARE(texts.constLast(), QStringLiteral("已处理 %1 / %1 行").arg(rows));
+        QCOMPARE(value, maximum);
+    }
+    // The dialog is gone once the file is written, before the message.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY(!(qobject_cast<QProgressDialog*>(window) && window->isVisible()));
 }
 
 QTEST_MAIN(TestXlsxListWriter)
