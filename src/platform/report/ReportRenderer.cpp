@@ -107,11 +107,17 @@ void ReportRenderer::paintPage(QPainter& painter, const PreparedReport& report, 
 {
     if (page < 0 || page >= report.pages.size())
         return;
+    paintPage(painter, report.pages[page], highlights);
+}
+
+void ReportRenderer::paintPage(QPainter& painter, const PreparedPage& page,
+                               const QVector<ReportHighlight>& highlights)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     PagePainter pp(painter);
-    const QVector<ReportDrawItem>& items = report.pages[page].items;
+    const QVector<ReportDrawItem>& items = page.items;
     for (int i = 0; i < items.size(); ++i) {
         const ReportDrawItem& item = items[i];
         switch (item.object->kind) {
@@ -137,15 +143,23 @@ void ReportRenderer::paintPage(QPainter& painter, const PreparedReport& report, 
 QImage ReportRenderer::pageImage(const PreparedReport& report, int page, double pixelsPerMm,
                                  const QVector<ReportHighlight>& highlights)
 {
-    const QSizeF paper = report.page.paperSize() * pixelsPerMm;
-    QImage image(qMax(1, qRound(paper.width())), qMax(1, qRound(paper.height())),
+    static const PreparedPage none;
+    return pageImage(report.page, page >= 0 && page < report.pages.size() ? report.pages[page] : none,
+                     pixelsPerMm, highlights);
+}
+
+QImage ReportRenderer::pageImage(const PageSetup& paper, const PreparedPage& page,
+                                 double pixelsPerMm, const QVector<ReportHighlight>& highlights)
+{
+    const QSizeF size = paper.paperSize() * pixelsPerMm;
+    QImage image(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())),
                  QImage::Format_ARGB32_Premultiplied);
     const int dotsPerMeter = qRound(pixelsPerMm * 1000);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintPage(painter, report, page, highlights);
+    paintPage(painter, page, highlights);
     return image;
 }
 
@@ -157,22 +171,33 @@ QPageLayout ReportRenderer::pageLayout(const PageSetup& page)
 
 void ReportRenderer::writePdf(const PreparedReport& report, const QString& path)
 {
+    StreamedReport held(report);
+    writePdf(held, path);
+}
+
+void ReportRenderer::writePdf(StreamedReport& report, const QString& path,
+                              const std::function<void(int pagesDone)>& progress)
+{
     const UserRefusal failed(QStringLiteral("无法写入文件：%1").arg(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw failed;
     {
         QPdfWriter writer(&file);
-        writer.setPageLayout(pageLayout(report.page));
+        writer.setPageLayout(pageLayout(report.page()));
         writer.setCreator(QStringLiteral("Orbwell"));
         QPainter painter;
         if (!painter.begin(&writer))
             throw failed;
-        for (int page = 0; page < report.pages.size(); ++page) {
-            if (page > 0)
+        // Each page is painted as it is laid out and let go.
+        report.forEachPage([&](int index, PreparedPage& page) {
+            if (index > 0)
                 writer.newPage();
-            paintPage(painter, report, page);
-        }
+            paintPage(painter, page);
+            if (progress)
+                progress(index + 1);
+            return true;
+        });
         painter.end();
     }
     if (!file.commit())
