@@ -2,11 +2,14 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/ReportExpression.h"
 #include "platform/ui/Colours.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <optional>
 
 namespace orb {
 
@@ -76,39 +79,52 @@ QVariantList loadedRow(const QStringList& fields, const Dataset& rows, int row)
 
 // The rows of a paged list read once by its own statement and bound values, put in the list's
 // order by their keys: a printout of every row would otherwise read them page by page. Rows the
-// statement no longer gives, and one being edited, come from the list. Empty when the statement
-// does not name the fields.
+// statement no longer gives, and one being edited, come from the list. Empty when the list
+// lacks a field.
 QVector<QVariantList> pagedListValues(const QStringList& fields, const Dataset& rows)
 {
     Database* db = rows.database();
-    if (!db)
+    const QString key = rows.pageKeyField();
+    if (!db || !Database::isPlainIdentifier(key))
         return {};
-    QSqlQuery query = rows.bindsByName() ? db->query(rows.sql(), rows.boundNamedValues())
-                                         : db->query(rows.sql(), rows.boundValues());
-    const QSqlRecord record = query.record();
-    QHash<QString, int> columnOf;
-    for (int i = 0; i < record.count(); ++i)
-        columnOf.insert(db->canonicalName(record.fieldName(i)).toLower(), i);
-    const int key = columnOf.value(rows.pageKeyField().toLower(), -1);
-    QVector<int> wanted;
-    for (const QString& field : fields)
-        wanted.append(columnOf.value(field.toLower(), -1));
-    if (key < 0 || wanted.contains(-1))
+    // The statement wrapped, as the list pages it: its conditions and bound values apply
+    // unchanged, and only the printed columns are worked out.
+    QStringList select{QStringLiteral("orb_print.") + key};
+    for (const QString& field : fields) {
+        if (!rows.hasField(field) || !Database::isPlainIdentifier(field))
+            return {};
+        select.append(QStringLiteral("orb_print.") + field);
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) orb_print").arg(select.join(u','), rows.sql());
+    // A statement that cannot be wrapped (a column named twice, say) is read through the list;
+    // inside a transaction the failed try must not spoil the caller's work.
+    std::optional<Transaction> attempt;
+    if (db->inTransaction())
+        attempt.emplace(*db);
+    QSqlQuery query;
+    try {
+        query = rows.bindsByName() ? db->query(sql, rows.boundNamedValues())
+                                   : db->query(sql, rows.boundValues());
+    } catch (const DbError&) {
         return {};
+    }
 
     QVector<QVariantList> read;
     QHash<QString, int> rowOfKey;
     rowOfKey.reserve(rows.count());
     read.reserve(rows.count());
+    const int columns = int(fields.size());
     while (query.next()) {
         QVariantList line;
-        line.reserve(wanted.size());
-        for (const int column : std::as_const(wanted))
+        line.reserve(columns);
+        for (int column = 1; column <= columns; ++column)
             line.append(query.value(column));
-        rowOfKey.insert(query.value(key).toString(), int(read.size()));
+        rowOfKey.insert(query.value(0).toString(), int(read.size()));
         read.append(std::move(line));
     }
     query.finish();
+    if (attempt)
+        attempt->commit();
 
     const bool editing = rows.state() == Dataset::State::Edit || rows.state() == Dataset::State::Insert;
     QVector<QVariantList> values;
