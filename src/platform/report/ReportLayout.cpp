@@ -682,15 +682,18 @@ PreparedReport StreamedReport::prepared()
     return prepared;
 }
 
+std::shared_ptr<const ReportData> borrowedData(const ReportData& data)
+{
+    return std::shared_ptr<const ReportData>(std::shared_ptr<const ReportData>(), &data);
+}
+
 PreparedReport prepareReport(ReportTemplate report, const ReportData& table,
                              const ReportData& tableContact, const ObjectTexts& objectTexts,
                              const QDateTime& now)
 {
-    // The caller's data outlive the report's preparation: share them without a copy.
-    const auto unowned = [](const ReportData& data) {
-        return std::shared_ptr<const ReportData>(std::shared_ptr<const ReportData>(), &data);
-    };
-    StreamedReport streamed(std::move(report), unowned(table), unowned(tableContact), objectTexts, now);
+    // The caller's data outlive the report's preparation.
+    StreamedReport streamed(std::move(report), borrowedData(table), borrowedData(tableContact),
+                            objectTexts, now);
     return streamed.prepared();
 }
 

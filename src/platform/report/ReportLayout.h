@@ -59,6 +59,9 @@ PreparedReport prepareReport(ReportTemplate report, const ReportData& table,
                              const ReportData& tableContact, const ObjectTexts& objectTexts = {},
                              const QDateTime& now = {});
 
+// Data the caller keeps for as long as a report over them is used, shared without a copy.
+std::shared_ptr<const ReportData> borrowedData(const ReportData& data);
+
 // A report laid out one page at a time. One pass counts the pages and keeps only where each page
 // begins (its first row and the part of a band carried over), so any page is laid out again on
 // its own when it is wanted and a report of thousands of pages never stands in memory whole.

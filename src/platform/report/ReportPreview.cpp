@@ -129,9 +129,10 @@ ReportPreview::ReportPreview(std::shared_ptr<StreamedReport> report, QWidget* pa
     resize(start.size);
     zoomBox->setCurrentIndex(zoomBox->findData(start.actualSize ? 100 : zoomPageWidth));
 
-    showStatus();
     showPage(0);
-    if (!report_->counted())
+    if (report_->counted())
+        showStatus();
+    else
         QTimer::singleShot(0, this, &ReportPreview::countSlice);
 }
 
