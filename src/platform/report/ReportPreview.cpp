@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -138,6 +139,11 @@ ReportPreview::ReportPreview(std::shared_ptr<StreamedReport> report, QWidget* pa
 
 void ReportPreview::countSlice()
 {
+    // A pass with its progress dialog lets events in: it counts as it goes, so wait for it.
+    if (passRunning_) {
+        QTimer::singleShot(100, this, &ReportPreview::countSlice);
+        return;
+    }
     // Pages are counted in short slices between events: the window repaints and answers.
     QElapsedTimer slice;
     slice.start();
@@ -388,6 +394,8 @@ void ReportPreview::withProgress(const QString& title,
     progress.setAutoReset(false);
     QElapsedTimer repaint;
     repaint.start();
+    passRunning_ = true;
+    const auto passEnds = qScopeGuard([this] { passRunning_ = false; });
     work([&](int done) {
         if (repaint.elapsed() < 100)
             return;

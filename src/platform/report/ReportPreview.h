@@ -102,6 +102,7 @@ private:
 
     std::shared_ptr<StreamedReport> report_;
     PreparedPage shown_;
+    bool passRunning_ = false;
     int page_ = 0;
     QString findText_;
     QVector<Hit> hits_;
