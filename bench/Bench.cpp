@@ -551,6 +551,7 @@ int run(const QStringList& arguments)
     registerOrderCases(cases);
     registerProspectCases(cases);
     registerReportCases(cases);
+    registerPrintoutCases(cases);
     registerPlatformCases(cases);
     registerTeamworkCases(cases);
     registerExchangeCases(cases);

@@ -157,6 +157,7 @@ void registerOpportunityCases(QList<Case>& cases);
 void registerOrderCases(QList<Case>& cases);
 void registerProspectCases(QList<Case>& cases);
 void registerReportCases(QList<Case>& cases);
+void registerPrintoutCases(QList<Case>& cases);
 void registerPlatformCases(QList<Case>& cases);
 void registerTeamworkCases(QList<Case>& cases);
 void registerExchangeCases(QList<Case>& cases);

@@ -202,26 +202,27 @@ void registerReportCases(QList<Case>& cases)
     }
 
     // The preview's 导出 as CSV of the customer list printout over the manager's whole team
-    // (100 000 rows, laid out once, untimed): the export step alone is timed.
-    auto laidOut = std::make_shared<PreparedReport>();
+    // (100 000 rows, read once, untimed): the export, laying each page out as it writes it, is
+    // timed.
+    auto laidOut = std::make_shared<std::shared_ptr<StreamedReport>>();
     auto laidOutRows = std::make_shared<qint64>(0);
     add({QStringLiteral("report of 100 000 rows → CSV"),
          [laidOut, laidOutRows](Fixture&) {
              QTemporaryDir dir;
-             ReportExport::write(*laidOut, ReportExport::Format::Csv,
+             ReportExport::write(**laidOut, ReportExport::Format::Csv,
                                  dir.filePath(QStringLiteral("客户列表.csv")));
              return *laidOutRows;
          },
          {},
          {0, 5000, 300},
          [laidOut, laidOutRows](Fixture& f) {
-             if (!laidOut->pages.isEmpty())
+             if (*laidOut)
                  return;
              Dataset& rows = f.dm.ADOQuery2();
              rows.open(f.team.sql, f.team.params);
              *laidOutRows = rows.count();
-             *laidOut = ListReport::prepare(customerListPrintout(), rows,
-                                            QDateTime(referenceDay(), QTime(9, 0)));
+             *laidOut = ListReport::stream(customerListPrintout(), rows,
+                                           QDateTime(referenceDay(), QTime(9, 0)));
              rows.close();
          }});
 

@@ -43,19 +43,32 @@ QString TDataModule2::templatePath(const QString& baseName)
     return QDir(DataFolder::path()).filePath(baseName + QLatin1String(".xml"));
 }
 
-PreparedReport TDataModule2::prepare(const QString& baseName, const ObjectTexts& objectTexts) const
+namespace {
+
+ReportTemplate loadModuleTemplate(const QString& path)
 {
-    const QString path = templatePath(baseName);
     if (!QFileInfo(path).isFile())
         throw UserRefusal(QStringLiteral("报表模板文件不存在：") + path);
-    return prepareReport(ReportTemplate::load(path), table.data(), table_contact.data(),
-                         objectTexts);
+    return ReportTemplate::load(path);
+}
+
+} // namespace
+
+PreparedReport TDataModule2::prepare(const QString& baseName, const ObjectTexts& objectTexts) const
+{
+    return prepareReport(loadModuleTemplate(templatePath(baseName)), table.data(),
+                         table_contact.data(), objectTexts);
 }
 
 void TDataModule2::preview(const QString& baseName, const ObjectTexts& objectTexts,
                            QWidget* parent) const
 {
-    ReportPreview preview(prepare(baseName, objectTexts), parent);
+    // Laid out as the pages are looked at.
+    ReportPreview preview(std::make_shared<StreamedReport>(loadModuleTemplate(templatePath(baseName)),
+                                                           std::make_shared<const ReportData>(table.data()),
+                                                           std::make_shared<const ReportData>(table_contact.data()),
+                                                           objectTexts),
+                          parent);
     preview.exec();
 }
 

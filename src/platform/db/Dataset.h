@@ -78,6 +78,13 @@ public:
     bool fetchInPages() const { return fetchInPages_; }
     // Whether the open list is fetched in pages.
     bool isPaged() const { return paged_; }
+    // For a reader that walks the open list once by its own statement: the bound values, and
+    // the key of each row of a paged list (null for a row the statement did not give).
+    const QVariantList& boundValues() const { return params_; }
+    const QVariantMap& boundNamedValues() const { return namedParams_; }
+    bool bindsByName() const { return useNamedParams_; }
+    QString pageKeyField() const { return pageKey_; }
+    QVariant keyOfRow(int row) const { return keys_.value(row); }
     static constexpr int pageSize = 200;
 
     // The statement and its bound parameters (`?` with a list, `:name` with a map).

@@ -1,8 +1,15 @@
 #include "platform/report/ListReport.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/ReportExpression.h"
 #include "platform/ui/Colours.h"
+
+#include <QSqlQuery>
+
+#include <optional>
 
 namespace orb {
 
@@ -59,6 +66,78 @@ QString fieldText(const ListColumn& column)
 {
     return column.field.isEmpty() ? QStringLiteral("[LINE#]")
                                   : QLatin1Char('[') + column.field + QLatin1Char(']');
+}
+
+QVariantList loadedRow(const QStringList& fields, const Dataset& rows, int row)
+{
+    QVariantList line;
+    line.reserve(fields.size());
+    for (const QString& field : fields)
+        line.append(rows.fieldValue(row, field));
+    return line;
+}
+
+// The rows of a paged list read once by its own statement and bound values, put in the list's
+// order by their keys: a printout of every row would otherwise read them page by page. Rows the
+// statement no longer gives, and one being edited, come from the list. Empty when the list
+// lacks a field.
+QVector<QVariantList> pagedListValues(const QStringList& fields, const Dataset& rows)
+{
+    Database* db = rows.database();
+    const QString key = rows.pageKeyField();
+    if (!db || !Database::isPlainIdentifier(key))
+        return {};
+    // The statement wrapped, as the list pages it: its conditions and bound values apply
+    // unchanged, and only the printed columns are worked out.
+    QStringList select{QStringLiteral("orb_print.") + key};
+    for (const QString& field : fields) {
+        if (!rows.hasField(field) || !Database::isPlainIdentifier(field))
+            return {};
+        select.append(QStringLiteral("orb_print.") + field);
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) orb_print").arg(select.join(u','), rows.sql());
+    // A statement that cannot be wrapped (a column named twice, say) is read through the list;
+    // inside a transaction the failed try must not spoil the caller's work.
+    std::optional<Transaction> attempt;
+    if (db->inTransaction())
+        attempt.emplace(*db);
+    QSqlQuery query;
+    try {
+        query = rows.bindsByName() ? db->query(sql, rows.boundNamedValues())
+                                   : db->query(sql, rows.boundValues());
+    } catch (const DbError&) {
+        return {};
+    }
+
+    QVector<QVariantList> read;
+    QHash<QString, int> rowOfKey;
+    rowOfKey.reserve(rows.count());
+    read.reserve(rows.count());
+    const int columns = int(fields.size());
+    while (query.next()) {
+        QVariantList line;
+        line.reserve(columns);
+        for (int column = 1; column <= columns; ++column)
+            line.append(query.value(column));
+        rowOfKey.insert(query.value(0).toString(), int(read.size()));
+        read.append(std::move(line));
+    }
+    query.finish();
+    if (attempt)
+        attempt->commit();
+
+    const bool editing = rows.state() == Dataset::State::Edit || rows.state() == Dataset::State::Insert;
+    QVector<QVariantList> values;
+    values.reserve(rows.count());
+    for (int row = 0; row < rows.count(); ++row) {
+        const QVariant id = rows.keyOfRow(row);
+        const int at = id.isNull() ? -1 : rowOfKey.value(id.toString(), -1);
+        if (at < 0 || (editing && row == rows.currentRow()))
+            values.append(loadedRow(fields, rows, row));
+        else
+            values.append(std::move(read[at]));
+    }
+    return values;
 }
 
 } // namespace
@@ -145,22 +224,28 @@ ReportData ListReport::dataOf(const ListDefinition& list, const Dataset& rows)
     QList<ReportColumn> columns;
     for (const QString& field : std::as_const(fields))
         columns.append({field, field});
-    QVector<QVariantList> values;
-    values.reserve(rows.count());
-    for (int row = 0; row < rows.count(); ++row) {
-        QVariantList line;
-        line.reserve(fields.size());
-        for (const QString& field : std::as_const(fields))
-            line.append(rows.fieldValue(row, field));
-        values.append(line);
+    QVector<QVariantList> values = rows.isPaged() ? pagedListValues(fields, rows)
+                                                  : QVector<QVariantList>();
+    if (values.isEmpty() && rows.count() > 0) {
+        values.reserve(rows.count());
+        for (int row = 0; row < rows.count(); ++row)
+            values.append(loadedRow(fields, rows, row));
     }
     return ReportData(std::move(columns), std::move(values));
+}
+
+std::unique_ptr<StreamedReport> ListReport::stream(const ListDefinition& list, const Dataset& rows,
+                                                   const QDateTime& now)
+{
+    return std::make_unique<StreamedReport>(toTemplate(list),
+                                            std::make_shared<const ReportData>(dataOf(list, rows)),
+                                            nullptr, ObjectTexts(), now);
 }
 
 PreparedReport ListReport::prepare(const ListDefinition& list, const Dataset& rows,
                                    const QDateTime& now)
 {
-    return prepareReport(toTemplate(list), dataOf(list, rows), ReportData(), {}, now);
+    return stream(list, rows, now)->prepared();
 }
 
 ListColumn listNumberColumn(double width)

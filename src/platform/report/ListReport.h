@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace orb {
 
 class Dataset;
@@ -54,6 +56,9 @@ public:
     // The fields of the list's columns and totals, every row of the dataset in its current order
     // (a sort by a title click applies); the dataset's current row does not move.
     static ReportData dataOf(const ListDefinition& list, const Dataset& rows);
+    // The list laid out page by page as it is wanted; the rows are read at once.
+    static std::unique_ptr<StreamedReport> stream(const ListDefinition& list, const Dataset& rows,
+                                                  const QDateTime& now = {});
     // The list laid out over the rows; `now` (the clock's when not given) is the print date.
     static PreparedReport prepare(const ListDefinition& list, const Dataset& rows,
                                   const QDateTime& now = {});

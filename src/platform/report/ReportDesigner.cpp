@@ -758,7 +758,12 @@ PreparedReport ReportDesigner::prepared() const
 void ReportDesigner::previewClick()
 {
     try {
-        ReportPreview preview(prepared(), this);
+        // Laid out as the pages are looked at: the rows stay with the preview.
+        const DesignerRows rows = rows_ ? rows_() : DesignerRows{};
+        ReportPreview preview(std::make_shared<StreamedReport>(
+                                  design_.report(), std::make_shared<const ReportData>(rows.table),
+                                  std::make_shared<const ReportData>(rows.tableContact), rows.texts),
+                              this);
         preview.exec();
     } catch (const std::exception& e) {
         reportError(this, e);

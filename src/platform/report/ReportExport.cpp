@@ -1,9 +1,9 @@
 #include "platform/report/ReportExport.h"
 
-#include "platform/TextFile.h"
 #include "platform/UserRefusal.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -63,25 +63,20 @@ QList<ItemRow> itemRows(const PreparedPage& page)
     return out;
 }
 
-// Every page's rows, each row's cells through `cell`, joined into lines.
+// A page's rows, each row's cells through `cell`, joined into lines.
 template <typename CellFn>
-QByteArray delimited(const PreparedReport& report, const QString& separator, const QString& pageBreak,
-                     CellFn cell)
+QString delimitedPage(const PreparedPage& page, const QString& separator, CellFn cell)
 {
     QString out;
-    for (qsizetype page = 0; page < report.pages.size(); ++page) {
-        if (page > 0)
-            out += pageBreak;
-        for (const QStringList& row : ReportExport::rows(report.pages[page])) {
-            for (qsizetype i = 0; i < row.size(); ++i) {
-                if (i > 0)
-                    out += separator;
-                out += cell(row[i]);
-            }
-            out += QLatin1String("\r\n");
+    for (const QStringList& row : ReportExport::rows(page)) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                out += separator;
+            out += cell(row[i]);
         }
+        out += QLatin1String("\r\n");
     }
-    return byteOrderMark + out.toUtf8();
+    return out;
 }
 
 QString csvCell(const QString& text)
@@ -118,6 +113,117 @@ QByteArray rtfEscaped(const QString& text)
 int twips(double mm)
 {
     return int(std::lround(mm * 1440.0 / 25.4));
+}
+
+QString plainCell(const QString& cell)
+{
+    return cell;
+}
+
+// A file of a format in the order it is written: what stands before the first page, each page's
+// part, and what closes it; a page's part does not depend on the other pages.
+struct ExportParts {
+    ReportExport::Format format;
+    const PageSetup& paper;
+
+    QByteArray head(const QString& title) const
+    {
+        switch (format) {
+        case ReportExport::Format::Csv:
+        case ReportExport::Format::Text:
+            return byteOrderMark;
+        case ReportExport::Format::Html:
+            return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
+                                  "<style>table { border-collapse: collapse; margin-bottom: 2em; } "
+                                  "td { border: 1px solid #999; padding: 2px 6px; }</style>\n</head>\n<body>\n")
+                .arg(title.toHtmlEscaped())
+                .toUtf8();
+        case ReportExport::Format::Rtf:
+            return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 WenQuanYi Micro Hei;}}\n"
+                   "\\uc1\\pard\\plain\\f0\\fs20\n";
+        }
+        return {};
+    }
+
+    QByteArray page(int index, const PreparedPage& page) const
+    {
+        switch (format) {
+        case ReportExport::Format::Csv:
+            return delimitedPage(page, QStringLiteral(";"), csvCell).toUtf8();
+        case ReportExport::Format::Text:
+            return ((index > 0 ? QStringLiteral("\f") : QString())
+                    + delimitedPage(page, QStringLiteral("\t"), plainCell))
+                .toUtf8();
+        case ReportExport::Format::Html: {
+            QString out = QStringLiteral("<table>\n");
+            for (const QStringList& row : ReportExport::rows(page)) {
+                out += QLatin1String("<tr>");
+                for (const QString& cell : row)
+                    out += QLatin1String("<td>") + cell.toHtmlEscaped() + QLatin1String("</td>");
+                out += QLatin1String("</tr>\n");
+            }
+            out += QLatin1String("</table>\n");
+            return out.toUtf8();
+        }
+        case ReportExport::Format::Rtf:
+            return rtfPage(index, page);
+        }
+        return {};
+    }
+
+    QByteArray tail() const
+    {
+        switch (format) {
+        case ReportExport::Format::Html:
+            return "</body>\n</html>\n";
+        case ReportExport::Format::Rtf:
+            return "\\pard\n}\n";
+        default:
+            return {};
+        }
+    }
+
+    QByteArray rtfPage(int index, const PreparedPage& page) const
+    {
+        QByteArray out;
+        if (index > 0) {
+            // A paragraph of its own between the tables: readers drop a bare page break there.
+            out += "\\pard\\page\\par\n";
+        }
+        for (const ItemRow& row : itemRows(page)) {
+            // Each cell ends where its text's box ends on the page.
+            out += "\\trowd\\trgaph57";
+            int edge = 0;
+            for (const ReportDrawItem* item : row) {
+                edge = qMax(edge + 1, twips(item->rect.right() - paper.left));
+                out += "\\cellx" + QByteArray::number(edge);
+            }
+            out += "\n\\pard\\intbl ";
+            for (const ReportDrawItem* item : row)
+                out += rtfEscaped(cellText(*item)) + "\\cell ";
+            out += "\\row\n";
+        }
+        return out;
+    }
+
+    QByteArray whole(const PreparedReport& report, const QString& title) const
+    {
+        QByteArray out = head(title);
+        for (qsizetype p = 0; p < report.pages.size(); ++p)
+            out += page(int(p), report.pages[p]);
+        return out + tail();
+    }
+};
+
+// The title an HTML file shows, from the first page when there is one.
+QString titleOfPage(const PreparedPage* first, const QString& path)
+{
+    if (first)
+        for (const ReportDrawItem& item : first->items)
+            if (item.object->kind == ObjectKind::Text
+                && item.object->name.compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
+                return cellText(item);
+    return QFileInfo(path).completeBaseName();
 }
 
 } // namespace
@@ -166,86 +272,63 @@ QList<QStringList> ReportExport::rows(const PreparedPage& page)
 
 QByteArray ReportExport::csv(const PreparedReport& report)
 {
-    return delimited(report, QStringLiteral(";"), QString(), csvCell);
+    return ExportParts{Format::Csv, report.page}.whole(report, {});
 }
 
 QByteArray ReportExport::text(const PreparedReport& report)
 {
-    return delimited(report, QStringLiteral("\t"), QStringLiteral("\f"), [](const QString& cell) {
-        return cell;
-    });
+    return ExportParts{Format::Text, report.page}.whole(report, {});
 }
 
 QByteArray ReportExport::html(const PreparedReport& report, const QString& title)
 {
-    QString out = QStringLiteral(
-                      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
-                      "<style>table { border-collapse: collapse; margin-bottom: 2em; } "
-                      "td { border: 1px solid #999; padding: 2px 6px; }</style>\n</head>\n<body>\n")
-                      .arg(title.toHtmlEscaped());
-    for (const PreparedPage& page : report.pages) {
-        out += QLatin1String("<table>\n");
-        for (const QStringList& row : rows(page)) {
-            out += QLatin1String("<tr>");
-            for (const QString& cell : row)
-                out += QLatin1String("<td>") + cell.toHtmlEscaped() + QLatin1String("</td>");
-            out += QLatin1String("</tr>\n");
-        }
-        out += QLatin1String("</table>\n");
-    }
-    out += QLatin1String("</body>\n</html>\n");
-    return out.toUtf8();
+    return ExportParts{Format::Html, report.page}.whole(report, title);
 }
 
 QByteArray ReportExport::rtf(const PreparedReport& report)
 {
-    QByteArray out("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 WenQuanYi Micro Hei;}}\n"
-                   "\\uc1\\pard\\plain\\f0\\fs20\n");
-    for (qsizetype p = 0; p < report.pages.size(); ++p) {
-        const PreparedPage& page = report.pages[p];
-        if (p > 0) {
-            // A paragraph of its own between the tables: readers drop a bare page break there.
-            out += "\\pard\\page\\par\n";
-        }
-        for (const ItemRow& row : itemRows(page)) {
-            // Each cell ends where its text's box ends on the page.
-            out += "\\trowd\\trgaph57";
-            int edge = 0;
-            for (const ReportDrawItem* item : row) {
-                edge = qMax(edge + 1, twips(item->rect.right() - report.page.left));
-                out += "\\cellx" + QByteArray::number(edge);
-            }
-            out += "\n\\pard\\intbl ";
-            for (const ReportDrawItem* item : row)
-                out += rtfEscaped(cellText(*item)) + "\\cell ";
-            out += "\\row\n";
-        }
-    }
-    out += "\\pard\n}\n";
-    return out;
+    return ExportParts{Format::Rtf, report.page}.whole(report, {});
 }
 
 QString ReportExport::titleOf(const PreparedReport& report, const QString& path)
 {
-    if (!report.pages.isEmpty())
-        for (const ReportDrawItem& item : report.pages.first().items)
-            if (item.object->kind == ObjectKind::Text
-                && item.object->name.compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
-                return cellText(item);
-    return QFileInfo(path).completeBaseName();
+    return titleOfPage(report.pages.isEmpty() ? nullptr : &report.pages.first(), path);
 }
 
 void ReportExport::write(const PreparedReport& report, Format format, const QString& path)
 {
-    QByteArray bytes;
-    switch (format) {
-    case Format::Csv: bytes = csv(report); break;
-    case Format::Html: bytes = html(report, titleOf(report, path)); break;
-    case Format::Text: bytes = text(report); break;
-    case Format::Rtf: bytes = rtf(report); break;
-    }
-    if (!writeFileAtomically(path, bytes))
-        throw UserRefusal(QStringLiteral("无法写入文件：%1").arg(path));
+    StreamedReport held(report);
+    write(held, format, path);
+}
+
+void ReportExport::write(StreamedReport& report, Format format, const QString& path,
+                         const std::function<void(int pagesDone)>& progress)
+{
+    const UserRefusal failed(QStringLiteral("无法写入文件：%1").arg(path));
+    const ExportParts parts{format, report.page()};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed;
+    const auto put = [&file, &failed](const QByteArray& bytes) {
+        if (file.write(bytes) != bytes.size())
+            throw failed;
+    };
+    bool any = false;
+    // Each page goes to the file as it is laid out; the title is the first page's.
+    report.forEachPage([&](int index, PreparedPage& page) {
+        if (!any)
+            put(parts.head(titleOfPage(&page, path)));
+        any = true;
+        put(parts.page(index, page));
+        if (progress)
+            progress(index + 1);
+        return true;
+    });
+    if (!any)
+        put(parts.head(titleOfPage(nullptr, path)));
+    put(parts.tail());
+    if (!file.commit())
+        throw failed;
 }
 
 } // namespace orb

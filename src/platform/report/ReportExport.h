@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orb {
 
 // Prepared reports as files for other programs: the texts of each page as rows of cells. A row is
@@ -43,6 +45,10 @@ public:
     // Writes the report to `path` in the format: the file is complete before it replaces an
     // older one, and nothing is left behind when it cannot be written (UserRefusal).
     static void write(const PreparedReport& report, Format format, const QString& path);
+    // The same from a report laid out as it is written, page by page; `progress` hears the
+    // pages written so far.
+    static void write(StreamedReport& report, Format format, const QString& path,
+                      const std::function<void(int pagesDone)>& progress = {});
 };
 
 } // namespace orb

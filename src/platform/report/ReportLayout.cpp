@@ -4,9 +4,24 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportText.h"
 
+#include "platform/UserRefusal.h"
+
+#include <QSet>
+
+#include <optional>
+
 #include <cmath>
 
 namespace orb {
+
+// A text that shows the page count: how it was worked out, to work it out again with the count,
+// and which of its lines the item shows (a text cut at a page's foot shows a part of them).
+struct DeferredText {
+    ExpressionScope scope;
+    bool stretch = false;
+    int firstLine = 0;
+    int lineCount = 0;
+};
 
 namespace {
 
@@ -63,6 +78,18 @@ double cutAtLineBoundary(const BandPiece& piece, double wanted)
     return cut;
 }
 
+// The lines from `first` on, `count` of them, of a text that waits for the page count.
+std::shared_ptr<const DeferredText> partOf(const std::shared_ptr<const DeferredText>& whole,
+                                          int first, int count)
+{
+    if (!whole)
+        return whole;
+    DeferredText part = *whole;
+    part.firstLine += first;
+    part.lineCount = count;
+    return std::make_shared<const DeferredText>(std::move(part));
+}
+
 // Splits a piece at a cut found by cutAtLineBoundary: what lies above goes into the first part,
 // the rest moves up into the second; a text cut through keeps its upper lines in the first.
 std::pair<BandPiece, BandPiece> splitAt(const BandPiece& piece, double cut)
@@ -93,10 +120,12 @@ std::pair<BandPiece, BandPiece> splitAt(const BandPiece& piece, double cut)
         ReportDrawItem upper = item;
         upper.rect.setBottom(cut);
         upper.lines = item.lines.mid(0, fit);
+        upper.deferred = partOf(item.deferred, 0, fit);
         first.items.append(upper);
         if (fit < item.lines.size()) {
             ReportDrawItem lower = item;
             lower.lines = item.lines.mid(fit);
+            lower.deferred = partOf(item.deferred, fit, int(lower.lines.size()));
             const double needed = lower.lines.size() * lineHeightOf(item) + 2 * ReportText::paddingY;
             lower.rect = QRectF(r.left(), 0, r.width(), qMax(needed, r.bottom() - cut));
             rest.items.append(lower);
@@ -108,14 +137,60 @@ std::pair<BandPiece, BandPiece> splitAt(const BandPiece& piece, double cut)
     return {first, rest};
 }
 
-// One pass over the data: bands placed page by page.
+bool showsPageCount(const ReportObject& object)
+{
+    return object.kind == ObjectKind::Text
+        && object.text.contains(QLatin1String("TOTALPAGES#"), Qt::CaseInsensitive);
+}
+
+// A text's lines for its box: a stretching band's box grows to hold them all, a fixed box shows
+// those that fit, at least the first.
+QStringList fittedLines(const ReportObject& object, bool stretch, const QString& text, QRectF& rect)
+{
+    QStringList lines = ReportText::breakLines(text, object.style, object.width);
+    const double lineHeight = ReportText::lineHeight(object.style);
+    const double needed = lines.size() * lineHeight + 2 * ReportText::paddingY;
+    if (stretch) {
+        rect.setHeight(qMax(object.height, needed));
+    } else if (needed > object.height + epsilon) {
+        const int fit = int(std::floor((object.height - 2 * ReportText::paddingY) / lineHeight + epsilon));
+        lines = lines.mid(0, qMax(fit, 1));
+    }
+    return lines;
+}
+
+// Where a page begins: the step being placed when the page before it filled up, what of that
+// step's band went on to this page, and the master row the headers read.
+struct PageStart {
+    int row = 0; // the master row of the step; the table's row count for the closing steps
+    int sub = 0; // a row's bands (master, then each detail row's), or 0 the column footer and
+                 // 1… the summary bands after the last row
+    bool carried = false;
+    bool carriedData = false;
+    BandPiece piece;
+    int currentRow = 0;
+};
+
+// Thrown by a sink that has the pages it wanted: ends the pass where it stands.
+struct StopLayoutPass {};
+
+// One pass over the data: bands placed page by page, each page handed on when it is full.
 class Paginator {
 public:
+    // Takes each finished page with where the next one begins (null after the last page);
+    // false stops the pass.
+    using Sink = std::function<bool(PreparedPage& page, const PageStart* next)>;
+
     Paginator(const ReportTemplate& report, const ReportData& table, const ReportData& contact,
-              int totalPages, const QDateTime& now, QStringList& warnings)
-        : report_(report), table_(table), contact_(contact), totalPages_(totalPages), now_(now),
-          warnings_(warnings)
+              const QDateTime& now, QStringList& warnings)
+        : report_(report), table_(table), contact_(contact), now_(now), warnings_(warnings)
     {
+        for (const ReportBand& band : report.bands) {
+            bands_[int(band.type)].append(&band);
+            for (const ReportObject& object : band.objects)
+                if (showsPageCount(object))
+                    countShown_.insert(&object);
+        }
         const QSizeF paper = report.page.paperSize();
         paperHeight_ = paper.height();
         columnFooterReserve_ = templateHeight(BandType::ColumnFooter);
@@ -125,34 +200,33 @@ public:
                       + templateHeight(BandType::ColumnHeader);
     }
 
-    QVector<PreparedPage> run()
+    // Lays pages out from `from`, the start of page `pageIndex` (from 0), until the last page
+    // or until the sink stops it.
+    void run(const PageStart& from, int pageIndex, const Sink& sink)
     {
-        startPage();
-        for (int row = 0; row < table_.rowCount(); ++row) {
-            currentRow_ = row;
-            for (const ReportBand* band : bandsOf(BandType::MasterData))
-                place(evaluate(*band, table_, row, row + 1), true);
-            for (int detail = 0; detail < contact_.rowCount(); ++detail)
-                for (const ReportBand* band : bandsOf(BandType::DetailData))
-                    place(evaluate(*band, contact_, detail, detail + 1), true);
+        sink_ = &sink;
+        pageNo_ = pageIndex;
+        currentRow_ = from.currentRow;
+        row_ = from.row;
+        sub_ = from.sub;
+        if (!from.carried)
+            settle();
+        try {
+            startPage();
+            if (from.carried) {
+                place(from.piece, from.carriedData);
+                advance();
+            }
+            for (; !finished(); advance())
+                placeStep();
+            finishPage();
+            emitPage(nullptr);
+        } catch (const StopLayoutPass&) {
         }
-        placeColumnFooter();
-        currentRow_ = table_.rowCount() - 1;
-        for (const ReportBand* band : bandsOf(BandType::Summary))
-            place(evaluateOnTable(*band), false);
-        finishPage();
-        return pages_;
     }
 
 private:
-    QVector<const ReportBand*> bandsOf(BandType type) const
-    {
-        QVector<const ReportBand*> list;
-        for (const ReportBand& band : report_.bands)
-            if (band.type == type)
-                list.append(&band);
-        return list;
-    }
+    const QVector<const ReportBand*>& bandsOf(BandType type) const { return bands_[int(type)]; }
 
     double templateHeight(BandType type) const
     {
@@ -160,6 +234,58 @@ private:
         for (const ReportBand* band : bandsOf(type))
             height += band->height;
         return height;
+    }
+
+    int stepsOfRow() const
+    {
+        return int(bandsOf(BandType::MasterData).size())
+             + contact_.rowCount() * int(bandsOf(BandType::DetailData).size());
+    }
+
+    bool finished() const
+    {
+        return row_ >= table_.rowCount() && sub_ > bandsOf(BandType::Summary).size();
+    }
+
+    void advance()
+    {
+        ++sub_;
+        settle();
+    }
+
+    // Past a row's last band to the next row's first (a row may have none).
+    void settle()
+    {
+        const int steps = stepsOfRow();
+        while (row_ < table_.rowCount() && sub_ >= steps) {
+            ++row_;
+            sub_ = 0;
+        }
+    }
+
+    // A master row's bands, then after each of them the detail bands once per detail row; after
+    // the last row the column footer and the summary.
+    void placeStep()
+    {
+        if (row_ < table_.rowCount()) {
+            currentRow_ = row_;
+            const QVector<const ReportBand*>& masters = bandsOf(BandType::MasterData);
+            if (sub_ < masters.size()) {
+                place(evaluate(*masters[sub_], table_, row_, row_ + 1), true);
+                return;
+            }
+            const QVector<const ReportBand*>& details = bandsOf(BandType::DetailData);
+            const int detail = (sub_ - int(masters.size())) / int(details.size());
+            const int band = (sub_ - int(masters.size())) % int(details.size());
+            place(evaluate(*details[band], contact_, detail, detail + 1), true);
+            return;
+        }
+        if (sub_ == 0) {
+            placeColumnFooter();
+            currentRow_ = table_.rowCount() - 1;
+            return;
+        }
+        place(evaluateOnTable(*bandsOf(BandType::Summary)[sub_ - 1]), false);
     }
 
     // Bands other than the data bands read the master row printed last (the first one before
@@ -177,8 +303,8 @@ private:
         scope.data = &data;
         scope.row = row;
         scope.line = row >= 0 ? line : 0;
-        scope.page = int(pages_.size());
-        scope.totalPages = totalPages_;
+        scope.page = pageNo_;
+        scope.totalPages = 0; // measured so; filled in when the count is known
         scope.now = now_;
 
         BandPiece piece;
@@ -195,30 +321,23 @@ private:
             if (object.kind == ObjectKind::Text) {
                 scope.objectName = object.name;
                 const QString text = ReportExpression::expand(object.text, scope, warnings_);
-                item.lines = ReportText::breakLines(text, object.style, object.width);
-                const double lineHeight = ReportText::lineHeight(object.style);
-                const double needed = item.lines.size() * lineHeight + 2 * ReportText::paddingY;
-                if (band.stretch) {
-                    item.rect.setHeight(qMax(object.height, needed));
-                } else if (needed > object.height + epsilon) {
-                    // A fixed box shows the lines that fit in it, at least the first.
-                    const int fit = int(std::floor((object.height - 2 * ReportText::paddingY) / lineHeight + epsilon));
-                    item.lines = item.lines.mid(0, qMax(fit, 1));
-                }
+                item.lines = fittedLines(object, band.stretch, text, item.rect);
+                if (countShown_.contains(&object))
+                    item.deferred = std::make_shared<const DeferredText>(
+                        DeferredText{scope, band.stretch, 0, int(item.lines.size())});
             }
             if (band.stretch)
                 piece.height = qMax(piece.height, item.rect.normalized().bottom());
-            piece.items.append(item);
+            piece.items.append(std::move(item));
         }
         return piece;
     }
 
     void put(const BandPiece& piece, double top)
     {
-        PreparedPage& page = pages_.last();
         for (ReportDrawItem item : piece.items) {
             item.rect.translate(report_.page.left, top);
-            page.items.append(item);
+            page_.items.append(std::move(item));
         }
     }
 
@@ -231,11 +350,12 @@ private:
     void startPage()
     {
         // A huge data set, or a band meant to fill kilometres, would run on for minutes.
-        if (pages_.size() >= maxReportPages)
+        if (pageNo_ >= maxReportPages)
             throw UserRefusal(tooManyPagesText());
-        pages_.append(PreparedPage{});
+        ++pageNo_;
+        page_ = PreparedPage{};
         cursor_ = report_.page.top;
-        if (pages_.size() == 1)
+        if (pageNo_ == 1)
             for (const ReportBand* band : bandsOf(BandType::Title))
                 putAtCursor(evaluateOnTable(*band));
         for (const ReportBand* band : bandsOf(BandType::PageHeader))
@@ -259,7 +379,7 @@ private:
     {
         placeColumnFooter();
         double bottom = paperHeight_ - report_.page.bottom;
-        const QVector<const ReportBand*> footers = bandsOf(BandType::PageFooter);
+        const QVector<const ReportBand*>& footers = bandsOf(BandType::PageFooter);
         for (auto it = footers.rbegin(); it != footers.rend(); ++it) {
             const BandPiece piece = evaluateOnTable(**it);
             bottom -= piece.height;
@@ -267,9 +387,18 @@ private:
         }
     }
 
-    void newPage()
+    void emitPage(const PageStart* next)
+    {
+        if (!(*sink_)(page_, next))
+            throw StopLayoutPass{};
+    }
+
+    // The page is full: `piece` of the step being placed goes on overleaf.
+    void newPage(const BandPiece& piece, bool data)
     {
         finishPage();
+        const PageStart next{row_, sub_, true, data, piece, currentRow_};
+        emitPage(&next);
         startPage();
     }
 
@@ -286,14 +415,14 @@ private:
                 break;
             }
             if (pageHasBody && piece.height <= freshRoom + epsilon) {
-                newPage();
+                newPage(piece, data);
                 continue;
             }
             // Taller than any page: fill this one up to a line boundary and go on overleaf.
             const double cut = cutAtLineBoundary(piece, room);
             if (cut <= epsilon) {
                 if (pageHasBody) {
-                    newPage();
+                    newPage(piece, data);
                     continue;
                 }
                 putAtCursor(piece); // not even one line fits an empty page
@@ -303,8 +432,8 @@ private:
             putAtCursor(first);
             if (data)
                 dataOnPage_ = true;
-            piece = rest;
-            newPage();
+            piece = std::move(rest);
+            newPage(piece, data);
         }
         if (data)
             dataOnPage_ = true;
@@ -313,16 +442,21 @@ private:
     const ReportTemplate& report_;
     const ReportData& table_;
     const ReportData& contact_;
-    int totalPages_;
     QDateTime now_;
     QStringList& warnings_;
+    QVector<const ReportBand*> bands_[int(BandType::PageFooter) + 1];
+    QSet<const ReportObject*> countShown_;
+    const Sink* sink_ = nullptr;
 
     double paperHeight_ = 0;
     double bodyBottom_ = 0;
     double freshBodyTop_ = 0;
     double columnFooterReserve_ = 0;
 
-    QVector<PreparedPage> pages_;
+    PreparedPage page_;
+    int pageNo_ = 0; // the page being laid out, from 1
+    int row_ = 0;
+    int sub_ = 0;
     double cursor_ = 0;
     double bodyTop_ = 0;
     bool dataOnPage_ = false;
@@ -333,8 +467,7 @@ bool usesTotalPages(const ReportTemplate& report)
 {
     for (const ReportBand& band : report.bands)
         for (const ReportObject& object : band.objects)
-            if (object.kind == ObjectKind::Text
-                && object.text.contains(QLatin1String("TOTALPAGES#"), Qt::CaseInsensitive))
+            if (showsPageCount(object))
                 return true;
     return false;
 }
@@ -372,30 +505,196 @@ QString PreparedReport::textDump() const
     return dump;
 }
 
+void fillPageCount(PreparedPage& page, int totalPages, QStringList& warnings)
+{
+    for (ReportDrawItem& item : page.items) {
+        if (!item.deferred)
+            continue;
+        ExpressionScope scope = item.deferred->scope;
+        scope.totalPages = totalPages;
+        QRectF measured = item.rect;
+        const QStringList lines = fittedLines(*item.object, item.deferred->stretch,
+                                              ReportExpression::expand(item.object->text, scope, warnings),
+                                              measured);
+        item.lines = lines.mid(item.deferred->firstLine, item.deferred->lineCount);
+        item.deferred.reset();
+    }
+}
+
+struct StreamedReport::State {
+    std::shared_ptr<const ReportTemplate> source;
+    std::shared_ptr<const ReportData> table;
+    std::shared_ptr<const ReportData> contact;
+    QDateTime now;
+    QStringList missing;
+    QStringList warnings;
+    bool usesCount = false;
+    QVector<PageStart> starts; // where each page counted so far begins
+    bool counted = false;
+    std::optional<PreparedReport> held;
+
+    // A pass from the start of page `from`: records where the pages after it begin, and hands
+    // each page to `take` (false stops).
+    void pass(int from, const std::function<bool(int, PreparedPage&)>& take)
+    {
+        QStringList scratch;
+        // Warnings are those of the counting pass; a page laid out again adds none.
+        const bool counting = !counted;
+        Paginator paginator(*source, *table, *contact, now, counting ? warnings : scratch);
+        int index = from;
+        const Paginator::Sink sink = [&](PreparedPage& page, const PageStart* next) {
+            if (next && index + 1 == starts.size())
+                starts.append(*next);
+            if (!next && index + 1 == starts.size())
+                counted = true;
+            return take(index++, page);
+        };
+        paginator.run(starts.at(from), from, sink);
+    }
+};
+
+StreamedReport::StreamedReport(ReportTemplate report, std::shared_ptr<const ReportData> table,
+                               std::shared_ptr<const ReportData> tableContact,
+                               const ObjectTexts& objectTexts, const QDateTime& now)
+    : d_(std::make_unique<State>())
+{
+    for (auto it = objectTexts.cbegin(); it != objectTexts.cend(); ++it)
+        if (!report.setText(it.key(), it.value()))
+            d_->missing << QStringLiteral("模板中没有对象：") + it.key();
+    d_->usesCount = usesTotalPages(report);
+    d_->source = std::make_shared<const ReportTemplate>(std::move(report));
+    d_->table = table ? std::move(table) : std::make_shared<const ReportData>();
+    d_->contact = tableContact ? std::move(tableContact) : std::make_shared<const ReportData>();
+    d_->now = now.isValid() ? now : Clock::now();
+    d_->starts.append(PageStart{});
+}
+
+StreamedReport::StreamedReport(PreparedReport prepared)
+    : d_(std::make_unique<State>())
+{
+    d_->source = prepared.source ? prepared.source : std::make_shared<const ReportTemplate>();
+    d_->warnings = prepared.warnings;
+    d_->counted = true;
+    d_->held = std::move(prepared);
+}
+
+StreamedReport::~StreamedReport() = default;
+
+const ReportTemplate& StreamedReport::source() const
+{
+    return *d_->source;
+}
+
+const PageSetup& StreamedReport::page() const
+{
+    return d_->held ? d_->held->page : d_->source->page;
+}
+
+QStringList StreamedReport::warnings() const
+{
+    return d_->missing + d_->warnings;
+}
+
+bool StreamedReport::usesPageCount() const
+{
+    return d_->usesCount;
+}
+
+bool StreamedReport::counted() const
+{
+    return d_->counted;
+}
+
+int StreamedReport::pagesCounted() const
+{
+    return d_->held ? int(d_->held->pages.size()) : int(d_->starts.size());
+}
+
+bool StreamedReport::countOn(int pages)
+{
+    if (d_->counted)
+        return true;
+    const int from = int(d_->starts.size()) - 1;
+    d_->pass(from, [from, pages](int index, PreparedPage&) { return index - from < pages; });
+    return d_->counted;
+}
+
+int StreamedReport::pageCount()
+{
+    while (!countOn(1000)) {
+    }
+    return pagesCounted();
+}
+
+PreparedPage StreamedReport::pageAt(int index)
+{
+    PreparedPage found;
+    forEachPage(
+        [&found](int, PreparedPage& page) {
+            found = std::move(page);
+            return false;
+        },
+        index);
+    return found;
+}
+
+void StreamedReport::forEachPage(const PageVisitor& visit, int from)
+{
+    if (d_->held) {
+        for (int i = qMax(from, 0); i < d_->held->pages.size(); ++i) {
+            PreparedPage page = d_->held->pages[i];
+            if (!visit(i, page))
+                return;
+        }
+        return;
+    }
+    const int total = d_->usesCount ? pageCount() : 0;
+    // A page not yet counted: count up to it.
+    while (from >= d_->starts.size() && !d_->counted)
+        countOn(qMax(1, from - int(d_->starts.size()) + 1));
+    if (from < 0 || from >= d_->starts.size())
+        return;
+    QStringList scratch;
+    d_->pass(from, [&](int index, PreparedPage& page) {
+        if (d_->usesCount)
+            fillPageCount(page, total, scratch);
+        return visit(index, page);
+    });
+}
+
+PreparedReport StreamedReport::prepared()
+{
+    if (d_->held)
+        return *d_->held;
+    PreparedReport prepared;
+    prepared.source = d_->source;
+    prepared.page = d_->source->page;
+    const bool wasCounted = d_->counted;
+    d_->pass(0, [&prepared](int, PreparedPage& page) {
+        prepared.pages.append(std::move(page));
+        return true;
+    });
+    // Laid out once, counted on the way: the count goes in afterwards.
+    QStringList scratch;
+    for (PreparedPage& page : prepared.pages)
+        fillPageCount(page, int(prepared.pages.size()), wasCounted ? scratch : d_->warnings);
+    prepared.warnings = warnings();
+    return prepared;
+}
+
+std::shared_ptr<const ReportData> borrowedData(const ReportData& data)
+{
+    return std::shared_ptr<const ReportData>(std::shared_ptr<const ReportData>(), &data);
+}
+
 PreparedReport prepareReport(ReportTemplate report, const ReportData& table,
                              const ReportData& tableContact, const ObjectTexts& objectTexts,
                              const QDateTime& now)
 {
-    QStringList missing;
-    for (auto it = objectTexts.cbegin(); it != objectTexts.cend(); ++it)
-        if (!report.setText(it.key(), it.value()))
-            missing << QStringLiteral("模板中没有对象：") + it.key();
-
-    PreparedReport prepared;
-    auto source = std::make_shared<const ReportTemplate>(std::move(report));
-    prepared.source = source;
-    prepared.page = source->page;
-    const QDateTime moment = now.isValid() ? now : Clock::now();
-
-    prepared.pages = Paginator(*source, table, tableContact, 0, moment, prepared.warnings).run();
-    // The page count is known only after a first pass.
-    if (usesTotalPages(*source)) {
-        const int total = int(prepared.pages.size());
-        prepared.warnings.clear();
-        prepared.pages = Paginator(*source, table, tableContact, total, moment, prepared.warnings).run();
-    }
-    prepared.warnings = missing + prepared.warnings;
-    return prepared;
+    // The caller's data outlive the report's preparation.
+    StreamedReport streamed(std::move(report), borrowedData(table), borrowedData(tableContact),
+                            objectTexts, now);
+    return streamed.prepared();
 }
 
 } // namespace orb

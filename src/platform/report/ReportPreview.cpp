@@ -7,6 +7,10 @@
 #include "platform/ui/FormBuilder.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +26,10 @@
 
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace orb {
 
 namespace {
@@ -29,9 +37,21 @@ namespace {
 constexpr int zoomWholePage = 0;
 constexpr int zoomPageWidth = -1;
 
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
+    : ReportPreview(std::make_shared<StreamedReport>(std::move(report)), parent)
+{
+}
+
+ReportPreview::ReportPreview(std::shared_ptr<StreamedReport> report, QWidget* parent)
     : QDialog(parent)
     , report_(std::move(report))
 {
@@ -42,10 +62,6 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     priorButton = named(new QPushButton(QStringLiteral("上一页")), "priorButton");
     pageLabel = named(new QLabel, "pageLabel");
     pageLabel->setAlignment(Qt::AlignCenter);
-    // Room for the widest counter this report can show, the last page of as many.
-    const int pages = int(report_.pages.size());
-    pageLabel->setMinimumWidth(
-        pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("%1 / %1").arg(pages)) + 4);
     nextButton = named(new QPushButton(QStringLiteral("下一页")), "nextButton");
     lastButton = named(new QPushButton(QStringLiteral("末页")), "lastButton");
     zoomBox = named(new QComboBox, "zoomBox");
@@ -95,8 +111,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     connect(firstButton, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(priorButton, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(nextButton, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
-    connect(lastButton, &QPushButton::clicked, this,
-            [this] { showPage(int(report_.pages.size()) - 1); });
+    connect(lastButton, &QPushButton::clicked, this, [this] { showPage(report_->pageCount() - 1); });
     connect(zoomBox, &QComboBox::activated, this, [this] { render(); });
     connect(findButton, &QPushButton::clicked, this, &ReportPreview::findButtonClick);
     connect(findEdit, &QLineEdit::returnPressed, this, &ReportPreview::findButtonClick);
@@ -110,13 +125,58 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     const QMargins margins = layout->contentsMargins();
     const int chrome = margins.left() + margins.right() + 2 * scrollArea->frameWidth()
                        + scrollArea->verticalScrollBar()->sizeHint().width() + 2;
-    const Opening start = opening(report_.page.paperSize().width() * logicalDpiX() / 25.4, chrome,
+    const Opening start = opening(report_->page().paperSize().width() * logicalDpiX() / 25.4, chrome,
                                   screen ? screen->availableGeometry() : QRect(0, 0, 820, 640));
     resize(start.size);
     zoomBox->setCurrentIndex(zoomBox->findData(start.actualSize ? 100 : zoomPageWidth));
 
-    showStatus();
     showPage(0);
+    if (report_->counted())
+        showStatus();
+    else
+        QTimer::singleShot(0, this, &ReportPreview::countSlice);
+}
+
+void ReportPreview::countSlice()
+{
+    // A pass with its progress dialog lets events in: it counts as it goes, so wait for it.
+    if (passRunning_) {
+        QTimer::singleShot(100, this, &ReportPreview::countSlice);
+        return;
+    }
+    // Pages are counted in short slices between events: the window repaints and answers.
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        while (!report_->countOn(20) && slice.elapsed() < 40) {
+        }
+    } catch (const std::exception& e) {
+        reportError(this, e);
+        return;
+    }
+    showCount();
+    if (!report_->counted())
+        QTimer::singleShot(0, this, &ReportPreview::countSlice);
+    else
+        showStatus();
+}
+
+void ReportPreview::showCount()
+{
+    const int count = report_->pagesCounted();
+    const bool counted = report_->counted();
+    const QString text = QStringLiteral("%1 / %2%3").arg(count ? page_ + 1 : 0).arg(count)
+                             .arg(counted ? QString() : QStringLiteral("…"));
+    pageLabel->setText(text);
+    // Room for the widest counter shown so far: the label only grows.
+    pageLabel->setMinimumWidth(qMax(pageLabel->minimumWidth(),
+                                    pageLabel->fontMetrics().horizontalAdvance(text) + 4));
+    firstButton->setEnabled(page_ > 0);
+    priorButton->setEnabled(page_ > 0);
+    nextButton->setEnabled(page_ + 1 < count || !counted);
+    lastButton->setEnabled(page_ + 1 < count || !counted);
+    if (!counted)
+        statusLine->setText(QStringLiteral("正在排版：已排%1页").arg(count));
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -130,20 +190,23 @@ ReportPreview::Opening ReportPreview::opening(double pageWidth, int chrome, cons
 
 void ReportPreview::showPage(int index)
 {
-    page_ = qBound(0, index, qMax(0, int(report_.pages.size()) - 1));
-    const int count = int(report_.pages.size());
-    pageLabel->setText(QStringLiteral("%1 / %2").arg(count ? page_ + 1 : 0).arg(count));
-    firstButton->setEnabled(page_ > 0);
-    priorButton->setEnabled(page_ > 0);
-    nextButton->setEnabled(page_ + 1 < count);
-    lastButton->setEnabled(page_ + 1 < count);
+    try {
+        // A page past those counted so far is counted up to first.
+        while (index >= report_->pagesCounted() && !report_->countOn(index - report_->pagesCounted() + 1)) {
+        }
+        page_ = qBound(0, index, qMax(0, report_->pagesCounted() - 1));
+        shown_ = report_->pageAt(page_);
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
+    showCount();
     render();
 }
 
 double ReportPreview::pixelsPerMm() const
 {
     const double screen = logicalDpiX() / 25.4;
-    const QSizeF paper = report_.page.paperSize();
+    const QSizeF paper = report_->page().paperSize();
     // Room for the page inside the scroll area, less a margin and a scroll bar.
     const QSize room = scrollArea->viewport()->size() - QSize(24, 24);
     switch (const int zoom = zoomBox->currentData().toInt()) {
@@ -159,7 +222,7 @@ double ReportPreview::pixelsPerMm() const
 
 void ReportPreview::render()
 {
-    if (report_.pages.isEmpty()) {
+    if (report_->pagesCounted() == 0) {
         pageView->clear();
         return;
     }
@@ -171,7 +234,7 @@ void ReportPreview::render()
             marks.append(mark);
         }
     pageView->setPixmap(QPixmap::fromImage(
-        ReportRenderer::pageImage(report_, page_, pixelsPerMm(), marks)));
+        ReportRenderer::pageImage(report_->page(), shown_, pixelsPerMm(), marks)));
 }
 
 bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
@@ -185,11 +248,12 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 
 void ReportPreview::showStatus(const QString& extra)
 {
-    QStringList parts = report_.warnings;
+    const QStringList warnings = report_->warnings();
+    QStringList parts = warnings;
     if (!extra.isEmpty())
         parts.prepend(extra);
     statusLine->setText(parts.join(QStringLiteral("；")));
-    statusLine->setToolTip(report_.warnings.join(QLatin1Char('\n')));
+    statusLine->setToolTip(warnings.join(QLatin1Char('\n')));
 }
 
 QVector<ReportPreview::Hit> ReportPreview::hitsOf(const QString& text) const
@@ -197,8 +261,8 @@ QVector<ReportPreview::Hit> ReportPreview::hitsOf(const QString& text) const
     QVector<Hit> hits;
     if (text.isEmpty())
         return hits;
-    for (int page = 0; page < report_.pages.size(); ++page) {
-        const QVector<ReportDrawItem>& items = report_.pages[page].items;
+    report_->forEachPage([&](int page, PreparedPage& laidOut) {
+        const QVector<ReportDrawItem>& items = laidOut.items;
         for (int item = 0; item < items.size(); ++item)
             for (int line = 0; line < items[item].lines.size(); ++line) {
                 const QString& shown = items[item].lines[line];
@@ -206,7 +270,8 @@ QVector<ReportPreview::Hit> ReportPreview::hitsOf(const QString& text) const
                      at = shown.indexOf(text, at + text.size(), Qt::CaseInsensitive))
                     hits.append(Hit{page, {item, line, int(at), int(text.size()), false}});
             }
-    }
+        return true;
+    });
     return hits;
 }
 
@@ -239,7 +304,7 @@ void ReportPreview::findButtonClick()
 
 void ReportPreview::preparePrinter(QPrinter& printer) const
 {
-    printer.setPageLayout(ReportRenderer::pageLayout(report_.page));
+    printer.setPageLayout(ReportRenderer::pageLayout(report_->page()));
     // The pages carry their margins: paint from the paper's corner.
     printer.setFullPage(true);
     printer.setDocName(windowTitle());
@@ -247,7 +312,7 @@ void ReportPreview::preparePrinter(QPrinter& printer) const
 
 void ReportPreview::printTo(QPrinter& printer) const
 {
-    const int count = int(report_.pages.size());
+    const int count = report_->pageCount();
     int from = 0;
     int to = count - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -257,11 +322,14 @@ void ReportPreview::printTo(QPrinter& printer) const
     QPainter painter;
     if (from > to || !painter.begin(&printer))
         return;
-    for (int page = from; page <= to; ++page) {
-        if (page > from)
-            printer.newPage();
-        ReportRenderer::paintPage(painter, report_, page);
-    }
+    report_->forEachPage(
+        [&](int page, PreparedPage& laidOut) {
+            if (page > from)
+                printer.newPage();
+            ReportRenderer::paintPage(painter, laidOut);
+            return page < to;
+        },
+        from);
     painter.end();
 }
 
@@ -271,10 +339,10 @@ void ReportPreview::printButtonClick()
         QPrinter printer(QPrinter::HighResolution);
         preparePrinter(printer);
         QPrintDialog dialog(&printer, this);
-        dialog.setMinMax(1, qMax(1, int(report_.pages.size())));
+        dialog.setMinMax(1, qMax(1, report_->pageCount()));
         if (dialog.exec() != QDialog::Accepted)
             return;
-        printTo(printer);
+        withProgress(QStringLiteral("打印"), [&](const std::function<void(int)>&) { printTo(printer); });
     } catch (const std::exception& e) {
         reportError(this, e);
     }
@@ -289,7 +357,9 @@ void ReportPreview::pdfButtonClick()
             return;
         if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             name += QLatin1String(".pdf");
-        ReportRenderer::writePdf(report_, name);
+        withProgress(QStringLiteral("另存为PDF"), [&](const std::function<void(int)>& progress) {
+            ReportRenderer::writePdf(*report_, name, progress);
+        });
     } catch (const std::exception& e) {
         reportError(this, e);
     }
@@ -304,16 +374,51 @@ void ReportPreview::exportButtonClick()
         if (name.isEmpty())
             return;
         const ReportExport::Format format = ReportExport::formatOfType(type);
-        ReportExport::write(report_, format, ReportExport::withExtension(name, format));
+        withProgress(QStringLiteral("导出"), [&](const std::function<void(int)>& progress) {
+            ReportExport::write(*report_, format, ReportExport::withExtension(name, format), progress);
+        });
     } catch (const std::exception& e) {
         reportError(this, e);
     }
 }
 
+void ReportPreview::withProgress(const QString& title,
+                                 const std::function<void(const std::function<void(int)>&)>& work)
+{
+    // Shown only when the pass runs past a moment; it counts the pages written of those known.
+    QProgressDialog progress(QStringLiteral("正在处理……"), QString(), 0, 0, this);
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    QElapsedTimer repaint;
+    repaint.start();
+    passRunning_ = true;
+    const auto passEnds = qScopeGuard([this] { passRunning_ = false; });
+    work([&](int done) {
+        if (repaint.elapsed() < 100)
+            return;
+        repaint.restart();
+        const int known = qMax(done, report_->pagesCounted());
+        progress.setMaximum(known);
+        progress.setValue(done);
+        progress.setLabelText(QStringLiteral("第%1页，共%2页%3")
+                                  .arg(done)
+                                  .arg(known)
+                                  .arg(report_->counted() ? QString() : QStringLiteral("…")));
+    });
+    showCount();
+}
+
 void previewList(const ListDefinition& list, const Dataset& rows, QWidget* parent)
 {
-    ReportPreview preview(ListReport::prepare(list, rows), parent);
-    preview.exec();
+    {
+        ReportPreview preview(std::shared_ptr<StreamedReport>(ListReport::stream(list, rows)), parent);
+        preview.exec();
+    }
+    // The rows of a long list leave the allocator's free lists large: hand them back.
+    releaseFreedMemory();
 }
 
 } // namespace orb

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,13 +20,22 @@ namespace orb {
 
 // The report preview: one prepared page at a time with zoom, paging, find, printing, saving
 // as PDF and exporting as CSV, HTML, text or RTF. Shown modally; the warnings of the preparation stand in its status line.
+// A streamed report shows its first page at once and counts the rest while the window stays
+// live (the page counter reads "1 / 37…" until the last page is known); only the page on show
+// is held, and printing, saving and exporting lay the pages out again one at a time, with a
+// progress dialog for long ones.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
     explicit ReportPreview(PreparedReport report, QWidget* parent = nullptr);
+    explicit ReportPreview(std::shared_ptr<StreamedReport> report, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
-    const PreparedReport& report() const { return report_; }
+    // Every page laid out at once, for callers that want them all.
+    PreparedReport report() const { return report_->prepared(); }
+    StreamedReport& pages() const { return *report_; }
+    // Whether the last page is known.
+    bool counted() const { return report_->counted(); }
     int pageIndex() const { return page_; }
     void showPage(int index);
 
@@ -77,6 +89,10 @@ private:
     void findButtonClick();
     void render();
     void showStatus(const QString& extra = {});
+    void countSlice();
+    void showCount();
+    // Runs a pass over the pages with a progress dialog once it takes long.
+    void withProgress(const QString& title, const std::function<void(const std::function<void(int)>&)>& work);
 
     struct Hit {
         int page;
@@ -84,7 +100,9 @@ private:
     };
     QVector<Hit> hitsOf(const QString& text) const;
 
-    PreparedReport report_;
+    std::shared_ptr<StreamedReport> report_;
+    PreparedPage shown_;
+    bool passRunning_ = false;
     int page_ = 0;
     QString findText_;
     QVector<Hit> hits_;

@@ -4,6 +4,7 @@
 #include "platform/report/ReportText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -12,10 +13,23 @@ namespace orb {
 
 namespace {
 
+// A text object's font at the painter's resolution, measured once for all its lines.
+struct TextLook {
+    QFont font;
+    double ascent = 0;
+    double height = 0; // one line: ascent and descent
+};
+
+// What the pages of one painting share: the looks of the objects, which thousands of lines of a
+// long report use again.
+struct PaintCache {
+    QHash<const ReportObject*, TextLook> looks;
+};
+
 class PagePainter {
 public:
-    explicit PagePainter(QPainter& painter)
-        : p_(painter), scale_(painter.device()->logicalDpiX() / 25.4)
+    PagePainter(QPainter& painter, PaintCache& cache)
+        : p_(painter), cache_(cache), scale_(painter.device()->logicalDpiX() / 25.4)
     {
     }
 
@@ -33,14 +47,35 @@ public:
         return pen;
     }
 
+    const TextLook& lookOf(const ReportObject* object)
+    {
+        auto it = cache_.looks.find(object);
+        if (it == cache_.looks.end()) {
+            TextLook look;
+            look.font = ReportText::font(object->style);
+            const QFontMetricsF metrics(look.font, p_.device());
+            look.ascent = metrics.ascent();
+            look.height = metrics.ascent() + metrics.descent();
+            it = cache_.looks.insert(object, look);
+        }
+        return *it;
+    }
+
     void text(const ReportDrawItem& item, const QVector<ReportHighlight>& hits)
     {
         const TextStyle& style = item.object->style;
         const QRectF box = mm(item.rect);
         if (style.fill.isValid())
             p_.fillRect(box, style.fill);
-        const QFont font = ReportText::font(style);
-        p_.setFont(font);
+        if (item.lines.isEmpty() && !style.frameSides)
+            return;
+        const TextLook& look = lookOf(item.object);
+        const QFont& font = look.font;
+        if (!fontSet_ || !(font == lastFont_)) {
+            p_.setFont(font);
+            lastFont_ = font;
+            fontSet_ = true;
+        }
         const QFontMetricsF metrics(font, p_.device());
         for (const ReportHighlight& hit : hits) {
             if (hit.line < 0 || hit.line >= item.lines.size())
@@ -58,13 +93,27 @@ public:
             p_.fillRect(QRectF(x, area.top(), w, area.height()),
                         hit.current ? QColor(255, 150, 50) : QColor(255, 240, 90));
         }
-        p_.setPen(style.colour);
-        for (int i = 0; i < item.lines.size(); ++i)
-            p_.drawText(mm(item.lineRect(i)),
-                        int(style.hAlign) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                        item.lines[i]);
+        if (!penSet_ || textColour_ != style.colour) {
+            p_.setPen(style.colour);
+            textColour_ = style.colour;
+            penSet_ = true;
+        }
+        // Each line on its baseline, centred in its line's height (one line, not clipped).
+        for (int i = 0; i < item.lines.size(); ++i) {
+            const QString& line = item.lines[i];
+            if (line.isEmpty())
+                continue;
+            const QRectF area = mm(item.lineRect(i));
+            double x = area.left();
+            if (style.hAlign & (Qt::AlignHCenter | Qt::AlignRight)) {
+                const double width = metrics.horizontalAdvance(line);
+                x += (style.hAlign & Qt::AlignRight) ? area.width() - width : (area.width() - width) / 2;
+            }
+            p_.drawText(QPointF(x, area.top() + (area.height() - look.height) / 2 + look.ascent), line);
+        }
         if (style.frameSides) {
             p_.setPen(pen(style.frameColour, style.frameWidth));
+            penSet_ = false;
             if (style.frameSides & FrameLeft)
                 p_.drawLine(box.topLeft(), box.bottomLeft());
             if (style.frameSides & FrameTop)
@@ -79,6 +128,7 @@ public:
     void line(const ReportDrawItem& item)
     {
         p_.setPen(pen(item.object->lineColour, item.object->lineWidth));
+        penSet_ = false;
         p_.drawLine(mm(item.rect.topLeft()), mm(item.rect.bottomRight()));
     }
 
@@ -97,21 +147,22 @@ public:
 
 private:
     QPainter& p_;
+    PaintCache& cache_;
     double scale_;
+    QFont lastFont_;
+    bool fontSet_ = false;
+    QColor textColour_;
+    bool penSet_ = false; // the pen is the text colour's
 };
 
-} // namespace
-
-void ReportRenderer::paintPage(QPainter& painter, const PreparedReport& report, int page,
-                               const QVector<ReportHighlight>& highlights)
+void paintItems(QPainter& painter, const PreparedPage& page, const QVector<ReportHighlight>& highlights,
+                PaintCache& cache)
 {
-    if (page < 0 || page >= report.pages.size())
-        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    PagePainter pp(painter);
-    const QVector<ReportDrawItem>& items = report.pages[page].items;
+    PagePainter pp(painter, cache);
+    const QVector<ReportDrawItem>& items = page.items;
     for (int i = 0; i < items.size(); ++i) {
         const ReportDrawItem& item = items[i];
         switch (item.object->kind) {
@@ -134,18 +185,43 @@ void ReportRenderer::paintPage(QPainter& painter, const PreparedReport& report, 
     painter.restore();
 }
 
+} // namespace
+
+void ReportRenderer::paintPage(QPainter& painter, const PreparedReport& report, int page,
+                               const QVector<ReportHighlight>& highlights)
+{
+    if (page < 0 || page >= report.pages.size())
+        return;
+    paintPage(painter, report.pages[page], highlights);
+}
+
+void ReportRenderer::paintPage(QPainter& painter, const PreparedPage& page,
+                               const QVector<ReportHighlight>& highlights)
+{
+    PaintCache cache;
+    paintItems(painter, page, highlights, cache);
+}
+
 QImage ReportRenderer::pageImage(const PreparedReport& report, int page, double pixelsPerMm,
                                  const QVector<ReportHighlight>& highlights)
 {
-    const QSizeF paper = report.page.paperSize() * pixelsPerMm;
-    QImage image(qMax(1, qRound(paper.width())), qMax(1, qRound(paper.height())),
+    static const PreparedPage none;
+    return pageImage(report.page, page >= 0 && page < report.pages.size() ? report.pages[page] : none,
+                     pixelsPerMm, highlights);
+}
+
+QImage ReportRenderer::pageImage(const PageSetup& paper, const PreparedPage& page,
+                                 double pixelsPerMm, const QVector<ReportHighlight>& highlights)
+{
+    const QSizeF size = paper.paperSize() * pixelsPerMm;
+    QImage image(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())),
                  QImage::Format_ARGB32_Premultiplied);
     const int dotsPerMeter = qRound(pixelsPerMm * 1000);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintPage(painter, report, page, highlights);
+    paintPage(painter, page, highlights);
     return image;
 }
 
@@ -157,22 +233,34 @@ QPageLayout ReportRenderer::pageLayout(const PageSetup& page)
 
 void ReportRenderer::writePdf(const PreparedReport& report, const QString& path)
 {
+    StreamedReport held(report);
+    writePdf(held, path);
+}
+
+void ReportRenderer::writePdf(StreamedReport& report, const QString& path,
+                              const std::function<void(int pagesDone)>& progress)
+{
     const UserRefusal failed(QStringLiteral("无法写入文件：%1").arg(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw failed;
     {
         QPdfWriter writer(&file);
-        writer.setPageLayout(pageLayout(report.page));
+        writer.setPageLayout(pageLayout(report.page()));
         writer.setCreator(QStringLiteral("Orbwell"));
         QPainter painter;
         if (!painter.begin(&writer))
             throw failed;
-        for (int page = 0; page < report.pages.size(); ++page) {
-            if (page > 0)
+        // Each page is painted as it is laid out and let go.
+        PaintCache cache;
+        report.forEachPage([&](int index, PreparedPage& page) {
+            if (index > 0)
                 writer.newPage();
-            paintPage(painter, report, page);
-        }
+            paintItems(painter, page, {}, cache);
+            if (progress)
+                progress(index + 1);
+            return true;
+        });
         painter.end();
     }
     if (!file.commit())

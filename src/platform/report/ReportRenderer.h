@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPageLayout>
 
+#include <functional>
+
 class QPainter;
 
 namespace orb {
@@ -25,12 +27,20 @@ public:
     // resolution of the painter's device.
     static void paintPage(QPainter& painter, const PreparedReport& report, int page,
                           const QVector<ReportHighlight>& highlights = {});
+    static void paintPage(QPainter& painter, const PreparedPage& page,
+                          const QVector<ReportHighlight>& highlights = {});
     // One page as a picture of the given resolution.
     static QImage pageImage(const PreparedReport& report, int page, double pixelsPerMm,
+                            const QVector<ReportHighlight>& highlights = {});
+    static QImage pageImage(const PageSetup& paper, const PreparedPage& page, double pixelsPerMm,
                             const QVector<ReportHighlight>& highlights = {});
     // Writes every page to a PDF file. The old file stays whole until the new one is complete.
     // Throws UserRefusal when the file cannot be written.
     static void writePdf(const PreparedReport& report, const QString& path);
+    // The same from a report laid out as it is written: each page is painted and let go;
+    // `progress` hears the pages written so far.
+    static void writePdf(StreamedReport& report, const QString& path,
+                         const std::function<void(int pagesDone)>& progress = {});
     // The template's paper and orientation, for a printer or a PDF writer; the margins are
     // already part of the pages.
     static QPageLayout pageLayout(const PageSetup& page);

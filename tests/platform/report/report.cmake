@@ -13,3 +13,9 @@ foreach(t platform_report_format platform_report_layout platform_report_preview
     ORBWELL_SHIPPED_TEMPLATES="${PROJECT_SOURCE_DIR}/data/zelvofiles")
 endforeach()
 orbwell_test(platform_list_report SOURCES tst_list_report.cpp LABELS db)
+# The one-pass layout against two passes, pages laid out again on their own, the streamed preview.
+orbwell_test(platform_report_stream SOURCES tst_report_stream.cpp report_fixture.cpp)
+target_link_libraries(platform_report_stream PRIVATE Qt6::PrintSupport)
+target_compile_definitions(platform_report_stream PRIVATE
+  ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
+  ORBWELL_SHIPPED_TEMPLATES="${PROJECT_SOURCE_DIR}/data/zelvofiles")

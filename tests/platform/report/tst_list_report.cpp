@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/ListReport.h"
 #include "platform/report/ReportRenderer.h"
 #include "support/PdfText.h"
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void wideValueIsCut();
     void emptyList();
     void elideInTheFileFormat();
+    void longPagedListToPdf();
 };
 
 void TestListReport::orderListWithTotal()
@@ -178,6 +180,73 @@ void TestListReport::elideInTheFileFormat()
         for (ReportObject& object : band.objects)
             object.style.elide = false;
     QVERIFY(!plain.toXml().contains("elide"));
+}
+
+// A paged list of 10 000 rows sorted by a title click prints its rows in the list's order, read
+// by the list's statement (NULLs and Chinese names included), and its PDF, written page by page,
+// ends with the last row on the last page.
+void TestListReport::longPagedListToPdf()
+{
+    TestEnvironment env;
+    TestDatabase tdb{TestDatabase::Content::Empty};
+    Database& db = tdb.db();
+    db.exec(QStringLiteral("CREATE TABLE orders (orderID INTEGER PRIMARY KEY, orderno TEXT, "
+                           "nameshort TEXT, tlsum INTEGER)"));
+    constexpr int count = 10000;
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= count; ++i)
+            db.exec(QStringLiteral("INSERT INTO orders VALUES (?, ?, ?, ?)"),
+                    {i, QStringLiteral("D%1").arg(i, 5, 10, QLatin1Char('0')),
+                     i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("客户%1").arg((i * 37) % 1000)), i % 10});
+        tx.commit();
+    }
+    const ListDefinition list{QStringLiteral("订单列表"),
+                              {listNumberColumn(12), listColumn("订单编号", "orderno", 30),
+                               listColumn("客户简称", "nameshort", 40), listColumn("总金额", "tlsum", 20)},
+                              {{QStringLiteral("总金额:"), QStringLiteral("tlsum")}}};
+    const QString sql = QStringLiteral("SELECT * FROM orders WHERE tlsum >= ?");
+
+    Dataset paged(&db, QStringLiteral("paged"));
+    paged.setTable(QStringLiteral("orders"));
+    paged.setFetchInPages(true);
+    paged.open(sql, {0});
+    QVERIFY(paged.isPaged());
+    Dataset loaded(&db, QStringLiteral("loaded"));
+    loaded.open(sql, {0});
+    for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+        QVERIFY(paged.sortBy(QStringLiteral("nameshort"), order));
+        QVERIFY(loaded.sortBy(QStringLiteral("nameshort"), order));
+        const ReportData fromStatement = ListReport::dataOf(list, paged);
+        const ReportData fromRows = ListReport::dataOf(list, loaded);
+        QCOMPARE(fromStatement.rowCount(), count);
+        for (int row = 0; row < count; ++row)
+            for (int column = 0; column < 3; ++column)
+                QCOMPARE(fromStatement.value(row, column), fromRows.value(row, column));
+    }
+
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.pdf"));
+    const auto streamed = ListReport::stream(list, paged, printedAt);
+    int written = 0;
+    ReportRenderer::writePdf(*streamed, path, [&written](int pages) { written = pages; });
+    QVERIFY(streamed->counted());
+    QCOMPARE(written, streamed->pagesCounted());
+    QStringList pages = pdfText(path).split(QLatin1Char('\f'));
+    if (pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    QCOMPARE(pages.size(), written);
+    QVERIFY(written > 100);
+    const auto hasRow = [](const QString& page, int line, const Dataset& rows, int row) {
+        return page.contains(QString::number(line)) && page.contains(rows.fieldValue(row, QStringLiteral("orderno")).toString());
+    };
+    QVERIFY(hasRow(pages.first(), 1, paged, 0));
+    QVERIFY(hasRow(pages.last(), count, paged, count - 1));
+    QVERIFY(!pages.first().contains(paged.fieldValue(count - 1, QStringLiteral("orderno")).toString()));
+    QVERIFY(pages.last().contains(QStringLiteral("总记录数:%1").arg(count)));
+    QVERIFY(pages.last().contains(QStringLiteral("页码：%1").arg(written)));
 }
 
 QTEST_MAIN(TestListReport)
