@@ -70,11 +70,7 @@ void registerCoreCases(QList<Case>& cases)
              reloadOpenReminders(f.dm, f.rep);
              return qint64(f.dm.timewarn().count());
          },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT * FROM mywarn WHERE xsdb = ? AND state = ? "
-                                               "ORDER BY id"),
-                                {f.rep, openReminderState()});
-         },
+         replayOurs,
          {0, 5, 0},
          growReminders});
     // 提醒设置's 确定 on the contact platform: the reminder under the table's lock and the
@@ -117,41 +113,39 @@ void registerCoreCases(QList<Case>& cases)
          replayOurs,
          {0, 100, 0}});
 
-    add({QStringLiteral("statistics by city (personal)"),
+    // The statistics' bare side is their own statements (the key fill into the scratch table and
+    // the grouped pass), on the same indexes.
+    add(alsoScaled({QStringLiteral("statistics by city (personal)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("city"), StatisticsRun::KeyKind::Text);
              run.measureCondition = {QStringLiteral(" AND nowman = ?"), {f.rep}};
              return qint64(Statistics(f.db).run(run).size());
          },
-         [](Fixture& f) { return bareStatistics(f, QStringLiteral("trim(city)"), QStringLiteral("nowman = ?"), {f.rep}); },
-         {2, 0, 0}});
-    add({QStringLiteral("statistics by city (whole team)"),
+         replayOurs,
+         {2, 0, 0}}));
+    add(alsoScaled({QStringLiteral("statistics by city (whole team)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("city"), StatisticsRun::KeyKind::Text);
              return qint64(Statistics(f.db).run(run).size());
          },
-         [](Fixture& f) { return bareStatistics(f, QStringLiteral("trim(city)"), QStringLiteral("1 = 1"), {}); },
-         {2, 0, 0}});
-    add({QStringLiteral("statistics by collection date (personal)"),
+         replayOurs,
+         {2, 0, 0}}));
+    add(alsoScaled({QStringLiteral("statistics by collection date (personal)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("collectdate"), StatisticsRun::KeyKind::Date);
              run.measureCondition = {QStringLiteral(" AND nowman = ?"), {f.rep}};
              return qint64(Statistics(f.db).run(run).size());
          },
-         [](Fixture& f) {
-             return bareStatistics(f, dateKey(f, QStringLiteral("collectdate")), QStringLiteral("nowman = ?"), {f.rep});
-         },
-         {2, 100, 0}});
+         replayOurs,
+         {2, 100, 0}}));
 
-    add({QStringLiteral("statistics by collection date (whole team)"),
+    add(alsoScaled({QStringLiteral("statistics by collection date (whole team)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("collectdate"), StatisticsRun::KeyKind::Date);
              return qint64(Statistics(f.db).run(run).size());
          },
-         [](Fixture& f) {
-             return bareStatistics(f, dateKey(f, QStringLiteral("collectdate")), QStringLiteral("1 = 1"), {});
-         },
-         {2, 100, 0}});
+         replayOurs,
+         {2, 100, 0}}));
 
     // 成都 has no rule of its own: the 其他 rules rotate, which reads the history.
     add({QStringLiteral("hand-over: customer picks by creator and by region"),
