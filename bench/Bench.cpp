@@ -42,7 +42,7 @@ namespace orb::bench {
 namespace {
 
 // Bumped whenever the generator makes different rows, so that cached databases are made again.
-constexpr int generatorVersion = 2;
+constexpr int generatorVersion = 3;
 
 // ---- the bare statements: SQLite's C API or libpq, no Qt in between --------------------------
 
