@@ -52,11 +52,16 @@ void growReminders(Fixture& f)
         "state, xsdb, warntext) WITH RECURSIVE n(i) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT i + 1 FROM n "
         "WHERE i < ?) SELECT i, ?, '09:30', '客户跟踪', i, 0, 0, '基准客户', "
         "CASE WHEN i % 2 = 0 THEN ? ELSE ? END, ?, '' FROM n");
+    // The recursive count always yields its first row: an empty batch is not run at all, or its
+    // one row would take the next batch's first id.
     Transaction tx(f.db);
-    f.db.exec(numbered, {first, first + forRep - 1, referenceDay(), open, open, f.rep});
-    f.db.exec(numbered,
-              {first + forRep, first + forRep + others - 1, referenceDay(), open,
-               endedReminderState(), f.manager});
+    if (forRep > 0)
+        f.db.exec(numbered, {first, first + forRep - 1, referenceDay(), open, open, f.rep});
+    if (others > 0) {
+        f.db.exec(numbered,
+                  {first + forRep, first + forRep + others - 1, referenceDay(), open,
+                   endedReminderState(), f.manager});
+    }
     tx.commit();
 }
 

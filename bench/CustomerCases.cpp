@@ -234,10 +234,11 @@ void registerCustomerCases(QList<Case>& cases)
                     [](Fixture& f) { return openList(f, teamList(f)); },
                     replayOurs,
                     {2, 0, 100}}));
+    // A path that paints: its bare side has no painting, so its time judges it.
     add(alsoScaled({QStringLiteral("team customer list → grid, first paint"),
                     [](Fixture& f) { return listToFirstPaint(f, teamList(f)); },
                     replayOurs,
-                    {2, 300, 100}}));
+                    {0, 300, 100}}));
     add(alsoScaled({QStringLiteral("team customer list: title click on 客户全称, paint"),
          [](Fixture& f) {
              DataGrid& grid = consoleGrid(f);
@@ -246,7 +247,7 @@ void registerCustomerCases(QList<Case>& cases)
              return qint64(grid.model()->rowCount());
          },
          replayOurs,
-         {2, 0, 0},
+         {0, 150, 40},
          [](Fixture& f) { listToFirstPaint(f, teamList(f)); }}));
     add({QStringLiteral("team customer list: scroll to the end, paint"),
          [](Fixture& f) {
@@ -256,7 +257,7 @@ void registerCustomerCases(QList<Case>& cases)
              return qint64(grid.model()->rowCount());
          },
          replayOurs,
-         {2, 0, 0},
+         {0, 50, 0},
          [](Fixture& f) { listToFirstPaint(f, teamList(f)); }});
     // What a reader that walks the whole list (a printout, an export) pays: every value of every
     // row. No budget: such readers come with their own paths.
@@ -292,8 +293,8 @@ void registerCustomerCases(QList<Case>& cases)
          {0, 5, 0}});
 
     // 客户详细信息 as the rep opens it from his console on the same customer: the window made,
-    // filled (its fields and the lists of its pages) and painted once. Its statements are the
-    // bare side; the widgets are the rest.
+    // filled (its fields and drop-down lists; a page's records are read when it is entered) and
+    // painted once. Its statements are the bare side; the widgets are the rest.
     add({QStringLiteral("customer detail window → first paint (the busiest customer)"),
          [](Fixture& f) {
              CustinfoContext context;
@@ -304,7 +305,7 @@ void registerCustomerCases(QList<Case>& cases)
              Tcustinfo window(context, CustomerDetailMode::Console, platformCustomer(f));
              window.show();
              window.render(&f.screen);
-             return qint64(window.contacts.grid->model()->rowCount());
+             return qint64(1);
          },
          replayOurs,
          {0, 300, 0},

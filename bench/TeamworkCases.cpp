@@ -564,8 +564,8 @@ void registerTeamworkCases(QList<Case>& cases)
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());
          },
-         replayOurs, // the paged list's key pass and page
-         {2, 300, 0},
+         replayOurs, // the paged list's key pass and page; the painting has no bare side
+         {0, 300, 0},
          growMessages});
     // Choosing 话术参考 on the lead platform builds the rep's tree; a theme click looks up its script.
     add({QStringLiteral("scripts: the rep's tree of 200 scripts"),
