@@ -43,7 +43,7 @@ namespace orb::bench {
 namespace {
 
 // Bumped whenever the generator makes different rows, so that cached databases are made again.
-constexpr int generatorVersion = 2;
+constexpr int generatorVersion = 3;
 
 // ---- the bare statements: SQLite's C API or libpq, no Qt in between --------------------------
 
@@ -259,14 +259,6 @@ qint64 platformCustomer(Fixture& f)
     return custID;
 }
 
-qint64 bareStatistics(Fixture& f, const QString& key, const QString& scope, const QVariantList& params)
-{
-    return f.bare.rows(QStringLiteral("SELECT %1 AS k, sum(CASE WHEN %2 THEN 1 ELSE 0 END) AS n "
-                                      "FROM customer WHERE %1 <> '' GROUP BY %1 ORDER BY n DESC, k")
-                           .arg(key, scope),
-                       params);
-}
-
 QString dateKey(Fixture& f, const QString& column)
 {
     return f.db.dialect().datePart(Dialect::DatePart::Date, column);
@@ -306,22 +298,8 @@ struct Timing {
     QList<double> mib;
     qint64 rows = -1;
     double best() const { return ms.isEmpty() ? 0 : *std::min_element(ms.cbegin(), ms.cend()); }
-    double median() const
-    {
-        if (ms.isEmpty())
-            return 0;
-        QList<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.at(sorted.size() / 2);
-    }
-    double medianMib() const
-    {
-        if (mib.isEmpty())
-            return 0;
-        QList<double> sorted = mib;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.at(sorted.size() / 2);
-    }
+    double median() const { return medianOf(ms); }
+    double medianMib() const { return medianOf(mib); }
 };
 
 struct Statement {
@@ -507,19 +485,20 @@ int run(const QStringList& arguments)
                                          QStringLiteral("dir"),
                                          QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                                              + QStringLiteral("/orbwell-bench"));
-    const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Size of the team's data (1 = 100 000 customers)."),
+    const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Size of the team's data (1 = 100 000 customers; above 1 only the lists, sorts, first paints and statistics run)."),
                                          QStringLiteral("factor"), QStringLiteral("1"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Timed runs per path after the warm-up."),
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Timed runs per path after the warm-up (with --check at least 5)."),
                                         QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption filterOption(QStringLiteral("filter"), QStringLiteral("Only the paths whose name contains this text."),
                                           QStringLiteral("text"));
     const QCommandLineOption regenerateOption(QStringLiteral("regenerate"), QStringLiteral("Make the database again."));
-    const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Exit with 1 when a path is over its budget."));
+    const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Exit with 1 when a path's median is over its budget (meaningful on a quiet machine only)."));
     parser.addOptions({cacheOption, scaleOption, runsOption, filterOption, regenerateOption, checkOption});
     parser.process(arguments);
 
     const double scale = parser.value(scaleOption).toDouble();
-    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const bool check = parser.isSet(checkOption);
+    const int runs = timedRuns(parser.value(runsOption).toInt(), check);
     const ConnectionSettings settings =
         preparedDatabase(parser.value(cacheOption), scale > 0 ? scale : 1, parser.isSet(regenerateOption));
 
@@ -527,6 +506,9 @@ int run(const QStringList& arguments)
     dm.setConnection(openAppDatabase(settings));
     Database* db = dm.ADOConnection1();
     std::unique_ptr<BareSql> bare = BareSql::open(settings);
+    // The program's scratch tables, which a replayed path writes, live per connection.
+    for (const QString& statement : temporaryTableDdl(settings.engine))
+        bare->rows(statement);
     Fixture f{dm, *db, *bare, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     f.settings = settings;
     f.manager = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 1")).toString();
@@ -558,14 +540,18 @@ int run(const QStringList& arguments)
     registerExportCases(cases);
     const QString filter = parser.value(filterOption);
 
-    std::printf("orbwell-bench on %s, %s (best and median of %d runs after a warm-up)\n\n",
+    std::printf("orbwell-bench on %s, %s (best and median of %d runs after a warm-up; budgets and "
+                "ratios judge the medians)\nload average at the start: %s\n\n",
                 settings.engine == SqlEngine::SQLite ? "SQLite" : "PostgreSQL",
-                qPrintable(settings.engine == SqlEngine::SQLite ? settings.file : settings.name), runs);
+                qPrintable(settings.engine == SqlEngine::SQLite ? settings.file : settings.name), runs,
+                qPrintable(loadAverageText()));
     std::printf("| path | rows | ours best | ours median | bare best | bare median | ratio | memory | budget | |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     bool allMet = true;
     for (const Case& c : std::as_const(cases)) {
         if (!filter.isEmpty() && !c.name.contains(filter, Qt::CaseInsensitive))
+            continue;
+        if (scale > 1 && !c.scaled)
             continue;
         QList<Statement> statements;
         Timing ours = measure(c.ours, c.prepare, f, runs, true,
@@ -592,33 +578,32 @@ int run(const QStringList& arguments)
         } else if (c.bare) {
             bareTiming = measure(c.bare, {}, f, runs, false);
         }
-        const double ratio = bareTiming && bareTiming->best() > 0 ? ours.best() / bareTiming->best() : 0;
-        const double mib = ours.medianMib();
-        bool met = true;
-        if (c.budget.ratio > 0 && ratio > c.budget.ratio)
-            met = false;
-        if (c.budget.ms > 0 && ours.best() > c.budget.ms)
-            met = false;
-        if (c.budget.mib > 0 && mib > c.budget.mib)
-            met = false;
+        Measured measured;
+        measured.oursMs = ours.median();
+        measured.bareMs = bareTiming ? bareTiming->median() : 0;
+        measured.mib = ours.medianMib();
+        measured.rows = ours.rows;
+        measured.rowsExpected = c.rowsExpected;
+        measured.comparable = c.comparable;
+        const Verdict verdict = judge(c.budget, measured);
+        const bool met = verdict.met();
         const bool sameRows = !bareTiming || bareTiming->rows == ours.rows;
         const QString name = c.throughput && ours.best() > 0
             ? c.name + QStringLiteral(" (%1 saves/s)").arg(qRound(ours.rows * 1000.0 / ours.best()))
             : c.name;
-        if (c.rowsExpected > 0 && ours.rows != c.rowsExpected)
-            met = false;
         allMet = allMet && met;
         std::printf("| %s | %s%s | %s ms | %s ms | %s | %s | %s | %s MiB | %s | %s |\n", qPrintable(name),
                     qPrintable(QString::number(ours.rows)), sameRows ? "" : " (bare: differs)",
                     qPrintable(msText(ours.best())), qPrintable(msText(ours.median())),
                     bareTiming ? qPrintable(msText(bareTiming->best()) + QStringLiteral(" ms")) : "–",
                     bareTiming ? qPrintable(msText(bareTiming->median()) + QStringLiteral(" ms")) : "–",
-                    ratio > 0 ? qPrintable(QString::number(ratio, 'f', 1) + QStringLiteral("×")) : "–",
-                    qPrintable(QString::number(mib, 'f', 1)), qPrintable(budgetText(c.budget)),
+                    qPrintable(ratioText(verdict, c.comparable)),
+                    qPrintable(QString::number(measured.mib, 'f', 1)), qPrintable(budgetText(c.budget)),
                     met ? "ok" : "OVER");
         std::fflush(stdout);
     }
-    return parser.isSet(checkOption) && !allMet ? 1 : 0;
+    std::printf("\nload average at the end: %s\n", qPrintable(loadAverageText()));
+    return check && !allMet ? 1 : 0;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/db/BoundSql.h"
 #include "platform/db/Database.h"      // ConnectionSettings
 
+#include "Judge.h" // Budget
+
 #include <QByteArray>
 #include <QDate>
 #include <QImage>
@@ -94,18 +96,11 @@ struct Fixture {
     qint64 bareRolledBack(const std::function<qint64()>& work);
 };
 
-// What a path may cost. A ratio compares with the bare statement of the same run; times are the
-// best of the runs; memory is what the path added at its peak.
-struct Budget {
-    double ratio = 0; // ≤ this many times the bare statement (0: no ratio budget)
-    double ms = 0;    // ≤ this many milliseconds (0: none)
-    double mib = 0;   // ≤ this many MiB added (0: none)
-};
-
 using Path = std::function<qint64(Fixture&)>; // returns the number of rows it produced
 
-// The bare counterpart of a read-only path that runs several statements: the statements the
-// path itself ran (recorded in its warm-up), run again without the program around them.
+// The bare counterpart of a read-only path: the statements the path itself ran (recorded in its
+// warm-up), run again without the program around them. It is the like-for-like form of a paged
+// list (its key pass and the pages it read) and of a path that runs several statements.
 extern const Path replayOurs;
 
 struct Case {
@@ -126,7 +121,25 @@ struct Case {
     qint64 rowsExpected = 0;
     // Not timed: after the last run, takes away what the path left in the database.
     std::function<void(Fixture&)> cleanup = {};
+    // False: the bare side does other work than the path (another statement shape or plan); its
+    // ratio is shown for reference only and the path is judged by its absolute budget.
+    bool comparable = true;
+    // Also run at a scale above 1 (`--scale 10`: a million customers): the lists, sorts, first
+    // paints and statistics, which grow with the team. The others are timed at the usual size.
+    bool scaled = false;
 };
+
+// The marks above, for a case written as a list of its first fields.
+inline Case notComparable(Case c)
+{
+    c.comparable = false;
+    return c;
+}
+inline Case alsoScaled(Case c)
+{
+    c.scaled = true;
+    return c;
+}
 
 // The customer console's statements: a rep's own leads as his console opens (tab 0, 全部), and
 // the manager's whole archive (tab 4) with its date box cleared, every customer of the team.
@@ -144,8 +157,6 @@ qint64 listIntoGrid(Fixture& f, Dataset& ds, DataGrid& grid, const BoundSql& lis
 qint64 platformCustomer(Fixture& f);
 // The full name of the rep's busiest customer, read once.
 QString busiestCustomerName(Fixture& f);
-// The bare form of a statistics run: one grouped pass that keeps the keys without a row in scope.
-qint64 bareStatistics(Fixture& f, const QString& key, const QString& scope, const QVariantList& params);
 // A column's date without its time, as the program's statistics group by it.
 QString dateKey(Fixture& f, const QString& column);
 

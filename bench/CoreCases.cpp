@@ -56,11 +56,16 @@ void growReminders(Fixture& f)
         "state, xsdb, warntext) WITH RECURSIVE n(i) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT i + 1 FROM n "
         "WHERE i < ?) SELECT i, ?, '09:30', '客户跟踪', i, 0, 0, '基准客户', "
         "CASE WHEN i % 2 = 0 THEN ? ELSE ? END, ?, '' FROM n");
+    // The recursive count always yields its first row: an empty batch is not run at all, or its
+    // one row would take the next batch's first id.
     Transaction tx(f.db);
-    f.db.exec(numbered, {first, first + forRep - 1, referenceDay(), open, open, f.rep});
-    f.db.exec(numbered,
-              {first + forRep, first + forRep + others - 1, referenceDay(), open,
-               endedReminderState(), f.manager});
+    if (forRep > 0)
+        f.db.exec(numbered, {first, first + forRep - 1, referenceDay(), open, open, f.rep});
+    if (others > 0) {
+        f.db.exec(numbered,
+                  {first + forRep, first + forRep + others - 1, referenceDay(), open,
+                   endedReminderState(), f.manager});
+    }
     tx.commit();
 }
 
@@ -74,11 +79,7 @@ void registerCoreCases(QList<Case>& cases)
              reloadOpenReminders(f.dm, f.rep);
              return qint64(f.dm.timewarn().count());
          },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT * FROM mywarn WHERE xsdb = ? AND state = ? "
-                                               "ORDER BY id"),
-                                {f.rep, openReminderState()});
-         },
+         replayOurs,
          {0, 5, 0},
          growReminders});
     // 提醒设置's 确定 on the contact platform: the reminder under the table's lock and the
@@ -121,41 +122,39 @@ void registerCoreCases(QList<Case>& cases)
          replayOurs,
          {0, 100, 0}});
 
-    add({QStringLiteral("statistics by city (personal)"),
+    // The statistics' bare side is their own statements (the key fill into the scratch table and
+    // the grouped pass), on the same indexes.
+    add(alsoScaled({QStringLiteral("statistics by city (personal)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("city"), StatisticsRun::KeyKind::Text);
              run.measureCondition = {QStringLiteral(" AND nowman = ?"), {f.rep}};
              return qint64(Statistics(f.db).run(run).size());
          },
-         [](Fixture& f) { return bareStatistics(f, QStringLiteral("trim(city)"), QStringLiteral("nowman = ?"), {f.rep}); },
-         {2, 0, 0}});
-    add({QStringLiteral("statistics by city (whole team)"),
+         replayOurs,
+         {2, 0, 0}}));
+    add(alsoScaled({QStringLiteral("statistics by city (whole team)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("city"), StatisticsRun::KeyKind::Text);
              return qint64(Statistics(f.db).run(run).size());
          },
-         [](Fixture& f) { return bareStatistics(f, QStringLiteral("trim(city)"), QStringLiteral("1 = 1"), {}); },
-         {2, 0, 0}});
-    add({QStringLiteral("statistics by collection date (personal)"),
+         replayOurs,
+         {2, 0, 0}}));
+    add(alsoScaled({QStringLiteral("statistics by collection date (personal)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("collectdate"), StatisticsRun::KeyKind::Date);
              run.measureCondition = {QStringLiteral(" AND nowman = ?"), {f.rep}};
              return qint64(Statistics(f.db).run(run).size());
          },
-         [](Fixture& f) {
-             return bareStatistics(f, dateKey(f, QStringLiteral("collectdate")), QStringLiteral("nowman = ?"), {f.rep});
-         },
-         {2, 100, 0}});
+         replayOurs,
+         {2, 100, 0}}));
 
-    add({QStringLiteral("statistics by collection date (whole team)"),
+    add(alsoScaled({QStringLiteral("statistics by collection date (whole team)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("collectdate"), StatisticsRun::KeyKind::Date);
              return qint64(Statistics(f.db).run(run).size());
          },
-         [](Fixture& f) {
-             return bareStatistics(f, dateKey(f, QStringLiteral("collectdate")), QStringLiteral("1 = 1"), {});
-         },
-         {2, 100, 0}});
+         replayOurs,
+         {2, 100, 0}}));
 
     // 成都 has no rule of its own: the 其他 rules rotate, which reads the history.
     add({QStringLiteral("hand-over: customer picks by creator and by region"),

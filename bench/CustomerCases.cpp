@@ -14,6 +14,7 @@
 #include "customers/desk/ContactPlatformService.h"
 #include "customers/detail/CustomerDetail.h"
 #include "customers/detail/CustomerDetailService.h"
+#include "customers/detail/Tcustinfo.h"
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/entry/NewCustomerEntry.h"
 #include "customers/telephony/CallLookup.h"
@@ -208,15 +209,14 @@ void registerCustomerCases(QList<Case>& cases)
 {
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
 
-    // The team's tabs 0 to 4 as the console opens them. The bare side reads every row where the
-    // paged dataset reads the keys and one page: its ratio is no like-for-like figure, the
-    // absolute budget judges.
+    // The team's tabs 0 to 4 as the console opens them. The paged lists read their keys and a
+    // page; the bare side reads the same statements.
     for (const ConsoleTab tab : {ConsoleTab::Potential, ConsoleTab::Closed, ConsoleTab::Shared,
                                  ConsoleTab::Reserve, ConsoleTab::Archive}) {
         add({QStringLiteral("customer console, team tab %1 → Dataset").arg(int(tab)),
              [tab](Fixture& f) { return openList(f, consoleTabList(f, true, tab)); },
-             [tab](Fixture& f) { return bareList(f, consoleTabList(f, true, tab)); },
-             {0, 300, 0}});
+             replayOurs,
+             {2, 300, 0}});
     }
     for (const bool team : {false, true}) {
         add({QStringLiteral("customer console, 已联系 over a month, %1 → Dataset")
@@ -225,39 +225,38 @@ void registerCustomerCases(QList<Case>& cases)
                  return openList(f, consoleTabList(f, team, ConsoleTab::Potential,
                                                    consoleContactedLastMonth()));
              },
-             [team](Fixture& f) {
-                 return bareList(f, consoleTabList(f, team, ConsoleTab::Potential,
-                                                   consoleContactedLastMonth()));
-             },
-             {0, team ? 400.0 : 100.0, 0}});
+             replayOurs,
+             {2, team ? 400.0 : 100.0, 0}});
     }
 
+    // The customer lists are paged: their bare side is the key pass and the page they read.
     add({QStringLiteral("personal customer list → Dataset"),
          [](Fixture& f) { return openList(f, personalList(f)); },
-         [](Fixture& f) { return bareList(f, f.personal); },
+         replayOurs,
          {2, 50, 0}});
     add({QStringLiteral("personal customer list → grid, first paint"),
          [](Fixture& f) { return listToFirstPaint(f, personalList(f)); },
-         [](Fixture& f) { return bareList(f, f.personal); },
+         replayOurs,
          {0, 50, 0}});
-    add({QStringLiteral("team customer list → Dataset"),
-         [](Fixture& f) { return openList(f, teamList(f)); },
-         [](Fixture& f) { return bareList(f, f.team); },
-         {2, 0, 100}});
-    add({QStringLiteral("team customer list → grid, first paint"),
-         [](Fixture& f) { return listToFirstPaint(f, teamList(f)); },
-         [](Fixture& f) { return bareList(f, f.team); },
-         {2, 300, 100}});
-    add({QStringLiteral("team customer list: title click on 客户全称, paint"),
+    add(alsoScaled({QStringLiteral("team customer list → Dataset"),
+                    [](Fixture& f) { return openList(f, teamList(f)); },
+                    replayOurs,
+                    {2, 0, 100}}));
+    // A path that paints: its bare side has no painting, so its time judges it.
+    add(alsoScaled({QStringLiteral("team customer list → grid, first paint"),
+                    [](Fixture& f) { return listToFirstPaint(f, teamList(f)); },
+                    replayOurs,
+                    {0, 300, 100}}));
+    add(alsoScaled({QStringLiteral("team customer list: title click on 客户全称, paint"),
          [](Fixture& f) {
              DataGrid& grid = consoleGrid(f);
              grid.titleClick(1);
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());
          },
-         [](Fixture& f) { return f.bare.rows(f.team.sql + QStringLiteral(" ORDER BY namefull"), f.team.params); },
-         {2, 0, 0},
-         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }});
+         replayOurs,
+         {0, 150, 40},
+         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }}));
     add({QStringLiteral("team customer list: scroll to the end, paint"),
          [](Fixture& f) {
              DataGrid& grid = consoleGrid(f);
@@ -265,8 +264,8 @@ void registerCustomerCases(QList<Case>& cases)
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());
          },
-         [](Fixture& f) { return bareList(f, f.team); },
-         {2, 0, 0},
+         replayOurs,
+         {0, 50, 0},
          [](Fixture& f) { listToFirstPaint(f, teamList(f)); }});
     // What a reader that walks the whole list (a printout, an export) pays: every value of every
     // row. No budget: such readers come with their own paths.
@@ -286,7 +285,7 @@ void registerCustomerCases(QList<Case>& cases)
              ds.close();
              return rows;
          },
-         [](Fixture& f) { return bareList(f, f.team); },
+         replayOurs,
          {0, 0, 0}});
 
     // The detail window's busiest page: the contact records of the rep's customer that has the
@@ -297,13 +296,28 @@ void registerCustomerCases(QList<Case>& cases)
              loadDetailPage(records, DetailPage::Contacts, platformCustomer(f));
              return qint64(records.count());
          },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT * FROM contact WHERE custID = ? "
-                                               "ORDER BY contactdate, contactID"),
-                                {platformCustomer(f)});
-         },
+         replayOurs,
          // Well under a millisecond, where a ratio measures the dataset's fixed cost only.
          {0, 5, 0}});
+
+    // 客户详细信息 as the rep opens it from his console on the same customer: the window made,
+    // filled (its fields and drop-down lists; a page's records are read when it is entered) and
+    // painted once. Its statements are the bare side; the widgets are the rest.
+    add({QStringLiteral("customer detail window → first paint (the busiest customer)"),
+         [](Fixture& f) {
+             CustinfoContext context;
+             context.db = &f.db;
+             context.currentRep = f.rep;
+             context.session = sessionOf(f.repUser, f.repUser.username);
+             context.dataModule = &f.dm;
+             Tcustinfo window(context, CustomerDetailMode::Console, platformCustomer(f));
+             window.show();
+             window.render(&f.screen);
+             return qint64(1);
+         },
+         replayOurs,
+         {0, 300, 0},
+         [](Fixture& f) { platformCustomer(f); }});
 
     // 保存 of the detail window on the same customer: its columns, and the copies of its names in
     // its opportunities, orders and contact records and of its numbers in its key-man persons.
@@ -363,12 +377,7 @@ void registerCustomerCases(QList<Case>& cases)
              found.close();
              return rows;
          },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT custID, namefull, nameshort, nowman, followstate, "
-                                               "city FROM customer WHERE custID <> 0 AND tel LIKE ? "
-                                               "ORDER BY custID"),
-                                {QStringLiteral("%4567%")});
-         },
+         replayOurs,
          {2, 0, 0}});
 
     add({QStringLiteral("new customer: duplicate check while typing (full name)"),
@@ -381,23 +390,14 @@ void registerCustomerCases(QList<Case>& cases)
              found.close();
              return rows;
          },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT * FROM customer WHERE namefull LIKE ? ORDER BY custID"),
-                                {QStringLiteral("%华信机械%")});
-         },
+         replayOurs,
          {2, 0, 0}});
-    // The bare form compares exactly, on the plain indexes.
     add({QStringLiteral("new customer: checks on save"),
          [](Fixture& f) {
              return qint64(nameAlreadyUsed(f.db, QStringLiteral("北京新客户有限公司"), QStringLiteral("新客户"))
                            + telephoneAlreadyUsed(f.db, QStringLiteral("010-99999999")));
          },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT custID FROM customer WHERE namefull = ? OR nameshort = ?"),
-                                {QStringLiteral("北京新客户有限公司"), QStringLiteral("新客户")})
-                 + f.bare.rows(QStringLiteral("SELECT custID FROM customer WHERE tel = ?"),
-                               {QStringLiteral("010-99999999")});
-         },
+         replayOurs,
          {0, 2, 0}});
 
     // 列表导出EXCEL of the tab 客户档案: the open list written to an .xlsx file.
@@ -434,11 +434,11 @@ void registerCustomerCases(QList<Case>& cases)
     // by a part of a name, into the tab's dataset.
     add({QStringLiteral("persons of the team → Dataset"),
          [](Fixture& f) { return openPersons(f, teamPersons(f, {})); },
-         [](Fixture& f) { return bareList(f, teamPersons(f, {})); },
+         replayOurs,
          {2, 0, 0}});
     add({QStringLiteral("person search by a part of a name → Dataset"),
          [](Fixture& f) { return openPersons(f, teamPersons(f, {QStringLiteral("张"), {}, {}})); },
-         [](Fixture& f) { return bareList(f, teamPersons(f, {QStringLiteral("张"), {}, {}})); },
+         replayOurs,
          {2, 0, 0}});
 
     // A contact record saved with the last-contact rule for its customer.

@@ -233,6 +233,7 @@ public:
         users();
         customers();
         contacts();
+        lastContacts();
         materials();
         opportunitiesAndOrders();
         teamwork();
@@ -461,10 +462,13 @@ private:
         tx.commit();
     }
 
-    // Ten contact records per customer on average, from its development day on.
+    // Ten contact records per customer on average, from its development day on. Above the usual
+    // size the table grows by the customers' first records only: ten million rows would take
+    // longer to make than the benchmark takes to run, and the paths that grow with the team
+    // (lists, sorts, statistics) read the customers.
     void contacts()
     {
-        const int count = scaled(1000000);
+        const int count = std::min(scaled(1000000), int(customers_.size()) + 1000000);
         say(QStringLiteral("contact: %1").arg(count));
         Transaction tx(db_);
         Inserter rows(db_, QStringLiteral("contact"),
@@ -487,6 +491,17 @@ private:
                       c.rep, c.rep});
         }
         rows.flush();
+        tx.commit();
+    }
+
+    // As the program keeps it with every contact record saved: a customer's last contact date is
+    // the day of its newest record.
+    void lastContacts()
+    {
+        say(QStringLiteral("customer: lastdate"));
+        Transaction tx(db_);
+        db_.exec(QStringLiteral("UPDATE customer SET lastdate = (SELECT MAX(contactdate) FROM contact "
+                                "WHERE contact.custID = customer.custID)"));
         tx.commit();
     }
 

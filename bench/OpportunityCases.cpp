@@ -121,24 +121,14 @@ void registerOpportunityCases(QList<Case>& cases)
              const NewOpportunityEntry entry(f.db, sessionOf(f.managerUser, f.managerUser.username));
              return qint64(entry.lookup().findByNamePart(QStringLiteral("华信")).size());
          },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT custID, namefull, nameshort, keyman, tel, fax, "
-                                               "email, add1, city FROM customer WHERE namefull LIKE ? "
-                                               "ORDER BY custID"),
-                                {QStringLiteral("%华信%")});
-         },
+         replayOurs,
          {2, 0, 0}});
     add({QStringLiteral("new opportunity: customers whose name contains 华信 (个人)"),
          [](Fixture& f) {
              const NewOpportunityEntry entry(f.db, sessionOf(f.repUser, f.repUser.username));
              return qint64(entry.lookup().findByNamePart(QStringLiteral("华信")).size());
          },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT custID, namefull, nameshort, keyman, tel, fax, "
-                                               "email, add1, city FROM customer WHERE namefull LIKE ? "
-                                               "AND nowman = ? ORDER BY custID"),
-                                {QStringLiteral("%华信%"), f.rep});
-         },
+         replayOurs,
          {2, 0, 0}});
     // Taking a customer by its full name: the exact look-up, the contact list and the seller
     // by the hand-over rules, as each pick from the name list runs them.
@@ -160,7 +150,8 @@ void registerOpportunityCases(QList<Case>& cases)
     // The opportunity platform on the rep's opportunity with the most contact records: what the
     // opening reads and writes (the contact person's numbers, the last contact date, the records
     // newest first), and 保存.
-    add({QStringLiteral("opportunity platform: opening with its contact records"),
+    // The bare side reads the records only, where the opening also reads and writes the rest.
+    add(notComparable({QStringLiteral("opportunity platform: opening with its contact records"),
          [](Fixture& f) {
              return f.rolledBack([&] {
                  const PlatformOpportunity o = platformOpportunity(f);
@@ -178,7 +169,7 @@ void registerOpportunityCases(QList<Case>& cases)
          [](Fixture& f) {
              return f.bare.rows(OpportunityPlatformService::contactsStatement(), {platformOpportunity(f).optyID});
          },
-         {0, 20, 0}});
+         {0, 20, 0}}));
     add({QStringLiteral("opportunity platform: 保存"),
          [](Fixture& f) {
              return f.rolledBack([&] {
@@ -237,8 +228,9 @@ void registerOpportunityCases(QList<Case>& cases)
          },
          {2, 100, 0}});
 
-    // 状态更新 on 500 of the team's running opportunities at once, rolled back after each run.
-    add({QStringLiteral("opportunity 状态更新 of 500 selected rows"),
+    // 状态更新 on 500 of the team's running opportunities at once, rolled back after each run. The
+    // bare side is one UPDATE of them all, not the program's statements.
+    add(notComparable({QStringLiteral("opportunity 状态更新 of 500 selected rows"),
          [](Fixture& f) {
              return f.rolledBack([&] {
                  QSqlQuery rows = f.db.query(QStringLiteral("SELECT optyID FROM opportunity WHERE state = ? "
@@ -268,7 +260,7 @@ void registerOpportunityCases(QList<Case>& cases)
          {},
          {},
          true,
-         500});
+         500}));
 }
 
 } // namespace orb::bench

@@ -148,7 +148,7 @@ void registerOrderCases(QList<Case>& cases)
         for (const OrderCase& c : orderCases) {
             add({QString::fromUtf8(c.name),
                  [c](Fixture& f) { return openOrders(f, orderList(f, c.list, c.team, c.view)); },
-                 [c](Fixture& f) { return bareList(f, orderList(f, c.list, c.team, c.view)); },
+                 replayOurs, // a paged list: its key pass and the page it reads
                  // A rep's few hundred orders take milliseconds, where a ratio measures the
                  // paged list's fixed cost only.
                  c.team ? Budget{2, 150, 0} : Budget{0, 20, 0}});
@@ -289,7 +289,7 @@ void registerOrderCases(QList<Case>& cases)
                      ds.open(list.sql, list.params);
                      return qint64(ds.count());
                  },
-                 [c](Fixture& f) { return bareList(f, pickerList(f, c)); },
+                 replayOurs, // a paged list: its key pass and the page it reads
                  c.team ? Budget{2, 150, 0} : Budget{0, 20, 0}});
         }
     }

@@ -305,16 +305,12 @@ void registerProspectCases(QList<Case>& cases)
     // The shared pool: the claim dialog's list, the held count, a claim and a release.
     add({QStringLiteral("shared pool: free pool → Dataset"),
          [](Fixture& f) { return openRows(f.dm.ADOQuery38(), PoolService(f.db).freePool({}, f.captions)); },
-         [](Fixture& f) { return bareList(f, PoolService(f.db).freePool({}, f.captions)); },
+         replayOurs,
          {2, 0, 0},
          fillPool});
     add({QStringLiteral("shared pool: held count"),
          [](Fixture& f) { return qint64(PoolService(f.db).heldCount(f.rep)); },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT COUNT(*) FROM material WHERE devpman = ? "
-                                               "AND handleman = ? AND tocust = ?"),
-                                {RawDataService::sharedPool(), f.rep, RawDataService::unconverted()});
-         },
+         replayOurs,
          {0, 5, 0},
          fillPool});
     add({QStringLiteral("shared pool: claim 50 rows (rolled back)"),
@@ -367,7 +363,7 @@ void registerProspectCases(QList<Case>& cases)
     // The lead platform: the rep's rows by developer; the team's into the grid.
     add({QStringLiteral("lead platform: personal list → Dataset"),
          [](Fixture& f) { return openRows(f.dm.ADOQuery32(), leadList(f, false)); },
-         [](Fixture& f) { return bareList(f, leadList(f, false)); },
+         replayOurs,
          {2, 50, 0}});
     add({QStringLiteral("lead platform: team list → grid, first paint"),
          [](Fixture& f) {
@@ -380,7 +376,7 @@ void registerProspectCases(QList<Case>& cases)
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());
          },
-         [](Fixture& f) { return bareList(f, leadList(f, true)); },
+         replayOurs,
          {0, 300, 100}});
     add({QStringLiteral("lead platform: 保存 (rolled back)"),
          [](Fixture& f) { return developRow(f, referenceDay()); },
@@ -396,7 +392,7 @@ void registerProspectCases(QList<Case>& cases)
     // The raw-data console: the rep's rows by collector; the team's by developer into the grid.
     add({QStringLiteral("raw-data console: personal list → Dataset"),
          [](Fixture& f) { return openRows(f.dm.ADOQuery7(), rawDataConsoleList(f, false)); },
-         [](Fixture& f) { return bareList(f, rawDataConsoleList(f, false)); },
+         replayOurs,
          {2, 50, 0}});
     add({QStringLiteral("raw-data console: team list → grid, first paint"),
          [](Fixture& f) {
@@ -409,7 +405,7 @@ void registerProspectCases(QList<Case>& cases)
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());
          },
-         [](Fixture& f) { return bareList(f, rawDataConsoleList(f, true)); },
+         replayOurs,
          {0, 300, 100}});
     add({QStringLiteral("raw-data console: team, 客户 contains"),
          [](Fixture& f) {
@@ -417,11 +413,7 @@ void registerProspectCases(QList<Case>& cases)
                                  s.name = QStringLiteral("机械");
                              }));
          },
-         [](Fixture& f) {
-             return bareList(f, rawDataConsoleList(f, true, [](RawDataSearch& s) {
-                                 s.name = QStringLiteral("机械");
-                             }));
-         },
+         replayOurs,
          {2, 0, 0}});
     add({QStringLiteral("raw-data console: team, 自定查询项 负责人 contains"),
          [](Fixture& f) {
@@ -430,12 +422,7 @@ void registerProspectCases(QList<Case>& cases)
                                  s.customText = QStringLiteral("王");
                              }));
          },
-         [](Fixture& f) {
-             return bareList(f, rawDataConsoleList(f, true, [](RawDataSearch& s) {
-                                 s.customItem = QStringLiteral("负责人");
-                                 s.customText = QStringLiteral("王");
-                             }));
-         },
+         replayOurs,
          {2, 0, 0}});
     // 删除 of fifty selected rows in one transaction, rolled back.
     add({QStringLiteral("raw-data console: 删除 50 selected rows (rolled back)"),
@@ -456,10 +443,7 @@ void registerProspectCases(QList<Case>& cases)
     // The editor opens on the row read again by its id.
     add({QStringLiteral("raw-data editor: open (read by id)"),
          [](Fixture& f) { return qint64(RawDataService(f.db).read(middleRawData(f)) ? 1 : 0); },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT * FROM material WHERE matlID = ?"),
-                                {middleRawData(f)});
-         },
+         replayOurs,
          {0, 5, 0},
          [](Fixture& f) { middleRawData(f); }});
     // 保存: the 21 columns in one statement, then the row read again for the opener's list.
@@ -506,12 +490,7 @@ void registerProspectCases(QList<Case>& cases)
          [](Fixture& f) {
              return qint64(RawDataCollection(f.db, f.rep).nameTaken(QStringLiteral("北京新资料有限公司")));
          },
-         [](Fixture& f) {
-             return f.bare.rows(QStringLiteral("SELECT matlID FROM material WHERE namefull = ?"),
-                                {QStringLiteral("北京新资料有限公司")})
-                 + f.bare.rows(QStringLiteral("SELECT custID FROM customer WHERE namefull = ?"),
-                               {QStringLiteral("北京新资料有限公司")});
-         },
+         replayOurs,
          {0, 2, 0}});
     // The four look-ups by name, telephone, address and e-mail, each over raw data and customers
     // into lists of their own.
@@ -526,18 +505,7 @@ void registerProspectCases(QList<Case>& cases)
              }
              return rows;
          },
-         [](Fixture& f) {
-             qint64 rows = 0;
-             for (const auto& [check, typed] : fuzzyChecks()) {
-                 const QString column = RawDataCollection::column(check);
-                 const QVariantList pattern = {QLatin1Char('%') + typed + QLatin1Char('%')};
-                 rows += f.bare.rows(QStringLiteral("SELECT * FROM material WHERE %1 LIKE ? "
-                                                    "ORDER BY matlID").arg(column), pattern)
-                     + f.bare.rows(QStringLiteral("SELECT * FROM customer WHERE %1 LIKE ? "
-                                                  "ORDER BY custID").arg(column), pattern);
-             }
-             return rows;
-         },
+         replayOurs,
          {2, 0, 0}});
 
     for (const bool team : {false, true}) {
@@ -551,7 +519,7 @@ void registerProspectCases(QList<Case>& cases)
                  ds.close();
                  return rows;
              },
-             [team](Fixture& f) { return bareList(f, sourceList(f, team)); },
+             replayOurs,
              {2, 20, 0},
              fillSources});
     }

@@ -122,10 +122,7 @@ void registerReportCases(QList<Case>& cases)
              SearchQuery::check(f.db, sql);
              return openRows(f.dm.ADOQuery2(), sql);
          },
-         [](Fixture& f) {
-             return bareList(f, searchStatement(f, SearchKind::Customers, true,
-                                                customerSearchRows(f)));
-         },
+         replayOurs, // the check and the paged list's key pass and page
          {1.5, 300, 0}});
     add({QStringLiteral("universal search order by number (personal)"),
          [](Fixture& f) {
@@ -133,15 +130,13 @@ void registerReportCases(QList<Case>& cases)
              SearchQuery::check(f.db, sql);
              return openRows(f.dm.ADOQuery5(), sql);
          },
-         [](Fixture& f) {
-             return bareList(f, searchStatement(f, SearchKind::Orders, false, orderSearchRows(f)));
-         },
+         replayOurs,
          // One row in well under a millisecond: the check and the console's dataset around it
          // weigh more than the statement, so the ratio only guards against a slower plan.
          {4, 300, 0}});
 
     // The customer analysis of the whole team by region (the tab 客户分析 of the manager).
-    add({QStringLiteral("customer analysis by region (whole team)"),
+    add(alsoScaled({QStringLiteral("customer analysis by region (whole team)"),
          [](Fixture& f) {
              Session session = sessionOf(f.managerUser, f.managerUser.username);
              session.setViewScope(QStringLiteral("2"));
@@ -149,8 +144,8 @@ void registerReportCases(QList<Case>& cases)
              CustomerAnalysis(f.db, session).run(QStringLiteral("地区"), filter, f.dm.ADOQuery17());
              return qint64(f.dm.ADOQuery17().count());
          },
-         [](Fixture& f) { return bareStatistics(f, QStringLiteral("trim(city)"), QStringLiteral("1 = 1"), {}); },
-         {2, 0, 0}});
+         replayOurs,
+         {2, 0, 0}}));
 
     // The opportunity and order analyses (开始分析 of their tabs): one grouping of each kind,
     // for the rep and for the manager's whole team, into the statistics list, with the empty value.
@@ -171,28 +166,8 @@ void registerReportCases(QList<Case>& cases)
                              .run(filter, f.dm.ADOQuery17());
                          return qint64(f.dm.ADOQuery17().count());
                      },
-                     // The same figures in one grouped statement, without flb.
-                     [orders, caption, team](Fixture& f) {
-                         const SalesGrouping g =
-                             (orders ? orderAnalysis() : opportunityAnalysis()).groupings.value(
-                                 caption == QStringLiteral("地区") ? 0 : caption == QStringLiteral("产品明细") ? 3 : orders ? 5 : 13);
-                         const QString table = orders ? QStringLiteral("orders") : QStringLiteral("opportunity");
-                         const QString id = orders ? QStringLiteral("orderID") : QStringLiteral("optyID");
-                         const QString scope = team ? QStringLiteral("1 = 1")
-                                                    : (orders ? QStringLiteral("salesman = ?") : QStringLiteral("sellman = ?"));
-                         const QVariantList params = team ? QVariantList() : QVariantList{f.rep};
-                         if (g.kind == SalesGrouping::Kind::Line)
-                             return f.bare.rows(QStringLiteral("SELECT trim(productname) AS k, sum(sellnum) AS n FROM %1 "
-                                                               "WHERE %2 IN (SELECT %2 FROM %3 WHERE %4) GROUP BY k ORDER BY n DESC, k")
-                                                    .arg(orders ? QStringLiteral("orderproduct") : QStringLiteral("oppproduct"), id, table, scope),
-                                                params);
-                         const QString key = g.kind == SalesGrouping::Kind::Date ? dateKey(f, g.column)
-                                                                                 : QStringLiteral("trim(%1)").arg(g.column);
-                         return f.bare.rows(QStringLiteral("SELECT %1 AS k, sum(CASE WHEN %2 THEN 1 ELSE 0 END) AS n "
-                                                           "FROM %3 WHERE %1 <> '' GROUP BY k ORDER BY n DESC, k")
-                                                .arg(key, scope, table),
-                                            params);
-                     },
+                     // Their own statements: the keys into flb and the grouped pass.
+                     replayOurs,
                      // The generated database has no product lines: their cases time the
                      // statements' own cost, which a ratio to an empty bare pass cannot judge.
                      caption == QStringLiteral("产品明细") ? Budget{0, 20, 0}
@@ -235,8 +210,8 @@ void registerReportCases(QList<Case>& cases)
         {&leadAnalysis(), QStringLiteral("lead")}};
     for (const auto& [definition, name] : detailed) {
         for (const bool empty : {false, true}) {
-            // The statement or the list of the detail, as the manager's tab asks for it.
-            auto detailOf = [def = definition, empty](Fixture& f, Dataset* list) {
+            // The detail's list, as the manager's tab opens it.
+            auto detailOf = [def = definition, empty](Fixture& f, Dataset& list) {
                 Session session = sessionOf(f.managerUser, f.managerUser.username);
                 session.setViewScope(QStringLiteral("2"));
                 SalesAnalysisFilter filter;
@@ -247,22 +222,19 @@ void registerReportCases(QList<Case>& cases)
                                             .arg(def->recordTable))
                                 .toString();
                 const SalesAnalysis analysis(f.db, session, *def);
-                if (list) {
-                    analysis.openDetail(filter, key, *list);
-                    return qint64(list->count());
-                }
-                return bareList(f, *analysis.detail(filter, key));
+                analysis.openDetail(filter, key, list);
+                return qint64(list.count());
             };
             const bool leads = definition == &leadAnalysis();
             add({QStringLiteral("%1 analysis detail of %2 (whole team) → Dataset")
                      .arg(name, empty ? QStringLiteral("no region") : QStringLiteral("the largest region")),
                  [detailOf](Fixture& f) {
                      Dataset list;
-                     return detailOf(f, &list);
+                     return detailOf(f, list);
                  },
-                 [detailOf](Fixture& f) { return detailOf(f, nullptr); },
-                 // No region matches no index: the paged list's key pass and first page scan
-                 // the table twice where the bare statement scans it once.
+                 replayOurs, // the paged list's key pass and first page
+                 // No region matches no index: the key pass and the first page scan the table
+                 // twice.
                  empty ? Budget{0, 50, 0} : Budget{2, leads ? 50.0 : 100.0, 0}});
         }
     }
@@ -273,7 +245,6 @@ void registerReportCases(QList<Case>& cases)
     for (const char* grouping : {"地区", "收集日期"}) {
         for (const bool team : {false, true}) {
             const QString caption = QString::fromUtf8(grouping);
-            const bool byDay = caption == QStringLiteral("收集日期");
             add({QStringLiteral("lead analysis by %1 (%2)")
                      .arg(caption, team ? QStringLiteral("whole team") : QStringLiteral("personal")),
                  [caption, team](Fixture& f) {
@@ -285,15 +256,7 @@ void registerReportCases(QList<Case>& cases)
                      SalesAnalysis(f.db, session, leadAnalysis()).run(filter, f.dm.ADOQuery17());
                      return qint64(f.dm.ADOQuery17().count());
                  },
-                 // The same counts in one grouped statement, without flb.
-                 [byDay, team](Fixture& f) {
-                     const QString key = byDay ? dateKey(f, QStringLiteral("collectdate"))
-                                               : QStringLiteral("trim(city)");
-                     return f.bare.rows(QStringLiteral("SELECT %1 AS k, sum(CASE WHEN %2 THEN 1 ELSE 0 END) AS n "
-                                                       "FROM material WHERE %1 <> '' GROUP BY k ORDER BY n DESC, k")
-                                            .arg(key, team ? QStringLiteral("1 = 1") : QStringLiteral("devpman = ?")),
-                                        team ? QVariantList() : QVariantList{f.rep});
-                 },
+                 replayOurs,
                  Budget{2, 100, 0}});
         }
     }
@@ -316,25 +279,7 @@ void registerReportCases(QList<Case>& cases)
                                          f.dm.ADOQuery17());
                  return qint64(f.dm.ADOQuery17().count());
              },
-             // The same figures in one grouped statement, without flb.
-             [chart](Fixture& f) {
-                 const QVariantList period{referenceDay().addYears(-1), referenceDay()};
-                 if (chart == ChartKind::CustomerArea)
-                     return bareStatistics(f, QStringLiteral("trim(city)"),
-                                           QStringLiteral("devpdate >= ? AND devpdate <= ?"), period);
-                 if (chart == ChartKind::OrderArea)
-                     return f.bare.rows(QStringLiteral("SELECT trim(city) AS k, sum(tlsum) AS n FROM orders "
-                                                       "WHERE setdate >= ? AND setdate <= ? AND trim(city) <> '' "
-                                                       "GROUP BY k ORDER BY n DESC, k"),
-                                        period);
-                 return f.bare.rows(QStringLiteral("SELECT o.items, m.n FROM (SELECT items, min(sortID) AS p "
-                                                   "FROM items WHERE fields = ? AND trim(items) <> '' GROUP BY items) o "
-                                                   "LEFT JOIN (SELECT trim(sellstep) AS k, sum(sussrate * sellsum) AS n "
-                                                   "FROM opportunity WHERE setdate >= ? AND setdate <= ? AND state = ? "
-                                                   "GROUP BY k) m ON m.k = o.items ORDER BY o.p"),
-                                    {QStringLiteral("销售进程"), period.at(0), period.at(1),
-                                     QStringLiteral("正进行")});
-             },
+             replayOurs,
              Budget{2, 300, 0}});
     }
 

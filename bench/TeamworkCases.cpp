@@ -395,9 +395,7 @@ void registerTeamworkCases(QList<Case>& cases)
                  return toFirstPaint((f.dm.*dataset)(), f,
                                      candidates(f, c.tab, mode, c.groupLead, c.filters));
              },
-             [=](Fixture& f) {
-                 return bareList(f, candidates(f, c.tab, mode, c.groupLead, c.filters));
-             },
+             replayOurs, // the paged list's key pass and page
              {0, 300, 0}});
     }
     // Each tab's statements into their datasets.
@@ -432,9 +430,7 @@ void registerTeamworkCases(QList<Case>& cases)
                                                                         : f.dm.ADOQuery2();
                  return openRows(ds, candidates(f, c.tab, mode, c.groupLead, c.filters));
              },
-             [=](Fixture& f) {
-                 return bareList(f, candidates(f, c.tab, mode, c.groupLead, c.filters));
-             },
+             replayOurs, // the paged lists: their key pass and page
              // The opportunity list is loaded whole, as the opportunity console loads it
              // (the grid sums its amounts): Qt SQL's cost per value sets its ratio.
              c.tab == ReallocationTab::Opportunities ? Budget{10, 700, 60} : Budget{2, 0, 0}});
@@ -509,7 +505,7 @@ void registerTeamworkCases(QList<Case>& cases)
     // 正在申请调配 of the whole team, latest first.
     add({QStringLiteral("handover: the request list → Dataset"),
          [](Fixture& f) { return openRows(f.dm.ADOQuery34(), HandoverService::requests({})); },
-         [](Fixture& f) { return bareList(f, HandoverService::requests({})); },
+         replayOurs,
          {2, 50, 0},
          growHandoverLog});
 
@@ -533,7 +529,7 @@ void registerTeamworkCases(QList<Case>& cases)
                      ds.setFetchInPages(paged);
                      return rows;
                  },
-                 [=](Fixture& f) { return bareList(f, monitorList(f, view, days)); },
+                 replayOurs, // the paged list's key pass and page
                  // A day's list is a few hundred rows: the grid's own paint outweighs the
                  // statement, so the budget is the time to the first paint.
                  {0, 300, 0}});
@@ -589,16 +585,7 @@ void registerTeamworkCases(QList<Case>& cases)
                                    .size());
              },
              // The same figures in one grouped statement over every rep, without flb.
-             [measure](Fixture& f) {
-                 const QDate d = referenceDay();
-                 return f.bare.rows(
-                     QStringLiteral("SELECT u.xsdb, (SELECT %1 FROM orders o WHERE o.xsdb = u.xsdb "
-                                    "AND o.orderyear = ? AND o.ordermonth = ?) AS v FROM (SELECT "
-                                    "DISTINCT xsdb FROM users) u ORDER BY v DESC")
-                         .arg(measure == SalesRankMeasure::Amount ? QStringLiteral("sum(tlsum)")
-                                                                  : QStringLiteral("count(*)")),
-                     {QString::number(d.year()), QString::number(d.month())});
-             },
+             replayOurs,
              {2, 50, 0}});
     }
 
@@ -640,11 +627,8 @@ void registerTeamworkCases(QList<Case>& cases)
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());
          },
-         [](Fixture& f) {
-             const BoundSql sql = teamMessages(f);
-             return f.bare.rows(sql.sql, sql.params);
-         },
-         {2, 300, 0},
+         replayOurs, // the paged list's key pass and page; the painting has no bare side
+         {0, 300, 0},
          growMessages});
     // Choosing 话术参考 on the lead platform builds the rep's tree; a theme click looks up its script.
     add({QStringLiteral("scripts: the rep's tree of 200 scripts"),

@@ -74,6 +74,11 @@ private Q_SLOTS:
         QCOMPARE(count(db, "SELECT count(*) FROM contact c JOIN customer u ON u.custID = c.custID "
                            "WHERE c.contactdate < u.devpdate"),
                  0);
+        // Each customer's last contact date is the day of its newest record, as the program keeps
+        // it.
+        QCOMPARE(count(db, "SELECT count(*) FROM customer u WHERE u.lastdate IS NULL OR u.lastdate <> "
+                           "(SELECT max(c.contactdate) FROM contact c WHERE c.custID = u.custID)"),
+                 0);
         // Opportunities have contact records of their own, each under the opportunity's customer.
         QVERIFY(count(db, "SELECT count(*) FROM contact WHERE optyID <> 0") > 0);
         QCOMPARE(count(db, "SELECT count(*) FROM contact c JOIN opportunity o ON o.optyID = c.optyID "

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace orb::bench {
+
+// What a path may cost. A ratio compares with the bare side of the same run; times and the ratio
+// are judged on the medians of the runs; memory is what the path added at its peak.
+struct Budget {
+    double ratio = 0; // ≤ this many times the bare side (0: no ratio budget)
+    double ms = 0;    // ≤ this many milliseconds (0: none)
+    double mib = 0;   // ≤ this many MiB added (0: none)
+};
+
+// A check judges medians, and a median of fewer than five runs is one unlucky run away from
+// another verdict.
+constexpr int checkedRuns = 5;
+int timedRuns(int asked, bool check);
+
+// The middle of the values (the mean of the two middle ones for an even count); 0 for none.
+double medianOf(QList<double> values);
+
+// One path's figures, as the table shows them.
+struct Measured {
+    double oursMs = 0; // median
+    double bareMs = 0; // median of the bare side; 0 when it has none
+    double mib = 0;    // median
+    qint64 rows = 0;
+    qint64 rowsExpected = 0; // 0: any
+    // False: the bare side does other work than the path (a whole read where the path reads a
+    // page, another plan); its ratio is shown, not judged.
+    bool comparable = true;
+};
+
+struct Verdict {
+    double ratio = 0; // ours / bare, 0 without a bare side
+    bool overRatio = false;
+    bool overTime = false;
+    bool overMemory = false;
+    bool rowsMissing = false;
+    bool met() const { return !overRatio && !overTime && !overMemory && !rowsMissing; }
+};
+
+Verdict judge(const Budget& budget, const Measured& measured);
+
+// The ratio as the table shows it: "1.3×", "(0.2×) not comparable", or "–".
+QString ratioText(const Verdict& verdict, bool comparable);
+
+// The machine's load average over 1, 5 and 15 minutes, as "1.20 0.80 0.50"; a check's verdicts
+// mean something only when it is low.
+QString loadAverageText();
+
+} // namespace orb::bench
