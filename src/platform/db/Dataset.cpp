@@ -2,18 +2,22 @@
 
 #include "platform/SortOrder.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseOrder.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orb {
 
@@ -270,7 +274,7 @@ QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
 }
 
 QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVariant>& keys,
-                                          QStringList* fields) const
+                                          QStringList* fields, QVector<bool>* textFields) const
 {
     // Without keys only the fields are wanted: a false condition spares running the statement.
     QSqlQuery query = runPaged(key, QStringLiteral("*"), keys,
@@ -282,6 +286,8 @@ QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVar
         const QString name = db_->canonicalName(record.fieldName(i));
         if (fields)
             fields->append(name);
+        if (textFields)
+            textFields->append(record.field(i).metaType().id() == QMetaType::QString);
         if (keyColumn < 0 && name.compare(key, Qt::CaseInsensitive) == 0)
             keyColumn = i;
     }
@@ -317,6 +323,7 @@ bool Dataset::openPaged()
     QString key;
     QVector<QVariant> keys;
     QStringList fields;
+    QVector<bool> textFields;
     QVector<Row> firstPage;
     {
         // A statement that cannot be paged (one without the key column, say) is loaded at once
@@ -341,7 +348,7 @@ bool Dataset::openPaged()
                     return false;
                 keys.append(value);
             }
-            firstPage = fetchByKey(key, keys.mid(0, pageSize), &fields);
+            firstPage = fetchByKey(key, keys.mid(0, pageSize), &fields, &textFields);
         } catch (const DbError& e) {
             // Without its server the full load would fail the same way, after another wait.
             if (e.cause() == DbError::Cause::ConnectionLost)
@@ -362,6 +369,7 @@ bool Dataset::openPaged()
     for (int i = 0; i < firstPage.size(); ++i)
         rows[i] = std::move(firstPage[i]);
     showRows(std::move(fields), std::move(rows), std::move(keys), key);
+    textFields_ = std::move(textFields);
     return true;
 }
 
@@ -434,6 +442,83 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
     return true;
 }
 
+QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
+{
+    const QString field = fields_.at(column);
+    if (rows_.isEmpty() || !Database::isPlainIdentifier(field) || column >= textFields_.size())
+        return {};
+    // Where each key stands now. The tables' keys are integers; a list of other keys sorts in
+    // memory.
+    std::vector<std::pair<qint64, int>> positionOfKey;
+    positionOfKey.reserve(size_t(keys_.size()));
+    for (int r = 0; r < keys_.size(); ++r) {
+        if (!isNumberValue(keys_.at(r)))
+            return {};
+        positionOfKey.emplace_back(keys_.at(r).toLongLong(), r);
+    }
+    std::sort(positionOfKey.begin(), positionOfKey.end());
+
+    // The database ranks the rows by the field, equal values alike, and the ranks place them;
+    // within a rank the rows keep their order, as a stable sort in memory keeps it.
+    std::vector<int> rankOf(size_t(rows_.size()), 0);
+    int ranks = 0;
+    {
+        std::optional<Transaction> attempt;
+        if (db_->inTransaction())
+            attempt.emplace(*db_);
+        try {
+            const QString orderBy = databaseSortExpression(
+                db_->engine(), QStringLiteral("orb_page.") + field, textFields_.at(column));
+            QSqlQuery query = runPaged(pageKey_,
+                                       QStringLiteral("orb_page.%1, dense_rank() OVER (ORDER BY %2%3)")
+                                           .arg(pageKey_, orderBy,
+                                                db_->engine() == SqlEngine::PostgreSQL
+                                                    ? QStringLiteral(" NULLS FIRST")
+                                                    : QString()),
+                                       {}, {});
+            int matched = 0;
+            while (query.next()) {
+                const qint64 key = query.value(0).toLongLong();
+                const auto at = std::lower_bound(positionOfKey.begin(), positionOfKey.end(),
+                                                 std::make_pair(key, -1));
+                if (at == positionOfKey.end() || at->first != key)
+                    return {}; // a row the list does not show (added since it was opened)
+                const int rank = query.value(1).toInt();
+                int& slot = rankOf[size_t(at->second)];
+                if (slot != 0 || rank <= 0)
+                    return {};
+                slot = rank;
+                ranks = std::max(ranks, rank);
+                ++matched;
+            }
+            // Rows deleted since the open, or not in the statement's result any more: their
+            // place is known from their loaded values only.
+            if (matched != rows_.size())
+                return {};
+        } catch (const DbError& e) {
+            if (e.cause() == DbError::Cause::ConnectionLost)
+                throw;
+            return {};
+        }
+        if (attempt)
+            attempt->commit();
+    }
+    positionOfKey = {};
+
+    std::vector<int> start(size_t(ranks) + 2, 0);
+    for (const int rank : rankOf)
+        ++start[size_t(order == Qt::AscendingOrder ? rank : ranks + 1 - rank)];
+    int next = 0;
+    for (int& first : start)
+        next += std::exchange(first, next);
+    QVector<int> newPosition(rows_.size());
+    for (int r = 0; r < rows_.size(); ++r) {
+        const int rank = rankOf[size_t(r)];
+        newPosition[r] = start[size_t(order == Qt::AscendingOrder ? rank : ranks + 1 - rank)]++;
+    }
+    return newPosition;
+}
+
 const Dataset::Row& Dataset::rowAt(int row) const
 {
     ensureLoaded(row);
@@ -463,6 +548,7 @@ void Dataset::close()
     paged_ = false;
     pageKey_.clear();
     keys_.clear();
+    textFields_.clear();
     original_.clear();
     dirty_.clear();
     currentRow_ = -1;
@@ -846,31 +932,51 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
     if ((state_ == State::Edit || state_ == State::Insert) && !post())
         return false;
 
-    QList<QVariant> values;
-    values.reserve(rows_.size());
-    for (const Row& r : std::as_const(rows_))
-        values.append(r.isEmpty() ? QVariant() : r.at(column));
-    if (paged_ && !sortValuesOfUnloaded(column, values))
-        return false;
-    const std::vector<int> permutation = sortedOrder(values, order);
-
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QVector<int> newPosition(rows_.size());
-    QVector<Row> sorted;
-    sorted.reserve(rows_.size());
-    QVector<QVariant> sortedKeys;
-    if (paged_)
-        sortedKeys.reserve(keys_.size());
-    for (int i = 0; i < int(permutation.size()); ++i) {
-        const int from = permutation.at(size_t(i));
-        newPosition[from] = i;
-        sorted.append(std::move(rows_[from]));
-        if (paged_)
-            sortedKeys.append(keys_.at(from));
+    QVector<int> newPosition;
+    if (paged_) {
+        try {
+            newPosition = positionsSortedInDatabase(column, order);
+        } catch (const DbError& e) {
+            reportRefusal(e);
+            return false;
+        }
     }
-    rows_ = std::move(sorted);
-    if (paged_)
-        keys_ = std::move(sortedKeys);
+    if (newPosition.isEmpty()) {
+        QList<QVariant> values;
+        values.reserve(rows_.size());
+        for (const Row& r : std::as_const(rows_))
+            values.append(r.isEmpty() ? QVariant() : r.at(column));
+        if (paged_ && !sortValuesOfUnloaded(column, values))
+            return false;
+        const std::vector<int> permutation = sortedOrder(values, order);
+        newPosition.resize(rows_.size());
+        for (int i = 0; i < int(permutation.size()); ++i)
+            newPosition[permutation.at(size_t(i))] = i;
+    }
+    moveRows(newPosition);
+    return true;
+}
+
+void Dataset::moveRows(const QVector<int>& newPosition)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // In place, cycle by cycle: a list of a million rows is not copied for a sort.
+    std::vector<bool> placed(size_t(rows_.size()), false);
+    for (int start = 0; start < rows_.size(); ++start) {
+        if (placed[size_t(start)])
+            continue;
+        Row row = std::move(rows_[start]);
+        QVariant key = paged_ ? std::move(keys_[start]) : QVariant();
+        int from = start;
+        while (!placed[size_t(from)]) {
+            placed[size_t(from)] = true;
+            const int to = newPosition.at(from);
+            std::swap(row, rows_[to]);
+            if (paged_)
+                std::swap(key, keys_[to]);
+            from = to;
+        }
+    }
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -882,7 +988,6 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
 
     if (currentRow_ >= 0)
         setCurrentRowInternal(newPosition.at(currentRow_));
-    return true;
 }
 
 void Dataset::sort(int column, Qt::SortOrder order)

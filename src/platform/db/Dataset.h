@@ -176,12 +176,18 @@ private:
                        const QVector<QVariant>& inKeys, const QString& order) const;
     // The rows of the given keys, in their order; `fields` receives the field names.
     QVector<Row> fetchByKey(const QString& key, const QVector<QVariant>& keys,
-                            QStringList* fields) const;
+                            QStringList* fields, QVector<bool>* textFields = nullptr) const;
     void ensureLoaded(int row) const;
     void loadPageOf(int row) const;
     void releaseDistantRows(int first, int last) const;
     // Fills in the sort values of the rows not loaded, read by key; false when refused.
     bool sortValuesOfUnloaded(int column, QList<QVariant>& values) const;
+    // The rows' positions after a sort that the database does (the list's statement ordered by
+    // the field, keys only); ties keep their order. Empty when the database cannot sort this
+    // list so: the caller sorts in memory. Throws DbError for a lost connection.
+    QVector<int> positionsSortedInDatabase(int column, Qt::SortOrder order) const;
+    // Moves each row to its new position, keys and views' indexes along.
+    void moveRows(const QVector<int>& newPosition);
     const Row& rowAt(int row) const;
 
     Database* db_ = nullptr;
@@ -206,6 +212,7 @@ private:
     bool fetchInPages_ = false;
     bool paged_ = false;
     QString pageKey_;        // the key column of a paged list
+    QVector<bool> textFields_; // paged: which fields the database declares as text
     QVector<QVariant> keys_; // paged: each row's key (null for an insert not yet posted)
     mutable int pagesSinceRelease_ = 0;
     // A page could not be read for a lost connection: the views show the rest empty.

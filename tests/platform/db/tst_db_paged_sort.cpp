@@ -1,0 +1,164 @@
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "support/TestDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QTest>
+
+using orb::Database;
+using orb::Dataset;
+using orb::SqlEngine;
+using orb::test::TestDatabase;
+
+namespace {
+
+// A thousand customers, five pages: names in Chinese, Latin names equal but for case, empty
+// names and NULLs, amounts and dates with many ties.
+constexpr int pagedSortCustomers = 1000;
+
+const QStringList pagedSortNames = {
+    QStringLiteral("张三商贸"), QStringLiteral("阿明电子"), QStringLiteral("李四科技"),
+    QStringLiteral("ABC贸易"),  QStringLiteral("abc贸易"),  QStringLiteral("Abd"),
+    QStringLiteral("北京客户"), QStringLiteral("上海客户"), QString(""),
+    QStringLiteral("王五"),     QStringLiteral("赵六"),     QStringLiteral("安徽"),
+    QStringLiteral("爱心"),     QStringLiteral("啊"),       QStringLiteral("中国"),
+    QStringLiteral("Zeta")};
+
+struct PagedSortFixture {
+    orb::test::TestEnvironment env;
+    TestDatabase tdb{TestDatabase::Content::Empty};
+    Database& db = tdb.db();
+
+    PagedSortFixture()
+    {
+        const bool pg = db.engine() == SqlEngine::PostgreSQL;
+        db.exec(QStringLiteral("CREATE TABLE customer (custID INTEGER PRIMARY KEY, namefull TEXT, "
+                               "amount %1, lastdate %2)")
+                    .arg(pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL"),
+                         pg ? QStringLiteral("DATE") : QStringLiteral("TEXT")));
+        db.setCanonicalNames({QStringLiteral("custID"), QStringLiteral("namefull"),
+                              QStringLiteral("amount"), QStringLiteral("lastdate")});
+        for (int i = 1; i <= pagedSortCustomers; ++i) {
+            const int pick = (i * 7) % (int(pagedSortNames.size()) + 1);
+            const QVariant name = pick == pagedSortNames.size()
+                ? QVariant()
+                : QVariant(pagedSortNames.at(pick) + (i % 3 == 0 ? QString() : QString::number(i % 5)));
+            const QVariant amount = i % 11 == 0 ? QVariant() : QVariant(double((i * 13) % 40) / 2);
+            const QVariant date = i % 13 == 0 ? QVariant()
+                                              : QVariant(QDate(2024, 1, 1).addDays((i * 31) % 90));
+            add(i * 3, name, amount, date);
+        }
+    }
+
+    void add(int id, const QVariant& name, const QVariant& amount, const QVariant& date)
+    {
+        db.exec(QStringLiteral("INSERT INTO customer (custID, namefull, amount, lastdate) "
+                               "VALUES (?, ?, ?, ?)"),
+                {id, name, amount, date});
+    }
+
+    void open(Dataset& ds, bool paged, const QString& sql)
+    {
+        ds.setDatabase(&db);
+        ds.setTable(QStringLiteral("customer"));
+        ds.setFetchInPages(paged);
+        ds.open(sql, {0});
+    }
+};
+
+QStringList keysOf(const Dataset& ds)
+{
+    QStringList keys;
+    for (int row = 0; row < ds.count(); ++row)
+        keys.append(ds.fieldValue(row, QStringLiteral("custID")).toString());
+    return keys;
+}
+
+} // namespace
+
+class TestPagedSort : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A sort of a paged list is done by the database: one statement, the list's own with its
+    // bound values, whose rows are the keys. The list comes out in exactly the order of the same
+    // list loaded at once and sorted in memory, ties in the order they had before.
+    void aSortInTheDatabaseMatchesASortInMemory_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("sortedBefore"); // a sort the user made first, or none
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<bool>("addedSinceOpen");
+
+        const QString byKey = QStringLiteral(
+            "SELECT custID, namefull, amount, lastdate FROM customer WHERE custID <> ?");
+        const QString ownOrder = byKey + QStringLiteral(" ORDER BY amount DESC, custID");
+        const auto up = Qt::AscendingOrder;
+        const auto down = Qt::DescendingOrder;
+        QTest::newRow("Chinese names, ascending") << byKey << QString() << "namefull" << up << false;
+        QTest::newRow("Chinese names, descending") << byKey << QString() << "namefull" << down << false;
+        QTest::newRow("amounts, ascending") << byKey << QString() << "amount" << up << false;
+        QTest::newRow("amounts, descending") << byKey << QString() << "amount" << down << false;
+        QTest::newRow("dates, ascending") << byKey << QString() << "lastdate" << up << false;
+        QTest::newRow("dates, descending") << byKey << QString() << "lastdate" << down << false;
+        QTest::newRow("keys, descending") << byKey << QString() << "custID" << down << false;
+        QTest::newRow("names after a sort by date")
+            << byKey << QStringLiteral("lastdate") << "namefull" << up << false;
+        QTest::newRow("dates after a sort by name")
+            << byKey << QStringLiteral("namefull") << "lastdate" << down << false;
+        QTest::newRow("statement with its own order")
+            << ownOrder << QString() << "namefull" << up << false;
+        QTest::newRow("a customer added since the open")
+            << byKey << QString() << "namefull" << down << true;
+    }
+
+    void aSortInTheDatabaseMatchesASortInMemory()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, sortedBefore);
+        QFETCH(QString, field);
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(bool, addedSinceOpen);
+
+        PagedSortFixture f;
+        Dataset paged;
+        f.open(paged, true, statement);
+        QVERIFY(paged.isPaged());
+        Dataset whole;
+        f.open(whole, false, statement);
+        QVERIFY(!whole.isPaged());
+        QCOMPARE(paged.count(), pagedSortCustomers);
+        if (!sortedBefore.isEmpty()) {
+            QVERIFY(paged.sortBy(sortedBefore, Qt::DescendingOrder));
+            QVERIFY(whole.sortBy(sortedBefore, Qt::DescendingOrder));
+        }
+        if (addedSinceOpen)
+            f.add(5, QStringLiteral("阿新"), 1.0, QDate(2024, 2, 2));
+
+        QStringList statements;
+        QList<QVariantList> bound;
+        f.db.setStatementObserver([&](const QString& sql, const QVariantList& params) {
+            statements.append(sql);
+            bound.append(params);
+        });
+        QVERIFY(paged.sortBy(field, order));
+        f.db.setStatementObserver({});
+        QVERIFY(whole.sortBy(field, order));
+
+        if (!addedSinceOpen) {
+            QCOMPARE(statements.size(), 1);
+            QCOMPARE(bound.first(), QVariantList{0});
+            // What it reads: the keys, ordered by the field; no value of the field.
+            const QString reads = statements.first().section(QStringLiteral(" FROM ("), 0, 0);
+            QVERIFY2(reads.contains(QStringLiteral("ORDER BY")), qPrintable(reads));
+            QVERIFY2(reads.startsWith(QStringLiteral("SELECT orb_page.custID,")), qPrintable(reads));
+        }
+        QCOMPARE(keysOf(paged), keysOf(whole));
+        // The rows read after the sort hold their own values.
+        for (const int row : {0, 1, 499, pagedSortCustomers - 1})
+            QCOMPARE(paged.fieldValue(row, field), whole.fieldValue(row, field));
+    }
+};
+
+QTEST_MAIN(TestPagedSort)
+#include "tst_db_paged_sort.moc"
