@@ -458,42 +458,44 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
     }
     std::sort(positionOfKey.begin(), positionOfKey.end());
 
-    // The database ranks the rows by the field, equal values alike, and the ranks place them;
-    // within a rank the rows keep their order, as a stable sort in memory keeps it.
-    std::vector<int> rankOf(size_t(rows_.size()), 0);
-    int ranks = 0;
+    // The database lists the keys by the field's sort value, ascending; the rows of one value
+    // then keep the order they had, as a stable sort in memory keeps them. `runs` marks where
+    // each value's rows begin in `byValue`.
+    std::vector<int> byValue;
+    byValue.reserve(size_t(rows_.size()));
+    std::vector<int> runs;
     {
         std::optional<Transaction> attempt;
         if (db_->inTransaction())
             attempt.emplace(*db_);
         try {
-            const QString orderBy = databaseSortExpression(
+            const bool pg = db_->engine() == SqlEngine::PostgreSQL;
+            const QString sortValue = databaseSortExpression(
                 db_->engine(), QStringLiteral("orb_page.") + field, textFields_.at(column));
-            QSqlQuery query = runPaged(pageKey_,
-                                       QStringLiteral("orb_page.%1, dense_rank() OVER (ORDER BY %2%3)")
-                                           .arg(pageKey_, orderBy,
-                                                db_->engine() == SqlEngine::PostgreSQL
-                                                    ? QStringLiteral(" NULLS FIRST")
-                                                    : QString()),
-                                       {}, {});
-            int matched = 0;
+            QSqlQuery query = runPaged(
+                pageKey_, QStringLiteral("orb_page.%1, %2 AS orb_sortvalue").arg(pageKey_, sortValue),
+                {}, QStringLiteral(" ORDER BY orb_sortvalue%1").arg(pg ? QStringLiteral(" NULLS FIRST")
+                                                                     : QString()));
+            QVariant previous;
+            std::vector<bool> seen(size_t(rows_.size()), false);
             while (query.next()) {
                 const qint64 key = query.value(0).toLongLong();
                 const auto at = std::lower_bound(positionOfKey.begin(), positionOfKey.end(),
                                                  std::make_pair(key, -1));
-                if (at == positionOfKey.end() || at->first != key)
+                if (at == positionOfKey.end() || at->first != key || seen[size_t(at->second)])
                     return {}; // a row the list does not show (added since it was opened)
-                const int rank = query.value(1).toInt();
-                int& slot = rankOf[size_t(at->second)];
-                if (slot != 0 || rank <= 0)
-                    return {};
-                slot = rank;
-                ranks = std::max(ranks, rank);
-                ++matched;
+                seen[size_t(at->second)] = true;
+                QVariant value = query.value(1);
+                const bool sameValue = !runs.empty()
+                    && (value.isNull() ? previous.isNull() : !previous.isNull() && value == previous);
+                if (!sameValue)
+                    runs.push_back(int(byValue.size()));
+                previous = std::move(value);
+                byValue.push_back(at->second);
             }
             // Rows deleted since the open, or not in the statement's result any more: their
             // place is known from their loaded values only.
-            if (matched != rows_.size())
+            if (byValue.size() != size_t(rows_.size()))
                 return {};
         } catch (const DbError& e) {
             if (e.cause() == DbError::Cause::ConnectionLost)
@@ -504,17 +506,18 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
             attempt->commit();
     }
     positionOfKey = {};
+    runs.push_back(int(byValue.size()));
 
-    std::vector<int> start(size_t(ranks) + 2, 0);
-    for (const int rank : rankOf)
-        ++start[size_t(order == Qt::AscendingOrder ? rank : ranks + 1 - rank)];
-    int next = 0;
-    for (int& first : start)
-        next += std::exchange(first, next);
     QVector<int> newPosition(rows_.size());
-    for (int r = 0; r < rows_.size(); ++r) {
-        const int rank = rankOf[size_t(r)];
-        newPosition[r] = start[size_t(order == Qt::AscendingOrder ? rank : ranks + 1 - rank)]++;
+    int next = 0;
+    const int runCount = int(runs.size()) - 1;
+    for (int i = 0; i < runCount; ++i) {
+        const int run = order == Qt::AscendingOrder ? i : runCount - 1 - i;
+        const auto first = byValue.begin() + runs[size_t(run)];
+        const auto last = byValue.begin() + runs[size_t(run) + 1];
+        std::sort(first, last);
+        for (auto it = first; it != last; ++it)
+            newPosition[*it] = next++;
     }
     return newPosition;
 }

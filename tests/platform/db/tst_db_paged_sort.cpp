@@ -148,10 +148,18 @@ private Q_SLOTS:
         if (!addedSinceOpen) {
             QCOMPARE(statements.size(), 1);
             QCOMPARE(bound.first(), QVariantList{0});
-            // What it reads: the keys, ordered by the field; no value of the field.
-            const QString reads = statements.first().section(QStringLiteral(" FROM ("), 0, 0);
-            QVERIFY2(reads.contains(QStringLiteral("ORDER BY")), qPrintable(reads));
+            // The database orders; what it hands over is the key and the field's sort value,
+            // no other column of the list.
+            const QString sql = statements.first();
+            const QString reads = sql.section(QStringLiteral(" FROM ("), 0, 0);
+            QVERIFY2(sql.section(QStringLiteral(") orb_page"), -1).contains(QStringLiteral("ORDER BY")),
+                     qPrintable(sql));
             QVERIFY2(reads.startsWith(QStringLiteral("SELECT orb_page.custID,")), qPrintable(reads));
+            for (const QString& other : {QStringLiteral("namefull"), QStringLiteral("amount"),
+                                         QStringLiteral("lastdate"), QStringLiteral("*")}) {
+                if (other != field)
+                    QVERIFY2(!reads.contains(other), qPrintable(reads));
+            }
         }
         QCOMPARE(keysOf(paged), keysOf(whole));
         // The rows read after the sort hold their own values.
