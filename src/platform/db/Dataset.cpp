@@ -44,6 +44,12 @@ void reportRefusal(const DbError& error)
 
 // Rows a paged list holds before it lets go of those far from what was read last.
 constexpr int pagesHeld = 50;
+// A paged list up to this long is read at open by one run of its statement: the first page and
+// every key. A longer one in key order gets its count instead and the other keys as it is read,
+// a chunk at a time; one in an order of its own has its keys read in a second run.
+constexpr int pagedKeyOrderAtOnce = 5000;
+constexpr int pagedOwnOrderAtOnce = 2000;
+constexpr int pagedKeyChunk = 5000;
 
 // Positions by key. The tables' keys are integers; any other key compares as text.
 class KeyPositions {
@@ -228,6 +234,11 @@ void Dataset::showRows(QStringList fields, QVector<Row> rows, QVector<QVariant> 
     rows_ = std::move(rows);
     paged_ = !pageKey.isEmpty();
     pageKey_ = pageKey;
+    if (!paged_) {
+        keysRead_ = 0;
+        keysUnread_ = 0;
+        lostRows_ = 0;
+    }
     keys_ = std::move(keys);
     pagesSinceRelease_ = 0;
     pagesUnreadable_ = false;
@@ -274,7 +285,7 @@ QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
 }
 
 QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVariant>& keys,
-                                          QStringList* fields, QVector<bool>* textFields) const
+                                          QStringList* fields) const
 {
     // Without keys only the fields are wanted: a false condition spares running the statement.
     QSqlQuery query = runPaged(key, QStringLiteral("*"), keys,
@@ -286,8 +297,6 @@ QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVar
         const QString name = db_->canonicalName(record.fieldName(i));
         if (fields)
             fields->append(name);
-        if (textFields)
-            textFields->append(record.field(i).metaType().id() == QMetaType::QString);
         if (keyColumn < 0 && name.compare(key, Qt::CaseInsensitive) == 0)
             keyColumn = i;
     }
@@ -325,6 +334,7 @@ bool Dataset::openPaged()
     QStringList fields;
     QVector<bool> textFields;
     QVector<Row> firstPage;
+    int unread = 0; // rows past those read whose keys come as the list is read
     {
         // A statement that cannot be paged (one without the key column, say) is loaded at once
         // instead; inside a transaction the failed try must not spoil the caller's work.
@@ -337,18 +347,65 @@ bool Dataset::openPaged()
                 return false;
             // Without an order of its own the list takes key order, the same on every engine
             // and with every plan the database may choose.
-            const QString order = hasOwnOrder(sql_)
-                ? QString()
-                : QStringLiteral(" ORDER BY orb_page.%1").arg(key);
-            QSqlQuery query = runPaged(key, QStringLiteral("orb_page.") + key, {}, order);
+            const bool keyOrder = !hasOwnOrder(sql_);
+            const QString order = keyOrder ? QStringLiteral(" ORDER BY orb_page.%1").arg(key)
+                                           : QString();
+            // One run of the statement gives the first page and the keys of a list up to
+            // `allAtOnce` rows: a statement with an expensive condition runs once per open.
+            const int allAtOnce = keyOrder ? pagedKeyOrderAtOnce : pagedOwnOrderAtOnce;
+            QSqlQuery query = runPaged(key, QStringLiteral("orb_page.*"), {},
+                                       order + QStringLiteral(" LIMIT %1").arg(allAtOnce + 1));
+            const QSqlRecord record = query.record();
+            const int columns = record.count();
+            int keyColumn = -1;
+            for (int i = 0; i < columns; ++i) {
+                const QString name = db_->canonicalName(record.fieldName(i));
+                fields.append(name);
+                textFields.append(record.field(i).metaType().id() == QMetaType::QString);
+                if (keyColumn < 0 && name.compare(key, Qt::CaseInsensitive) == 0)
+                    keyColumn = i;
+            }
+            if (keyColumn < 0)
+                return false;
             KeyPositions seen;
             while (query.next()) {
-                const QVariant value = query.value(0);
+                const QVariant value = query.value(keyColumn);
                 if (value.isNull() || !seen.insert(value, int(keys.size())))
                     return false;
                 keys.append(value);
+                if (firstPage.size() < pageSize) {
+                    Row row(columns);
+                    for (int i = 0; i < columns; ++i)
+                        row[i] = query.value(i);
+                    firstPage.append(std::move(row));
+                }
             }
-            firstPage = fetchByKey(key, keys.mid(0, pageSize), &fields, &textFields);
+            if (keys.size() > allAtOnce) {
+                if (keyOrder && isNumberValue(keys.constLast())) {
+                    // A long list in key order: its count now, the other keys as it is read.
+                    QSqlQuery count = runPaged(key, QStringLiteral("count(*)"), {}, {});
+                    unread = count.next() ? std::max(0, count.value(0).toInt() - int(keys.size()))
+                                          : 0;
+                } else {
+                    // In an order of its own: every key, in that order.
+                    keys.clear();
+                    KeyPositions every;
+                    QSqlQuery all = runPaged(key, QStringLiteral("orb_page.") + key, {}, order);
+                    while (all.next()) {
+                        const QVariant value = all.value(0);
+                        if (value.isNull() || !every.insert(value, int(keys.size())))
+                            return false;
+                        keys.append(value);
+                    }
+                    // The first page as read, unless the list changed in between.
+                    for (int i = 0; i < firstPage.size(); ++i) {
+                        if (i >= keys.size() || firstPage.at(i).at(keyColumn) != keys.at(i)) {
+                            firstPage = fetchByKey(key, keys.mid(0, pageSize), nullptr);
+                            break;
+                        }
+                    }
+                }
+            }
         } catch (const DbError& e) {
             // Without its server the full load would fail the same way, after another wait.
             if (e.cause() == DbError::Cause::ConnectionLost)
@@ -365,12 +422,61 @@ bool Dataset::openPaged()
         showRows(std::move(fields), {}, {}, {});
         return true;
     }
-    QVector<Row> rows(keys.size());
+    const int known = int(keys.size());
+    QVector<Row> rows(known + unread);
     for (int i = 0; i < firstPage.size(); ++i)
         rows[i] = std::move(firstPage[i]);
+    keys.resize(known + unread);
+    keysRead_ = known;
+    keysUnread_ = unread;
+    lostRows_ = 0;
     showRows(std::move(fields), std::move(rows), std::move(keys), key);
     textFields_ = std::move(textFields);
     return true;
+}
+
+void Dataset::readKeysThrough(int row) const
+{
+    if (keysUnread_ == 0 || row < keysRead_)
+        return;
+    // Key order: the keys after the last one read. A chunk at least, so that a grid scrolling
+    // on reads them now and then.
+    const int wanted = std::min(std::max(row + 1 - keysRead_, pagedKeyChunk), keysUnread_);
+    const qint64 after = keys_.at(keysRead_ - 1).toLongLong();
+    QSqlQuery query = runPaged(pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
+                               QStringLiteral(" WHERE orb_page.%1 > %2 ORDER BY orb_page.%1 LIMIT %3")
+                                   .arg(pageKey_)
+                                   .arg(after)
+                                   .arg(wanted));
+    int got = 0;
+    while (query.next() && got < wanted)
+        keys_[keysRead_ + got++] = query.value(0);
+    keysRead_ += got;
+    keysUnread_ -= got;
+    if (got < wanted && keysUnread_ > 0) {
+        // Rows deleted since the count: the list ends where the keys do. The rows go after the
+        // painting that found out.
+        const int gone = keysUnread_;
+        keysUnread_ = 0;
+        QMetaObject::invokeMethod(
+            const_cast<Dataset*>(this),
+            [this, gone] { const_cast<Dataset*>(this)->dropUnreadRows(gone); },
+            Qt::QueuedConnection);
+        lostRows_ = gone;
+    }
+}
+
+void Dataset::dropUnreadRows(int gone)
+{
+    if (!paged_ || lostRows_ != gone || keysRead_ + gone > rows_.size())
+        return;
+    lostRows_ = 0;
+    beginRemoveRows({}, keysRead_, keysRead_ + gone - 1);
+    rows_.remove(keysRead_, gone);
+    keys_.remove(keysRead_, gone);
+    endRemoveRows();
+    if (currentRow_ >= rows_.size())
+        currentAfterRemoval(currentRow_);
 }
 
 void Dataset::ensureLoaded(int row) const
@@ -379,13 +485,36 @@ void Dataset::ensureLoaded(int row) const
         loadPageOf(row);
 }
 
+void Dataset::forgetKeyAt(int row)
+{
+    keys_.remove(row);
+    if (row < keysRead_)
+        --keysRead_;
+    else if (row < keysRead_ + keysUnread_)
+        --keysUnread_;
+    else if (row < keysRead_ + keysUnread_ + lostRows_)
+        --lostRows_;
+}
+
+bool Dataset::isUnreadRow(int row) const
+{
+    return row >= keysRead_ && row < keysRead_ + keysUnread_ + lostRows_;
+}
+
 void Dataset::loadPageOf(int row) const
 {
     const int first = row - row % pageSize;
     const int last = std::min(first + pageSize, int(rows_.size())) - 1;
+    readKeysThrough(last);
     QList<int> positions;
     QVector<QVariant> keys;
     for (int r = first; r <= last; ++r) {
+        if (isUnreadRow(r)) {
+            // Past the end of the list as it is now: empty until the row goes.
+            if (rows_.at(r).isEmpty())
+                rows_[r] = Row(fields_.size());
+            continue;
+        }
         if (rows_.at(r).isEmpty()) {
             positions.append(r);
             keys.append(keys_.at(r));
@@ -551,6 +680,9 @@ void Dataset::close()
     paged_ = false;
     pageKey_.clear();
     keys_.clear();
+    keysRead_ = 0;
+    keysUnread_ = 0;
+    lostRows_ = 0;
     textFields_.clear();
     original_.clear();
     dirty_.clear();
@@ -838,7 +970,7 @@ void Dataset::cancel()
         beginRemoveRows({}, row, row);
         rows_.remove(row);
         if (paged_)
-            keys_.remove(row);
+            forgetKeyAt(row);
         endRemoveRows();
         currentAfterRemoval(back);
     }
@@ -875,7 +1007,7 @@ bool Dataset::remove()
     beginRemoveRows({}, row, row);
     rows_.remove(row);
     if (paged_)
-        keys_.remove(row);
+        forgetKeyAt(row);
     endRemoveRows();
     currentAfterRemoval(row);
     return true;
@@ -893,7 +1025,7 @@ void Dataset::forgetRow(int row)
     beginRemoveRows({}, row, row);
     rows_.remove(row);
     if (paged_)
-        keys_.remove(row);
+        forgetKeyAt(row);
     endRemoveRows();
     currentAfterRemoval(wanted);
 }
@@ -938,6 +1070,10 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
     QVector<int> newPosition;
     if (paged_) {
         try {
+            // Every key first; rows found gone since the count go now.
+            readKeysThrough(int(rows_.size()) - 1);
+            if (lostRows_ > 0)
+                dropUnreadRows(lostRows_);
             newPosition = positionsSortedInDatabase(column, order);
         } catch (const DbError& e) {
             reportRefusal(e);

@@ -176,8 +176,15 @@ private:
                        const QVector<QVariant>& inKeys, const QString& order) const;
     // The rows of the given keys, in their order; `fields` receives the field names.
     QVector<Row> fetchByKey(const QString& key, const QVector<QVariant>& keys,
-                            QStringList* fields, QVector<bool>* textFields = nullptr) const;
+                            QStringList* fields) const;
     void ensureLoaded(int row) const;
+    // A long list in key order: reads the keys up to `row` (and a chunk more) that open left.
+    void readKeysThrough(int row) const;
+    // Whether the row is one whose key is not read yet (or turned out to be gone).
+    bool isUnreadRow(int row) const;
+    // The rows past the last key there is, after they were found gone.
+    void dropUnreadRows(int gone);
+    void forgetKeyAt(int row);
     void loadPageOf(int row) const;
     void releaseDistantRows(int first, int last) const;
     // Fills in the sort values of the rows not loaded, read by key; false when refused.
@@ -213,7 +220,12 @@ private:
     bool paged_ = false;
     QString pageKey_;        // the key column of a paged list
     QVector<bool> textFields_; // paged: which fields the database declares as text
-    QVector<QVariant> keys_; // paged: each row's key (null for an insert not yet posted)
+    mutable QVector<QVariant> keys_; // paged: each row's key (null for an insert not yet posted)
+    // Paged in key order: the first keysRead_ keys are read, the next keysUnread_ not yet; the
+    // next lostRows_ rows were found gone and leave the list soon.
+    mutable int keysRead_ = 0;
+    mutable int keysUnread_ = 0;
+    mutable int lostRows_ = 0;
     mutable int pagesSinceRelease_ = 0;
     // A page could not be read for a lost connection: the views show the rest empty.
     mutable bool pagesUnreadable_ = false;

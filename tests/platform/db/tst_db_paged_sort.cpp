@@ -16,6 +16,10 @@ namespace {
 // names and NULLs, amounts and dates with many ties.
 constexpr int pagedSortCustomers = 1000;
 
+const QString pagedByKey = QStringLiteral(
+    "SELECT custID, namefull, amount, lastdate FROM customer WHERE custID <> ?");
+const QString pagedOwnOrder = pagedByKey + QStringLiteral(" ORDER BY amount DESC, custID");
+
 const QStringList pagedSortNames = {
     QStringLiteral("张三商贸"), QStringLiteral("阿明电子"), QStringLiteral("李四科技"),
     QStringLiteral("ABC贸易"),  QStringLiteral("abc贸易"),  QStringLiteral("Abd"),
@@ -29,7 +33,8 @@ struct PagedSortFixture {
     TestDatabase tdb{TestDatabase::Content::Empty};
     Database& db = tdb.db();
 
-    PagedSortFixture()
+    // `copies` more of the thousand, under other keys, for lists longer than one read at open.
+    explicit PagedSortFixture(int copies = 0)
     {
         const bool pg = db.engine() == SqlEngine::PostgreSQL;
         db.exec(QStringLiteral("CREATE TABLE customer (custID INTEGER PRIMARY KEY, namefull TEXT, "
@@ -48,6 +53,11 @@ struct PagedSortFixture {
                                               : QVariant(QDate(2024, 1, 1).addDays((i * 31) % 90));
             add(i * 3, name, amount, date);
         }
+        for (int k = 1; k <= copies; ++k)
+            db.exec(QStringLiteral("INSERT INTO customer (custID, namefull, amount, lastdate) "
+                                   "SELECT custID + ?, namefull, amount, lastdate FROM customer "
+                                   "WHERE custID <= ?"),
+                    {k * 3 * pagedSortCustomers, 3 * pagedSortCustomers});
     }
 
     void add(int id, const QVariant& name, const QVariant& amount, const QVariant& date)
@@ -90,9 +100,8 @@ private Q_SLOTS:
         QTest::addColumn<Qt::SortOrder>("order");
         QTest::addColumn<bool>("addedSinceOpen");
 
-        const QString byKey = QStringLiteral(
-            "SELECT custID, namefull, amount, lastdate FROM customer WHERE custID <> ?");
-        const QString ownOrder = byKey + QStringLiteral(" ORDER BY amount DESC, custID");
+        const QString& byKey = pagedByKey;
+        const QString& ownOrder = pagedOwnOrder;
         const auto up = Qt::AscendingOrder;
         const auto down = Qt::DescendingOrder;
         QTest::newRow("Chinese names, ascending") << byKey << QString() << "namefull" << up << false;
@@ -165,6 +174,69 @@ private Q_SLOTS:
         // The rows read after the sort hold their own values.
         for (const int row : {0, 1, 499, pagedSortCustomers - 1})
             QCOMPARE(paged.fieldValue(row, field), whole.fieldValue(row, field));
+    }
+
+    // Opening reads the first page and the keys of a list of up to thousands of rows with one run
+    // of its statement; a longer list in key order gets its count instead and its other keys as
+    // it is read. Either way the rows read are exactly those of the list loaded at once.
+    void anOpenRunsTheStatementOnce_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("statementsAtOpen");
+        QTest::newRow("key order") << pagedByKey << 0 << 1;
+        QTest::newRow("own order") << pagedOwnOrder << 0 << 1;
+        QTest::newRow("key order, long: the count") << pagedByKey << 11 << 2;
+        QTest::newRow("own order, long: the keys") << pagedOwnOrder << 2 << 2;
+    }
+
+    void anOpenRunsTheStatementOnce()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, copies);
+        QFETCH(int, statementsAtOpen);
+
+        PagedSortFixture f(copies);
+        int statements = 0; // runs of the list's statement; a look at the table's key is none
+        f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            statements += sql.contains(statement) ? 1 : 0;
+        });
+        Dataset paged;
+        f.open(paged, true, statement);
+        f.db.setStatementObserver({});
+        QVERIFY(paged.isPaged());
+        QCOMPARE(statements, statementsAtOpen);
+
+        Dataset whole;
+        f.open(whole, false, statement);
+        QCOMPARE(paged.count(), (copies + 1) * pagedSortCustomers);
+        QCOMPARE(keysOf(paged), keysOf(whole));
+        const int last = paged.count() - 1;
+        QCOMPARE(paged.fieldValue(last, QStringLiteral("namefull")),
+                 whole.fieldValue(last, QStringLiteral("namefull")));
+    }
+
+    // A long list whose last rows were deleted after its count: reading to its end shows them
+    // empty, then they leave the list; a title sort goes on with the rows there are.
+    void rowsDeletedSinceTheCountLeaveTheList()
+    {
+        PagedSortFixture f(11);
+        Dataset paged;
+        f.open(paged, true, pagedByKey);
+        const int listed = paged.count();
+        QCOMPARE(listed, 12 * pagedSortCustomers);
+        f.db.exec(QStringLiteral("DELETE FROM customer WHERE custID > ?"), {33000});
+        const int left = f.db.scalar(QStringLiteral("SELECT count(*) FROM customer")).toInt();
+        QVERIFY(left < listed);
+
+        QCOMPARE(paged.fieldValue(listed - 1, QStringLiteral("custID")), QVariant());
+        QTRY_COMPARE(paged.count(), left);
+        Dataset whole;
+        f.open(whole, false, pagedByKey);
+        QCOMPARE(keysOf(paged), keysOf(whole));
+        QVERIFY(paged.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
+        QVERIFY(whole.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
+        QCOMPARE(keysOf(paged), keysOf(whole));
     }
 };
 
