@@ -248,7 +248,9 @@ void registerCustomerCases(QList<Case>& cases)
              return qint64(grid.model()->rowCount());
          },
          [](Fixture& f) { return f.bare.rows(f.team.sql + QStringLiteral(" ORDER BY namefull"), f.team.params); },
-         {2, 0, 0},
+         // The database sorts the keys; the bare side reads every row sorted, no like-for-like
+         // ratio.
+         {0, 150, 0},
          [](Fixture& f) { listToFirstPaint(f, teamList(f)); }});
     add({QStringLiteral("team customer list: scroll to the end, paint"),
          [](Fixture& f) {

@@ -442,11 +442,13 @@ void Dataset::readKeysThrough(int row) const
     // Key order: the keys after the last one read. A chunk at least, so that a grid scrolling
     // on reads them now and then.
     const int wanted = std::min(std::max(row + 1 - keysRead_, pagedKeyChunk), keysUnread_);
-    const qint64 after = keys_.at(keysRead_ - 1).toLongLong();
+    // The keys are integers (open checked the last one read): written into the text as such.
+    const QString after = keysRead_ > 0
+        ? QStringLiteral(" WHERE orb_page.%1 > %2").arg(pageKey_).arg(keys_.at(keysRead_ - 1).toLongLong())
+        : QString();
     QSqlQuery query = runPaged(pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
-                               QStringLiteral(" WHERE orb_page.%1 > %2 ORDER BY orb_page.%1 LIMIT %3")
-                                   .arg(pageKey_)
-                                   .arg(after)
+                               QStringLiteral("%1 ORDER BY orb_page.%2 LIMIT %3")
+                                   .arg(after, pageKey_)
                                    .arg(wanted));
     int got = 0;
     while (query.next() && got < wanted)
@@ -767,6 +769,15 @@ bool Dataset::insert()
         return false;
     if ((state_ == State::Edit || state_ == State::Insert) && !post())
         return false;
+    // A new row goes after every row of the list: the keys not read yet come first.
+    if (keysUnread_ > 0) {
+        try {
+            readKeysThrough(int(rows_.size()) - 1);
+        } catch (const DbError& e) {
+            reportRefusal(e);
+            return false;
+        }
+    }
     const int row = int(rows_.size());
     rowBeforeInsert_ = currentRow_;
     beginInsertRows({}, row, row);

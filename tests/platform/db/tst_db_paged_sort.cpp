@@ -238,6 +238,23 @@ private Q_SLOTS:
         QVERIFY(whole.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
         QCOMPARE(keysOf(paged), keysOf(whole));
     }
+
+    // A row added to a long list whose keys are not all read stays one row, at the end.
+    void aRowAddedToALongListComesOnce()
+    {
+        PagedSortFixture f(11);
+        Dataset paged;
+        f.open(paged, true, pagedByKey);
+        Dataset whole;
+        f.open(whole, false, pagedByKey);
+        QVERIFY(paged.insert());
+        paged.setField(QStringLiteral("custID"), 20000); // among the keys not read yet
+        paged.setField(QStringLiteral("namefull"), QStringLiteral("新客户"));
+        QVERIFY(paged.post());
+        QStringList expected = keysOf(whole);
+        expected.append(QStringLiteral("20000"));
+        QCOMPARE(keysOf(paged), expected);
+    }
 };
 
 QTEST_MAIN(TestPagedSort)
