@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+#include <iterator>
 
 #include <vector>
 
@@ -41,8 +44,22 @@ void orbSortKeyOfValue(sqlite3_context* context, int, sqlite3_value** arguments)
         return;
     }
     auto* collator = static_cast<UCollator*>(sqlite3_user_data(context));
-    const auto* text = static_cast<const UChar*>(sqlite3_value_text16(value));
-    const int32_t length = sqlite3_value_bytes16(value) / int(sizeof(UChar));
+    // The text as the database holds it (UTF-8), turned into UTF-16 here without an allocation
+    // for the usual short value.
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int32_t bytes = sqlite3_value_bytes(value);
+    UChar shortText[256];
+    std::vector<UChar> longText;
+    UChar* text = shortText;
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8Lenient(shortText, int32_t(std::size(shortText)), &length, utf8, bytes, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        longText.resize(size_t(length));
+        status = U_ZERO_ERROR;
+        u_strFromUTF8Lenient(longText.data(), length, &length, utf8, bytes, &status);
+        text = longText.data();
+    }
     uint8_t small[256];
     int32_t needed = ucol_getSortKey(collator, text, length, small, int32_t(sizeof small));
     if (needed <= int32_t(sizeof small)) {
@@ -76,7 +93,7 @@ bool installSqliteSortKey(const QSqlDatabase& connection)
         return false;
     // The connection owns the collator from here on, also when it refuses the function.
     return sqlite3_create_function_v2(sqlite, "orb_sortkey", 1,
-                                      SQLITE_UTF16 | SQLITE_DETERMINISTIC, collator,
+                                      SQLITE_UTF8 | SQLITE_DETERMINISTIC, collator,
                                       orbSortKeyOfValue, nullptr, nullptr, closePinyinCollator)
         == SQLITE_OK;
 }
