@@ -573,6 +573,52 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
     return true;
 }
 
+QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder order) const
+{
+    // The rows stand in key order (as opened): the key breaks ties as their positions would,
+    // and the database's order is the whole answer.
+    const bool pg = db_->engine() == SqlEngine::PostgreSQL;
+    const bool up = order == Qt::AscendingOrder;
+    const QString sortValue = databaseSortExpression(
+        db_->engine(), QStringLiteral("orb_page.") + fields_.at(column), textFields_.at(column));
+    QVector<int> newPosition(rows_.size(), -1);
+    std::optional<Transaction> attempt;
+    if (db_->inTransaction())
+        attempt.emplace(*db_);
+    try {
+        QSqlQuery query = runPaged(
+            pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
+            QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
+                .arg(sortValue, up ? QString() : QStringLiteral(" DESC"),
+                     pg ? (up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"))
+                        : QString(),
+                     pageKey_));
+        int next = 0;
+        while (query.next()) {
+            const qint64 key = query.value(0).toLongLong();
+            const auto at = std::lower_bound(
+                keys_.cbegin(), keys_.cend(), key,
+                [](const QVariant& held, qint64 wanted) { return held.toLongLong() < wanted; });
+            if (at == keys_.cend() || at->toLongLong() != key)
+                return {}; // a row the list does not show (added since it was opened)
+            int& to = newPosition[int(at - keys_.cbegin())];
+            if (to >= 0)
+                return {};
+            to = next++;
+        }
+        // Rows deleted since the open: their place is known from their loaded values only.
+        if (next != rows_.size())
+            return {};
+    } catch (const DbError& e) {
+        if (e.cause() == DbError::Cause::ConnectionLost)
+            throw;
+        return {};
+    }
+    if (attempt)
+        attempt->commit();
+    return newPosition;
+}
+
 QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
 {
     const QString field = fields_.at(column);
@@ -580,6 +626,15 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
         return {};
     // Where each key stands now. The tables' keys are integers; a list of other keys sorts in
     // memory.
+    bool inKeyOrder = true;
+    for (int r = 0; r < keys_.size(); ++r) {
+        if (!isNumberValue(keys_.at(r)))
+            return {};
+        if (r > 0 && keys_.at(r - 1).toLongLong() >= keys_.at(r).toLongLong())
+            inKeyOrder = false;
+    }
+    if (inKeyOrder)
+        return positionsSortedFromKeyOrder(column, order);
     std::vector<std::pair<qint64, int>> positionOfKey;
     positionOfKey.reserve(size_t(keys_.size()));
     for (int r = 0; r < keys_.size(); ++r) {

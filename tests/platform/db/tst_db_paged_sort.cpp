@@ -157,13 +157,14 @@ private Q_SLOTS:
         if (!addedSinceOpen) {
             QCOMPARE(statements.size(), 1);
             QCOMPARE(bound.first(), QVariantList{0});
-            // The database orders; what it hands over is the key and the field's sort value,
-            // no other column of the list.
+            // The database orders; what it hands over is the key (with the field's sort value
+            // where rows of one value must keep an order other than the keys'), no other column
+            // of the list.
             const QString sql = statements.first();
             const QString reads = sql.section(QStringLiteral(" FROM ("), 0, 0);
             QVERIFY2(sql.section(QStringLiteral(") orb_page"), -1).contains(QStringLiteral("ORDER BY")),
                      qPrintable(sql));
-            QVERIFY2(reads.startsWith(QStringLiteral("SELECT orb_page.custID,")), qPrintable(reads));
+            QVERIFY2(reads.startsWith(QStringLiteral("SELECT orb_page.custID")), qPrintable(reads));
             for (const QString& other : {QStringLiteral("namefull"), QStringLiteral("amount"),
                                          QStringLiteral("lastdate"), QStringLiteral("*")}) {
                 if (other != field)
