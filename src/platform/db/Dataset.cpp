@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -111,6 +112,27 @@ bool hasOwnOrder(const QString& sql)
         }
     }
     return false;
+}
+
+// Runs a read that may find the list cannot be served this way (`read` returns false, or the
+// database refuses it): inside a transaction in a savepoint of its own, so that the caller's work
+// survives a refused statement. A lost connection is not such a case: it throws.
+bool readOrGiveUpInSavepoint(Database& db, const std::function<bool()>& read)
+{
+    std::optional<Transaction> attempt;
+    if (db.inTransaction())
+        attempt.emplace(db);
+    try {
+        if (!read())
+            return false;
+    } catch (const DbError& e) {
+        if (e.cause() == DbError::Cause::ConnectionLost)
+            throw;
+        return false;
+    }
+    if (attempt)
+        attempt->commit();
+    return true;
 }
 
 } // namespace
@@ -335,86 +357,77 @@ bool Dataset::openPaged()
     QVector<bool> textFields;
     QVector<Row> firstPage;
     int unread = 0; // rows past those read whose keys come as the list is read
-    {
-        // A statement that cannot be paged (one without the key column, say) is loaded at once
-        // instead; inside a transaction the failed try must not spoil the caller's work.
-        std::optional<Transaction> attempt;
-        if (db_->inTransaction())
-            attempt.emplace(*db_);
-        try {
-            key = keyField();
-            if (key.isEmpty() || !Database::isPlainIdentifier(key))
-                return false;
-            // Without an order of its own the list takes key order, the same on every engine
-            // and with every plan the database may choose.
-            const bool keyOrder = !hasOwnOrder(sql_);
-            const QString order = keyOrder ? QStringLiteral(" ORDER BY orb_page.%1").arg(key)
-                                           : QString();
-            // One run of the statement gives the first page and the keys of a list up to
-            // `allAtOnce` rows: a statement with an expensive condition runs once per open.
-            const int allAtOnce = keyOrder ? pagedKeyOrderAtOnce : pagedOwnOrderAtOnce;
-            QSqlQuery query = runPaged(key, QStringLiteral("orb_page.*"), {},
-                                       order + QStringLiteral(" LIMIT %1").arg(allAtOnce + 1));
-            const QSqlRecord record = query.record();
-            const int columns = record.count();
-            int keyColumn = -1;
-            for (int i = 0; i < columns; ++i) {
-                const QString name = db_->canonicalName(record.fieldName(i));
-                fields.append(name);
-                textFields.append(record.field(i).metaType().id() == QMetaType::QString);
-                if (keyColumn < 0 && name.compare(key, Qt::CaseInsensitive) == 0)
-                    keyColumn = i;
-            }
-            if (keyColumn < 0)
-                return false;
-            KeyPositions seen;
-            while (query.next()) {
-                const QVariant value = query.value(keyColumn);
-                if (value.isNull() || !seen.insert(value, int(keys.size())))
-                    return false;
-                keys.append(value);
-                if (firstPage.size() < pageSize) {
-                    Row row(columns);
-                    for (int i = 0; i < columns; ++i)
-                        row[i] = query.value(i);
-                    firstPage.append(std::move(row));
-                }
-            }
-            if (keys.size() > allAtOnce) {
-                if (keyOrder && isNumberValue(keys.constLast())) {
-                    // A long list in key order: its count now, the other keys as it is read.
-                    QSqlQuery count = runPaged(key, QStringLiteral("count(*)"), {}, {});
-                    unread = count.next() ? std::max(0, count.value(0).toInt() - int(keys.size()))
-                                          : 0;
-                } else {
-                    // In an order of its own: every key, in that order.
-                    keys.clear();
-                    KeyPositions every;
-                    QSqlQuery all = runPaged(key, QStringLiteral("orb_page.") + key, {}, order);
-                    while (all.next()) {
-                        const QVariant value = all.value(0);
-                        if (value.isNull() || !every.insert(value, int(keys.size())))
-                            return false;
-                        keys.append(value);
-                    }
-                    // The first page as read, unless the list changed in between.
-                    for (int i = 0; i < firstPage.size(); ++i) {
-                        if (i >= keys.size() || firstPage.at(i).at(keyColumn) != keys.at(i)) {
-                            firstPage = fetchByKey(key, keys.mid(0, pageSize), nullptr);
-                            break;
-                        }
-                    }
-                }
-            }
-        } catch (const DbError& e) {
-            // Without its server the full load would fail the same way, after another wait.
-            if (e.cause() == DbError::Cause::ConnectionLost)
-                throw;
+    // A statement that cannot be paged (one without the key column, say) is loaded at once
+    // instead; without its server the full load would fail the same way, after another wait.
+    const bool read = readOrGiveUpInSavepoint(*db_, [&] {
+        key = keyField();
+        if (key.isEmpty() || !Database::isPlainIdentifier(key))
             return false;
+        // Without an order of its own the list takes key order, the same on every engine
+        // and with every plan the database may choose.
+        const bool keyOrder = !hasOwnOrder(sql_);
+        const QString order = keyOrder ? QStringLiteral(" ORDER BY orb_page.%1").arg(key)
+                                       : QString();
+        // One run of the statement gives the first page and the keys of a list up to
+        // `allAtOnce` rows: a statement with an expensive condition runs once per open.
+        const int allAtOnce = keyOrder ? pagedKeyOrderAtOnce : pagedOwnOrderAtOnce;
+        QSqlQuery query = runPaged(key, QStringLiteral("orb_page.*"), {},
+                                   order + QStringLiteral(" LIMIT %1").arg(allAtOnce + 1));
+        const QSqlRecord record = query.record();
+        const int columns = record.count();
+        int keyColumn = -1;
+        for (int i = 0; i < columns; ++i) {
+            const QString name = db_->canonicalName(record.fieldName(i));
+            fields.append(name);
+            textFields.append(record.field(i).metaType().id() == QMetaType::QString);
+            if (keyColumn < 0 && name.compare(key, Qt::CaseInsensitive) == 0)
+                keyColumn = i;
         }
-        if (attempt)
-            attempt->commit();
-    }
+        if (keyColumn < 0)
+            return false;
+        KeyPositions seen;
+        while (query.next()) {
+            const QVariant value = query.value(keyColumn);
+            if (value.isNull() || !seen.insert(value, int(keys.size())))
+                return false;
+            keys.append(value);
+            if (firstPage.size() < pageSize) {
+                Row row(columns);
+                for (int i = 0; i < columns; ++i)
+                    row[i] = query.value(i);
+                firstPage.append(std::move(row));
+            }
+        }
+        if (keys.size() > allAtOnce) {
+            if (keyOrder && isNumberValue(keys.constLast())) {
+                // A long list in key order: its count now, the other keys as it is read.
+                QSqlQuery count = runPaged(key, QStringLiteral("count(*)"), {}, {});
+                unread = count.next() ? std::max(0, count.value(0).toInt() - int(keys.size()))
+                                      : 0;
+            } else {
+                // In an order of its own: every key, in that order.
+                keys.clear();
+                KeyPositions every;
+                QSqlQuery all = runPaged(key, QStringLiteral("orb_page.") + key, {}, order);
+                while (all.next()) {
+                    const QVariant value = all.value(0);
+                    if (value.isNull() || !every.insert(value, int(keys.size())))
+                        return false;
+                    keys.append(value);
+                }
+                // The first page as read, unless the list changed in between.
+                for (int i = 0; i < firstPage.size(); ++i) {
+                    if (i >= keys.size() || firstPage.at(i).at(keyColumn) != keys.at(i)) {
+                        firstPage = fetchByKey(key, keys.mid(0, pageSize), nullptr);
+                        break;
+                    }
+                }
+            }
+        }
+        return true;
+    });
+    if (!read)
+        return false;
 
     // An empty list is shown as a full load would show it, unpaged; its fields came without
     // running the statement again.
@@ -582,10 +595,7 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     const QString sortValue = databaseSortExpression(
         db_->engine(), QStringLiteral("orb_page.") + fields_.at(column), textFields_.at(column));
     QVector<int> newPosition(rows_.size(), -1);
-    std::optional<Transaction> attempt;
-    if (db_->inTransaction())
-        attempt.emplace(*db_);
-    try {
+    const bool sorted = readOrGiveUpInSavepoint(*db_, [&] {
         QSqlQuery query = runPaged(
             pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
             QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
@@ -600,23 +610,16 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
                 keys_.cbegin(), keys_.cend(), key,
                 [](const QVariant& held, qint64 wanted) { return held.toLongLong() < wanted; });
             if (at == keys_.cend() || at->toLongLong() != key)
-                return {}; // a row the list does not show (added since it was opened)
+                return false; // a row the list does not show (added since it was opened)
             int& to = newPosition[int(at - keys_.cbegin())];
             if (to >= 0)
-                return {};
+                return false;
             to = next++;
         }
         // Rows deleted since the open: their place is known from their loaded values only.
-        if (next != rows_.size())
-            return {};
-    } catch (const DbError& e) {
-        if (e.cause() == DbError::Cause::ConnectionLost)
-            throw;
-        return {};
-    }
-    if (attempt)
-        attempt->commit();
-    return newPosition;
+        return next == rows_.size();
+    });
+    return sorted ? newPosition : QVector<int>();
 }
 
 QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
@@ -637,11 +640,8 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
         return positionsSortedFromKeyOrder(column, order);
     std::vector<std::pair<qint64, int>> positionOfKey;
     positionOfKey.reserve(size_t(keys_.size()));
-    for (int r = 0; r < keys_.size(); ++r) {
-        if (!isNumberValue(keys_.at(r)))
-            return {};
+    for (int r = 0; r < keys_.size(); ++r)
         positionOfKey.emplace_back(keys_.at(r).toLongLong(), r);
-    }
     std::sort(positionOfKey.begin(), positionOfKey.end());
 
     // The database lists the keys by the field's sort value, ascending; the rows of one value
@@ -650,47 +650,37 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
     std::vector<int> byValue;
     byValue.reserve(size_t(rows_.size()));
     std::vector<int> runs;
-    {
-        std::optional<Transaction> attempt;
-        if (db_->inTransaction())
-            attempt.emplace(*db_);
-        try {
-            const bool pg = db_->engine() == SqlEngine::PostgreSQL;
-            const QString sortValue = databaseSortExpression(
-                db_->engine(), QStringLiteral("orb_page.") + field, textFields_.at(column));
-            QSqlQuery query = runPaged(
-                pageKey_, QStringLiteral("orb_page.%1, %2 AS orb_sortvalue").arg(pageKey_, sortValue),
-                {}, QStringLiteral(" ORDER BY orb_sortvalue%1").arg(pg ? QStringLiteral(" NULLS FIRST")
-                                                                     : QString()));
-            QVariant previous;
-            std::vector<bool> seen(size_t(rows_.size()), false);
-            while (query.next()) {
-                const qint64 key = query.value(0).toLongLong();
-                const auto at = std::lower_bound(positionOfKey.begin(), positionOfKey.end(),
-                                                 std::make_pair(key, -1));
-                if (at == positionOfKey.end() || at->first != key || seen[size_t(at->second)])
-                    return {}; // a row the list does not show (added since it was opened)
-                seen[size_t(at->second)] = true;
-                QVariant value = query.value(1);
-                const bool sameValue = !runs.empty()
-                    && (value.isNull() ? previous.isNull() : !previous.isNull() && value == previous);
-                if (!sameValue)
-                    runs.push_back(int(byValue.size()));
-                previous = std::move(value);
-                byValue.push_back(at->second);
-            }
-            // Rows deleted since the open, or not in the statement's result any more: their
-            // place is known from their loaded values only.
-            if (byValue.size() != size_t(rows_.size()))
-                return {};
-        } catch (const DbError& e) {
-            if (e.cause() == DbError::Cause::ConnectionLost)
-                throw;
-            return {};
+    const bool listed = readOrGiveUpInSavepoint(*db_, [&] {
+        const bool pg = db_->engine() == SqlEngine::PostgreSQL;
+        const QString sortValue = databaseSortExpression(
+            db_->engine(), QStringLiteral("orb_page.") + field, textFields_.at(column));
+        QSqlQuery query = runPaged(
+            pageKey_, QStringLiteral("orb_page.%1, %2 AS orb_sortvalue").arg(pageKey_, sortValue),
+            {}, QStringLiteral(" ORDER BY orb_sortvalue%1").arg(pg ? QStringLiteral(" NULLS FIRST")
+                                                                 : QString()));
+        QVariant previous;
+        std::vector<bool> seen(size_t(rows_.size()), false);
+        while (query.next()) {
+            const qint64 key = query.value(0).toLongLong();
+            const auto at = std::lower_bound(positionOfKey.begin(), positionOfKey.end(),
+                                             std::make_pair(key, -1));
+            if (at == positionOfKey.end() || at->first != key || seen[size_t(at->second)])
+                return false; // a row the list does not show (added since it was opened)
+            seen[size_t(at->second)] = true;
+            QVariant value = query.value(1);
+            const bool sameValue = !runs.empty()
+                && (value.isNull() ? previous.isNull() : !previous.isNull() && value == previous);
+            if (!sameValue)
+                runs.push_back(int(byValue.size()));
+            previous = std::move(value);
+            byValue.push_back(at->second);
         }
-        if (attempt)
-            attempt->commit();
-    }
+        // Rows deleted since the open, or not in the statement's result any more: their place
+        // is known from their loaded values only.
+        return byValue.size() == size_t(rows_.size());
+    });
+    if (!listed)
+        return {};
     positionOfKey = {};
     runs.push_back(int(byValue.size()));
 
