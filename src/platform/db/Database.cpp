@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/DatabaseOrder.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -190,6 +192,9 @@ void Database::connect()
             exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs));
         else
             rememberFileIdentity();
+        // Title clicks on paged lists sort in the database, in the order a loaded list sorts.
+        if (engine_ == SqlEngine::SQLite && !installSqliteSortKey(db))
+            qWarning("SQLite cannot sort lists in the program's order");
         if (setup_)
             setup_(*this);
     } catch (const DbError& e) {

@@ -2,18 +2,23 @@
 
 #include "platform/SortOrder.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseOrder.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orb {
 
@@ -40,6 +45,12 @@ void reportRefusal(const DbError& error)
 
 // Rows a paged list holds before it lets go of those far from what was read last.
 constexpr int pagesHeld = 50;
+// A paged list up to this long is read at open by one run of its statement: the first page and
+// every key. A longer one in key order gets its count instead and the other keys as it is read,
+// a chunk at a time; one in an order of its own has its keys read in a second run.
+constexpr int pagedKeyOrderAtOnce = 5000;
+constexpr int pagedOwnOrderAtOnce = 2000;
+constexpr int pagedKeyChunk = 5000;
 
 // Positions by key. The tables' keys are integers; any other key compares as text.
 class KeyPositions {
@@ -101,6 +112,27 @@ bool hasOwnOrder(const QString& sql)
         }
     }
     return false;
+}
+
+// Runs a read that may find the list cannot be served this way (`read` returns false, or the
+// database refuses it): inside a transaction in a savepoint of its own, so that the caller's work
+// survives a refused statement. A lost connection is not such a case: it throws.
+bool readOrGiveUpInSavepoint(Database& db, const std::function<bool()>& read)
+{
+    std::optional<Transaction> attempt;
+    if (db.inTransaction())
+        attempt.emplace(db);
+    try {
+        if (!read())
+            return false;
+    } catch (const DbError& e) {
+        if (e.cause() == DbError::Cause::ConnectionLost)
+            throw;
+        return false;
+    }
+    if (attempt)
+        attempt->commit();
+    return true;
 }
 
 } // namespace
@@ -224,6 +256,11 @@ void Dataset::showRows(QStringList fields, QVector<Row> rows, QVector<QVariant> 
     rows_ = std::move(rows);
     paged_ = !pageKey.isEmpty();
     pageKey_ = pageKey;
+    if (!paged_) {
+        keysRead_ = 0;
+        keysUnread_ = 0;
+        lostRows_ = 0;
+    }
     keys_ = std::move(keys);
     pagesSinceRelease_ = 0;
     pagesUnreadable_ = false;
@@ -317,40 +354,80 @@ bool Dataset::openPaged()
     QString key;
     QVector<QVariant> keys;
     QStringList fields;
+    QVector<bool> textFields;
     QVector<Row> firstPage;
-    {
-        // A statement that cannot be paged (one without the key column, say) is loaded at once
-        // instead; inside a transaction the failed try must not spoil the caller's work.
-        std::optional<Transaction> attempt;
-        if (db_->inTransaction())
-            attempt.emplace(*db_);
-        try {
-            key = keyField();
-            if (key.isEmpty() || !Database::isPlainIdentifier(key))
-                return false;
-            // Without an order of its own the list takes key order, the same on every engine
-            // and with every plan the database may choose.
-            const QString order = hasOwnOrder(sql_)
-                ? QString()
-                : QStringLiteral(" ORDER BY orb_page.%1").arg(key);
-            QSqlQuery query = runPaged(key, QStringLiteral("orb_page.") + key, {}, order);
-            KeyPositions seen;
-            while (query.next()) {
-                const QVariant value = query.value(0);
-                if (value.isNull() || !seen.insert(value, int(keys.size())))
-                    return false;
-                keys.append(value);
-            }
-            firstPage = fetchByKey(key, keys.mid(0, pageSize), &fields);
-        } catch (const DbError& e) {
-            // Without its server the full load would fail the same way, after another wait.
-            if (e.cause() == DbError::Cause::ConnectionLost)
-                throw;
+    int unread = 0; // rows past those read whose keys come as the list is read
+    // A statement that cannot be paged (one without the key column, say) is loaded at once
+    // instead; without its server the full load would fail the same way, after another wait.
+    const bool read = readOrGiveUpInSavepoint(*db_, [&] {
+        key = keyField();
+        if (key.isEmpty() || !Database::isPlainIdentifier(key))
             return false;
+        // Without an order of its own the list takes key order, the same on every engine
+        // and with every plan the database may choose.
+        const bool keyOrder = !hasOwnOrder(sql_);
+        const QString order = keyOrder ? QStringLiteral(" ORDER BY orb_page.%1").arg(key)
+                                       : QString();
+        // One run of the statement gives the first page and the keys of a list up to
+        // `allAtOnce` rows: a statement with an expensive condition runs once per open.
+        const int allAtOnce = keyOrder ? pagedKeyOrderAtOnce : pagedOwnOrderAtOnce;
+        QSqlQuery query = runPaged(key, QStringLiteral("orb_page.*"), {},
+                                   order + QStringLiteral(" LIMIT %1").arg(allAtOnce + 1));
+        const QSqlRecord record = query.record();
+        const int columns = record.count();
+        int keyColumn = -1;
+        for (int i = 0; i < columns; ++i) {
+            const QString name = db_->canonicalName(record.fieldName(i));
+            fields.append(name);
+            textFields.append(record.field(i).metaType().id() == QMetaType::QString);
+            if (keyColumn < 0 && name.compare(key, Qt::CaseInsensitive) == 0)
+                keyColumn = i;
         }
-        if (attempt)
-            attempt->commit();
-    }
+        if (keyColumn < 0)
+            return false;
+        KeyPositions seen;
+        while (query.next()) {
+            const QVariant value = query.value(keyColumn);
+            if (value.isNull() || !seen.insert(value, int(keys.size())))
+                return false;
+            keys.append(value);
+            if (firstPage.size() < pageSize) {
+                Row row(columns);
+                for (int i = 0; i < columns; ++i)
+                    row[i] = query.value(i);
+                firstPage.append(std::move(row));
+            }
+        }
+        if (keys.size() > allAtOnce) {
+            if (keyOrder && isNumberValue(keys.constLast())) {
+                // A long list in key order: its count now, the other keys as it is read.
+                QSqlQuery count = runPaged(key, QStringLiteral("count(*)"), {}, {});
+                unread = count.next() ? std::max(0, count.value(0).toInt() - int(keys.size()))
+                                      : 0;
+            } else {
+                // In an order of its own: every key, in that order.
+                keys.clear();
+                KeyPositions every;
+                QSqlQuery all = runPaged(key, QStringLiteral("orb_page.") + key, {}, order);
+                while (all.next()) {
+                    const QVariant value = all.value(0);
+                    if (value.isNull() || !every.insert(value, int(keys.size())))
+                        return false;
+                    keys.append(value);
+                }
+                // The first page as read, unless the list changed in between.
+                for (int i = 0; i < firstPage.size(); ++i) {
+                    if (i >= keys.size() || firstPage.at(i).at(keyColumn) != keys.at(i)) {
+                        firstPage = fetchByKey(key, keys.mid(0, pageSize), nullptr);
+                        break;
+                    }
+                }
+            }
+        }
+        return true;
+    });
+    if (!read)
+        return false;
 
     // An empty list is shown as a full load would show it, unpaged; its fields came without
     // running the statement again.
@@ -358,11 +435,63 @@ bool Dataset::openPaged()
         showRows(std::move(fields), {}, {}, {});
         return true;
     }
-    QVector<Row> rows(keys.size());
+    const int known = int(keys.size());
+    QVector<Row> rows(known + unread);
     for (int i = 0; i < firstPage.size(); ++i)
         rows[i] = std::move(firstPage[i]);
+    keys.resize(known + unread);
+    keysRead_ = known;
+    keysUnread_ = unread;
+    lostRows_ = 0;
     showRows(std::move(fields), std::move(rows), std::move(keys), key);
+    textFields_ = std::move(textFields);
     return true;
+}
+
+void Dataset::readKeysThrough(int row) const
+{
+    if (keysUnread_ == 0 || row < keysRead_)
+        return;
+    // Key order: the keys after the last one read. A chunk at least, so that a grid scrolling
+    // on reads them now and then.
+    const int wanted = std::min(std::max(row + 1 - keysRead_, pagedKeyChunk), keysUnread_);
+    // The keys are integers (open checked the last one read): written into the text as such.
+    const QString after = keysRead_ > 0
+        ? QStringLiteral(" WHERE orb_page.%1 > %2").arg(pageKey_).arg(keys_.at(keysRead_ - 1).toLongLong())
+        : QString();
+    QSqlQuery query = runPaged(pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
+                               QStringLiteral("%1 ORDER BY orb_page.%2 LIMIT %3")
+                                   .arg(after, pageKey_)
+                                   .arg(wanted));
+    int got = 0;
+    while (query.next() && got < wanted)
+        keys_[keysRead_ + got++] = query.value(0);
+    keysRead_ += got;
+    keysUnread_ -= got;
+    if (got < wanted && keysUnread_ > 0) {
+        // Rows deleted since the count: the list ends where the keys do. The rows go after the
+        // painting that found out.
+        const int gone = keysUnread_;
+        keysUnread_ = 0;
+        QMetaObject::invokeMethod(
+            const_cast<Dataset*>(this),
+            [this, gone] { const_cast<Dataset*>(this)->dropUnreadRows(gone); },
+            Qt::QueuedConnection);
+        lostRows_ = gone;
+    }
+}
+
+void Dataset::dropUnreadRows(int gone)
+{
+    if (!paged_ || lostRows_ != gone || keysRead_ + gone > rows_.size())
+        return;
+    lostRows_ = 0;
+    beginRemoveRows({}, keysRead_, keysRead_ + gone - 1);
+    rows_.remove(keysRead_, gone);
+    keys_.remove(keysRead_, gone);
+    endRemoveRows();
+    if (currentRow_ >= rows_.size())
+        currentAfterRemoval(currentRow_);
 }
 
 void Dataset::ensureLoaded(int row) const
@@ -371,13 +500,36 @@ void Dataset::ensureLoaded(int row) const
         loadPageOf(row);
 }
 
+void Dataset::forgetKeyAt(int row)
+{
+    keys_.remove(row);
+    if (row < keysRead_)
+        --keysRead_;
+    else if (row < keysRead_ + keysUnread_)
+        --keysUnread_;
+    else if (row < keysRead_ + keysUnread_ + lostRows_)
+        --lostRows_;
+}
+
+bool Dataset::isUnreadRow(int row) const
+{
+    return row >= keysRead_ && row < keysRead_ + keysUnread_ + lostRows_;
+}
+
 void Dataset::loadPageOf(int row) const
 {
     const int first = row - row % pageSize;
     const int last = std::min(first + pageSize, int(rows_.size())) - 1;
+    readKeysThrough(last);
     QList<int> positions;
     QVector<QVariant> keys;
     for (int r = first; r <= last; ++r) {
+        if (isUnreadRow(r)) {
+            // Past the end of the list as it is now: empty until the row goes.
+            if (rows_.at(r).isEmpty())
+                rows_[r] = Row(fields_.size());
+            continue;
+        }
         if (rows_.at(r).isEmpty()) {
             positions.append(r);
             keys.append(keys_.at(r));
@@ -434,6 +586,118 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
     return true;
 }
 
+QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder order) const
+{
+    // The rows stand in key order (as opened): the key breaks ties as their positions would,
+    // and the database's order is the whole answer.
+    const bool pg = db_->engine() == SqlEngine::PostgreSQL;
+    const bool up = order == Qt::AscendingOrder;
+    const QString sortValue = databaseSortExpression(
+        db_->engine(), QStringLiteral("orb_page.") + fields_.at(column), textFields_.at(column));
+    QVector<int> newPosition(rows_.size(), -1);
+    const bool sorted = readOrGiveUpInSavepoint(*db_, [&] {
+        QSqlQuery query = runPaged(
+            pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
+            QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
+                .arg(sortValue, up ? QString() : QStringLiteral(" DESC"),
+                     pg ? (up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"))
+                        : QString(),
+                     pageKey_));
+        int next = 0;
+        while (query.next()) {
+            const qint64 key = query.value(0).toLongLong();
+            const auto at = std::lower_bound(
+                keys_.cbegin(), keys_.cend(), key,
+                [](const QVariant& held, qint64 wanted) { return held.toLongLong() < wanted; });
+            if (at == keys_.cend() || at->toLongLong() != key)
+                return false; // a row the list does not show (added since it was opened)
+            int& to = newPosition[int(at - keys_.cbegin())];
+            if (to >= 0)
+                return false;
+            to = next++;
+        }
+        // Rows deleted since the open: their place is known from their loaded values only.
+        return next == rows_.size();
+    });
+    return sorted ? newPosition : QVector<int>();
+}
+
+QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
+{
+    const QString field = fields_.at(column);
+    if (rows_.isEmpty() || !Database::isPlainIdentifier(field) || column >= textFields_.size())
+        return {};
+    // Where each key stands now. The tables' keys are integers; a list of other keys sorts in
+    // memory.
+    bool inKeyOrder = true;
+    for (int r = 0; r < keys_.size(); ++r) {
+        if (!isNumberValue(keys_.at(r)))
+            return {};
+        if (r > 0 && keys_.at(r - 1).toLongLong() >= keys_.at(r).toLongLong())
+            inKeyOrder = false;
+    }
+    if (inKeyOrder)
+        return positionsSortedFromKeyOrder(column, order);
+    std::vector<std::pair<qint64, int>> positionOfKey;
+    positionOfKey.reserve(size_t(keys_.size()));
+    for (int r = 0; r < keys_.size(); ++r)
+        positionOfKey.emplace_back(keys_.at(r).toLongLong(), r);
+    std::sort(positionOfKey.begin(), positionOfKey.end());
+
+    // The database lists the keys by the field's sort value, ascending; the rows of one value
+    // then keep the order they had, as a stable sort in memory keeps them. `runs` marks where
+    // each value's rows begin in `byValue`.
+    std::vector<int> byValue;
+    byValue.reserve(size_t(rows_.size()));
+    std::vector<int> runs;
+    const bool listed = readOrGiveUpInSavepoint(*db_, [&] {
+        const bool pg = db_->engine() == SqlEngine::PostgreSQL;
+        const QString sortValue = databaseSortExpression(
+            db_->engine(), QStringLiteral("orb_page.") + field, textFields_.at(column));
+        QSqlQuery query = runPaged(
+            pageKey_, QStringLiteral("orb_page.%1, %2 AS orb_sortvalue").arg(pageKey_, sortValue),
+            {}, QStringLiteral(" ORDER BY orb_sortvalue%1").arg(pg ? QStringLiteral(" NULLS FIRST")
+                                                                 : QString()));
+        QVariant previous;
+        std::vector<bool> seen(size_t(rows_.size()), false);
+        while (query.next()) {
+            const qint64 key = query.value(0).toLongLong();
+            const auto at = std::lower_bound(positionOfKey.begin(), positionOfKey.end(),
+                                             std::make_pair(key, -1));
+            if (at == positionOfKey.end() || at->first != key || seen[size_t(at->second)])
+                return false; // a row the list does not show (added since it was opened)
+            seen[size_t(at->second)] = true;
+            QVariant value = query.value(1);
+            const bool sameValue = !runs.empty()
+                && (value.isNull() ? previous.isNull() : !previous.isNull() && value == previous);
+            if (!sameValue)
+                runs.push_back(int(byValue.size()));
+            previous = std::move(value);
+            byValue.push_back(at->second);
+        }
+        // Rows deleted since the open, or not in the statement's result any more: their place
+        // is known from their loaded values only.
+        return byValue.size() == size_t(rows_.size());
+    });
+    if (!listed)
+        return {};
+    positionOfKey = {};
+    runs.push_back(int(byValue.size()));
+
+    QVector<int> newPosition(rows_.size());
+    int next = 0;
+    const int runCount = int(runs.size()) - 1;
+    for (int i = 0; i < runCount; ++i) {
+        const int run = order == Qt::AscendingOrder ? i : runCount - 1 - i;
+        const auto first = byValue.begin() + runs[size_t(run)];
+        const auto last = byValue.begin() + runs[size_t(run) + 1];
+        std::sort(first, last);
+        for (auto it = first; it != last; ++it)
+            newPosition[*it] = next++;
+    }
+    return newPosition;
+}
+
 const Dataset::Row& Dataset::rowAt(int row) const
 {
     ensureLoaded(row);
@@ -463,6 +727,10 @@ void Dataset::close()
     paged_ = false;
     pageKey_.clear();
     keys_.clear();
+    keysRead_ = 0;
+    keysUnread_ = 0;
+    lostRows_ = 0;
+    textFields_.clear();
     original_.clear();
     dirty_.clear();
     currentRow_ = -1;
@@ -546,6 +814,15 @@ bool Dataset::insert()
         return false;
     if ((state_ == State::Edit || state_ == State::Insert) && !post())
         return false;
+    // A new row goes after every row of the list: the keys not read yet come first.
+    if (keysUnread_ > 0) {
+        try {
+            readKeysThrough(int(rows_.size()) - 1);
+        } catch (const DbError& e) {
+            reportRefusal(e);
+            return false;
+        }
+    }
     const int row = int(rows_.size());
     rowBeforeInsert_ = currentRow_;
     beginInsertRows({}, row, row);
@@ -749,7 +1026,7 @@ void Dataset::cancel()
         beginRemoveRows({}, row, row);
         rows_.remove(row);
         if (paged_)
-            keys_.remove(row);
+            forgetKeyAt(row);
         endRemoveRows();
         currentAfterRemoval(back);
     }
@@ -786,7 +1063,7 @@ bool Dataset::remove()
     beginRemoveRows({}, row, row);
     rows_.remove(row);
     if (paged_)
-        keys_.remove(row);
+        forgetKeyAt(row);
     endRemoveRows();
     currentAfterRemoval(row);
     return true;
@@ -804,7 +1081,7 @@ void Dataset::forgetRow(int row)
     beginRemoveRows({}, row, row);
     rows_.remove(row);
     if (paged_)
-        keys_.remove(row);
+        forgetKeyAt(row);
     endRemoveRows();
     currentAfterRemoval(wanted);
 }
@@ -846,31 +1123,55 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
     if ((state_ == State::Edit || state_ == State::Insert) && !post())
         return false;
 
-    QList<QVariant> values;
-    values.reserve(rows_.size());
-    for (const Row& r : std::as_const(rows_))
-        values.append(r.isEmpty() ? QVariant() : r.at(column));
-    if (paged_ && !sortValuesOfUnloaded(column, values))
-        return false;
-    const std::vector<int> permutation = sortedOrder(values, order);
-
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QVector<int> newPosition(rows_.size());
-    QVector<Row> sorted;
-    sorted.reserve(rows_.size());
-    QVector<QVariant> sortedKeys;
-    if (paged_)
-        sortedKeys.reserve(keys_.size());
-    for (int i = 0; i < int(permutation.size()); ++i) {
-        const int from = permutation.at(size_t(i));
-        newPosition[from] = i;
-        sorted.append(std::move(rows_[from]));
-        if (paged_)
-            sortedKeys.append(keys_.at(from));
+    QVector<int> newPosition;
+    if (paged_) {
+        try {
+            // Every key first; rows found gone since the count go now.
+            readKeysThrough(int(rows_.size()) - 1);
+            if (lostRows_ > 0)
+                dropUnreadRows(lostRows_);
+            newPosition = positionsSortedInDatabase(column, order);
+        } catch (const DbError& e) {
+            reportRefusal(e);
+            return false;
+        }
     }
-    rows_ = std::move(sorted);
-    if (paged_)
-        keys_ = std::move(sortedKeys);
+    if (newPosition.isEmpty()) {
+        QList<QVariant> values;
+        values.reserve(rows_.size());
+        for (const Row& r : std::as_const(rows_))
+            values.append(r.isEmpty() ? QVariant() : r.at(column));
+        if (paged_ && !sortValuesOfUnloaded(column, values))
+            return false;
+        const std::vector<int> permutation = sortedOrder(values, order);
+        newPosition.resize(rows_.size());
+        for (int i = 0; i < int(permutation.size()); ++i)
+            newPosition[permutation.at(size_t(i))] = i;
+    }
+    moveRows(newPosition);
+    return true;
+}
+
+void Dataset::moveRows(const QVector<int>& newPosition)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // In place, cycle by cycle: a list of a million rows is not copied for a sort.
+    std::vector<bool> placed(size_t(rows_.size()), false);
+    for (int start = 0; start < rows_.size(); ++start) {
+        if (placed[size_t(start)])
+            continue;
+        Row row = std::move(rows_[start]);
+        QVariant key = paged_ ? std::move(keys_[start]) : QVariant();
+        int from = start;
+        while (!placed[size_t(from)]) {
+            placed[size_t(from)] = true;
+            const int to = newPosition.at(from);
+            std::swap(row, rows_[to]);
+            if (paged_)
+                std::swap(key, keys_[to]);
+            from = to;
+        }
+    }
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -882,7 +1183,6 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
 
     if (currentRow_ >= 0)
         setCurrentRowInternal(newPosition.at(currentRow_));
-    return true;
 }
 
 void Dataset::sort(int column, Qt::SortOrder order)

@@ -84,7 +84,12 @@ public:
     const QVariantMap& boundNamedValues() const { return namedParams_; }
     bool bindsByName() const { return useNamedParams_; }
     QString pageKeyField() const { return pageKey_; }
-    QVariant keyOfRow(int row) const { return keys_.value(row); }
+    // A paged list's key of the row; reads the keys up to it that the open left unread.
+    QVariant keyOfRow(int row) const
+    {
+        readKeysThrough(row);
+        return keys_.value(row);
+    }
     static constexpr int pageSize = 200;
 
     // The statement and its bound parameters (`?` with a list, `:name` with a map).
@@ -191,10 +196,24 @@ private:
     QVector<Row> fetchByKey(const QString& key, const QVector<QVariant>& keys,
                             QStringList* fields) const;
     void ensureLoaded(int row) const;
+    // A long list in key order: reads the keys up to `row` (and a chunk more) that open left.
+    void readKeysThrough(int row) const;
+    // Whether the row is one whose key is not read yet (or turned out to be gone).
+    bool isUnreadRow(int row) const;
+    // The rows past the last key there is, after they were found gone.
+    void dropUnreadRows(int gone);
+    void forgetKeyAt(int row);
     void loadPageOf(int row) const;
     void releaseDistantRows(int first, int last) const;
     // Fills in the sort values of the rows not loaded, read by key; false when refused.
     bool sortValuesOfUnloaded(int column, QList<QVariant>& values) const;
+    // The rows' positions after a sort that the database does (the list's statement ordered by
+    // the field, keys only); ties keep their order. Empty when the database cannot sort this
+    // list so: the caller sorts in memory. Throws DbError for a lost connection.
+    QVector<int> positionsSortedInDatabase(int column, Qt::SortOrder order) const;
+    QVector<int> positionsSortedFromKeyOrder(int column, Qt::SortOrder order) const;
+    // Moves each row to its new position, keys and views' indexes along.
+    void moveRows(const QVector<int>& newPosition);
     const Row& rowAt(int row) const;
 
     Database* db_ = nullptr;
@@ -219,7 +238,13 @@ private:
     bool fetchInPages_ = false;
     bool paged_ = false;
     QString pageKey_;        // the key column of a paged list
-    QVector<QVariant> keys_; // paged: each row's key (null for an insert not yet posted)
+    QVector<bool> textFields_; // paged: which fields the database declares as text
+    mutable QVector<QVariant> keys_; // paged: each row's key (null for an insert not yet posted)
+    // Paged in key order: the first keysRead_ keys are read, the next keysUnread_ not yet; the
+    // next lostRows_ rows were found gone and leave the list soon.
+    mutable int keysRead_ = 0;
+    mutable int keysUnread_ = 0;
+    mutable int lostRows_ = 0;
     mutable int pagesSinceRelease_ = 0;
     // A page could not be read for a lost connection: the views show the rest empty.
     mutable bool pagesUnreadable_ = false;

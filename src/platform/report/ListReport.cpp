@@ -129,6 +129,9 @@ QVector<QVariantList> pagedListValues(const QStringList& fields, const Dataset& 
     const bool editing = rows.state() == Dataset::State::Edit || rows.state() == Dataset::State::Insert;
     QVector<QVariantList> values;
     values.reserve(rows.count());
+    // Every key at once rather than a chunk at a time as the loop goes.
+    if (rows.count() > 0)
+        rows.keyOfRow(rows.count() - 1);
     for (int row = 0; row < rows.count(); ++row) {
         const QVariant id = rows.keyOfRow(row);
         const int at = id.isNull() ? -1 : rowOfKey.value(id.toString(), -1);

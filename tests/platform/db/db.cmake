@@ -3,3 +3,5 @@ orbwell_test(platform_db_dataset SOURCES tst_db_dataset.cpp LABELS db)
 # A server connection lost and replaced (through a proxy the test cuts), the embedded file gone
 # or its disk full.
 orbwell_test(platform_db_connection_loss SOURCES tst_db_connection_loss.cpp LABELS db)
+# Title sorts of paged lists done by the database, against the same sorts in memory.
+orbwell_test(platform_db_paged_sort SOURCES tst_db_paged_sort.cpp LABELS db)

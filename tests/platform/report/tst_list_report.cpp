@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <optional>
 #include <QTest>
 
 using namespace orb;
@@ -214,9 +216,13 @@ void TestListReport::longPagedListToPdf()
     QVERIFY(paged.isPaged());
     Dataset loaded(&db, QStringLiteral("loaded"));
     loaded.open(sql, {0});
-    for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
-        QVERIFY(paged.sortBy(QStringLiteral("nameshort"), order));
-        QVERIFY(loaded.sortBy(QStringLiteral("nameshort"), order));
+    // As opened (the keys past the first pages not read yet), then sorted both ways.
+    for (const std::optional<Qt::SortOrder> order :
+         {std::optional<Qt::SortOrder>(), std::optional(Qt::DescendingOrder), std::optional(Qt::AscendingOrder)}) {
+        if (order) {
+            QVERIFY(paged.sortBy(QStringLiteral("nameshort"), *order));
+            QVERIFY(loaded.sortBy(QStringLiteral("nameshort"), *order));
+        }
         const ReportData fromStatement = ListReport::dataOf(list, paged);
         const ReportData fromRows = ListReport::dataOf(list, loaded);
         QCOMPARE(fromStatement.rowCount(), count);

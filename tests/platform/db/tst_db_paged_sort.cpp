@@ -1,0 +1,262 @@
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "support/TestDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QTest>
+
+using orb::Database;
+using orb::Dataset;
+using orb::SqlEngine;
+using orb::test::TestDatabase;
+
+namespace {
+
+// A thousand customers, five pages: names in Chinese, Latin names equal but for case, empty
+// names and NULLs, amounts and dates with many ties.
+constexpr int pagedSortCustomers = 1000;
+
+const QString pagedByKey = QStringLiteral(
+    "SELECT custID, namefull, amount, lastdate FROM customer WHERE custID <> ?");
+const QString pagedOwnOrder = pagedByKey + QStringLiteral(" ORDER BY amount DESC, custID");
+
+const QStringList pagedSortNames = {
+    QStringLiteral("张三商贸"), QStringLiteral("阿明电子"), QStringLiteral("李四科技"),
+    QStringLiteral("ABC贸易"),  QStringLiteral("abc贸易"),  QStringLiteral("Abd"),
+    QStringLiteral("北京客户"), QStringLiteral("上海客户"), QString(""),
+    QStringLiteral("王五"),     QStringLiteral("赵六"),     QStringLiteral("安徽"),
+    QStringLiteral("爱心"),     QStringLiteral("啊"),       QStringLiteral("中国"),
+    QStringLiteral("Zeta")};
+
+struct PagedSortFixture {
+    orb::test::TestEnvironment env;
+    TestDatabase tdb{TestDatabase::Content::Empty};
+    Database& db = tdb.db();
+
+    // `copies` more of the thousand, under other keys, for lists longer than one read at open.
+    explicit PagedSortFixture(int copies = 0)
+    {
+        const bool pg = db.engine() == SqlEngine::PostgreSQL;
+        db.exec(QStringLiteral("CREATE TABLE customer (custID INTEGER PRIMARY KEY, namefull TEXT, "
+                               "amount %1, lastdate %2)")
+                    .arg(pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL"),
+                         pg ? QStringLiteral("DATE") : QStringLiteral("TEXT")));
+        db.setCanonicalNames({QStringLiteral("custID"), QStringLiteral("namefull"),
+                              QStringLiteral("amount"), QStringLiteral("lastdate")});
+        for (int i = 1; i <= pagedSortCustomers; ++i) {
+            const int pick = (i * 7) % (int(pagedSortNames.size()) + 1);
+            const QVariant name = pick == pagedSortNames.size()
+                ? QVariant()
+                : QVariant(pagedSortNames.at(pick) + (i % 3 == 0 ? QString() : QString::number(i % 5)));
+            const QVariant amount = i % 11 == 0 ? QVariant() : QVariant(double((i * 13) % 40) / 2);
+            const QVariant date = i % 13 == 0 ? QVariant()
+                                              : QVariant(QDate(2024, 1, 1).addDays((i * 31) % 90));
+            add(i * 3, name, amount, date);
+        }
+        for (int k = 1; k <= copies; ++k)
+            db.exec(QStringLiteral("INSERT INTO customer (custID, namefull, amount, lastdate) "
+                                   "SELECT custID + ?, namefull, amount, lastdate FROM customer "
+                                   "WHERE custID <= ?"),
+                    {k * 3 * pagedSortCustomers, 3 * pagedSortCustomers});
+    }
+
+    void add(int id, const QVariant& name, const QVariant& amount, const QVariant& date)
+    {
+        db.exec(QStringLiteral("INSERT INTO customer (custID, namefull, amount, lastdate) "
+                               "VALUES (?, ?, ?, ?)"),
+                {id, name, amount, date});
+    }
+
+    void open(Dataset& ds, bool paged, const QString& sql)
+    {
+        ds.setDatabase(&db);
+        ds.setTable(QStringLiteral("customer"));
+        ds.setFetchInPages(paged);
+        ds.open(sql, {0});
+    }
+};
+
+QStringList keysOf(const Dataset& ds)
+{
+    QStringList keys;
+    for (int row = 0; row < ds.count(); ++row)
+        keys.append(ds.fieldValue(row, QStringLiteral("custID")).toString());
+    return keys;
+}
+
+} // namespace
+
+class TestPagedSort : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A sort of a paged list is done by the database: one statement, the list's own with its
+    // bound values, whose rows are the keys. The list comes out in exactly the order of the same
+    // list loaded at once and sorted in memory, ties in the order they had before.
+    void aSortInTheDatabaseMatchesASortInMemory_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("sortedBefore"); // a sort the user made first, or none
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<bool>("addedSinceOpen");
+
+        const QString& byKey = pagedByKey;
+        const QString& ownOrder = pagedOwnOrder;
+        const auto up = Qt::AscendingOrder;
+        const auto down = Qt::DescendingOrder;
+        QTest::newRow("Chinese names, ascending") << byKey << QString() << "namefull" << up << false;
+        QTest::newRow("Chinese names, descending") << byKey << QString() << "namefull" << down << false;
+        QTest::newRow("amounts, ascending") << byKey << QString() << "amount" << up << false;
+        QTest::newRow("amounts, descending") << byKey << QString() << "amount" << down << false;
+        QTest::newRow("dates, ascending") << byKey << QString() << "lastdate" << up << false;
+        QTest::newRow("dates, descending") << byKey << QString() << "lastdate" << down << false;
+        QTest::newRow("keys, descending") << byKey << QString() << "custID" << down << false;
+        QTest::newRow("names after a sort by date")
+            << byKey << QStringLiteral("lastdate") << "namefull" << up << false;
+        QTest::newRow("dates after a sort by name")
+            << byKey << QStringLiteral("namefull") << "lastdate" << down << false;
+        QTest::newRow("statement with its own order")
+            << ownOrder << QString() << "namefull" << up << false;
+        QTest::newRow("a customer added since the open")
+            << byKey << QString() << "namefull" << down << true;
+    }
+
+    void aSortInTheDatabaseMatchesASortInMemory()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, sortedBefore);
+        QFETCH(QString, field);
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(bool, addedSinceOpen);
+
+        PagedSortFixture f;
+        Dataset paged;
+        f.open(paged, true, statement);
+        QVERIFY(paged.isPaged());
+        Dataset whole;
+        f.open(whole, false, statement);
+        QVERIFY(!whole.isPaged());
+        QCOMPARE(paged.count(), pagedSortCustomers);
+        if (!sortedBefore.isEmpty()) {
+            QVERIFY(paged.sortBy(sortedBefore, Qt::DescendingOrder));
+            QVERIFY(whole.sortBy(sortedBefore, Qt::DescendingOrder));
+        }
+        if (addedSinceOpen)
+            f.add(5, QStringLiteral("阿新"), 1.0, QDate(2024, 2, 2));
+
+        QStringList statements;
+        QList<QVariantList> bound;
+        f.db.setStatementObserver([&](const QString& sql, const QVariantList& params) {
+            statements.append(sql);
+            bound.append(params);
+        });
+        QVERIFY(paged.sortBy(field, order));
+        f.db.setStatementObserver({});
+        QVERIFY(whole.sortBy(field, order));
+
+        if (!addedSinceOpen) {
+            QCOMPARE(statements.size(), 1);
+            QCOMPARE(bound.first(), QVariantList{0});
+            // The database orders; what it hands over is the key (with the field's sort value
+            // where rows of one value must keep an order other than the keys'), no other column
+            // of the list.
+            const QString sql = statements.first();
+            const QString reads = sql.section(QStringLiteral(" FROM ("), 0, 0);
+            QVERIFY2(sql.section(QStringLiteral(") orb_page"), -1).contains(QStringLiteral("ORDER BY")),
+                     qPrintable(sql));
+            QVERIFY2(reads.startsWith(QStringLiteral("SELECT orb_page.custID")), qPrintable(reads));
+            for (const QString& other : {QStringLiteral("namefull"), QStringLiteral("amount"),
+                                         QStringLiteral("lastdate"), QStringLiteral("*")}) {
+                if (other != field)
+                    QVERIFY2(!reads.contains(other), qPrintable(reads));
+            }
+        }
+        QCOMPARE(keysOf(paged), keysOf(whole));
+        // The rows read after the sort hold their own values.
+        for (const int row : {0, 1, 499, pagedSortCustomers - 1})
+            QCOMPARE(paged.fieldValue(row, field), whole.fieldValue(row, field));
+    }
+
+    // Opening reads the first page and the keys of a list of up to thousands of rows with one run
+    // of its statement; a longer list in key order gets its count instead and its other keys as
+    // it is read. Either way the rows read are exactly those of the list loaded at once.
+    void anOpenRunsTheStatementOnce_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("statementsAtOpen");
+        QTest::newRow("key order") << pagedByKey << 0 << 1;
+        QTest::newRow("own order") << pagedOwnOrder << 0 << 1;
+        QTest::newRow("key order, long: the count") << pagedByKey << 11 << 2;
+        QTest::newRow("own order, long: the keys") << pagedOwnOrder << 2 << 2;
+    }
+
+    void anOpenRunsTheStatementOnce()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, copies);
+        QFETCH(int, statementsAtOpen);
+
+        PagedSortFixture f(copies);
+        int statements = 0; // runs of the list's statement; a look at the table's key is none
+        f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            statements += sql.contains(statement) ? 1 : 0;
+        });
+        Dataset paged;
+        f.open(paged, true, statement);
+        f.db.setStatementObserver({});
+        QVERIFY(paged.isPaged());
+        QCOMPARE(statements, statementsAtOpen);
+
+        Dataset whole;
+        f.open(whole, false, statement);
+        QCOMPARE(paged.count(), (copies + 1) * pagedSortCustomers);
+        QCOMPARE(keysOf(paged), keysOf(whole));
+        const int last = paged.count() - 1;
+        QCOMPARE(paged.fieldValue(last, QStringLiteral("namefull")),
+                 whole.fieldValue(last, QStringLiteral("namefull")));
+    }
+
+    // A long list whose last rows were deleted after its count: reading to its end shows them
+    // empty, then they leave the list; a title sort goes on with the rows there are.
+    void rowsDeletedSinceTheCountLeaveTheList()
+    {
+        PagedSortFixture f(11);
+        Dataset paged;
+        f.open(paged, true, pagedByKey);
+        const int listed = paged.count();
+        QCOMPARE(listed, 12 * pagedSortCustomers);
+        f.db.exec(QStringLiteral("DELETE FROM customer WHERE custID > ?"), {33000});
+        const int left = f.db.scalar(QStringLiteral("SELECT count(*) FROM customer")).toInt();
+        QVERIFY(left < listed);
+
+        QCOMPARE(paged.fieldValue(listed - 1, QStringLiteral("custID")), QVariant());
+        QTRY_COMPARE(paged.count(), left);
+        Dataset whole;
+        f.open(whole, false, pagedByKey);
+        QCOMPARE(keysOf(paged), keysOf(whole));
+        QVERIFY(paged.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
+        QVERIFY(whole.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
+        QCOMPARE(keysOf(paged), keysOf(whole));
+    }
+
+    // A row added to a long list whose keys are not all read stays one row, at the end.
+    void aRowAddedToALongListComesOnce()
+    {
+        PagedSortFixture f(11);
+        Dataset paged;
+        f.open(paged, true, pagedByKey);
+        Dataset whole;
+        f.open(whole, false, pagedByKey);
+        QVERIFY(paged.insert());
+        paged.setField(QStringLiteral("custID"), 20000); // among the keys not read yet
+        paged.setField(QStringLiteral("namefull"), QStringLiteral("新客户"));
+        QVERIFY(paged.post());
+        QStringList expected = keysOf(whole);
+        expected.append(QStringLiteral("20000"));
+        QCOMPARE(keysOf(paged), expected);
+    }
+};
+
+QTEST_MAIN(TestPagedSort)
+#include "tst_db_paged_sort.moc"
