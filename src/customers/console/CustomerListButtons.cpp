@@ -1,5 +1,6 @@
 #include "customers/console/CustomerListButtons.h"
 
+#include "core/session/ListOutputs.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/session/Rights.h"
@@ -7,9 +8,6 @@
 #include "customers/console/CustomerConsole.h"
 #include "customers/console/CustomerLists.h"
 #include "customers/contacts/PersonsTab.h"
-#include "platform/excel/ListExport.h"
-#include "platform/report/ReportPreview.h"
-#include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QToolButton>
@@ -52,29 +50,15 @@ CustomerListButtons::CustomerListButtons(CustomerConsole& console, PersonsTab& p
                       {QStringLiteral("excel6"), QStringLiteral("BitBtn_personexcel"), Governs::ShownHidden}});
 }
 
-// The buttons are hidden without their right; the right is checked again in case one is
-// pressed all the same.
 void CustomerListButtons::printList(const char* right, const ListDefinition& list, Dataset& rows)
 {
-    if (!context_.session().hasRight(QLatin1String(right)))
-        return;
-    try {
-        previewList(list, rows, console_.window());
-    } catch (const std::exception& e) {
-        reportError(console_.window(), e);
-    }
+    printListWithRight(context_.session(), right, list, rows, console_.window());
 }
 
 void CustomerListButtons::exportList(const char* right, const QList<ListColumn>& columns,
                                      Dataset& rows)
 {
-    if (!context_.session().hasRight(QLatin1String(right)))
-        return;
-    try {
-        exportListToXlsx(console_.window(), columns, rows);
-    } catch (const std::exception& e) {
-        reportError(console_.window(), e);
-    }
+    exportListWithRight(context_.session(), right, columns, rows, console_.window());
 }
 
 void CustomerListButtons::BitBtn_custprintClick()

@@ -1,5 +1,6 @@
 #include "opportunities/console/OpportunityConsole.h"
 
+#include "core/session/ListOutputs.h"
 #include "core/baseinfo/FieldInfo.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
@@ -16,9 +17,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
-#include "platform/excel/ListExport.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/report/ReportPreview.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
@@ -385,28 +384,14 @@ void OpportunityConsole::SpeedButton61Click()
     list().close();
 }
 
-// The buttons are hidden without their right; the right is checked again in case one is
-// pressed all the same.
 void OpportunityConsole::BitBtn2Click()
 {
-    if (!context_.session().hasRight(QStringLiteral("print1")))
-        return;
-    try {
-        previewList(opportunityListPrintout(), list(), window());
-    } catch (const std::exception& e) {
-        reportError(window(), e);
-    }
+    printListWithRight(context_.session(), "print1", opportunityListPrintout(), list(), window());
 }
 
 void OpportunityConsole::BitBtn1Click()
 {
-    if (!context_.session().hasRight(QStringLiteral("excel1")))
-        return;
-    try {
-        exportListToXlsx(window(), opportunityListExport(), list());
-    } catch (const std::exception& e) {
-        reportError(window(), e);
-    }
+    exportListWithRight(context_.session(), "excel1", opportunityListExport(), list(), window());
 }
 
 // --- Installation ---------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "orders/console/OrderConsole.h"
 
+#include "core/session/ListOutputs.h"
 #include "core/baseinfo/DisplayColumns.h"
 #include "core/baseinfo/DisplayGrid.h"
 #include "core/baseinfo/FieldInfo.h"
@@ -16,9 +17,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
-#include "platform/excel/ListExport.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/report/ReportPreview.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
@@ -391,24 +390,12 @@ void OrderConsole::SpeedButton74Click()
 
 void OrderConsole::BitBtn7Click()
 {
-    if (!hasRight("print5"))
-        return;
-    try {
-        previewList(orderListPrintout(), list(), window());
-    } catch (const std::exception& e) {
-        reportError(window(), e);
-    }
+    printListWithRight(context_.session(), "print5", orderListPrintout(), list(), window());
 }
 
 void OrderConsole::BitBtn8Click()
 {
-    if (!hasRight("excel5"))
-        return;
-    try {
-        exportListToXlsx(window(), orderListExport(), list());
-    } catch (const std::exception& e) {
-        reportError(window(), e);
-    }
+    exportListWithRight(context_.session(), "excel5", orderListExport(), list(), window());
 }
 
 // --- Installation -------------------------------------------------------------------------------

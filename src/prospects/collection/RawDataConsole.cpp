@@ -1,5 +1,6 @@
 #include "prospects/collection/RawDataConsole.h"
 
+#include "core/session/ListOutputs.h"
 #include "core/baseinfo/FieldInfo.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
@@ -14,10 +15,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
-#include "platform/excel/ListExport.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DeleteSelectedRows.h"
-#include "platform/report/ReportPreview.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
@@ -261,24 +260,12 @@ void RawDataConsole::SpeedB25Click()
 
 void RawDataConsole::BitBtn5Click()
 {
-    if (!hasRight("print4"))
-        return;
-    try {
-        previewList(rawDataListPrintout(), list(), window());
-    } catch (const std::exception& e) {
-        reportError(window(), e);
-    }
+    printListWithRight(context_.session(), "print4", rawDataListPrintout(), list(), window());
 }
 
 void RawDataConsole::BitBtn6Click()
 {
-    if (!hasRight("excel4"))
-        return;
-    try {
-        exportListToXlsx(window(), rawDataListExport(), list());
-    } catch (const std::exception& e) {
-        reportError(window(), e);
-    }
+    exportListWithRight(context_.session(), "excel4", rawDataListExport(), list(), window());
 }
 
 void RawDataConsole::BitBtn10Click()

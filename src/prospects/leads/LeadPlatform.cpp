@@ -1,5 +1,6 @@
 #include "prospects/leads/LeadPlatform.h"
 
+#include "core/session/ListOutputs.h"
 #include "core/baseinfo/FieldInfo.h"
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
@@ -15,9 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
-#include "platform/excel/ListExport.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/report/ReportPreview.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
@@ -409,24 +408,12 @@ void LeadPlatform::SpeedButton345Click()
 
 void LeadPlatform::BitBtn13Click()
 {
-    if (!hasRight("print3"))
-        return;
-    try {
-        previewList(leadListPrintout(), list(), window());
-    } catch (const std::exception& e) {
-        reportError(window(), e);
-    }
+    printListWithRight(context_.session(), "print3", leadListPrintout(), list(), window());
 }
 
 void LeadPlatform::BitBtn14Click()
 {
-    if (!hasRight("excel3"))
-        return;
-    try {
-        exportListToXlsx(window(), leadListExport(), list());
-    } catch (const std::exception& e) {
-        reportError(window(), e);
-    }
+    exportListWithRight(context_.session(), "excel3", leadListExport(), list(), window());
 }
 
 // --- Pages --------------------------------------------------------------------------------------
