@@ -189,7 +189,8 @@ void registerOpportunityCases(QList<Case>& cases)
          {0, 20, 0}});
 
     // The opportunity console: each view of 正在销售商机 and the page 全部商机, for the rep and
-    // for the manager's whole team, into the console's list.
+    // for the manager's whole team, into the console's list. The list is paged: its bare side is
+    // the key pass and the page it reads.
     for (const bool team : {false, true}) {
         const QString who = team ? QStringLiteral("team") : QStringLiteral("personal");
         for (int v = int(ConsoleView::All); v <= int(ConsoleView::ByCondition); ++v) {
@@ -199,33 +200,27 @@ void registerOpportunityCases(QList<Case>& cases)
                      return openOpportunities(f, opportunityList(f, team, OpportunityPage::Running,
                                                                  opportunityView(view)));
                  },
-                 [team, view](Fixture& f) {
-                     return bareList(f, opportunityList(f, team, OpportunityPage::Running, opportunityView(view)));
-                 },
-                 // Loaded whole (the grid sums its amounts): Qt SQL's cost per value is the
-                 // ratio; the team's 14 000 running ones stay under a second.
+                 replayOurs,
                  {10, team ? 700.0 : 20.0, team ? 50.0 : 0}});
         }
         add({QStringLiteral("%1 opportunities, 全部商机 → Dataset").arg(who),
              [team](Fixture& f) { return openOpportunities(f, opportunityList(f, team, OpportunityPage::All, {})); },
-             [team](Fixture& f) { return bareList(f, opportunityList(f, team, OpportunityPage::All, {})); },
+             replayOurs,
              {10, team ? 700.0 : 20.0, team ? 60.0 : 0}});
     }
-    // 全部商机 of the team into the console's grid: the list paged, its 总金额 one SUM. The bare
-    // side reads every row, so the ratio is not like for like: the budget is the time.
+    // 全部商机 of the team into the console's grid: the list paged, its 总金额 one SUM. A path
+    // that paints: its bare side has no painting, so its time judges it.
     add({QStringLiteral("team opportunities, 全部商机 → grid with 总金额, first paint"),
          [](Fixture& f) {
              return opportunitiesToFirstPaint(f, opportunityList(f, true, OpportunityPage::All, {}));
          },
-         [](Fixture& f) { return bareList(f, opportunityList(f, true, OpportunityPage::All, {})); },
+         replayOurs,
          {0, 300, 40}});
     add({QStringLiteral("team opportunities contacted in the last month → Dataset"),
          [](Fixture& f) {
              return openOpportunities(f, opportunityList(f, true, OpportunityPage::Running, contactedLastMonth()));
          },
-         [](Fixture& f) {
-             return bareList(f, opportunityList(f, true, OpportunityPage::Running, contactedLastMonth()));
-         },
+         replayOurs,
          {2, 100, 0}});
 
     // 状态更新 on 500 of the team's running opportunities at once, rolled back after each run. The
