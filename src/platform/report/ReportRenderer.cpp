@@ -4,26 +4,41 @@
 #include "platform/report/ReportText.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 namespace orb {
 
 namespace {
 
+// Texts an object shows again and again (a city, a rep, a date) are shaped once: shaping is a
+// large part of painting a line. An object whose texts hardly repeat (names, numbers) soon goes
+// back to plain drawing, and none keeps more than the cap.
+constexpr qsizetype rendererShapesCap = 4000;
+constexpr int rendererShapesTrial = 256;
+
 // A text object's font at the painter's resolution, measured once for all its lines.
 struct TextLook {
     QFont font;
+    QFontMetricsF metrics{QFont()}; // the font's on the painter's device
     double ascent = 0;
     double height = 0; // one line: ascent and descent
+    QHash<QString, QList<QGlyphRun>> shapes; // glyphs with the baseline's start at the origin
+    int lookups = 0;
+    int repeats = 0;
+    bool shapesPay = true;
 };
 
 // What the pages of one painting share: the looks of the objects, which thousands of lines of a
 // long report use again.
 struct PaintCache {
     QHash<const ReportObject*, TextLook> looks;
+    // Worth it over many pages on one device only.
+    bool keepShapes = false;
 };
 
 class PagePainter {
@@ -47,15 +62,15 @@ public:
         return pen;
     }
 
-    const TextLook& lookOf(const ReportObject* object)
+    TextLook& lookOf(const ReportObject* object)
     {
         auto it = cache_.looks.find(object);
         if (it == cache_.looks.end()) {
             TextLook look;
             look.font = ReportText::font(object->style);
-            const QFontMetricsF metrics(look.font, p_.device());
-            look.ascent = metrics.ascent();
-            look.height = metrics.ascent() + metrics.descent();
+            look.metrics = QFontMetricsF(look.font, p_.device());
+            look.ascent = look.metrics.ascent();
+            look.height = look.metrics.ascent() + look.metrics.descent();
             it = cache_.looks.insert(object, look);
         }
         return *it;
@@ -69,14 +84,14 @@ public:
             p_.fillRect(box, style.fill);
         if (item.lines.isEmpty() && !style.frameSides)
             return;
-        const TextLook& look = lookOf(item.object);
+        TextLook& look = lookOf(item.object);
         const QFont& font = look.font;
         if (!fontSet_ || !(font == lastFont_)) {
             p_.setFont(font);
             lastFont_ = font;
             fontSet_ = true;
         }
-        const QFontMetricsF metrics(font, p_.device());
+        const QFontMetricsF& metrics = look.metrics;
         for (const ReportHighlight& hit : hits) {
             if (hit.line < 0 || hit.line >= item.lines.size())
                 continue;
@@ -109,7 +124,13 @@ public:
                 const double width = metrics.horizontalAdvance(line);
                 x += (style.hAlign & Qt::AlignRight) ? area.width() - width : (area.width() - width) / 2;
             }
-            p_.drawText(QPointF(x, area.top() + (area.height() - look.height) / 2 + look.ascent), line);
+            const QPointF baseline(x, area.top() + (area.height() - look.height) / 2 + look.ascent);
+            if (const QList<QGlyphRun>* runs = cache_.keepShapes ? shapesOf(look, line) : nullptr) {
+                for (const QGlyphRun& run : *runs)
+                    p_.drawGlyphRun(baseline, run);
+            } else {
+                p_.drawText(baseline, line);
+            }
         }
         if (style.frameSides) {
             p_.setPen(pen(style.frameColour, style.frameWidth));
@@ -123,6 +144,46 @@ public:
             if (style.frameSides & FrameBottom)
                 p_.drawLine(box.bottomLeft(), box.bottomRight());
         }
+    }
+
+    // The line shaped as drawText shapes it, on this device; null once the cap is reached.
+    const QList<QGlyphRun>* shapesOf(TextLook& look, const QString& line)
+    {
+        // drawText places an underline a hair apart from a glyph run's: such texts stay drawn.
+        if (!look.shapesPay || look.font.underline() || look.font.strikeOut() || look.font.overline())
+            return nullptr;
+        ++look.lookups;
+        auto it = look.shapes.constFind(line);
+        if (it != look.shapes.cend()) {
+            ++look.repeats;
+            return &*it;
+        }
+        if (look.lookups >= rendererShapesTrial && look.repeats * 2 < look.lookups) {
+            look.shapesPay = false;
+            look.shapes.clear();
+            return nullptr;
+        }
+        if (look.shapes.size() >= rendererShapesCap || line.contains(QLatin1Char('\t')))
+            return nullptr;
+        QTextLayout layout(line, look.font, p_.device());
+        QTextOption option;
+        option.setTextDirection(p_.layoutDirection());
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine only = layout.createLine();
+        layout.endLayout();
+        if (!only.isValid())
+            return nullptr;
+        QList<QGlyphRun> runs = layout.glyphRuns();
+        const QPointF toBaseline(0, -only.ascent());
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position += toBaseline;
+            run.setPositions(positions);
+        }
+        return &*look.shapes.insert(line, std::move(runs));
     }
 
     void line(const ReportDrawItem& item)
@@ -253,6 +314,7 @@ void ReportRenderer::writePdf(StreamedReport& report, const QString& path,
             throw failed;
         // Each page is painted as it is laid out and let go.
         PaintCache cache;
+        cache.keepShapes = true;
         report.forEachPage([&](int index, PreparedPage& page) {
             if (index > 0)
                 writer.newPage();
