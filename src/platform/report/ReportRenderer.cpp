@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QTextLayout>
 
@@ -80,8 +81,10 @@ public:
     {
         const TextStyle& style = item.object->style;
         const QRectF box = mm(item.rect);
-        if (style.fill.isValid())
+        if (style.fill.isValid()) {
+            flush();
             p_.fillRect(box, style.fill);
+        }
         if (item.lines.isEmpty() && !style.frameSides)
             return;
         TextLook& look = lookOf(item.object);
@@ -92,6 +95,8 @@ public:
             fontSet_ = true;
         }
         const QFontMetricsF& metrics = look.metrics;
+        if (!hits.isEmpty())
+            flush();
         for (const ReportHighlight& hit : hits) {
             if (hit.line < 0 || hit.line >= item.lines.size())
                 continue;
@@ -109,6 +114,7 @@ public:
                         hit.current ? QColor(255, 150, 50) : QColor(255, 240, 90));
         }
         if (!penSet_ || textColour_ != style.colour) {
+            flush();
             p_.setPen(style.colour);
             textColour_ = style.colour;
             penSet_ = true;
@@ -125,14 +131,16 @@ public:
                 x += (style.hAlign & Qt::AlignRight) ? area.width() - width : (area.width() - width) / 2;
             }
             const QPointF baseline(x, area.top() + (area.height() - look.height) / 2 + look.ascent);
-            if (const QList<QGlyphRun>* runs = cache_.keepShapes ? shapesOf(look, line) : nullptr) {
+            if (const QList<QGlyphRun>* runs = cache_.keepShapes && shapeable(look, line) ? shapesOf(look, line) : nullptr) {
                 for (const QGlyphRun& run : *runs)
-                    p_.drawGlyphRun(baseline, run);
+                    queue(baseline, run);
             } else {
+                flush();
                 p_.drawText(baseline, line);
             }
         }
         if (style.frameSides) {
+            flush();
             p_.setPen(pen(style.frameColour, style.frameWidth));
             penSet_ = false;
             if (style.frameSides & FrameLeft)
@@ -146,11 +154,18 @@ public:
         }
     }
 
-    // The line shaped as drawText shapes it, on this device; null once the cap is reached.
+    // drawText places an underline a hair apart from a glyph run's: such texts stay drawn.
+    static bool shapeable(const TextLook& look, const QString& line)
+    {
+        return !look.font.underline() && !look.font.strikeOut() && !look.font.overline()
+            && !line.contains(QLatin1Char('\t'));
+    }
+
+    // The line shaped as drawText shapes it, kept for the next time; null where keeping does
+    // not pay or the cap is reached.
     const QList<QGlyphRun>* shapesOf(TextLook& look, const QString& line)
     {
-        // drawText places an underline a hair apart from a glyph run's: such texts stay drawn.
-        if (!look.shapesPay || look.font.underline() || look.font.strikeOut() || look.font.overline())
+        if (!look.shapesPay)
             return nullptr;
         ++look.lookups;
         auto it = look.shapes.constFind(line);
@@ -163,8 +178,14 @@ public:
             look.shapes.clear();
             return nullptr;
         }
-        if (look.shapes.size() >= rendererShapesCap || line.contains(QLatin1Char('\t')))
+        if (look.shapes.size() >= rendererShapesCap)
             return nullptr;
+        return &*look.shapes.insert(line, shaped(look, line));
+    }
+
+    // The line shaped as drawText shapes it on this device, the baseline's start at the origin.
+    QList<QGlyphRun> shaped(const TextLook& look, const QString& line) const
+    {
         QTextLayout layout(line, look.font, p_.device());
         QTextOption option;
         option.setTextDirection(p_.layoutDirection());
@@ -174,7 +195,7 @@ public:
         QTextLine only = layout.createLine();
         layout.endLayout();
         if (!only.isValid())
-            return nullptr;
+            return {};
         QList<QGlyphRun> runs = layout.glyphRuns();
         const QPointF toBaseline(0, -only.ascent());
         for (QGlyphRun& run : runs) {
@@ -183,11 +204,42 @@ public:
                 position += toBaseline;
             run.setPositions(positions);
         }
-        return &*look.shapes.insert(line, std::move(runs));
+        return runs;
+    }
+
+    // Glyphs that follow one another in one font and colour (the cells of a row) go out as one
+    // run: the PDF then has one text object where it had one per cell, each glyph where it was.
+    void queue(const QPointF& baseline, const QGlyphRun& run)
+    {
+        if (!pendingGlyphs_.isEmpty() && (!(run.rawFont() == pendingFont_) || run.flags() != pendingFlags_))
+            flush();
+        if (pendingGlyphs_.isEmpty()) {
+            pendingFont_ = run.rawFont();
+            pendingFlags_ = run.flags();
+        }
+        pendingGlyphs_.append(run.glyphIndexes());
+        for (const QPointF& position : run.positions())
+            pendingAt_.append(baseline + position);
+    }
+
+    // Draws what was queued, before anything else is drawn or the pen changes.
+    void flush()
+    {
+        if (pendingGlyphs_.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(pendingFont_);
+        run.setFlags(pendingFlags_);
+        run.setGlyphIndexes(pendingGlyphs_);
+        run.setPositions(pendingAt_);
+        p_.drawGlyphRun(QPointF(0, 0), run);
+        pendingGlyphs_.clear();
+        pendingAt_.clear();
     }
 
     void line(const ReportDrawItem& item)
     {
+        flush();
         p_.setPen(pen(item.object->lineColour, item.object->lineWidth));
         penSet_ = false;
         p_.drawLine(mm(item.rect.topLeft()), mm(item.rect.bottomRight()));
@@ -198,6 +250,7 @@ public:
         const QImage& image = item.object->image;
         if (image.isNull())
             return;
+        flush();
         QRectF target = mm(item.rect);
         if (item.object->keepAspect) {
             const QSizeF fitted = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
@@ -214,6 +267,10 @@ private:
     bool fontSet_ = false;
     QColor textColour_;
     bool penSet_ = false; // the pen is the text colour's
+    QRawFont pendingFont_;
+    QGlyphRun::GlyphRunFlags pendingFlags_;
+    QList<quint32> pendingGlyphs_;
+    QList<QPointF> pendingAt_;
 };
 
 void paintItems(QPainter& painter, const PreparedPage& page, const QVector<ReportHighlight>& highlights,
@@ -243,6 +300,7 @@ void paintItems(QPainter& painter, const PreparedPage& page, const QVector<Repor
             break;
         }
     }
+    pp.flush();
     painter.restore();
 }
 

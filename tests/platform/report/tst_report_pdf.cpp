@@ -1,7 +1,8 @@
 // A report written to PDF shows what its pages painted one by one with plain text drawing show:
 // the same glyphs of the same fonts at the same places, the same lines, fills and colours. The
-// writer's reuse of shaped texts changes nothing, for texts that repeat, texts that never do,
-// bold, aligned and mixed-script ones, and every kind of object.
+// writer's reuse of shaped texts, and its one text object for the cells of a row, change
+// nothing, for texts that repeat, texts that never do, bold, aligned and mixed-script ones, and
+// every kind of object.
 
 #include "platform/report/ListReport.h"
 #include "platform/report/ReportLayout.h"
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <algorithm>
+#include <tuple>
 
 using namespace orb;
 using namespace orb::test;
@@ -142,9 +146,23 @@ void compareShown(const Shown& got, const Shown& want, int page)
     QVERIFY2(got.glyphs.size() > 10, where.constData());
     QCOMPARE(got.drawing, want.drawing);
     QCOMPARE(got.glyphs.size(), want.glyphs.size());
-    for (int i = 0; i < got.glyphs.size(); ++i) {
-        const Glyph& a = got.glyphs[i];
-        const Glyph& b = want.glyphs[i];
+    // Texts of one colour may go out together: a synthesized bold's second strokes then follow
+    // all of the text rather than each piece of it. The glyphs are compared as a set of places.
+    const auto placed = [](QList<Glyph> glyphs) {
+        std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) {
+            // Places are multiples of 1/64 written rounded: a tenth keeps them apart.
+            const auto key = [](const Glyph& g) {
+                return std::make_tuple(g.font, qRound64(g.at.y() * 10), qRound64(g.at.x() * 10), g.glyph);
+            };
+            return key(a) < key(b);
+        });
+        return glyphs;
+    };
+    const QList<Glyph> gotPlaced = placed(got.glyphs);
+    const QList<Glyph> wantPlaced = placed(want.glyphs);
+    for (int i = 0; i < gotPlaced.size(); ++i) {
+        const Glyph& a = gotPlaced[i];
+        const Glyph& b = wantPlaced[i];
         const QPointF apart = a.at - b.at;
         QVERIFY2(a.font == b.font && a.glyph == b.glyph && qAbs(apart.x()) < 0.01 && qAbs(apart.y()) < 0.01,
                  (where + ", glyph " + QByteArray::number(i) + ": " + a.glyph + " at " + QByteArray::number(a.at.x())
@@ -198,6 +216,15 @@ private slots:
         const QList<QByteArray> want = pageContents(plain);
         QCOMPARE(got.size(), report->pageCount());
         QCOMPARE(want.size(), got.size());
+        // A row's cells that repeat from row to row go out as one text object.
+        const auto textObjects = [](const QList<QByteArray>& pages) {
+            qsizetype count = 0;
+            for (const QByteArray& page : pages)
+                count += page.count("\nBT\n");
+            return count;
+        };
+        if (rows >= 700)
+            QVERIFY(textObjects(got) < textObjects(want) * 3 / 4);
         for (int page = 0; page < got.size() && !QTest::currentTestFailed(); ++page)
             compareShown(shown(got[page]), shown(want[page]), page);
         if (QTest::currentTestFailed())
