@@ -380,11 +380,31 @@ int ReportExpression::nesting(const QString& text)
     return deepest;
 }
 
+namespace {
+
+// What one part in brackets shows: a name's value, or the expression worked out.
+QString expressionPartText(const QString& part, const ExpressionScope& scope, QStringList& warnings)
+{
+    Evaluator evaluator(part, scope, warnings);
+    if (auto value = evaluator.lookUp(part.trimmed()))
+        return ReportExpression::toText(*value);
+    return ReportExpression::toText(evaluator.run());
+}
+
+} // namespace
+
 QString ReportExpression::expand(const QString& text, const ExpressionScope& scope,
                                  QStringList& warnings)
 {
     if (!text.contains(QLatin1Char('[')) && !text.contains(QLatin1Char(']')))
         return text;
+    // A text that is one part alone, as a list's cells are: no segments to build.
+    if (text.size() > 2 && text.front() == QLatin1Char('[') && text.back() == QLatin1Char(']')) {
+        const QStringView inner = QStringView(text).sliced(1, text.size() - 2);
+        if (!inner.contains(QLatin1Char('[')) && !inner.contains(QLatin1Char(']'))
+            && !inner.contains(QLatin1Char('"')))
+            return expressionPartText(inner.toString(), scope, warnings);
+    }
     QString out;
     out.reserve(text.size());
     for (const Segment& segment : segmentsOf(text)) {
@@ -396,14 +416,9 @@ QString ReportExpression::expand(const QString& text, const ExpressionScope& sco
             warnOnce(warnings, QStringLiteral("对象“%1”：缺少“]”").arg(scope.objectName));
             out += segment.text;
             break;
-        case Segment::Part: {
-            Evaluator evaluator(segment.text, scope, warnings);
-            if (auto value = evaluator.lookUp(segment.text.trimmed()))
-                out += toText(*value);
-            else
-                out += toText(evaluator.run());
+        case Segment::Part:
+            out += expressionPartText(segment.text, scope, warnings);
             break;
-        }
         }
     }
     return out;

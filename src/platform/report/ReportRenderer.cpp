@@ -4,26 +4,42 @@
 #include "platform/report/ReportText.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
+#include <QTextLayout>
 
 namespace orb {
 
 namespace {
 
+// Texts an object shows again and again (a city, a rep, a date) are shaped once: shaping is a
+// large part of painting a line. An object whose texts hardly repeat (names, numbers) soon goes
+// back to plain drawing, and none keeps more than the cap.
+constexpr qsizetype rendererShapesCap = 4000;
+constexpr int rendererShapesTrial = 256;
+
 // A text object's font at the painter's resolution, measured once for all its lines.
 struct TextLook {
     QFont font;
+    QFontMetricsF metrics{QFont()}; // the font's on the painter's device
     double ascent = 0;
     double height = 0; // one line: ascent and descent
+    QHash<QString, QList<QGlyphRun>> shapes; // glyphs with the baseline's start at the origin
+    int lookups = 0;
+    int repeats = 0;
+    bool shapesPay = true;
 };
 
 // What the pages of one painting share: the looks of the objects, which thousands of lines of a
 // long report use again.
 struct PaintCache {
     QHash<const ReportObject*, TextLook> looks;
+    // Worth it over many pages on one device only.
+    bool keepShapes = false;
 };
 
 class PagePainter {
@@ -47,15 +63,15 @@ public:
         return pen;
     }
 
-    const TextLook& lookOf(const ReportObject* object)
+    TextLook& lookOf(const ReportObject* object)
     {
         auto it = cache_.looks.find(object);
         if (it == cache_.looks.end()) {
             TextLook look;
             look.font = ReportText::font(object->style);
-            const QFontMetricsF metrics(look.font, p_.device());
-            look.ascent = metrics.ascent();
-            look.height = metrics.ascent() + metrics.descent();
+            look.metrics = QFontMetricsF(look.font, p_.device());
+            look.ascent = look.metrics.ascent();
+            look.height = look.metrics.ascent() + look.metrics.descent();
             it = cache_.looks.insert(object, look);
         }
         return *it;
@@ -65,18 +81,22 @@ public:
     {
         const TextStyle& style = item.object->style;
         const QRectF box = mm(item.rect);
-        if (style.fill.isValid())
+        if (style.fill.isValid()) {
+            flush();
             p_.fillRect(box, style.fill);
+        }
         if (item.lines.isEmpty() && !style.frameSides)
             return;
-        const TextLook& look = lookOf(item.object);
+        TextLook& look = lookOf(item.object);
         const QFont& font = look.font;
         if (!fontSet_ || !(font == lastFont_)) {
             p_.setFont(font);
             lastFont_ = font;
             fontSet_ = true;
         }
-        const QFontMetricsF metrics(font, p_.device());
+        const QFontMetricsF& metrics = look.metrics;
+        if (!hits.isEmpty())
+            flush();
         for (const ReportHighlight& hit : hits) {
             if (hit.line < 0 || hit.line >= item.lines.size())
                 continue;
@@ -94,6 +114,7 @@ public:
                         hit.current ? QColor(255, 150, 50) : QColor(255, 240, 90));
         }
         if (!penSet_ || textColour_ != style.colour) {
+            flush();
             p_.setPen(style.colour);
             textColour_ = style.colour;
             penSet_ = true;
@@ -109,9 +130,17 @@ public:
                 const double width = metrics.horizontalAdvance(line);
                 x += (style.hAlign & Qt::AlignRight) ? area.width() - width : (area.width() - width) / 2;
             }
-            p_.drawText(QPointF(x, area.top() + (area.height() - look.height) / 2 + look.ascent), line);
+            const QPointF baseline(x, area.top() + (area.height() - look.height) / 2 + look.ascent);
+            if (const QList<QGlyphRun>* runs = cache_.keepShapes && shapeable(look, line) ? shapesOf(look, line) : nullptr) {
+                for (const QGlyphRun& run : *runs)
+                    queue(baseline, run);
+            } else {
+                flush();
+                p_.drawText(baseline, line);
+            }
         }
         if (style.frameSides) {
+            flush();
             p_.setPen(pen(style.frameColour, style.frameWidth));
             penSet_ = false;
             if (style.frameSides & FrameLeft)
@@ -125,8 +154,92 @@ public:
         }
     }
 
+    // drawText places an underline a hair apart from a glyph run's: such texts stay drawn.
+    static bool shapeable(const TextLook& look, const QString& line)
+    {
+        return !look.font.underline() && !look.font.strikeOut() && !look.font.overline()
+            && !line.contains(QLatin1Char('\t'));
+    }
+
+    // The line shaped as drawText shapes it, kept for the next time; null where keeping does
+    // not pay or the cap is reached.
+    const QList<QGlyphRun>* shapesOf(TextLook& look, const QString& line)
+    {
+        if (!look.shapesPay)
+            return nullptr;
+        ++look.lookups;
+        auto it = look.shapes.constFind(line);
+        if (it != look.shapes.cend()) {
+            ++look.repeats;
+            return &*it;
+        }
+        if (look.lookups >= rendererShapesTrial && look.repeats * 2 < look.lookups) {
+            look.shapesPay = false;
+            look.shapes.clear();
+            return nullptr;
+        }
+        if (look.shapes.size() >= rendererShapesCap)
+            return nullptr;
+        return &*look.shapes.insert(line, shaped(look, line));
+    }
+
+    // The line shaped as drawText shapes it on this device, the baseline's start at the origin.
+    QList<QGlyphRun> shaped(const TextLook& look, const QString& line) const
+    {
+        QTextLayout layout(line, look.font, p_.device());
+        QTextOption option;
+        option.setTextDirection(p_.layoutDirection());
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine only = layout.createLine();
+        layout.endLayout();
+        if (!only.isValid())
+            return {};
+        QList<QGlyphRun> runs = layout.glyphRuns();
+        const QPointF toBaseline(0, -only.ascent());
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position += toBaseline;
+            run.setPositions(positions);
+        }
+        return runs;
+    }
+
+    // Glyphs that follow one another in one font and colour (the cells of a row) go out as one
+    // run: the PDF then has one text object where it had one per cell, each glyph where it was.
+    void queue(const QPointF& baseline, const QGlyphRun& run)
+    {
+        if (!pendingGlyphs_.isEmpty() && (!(run.rawFont() == pendingFont_) || run.flags() != pendingFlags_))
+            flush();
+        if (pendingGlyphs_.isEmpty()) {
+            pendingFont_ = run.rawFont();
+            pendingFlags_ = run.flags();
+        }
+        pendingGlyphs_.append(run.glyphIndexes());
+        for (const QPointF& position : run.positions())
+            pendingAt_.append(baseline + position);
+    }
+
+    // Draws what was queued, before anything else is drawn or the pen changes.
+    void flush()
+    {
+        if (pendingGlyphs_.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(pendingFont_);
+        run.setFlags(pendingFlags_);
+        run.setGlyphIndexes(pendingGlyphs_);
+        run.setPositions(pendingAt_);
+        p_.drawGlyphRun(QPointF(0, 0), run);
+        pendingGlyphs_.clear();
+        pendingAt_.clear();
+    }
+
     void line(const ReportDrawItem& item)
     {
+        flush();
         p_.setPen(pen(item.object->lineColour, item.object->lineWidth));
         penSet_ = false;
         p_.drawLine(mm(item.rect.topLeft()), mm(item.rect.bottomRight()));
@@ -137,6 +250,7 @@ public:
         const QImage& image = item.object->image;
         if (image.isNull())
             return;
+        flush();
         QRectF target = mm(item.rect);
         if (item.object->keepAspect) {
             const QSizeF fitted = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
@@ -153,6 +267,10 @@ private:
     bool fontSet_ = false;
     QColor textColour_;
     bool penSet_ = false; // the pen is the text colour's
+    QRawFont pendingFont_;
+    QGlyphRun::GlyphRunFlags pendingFlags_;
+    QList<quint32> pendingGlyphs_;
+    QList<QPointF> pendingAt_;
 };
 
 void paintItems(QPainter& painter, const PreparedPage& page, const QVector<ReportHighlight>& highlights,
@@ -182,6 +300,7 @@ void paintItems(QPainter& painter, const PreparedPage& page, const QVector<Repor
             break;
         }
     }
+    pp.flush();
     painter.restore();
 }
 
@@ -253,6 +372,7 @@ void ReportRenderer::writePdf(StreamedReport& report, const QString& path,
             throw failed;
         // Each page is painted as it is laid out and let go.
         PaintCache cache;
+        cache.keepShapes = true;
         report.forEachPage([&](int index, PreparedPage& page) {
             if (index > 0)
                 writer.newPage();

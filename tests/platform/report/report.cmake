@@ -19,3 +19,8 @@ target_link_libraries(platform_report_stream PRIVATE Qt6::PrintSupport)
 target_compile_definitions(platform_report_stream PRIVATE
   ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
   ORBWELL_SHIPPED_TEMPLATES="${PROJECT_SOURCE_DIR}/data/zelvofiles")
+# PDF output: the same file as the pages painted one by one.
+orbwell_test(platform_report_pdf SOURCES tst_report_pdf.cpp report_fixture.cpp)
+target_compile_definitions(platform_report_pdf PRIVATE
+  ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
+  ORBWELL_SHIPPED_TEMPLATES="${PROJECT_SOURCE_DIR}/data/zelvofiles")

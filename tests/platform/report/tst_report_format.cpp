@@ -256,6 +256,10 @@ private Q_SLOTS:
         row("no binary noise", "[单价]", 0, "0.3");
         row("system date and time", "[DATE] [TIME]", 0, "2024-03-05 09:30:00");
         row("line number", "[LINE#]", 2, "3");
+        row("a part alone, blanks around the name", "[ 单价 ]", 0, "0.3");
+        row("two parts side by side", "[单价][单价]", 0, "0.30.3");
+        row("brackets written as brackets", "[[单价]]", 0, "[单价]");
+        row("a quoted bracket", "[\"]\"]", 0, "]");
         row("unknown name", "a[未知字段]b", 0, "ab", 1);
         row("one warning per name", "[未知字段][未知字段]", 0, "", 1);
         row("unknown function", "[NOSUCH(1)]", 0, "", 1);
