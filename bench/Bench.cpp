@@ -589,7 +589,10 @@ int run(const QStringList& arguments)
         measured.rows = ours.rows;
         measured.rowsExpected = c.rowsExpected;
         measured.comparable = c.comparable;
-        const Verdict verdict = judge(c.budget, measured);
+        const Budget& budget = scale > 1 && c.budgetScaled ? *c.budgetScaled
+            : settings.engine == SqlEngine::PostgreSQL && c.budgetOnPostgres ? *c.budgetOnPostgres
+                                                                             : c.budget;
+        const Verdict verdict = judge(budget, measured);
         const bool met = verdict.met();
         const bool sameRows = !bareTiming || bareTiming->rows == ours.rows;
         const QString name = c.throughput && ours.best() > 0
@@ -602,7 +605,7 @@ int run(const QStringList& arguments)
                     bareTiming ? qPrintable(msText(bareTiming->best()) + QStringLiteral(" ms")) : "–",
                     bareTiming ? qPrintable(msText(bareTiming->median()) + QStringLiteral(" ms")) : "–",
                     qPrintable(ratioText(verdict, c.comparable)),
-                    qPrintable(QString::number(measured.mib, 'f', 1)), qPrintable(budgetText(c.budget)),
+                    qPrintable(QString::number(measured.mib, 'f', 1)), qPrintable(budgetText(budget)),
                     met ? "ok" : "OVER");
         std::fflush(stdout);
     }

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace orb {
@@ -127,6 +128,9 @@ struct Case {
     // Also run at a scale above 1 (`--scale 10`: a million customers): the lists, sorts, first
     // paints and statistics, which grow with the team. The others are timed at the usual size.
     bool scaled = false;
+    // Where the path's budget differs at a scale above 1, or on PostgreSQL.
+    std::optional<Budget> budgetScaled = {};
+    std::optional<Budget> budgetOnPostgres = {};
 };
 
 // The marks above, for a case written as a list of its first fields.
@@ -138,6 +142,17 @@ inline Case notComparable(Case c)
 inline Case alsoScaled(Case c)
 {
     c.scaled = true;
+    return c;
+}
+inline Case alsoScaled(Case c, Budget atScale)
+{
+    c.scaled = true;
+    c.budgetScaled = atScale;
+    return c;
+}
+inline Case onPostgres(Case c, Budget there)
+{
+    c.budgetOnPostgres = there;
     return c;
 }
 

@@ -256,7 +256,8 @@ void registerCustomerCases(QList<Case>& cases)
          },
          replayOurs,
          {0, 150, 40},
-         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }}));
+         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }},
+         Budget{0, 1500, 40}));
     add({QStringLiteral("team customer list: scroll to the end, paint"),
          [](Fixture& f) {
              DataGrid& grid = consoleGrid(f);

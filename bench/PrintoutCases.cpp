@@ -47,12 +47,14 @@ qint64 printToPdf(Fixture& f)
 void registerPrintoutCases(QList<Case>& cases)
 {
     for (const int rows : {10000, 0}) {
-        cases.append({rows ? QStringLiteral("list printout of 10 000 rows → PDF")
-                           : QStringLiteral("list printout of the team's 100 000 rows → PDF"),
-                      printToPdf,
-                      {},
-                      rows ? Budget{0, 800, 30} : Budget{0, 5000, 100},
-                      [rows](Fixture& f) { openPrintedList(f, rows); }});
+        cases.append(onPostgres({rows ? QStringLiteral("list printout of 10 000 rows → PDF")
+                                      : QStringLiteral("list printout of the team's 100 000 rows → PDF"),
+                                 printToPdf,
+                                 {},
+                                 rows ? Budget{0, 800, 30} : Budget{0, 5000, 100},
+                                 [rows](Fixture& f) { openPrintedList(f, rows); }},
+                                // The server's rows come over a socket.
+                                rows ? Budget{0, 800, 30} : Budget{0, 8000, 100}));
     }
     // 列表打印 up to the preview's first page as the window paints it (at 100 %).
     cases.append({QStringLiteral("list printout preview, first page (100 000 rows)"),
