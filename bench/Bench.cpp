@@ -6,6 +6,7 @@
 #include "core/data/TDataModule1.h"
 #include "core/schema/Schema.h"
 #include "customers/console/CustomerConsoleQuery.h"
+#include "platform/db/DatabaseOrder.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -55,6 +56,8 @@ public:
             != SQLITE_OK)
             throw DbError(QStringLiteral("sqlite3_open_v2: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
         sqlite3_busy_timeout(db_, 5000);
+        // The program's sorts order by this function; replaying them needs it here too.
+        installSqliteSortKey(db_);
     }
     ~BareSqlite() override { sqlite3_close(db_); }
 

@@ -85,7 +85,11 @@ bool installSqliteSortKey(const QSqlDatabase& connection)
     const QVariant handle = connection.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return false;
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    return installSqliteSortKey(*static_cast<sqlite3* const*>(handle.constData()));
+}
+
+bool installSqliteSortKey(sqlite3* sqlite)
+{
     if (!sqlite)
         return false;
     UCollator* collator = openPinyinCollator();

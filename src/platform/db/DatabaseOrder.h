@@ -5,6 +5,7 @@
 #include <QString>
 
 class QSqlDatabase;
+struct sqlite3;
 
 namespace orb {
 
@@ -15,6 +16,8 @@ namespace orb {
 // becomes its collation key (a blob, compared byte by byte). False when the connection is no
 // SQLite one or refuses the function.
 bool installSqliteSortKey(const QSqlDatabase& connection);
+// The same on a connection opened through SQLite's own API.
+bool installSqliteSortKey(sqlite3* connection);
 
 // The expression to order by for `column` (a plain identifier, qualified as given) holding text
 // when `text` is true. Nulls sort first only where the caller asks for it (see the engine).
