@@ -595,6 +595,29 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     const QString sortValue = databaseSortExpression(
         db_->engine(), QStringLiteral("orb_page.") + fields_.at(column), textFields_.at(column));
     QVector<int> newPosition(rows_.size(), -1);
+    // The keys as plain integers: a search among them is then no QVariant conversion per step.
+    std::vector<qint64> keyNumbers;
+    keyNumbers.reserve(size_t(keys_.size()));
+    for (const QVariant& held : keys_)
+        keyNumbers.push_back(held.toLongLong());
+    // Keys close together (a table's ids usually are) find their row by index, not by search.
+    std::vector<int> rowOfKeyOffset;
+    const qint64 firstKey = keyNumbers.empty() ? 0 : keyNumbers.front();
+    if (!keyNumbers.empty() && keyNumbers.back() - firstKey < 4 * qint64(keyNumbers.size())) {
+        rowOfKeyOffset.assign(size_t(keyNumbers.back() - firstKey + 1), -1);
+        for (size_t r = 0; r < keyNumbers.size(); ++r)
+            rowOfKeyOffset[size_t(keyNumbers[r] - firstKey)] = int(r);
+    }
+    const auto rowOfSortedKey = [&](qint64 key) {
+        if (!rowOfKeyOffset.empty()) {
+            const qint64 offset = key - firstKey;
+            return offset >= 0 && offset < qint64(rowOfKeyOffset.size())
+                ? rowOfKeyOffset[size_t(offset)]
+                : -1;
+        }
+        const auto at = std::lower_bound(keyNumbers.cbegin(), keyNumbers.cend(), key);
+        return at == keyNumbers.cend() || *at != key ? -1 : int(at - keyNumbers.cbegin());
+    };
     const bool sorted = readOrGiveUpInSavepoint(*db_, [&] {
         QSqlQuery query = runPaged(
             pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
@@ -606,12 +629,10 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
         int next = 0;
         while (query.next()) {
             const qint64 key = query.value(0).toLongLong();
-            const auto at = std::lower_bound(
-                keys_.cbegin(), keys_.cend(), key,
-                [](const QVariant& held, qint64 wanted) { return held.toLongLong() < wanted; });
-            if (at == keys_.cend() || at->toLongLong() != key)
+            const int row = rowOfSortedKey(key);
+            if (row < 0)
                 return false; // a row the list does not show (added since it was opened)
-            int& to = newPosition[int(at - keys_.cbegin())];
+            int& to = newPosition[row];
             if (to >= 0)
                 return false;
             to = next++;
