@@ -586,7 +586,8 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
     return true;
 }
 
-QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder order) const
+QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder order,
+                                                  const std::vector<qint64>& keyNumbers) const
 {
     // The rows stand in key order (as opened): the key breaks ties as their positions would,
     // and the database's order is the whole answer.
@@ -595,11 +596,6 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     const QString sortValue = databaseSortExpression(
         db_->engine(), QStringLiteral("orb_page.") + fields_.at(column), textFields_.at(column));
     QVector<int> newPosition(rows_.size(), -1);
-    // The keys as plain integers: a search among them is then no QVariant conversion per step.
-    std::vector<qint64> keyNumbers;
-    keyNumbers.reserve(size_t(keys_.size()));
-    for (const QVariant& held : keys_)
-        keyNumbers.push_back(held.toLongLong());
     // Keys close together (a table's ids usually are) find their row by index, not by search.
     std::vector<int> rowOfKeyOffset;
     const qint64 firstKey = keyNumbers.empty() ? 0 : keyNumbers.front();
@@ -618,6 +614,12 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
         const auto at = std::lower_bound(keyNumbers.cbegin(), keyNumbers.cend(), key);
         return at == keyNumbers.cend() || *at != key ? -1 : int(at - keyNumbers.cbegin());
     };
+    // Keys not read yet all come after the last one read: the sort hands them over, so they
+    // are not read first on their own. Their rows follow the read ones in key order.
+    std::vector<std::pair<qint64, int>> unreadKeys; // key, place in the sorted list
+    std::vector<QVariant> unreadValues;
+    const bool withUnread = keysUnread_ > 0;
+    const qint64 lastRead = keyNumbers.empty() ? 0 : keyNumbers.back();
     const bool sorted = readOrGiveUpInSavepoint(*db_, [&] {
         QSqlQuery query = runPaged(
             pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
@@ -628,7 +630,15 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
                      pageKey_));
         int next = 0;
         while (query.next()) {
-            const qint64 key = query.value(0).toLongLong();
+            const QVariant value = query.value(0);
+            const qint64 key = value.toLongLong();
+            if (withUnread && (keyNumbers.empty() || key > lastRead)) {
+                if (unreadKeys.size() == size_t(keysUnread_))
+                    return false; // more than counted: rows added since the open
+                unreadKeys.emplace_back(key, next++);
+                unreadValues.push_back(value);
+                continue;
+            }
             const int row = rowOfSortedKey(key);
             if (row < 0)
                 return false; // a row the list does not show (added since it was opened)
@@ -638,9 +648,25 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
             to = next++;
         }
         // Rows deleted since the open: their place is known from their loaded values only.
-        return next == rows_.size();
+        return next == rows_.size() && unreadKeys.size() == size_t(keysUnread_);
     });
-    return sorted ? newPosition : QVector<int>();
+    if (!sorted)
+        return {};
+    if (withUnread) {
+        std::vector<int> byKey(unreadKeys.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        std::sort(byKey.begin(), byKey.end(), [&](int a, int b) {
+            return unreadKeys[size_t(a)].first < unreadKeys[size_t(b)].first;
+        });
+        for (size_t i = 0; i < byKey.size(); ++i) {
+            const int row = keysRead_ + int(i);
+            keys_[row] = unreadValues[size_t(byKey[i])];
+            newPosition[row] = unreadKeys[size_t(byKey[i])].second;
+        }
+        keysRead_ += keysUnread_;
+        keysUnread_ = 0;
+    }
+    return newPosition;
 }
 
 QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
@@ -648,21 +674,32 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
     const QString field = fields_.at(column);
     if (rows_.isEmpty() || !Database::isPlainIdentifier(field) || column >= textFields_.size())
         return {};
-    // Where each key stands now. The tables' keys are integers; a list of other keys sorts in
-    // memory.
+    // Where each key stands now. The tables' keys are integers (converted once here); a list of
+    // other keys sorts in memory. Keys not read yet (a long list in key order, after the read
+    // ones) come with the sort.
+    if (keysUnread_ > 0 && (lostRows_ > 0 || keysRead_ + keysUnread_ != rows_.size()))
+        return {};
+    const int readKeys = keysUnread_ > 0 ? keysRead_ : int(keys_.size());
     bool inKeyOrder = true;
-    for (int r = 0; r < keys_.size(); ++r) {
-        if (!isNumberValue(keys_.at(r)))
+    std::vector<qint64> keyNumbers;
+    keyNumbers.reserve(size_t(readKeys));
+    for (int r = 0; r < readKeys; ++r) {
+        const QVariant& held = keys_.at(r);
+        if (!isNumberValue(held))
             return {};
-        if (r > 0 && keys_.at(r - 1).toLongLong() >= keys_.at(r).toLongLong())
+        keyNumbers.push_back(held.toLongLong());
+        if (keyNumbers.size() > 1 && keyNumbers[keyNumbers.size() - 2] >= keyNumbers.back())
             inKeyOrder = false;
     }
     if (inKeyOrder)
-        return positionsSortedFromKeyOrder(column, order);
+        return positionsSortedFromKeyOrder(column, order, keyNumbers);
+    if (keysUnread_ > 0)
+        return {};
     std::vector<std::pair<qint64, int>> positionOfKey;
-    positionOfKey.reserve(size_t(keys_.size()));
-    for (int r = 0; r < keys_.size(); ++r)
-        positionOfKey.emplace_back(keys_.at(r).toLongLong(), r);
+    positionOfKey.reserve(keyNumbers.size());
+    for (size_t r = 0; r < keyNumbers.size(); ++r)
+        positionOfKey.emplace_back(keyNumbers[r], int(r));
+    keyNumbers = {};
     std::sort(positionOfKey.begin(), positionOfKey.end());
 
     // The database lists the keys by the field's sort value, ascending; the rows of one value
@@ -1147,11 +1184,18 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
     QVector<int> newPosition;
     if (paged_) {
         try {
-            // Every key first; rows found gone since the count go now.
-            readKeysThrough(int(rows_.size()) - 1);
-            if (lostRows_ > 0)
-                dropUnreadRows(lostRows_);
-            newPosition = positionsSortedInDatabase(column, order);
+            // A long list in key order gets its unread keys with the sort. Otherwise (or when
+            // the list changed since its count) every key first; rows found gone go now.
+            if (lostRows_ == 0)
+                newPosition = positionsSortedInDatabase(column, order);
+            if (newPosition.isEmpty()) {
+                const bool unread = keysUnread_ > 0 || lostRows_ > 0;
+                readKeysThrough(int(rows_.size()) - 1);
+                if (lostRows_ > 0)
+                    dropUnreadRows(lostRows_);
+                if (unread)
+                    newPosition = positionsSortedInDatabase(column, order);
+            }
         } catch (const DbError& e) {
             reportRefusal(e);
             return false;

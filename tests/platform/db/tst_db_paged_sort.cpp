@@ -249,6 +249,51 @@ private Q_SLOTS:
         QCOMPARE(keysOf(paged), keysOf(whole));
     }
 
+    // A title sort of a long list in key order takes the keys not read yet from the sort itself:
+    // one statement. A list with rows deleted among those keys since its count sorts as the same
+    // list loaded now.
+    void aLongListSortsWithItsUnreadKeys_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<int>("deletedKey");
+        QTest::newRow("names, as counted") << "namefull" << Qt::AscendingOrder << 0;
+        QTest::newRow("dates, as counted") << "lastdate" << Qt::DescendingOrder << 0;
+        QTest::newRow("a row deleted since the count")
+            << "namefull" << Qt::DescendingOrder << 30000;
+    }
+
+    void aLongListSortsWithItsUnreadKeys()
+    {
+        QFETCH(QString, field);
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(int, deletedKey);
+
+        PagedSortFixture f(11);
+        Dataset paged;
+        f.open(paged, true, pagedByKey);
+        QCOMPARE(paged.count(), 12 * pagedSortCustomers);
+        if (deletedKey)
+            f.db.exec(QStringLiteral("DELETE FROM customer WHERE custID = ?"), {deletedKey});
+        Dataset whole;
+        f.open(whole, false, pagedByKey);
+        QVERIFY(whole.sortBy(field, order));
+
+        int statements = 0;
+        f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            statements += sql.contains(pagedByKey) ? 1 : 0;
+        });
+        QVERIFY(paged.sortBy(field, order));
+        f.db.setStatementObserver({});
+        if (!deletedKey)
+            QCOMPARE(statements, 1);
+
+        const QStringList expected = keysOf(whole);
+        QTRY_COMPARE(keysOf(paged), expected);
+        for (const int row : {0, 4999, 5000, int(expected.size()) - 1})
+            QCOMPARE(paged.fieldValue(row, field), whole.fieldValue(row, field));
+    }
+
     // A row added to a long list whose keys are not all read stays one row, at the end.
     void aRowAddedToALongListComesOnce()
     {
