@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMetaType>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -617,7 +618,7 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     // Keys not read yet all come after the last one read: the sort hands them over, so they
     // are not read first on their own. Their rows follow the read ones in key order.
     std::vector<std::pair<qint64, int>> unreadKeys; // key, place in the sorted list
-    std::vector<QVariant> unreadValues;
+    QMetaType keyType; // as the database hands the keys over
     const bool withUnread = keysUnread_ > 0;
     const qint64 lastRead = keyNumbers.empty() ? 0 : keyNumbers.back();
     const bool sorted = readOrGiveUpInSavepoint(*db_, [&] {
@@ -636,7 +637,7 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
                 if (unreadKeys.size() == size_t(keysUnread_))
                     return false; // more than counted: rows added since the open
                 unreadKeys.emplace_back(key, next++);
-                unreadValues.push_back(value);
+                keyType = value.metaType();
                 continue;
             }
             const int row = rowOfSortedKey(key);
@@ -653,15 +654,13 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     if (!sorted)
         return {};
     if (withUnread) {
-        std::vector<int> byKey(unreadKeys.size());
-        std::iota(byKey.begin(), byKey.end(), 0);
-        std::sort(byKey.begin(), byKey.end(), [&](int a, int b) {
-            return unreadKeys[size_t(a)].first < unreadKeys[size_t(b)].first;
-        });
-        for (size_t i = 0; i < byKey.size(); ++i) {
+        std::sort(unreadKeys.begin(), unreadKeys.end());
+        for (size_t i = 0; i < unreadKeys.size(); ++i) {
             const int row = keysRead_ + int(i);
-            keys_[row] = unreadValues[size_t(byKey[i])];
-            newPosition[row] = unreadKeys[size_t(byKey[i])].second;
+            QVariant key(unreadKeys[i].first);
+            key.convert(keyType);
+            keys_[row] = std::move(key);
+            newPosition[row] = unreadKeys[i].second;
         }
         keysRead_ += keysUnread_;
         keysUnread_ = 0;
