@@ -617,9 +617,11 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     };
     // Keys not read yet all come after the last one read: the sort hands them over, so they
     // are not read first on their own. Their rows follow the read ones in key order.
+    const bool withUnread = keysUnread_ > 0;
     std::vector<std::pair<qint64, int>> unreadKeys; // key, place in the sorted list
     QMetaType keyType; // as the database hands the keys over
-    const bool withUnread = keysUnread_ > 0;
+    if (withUnread)
+        unreadKeys.reserve(size_t(keysUnread_));
     const qint64 lastRead = keyNumbers.empty() ? 0 : keyNumbers.back();
     const bool sorted = readOrGiveUpInSavepoint(*db_, [&] {
         QSqlQuery query = runPaged(
