@@ -600,7 +600,8 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     // Keys close together (a table's ids usually are) find their row by index, not by search.
     std::vector<int> rowOfKeyOffset;
     const qint64 firstKey = keyNumbers.empty() ? 0 : keyNumbers.front();
-    if (!keyNumbers.empty() && keyNumbers.back() - firstKey < 4 * qint64(keyNumbers.size())) {
+    if (!keyNumbers.empty() && firstKey >= 0 // no overflow in the difference
+        && keyNumbers.back() - firstKey < 4 * qint64(keyNumbers.size())) {
         rowOfKeyOffset.assign(size_t(keyNumbers.back() - firstKey + 1), -1);
         for (size_t r = 0; r < keyNumbers.size(); ++r)
             rowOfKeyOffset[size_t(keyNumbers[r] - firstKey)] = int(r);
