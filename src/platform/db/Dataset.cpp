@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMetaType>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -586,7 +587,8 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
     return true;
 }
 
-QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder order) const
+QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder order,
+                                                  const std::vector<qint64>& keyNumbers) const
 {
     // The rows stand in key order (as opened): the key breaks ties as their positions would,
     // and the database's order is the whole answer.
@@ -595,6 +597,33 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     const QString sortValue = databaseSortExpression(
         db_->engine(), QStringLiteral("orb_page.") + fields_.at(column), textFields_.at(column));
     QVector<int> newPosition(rows_.size(), -1);
+    // Keys close together (a table's ids usually are) find their row by index, not by search.
+    std::vector<int> rowOfKeyOffset;
+    const qint64 firstKey = keyNumbers.empty() ? 0 : keyNumbers.front();
+    if (!keyNumbers.empty() && firstKey >= 0 // no overflow in the difference
+        && keyNumbers.back() - firstKey < 4 * qint64(keyNumbers.size())) {
+        rowOfKeyOffset.assign(size_t(keyNumbers.back() - firstKey + 1), -1);
+        for (size_t r = 0; r < keyNumbers.size(); ++r)
+            rowOfKeyOffset[size_t(keyNumbers[r] - firstKey)] = int(r);
+    }
+    const auto rowOfSortedKey = [&](qint64 key) {
+        if (!rowOfKeyOffset.empty()) {
+            const qint64 offset = key - firstKey;
+            return offset >= 0 && offset < qint64(rowOfKeyOffset.size())
+                ? rowOfKeyOffset[size_t(offset)]
+                : -1;
+        }
+        const auto at = std::lower_bound(keyNumbers.cbegin(), keyNumbers.cend(), key);
+        return at == keyNumbers.cend() || *at != key ? -1 : int(at - keyNumbers.cbegin());
+    };
+    // Keys not read yet all come after the last one read: the sort hands them over, so they
+    // are not read first on their own. Their rows follow the read ones in key order.
+    const bool withUnread = keysUnread_ > 0;
+    std::vector<std::pair<qint64, int>> unreadKeys; // key, place in the sorted list
+    QMetaType keyType; // as the database hands the keys over
+    if (withUnread)
+        unreadKeys.reserve(size_t(keysUnread_));
+    const qint64 lastRead = keyNumbers.empty() ? 0 : keyNumbers.back();
     const bool sorted = readOrGiveUpInSavepoint(*db_, [&] {
         QSqlQuery query = runPaged(
             pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
@@ -605,21 +634,41 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
                      pageKey_));
         int next = 0;
         while (query.next()) {
-            const qint64 key = query.value(0).toLongLong();
-            const auto at = std::lower_bound(
-                keys_.cbegin(), keys_.cend(), key,
-                [](const QVariant& held, qint64 wanted) { return held.toLongLong() < wanted; });
-            if (at == keys_.cend() || at->toLongLong() != key)
+            const QVariant value = query.value(0);
+            const qint64 key = value.toLongLong();
+            if (withUnread && (keyNumbers.empty() || key > lastRead)) {
+                if (unreadKeys.size() == size_t(keysUnread_))
+                    return false; // more than counted: rows added since the open
+                unreadKeys.emplace_back(key, next++);
+                keyType = value.metaType();
+                continue;
+            }
+            const int row = rowOfSortedKey(key);
+            if (row < 0)
                 return false; // a row the list does not show (added since it was opened)
-            int& to = newPosition[int(at - keys_.cbegin())];
+            int& to = newPosition[row];
             if (to >= 0)
                 return false;
             to = next++;
         }
         // Rows deleted since the open: their place is known from their loaded values only.
-        return next == rows_.size();
+        return next == rows_.size() && unreadKeys.size() == size_t(keysUnread_);
     });
-    return sorted ? newPosition : QVector<int>();
+    if (!sorted)
+        return {};
+    if (withUnread) {
+        std::sort(unreadKeys.begin(), unreadKeys.end());
+        for (size_t i = 0; i < unreadKeys.size(); ++i) {
+            const int row = keysRead_ + int(i);
+            QVariant key(unreadKeys[i].first);
+            key.convert(keyType);
+            keys_[row] = std::move(key);
+            newPosition[row] = unreadKeys[i].second;
+        }
+        keysRead_ += keysUnread_;
+        keysUnread_ = 0;
+    }
+    return newPosition;
 }
 
 QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
@@ -627,21 +676,32 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
     const QString field = fields_.at(column);
     if (rows_.isEmpty() || !Database::isPlainIdentifier(field) || column >= textFields_.size())
         return {};
-    // Where each key stands now. The tables' keys are integers; a list of other keys sorts in
-    // memory.
+    // Where each key stands now. The tables' keys are integers (converted once here); a list of
+    // other keys sorts in memory. Keys not read yet (a long list in key order, after the read
+    // ones) come with the sort.
+    if (keysUnread_ > 0 && (lostRows_ > 0 || keysRead_ + keysUnread_ != rows_.size()))
+        return {};
+    const int readKeys = keysUnread_ > 0 ? keysRead_ : int(keys_.size());
     bool inKeyOrder = true;
-    for (int r = 0; r < keys_.size(); ++r) {
-        if (!isNumberValue(keys_.at(r)))
+    std::vector<qint64> keyNumbers;
+    keyNumbers.reserve(size_t(readKeys));
+    for (int r = 0; r < readKeys; ++r) {
+        const QVariant& held = keys_.at(r);
+        if (!isNumberValue(held))
             return {};
-        if (r > 0 && keys_.at(r - 1).toLongLong() >= keys_.at(r).toLongLong())
+        keyNumbers.push_back(held.toLongLong());
+        if (keyNumbers.size() > 1 && keyNumbers[keyNumbers.size() - 2] >= keyNumbers.back())
             inKeyOrder = false;
     }
     if (inKeyOrder)
-        return positionsSortedFromKeyOrder(column, order);
+        return positionsSortedFromKeyOrder(column, order, keyNumbers);
+    if (keysUnread_ > 0)
+        return {};
     std::vector<std::pair<qint64, int>> positionOfKey;
-    positionOfKey.reserve(size_t(keys_.size()));
-    for (int r = 0; r < keys_.size(); ++r)
-        positionOfKey.emplace_back(keys_.at(r).toLongLong(), r);
+    positionOfKey.reserve(keyNumbers.size());
+    for (size_t r = 0; r < keyNumbers.size(); ++r)
+        positionOfKey.emplace_back(keyNumbers[r], int(r));
+    keyNumbers = {};
     std::sort(positionOfKey.begin(), positionOfKey.end());
 
     // The database lists the keys by the field's sort value, ascending; the rows of one value
@@ -1126,11 +1186,18 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
     QVector<int> newPosition;
     if (paged_) {
         try {
-            // Every key first; rows found gone since the count go now.
-            readKeysThrough(int(rows_.size()) - 1);
-            if (lostRows_ > 0)
-                dropUnreadRows(lostRows_);
-            newPosition = positionsSortedInDatabase(column, order);
+            // A long list in key order gets its unread keys with the sort. Otherwise (or when
+            // the list changed since its count) every key first; rows found gone go now.
+            if (lostRows_ == 0)
+                newPosition = positionsSortedInDatabase(column, order);
+            if (newPosition.isEmpty()) {
+                const bool unread = keysUnread_ > 0 || lostRows_ > 0;
+                readKeysThrough(int(rows_.size()) - 1);
+                if (lostRows_ > 0)
+                    dropUnreadRows(lostRows_);
+                if (unread)
+                    newPosition = positionsSortedInDatabase(column, order);
+            }
         } catch (const DbError& e) {
             reportRefusal(e);
             return false;

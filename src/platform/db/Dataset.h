@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QSqlQuery;
 
@@ -211,7 +212,8 @@ private:
     // the field, keys only); ties keep their order. Empty when the database cannot sort this
     // list so: the caller sorts in memory. Throws DbError for a lost connection.
     QVector<int> positionsSortedInDatabase(int column, Qt::SortOrder order) const;
-    QVector<int> positionsSortedFromKeyOrder(int column, Qt::SortOrder order) const;
+    QVector<int> positionsSortedFromKeyOrder(int column, Qt::SortOrder order,
+                                             const std::vector<qint64>& keyNumbers) const;
     // Moves each row to its new position, keys and views' indexes along.
     void moveRows(const QVector<int>& newPosition);
     const Row& rowAt(int row) const;

@@ -99,26 +99,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<Qt::SortOrder>("order");
         QTest::addColumn<bool>("addedSinceOpen");
+        QTest::addColumn<bool>("farKey"); // one key far from the others
 
         const QString& byKey = pagedByKey;
         const QString& ownOrder = pagedOwnOrder;
         const auto up = Qt::AscendingOrder;
         const auto down = Qt::DescendingOrder;
-        QTest::newRow("Chinese names, ascending") << byKey << QString() << "namefull" << up << false;
-        QTest::newRow("Chinese names, descending") << byKey << QString() << "namefull" << down << false;
-        QTest::newRow("amounts, ascending") << byKey << QString() << "amount" << up << false;
-        QTest::newRow("amounts, descending") << byKey << QString() << "amount" << down << false;
-        QTest::newRow("dates, ascending") << byKey << QString() << "lastdate" << up << false;
-        QTest::newRow("dates, descending") << byKey << QString() << "lastdate" << down << false;
-        QTest::newRow("keys, descending") << byKey << QString() << "custID" << down << false;
+        QTest::newRow("Chinese names, ascending") << byKey << QString() << "namefull" << up << false << false;
+        QTest::newRow("Chinese names, descending") << byKey << QString() << "namefull" << down << false << false;
+        QTest::newRow("amounts, ascending") << byKey << QString() << "amount" << up << false << false;
+        QTest::newRow("amounts, descending") << byKey << QString() << "amount" << down << false << false;
+        QTest::newRow("dates, ascending") << byKey << QString() << "lastdate" << up << false << false;
+        QTest::newRow("dates, descending") << byKey << QString() << "lastdate" << down << false << false;
+        QTest::newRow("keys, descending") << byKey << QString() << "custID" << down << false << false;
         QTest::newRow("names after a sort by date")
-            << byKey << QStringLiteral("lastdate") << "namefull" << up << false;
+            << byKey << QStringLiteral("lastdate") << "namefull" << up << false << false;
         QTest::newRow("dates after a sort by name")
-            << byKey << QStringLiteral("namefull") << "lastdate" << down << false;
+            << byKey << QStringLiteral("namefull") << "lastdate" << down << false << false;
         QTest::newRow("statement with its own order")
-            << ownOrder << QString() << "namefull" << up << false;
+            << ownOrder << QString() << "namefull" << up << false << false;
         QTest::newRow("a customer added since the open")
-            << byKey << QString() << "namefull" << down << true;
+            << byKey << QString() << "namefull" << down << true << false;
+        QTest::newRow("Chinese names, keys far apart")
+            << byKey << QString() << "namefull" << up << false << true;
+        QTest::newRow("dates, keys far apart")
+            << byKey << QString() << "lastdate" << down << false << true;
     }
 
     void aSortInTheDatabaseMatchesASortInMemory()
@@ -128,15 +133,19 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(Qt::SortOrder, order);
         QFETCH(bool, addedSinceOpen);
+        QFETCH(bool, farKey);
 
         PagedSortFixture f;
+        if (farKey)
+            f.add(2000000000, QStringLiteral("远方"), 3.0, QDate(2024, 3, 3));
+        const int listed = pagedSortCustomers + (farKey ? 1 : 0);
         Dataset paged;
         f.open(paged, true, statement);
         QVERIFY(paged.isPaged());
         Dataset whole;
         f.open(whole, false, statement);
         QVERIFY(!whole.isPaged());
-        QCOMPARE(paged.count(), pagedSortCustomers);
+        QCOMPARE(paged.count(), listed);
         if (!sortedBefore.isEmpty()) {
             QVERIFY(paged.sortBy(sortedBefore, Qt::DescendingOrder));
             QVERIFY(whole.sortBy(sortedBefore, Qt::DescendingOrder));
@@ -173,7 +182,7 @@ private Q_SLOTS:
         }
         QCOMPARE(keysOf(paged), keysOf(whole));
         // The rows read after the sort hold their own values.
-        for (const int row : {0, 1, 499, pagedSortCustomers - 1})
+        for (const int row : {0, 1, 499, listed - 1})
             QCOMPARE(paged.fieldValue(row, field), whole.fieldValue(row, field));
     }
 
@@ -238,6 +247,51 @@ private Q_SLOTS:
         QVERIFY(paged.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
         QVERIFY(whole.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
         QCOMPARE(keysOf(paged), keysOf(whole));
+    }
+
+    // A title sort of a long list in key order takes the keys not read yet from the sort itself:
+    // one statement. A list with rows deleted among those keys since its count sorts as the same
+    // list loaded now.
+    void aLongListSortsWithItsUnreadKeys_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<int>("deletedKey");
+        QTest::newRow("names, as counted") << "namefull" << Qt::AscendingOrder << 0;
+        QTest::newRow("dates, as counted") << "lastdate" << Qt::DescendingOrder << 0;
+        QTest::newRow("a row deleted since the count")
+            << "namefull" << Qt::DescendingOrder << 30000;
+    }
+
+    void aLongListSortsWithItsUnreadKeys()
+    {
+        QFETCH(QString, field);
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(int, deletedKey);
+
+        PagedSortFixture f(11);
+        Dataset paged;
+        f.open(paged, true, pagedByKey);
+        QCOMPARE(paged.count(), 12 * pagedSortCustomers);
+        if (deletedKey)
+            f.db.exec(QStringLiteral("DELETE FROM customer WHERE custID = ?"), {deletedKey});
+        Dataset whole;
+        f.open(whole, false, pagedByKey);
+        QVERIFY(whole.sortBy(field, order));
+
+        int statements = 0;
+        f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            statements += sql.contains(pagedByKey) ? 1 : 0;
+        });
+        QVERIFY(paged.sortBy(field, order));
+        f.db.setStatementObserver({});
+        if (!deletedKey)
+            QCOMPARE(statements, 1);
+
+        const QStringList expected = keysOf(whole);
+        QTRY_COMPARE(keysOf(paged), expected);
+        for (const int row : {0, 4999, 5000, int(expected.size()) - 1})
+            QCOMPARE(paged.fieldValue(row, field), whole.fieldValue(row, field));
     }
 
     // A row added to a long list whose keys are not all read stays one row, at the end.
