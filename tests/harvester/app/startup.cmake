@@ -6,7 +6,7 @@ add_dependencies(harvester_startup fernhook)
 # What the program is given to run its first task by itself (the test runs it as root, without
 # QTWEBENGINE_DISABLE_SANDBOX: the program must turn the engine's sandbox off on its own).
 add_library(fernhook_run_first_task SHARED ${CMAKE_CURRENT_LIST_DIR}/RunFirstTask.cpp)
-target_link_libraries(fernhook_run_first_task PRIVATE Qt6::Widgets)
+target_link_libraries(fernhook_run_first_task PRIVATE Qt6::Widgets Qt6::WebEngineCore)
 target_compile_definitions(harvester_startup PRIVATE
   RUN_FIRST_TASK="$<TARGET_FILE:fernhook_run_first_task>")
 add_dependencies(harvester_startup fernhook_run_first_task)

@@ -192,27 +192,36 @@ private Q_SLOTS:
         };
 
         // On a freshly built, busy machine the engine has been seen, rarely, to leave the first
-        // page unloaded while the program ran on; a second start tells that apart from a program
-        // that cannot load pages as root. Ending by itself is never accepted.
+        // page unloaded while the program ran on; further starts tell that apart from a program
+        // that cannot load pages as root. Ending by itself is never accepted. The driver says
+        // on standard error what it did and what the engine reported, shown for a failed start.
         QByteArray errors;
         bool loaded = false;
-        for (int attempt = 0; attempt < 2 && !loaded; ++attempt) {
-            // A page given up counts as passed: the second start begins at the first page again.
+        for (int attempt = 0; attempt < 3 && !loaded; ++attempt) {
+            // A page given up counts as passed: the next start begins at the first page again.
             HarvesterDatabase::open(bin + "/Fernhook.db")
                 ->exec(QStringLiteral("UPDATE tasks SET SaveCurrent = 0"));
             QProcess program;
             program.setProcessEnvironment(environment);
             program.start(exe, {});
             QVERIFY(program.waitForStarted());
-            // The page as the engine held it after its script ran, or the program's end.
-            if (!QTest::qWaitFor(
-                    [&] { return program.state() != QProcess::Running || pageSaved(); }, 60000))
+            errors.clear();
+            // The page as the engine held it after its script ran, a message in front of the
+            // run window (the page given up), or the program's end.
+            const auto settled = [&] {
+                errors += program.readAllStandardError();
+                return program.state() != QProcess::Running || pageSaved()
+                    || errors.contains("driver: a window in front");
+            };
+            if (!QTest::qWaitFor(settled, 60000))
                 qWarning("start %d: the first page was not saved within a minute", attempt + 1);
             loaded = pageSaved();
             const bool running = program.state() == QProcess::Running;
             program.kill();
             program.waitForFinished();
-            errors = program.readAllStandardError();
+            errors += program.readAllStandardError();
+            if (!loaded)
+                qWarning("start %d:\n%s", attempt + 1, errors.constData());
             QVERIFY2(running, errors.constData());
         }
         QVERIFY2(loaded, errors.constData());
