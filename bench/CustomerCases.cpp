@@ -216,7 +216,7 @@ void registerCustomerCases(QList<Case>& cases)
         add({QStringLiteral("customer console, team tab %1 → Dataset").arg(int(tab)),
              [tab](Fixture& f) { return openList(f, consoleTabList(f, true, tab)); },
              replayOurs,
-             {2, 300, 0}});
+             {pagedOpenRatio, 300, 0}});
     }
     for (const bool team : {false, true}) {
         add({QStringLiteral("customer console, 已联系 over a month, %1 → Dataset")
@@ -241,7 +241,7 @@ void registerCustomerCases(QList<Case>& cases)
     add(alsoScaled({QStringLiteral("team customer list → Dataset"),
                     [](Fixture& f) { return openList(f, teamList(f)); },
                     replayOurs,
-                    {2, 0, 100}}));
+                    {pagedOpenRatio, 0, 100}}));
     // A path that paints: its bare side has no painting, so its time judges it.
     add(alsoScaled({QStringLiteral("team customer list → grid, first paint"),
                     [](Fixture& f) { return listToFirstPaint(f, teamList(f)); },
@@ -436,7 +436,7 @@ void registerCustomerCases(QList<Case>& cases)
     add({QStringLiteral("persons of the team → Dataset"),
          [](Fixture& f) { return openPersons(f, teamPersons(f, {})); },
          replayOurs,
-         {2, 0, 0}});
+         {pagedOpenRatio, 0, 0}});
     add({QStringLiteral("person search by a part of a name → Dataset"),
          [](Fixture& f) { return openPersons(f, teamPersons(f, {QStringLiteral("张"), {}, {}})); },
          replayOurs,

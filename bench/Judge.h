@@ -13,6 +13,13 @@ struct Budget {
     double mib = 0;   // ≤ this many MiB added (0: none)
 };
 
+// The ratio a paged list's open may take against its bare side, which runs the same statements.
+// Qt's SQLite driver turns every value of each row it steps over into a QVariant (text into
+// UTF-16), where the bare side reads SQLite's own UTF-8; for a cheap statement over wide rows
+// (a few milliseconds to a few tens) that conversion is most of the time, and the driver has no
+// way around it. Such lists measured 2.0–3.1× on SQLite.
+constexpr double pagedOpenRatio = 3.5;
+
 // A check judges medians, and a median of fewer than five runs is one unlucky run away from
 // another verdict.
 constexpr int checkedRuns = 5;

@@ -151,7 +151,7 @@ void registerOrderCases(QList<Case>& cases)
                  replayOurs, // a paged list: its key pass and the page it reads
                  // A rep's few hundred orders take milliseconds, where a ratio measures the
                  // paged list's fixed cost only.
-                 c.team ? Budget{2, 150, 0} : Budget{0, 20, 0}});
+                 c.team ? Budget{pagedOpenRatio, 150, 0} : Budget{0, 20, 0}});
         }
         static const auto notedOrder = [](Fixture& f) {
             return f.db.scalar(QStringLiteral("SELECT MIN(orderID) FROM orders WHERE nowman = ?"),

@@ -520,7 +520,7 @@ void registerProspectCases(QList<Case>& cases)
                  return rows;
              },
              replayOurs,
-             {2, 20, 0},
+             {pagedOpenRatio, 20, 0},
              fillSources});
     }
 

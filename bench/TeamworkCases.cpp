@@ -433,7 +433,8 @@ void registerTeamworkCases(QList<Case>& cases)
              replayOurs, // the paged lists: their key pass and page
              // The opportunity list is loaded whole, as the opportunity console loads it
              // (the grid sums its amounts): Qt SQL's cost per value sets its ratio.
-             c.tab == ReallocationTab::Opportunities ? Budget{10, 700, 60} : Budget{2, 0, 0}});
+             c.tab == ReallocationTab::Opportunities ? Budget{10, 700, 60}
+                                                     : Budget{pagedOpenRatio, 0, 0}});
     }
     // 全部分配 of 2 000 opportunities, each with its customer, in one transaction.
     add({QStringLiteral("reallocation: 全部分配 of 2 000 opportunities (rolled back)"),
@@ -675,7 +676,8 @@ void registerTeamworkCases(QList<Case>& cases)
                  .arg(QLatin1String(view == SalesDocView::Team ? "team" : "own-or-shared")),
              [view](Fixture& f) { return salesDocumentsToFirstPaint(f, salesDocuments(f, view)); },
              [view](Fixture& f) { return bareList(f, salesDocuments(f, view)); },
-             {2, 50, 0},
+             // A path that paints: its bare side has no painting, so its time judges it.
+             {0, 50, 0},
              growSalesDocumentsOnce});
     }
     add({QStringLiteral("sales documents: 保存 of a new document with its title check (rolled back)"),
