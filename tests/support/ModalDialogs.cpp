@@ -1,5 +1,6 @@
 #include "support/ModalDialogs.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -67,7 +68,15 @@ bool opensAModal(const std::function<void()>& click)
     });
     guard.start(20);
     click();
-    QTest::qWait(60);
+    // A modal the click left to a queued call or a zero timer opens while the queue drains (the
+    // guard closes one that blocks); one opened without blocking is still up afterwards.
+    QAbstractEventDispatcher* queue = QCoreApplication::eventDispatcher();
+    while (queue->processEvents(QEventLoop::AllEvents)) {
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened = true;
+        modal->close();
+    }
     return opened;
 }
 

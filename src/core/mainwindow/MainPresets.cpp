@@ -1,5 +1,6 @@
 #include "core/mainwindow/MainPresets.h"
 #include "platform/TextList.h"
+#include "platform/ui/ChildIndex.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -200,10 +201,10 @@ QDate firstOfMonth(const QDate& day)
 int applyPresets(QWidget* root, const QList<ControlPreset>& presets, const QDate& day)
 {
     int applied = 0;
+    const QHash<QString, QWidget*> controls = childrenByName<QWidget>(*root);
     for (const ControlPreset& preset : presets) {
-        auto* widget = root->objectName() == preset.control
-                           ? root
-                           : root->findChild<QWidget*>(preset.control);
+        QWidget* widget = root->objectName() == preset.control ? root
+                                                               : controls.value(preset.control);
         if (!widget)
             continue;
         const QSignalBlocker quiet(widget);

@@ -18,6 +18,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/ChildIndex.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 
@@ -154,8 +155,9 @@ void Tmain::showSession(const Session& session)
 void Tmain::applyRights(const QSet<QString>& granted)
 {
     const RightsPlan plan = planRights(granted);
+    const QHash<QString, QWidget*> controls = childrenByName<QWidget>(*this);
     for (const ControlChange& change : plan.changes) {
-        QWidget* control = findChild<QWidget*>(change.control);
+        QWidget* control = controls.value(change.control);
         if (!control)
             continue; // built by a later module, or not at all
         if (change.left)
@@ -184,8 +186,9 @@ void Tmain::showOfficePicture(const QString& pictag, const QString& picpath)
 void Tmain::layoutConsoleGrids(const QHash<int, QStringList>& captions,
                                const UserCaptions& userCaptions)
 {
+    const QHash<QString, DataGrid*> views = childrenByName<DataGrid>(*this);
     for (const ConsoleGrid& grid : consoleGrids()) {
-        if (auto* view = findChild<DataGrid*>(QLatin1String(grid.control)))
+        if (DataGrid* view = views.value(QLatin1String(grid.control)))
             buildDisplayGrid(*view, grid.kind, captions.value(int(grid.kind)), userCaptions);
     }
 }

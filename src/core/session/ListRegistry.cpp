@@ -1,5 +1,7 @@
 #include "core/session/ListRegistry.h"
 
+#include "platform/ui/ChildIndex.h"
+
 #include <QComboBox>
 #include <QSet>
 #include <QSignalBlocker>
@@ -136,8 +138,9 @@ void ListRegistry::fill(QWidget* root, const LoadedLists& lists, const QString& 
     }
     if (!root)
         return;
+    const QHash<QString, QComboBox*> boxes = childrenByName<QComboBox>(*root);
     for (const NamedListTarget& named : namedListTargets()) {
-        auto* box = root->findChild<QComboBox*>(named.control);
+        QComboBox* box = boxes.value(named.control);
         if (!box || done.contains(box))
             continue;
         const auto list = lists.constFind(named.source.id());
