@@ -31,13 +31,16 @@ const QString aSheet = QStringLiteral("(sheet)");
 
 // A read's time is the processor time it took, the .xls reader's child included, so that a busy
 // machine does not fail the test; a read that waits without working is caught by the wall clock.
+// The limit catches a read that runs away, not a slow machine: the largest file here that must be
+// read (3 000 000 shared strings) takes about 3 s of processor time on a quiet machine and up to
+// 5.4 s beside the whole suite running in parallel.
 // The sanitizers' builds run several times slower and keep freed memory in quarantine: there only
 // the outcome is checked, with more time.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 timeLimitMs = 20000;
+constexpr qint64 timeLimitMs = 60000;
 constexpr bool checkMemory = false;
 #else
-constexpr qint64 timeLimitMs = 5000;
+constexpr qint64 timeLimitMs = 15000;
 constexpr bool checkMemory = true;
 #endif
 constexpr qint64 wallLimitMs = 90000;
