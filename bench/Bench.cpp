@@ -245,6 +245,17 @@ qint64 listIntoGrid(Fixture& f, Dataset& ds, DataGrid& grid, const BoundSql& lis
     return grid.model()->rowCount();
 }
 
+QStringList teamReps(Fixture& f)
+{
+    QStringList reps;
+    QSqlQuery users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
+    while (users.next())
+        reps << users.value(0).toString().trimmed();
+    if (reps.isEmpty())
+        reps << f.rep;
+    return reps;
+}
+
 QString busiestCustomerName(Fixture& f)
 {
     static const QString name =

@@ -174,6 +174,8 @@ qint64 platformCustomer(Fixture& f);
 QString busiestCustomerName(Fixture& f);
 // A column's date without its time, as the program's statistics group by it.
 QString dateKey(Fixture& f, const QString& column);
+// Every user's name, in name order: the owners the grown tables' rows are spread over.
+QStringList teamReps(Fixture& f);
 
 // ---- the paths, each subsystem's in a file of its own ---------------------------------------
 

@@ -57,12 +57,7 @@ void fillSources(Fixture& f)
 {
     if (f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM source")).toLongLong() > 0)
         return;
-    QStringList reps;
-    QSqlQuery users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
-    while (users.next())
-        reps << users.value(0).toString().trimmed();
-    if (reps.isEmpty())
-        reps << f.rep;
+    const QStringList reps = teamReps(f);
     static const char* const types[] = {"网站", "名录", "论坛", "展会", "其他"};
     Transaction tx(f.db);
     for (int i = 1; i <= 5000; ++i) {

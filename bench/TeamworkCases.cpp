@@ -258,10 +258,7 @@ void growPlans(Fixture& f)
     const qint64 rows = f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM plans")).toLongLong();
     if (rows >= total)
         return;
-    QStringList reps;
-    QSqlQuery users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
-    while (users.next())
-        reps.append(users.value(0).toString());
+    const QStringList reps = teamReps(f);
     const qint64 first = f.db.scalar(QStringLiteral("SELECT MAX(planID) FROM plans")).toLongLong() + 1;
     Transaction tx(f.db);
     for (qint64 id = first; id < first + total - rows; ++id) {
@@ -307,10 +304,7 @@ void growSalesDocumentsOnce(Fixture& f)
     const qint64 rows = f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM productinfo")).toLongLong();
     if (rows >= total)
         return;
-    QStringList reps;
-    QSqlQuery users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
-    while (users.next())
-        reps << users.value(0).toString();
+    const QStringList reps = teamReps(f);
     const qint64 first =
         f.db.scalar(QStringLiteral("SELECT MAX(productID) FROM productinfo")).toLongLong() + 1;
     QList<QVariantList> documents;
