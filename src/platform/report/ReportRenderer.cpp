@@ -1,8 +1,10 @@
 #include "platform/report/ReportRenderer.h"
 
 #include "platform/UserRefusal.h"
+#include "platform/report/PdfFile.h"
 #include "platform/report/ReportText.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -11,6 +13,8 @@
 #include <QRawFont>
 #include <QSaveFile>
 #include <QTextLayout>
+
+#include <optional>
 
 namespace orb {
 
@@ -32,6 +36,15 @@ struct TextLook {
     int lookups = 0;
     int repeats = 0;
     bool shapesPay = true;
+    // Characters whose line shapes as the characters shaped one by one, set side by side (Han,
+    // digits, common punctuation): each shaped once, with its font, glyph and advance.
+    struct Char {
+        int font = -1; // into charFonts; -1: shaped only with its neighbours
+        quint32 glyph = 0;
+        double advance = 0;
+    };
+    QHash<char16_t, Char> chars;
+    QList<QRawFont> charFonts;
 };
 
 // What the pages of one painting share: the looks of the objects, which thousands of lines of a
@@ -45,7 +58,14 @@ struct PaintCache {
 class PagePainter {
 public:
     PagePainter(QPainter& painter, PaintCache& cache)
-        : p_(painter), cache_(cache), scale_(painter.device()->logicalDpiX() / 25.4)
+        : p_(&painter), device_(painter.device()), direction_(painter.layoutDirection()), cache_(cache),
+          scale_(painter.device()->logicalDpiX() / 25.4)
+    {
+    }
+    // Straight into a PDF, its texts measured and shaped for `metrics` (a device of the PDF's
+    // resolution).
+    PagePainter(PdfFile& pdf, QPaintDevice& metrics, PaintCache& cache)
+        : pdf_(&pdf), device_(&metrics), cache_(cache), scale_(metrics.logicalDpiX() / 25.4)
     {
     }
 
@@ -69,7 +89,7 @@ public:
         if (it == cache_.looks.end()) {
             TextLook look;
             look.font = ReportText::font(object->style);
-            look.metrics = QFontMetricsF(look.font, p_.device());
+            look.metrics = QFontMetricsF(look.font, device_);
             look.ascent = look.metrics.ascent();
             look.height = look.metrics.ascent() + look.metrics.descent();
             it = cache_.looks.insert(object, look);
@@ -83,14 +103,14 @@ public:
         const QRectF box = mm(item.rect);
         if (style.fill.isValid()) {
             flush();
-            p_.fillRect(box, style.fill);
+            fill(box, style.fill);
         }
         if (item.lines.isEmpty() && !style.frameSides)
             return;
         TextLook& look = lookOf(item.object);
         const QFont& font = look.font;
-        if (!fontSet_ || !(font == lastFont_)) {
-            p_.setFont(font);
+        if (p_ && (!fontSet_ || !(font == lastFont_))) {
+            p_->setFont(font);
             lastFont_ = font;
             fontSet_ = true;
         }
@@ -110,12 +130,12 @@ public:
                 left += area.width() - width;
             const double x = left + metrics.horizontalAdvance(line.left(hit.start));
             const double w = metrics.horizontalAdvance(line.mid(hit.start, hit.length));
-            p_.fillRect(QRectF(x, area.top(), w, area.height()),
-                        hit.current ? QColor(255, 150, 50) : QColor(255, 240, 90));
+            fill(QRectF(x, area.top(), w, area.height()), hit.current ? QColor(255, 150, 50) : QColor(255, 240, 90));
         }
         if (!penSet_ || textColour_ != style.colour) {
             flush();
-            p_.setPen(style.colour);
+            if (p_)
+                p_->setPen(style.colour);
             textColour_ = style.colour;
             penSet_ = true;
         }
@@ -125,33 +145,143 @@ public:
             if (line.isEmpty())
                 continue;
             const QRectF area = mm(item.lineRect(i));
-            double x = area.left();
-            if (style.hAlign & (Qt::AlignHCenter | Qt::AlignRight)) {
-                const double width = metrics.horizontalAdvance(line);
-                x += (style.hAlign & Qt::AlignRight) ? area.width() - width : (area.width() - width) / 2;
+            const double top = area.top() + (area.height() - look.height) / 2 + look.ascent;
+            const auto placed = [&](double width) {
+                double x = area.left();
+                if (style.hAlign & Qt::AlignRight)
+                    x += area.width() - width;
+                else if (style.hAlign & Qt::AlignHCenter)
+                    x += (area.width() - width) / 2;
+                return QPointF(x, top);
+            };
+            const bool aligned = style.hAlign & (Qt::AlignHCenter | Qt::AlignRight);
+            if (pdf_ && composable(look, line)) {
+                double width = 0;
+                for (const QChar c : line)
+                    width += look.chars.value(c.unicode()).advance;
+                QPointF at = placed(width);
+                const QPointF start = at;
+                for (const QChar c : line) {
+                    const TextLook::Char& shapedChar = look.chars.value(c.unicode());
+                    queue(look.charFonts[shapedChar.font], {}, shapedChar.glyph, at);
+                    at.rx() += shapedChar.advance;
+                }
+                decorate(look, start, width);
+                continue;
             }
-            const QPointF baseline(x, area.top() + (area.height() - look.height) / 2 + look.ascent);
-            if (const QList<QGlyphRun>* runs = cache_.keepShapes && shapeable(look, line) ? shapesOf(look, line) : nullptr) {
+            const double width = aligned || (pdf_ && !undecorated(look)) ? metrics.horizontalAdvance(line) : 0;
+            const QPointF baseline = placed(width);
+            const QList<QGlyphRun>* runs = cache_.keepShapes && shapeable(look, line) ? shapesOf(look, line) : nullptr;
+            std::optional<QList<QGlyphRun>> once;
+            if (!runs && pdf_) {
+                if (line.contains(QLatin1Char('\t')))
+                    throw PdfFile::Unsupported("tabbed text");
+                once = shaped(look, line);
+                runs = &*once;
+            }
+            if (runs) {
                 for (const QGlyphRun& run : *runs)
                     queue(baseline, run);
+                if (pdf_)
+                    decorate(look, baseline, width);
             } else {
                 flush();
-                p_.drawText(baseline, line);
+                p_->drawText(baseline, line);
             }
         }
         if (style.frameSides) {
             flush();
-            p_.setPen(pen(style.frameColour, style.frameWidth));
             penSet_ = false;
+            const QColor& colour = style.frameColour;
+            const double width = style.frameWidth;
             if (style.frameSides & FrameLeft)
-                p_.drawLine(box.topLeft(), box.bottomLeft());
+                stroke(box.topLeft(), box.bottomLeft(), colour, width);
             if (style.frameSides & FrameTop)
-                p_.drawLine(box.topLeft(), box.topRight());
+                stroke(box.topLeft(), box.topRight(), colour, width);
             if (style.frameSides & FrameRight)
-                p_.drawLine(box.topRight(), box.bottomRight());
+                stroke(box.topRight(), box.bottomRight(), colour, width);
             if (style.frameSides & FrameBottom)
-                p_.drawLine(box.bottomLeft(), box.bottomRight());
+                stroke(box.bottomLeft(), box.bottomRight(), colour, width);
         }
+    }
+
+    static bool undecorated(const TextLook& look)
+    {
+        return !look.font.underline() && !look.font.strikeOut() && !look.font.overline();
+    }
+
+    // A PDF line's underline, strike-out and overline, where the font's metrics put them.
+    void decorate(const TextLook& look, const QPointF& baseline, double width)
+    {
+        if (undecorated(look) || width <= 0)
+            return;
+        flush();
+        const QFontMetricsF& metrics = look.metrics;
+        const double thickness = qMax(metrics.lineWidth(), 1.0);
+        const auto rule = [&](double y) {
+            pdf_->fillRect(QRectF(baseline.x(), y - thickness / 2, width, thickness), textColour_);
+        };
+        if (look.font.underline())
+            rule(baseline.y() + metrics.underlinePos());
+        if (look.font.strikeOut())
+            rule(baseline.y() - metrics.strikeOutPos());
+        if (look.font.overline())
+            rule(baseline.y() - metrics.overlinePos());
+    }
+
+    // Whether the line may be set from its characters shaped one by one; shapes the characters
+    // not met before.
+    bool composable(TextLook& look, const QString& line)
+    {
+        if (line.isEmpty())
+            return false;
+        for (const QChar c : line) {
+            auto it = look.chars.constFind(c.unicode());
+            if (it == look.chars.cend())
+                it = look.chars.insert(c.unicode(), shapedChar(look, c));
+            if (it->font < 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Han characters, digits and the punctuation of numbers, dates and addresses shape alike
+    // alone and among others: no kerning, ligature or contextual form joins them.
+    static bool standsAlone(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (c.isSurrogate())
+            return false;
+        if (c.script() == QChar::Script_Han)
+            return true;
+        if ((u >= u'0' && u <= u'9') || (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF01 && u <= 0xFF5E))
+            return true;
+        return QStringView(u" -:./,()#@+%*_").contains(c);
+    }
+
+    TextLook::Char shapedChar(TextLook& look, QChar c) const
+    {
+        TextLook::Char shapedChar;
+        if (!standsAlone(c))
+            return shapedChar;
+        // Twice, so the second glyph's place gives the advance as a line sets it.
+        const QList<QGlyphRun> runs = setOnOneLine(look, QString(2, c));
+        if (runs.size() != 1 || runs.first().glyphIndexes().size() != 2 || runs.first().flags())
+            return shapedChar;
+        const QList<quint32> glyphs = runs.first().glyphIndexes();
+        const QList<QPointF> positions = runs.first().positions();
+        if (glyphs[0] != glyphs[1] || positions[0].y() != positions[1].y())
+            return shapedChar;
+        const QRawFont font = runs.first().rawFont();
+        qsizetype index = look.charFonts.indexOf(font);
+        if (index < 0) {
+            look.charFonts.append(font);
+            index = look.charFonts.size() - 1;
+        }
+        shapedChar.font = int(index);
+        shapedChar.glyph = runs.first().glyphIndexes().first();
+        shapedChar.advance = positions[1].x() - positions[0].x();
+        return shapedChar;
     }
 
     // drawText places an underline a hair apart from a glyph run's: such texts stay drawn.
@@ -183,12 +313,13 @@ public:
         return &*look.shapes.insert(line, shaped(look, line));
     }
 
-    // The line shaped as drawText shapes it on this device, the baseline's start at the origin.
-    QList<QGlyphRun> shaped(const TextLook& look, const QString& line) const
+    // The text set on one line on this device, as drawText sets it (the line's top left at the
+    // origin); `ascent` gets the line's ascent. Empty where no line could be set.
+    QList<QGlyphRun> setOnOneLine(const TextLook& look, const QString& text, double* ascent = nullptr) const
     {
-        QTextLayout layout(line, look.font, p_.device());
+        QTextLayout layout(text, look.font, device_);
         QTextOption option;
-        option.setTextDirection(p_.layoutDirection());
+        option.setTextDirection(direction_);
         option.setWrapMode(QTextOption::NoWrap);
         layout.setTextOption(option);
         layout.beginLayout();
@@ -196,8 +327,17 @@ public:
         layout.endLayout();
         if (!only.isValid())
             return {};
-        QList<QGlyphRun> runs = layout.glyphRuns();
-        const QPointF toBaseline(0, -only.ascent());
+        if (ascent)
+            *ascent = only.ascent();
+        return layout.glyphRuns();
+    }
+
+    // The line shaped as drawText shapes it on this device, the baseline's start at the origin.
+    QList<QGlyphRun> shaped(const TextLook& look, const QString& line) const
+    {
+        double ascent = 0;
+        QList<QGlyphRun> runs = setOnOneLine(look, line, &ascent);
+        const QPointF toBaseline(0, -ascent);
         for (QGlyphRun& run : runs) {
             QList<QPointF> positions = run.positions();
             for (QPointF& position : positions)
@@ -211,15 +351,30 @@ public:
     // run: the PDF then has one text object where it had one per cell, each glyph where it was.
     void queue(const QPointF& baseline, const QGlyphRun& run)
     {
-        if (!pendingGlyphs_.isEmpty() && (!(run.rawFont() == pendingFont_) || run.flags() != pendingFlags_))
-            flush();
-        if (pendingGlyphs_.isEmpty()) {
-            pendingFont_ = run.rawFont();
-            pendingFlags_ = run.flags();
-        }
+        const QRawFont font = run.rawFont();
+        // A PDF's decorations are drawn apart (decorate).
+        start(font, pdf_ ? QGlyphRun::GlyphRunFlags() : run.flags());
         pendingGlyphs_.append(run.glyphIndexes());
         for (const QPointF& position : run.positions())
             pendingAt_.append(baseline + position);
+    }
+
+    void queue(const QRawFont& font, QGlyphRun::GlyphRunFlags flags, quint32 glyph, const QPointF& at)
+    {
+        start(font, flags);
+        pendingGlyphs_.append(glyph);
+        pendingAt_.append(at);
+    }
+
+    // Glyphs of another font or kind end the run queued so far.
+    void start(const QRawFont& font, QGlyphRun::GlyphRunFlags flags)
+    {
+        if (!pendingGlyphs_.isEmpty() && (!(font == pendingFont_) || flags != pendingFlags_))
+            flush();
+        if (pendingGlyphs_.isEmpty()) {
+            pendingFont_ = font;
+            pendingFlags_ = flags;
+        }
     }
 
     // Draws what was queued, before anything else is drawn or the pen changes.
@@ -227,12 +382,18 @@ public:
     {
         if (pendingGlyphs_.isEmpty())
             return;
+        if (pdf_) {
+            pdf_->drawGlyphs(pendingFont_, pendingGlyphs_, pendingAt_, textColour_);
+            pendingGlyphs_.clear();
+            pendingAt_.clear();
+            return;
+        }
         QGlyphRun run;
         run.setRawFont(pendingFont_);
         run.setFlags(pendingFlags_);
         run.setGlyphIndexes(pendingGlyphs_);
         run.setPositions(pendingAt_);
-        p_.drawGlyphRun(QPointF(0, 0), run);
+        p_->drawGlyphRun(QPointF(0, 0), run);
         pendingGlyphs_.clear();
         pendingAt_.clear();
     }
@@ -240,9 +401,26 @@ public:
     void line(const ReportDrawItem& item)
     {
         flush();
-        p_.setPen(pen(item.object->lineColour, item.object->lineWidth));
         penSet_ = false;
-        p_.drawLine(mm(item.rect.topLeft()), mm(item.rect.bottomRight()));
+        stroke(mm(item.rect.topLeft()), mm(item.rect.bottomRight()), item.object->lineColour, item.object->lineWidth);
+    }
+
+    void stroke(const QPointF& from, const QPointF& to, const QColor& colour, double widthMm)
+    {
+        if (pdf_) {
+            pdf_->strokeLine(from, to, colour, qMax(widthMm * scale_, 1.0));
+            return;
+        }
+        p_->setPen(pen(colour, widthMm));
+        p_->drawLine(from, to);
+    }
+
+    void fill(const QRectF& box, const QColor& colour)
+    {
+        if (pdf_)
+            pdf_->fillRect(box, colour);
+        else
+            p_->fillRect(box, colour);
     }
 
     void picture(const ReportDrawItem& item)
@@ -256,11 +434,17 @@ public:
             const QSizeF fitted = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
             target = QRectF(target.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
         }
-        p_.drawImage(target, image);
+        if (pdf_)
+            pdf_->drawImage(target, image);
+        else
+            p_->drawImage(target, image);
     }
 
 private:
-    QPainter& p_;
+    QPainter* p_ = nullptr;
+    PdfFile* pdf_ = nullptr;
+    QPaintDevice* device_;
+    Qt::LayoutDirection direction_ = Qt::LayoutDirectionAuto;
     PaintCache& cache_;
     double scale_;
     QFont lastFont_;
@@ -273,13 +457,8 @@ private:
     QList<QPointF> pendingAt_;
 };
 
-void paintItems(QPainter& painter, const PreparedPage& page, const QVector<ReportHighlight>& highlights,
-                PaintCache& cache)
+void paintWith(PagePainter& pp, const PreparedPage& page, const QVector<ReportHighlight>& highlights)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    PagePainter pp(painter, cache);
     const QVector<ReportDrawItem>& items = page.items;
     for (int i = 0; i < items.size(); ++i) {
         const ReportDrawItem& item = items[i];
@@ -301,7 +480,49 @@ void paintItems(QPainter& painter, const PreparedPage& page, const QVector<Repor
         }
     }
     pp.flush();
+}
+
+void paintItems(QPainter& painter, const PreparedPage& page, const QVector<ReportHighlight>& highlights,
+                PaintCache& cache)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PagePainter pp(painter, cache);
+    paintWith(pp, page, highlights);
     painter.restore();
+}
+
+// The pages straight into a PDF of our own writing (see PdfFile); throws PdfFile::Unsupported
+// where a page holds what it does not draw.
+void writeOwnPdf(StreamedReport& report, QIODevice& file, const std::function<void(int pagesDone)>& progress)
+{
+    // Texts are measured and shaped for a PDF writer's device, as Qt's writer would have them.
+    QBuffer nowhere;
+    QPdfWriter metrics(&nowhere);
+    const QPageLayout layout = ReportRenderer::pageLayout(report.page());
+    metrics.setPageLayout(layout);
+    PdfFile pdf(file, metrics.resolution());
+    pdf.setCreator(QStringLiteral("Orbwell"));
+    const QSizeF size = layout.fullRectPoints().size();
+    PaintCache cache;
+    cache.keepShapes = true;
+    int pages = 0;
+    report.forEachPage([&](int index, PreparedPage& page) {
+        pdf.beginPage(size);
+        PagePainter pp(pdf, metrics, cache);
+        paintWith(pp, page, {});
+        pdf.endPage();
+        ++pages;
+        if (progress)
+            progress(index + 1);
+        return true;
+    });
+    if (pages == 0) {
+        pdf.beginPage(size);
+        pdf.endPage();
+    }
+    pdf.finish();
 }
 
 } // namespace
@@ -360,6 +581,26 @@ void ReportRenderer::writePdf(StreamedReport& report, const QString& path,
                               const std::function<void(int pagesDone)>& progress)
 {
     const UserRefusal failed(QStringLiteral("无法写入文件：%1").arg(path));
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw failed;
+        bool written = true;
+        try {
+            writeOwnPdf(report, file, progress);
+        } catch (const PdfFile::Unsupported&) {
+            // A font or a kind of text it does not draw: the whole document goes through Qt's
+            // writer instead (the unfinished file is dropped).
+            written = false;
+        } catch (const std::runtime_error&) {
+            throw failed;
+        }
+        if (written) {
+            if (!file.commit())
+                throw failed;
+            return;
+        }
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw failed;

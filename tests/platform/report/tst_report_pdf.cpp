@@ -1,21 +1,24 @@
-// A report written to PDF shows what its pages painted one by one with plain text drawing show:
-// the same glyphs of the same fonts at the same places, the same lines, fills and colours. The
-// writer's reuse of shaped texts, and its one text object for the cells of a row, change
-// nothing, for texts that repeat, texts that never do, bold, aligned and mixed-script ones, and
-// every kind of object.
-
+// A report written to PDF shows what its pages painted one by one through Qt's own PDF writer
+// show: the same words at the same places, and the same picture of every page, for texts that
+// repeat, texts that never do, bold, italic, underlined, aligned and mixed-script ones, and every
+// kind of object. The file is written by the program's own compact writer, and by Qt's where a
+// page holds what that writer does not draw.
 #include "platform/report/ListReport.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRenderer.h"
 #include "report_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <algorithm>
 #include <tuple>
@@ -25,15 +28,16 @@ using namespace orb::test;
 
 namespace {
 
-// `rows` rows: a running name that never repeats, a city and an amount that keep coming back.
-ReportData repeatingRows(int rows)
+// `rows` rows: a running name that never repeats (the fourth one `fourthName` where given), a
+// city and an amount that keep coming back.
+ReportData repeatingRows(int rows, const QString& fourthName = {})
 {
-    const QStringList cities{QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("广州"),
-                             QStringLiteral("深圳"), QStringLiteral("Wuhan 武汉")};
+    const QStringList cities{QStringLiteral("北京"), QStringLiteral("上海"),     QStringLiteral("广州"),
+                             QStringLiteral("深圳"), QStringLiteral("Wuhan 武汉"), QStringLiteral("Zürich Café")};
     QVector<QVariantList> values;
     for (int i = 0; i < rows; ++i)
-        values.append({QStringLiteral("客户%1号 Co., Ltd.").arg(i + 1), cities[i % cities.size()],
-                       QString::number((i % 7) * 1250.5, 'f', 2)});
+        values.append({i == 3 && !fourthName.isEmpty() ? fourthName : QStringLiteral("客户%1号 Co., Ltd.").arg(i + 1),
+                       cities[i % cities.size()], QString::number((i % 7) * 1250.5, 'f', 2)});
     return ReportData({{QStringLiteral("name"), QStringLiteral("name")},
                        {QStringLiteral("city"), QStringLiteral("city")},
                        {QStringLiteral("amount"), QStringLiteral("amount")}},
@@ -49,7 +53,7 @@ ListDefinition repeatingList()
             {{QStringLiteral("总金额:"), QStringLiteral("amount")}}};
 }
 
-// Every page painted on its own with no state carried from one to the next.
+// Every page painted on its own through Qt's PDF writer, with no state carried from one to the next.
 void writePlainly(StreamedReport& report, const QString& path)
 {
     QPdfWriter writer(path);
@@ -64,112 +68,79 @@ void writePlainly(StreamedReport& report, const QString& path)
     });
 }
 
-// The page content streams of a PDF, inflated.
-QList<QByteArray> pageContents(const QString& path)
+QString run(const QString& program, const QStringList& arguments)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray pdf = file.readAll();
-    QList<QByteArray> pages;
-    static const QRegularExpression streamStart(QStringLiteral("stream\r?\n"));
-    for (auto it = streamStart.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
-        const auto match = it.next();
-        const qsizetype begin = match.capturedEnd();
-        const qsizetype end = pdf.indexOf("endstream", begin);
-        QByteArray sized(4, '\0');
-        qToBigEndian<quint32>(quint32(qMin<qsizetype>((end - begin) * 64, 1 << 26)), sized.data());
-        const QByteArray content = qUncompress(sized + pdf.mid(begin, end - begin));
-        if (content.contains(" Td ") || content.contains(" re\n") || content.contains(" l\n"))
-            pages.append(content);
-    }
-    return pages;
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-struct Glyph {
-    QByteArray font; // name and size
-    QByteArray glyph;
-    QPointF at;      // a text's moves summed up
+struct Word {
+    int page = 0;
+    QString text;
+    QRectF box; // in points
 };
 
-// What a page shows, however its drawing is grouped: its glyphs, and the other operators with
-// the states that do not change anything left out.
-struct Shown {
-    QList<Glyph> glyphs;
-    QStringList drawing;
-};
-
-Shown shown(const QByteArray& content)
+// The words of a PDF as pdftotext reads them, each with its box.
+QList<Word> wordsOf(const QString& pdf)
 {
-    Shown out;
-    QHash<QByteArray, QByteArray> state;
-    QByteArray font;
-    double x = 0;
-    double y = 0;
-    bool inText = false;
-    for (const QByteArray& line : content.split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        const QByteArray op = words.value(words.size() - 1);
-        if (op == "BT" || op == "ET") {
-            inText = op == "BT";
-            x = y = 0;
-            continue;
-        }
-        if (inText) {
-            if (op == "Tm") {
-                font = words.value(0) + ' ' + words.value(1); // "/Fn size Tf" leads the line
-                x = y = 0;
-            } else if (op == "Tj") {
-                x += words.value(0).toDouble();
-                y += words.value(1).toDouble();
-                out.glyphs.append({font, words.value(3), QPointF(x, y)});
-            }
-            continue;
-        }
-        if (op == "q" || op == "Q" || op.isEmpty())
-            continue;
-        static const QList<QByteArray> states{"scn", "SCN", "cs", "CS", "gs", "d"};
-        if (states.contains(op)) {
-            if (state.value(op) == line)
-                continue;
-            state.insert(op, line);
-        }
-        out.drawing.append(QString::fromLatin1(line));
+    QList<Word> words;
+    int page = 0;
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
+    for (const QString& line : run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")})
+                                   .split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QStringLiteral("<page ")))
+            ++page;
+        const auto match = word.match(line);
+        if (match.hasMatch())
+            words.append({page, match.captured(5),
+                          QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                                 QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))});
     }
-    return out;
+    return words;
 }
 
-// The same glyphs at the same places, to the rounding of the moves written (1/1200 inch units).
-void compareShown(const Shown& got, const Shown& want, int page)
+// A page of a PDF as poppler paints it, in grey.
+QImage pictureOf(const QString& pdf, int page, const QString& dir)
 {
-    const QByteArray where = "page " + QByteArray::number(page + 1);
-    QVERIFY2(got.glyphs.size() > 10, where.constData());
-    QCOMPARE(got.drawing, want.drawing);
-    QCOMPARE(got.glyphs.size(), want.glyphs.size());
-    // Texts of one colour may go out together: a synthesized bold's second strokes then follow
-    // all of the text rather than each piece of it. The glyphs are compared as a set of places.
-    const auto placed = [](QList<Glyph> glyphs) {
-        std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) {
-            // Places are multiples of 1/64 written rounded: a tenth keeps them apart.
-            const auto key = [](const Glyph& g) {
-                return std::make_tuple(g.font, qRound64(g.at.y() * 10), qRound64(g.at.x() * 10), g.glyph);
-            };
-            return key(a) < key(b);
-        });
-        return glyphs;
-    };
-    const QList<Glyph> gotPlaced = placed(got.glyphs);
-    const QList<Glyph> wantPlaced = placed(want.glyphs);
-    for (int i = 0; i < gotPlaced.size(); ++i) {
-        const Glyph& a = gotPlaced[i];
-        const Glyph& b = wantPlaced[i];
-        const QPointF apart = a.at - b.at;
-        QVERIFY2(a.font == b.font && a.glyph == b.glyph && qAbs(apart.x()) < 0.01 && qAbs(apart.y()) < 0.01,
-                 (where + ", glyph " + QByteArray::number(i) + ": " + a.glyph + " at " + QByteArray::number(a.at.x())
-                  + ", " + QByteArray::number(a.at.y()) + " against " + b.glyph + " at "
-                  + QByteArray::number(b.at.x()) + ", " + QByteArray::number(b.at.y()))
-                     .constData());
+    const QString prefix = QDir(dir).filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+                                     QStringLiteral("-l"), QString::number(page), pdf, prefix});
+    const QImage picture(prefix + QStringLiteral(".pgm"));
+    QFile::remove(prefix + QStringLiteral(".pgm"));
+    return picture.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Pixels that differ by more than an edge's shading, of all pixels.
+double differingShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* left = a.constScanLine(y);
+        const uchar* right = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            differing += qAbs(int(left[x]) - int(right[x])) > 96;
     }
+    return double(differing) / (qint64(a.width()) * a.height());
+}
+
+QString producerOf(const QString& pdf)
+{
+    static const QRegularExpression producer(QStringLiteral("Producer:\\s*(.*)"));
+    return producer.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).trimmed();
+}
+
+bool havePoppler()
+{
+    for (const char* tool : {"pdftotext", "pdftoppm", "pdfinfo"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -182,23 +153,33 @@ private slots:
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("list");
-        QTest::newRow("empty list") << 0 << true;
-        QTest::newRow("one row") << 1 << true;
+        QTest::addColumn<QString>("producer"); // the writer that wrote the file
+        QTest::newRow("empty list") << 0 << true << QStringLiteral("Orbwell");
+        QTest::newRow("one row") << 1 << true << QStringLiteral("Orbwell");
         // Past the point where a column of names stops being kept, over many pages.
-        QTest::newRow("700 rows") << 700 << true;
-        QTest::newRow("every kind of object") << 40 << false;
+        QTest::newRow("700 rows") << 700 << true << QStringLiteral("Orbwell");
+        QTest::newRow("every kind of object") << 40 << false << QStringLiteral("Orbwell");
+        // A tab is set at Qt's tab stops, which only Qt's writer draws.
+        QTest::newRow("a tab in a cell") << -12 << true << QStringLiteral("Qt");
     }
 
     void writtenAsPaintedPlainly()
     {
+        if (!havePoppler())
+            QSKIP("poppler-utils (pdftotext, pdftoppm, pdfinfo) are not installed");
         QFETCH(int, rows);
         QFETCH(bool, list);
+        QFETCH(QString, producer);
+        const bool tabbed = rows < 0;
+        rows = qAbs(rows);
         const QDateTime printed(QDate(2024, 3, 1), QTime(9, 0));
         const auto make = [&]() {
-            if (list)
+            if (list) {
+                const ReportData data = repeatingRows(rows, tabbed ? QStringLiteral("客户\t甲") : QString());
                 return std::make_unique<StreamedReport>(ListReport::toTemplate(repeatingList()),
-                                                        std::make_shared<const ReportData>(repeatingRows(rows)),
-                                                        nullptr, ObjectTexts(), printed);
+                                                        std::make_shared<const ReportData>(data), nullptr,
+                                                        ObjectTexts(), printed);
+            }
             return std::make_unique<StreamedReport>(reportFixture(),
                                                     std::make_shared<const ReportData>(fixtureCustomers(rows)),
                                                     std::make_shared<const ReportData>(fixtureContacts(3)),
@@ -212,27 +193,48 @@ private slots:
         const auto again = make();
         writePlainly(*again, plain);
 
-        const QList<QByteArray> got = pageContents(written);
-        const QList<QByteArray> want = pageContents(plain);
-        QCOMPARE(got.size(), report->pageCount());
-        QCOMPARE(want.size(), got.size());
-        // A row's cells that repeat from row to row go out as one text object.
-        const auto textObjects = [](const QList<QByteArray>& pages) {
-            qsizetype count = 0;
-            for (const QByteArray& page : pages)
-                count += page.count("\nBT\n");
-            return count;
+        QVERIFY2(producerOf(written).startsWith(producer), qPrintable(producerOf(written)));
+        const int pages = report->pageCount();
+        QCOMPARE(run(QStringLiteral("pdfinfo"), {written}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), true);
+
+        // The same words at the same places (to a hundredth of a point), in whatever order
+        // each file draws them.
+        const auto placed = [](QList<Word> words) {
+            std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+                const auto key = [](const Word& w) {
+                    return std::make_tuple(w.page, qRound(w.box.top() * 10), qRound(w.box.left() * 10), w.text);
+                };
+                return key(a) < key(b);
+            });
+            return words;
         };
+        const QList<Word> got = placed(wordsOf(written));
+        const QList<Word> want = placed(wordsOf(plain));
+        QCOMPARE(got.size(), want.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            const Word& a = got[i];
+            const Word& b = want[i];
+            const QRectF apart(a.box.topLeft() - b.box.topLeft(), a.box.bottomRight() - b.box.bottomRight());
+            QVERIFY2(a.page == b.page && a.text == b.text && qAbs(apart.left()) < 0.01 && qAbs(apart.top()) < 0.01
+                         && qAbs(apart.width()) < 0.01 && qAbs(apart.height()) < 0.01,
+                     qPrintable(QStringLiteral("word %1: %2 on page %3 at %4,%5 against %6 on page %7 at %8,%9")
+                                    .arg(i).arg(a.text).arg(a.page).arg(a.box.left()).arg(a.box.top())
+                                    .arg(b.text).arg(b.page).arg(b.box.left()).arg(b.box.top())));
+        }
+        // The same picture: the glyphs' outlines, the synthesized bold and italic, the lines,
+        // fills and the logo, where shading at an edge is all that may differ.
+        for (int page = 1; page <= pages; page += qMax(1, pages / 4)) {
+            const double share = differingShare(pictureOf(written, page, dir.path()), pictureOf(plain, page, dir.path()));
+            QVERIFY2(share < 0.002, qPrintable(QStringLiteral("page %1: %2% of the pixels differ").arg(page).arg(share * 100)));
+        }
         if (rows >= 700)
-            QVERIFY(textObjects(got) < textObjects(want) * 3 / 4);
-        for (int page = 0; page < got.size() && !QTest::currentTestFailed(); ++page)
-            compareShown(shown(got[page]), shown(want[page]), page);
-        if (QTest::currentTestFailed())
-            return;
-        if (list && rows > 0 && havePdfToText()) {
+            QVERIFY2(QFileInfo(written).size() * 4 < QFileInfo(plain).size() * 3,
+                     qPrintable(QStringLiteral("%1 bytes against %2").arg(QFileInfo(written).size()).arg(QFileInfo(plain).size())));
+        if (list && rows > 0) {
             const QString text = pdfText(written);
             QVERIFY2(text.contains(QStringLiteral("客户%1号").arg(rows)), qPrintable(text.right(400)));
-            QCOMPARE(text.count(QStringLiteral("Wuhan 武汉")), rows / 5);
+            QCOMPARE(text.count(QStringLiteral("Wuhan 武汉")), rows / 6);
+            QCOMPARE(text.count(QStringLiteral("Zürich Café")), (rows + 1) / 6);
         }
     }
 };
