@@ -514,8 +514,10 @@ bool PdfFile::canDraw(const QRawFont& font)
     // fsType 0x0002: the maker allows no embedding at all.
     if (os2.size() >= 10 && (u16(os2, 8) & 0x000F) == 0x0002)
         return false;
-    return !font.fontTable("glyf").isEmpty() && !font.fontTable("loca").isEmpty()
-        && font.fontTable("head").size() >= 54 && font.fontTable("maxp").size() >= 6;
+    // Glyph locations are what TrueType outlines have and other kinds lack (the outlines
+    // themselves, megabytes for a Chinese font, are read when the file is finished).
+    return !font.fontTable("loca").isEmpty() && font.fontTable("head").size() >= 54
+        && font.fontTable("maxp").size() >= 6;
 }
 
 void PdfFile::beginPage(const QSizeF& sizePoints)
