@@ -52,11 +52,16 @@ QList<IndexDdl> indexDdl(const TableDef& table)
                                   .arg(name, table.name,
                                        QString(column).replace(u',', QStringLiteral(", ")))});
     }
-    for (const QString& column : table.lowered) {
-        const QString name = QStringLiteral("ix_%1_%2_lower").arg(table.name, column).toLower();
-        indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (lower(%3))")
-                                  .arg(name, table.name, column)});
-    }
+    const auto expressionIndexes = [&](const QStringList& columns, const QString& function) {
+        for (const QString& column : columns) {
+            const QString name =
+                QStringLiteral("ix_%1_%2_%3").arg(table.name, column, function).toLower();
+            indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3(%4))")
+                                      .arg(name, table.name, function, column)});
+        }
+    };
+    expressionIndexes(table.lowered, QStringLiteral("lower"));
+    expressionIndexes(table.trimmed, QStringLiteral("trim"));
     return indexes;
 }
 

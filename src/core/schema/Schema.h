@@ -33,6 +33,8 @@ struct TableDef {
     QStringList indexed;        // columns with an index of their own; "a,b" indexes both
     QStringList lowered;        // columns with an index on lower(column): the look-ups that
                                 // ignore letter case (login names, duplicate checks on save)
+    QStringList trimmed;        // columns with an index on trim(column): the exact look-ups
+                                // that ignore surrounding spaces
     bool temporary = false;     // per-connection scratch table
 };
 

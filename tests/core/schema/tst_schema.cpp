@@ -236,6 +236,7 @@ private slots:
     void newIndexesReachAnExistingDatabase();
     void lookUpsIgnoringCaseUseAnIndex_data();
     void lookUpsIgnoringCaseUseAnIndex();
+    void lookUpIgnoringSpacesUsesAnIndex();
     void contactProbesSeekOneRange_data();
     void contactProbesSeekOneRange();
     void failedInstallLeavesNothingBehind();
@@ -578,6 +579,24 @@ void tst_Schema::lookUpsIgnoringCaseUseAnIndex()
     while (query.next())
         plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
     QVERIFY2(plan.contains(QStringLiteral("ix_%1_%2_lower").arg(table, column)), qPrintable(plan));
+}
+
+void tst_Schema::lookUpIgnoringSpacesUsesAnIndex()
+{
+    QSqlDatabase db = fresh().installed();
+    const SqlEngine engine = fresh().engine();
+    QSqlQuery query(db);
+    if (engine == SqlEngine::PostgreSQL) // a table this small is read whole unless told not to
+        QVERIFY(query.exec(QStringLiteral("SET enable_seqscan = off")));
+    const QString explain = engine == SqlEngine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN")
+                                                        : QStringLiteral("EXPLAIN");
+    // 生成客户's test for a customer of the same name, as the conversion writes it.
+    QVERIFY2(query.exec(explain + QStringLiteral(" SELECT 1 FROM customer WHERE TRIM(namefull) = 'Abc'")),
+             qPrintable(query.lastError().text()));
+    QString plan;
+    while (query.next())
+        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
+    QVERIFY2(plan.contains(QStringLiteral("ix_customer_namefull_trim")), qPrintable(plan));
 }
 
 void tst_Schema::contactProbesSeekOneRange_data()
