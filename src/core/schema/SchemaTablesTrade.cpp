@@ -238,6 +238,7 @@ TableDef material()
                        "collectdate", "devpdate"});
     // The collection platform's check on save; both for the duplicate clean-up.
     t.lowered = textList({"namefull", "tel"});
+    t.trimmed = textList({"city"}); // the lead analysis's 地区 and its detail
     return t;
 }
 

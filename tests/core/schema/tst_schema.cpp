@@ -236,7 +236,8 @@ private slots:
     void newIndexesReachAnExistingDatabase();
     void lookUpsIgnoringCaseUseAnIndex_data();
     void lookUpsIgnoringCaseUseAnIndex();
-    void lookUpIgnoringSpacesUsesAnIndex();
+    void lookUpsIgnoringSpacesUseAnIndex_data();
+    void lookUpsIgnoringSpacesUseAnIndex();
     void contactProbesSeekOneRange_data();
     void contactProbesSeekOneRange();
     void failedInstallLeavesNothingBehind();
@@ -581,22 +582,36 @@ void tst_Schema::lookUpsIgnoringCaseUseAnIndex()
     QVERIFY2(plan.contains(QStringLiteral("ix_%1_%2_lower").arg(table, column)), qPrintable(plan));
 }
 
-void tst_Schema::lookUpIgnoringSpacesUsesAnIndex()
+void tst_Schema::lookUpsIgnoringSpacesUseAnIndex_data()
 {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("index");
+    // As the program writes them, with values in place of their parameters.
+    QTest::newRow("生成客户's customer of the same name")
+        << "SELECT 1 FROM customer WHERE TRIM(namefull) = 'Abc'" << "ix_customer_namefull_trim";
+    QTest::newRow("lead analysis detail of a region")
+        << "SELECT * FROM material WHERE trim(city) = 'Abc' ORDER BY matlID" << "ix_material_city_trim";
+    QTest::newRow("lead analysis detail of no region")
+        << "SELECT * FROM material WHERE (city IS NULL OR trim(city) = '') ORDER BY matlID"
+        << "ix_material_city_trim";
+}
+
+void tst_Schema::lookUpsIgnoringSpacesUseAnIndex()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, index);
     QSqlDatabase db = fresh().installed();
     const SqlEngine engine = fresh().engine();
     QSqlQuery query(db);
     if (engine == SqlEngine::PostgreSQL) // a table this small is read whole unless told not to
         QVERIFY(query.exec(QStringLiteral("SET enable_seqscan = off")));
-    const QString explain = engine == SqlEngine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN")
-                                                        : QStringLiteral("EXPLAIN");
-    // 生成客户's test for a customer of the same name, as the conversion writes it.
-    QVERIFY2(query.exec(explain + QStringLiteral(" SELECT 1 FROM customer WHERE TRIM(namefull) = 'Abc'")),
-             qPrintable(query.lastError().text()));
+    const QString explain = engine == SqlEngine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN ")
+                                                        : QStringLiteral("EXPLAIN ");
+    QVERIFY2(query.exec(explain + statement), qPrintable(query.lastError().text()));
     QString plan;
     while (query.next())
         plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
-    QVERIFY2(plan.contains(QStringLiteral("ix_customer_namefull_trim")), qPrintable(plan));
+    QVERIFY2(plan.contains(index), qPrintable(plan));
 }
 
 void tst_Schema::contactProbesSeekOneRange_data()
