@@ -35,6 +35,10 @@ struct TableDef {
                                 // ignore letter case (login names, duplicate checks on save)
     QStringList trimmed;        // columns with an index on trim(column): the exact look-ups
                                 // that ignore surrounding spaces
+    QStringList nullsFirst;     // date columns the consoles list latest first, no date last:
+                                // on PostgreSQL an index in SQLite's order of no date (first
+                                // when ascending), read backwards for those lists; SQLite's own
+                                // index of the column already is
     bool temporary = false;     // per-connection scratch table
 };
 

@@ -72,6 +72,7 @@ TableDef opportunity()
     appendNumbered(t.columns, "field", 10);
     t.indexed = textList({"custID", "namefull", "nameshort", "city", "setman", "sellman",
                           "lastman", "xsdb", "setdate", "backdate", "lastdate"});
+    t.nullsFirst = textList({"lastdate"}); // the console's order
     return t;
 }
 

@@ -238,6 +238,8 @@ private slots:
     void lookUpsIgnoringCaseUseAnIndex();
     void lookUpsIgnoringSpacesUseAnIndex_data();
     void lookUpsIgnoringSpacesUseAnIndex();
+    void latestFirstListsReadAnIndex_data();
+    void latestFirstListsReadAnIndex();
     void contactProbesSeekOneRange_data();
     void contactProbesSeekOneRange();
     void failedInstallLeavesNothingBehind();
@@ -312,9 +314,11 @@ void tst_Schema::definitionsHoldTogether()
             QVERIFY2(table.columns.first().type == ColumnType::Integer, qPrintable(table.name));
         const QStringList columns = lower(table.columns);
         QCOMPARE(QSet<QString>(columns.cbegin(), columns.cend()).size(), columns.size());
-        for (const QString& indexed : table.indexed) {
-            for (const QString& column : indexed.split(u','))
-                QVERIFY2(columns.contains(column.toLower()), qPrintable(table.name + u'.' + indexed));
+        for (const QStringList& list : {table.indexed, table.lowered, table.trimmed, table.nullsFirst}) {
+            for (const QString& indexed : list) {
+                for (const QString& column : indexed.split(u','))
+                    QVERIFY2(columns.contains(column.toLower()), qPrintable(table.name + u'.' + indexed));
+            }
         }
     }
     QCOMPARE(orb::findTable(QStringLiteral("nosuchtable")), nullptr);
@@ -612,6 +616,42 @@ void tst_Schema::lookUpsIgnoringSpacesUseAnIndex()
     while (query.next())
         plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
     QVERIFY2(plan.contains(index), qPrintable(plan));
+}
+
+void tst_Schema::latestFirstListsReadAnIndex_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("customers by last contact") << "customer" << "lastdate";
+    QTest::newRow("customers by development") << "customer" << "devpdate";
+    QTest::newRow("opportunities by last contact") << "opportunity" << "lastdate";
+}
+
+// The first page of a console listed latest first, no date last, is read from an index in that
+// order instead of sorting every row.
+void tst_Schema::latestFirstListsReadAnIndex()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QSqlDatabase db = fresh().installed();
+    const SqlEngine engine = fresh().engine();
+    QSqlQuery query(db);
+    if (engine == SqlEngine::PostgreSQL) // a table this small is sorted whole unless told not to
+        QVERIFY(query.exec(QStringLiteral("SET enable_sort = off")));
+    const QString explain = engine == SqlEngine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN ")
+                                                        : QStringLiteral("EXPLAIN ");
+    QVERIFY2(query.exec(explain + QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 2001")
+                                      .arg(table, orb::Dialect(engine).descendingNullsLast(column))),
+             qPrintable(query.lastError().text()));
+    QString plan;
+    while (query.next())
+        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
+    const QString index = engine == SqlEngine::SQLite
+        ? QStringLiteral("ix_%1_%2").arg(table, column)
+        : QStringLiteral("ix_%1_%2_nulls_first").arg(table, column);
+    QVERIFY2(plan.contains(index), qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")) && !plan.contains(QStringLiteral("Sort")),
+             qPrintable(plan));
 }
 
 void tst_Schema::contactProbesSeekOneRange_data()
