@@ -41,7 +41,7 @@ struct IndexDdl {
 };
 
 // The indexes of a permanent table.
-QList<IndexDdl> indexDdl(const TableDef& table)
+QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
 {
     QList<IndexDdl> indexes;
     for (const QString& column : table.indexed) {
@@ -52,10 +52,23 @@ QList<IndexDdl> indexDdl(const TableDef& table)
                                   .arg(name, table.name,
                                        QString(column).replace(u',', QStringLiteral(", ")))});
     }
-    for (const QString& column : table.lowered) {
-        const QString name = QStringLiteral("ix_%1_%2_lower").arg(table.name, column).toLower();
-        indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (lower(%3))")
-                                  .arg(name, table.name, column)});
+    const auto expressionIndexes = [&](const QStringList& columns, const QString& function) {
+        for (const QString& column : columns) {
+            const QString name =
+                QStringLiteral("ix_%1_%2_%3").arg(table.name, column, function).toLower();
+            indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3(%4))")
+                                      .arg(name, table.name, function, column)});
+        }
+    };
+    expressionIndexes(table.lowered, QStringLiteral("lower"));
+    expressionIndexes(table.trimmed, QStringLiteral("trim"));
+    if (engine == SqlEngine::PostgreSQL) {
+        for (const QString& column : table.nullsFirst) {
+            const QString name =
+                QStringLiteral("ix_%1_%2_nulls_first").arg(table.name, column).toLower();
+            indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST)")
+                                      .arg(name, table.name, column)});
+        }
     }
     return indexes;
 }
@@ -89,7 +102,7 @@ QStringList tableDdl(const TableDef& table, SqlEngine engine)
     } else {
         statements.append(QStringLiteral("CREATE TABLE %1 (%2)")
                               .arg(table.name, columns.join(QStringLiteral(", "))));
-        for (const IndexDdl& index : indexDdl(table))
+        for (const IndexDdl& index : indexDdl(table, engine))
             statements.append(index.statement);
     }
     return statements;
@@ -239,7 +252,7 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
                 missing.tables.append(&table);
                 continue;
             }
-            for (const IndexDdl& index : indexDdl(table)) {
+            for (const IndexDdl& index : indexDdl(table, engine)) {
                 if (!indexes.contains(index.name))
                     missing.indexes.append(index.statement);
             }

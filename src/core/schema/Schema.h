@@ -33,6 +33,12 @@ struct TableDef {
     QStringList indexed;        // columns with an index of their own; "a,b" indexes both
     QStringList lowered;        // columns with an index on lower(column): the look-ups that
                                 // ignore letter case (login names, duplicate checks on save)
+    QStringList trimmed;        // columns with an index on trim(column): the exact look-ups
+                                // that ignore surrounding spaces
+    QStringList nullsFirst;     // date columns the consoles list latest first, no date last:
+                                // on PostgreSQL an index in SQLite's order of no date (first
+                                // when ascending), read backwards for those lists; SQLite's own
+                                // index of the column already is
     bool temporary = false;     // per-connection scratch table
 };
 

@@ -203,6 +203,8 @@ TableDef customer()
                           "devpman", "collectman", "collectdate", "devpdate", "backdate",
                           "lastdate"});
     t.lowered = textList({"namefull", "nameshort", "tel"}); // the checks on save
+    t.trimmed = textList({"namefull"}); // 生成客户's test for a customer of the same name
+    t.nullsFirst = textList({"lastdate", "devpdate"}); // the consoles' orders
     return t;
 }
 

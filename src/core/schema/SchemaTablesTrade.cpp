@@ -72,6 +72,7 @@ TableDef opportunity()
     appendNumbered(t.columns, "field", 10);
     t.indexed = textList({"custID", "namefull", "nameshort", "city", "setman", "sellman",
                           "lastman", "xsdb", "setdate", "backdate", "lastdate"});
+    t.nullsFirst = textList({"lastdate"}); // the console's order
     return t;
 }
 
@@ -238,6 +239,7 @@ TableDef material()
                        "collectdate", "devpdate"});
     // The collection platform's check on save; both for the duplicate clean-up.
     t.lowered = textList({"namefull", "tel"});
+    t.trimmed = textList({"city"}); // the lead analysis's 地区 and its detail
     return t;
 }
 

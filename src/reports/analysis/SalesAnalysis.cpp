@@ -262,11 +262,12 @@ BoundSql SalesAnalysis::keyCondition(const SalesGrouping& g, const QString& key)
                     + QStringLiteral(" = ?"),
                 {key.trimmed()}};
     }
-    // Bound as '' (never NULL) so that the empty key matches the rows without a value.
-    const QString value = QStringLiteral("COALESCE(%1, '')")
-                              .arg(Statistics::keyExpression(db_, salesKeyKind(g.kind), g.column));
-    return {value + QStringLiteral(" = ?"),
-            {key.trimmed().isEmpty() ? QStringLiteral("") : key.trimmed()}};
+    // The key compared as it is indexed (trimmed), so that a column with such an index is
+    // sought; the empty key also takes the rows without a value, found by the column's own index.
+    const QString value = Statistics::keyExpression(db_, salesKeyKind(g.kind), g.column);
+    if (key.trimmed().isEmpty())
+        return {QStringLiteral("(%1 IS NULL OR %2 = ?)").arg(g.column, value), {QStringLiteral("")}};
+    return {value + QStringLiteral(" = ?"), {key.trimmed()}};
 }
 
 std::optional<QVariant> SalesAnalysis::run(const SalesAnalysisFilter& filter, Dataset& result)

@@ -211,6 +211,25 @@ QList<ListedTable> listedTables()
     return tables;
 }
 
+// The plan the engine makes for a statement, a line per step. On PostgreSQL the planner setting
+// is turned off first: a table this small is read whole (or sorted) unless told not to.
+QString planOf(QSqlDatabase& db, SqlEngine engine, const QString& statement,
+               const char* postgresSetting = nullptr)
+{
+    QSqlQuery query(db);
+    if (engine == SqlEngine::PostgreSQL && postgresSetting
+        && !query.exec(QStringLiteral("SET %1 = off").arg(QLatin1String(postgresSetting))))
+        return query.lastError().text();
+    const QString explain = engine == SqlEngine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN ")
+                                                        : QStringLiteral("EXPLAIN ");
+    if (!query.exec(explain + statement))
+        return query.lastError().text();
+    QString plan;
+    while (query.next())
+        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
+    return plan;
+}
+
 } // namespace
 
 class tst_Schema : public QObject {
@@ -236,6 +255,10 @@ private slots:
     void newIndexesReachAnExistingDatabase();
     void lookUpsIgnoringCaseUseAnIndex_data();
     void lookUpsIgnoringCaseUseAnIndex();
+    void lookUpsIgnoringSpacesUseAnIndex_data();
+    void lookUpsIgnoringSpacesUseAnIndex();
+    void latestFirstListsReadAnIndex_data();
+    void latestFirstListsReadAnIndex();
     void contactProbesSeekOneRange_data();
     void contactProbesSeekOneRange();
     void failedInstallLeavesNothingBehind();
@@ -310,9 +333,11 @@ void tst_Schema::definitionsHoldTogether()
             QVERIFY2(table.columns.first().type == ColumnType::Integer, qPrintable(table.name));
         const QStringList columns = lower(table.columns);
         QCOMPARE(QSet<QString>(columns.cbegin(), columns.cend()).size(), columns.size());
-        for (const QString& indexed : table.indexed) {
-            for (const QString& column : indexed.split(u','))
-                QVERIFY2(columns.contains(column.toLower()), qPrintable(table.name + u'.' + indexed));
+        for (const QStringList& list : {table.indexed, table.lowered, table.trimmed, table.nullsFirst}) {
+            for (const QString& indexed : list) {
+                for (const QString& column : indexed.split(u','))
+                    QVERIFY2(columns.contains(column.toLower()), qPrintable(table.name + u'.' + indexed));
+            }
         }
     }
     QCOMPARE(orb::findTable(QStringLiteral("nosuchtable")), nullptr);
@@ -567,17 +592,61 @@ void tst_Schema::lookUpsIgnoringCaseUseAnIndex()
     // (PostgreSQL does not prepare an EXPLAIN).
     QString condition = orb::Dialect(engine).equalsIgnoreCaseCondition(column);
     condition.replace(u'?', QStringLiteral("'Abc'"));
-    QSqlQuery query(db);
-    if (engine == SqlEngine::PostgreSQL) // a table this small is read whole unless told not to
-        QVERIFY(query.exec(QStringLiteral("SET enable_seqscan = off")));
-    const QString explain = engine == SqlEngine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN")
-                                                        : QStringLiteral("EXPLAIN");
-    QVERIFY2(query.exec(QStringLiteral("%1 SELECT * FROM %2 WHERE %3").arg(explain, table, condition)),
-             qPrintable(query.lastError().text()));
-    QString plan;
-    while (query.next())
-        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
+    const QString plan = planOf(db, engine, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, condition),
+                                "enable_seqscan");
     QVERIFY2(plan.contains(QStringLiteral("ix_%1_%2_lower").arg(table, column)), qPrintable(plan));
+}
+
+void tst_Schema::lookUpsIgnoringSpacesUseAnIndex_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("index");
+    // As the program writes them, with values in place of their parameters.
+    QTest::newRow("生成客户's customer of the same name")
+        << "SELECT 1 FROM customer WHERE TRIM(namefull) = 'Abc'" << "ix_customer_namefull_trim";
+    QTest::newRow("lead analysis detail of a region")
+        << "SELECT * FROM material WHERE trim(city) = 'Abc' ORDER BY matlID" << "ix_material_city_trim";
+    QTest::newRow("lead analysis detail of no region")
+        << "SELECT * FROM material WHERE (city IS NULL OR trim(city) = '') ORDER BY matlID"
+        << "ix_material_city_trim";
+}
+
+void tst_Schema::lookUpsIgnoringSpacesUseAnIndex()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, index);
+    QSqlDatabase db = fresh().installed();
+    const QString plan = planOf(db, fresh().engine(), statement, "enable_seqscan");
+    QVERIFY2(plan.contains(index), qPrintable(plan));
+}
+
+void tst_Schema::latestFirstListsReadAnIndex_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("customers by last contact") << "customer" << "lastdate";
+    QTest::newRow("customers by development") << "customer" << "devpdate";
+    QTest::newRow("opportunities by last contact") << "opportunity" << "lastdate";
+}
+
+// The first page of a console listed latest first, no date last, is read from an index in that
+// order instead of sorting every row.
+void tst_Schema::latestFirstListsReadAnIndex()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QSqlDatabase db = fresh().installed();
+    const SqlEngine engine = fresh().engine();
+    const QString plan = planOf(db, engine,
+                                QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 2001")
+                                    .arg(table, orb::Dialect(engine).descendingNullsLast(column)),
+                                "enable_sort");
+    const QString index = engine == SqlEngine::SQLite
+        ? QStringLiteral("ix_%1_%2").arg(table, column)
+        : QStringLiteral("ix_%1_%2_nulls_first").arg(table, column);
+    QVERIFY2(plan.contains(index), qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")) && !plan.contains(QStringLiteral("Sort")),
+             qPrintable(plan));
 }
 
 void tst_Schema::contactProbesSeekOneRange_data()
@@ -612,12 +681,8 @@ void tst_Schema::contactProbesSeekOneRange()
                  qPrintable(query.value(0).toString()));
         return;
     }
-    QVERIFY2(query.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1 FROM %2 WHERE 1 = 1%3")
-                            .arg(key, table, probe.sql)),
-             qPrintable(query.lastError().text()));
-    QString plan;
-    while (query.next())
-        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
+    const QString plan =
+        planOf(db, engine, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 1%3").arg(key, table, probe.sql));
     QVERIFY2(plan.contains(index), qPrintable(plan));
 }
 

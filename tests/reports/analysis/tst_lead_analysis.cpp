@@ -243,6 +243,26 @@ private Q_SLOTS:
                  QList<qint64>());
     }
 
+    // A region is its value without surrounding blanks; a region of blanks only is no region,
+    // like NULL and ''. The detail of each lists what was counted.
+    void regionsMatchTrimmed()
+    {
+        addRow(db(), QStringLiteral("material"),
+               {{QStringLiteral("matlID"), 7}, {QStringLiteral("city"), QStringLiteral(" 上海  ")},
+                {QStringLiteral("devpman"), leadText("张三")}});
+        addRow(db(), QStringLiteral("material"),
+               {{QStringLiteral("matlID"), 8}, {QStringLiteral("city"), QStringLiteral("   ")},
+                {QStringLiteral("devpman"), leadText("张三")}});
+        as(boss, QStringLiteral("2"));
+        int empty = -1;
+        QVERIFY(run(leadFilter("地区"), &empty).contains(QStringLiteral("上海=2")));
+        QCOMPARE(empty, 3);
+        QCOMPARE(detail(leadFilter("地区"), QStringLiteral("上海")), QList<qint64>({3, 7}));
+        QCOMPARE(detail(leadFilter("地区"), QStringLiteral(" 上海 ")), QList<qint64>({3, 7}));
+        QCOMPARE(detail(leadFilter("地区"), {}), QList<qint64>({5, 6, 8}));
+        QCOMPARE(detail(leadFilter("地区"), QStringLiteral("  ")), QList<qint64>({5, 6, 8}));
+    }
+
     // A text that names nothing of the lead analysis runs nothing, 金额 included.
     void unknownItemsRunNothing_data()
     {
