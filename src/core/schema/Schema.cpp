@@ -52,11 +52,18 @@ QList<IndexDdl> indexDdl(const TableDef& table)
                                   .arg(name, table.name,
                                        QString(column).replace(u',', QStringLiteral(", ")))});
     }
-    for (const QString& column : table.lowered) {
-        const QString name = QStringLiteral("ix_%1_%2_lower").arg(table.name, column).toLower();
-        indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (lower(%3))")
-                                  .arg(name, table.name, column)});
-    }
+    // An index on an expression of one column: ix_<table>_<column>_<suffix>.
+    const auto onExpression = [&](const QStringList& columns, const char* suffix,
+                                  const char* expression) {
+        for (const QString& column : columns) {
+            const QString name =
+                QStringLiteral("ix_%1_%2_%3").arg(table.name, column, QLatin1String(suffix)).toLower();
+            indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                      .arg(name, table.name, QString::fromLatin1(expression).arg(column))});
+        }
+    };
+    onExpression(table.lowered, "lower", "lower(%1)");
+    onExpression(table.trimmedKeys, "key", "COALESCE(trim(%1), '')");
     return indexes;
 }
 

@@ -33,6 +33,8 @@ struct TableDef {
     QStringList indexed;        // columns with an index of their own; "a,b" indexes both
     QStringList lowered;        // columns with an index on lower(column): the look-ups that
                                 // ignore letter case (login names, duplicate checks on save)
+    QStringList trimmedKeys;    // columns with an index on COALESCE(trim(column), ''): the key
+                                // an analysis's detail looks its rows up by, the empty one too
     bool temporary = false;     // per-connection scratch table
 };
 

@@ -238,6 +238,8 @@ TableDef material()
                        "collectdate", "devpdate"});
     // The collection platform's check on save; both for the duplicate clean-up.
     t.lowered = textList({"namefull", "tel"});
+    // The lead analysis's detail of a region, of no region too (a scan of every row otherwise).
+    t.trimmedKeys = textList({"city"});
     return t;
 }
 
