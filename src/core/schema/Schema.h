@@ -33,8 +33,9 @@ struct TableDef {
     QStringList indexed;        // columns with an index of their own; "a,b" indexes both
     QStringList lowered;        // columns with an index on lower(column): the look-ups that
                                 // ignore letter case (login names, duplicate checks on save)
-    QStringList trimmedKeys;    // columns with an index on COALESCE(trim(column), ''): the key
-                                // an analysis's detail looks its rows up by, the empty one too
+    QStringList trimmedKeys;    // columns with an index on COALESCE(trim(column), ''): the
+                                // look-ups of a trimmed value, the empty one too (an analysis's
+                                // detail, the duplicate test of a conversion)
     bool temporary = false;     // per-connection scratch table
 };
 

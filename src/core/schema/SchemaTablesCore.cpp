@@ -203,6 +203,7 @@ TableDef customer()
                           "devpman", "collectman", "collectdate", "devpdate", "backdate",
                           "lastdate"});
     t.lowered = textList({"namefull", "nameshort", "tel"}); // the checks on save
+    t.trimmedKeys = textList({"namefull"}); // the duplicate test of a raw data conversion
     return t;
 }
 
