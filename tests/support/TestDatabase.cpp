@@ -10,7 +10,11 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <stdexcept>
 
 namespace orb::test {
 
@@ -280,6 +284,36 @@ void TestDatabase::writeSettings(QSettings& settings) const
         settings.setValue(QStringLiteral("password"), settings_.password);
     }
     settings.endGroup();
+}
+
+QString TestDatabase::planOf(Database& db, BoundSql sql)
+{
+    qsizetype at = 0;
+    for (const QVariant& value : std::as_const(sql.params)) {
+        const QString text = QStringLiteral("'%1'").arg(
+            value.typeId() == QMetaType::QDate
+                ? value.toDate().toString(Qt::ISODate)
+                : value.toString().replace(u'\'', QStringLiteral("''")));
+        at = sql.sql.indexOf(u'?', at);
+        sql.sql.replace(at, 1, text);
+        at += text.size();
+    }
+    const bool sqlite = db.engine() == SqlEngine::SQLite;
+    QSqlQuery query(db.connection());
+    const auto scans = [&query, sqlite](const char* statement) {
+        for (const char* kind : {"seqscan", "bitmapscan"}) {
+            if (!sqlite)
+                query.exec(QString::fromLatin1(statement).arg(QLatin1String(kind)));
+        }
+    };
+    scans("SET enable_%1 = off");
+    const auto reset = qScopeGuard([&scans] { scans("RESET enable_%1"); });
+    if (!query.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + sql.sql))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    QString plan;
+    while (query.next())
+        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
+    return plan;
 }
 
 } // namespace orb::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/BoundSql.h"
 #include "platform/db/Database.h"
 
 #include <QTemporaryDir>
@@ -46,6 +47,11 @@ public:
     // Asks the server itself whether `db` has a transaction open (also one that an error
     // left aborted), independent of what the Database object believes.
     static bool serverSeesOpenTransaction(Database& db);
+
+    // The plan the engine chooses for a statement, its parameters written in as values
+    // (PostgreSQL explains no prepared statement), one line per step. PostgreSQL reads a test's
+    // small tables whole unless told not to: there it plans without sequential or bitmap scans.
+    static QString planOf(Database& db, BoundSql sql);
 
     static bool usesPostgres();
     // The server named by ORBWELL_TEST_PG (database "postgres" unless it names one).

@@ -279,6 +279,11 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(connectionName_, false);
 }
 
+bool Database::readsOnly(const QString& sql)
+{
+    return isReadStatement(sql);
+}
+
 QSqlQuery Database::prepared(const QString& sql)
 {
     QSqlQuery query(connection());

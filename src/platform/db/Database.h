@@ -107,6 +107,16 @@ public:
     void setCanonicalNames(const QStringList& names);
     QString canonicalName(const QString& name) const;
 
+    // The rows of a read statement with positional parameters: `fields` gets the names of its
+    // columns, `row` each row's values in turn (it may take them). The values are those query()
+    // gives; on SQLite they come from the engine directly, without the driver's copy of every
+    // row and its text converted twice: a long list reads in about half the time. `row` may
+    // take the whole list or single values; a list left whole is filled again for the next row.
+    void readRows(const QString& sql, const QVariantList& params, QStringList& fields,
+                  const std::function<void(QVector<QVariant>& values)>& row);
+    // The same for a query already run.
+    static void readRows(QSqlQuery& query, QStringList& fields,
+                         const std::function<void(QVector<QVariant>& values)>& row);
     // True for a plain SQL identifier (letters, digits, underscore; not starting with a digit).
     static bool isPlainIdentifier(const QString& name);
 
@@ -121,6 +131,7 @@ private:
 
     explicit Database(const ConnectionSettings& settings);
     QSqlQuery prepared(const QString& sql);
+    static bool readsOnly(const QString& sql);
     QSqlQuery run(QSqlQuery query, const QString& sql);
     [[noreturn]] void fail(QSqlQuery query, const QString& sql);
     // The driver's error as a DbError; a lost connection is noted for the next statement.

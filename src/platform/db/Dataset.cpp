@@ -224,21 +224,15 @@ void Dataset::open()
     QStringList fields;
     QVector<Row> rows;
     try {
-        QSqlQuery query = useNamedParams_ ? db_->query(sql_, namedParams_)
-                                          : db_->query(sql_, params_);
-        const QSqlRecord record = query.record();
-        const int columns = record.count();
-        fields.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            fields.append(db_->canonicalName(record.fieldName(i)));
-        if (query.size() > 0)
-            rows.reserve(query.size());
-        while (query.next()) {
-            Row row(columns);
-            for (int i = 0; i < columns; ++i)
-                row[i] = query.value(i);
-            rows.append(std::move(row));
+        const auto take = [&rows](Row& values) { rows.append(std::move(values)); };
+        if (useNamedParams_) {
+            QSqlQuery query = db_->query(sql_, namedParams_);
+            Database::readRows(query, fields, take);
+        } else {
+            db_->readRows(sql_, params_, fields, take);
         }
+        for (QString& field : fields)
+            field = db_->canonicalName(field);
     } catch (const DbError&) {
         close();
         throw;
@@ -282,6 +276,13 @@ void Dataset::showRows(QStringList fields, QVector<Row> rows, QVector<QVariant> 
 QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
                             const QVector<QVariant>& inKeys, const QString& order) const
 {
+    return readPaged(key, select, inKeys, order, {});
+}
+
+QSqlQuery Dataset::readPaged(const QString& key, const QString& select,
+                             const QVector<QVariant>& inKeys, const QString& order,
+                             const std::function<void(Row& values)>& row) const
+{
     // The statement stays as it is, wrapped: its own conditions and parameters apply unchanged.
     QString sql = QStringLiteral("SELECT %1 FROM (%2) orb_page").arg(select, sql_);
     if (useNamedParams_) {
@@ -295,7 +296,12 @@ QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
             }
             sql += QStringLiteral(" WHERE orb_page.%1 IN (%2)").arg(key, marks.join(u','));
         }
-        return db_->query(sql + order, params);
+        QSqlQuery query = db_->query(sql + order, params);
+        if (row) {
+            QStringList fields;
+            Database::readRows(query, fields, row);
+        }
+        return query;
     }
     QVariantList params = params_;
     if (!inKeys.isEmpty()) {
@@ -304,7 +310,11 @@ QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
         for (const QVariant& value : inKeys)
             params.append(value);
     }
-    return db_->query(sql + order, params);
+    if (!row)
+        return db_->query(sql + order, params);
+    QStringList fields;
+    db_->readRows(sql + order, params, fields, row);
+    return QSqlQuery();
 }
 
 QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVariant>& keys,
@@ -409,13 +419,15 @@ bool Dataset::openPaged()
                 // In an order of its own: every key, in that order.
                 keys.clear();
                 KeyPositions every;
-                QSqlQuery all = runPaged(key, QStringLiteral("orb_page.") + key, {}, order);
-                while (all.next()) {
-                    const QVariant value = all.value(0);
-                    if (value.isNull() || !every.insert(value, int(keys.size())))
-                        return false;
-                    keys.append(value);
-                }
+                bool usable = true; // every key there and once only
+                readPaged(key, QStringLiteral("orb_page.") + key, {}, order, [&](Row& values) {
+                    usable = usable && !values[0].isNull()
+                        && every.insert(values[0], int(keys.size()));
+                    if (usable)
+                        keys.append(std::move(values[0]));
+                });
+                if (!usable)
+                    return false;
                 // The first page as read, unless the list changed in between.
                 for (int i = 0; i < firstPage.size(); ++i) {
                     if (i >= keys.size() || firstPage.at(i).at(keyColumn) != keys.at(i)) {
@@ -460,13 +472,13 @@ void Dataset::readKeysThrough(int row) const
     const QString after = keysRead_ > 0
         ? QStringLiteral(" WHERE orb_page.%1 > %2").arg(pageKey_).arg(keys_.at(keysRead_ - 1).toLongLong())
         : QString();
-    QSqlQuery query = runPaged(pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
-                               QStringLiteral("%1 ORDER BY orb_page.%2 LIMIT %3")
-                                   .arg(after, pageKey_)
-                                   .arg(wanted));
     int got = 0;
-    while (query.next() && got < wanted)
-        keys_[keysRead_ + got++] = query.value(0);
+    readPaged(pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
+              QStringLiteral("%1 ORDER BY orb_page.%2 LIMIT %3").arg(after, pageKey_).arg(wanted),
+              [&](Row& values) {
+                  if (got < wanted)
+                      keys_[keysRead_ + got++] = std::move(values[0]);
+              });
     keysRead_ += got;
     keysUnread_ -= got;
     if (got < wanted && keysUnread_ > 0) {

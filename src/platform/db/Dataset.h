@@ -193,6 +193,9 @@ private:
     // The statement wrapped: `select` from its rows, those with the given keys when any.
     QSqlQuery runPaged(const QString& key, const QString& select,
                        const QVector<QVariant>& inKeys, const QString& order) const;
+    // The same, each row's values into `row` (then the query returned is no longer needed).
+    QSqlQuery readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
+                        const QString& order, const std::function<void(Row& values)>& row) const;
     // The rows of the given keys, in their order; `fields` receives the field names.
     QVector<Row> fetchByKey(const QString& key, const QVector<QVariant>& keys,
                             QStringList* fields) const;

@@ -33,6 +33,12 @@ QString RawDataConversion::summary(int made, int duplicates)
         .arg(duplicates);
 }
 
+BoundSql RawDataConversion::customerNamed(const QString& name)
+{
+    // Sought in the index of the trimmed names.
+    return {QStringLiteral("SELECT 1 FROM customer WHERE trim(namefull) = ?"), {name}};
+}
+
 bool RawDataConversion::convertOne(const QString& rep, qint64 matlID, const QDate& today)
 {
     Transaction tx(db_);
@@ -45,9 +51,8 @@ bool RawDataConversion::convertOne(const QString& rep, qint64 matlID, const QDat
     const QString name = trimmedValue(row.value(0));
     if (name.isEmpty())
         return false;
-    // Exact after trimming: a name that differs only in letter case is not the same customer.
-    const bool known =
-        db_.query(QStringLiteral("SELECT 1 FROM customer WHERE TRIM(namefull) = ?"), {name}).next();
+    const BoundSql duplicate = customerNamed(name);
+    const bool known = db_.query(duplicate.sql, duplicate.params).next();
     if (known)
         return false;
     entry::convertRawData(db_, matlID, rep.trimmed(),

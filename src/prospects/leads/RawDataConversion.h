@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/BoundSql.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -21,6 +23,9 @@ public:
     static QString confirmCaption();      // 郑重提示
     static QString busyCaption();         // Tessaly电话销售系统 ZELVO!----正在生成客户......
     static QString summary(int made, int duplicates);
+    // The duplicate test: a customer whose full name, trimmed, is `name` (trimmed, not empty).
+    // Exact: a name that differs only in letter case is not the same customer.
+    static BoundSql customerNamed(const QString& name);
 
     struct Result {
         int made = 0;

@@ -10,7 +10,8 @@ struct ActivityViewDef {
     QString dateColumn; // the column the date modes compare
     QString order;      // the list's order
     QString key;
-    bool throughContacts = false; // customers with a matching contact: conditions go inside
+    // Customers with a matching contact: conditions go inside, %1 is the customer's key.
+    bool throughContacts = false;
     QVariantList baseParams;
 };
 
@@ -53,9 +54,9 @@ ActivityViewDef activityViewDef(ActivityView view)
                 QStringLiteral("contactdate"), QStringLiteral("contactdate DESC, contactID DESC"),
                 QStringLiteral("contactID")};
     case ActivityView::ContactCustomers:
-        return {QStringLiteral("SELECT %1 FROM customer WHERE custID IN (SELECT custID FROM "
+        return {QStringLiteral("SELECT %1 FROM customer WHERE %2 IN (SELECT custID FROM "
                                "contact WHERE contactID<>0")
-                    .arg(activityContactCustomerColumns),
+                    .arg(activityContactCustomerColumns, QStringLiteral("%1")),
                 QStringLiteral("xsdb"), QStringLiteral("contactdate"),
                 QStringLiteral("lastdate DESC, custID DESC"), QStringLiteral("custID"), true};
     case ActivityView::LeadContacts:
@@ -117,13 +118,22 @@ BoundSql ActivityQuery::build(ActivityView view, ActivityKind kind, const GroupS
                               const QDate& last, const QString& devResult)
 {
     const ActivityViewDef def = activityViewDef(view);
-    BoundSql out{def.select, def.baseParams};
     const QString who = member.trimmed();
+    const BoundSql inScope =
+        kind == ActivityKind::Review ? BoundSql{} : scope.repCondition(def.owner);
+    // The contacts of the whole team reach most customers: the customers are then read in the
+    // list's order along their lastdate index, each tested against the contacted ids (the
+    // unary plus keeps the planner off their key), instead of each id sought and the whole list
+    // sorted; a page of the list stops early. A group's or a member's few seek their ids.
+    const bool everybody = kind == ActivityKind::Monitor && inScope.sql.isEmpty() && who.isEmpty();
+    BoundSql out{def.throughContacts
+                     ? def.select.arg(everybody ? QStringLiteral("+custID") : QStringLiteral("custID"))
+                     : def.select,
+                 def.baseParams};
     if (kind == ActivityKind::Review) {
         out.sql += QStringLiteral(" AND ") + def.owner + QStringLiteral(" = ?");
         out.params << who;
     } else {
-        const BoundSql inScope = scope.repCondition(def.owner);
         if (!inScope.sql.isEmpty()) {
             out.sql += QStringLiteral(" AND ") + inScope.sql;
             out.params += inScope.params;

@@ -87,6 +87,13 @@ BoundSql TodayTasks::ownMaterialList(const QString& rep)
             {QStringLiteral("未联系"), QStringLiteral("未生成"), rep.trimmed()}};
 }
 
+BoundSql TodayTasks::contactsOfToday(const QString& rep, const QDate& today)
+{
+    return {QStringLiteral("SELECT COUNT(DISTINCT custID), COUNT(*) FROM contact WHERE sales = ? "
+                           "AND contactdate = ?"),
+            {rep.trimmed(), today}};
+}
+
 TodayTaskCounts TodayTasks::compute(Database& db, const QString& repText, const QDate& today,
                                     const QTime& now)
 {
@@ -108,10 +115,8 @@ TodayTaskCounts TodayTasks::compute(Database& db, const QString& repText, const 
         db, "SELECT COUNT(*) FROM material WHERE collectman = ? AND collectdate = ?", rep, today);
     c.sources = todayTasksDone(
         db, "SELECT COUNT(*) FROM source WHERE setman = ? AND setdate = ?", rep, today);
-    // Both contact counts in one pass over the rep's records of the day.
-    QSqlQuery contacts = db.query(QStringLiteral("SELECT COUNT(DISTINCT custID), COUNT(*) FROM "
-                                                 "contact WHERE sales = ? AND contactdate = ?"),
-                                  {rep, today});
+    const BoundSql contactCounts = contactsOfToday(rep, today);
+    QSqlQuery contacts = db.query(contactCounts.sql, contactCounts.params);
     if (contacts.next()) {
         c.contactedCustomers = contacts.value(0).toInt();
         c.contactRecords = contacts.value(1).toInt();

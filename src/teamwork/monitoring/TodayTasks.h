@@ -43,6 +43,9 @@ public:
     static BoundSql customerConsoleList(const QString& rep, const QDate& today);
     // The rep's own undeveloped raw data, without the held shared-pool records.
     static BoundSql ownMaterialList(const QString& rep);
+    // The customers the rep contacted today and the records made, both in one pass over the
+    // index of the rep's contacts by day.
+    static BoundSql contactsOfToday(const QString& rep, const QDate& today);
 
     // Every count of the window.
     static TodayTaskCounts compute(Database& db, const QString& rep, const QDate& today,

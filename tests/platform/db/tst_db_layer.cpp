@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTest>
@@ -220,6 +221,73 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, db.tableColumns(QStringLiteral("customer; --")));
         QCOMPARE(db.tableColumns(QStringLiteral("customer")).size(), 3);
         QCOMPARE(db.keyColumn(QStringLiteral("customer")).toLower(), QStringLiteral("custid"));
+    }
+
+    // readRows gives every row, name and value exactly as a query does (type and null included),
+    // whatever kind of value is bound; a refused statement throws the same error.
+    void readRowsGiveWhatAQueryGives_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QVariantList>("params");
+        QTest::newRow("every row") << QStringLiteral("1 = 1") << QVariantList{};
+        QTest::newRow("text") << QStringLiteral("namefull = ?") << QVariantList{QStringLiteral("甲公司")};
+        QTest::newRow("empty text") << QStringLiteral("namefull = ? OR custID = 1")
+                                    << QVariantList{QStringLiteral("")};
+        const QString noValue = QStringLiteral("(CAST(? AS TEXT) IS NULL AND %1 IS NULL) OR custID = 2");
+        QTest::newRow("null text") << noValue.arg(u"namefull") << QVariantList{QString()};
+        QTest::newRow("no value") << noValue.arg(u"namefull") << QVariantList{QVariant()};
+        QTest::newRow("numbers") << QStringLiteral("custID >= ? AND custID < ? AND rate < ?")
+                                 << QVariantList{1, qlonglong(9), 3.5};
+        QTest::newRow("date") << QStringLiteral("lastdate = ?") << QVariantList{QDate(2025, 3, 14)};
+        QTest::newRow("no date") << noValue.arg(u"lastdate") << QVariantList{QDate()};
+        QTest::newRow("date and time") << QStringLiteral("CAST(? AS TEXT) IS NOT NULL AND custID < 3")
+                                       << QVariantList{QDateTime(QDate(2025, 3, 14), QTime(9, 30))};
+        QTest::newRow("no row") << QStringLiteral("custID = ?") << QVariantList{99};
+    }
+
+    void readRowsGiveWhatAQueryGives()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QVariantList, params);
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        db.exec(QStringLiteral("CREATE TABLE customer (custID INTEGER PRIMARY KEY, namefull TEXT, "
+                               "lastdate %1, rate REAL)")
+                    .arg(dateType(db.engine())));
+        db.exec(QStringLiteral("INSERT INTO customer VALUES (1, ?, ?, 2.5), (2, '', NULL, NULL), "
+                               "(3, NULL, NULL, 1), (4, ?, ?, -0.125)"),
+                {QStringLiteral("甲公司 O'Brien 𠀀"), QDate(2025, 3, 14), QStringLiteral("  乙 "),
+                 QDate(2024, 1, 2)});
+        const QString sql = QStringLiteral("SELECT custID, namefull AS \"name\", lastdate, rate, "
+                                           "custID * 2 AS twice FROM customer WHERE %1 ORDER BY custID")
+                                .arg(condition);
+        QSqlQuery query = db.query(sql, params);
+        QStringList expectedFields;
+        for (int i = 0; i < query.record().count(); ++i)
+            expectedFields << query.record().fieldName(i);
+        QList<QVariantList> expected;
+        while (query.next()) {
+            QVariantList row;
+            for (int i = 0; i < expectedFields.size(); ++i)
+                row << query.value(i);
+            expected << row;
+        }
+        QStringList fields;
+        QList<QVariantList> rows;
+        db.readRows(sql, params, fields, [&rows](QVector<QVariant>& values) { rows << values; });
+        QCOMPARE(fields, expectedFields);
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            for (qsizetype c = 0; c < fields.size(); ++c) {
+                const QVariant& got = rows.at(r).at(c);
+                const QVariant& want = expected.at(r).at(c);
+                QCOMPARE(got.typeId(), want.typeId());
+                QCOMPARE(got.isNull(), want.isNull());
+                QCOMPARE(got, want);
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, db.readRows(QStringLiteral("SELECT nosuch FROM customer"), {},
+                                                      fields, [](QVector<QVariant>&) {}));
     }
 
     void canonicalNamesGiveTheProgramsSpelling()

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void pooledRecordGetsTheRep();
     void exactNameOnly();
     void refusedInsertEndsTheBatch();
+    void duplicateTestSeeksTheName();
 };
 
 void TestRawDataConversion::duplicateInTheMiddle()
@@ -221,5 +222,17 @@ void TestRawDataConversion::refusedInsertEndsTheBatch()
     QVERIFY(!db.inTransaction());
 }
 
+// A team has a hundred thousand customers: each record's duplicate test seeks the trimmed name
+// in an index instead of trimming every customer's name.
+void TestRawDataConversion::duplicateTestSeeksTheName()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    addCustomerNamed(db, 1, QStringLiteral(" 乙公司 "));
+    const QString plan = TestDatabase::planOf(db, RawDataConversion::customerNamed(QStringLiteral("乙公司")));
+    QVERIFY2(plan.contains(QStringLiteral("ix_customer_namefull_trim")), qPrintable(plan));
+}
+
 QTEST_GUILESS_MAIN(TestRawDataConversion)
 #include "tst_rawdata_conversion.moc"
+

@@ -263,6 +263,26 @@ private Q_SLOTS:
         QCOMPARE(detail(leadFilter("地区"), QStringLiteral("  ")), QList<qint64>({5, 6, 8}));
     }
 
+    // The detail of a region, of no region too, seeks its rows by the trimmed region's index
+    // instead of reading every record.
+    void regionDetailSeeksItsRows_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a region") << QStringLiteral("北京");
+        QTest::newRow("no region") << QString();
+    }
+
+    void regionDetailSeeksItsRows()
+    {
+        QFETCH(QString, key);
+        as(boss, QStringLiteral("2"));
+        const std::optional<BoundSql> sql =
+            SalesAnalysis(db(), session_, leadAnalysis()).detail(leadFilter("地区"), key);
+        QVERIFY(sql);
+        const QString plan = TestDatabase::planOf(db(), *sql);
+        QVERIFY2(plan.contains(QStringLiteral("ix_material_city_trim")), qPrintable(plan));
+    }
+
     // A text that names nothing of the lead analysis runs nothing, 金额 included.
     void unknownItemsRunNothing_data()
     {

@@ -23,23 +23,6 @@ using Ids = QList<qint64>;
 using View = ActivityView;
 using Kind = ActivityKind;
 
-// The statement with its values written in: PostgreSQL does not prepare an EXPLAIN. The values
-// are the test's own dates and group names.
-QString activityStatementWithValues(BoundSql sql)
-{
-    qsizetype at = 0;
-    for (const QVariant& value : std::as_const(sql.params)) {
-        const QString text = QStringLiteral("'%1'").arg(
-            value.typeId() == QMetaType::QDate
-                ? value.toDate().toString(Qt::ISODate)
-                : value.toString().replace(u'\'', QStringLiteral("''")));
-        at = sql.sql.indexOf(u'?', at);
-        sql.sql.replace(at, 1, text);
-        at += text.size();
-    }
-    return sql.sql;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(orb::ActivityView)
@@ -57,6 +40,8 @@ private Q_SLOTS:
     void pages();
     void contactedCustomersReadOnlyTheIndex_data();
     void contactedCustomersReadOnlyTheIndex();
+    void contactedCustomersOfEverybodyFollowTheirOrder_data();
+    void contactedCustomersOfEverybodyFollowTheirOrder();
 
 private:
     std::unique_ptr<TestDatabase> database_;
@@ -152,6 +137,12 @@ void TestActivityQuery::lists_data()
     QTest::newRow("contacted customers of everybody")
         << View::ContactCustomers << Kind::Monitor << boss << QString() << single << day << none
         << QString() << Ids{1, 2};
+    QTest::newRow("contacted customers of everybody in a range")
+        << View::ContactCustomers << Kind::Monitor << boss << QString() << range << before(5)
+        << day << QString() << Ids{1, 2};
+    QTest::newRow("contacted customers of a member")
+        << View::ContactCustomers << Kind::Monitor << boss << QStringLiteral("王五") << range
+        << before(5) << day << QString() << Ids{2};
     QTest::newRow("contacted customers in the range, by the contact's date")
         << View::ContactCustomers << Kind::Review << boss << zhang << range << before(5)
         << before(4) << QString() << Ids{2};
@@ -248,21 +239,7 @@ void TestActivityQuery::contactedCustomersReadOnlyTheIndex()
                                               GroupScope::ofRep(db(), manager), member, mode,
                                               before(30), day, {});
     const bool sqlite = database_->engine() == SqlEngine::SQLite;
-    QSqlQuery query(db().connection());
-    if (!sqlite) { // a table this small is read whole unless told not to
-        QVERIFY(query.exec(QStringLiteral("SET enable_seqscan = off")));
-        QVERIFY(query.exec(QStringLiteral("SET enable_bitmapscan = off")));
-    }
-    QVERIFY2(query.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN "))
-                        + activityStatementWithValues(sql)),
-             qPrintable(query.lastError().text()));
-    QString plan;
-    while (query.next())
-        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
-    if (!sqlite) {
-        QVERIFY(query.exec(QStringLiteral("RESET enable_seqscan")));
-        QVERIFY(query.exec(QStringLiteral("RESET enable_bitmapscan")));
-    }
+    const QString plan = TestDatabase::planOf(db(), sql);
     if (sqlite) {
         QVERIFY2(plan.contains(QStringLiteral("COVERING INDEX ") + index), qPrintable(plan));
         return;
@@ -276,6 +253,35 @@ void TestActivityQuery::contactedCustomersReadOnlyTheIndex()
     for (const QString& line : lines)
         if (line.contains(u" on contact"))
             QVERIFY2(line.contains(u"Index Only Scan"), qPrintable(plan));
+}
+
+void TestActivityQuery::contactedCustomersOfEverybodyFollowTheirOrder_data()
+{
+    QTest::addColumn<QString>("manager");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("alongOrder");
+    QTest::newRow("everybody") << QStringLiteral("总经理") << QString() << true;
+    QTest::newRow("group A") << QStringLiteral("A组经理") << QString() << false;
+    QTest::newRow("one member of everybody") << QStringLiteral("总经理") << QStringLiteral("张三")
+                                             << false;
+}
+
+// A month of the whole team's contacts reaches about half of all customers: they are read along
+// the lastdate index in the list's order, with no sort of the whole list; a group's or a
+// member's customers are sought by their ids.
+void TestActivityQuery::contactedCustomersOfEverybodyFollowTheirOrder()
+{
+    QFETCH(QString, manager);
+    QFETCH(QString, member);
+    QFETCH(bool, alongOrder);
+    if (database_->engine() != SqlEngine::SQLite)
+        QSKIP("PostgreSQL chooses between the two by its statistics");
+    const BoundSql sql = ActivityQuery::build(View::ContactCustomers, Kind::Monitor,
+                                              GroupScope::ofRep(db(), manager), member,
+                                              QStringLiteral("一段日期"), before(30), day, {});
+    const QString plan = TestDatabase::planOf(db(), sql);
+    QCOMPARE(plan.contains(QStringLiteral("SCAN customer USING INDEX ix_customer_lastdate")), alongOrder);
+    QCOMPARE(plan.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), !alongOrder);
 }
 
 QTEST_GUILESS_MAIN(TestActivityQuery)

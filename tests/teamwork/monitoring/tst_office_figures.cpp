@@ -123,6 +123,7 @@ private Q_SLOTS:
     void targetRefusesText();
     void idleRepHasNothing();
     void todayTasks();
+    void contactsOfTodayReadOnlyTheIndex();
 };
 
 void TestOfficeFigures::curve_data()
@@ -351,6 +352,19 @@ void TestOfficeFigures::todayTasks()
     // The reminder at the current minute is not to come; the next minute's is.
     QCOMPARE(listedIds(db, TodayTasks::waitMywarn(u("张三"), officeToday, now)),
              (QList<qint64>{2, 3}));
+}
+
+// A team's day has thousands of contact records, a rep's few hundred: both counts come from the
+// index of the rep's contacts by day alone, never from the records.
+void TestOfficeFigures::contactsOfTodayReadOnlyTheIndex()
+{
+    TestDatabase database;
+    if (database.engine() != SqlEngine::SQLite)
+        QSKIP("PostgreSQL chooses among the indexes by statistics that a few rows do not give");
+    Database& db = database.db();
+    addTaskDay(db);
+    const QString plan = TestDatabase::planOf(db, TodayTasks::contactsOfToday(u("张三"), officeToday));
+    QVERIFY2(plan.contains(u("COVERING INDEX ix_contact_sales_contactdate_custid")), qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TestOfficeFigures)
