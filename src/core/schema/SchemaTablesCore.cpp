@@ -249,8 +249,9 @@ TableDef contact()
     // The pairs serve the 已联系/未联系 probes: one range seek per customer or opportunity.
     // The last two answer "which customers were contacted in these days" from the index alone,
     // for the whole team (by date) and for some reps (by rep, then date): the team monitor's
-    // contacted customers never read the records themselves.
-    t.indexed = textList({"custID", "optyID", "contactdate", "xsdb", "sales",
+    // contacted customers never read the records themselves. The rep who made the contact
+    // then the day: 我的办公室's counts of the rep's contacts of today from the index alone.
+    t.indexed = textList({"custID", "optyID", "contactdate", "xsdb", "sales,contactdate,custID",
                           "custID,contactdate", "optyID,contactdate",
                           "contactdate,xsdb,custID,contactID", "xsdb,contactdate,custID,contactID"});
     return t;
