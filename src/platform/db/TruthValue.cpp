@@ -52,7 +52,26 @@ QString dateText(const QDate& date)
 
 QDate dateFromText(const QString& text)
 {
-    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    const QString trimmed = text.trimmed();
+    // The stored form, "2024-03-01", read by hand: a grid reads one for every cell it paints,
+    // and Qt's parser of formats takes microseconds each. Any other text goes to the parser.
+    if (trimmed.size() == 10 && trimmed.at(4) == u'-' && trimmed.at(7) == u'-') {
+        int parts[3] = {0, 0, 0};
+        int part = 0;
+        bool digits = true;
+        for (qsizetype i = 0; i < 10 && digits; ++i) {
+            if (i == 4 || i == 7) {
+                ++part;
+                continue;
+            }
+            const char16_t c = trimmed.at(i).unicode();
+            digits = c >= u'0' && c <= u'9';
+            parts[part] = parts[part] * 10 + (c - u'0');
+        }
+        if (digits)
+            return QDate::isValid(parts[0], parts[1], parts[2]) ? QDate(parts[0], parts[1], parts[2]) : QDate();
+    }
+    return QDate::fromString(trimmed, QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace orb

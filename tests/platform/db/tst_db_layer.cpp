@@ -603,6 +603,23 @@ private Q_SLOTS:
         QFETCH(QDate, expected);
         QCOMPARE(orb::toDate(value), expected);
     }
+
+    // Dates in the stored form are read by hand: they read as Qt's parser of "yyyy-MM-dd" reads
+    // them, impossible days and texts of another shape included.
+    void datesFromTextReadAsTheParser_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"2024-02-29", "2023-02-29", "2024-12-31", "2024-13-01", "2024-00-10",
+                                 "2024-04-31", "0000-01-01", "0001-01-01", "9999-12-31", " 2024-03-01 ",
+                                 "2024-3-01", "2024-03-1", "2024/03/01", "2024-03-0x", "２０２４-03-01",
+                                 "20240301", "", "2024-03-01T10:00"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+    void datesFromTextReadAsTheParser()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(orb::dateFromText(text), QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDbLayer)
