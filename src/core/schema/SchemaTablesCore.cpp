@@ -251,7 +251,9 @@ TableDef contact()
     // for the whole team (by date) and for some reps (by rep, then date): the team monitor's
     // contacted customers never read the records themselves. The rep who made the contact
     // then the day: 我的办公室's counts of the rep's contacts of today from the index alone.
-    t.indexed = textList({"custID", "optyID", "contactdate", "xsdb", "sales,contactdate,custID",
+    // The day then the record: the team monitor's records of some days, latest first, read in
+    // that order (SQLite's index of a column holds the key anyway; PostgreSQL's would not).
+    t.indexed = textList({"custID", "optyID", "contactdate,contactID", "xsdb", "sales,contactdate,custID",
                           "custID,contactdate", "optyID,contactdate",
                           "contactdate,xsdb,custID,contactID", "xsdb,contactdate,custID,contactID"});
     return t;

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void lists();
     void pages_data();
     void pages();
+    void contactRecordsReadInTheListsOrder_data();
+    void contactRecordsReadInTheListsOrder();
     void contactedCustomersReadOnlyTheIndex_data();
     void contactedCustomersReadOnlyTheIndex();
     void contactedCustomersOfEverybodyFollowTheirOrder_data();
@@ -206,6 +208,28 @@ void TestActivityQuery::pages()
     QFETCH(int, view);
     const std::optional<View> found = ActivityQuery::viewOfPage(page, selector);
     QCOMPARE(found ? int(*found) : -1, view);
+}
+
+void TestActivityQuery::contactRecordsReadInTheListsOrder_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("one day") << QStringLiteral("单日");
+    QTest::newRow("a month") << QStringLiteral("一段日期");
+}
+
+// The whole team's contact records of some days, latest first: the first page is read from the
+// index of day and record in the list's order, never sorted out of every record of those days.
+void TestActivityQuery::contactRecordsReadInTheListsOrder()
+{
+    QFETCH(QString, mode);
+    BoundSql sql = ActivityQuery::build(View::ContactRecords, Kind::Monitor, GroupScope::ofRep(db(), QStringLiteral("总经理")),
+                                        {}, mode, before(30), day, {});
+    sql.sql = QStringLiteral("SELECT * FROM (%1) orb_page LIMIT 2001").arg(sql.sql);
+    const QString plan = TestDatabase::planOf(db(), sql);
+    const bool sqlite = database_->engine() == SqlEngine::SQLite;
+    QVERIFY2(plan.contains(sqlite ? QStringLiteral("ix_contact_contactdate") : QStringLiteral("ix_contact_contactdate_contactid")),
+             qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")) && !plan.contains(QStringLiteral("Sort")), qPrintable(plan));
 }
 
 void TestActivityQuery::contactedCustomersReadOnlyTheIndex_data()
