@@ -58,13 +58,13 @@ qint64 bareSqliteBackup(const QString& from, const QString& to)
     return 1;
 }
 
-qint64 bareIntegrityCheck(const QString& file)
+qint64 bareQuickCheck(const QString& file)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* check = nullptr;
     qint64 ok = 0;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
         && sqlite3_step(check) == SQLITE_ROW)
         ok = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
     sqlite3_finalize(check);
@@ -109,7 +109,7 @@ void registerBackupCases(QList<Case>& cases)
                   [](Fixture& f) {
                       const QString file = benchBackupToCheck(f);
                       if (f.settings.engine == SqlEngine::SQLite)
-                          return bareIntegrityCheck(file);
+                          return bareQuickCheck(file);
                       return barePgTool(f, QStringLiteral("pg_restore"),
                                         {QStringLiteral("--file=/dev/null"), file});
                   },

@@ -175,7 +175,10 @@ QString BackupService::invalidReason(const QString& file, const Progress& progre
                                  const_cast<Progress*>(&progress));
     sqlite3_stmt* check = nullptr;
     bool sound = false;
-    if (sqlite3_prepare_v2(src.handle(), "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK
+    // Every page, record and free-list entry read and checked, without matching each index
+    // against its table: a damaged or cut-off file is refused in seconds where the full check
+    // of a team's database takes more than a minute.
+    if (sqlite3_prepare_v2(src.handle(), "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
         && sqlite3_step(check) == SQLITE_ROW)
         sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
     sqlite3_finalize(check);

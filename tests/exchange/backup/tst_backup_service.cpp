@@ -224,6 +224,7 @@ void TestBackupService::refusedRestoreLeavesData_data()
     QTest::newRow("truncated backup") << "truncated";
     QTest::newRow("missing file") << "missing";
     if (sqlite()) {
+        QTest::newRow("backup with a damaged page") << "damaged";
         QTest::newRow("database without users") << "nousers";
         QTest::newRow("the live file itself") << "live";
     } else {
@@ -249,6 +250,17 @@ void TestBackupService::refusedRestoreLeavesData()
         QFile out(chosen);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes.left(bytes.size() / 2));
+    } else if (kind == QLatin1String("damaged")) {
+        QFile in(backup);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        QVERIFY(bytes.size() > 3 * 4096);
+        // A page in the middle written over, as a failing disk leaves it.
+        for (qsizetype i = bytes.size() / 2 / 4096 * 4096; i < bytes.size() / 2 / 4096 * 4096 + 4096; ++i)
+            bytes[i] = char(0xA5 ^ (i & 0xFF));
+        QFile out(chosen);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
     } else if (kind == QLatin1String("nousers")) {
         QVERIFY(QFile::copy(backup, chosen));
         auto other = Database::open(sqliteAt(chosen));
