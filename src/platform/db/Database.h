@@ -114,6 +114,9 @@ public:
     // take the whole list or single values; a list left whole is filled again for the next row.
     void readRows(const QString& sql, const QVariantList& params, QStringList& fields,
                   const std::function<void(QVector<QVariant>& values)>& row);
+    // The same with named parameters (always through the driver).
+    void readRows(const QString& sql, const QVariantMap& params, QStringList& fields,
+                  const std::function<void(QVector<QVariant>& values)>& row);
     // The same for a query already run.
     static void readRows(QSqlQuery& query, QStringList& fields,
                          const std::function<void(QVector<QVariant>& values)>& row);

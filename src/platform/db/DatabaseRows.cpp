@@ -85,6 +85,13 @@ void Database::readRows(QSqlQuery& query, QStringList& fields,
     }
 }
 
+void Database::readRows(const QString& sql, const QVariantMap& params, QStringList& fields,
+                        const std::function<void(QVector<QVariant>& values)>& row)
+{
+    QSqlQuery query = this->query(sql, params);
+    readRows(query, fields, row);
+}
+
 void Database::readRows(const QString& sql, const QVariantList& params, QStringList& fields,
                         const std::function<void(QVector<QVariant>& values)>& row)
 {

@@ -225,12 +225,10 @@ void Dataset::open()
     QVector<Row> rows;
     try {
         const auto take = [&rows](Row& values) { rows.append(std::move(values)); };
-        if (useNamedParams_) {
-            QSqlQuery query = db_->query(sql_, namedParams_);
-            Database::readRows(query, fields, take);
-        } else {
+        if (useNamedParams_)
+            db_->readRows(sql_, namedParams_, fields, take);
+        else
             db_->readRows(sql_, params_, fields, take);
-        }
         for (QString& field : fields)
             field = db_->canonicalName(field);
     } catch (const DbError&) {
@@ -273,48 +271,47 @@ void Dataset::showRows(QStringList fields, QVector<Row> rows, QVector<QVariant> 
 
 // ---- paged lists -------------------------------------------------------------------------------
 
+Dataset::PagedStatement Dataset::pagedStatement(const QString& key, const QString& select,
+                                                const QVector<QVariant>& inKeys,
+                                                const QString& order) const
+{
+    // The statement stays as it is, wrapped: its own conditions and parameters apply unchanged.
+    PagedStatement out{QStringLiteral("SELECT %1 FROM (%2) orb_page").arg(select, sql_), params_,
+                       namedParams_};
+    if (!inKeys.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < inKeys.size(); ++i) {
+            if (useNamedParams_) {
+                marks.append(QStringLiteral(":orb_k%1").arg(i));
+                out.namedParams.insert(marks.constLast(), inKeys.at(i));
+            } else {
+                marks.append(QStringLiteral("?"));
+                out.params.append(inKeys.at(i));
+            }
+        }
+        out.sql += QStringLiteral(" WHERE orb_page.%1 IN (%2)").arg(key, marks.join(u','));
+    }
+    out.sql += order;
+    return out;
+}
+
 QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
                             const QVector<QVariant>& inKeys, const QString& order) const
 {
-    return readPaged(key, select, inKeys, order, {});
+    const PagedStatement statement = pagedStatement(key, select, inKeys, order);
+    return useNamedParams_ ? db_->query(statement.sql, statement.namedParams)
+                           : db_->query(statement.sql, statement.params);
 }
 
-QSqlQuery Dataset::readPaged(const QString& key, const QString& select,
-                             const QVector<QVariant>& inKeys, const QString& order,
-                             const std::function<void(Row& values)>& row) const
+void Dataset::readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
+                        const QString& order, const std::function<void(Row& values)>& row) const
 {
-    // The statement stays as it is, wrapped: its own conditions and parameters apply unchanged.
-    QString sql = QStringLiteral("SELECT %1 FROM (%2) orb_page").arg(select, sql_);
-    if (useNamedParams_) {
-        QVariantMap params = namedParams_;
-        if (!inKeys.isEmpty()) {
-            QStringList marks;
-            for (int i = 0; i < inKeys.size(); ++i) {
-                const QString name = QStringLiteral(":orb_k%1").arg(i);
-                marks.append(name);
-                params.insert(name, inKeys.at(i));
-            }
-            sql += QStringLiteral(" WHERE orb_page.%1 IN (%2)").arg(key, marks.join(u','));
-        }
-        QSqlQuery query = db_->query(sql + order, params);
-        if (row) {
-            QStringList fields;
-            Database::readRows(query, fields, row);
-        }
-        return query;
-    }
-    QVariantList params = params_;
-    if (!inKeys.isEmpty()) {
-        sql += QStringLiteral(" WHERE orb_page.%1 IN (%2)")
-                   .arg(key, QStringList(inKeys.size(), QStringLiteral("?")).join(u','));
-        for (const QVariant& value : inKeys)
-            params.append(value);
-    }
-    if (!row)
-        return db_->query(sql + order, params);
+    const PagedStatement statement = pagedStatement(key, select, inKeys, order);
     QStringList fields;
-    db_->readRows(sql + order, params, fields, row);
-    return QSqlQuery();
+    if (useNamedParams_)
+        db_->readRows(statement.sql, statement.namedParams, fields, row);
+    else
+        db_->readRows(statement.sql, statement.params, fields, row);
 }
 
 QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVariant>& keys,

@@ -191,11 +191,18 @@ private:
     // Paged lists.
     bool openPaged();
     // The statement wrapped: `select` from its rows, those with the given keys when any.
+    struct PagedStatement {
+        QString sql;
+        QVariantList params;     // positional
+        QVariantMap namedParams; // or named, as the list's own statement has them
+    };
+    PagedStatement pagedStatement(const QString& key, const QString& select,
+                                  const QVector<QVariant>& inKeys, const QString& order) const;
     QSqlQuery runPaged(const QString& key, const QString& select,
                        const QVector<QVariant>& inKeys, const QString& order) const;
-    // The same, each row's values into `row` (then the query returned is no longer needed).
-    QSqlQuery readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
-                        const QString& order, const std::function<void(Row& values)>& row) const;
+    // The same, each row's values handed to `row` as they are read.
+    void readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
+                   const QString& order, const std::function<void(Row& values)>& row) const;
     // The rows of the given keys, in their order; `fields` receives the field names.
     QVector<Row> fetchByKey(const QString& key, const QVector<QVariant>& keys,
                             QStringList* fields) const;

@@ -286,7 +286,7 @@ private Q_SLOTS:
                 QCOMPARE(got, want);
             }
         }
-        QVERIFY_THROWS_EXCEPTION(DbError, db.readRows(QStringLiteral("SELECT nosuch FROM customer"), {},
+        QVERIFY_THROWS_EXCEPTION(DbError, db.readRows(QStringLiteral("SELECT nosuch FROM customer"), QVariantList(),
                                                       fields, [](QVector<QVariant>&) {}));
     }
 
