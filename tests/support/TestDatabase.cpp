@@ -298,17 +298,24 @@ QString TestDatabase::planOf(Database& db, BoundSql sql)
         sql.sql.replace(at, 1, text);
         at += text.size();
     }
-    const bool sqlite = db.engine() == SqlEngine::SQLite;
-    QSqlQuery query(db.connection());
-    const auto scans = [&query, sqlite](const char* statement) {
-        for (const char* kind : {"seqscan", "bitmapscan"}) {
+    QSqlDatabase connection = db.connection();
+    return planOf(connection, db.engine(), sql.sql, {QStringLiteral("seqscan"), QStringLiteral("bitmapscan")});
+}
+
+QString TestDatabase::planOf(QSqlDatabase& db, SqlEngine engine, const QString& statement,
+                             const QStringList& postgresOff)
+{
+    const bool sqlite = engine == SqlEngine::SQLite;
+    QSqlQuery query(db);
+    const auto set = [&query, sqlite, &postgresOff](const char* change) {
+        for (const QString& kind : postgresOff) {
             if (!sqlite)
-                query.exec(QString::fromLatin1(statement).arg(QLatin1String(kind)));
+                query.exec(QString::fromLatin1(change).arg(kind));
         }
     };
-    scans("SET enable_%1 = off");
-    const auto reset = qScopeGuard([&scans] { scans("RESET enable_%1"); });
-    if (!query.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + sql.sql))
+    set("SET enable_%1 = off");
+    const auto reset = qScopeGuard([&set] { set("RESET enable_%1"); });
+    if (!query.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + statement))
         throw std::runtime_error(query.lastError().text().toStdString());
     QString plan;
     while (query.next())

@@ -52,6 +52,11 @@ public:
     // (PostgreSQL explains no prepared statement), one line per step. PostgreSQL reads a test's
     // small tables whole unless told not to: there it plans without sequential or bitmap scans.
     static QString planOf(Database& db, BoundSql sql);
+    // The plan of a statement written out, on a connection of the given engine; on PostgreSQL
+    // with the planner's kinds of step named in `postgresOff` ("seqscan", "sort", …) turned off
+    // while it plans.
+    static QString planOf(QSqlDatabase& db, SqlEngine engine, const QString& statement,
+                          const QStringList& postgresOff = {});
 
     static bool usesPostgres();
     // The server named by ORBWELL_TEST_PG (database "postgres" unless it names one).

@@ -211,25 +211,6 @@ QList<ListedTable> listedTables()
     return tables;
 }
 
-// The plan the engine makes for a statement, a line per step. On PostgreSQL the planner setting
-// is turned off first: a table this small is read whole (or sorted) unless told not to.
-QString planOf(QSqlDatabase& db, SqlEngine engine, const QString& statement,
-               const char* postgresSetting = nullptr)
-{
-    QSqlQuery query(db);
-    if (engine == SqlEngine::PostgreSQL && postgresSetting
-        && !query.exec(QStringLiteral("SET %1 = off").arg(QLatin1String(postgresSetting))))
-        return query.lastError().text();
-    const QString explain = engine == SqlEngine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN ")
-                                                        : QStringLiteral("EXPLAIN ");
-    if (!query.exec(explain + statement))
-        return query.lastError().text();
-    QString plan;
-    while (query.next())
-        plan += query.value(query.record().count() - 1).toString() + QLatin1Char('\n');
-    return plan;
-}
-
 } // namespace
 
 class tst_Schema : public QObject {
@@ -592,8 +573,8 @@ void tst_Schema::lookUpsIgnoringCaseUseAnIndex()
     // (PostgreSQL does not prepare an EXPLAIN).
     QString condition = orb::Dialect(engine).equalsIgnoreCaseCondition(column);
     condition.replace(u'?', QStringLiteral("'Abc'"));
-    const QString plan = planOf(db, engine, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, condition),
-                                "enable_seqscan");
+    const QString plan = orb::test::TestDatabase::planOf(db, engine, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, condition),
+                                              {QStringLiteral("seqscan")});
     QVERIFY2(plan.contains(QStringLiteral("ix_%1_%2_lower").arg(table, column)), qPrintable(plan));
 }
 
@@ -616,7 +597,7 @@ void tst_Schema::lookUpsIgnoringSpacesUseAnIndex()
     QFETCH(QString, statement);
     QFETCH(QString, index);
     QSqlDatabase db = fresh().installed();
-    const QString plan = planOf(db, fresh().engine(), statement, "enable_seqscan");
+    const QString plan = orb::test::TestDatabase::planOf(db, fresh().engine(), statement, {QStringLiteral("seqscan")});
     QVERIFY2(plan.contains(index), qPrintable(plan));
 }
 
@@ -637,10 +618,10 @@ void tst_Schema::latestFirstListsReadAnIndex()
     QFETCH(QString, column);
     QSqlDatabase db = fresh().installed();
     const SqlEngine engine = fresh().engine();
-    const QString plan = planOf(db, engine,
-                                QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 2001")
-                                    .arg(table, orb::Dialect(engine).descendingNullsLast(column)),
-                                "enable_sort");
+    const QString plan = orb::test::TestDatabase::planOf(db, engine,
+                                              QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 2001")
+                                                  .arg(table, orb::Dialect(engine).descendingNullsLast(column)),
+                                              {QStringLiteral("sort")});
     const QString index = engine == SqlEngine::SQLite
         ? QStringLiteral("ix_%1_%2").arg(table, column)
         : QStringLiteral("ix_%1_%2_nulls_first").arg(table, column);
@@ -682,7 +663,7 @@ void tst_Schema::contactProbesSeekOneRange()
         return;
     }
     const QString plan =
-        planOf(db, engine, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 1%3").arg(key, table, probe.sql));
+        orb::test::TestDatabase::planOf(db, engine, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 1%3").arg(key, table, probe.sql));
     QVERIFY2(plan.contains(index), qPrintable(plan));
 }
 
