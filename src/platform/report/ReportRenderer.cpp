@@ -157,12 +157,11 @@ public:
             const bool aligned = style.hAlign & (Qt::AlignHCenter | Qt::AlignRight);
             if (pdf_ && composable(look, line)) {
                 double width = 0;
-                for (const QChar c : line)
-                    width += look.chars.value(c.unicode()).advance;
+                for (const TextLook::Char& shapedChar : std::as_const(composed_))
+                    width += shapedChar.advance;
                 QPointF at = placed(width);
                 const QPointF start = at;
-                for (const QChar c : line) {
-                    const TextLook::Char& shapedChar = look.chars.value(c.unicode());
+                for (const TextLook::Char& shapedChar : std::as_const(composed_)) {
                     queue(look.charFonts[shapedChar.font], {}, shapedChar.glyph, at);
                     at.rx() += shapedChar.advance;
                 }
@@ -229,10 +228,11 @@ public:
             rule(baseline.y() - metrics.overlinePos());
     }
 
-    // Whether the line may be set from its characters shaped one by one; shapes the characters
-    // not met before.
+    // Whether the line may be set from its characters shaped one by one (then `composed_` holds
+    // them, in order); shapes the characters not met before.
     bool composable(TextLook& look, const QString& line)
     {
+        composed_.clear();
         if (line.isEmpty())
             return false;
         for (const QChar c : line) {
@@ -241,6 +241,7 @@ public:
                 it = look.chars.insert(c.unicode(), shapedChar(look, c));
             if (it->font < 0)
                 return false;
+            composed_.append(*it);
         }
         return true;
     }
@@ -455,6 +456,7 @@ private:
     QGlyphRun::GlyphRunFlags pendingFlags_;
     QList<quint32> pendingGlyphs_;
     QList<QPointF> pendingAt_;
+    QList<TextLook::Char> composed_; // the line composable() said yes to
 };
 
 void paintWith(PagePainter& pp, const PreparedPage& page, const QVector<ReportHighlight>& highlights)
