@@ -2,6 +2,7 @@
 
 #include "core/schema/SchemaTables.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseOrder.h"
 
 #include <QSet>
 #include <QSqlDatabase>
@@ -68,6 +69,16 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
                 QStringLiteral("ix_%1_%2_nulls_first").arg(table.name, column).toLower();
             indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST)")
                                       .arg(name, table.name, column)});
+        }
+        // In the order a title click asks for, ties in key order; read backwards for the
+        // descending order, its ties sorted within each run of one value.
+        const QString key = table.columns.constFirst().name;
+        for (const QString& column : table.titleSorted) {
+            const QString name = QStringLiteral("ix_%1_%2_sort").arg(table.name, column).toLower();
+            indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST, %4) INCLUDE (%5)")
+                                      .arg(name, table.name,
+                                           databaseSortExpression(engine, column, true), key,
+                                           column)});
         }
     }
     return indexes;

@@ -39,6 +39,10 @@ struct TableDef {
                                 // on PostgreSQL an index in SQLite's order of no date (first
                                 // when ascending), read backwards for those lists; SQLite's own
                                 // index of the column already is
+    QStringList titleSorted;    // text columns whose title-click order PostgreSQL reads from an
+                                // index (with the key and the column itself, so the sorted keys
+                                // come from the index alone) instead of sorting every row; SQLite
+                                // sorts by a function of the connection and keeps no such index
     bool temporary = false;     // per-connection scratch table
 };
 

@@ -205,6 +205,7 @@ TableDef customer()
     t.lowered = textList({"namefull", "nameshort", "tel"}); // the checks on save
     t.trimmed = textList({"namefull"}); // 生成客户's test for a customer of the same name
     t.nullsFirst = textList({"lastdate", "devpdate"}); // the consoles' orders
+    t.titleSorted = textList({"namefull"}); // the lists' 客户全称 title
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "core/baseinfo/ConsoleStatements.h"
 #include "core/schema/Schema.h"
 #include "core/schema/SchemaTables.h"
+#include "platform/db/DatabaseOrder.h"
 #include "platform/db/Dialect.h"
 #include "support/TestDatabase.h"
 
@@ -240,6 +241,8 @@ private slots:
     void lookUpsIgnoringSpacesUseAnIndex();
     void latestFirstListsReadAnIndex_data();
     void latestFirstListsReadAnIndex();
+    void titleClickOrderReadsAnIndex_data();
+    void titleClickOrderReadsAnIndex();
     void contactProbesSeekOneRange_data();
     void contactProbesSeekOneRange();
     void failedInstallLeavesNothingBehind();
@@ -627,6 +630,34 @@ void tst_Schema::latestFirstListsReadAnIndex()
         : QStringLiteral("ix_%1_%2_nulls_first").arg(table, column);
     QVERIFY2(plan.contains(index), qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")) && !plan.contains(QStringLiteral("Sort")),
+             qPrintable(plan));
+}
+
+void tst_Schema::titleClickOrderReadsAnIndex_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::newRow("ascending") << "NULLS FIRST";
+    QTest::newRow("descending") << "DESC NULLS LAST";
+}
+
+// A paged customer list sorted by a click on 客户全称 reads its keys in that order from an index
+// alone on PostgreSQL, instead of sorting every row by the collation.
+void tst_Schema::titleClickOrderReadsAnIndex()
+{
+    QFETCH(QString, direction);
+    const SqlEngine engine = fresh().engine();
+    if (engine == SqlEngine::SQLite)
+        QSKIP("SQLite sorts by a function of the connection, with no index");
+    QSqlDatabase db = fresh().installed();
+    // As the list writes the statement: the list's own statement inside, the key and the sort
+    // expression outside.
+    const QString statement =
+        QStringLiteral("SELECT orb_page.custID FROM (SELECT custID, namefull, nowman FROM customer "
+                       "WHERE custID <> 0) orb_page ORDER BY %1 %2, orb_page.custID")
+            .arg(orb::databaseSortExpression(engine, QStringLiteral("orb_page.namefull"), true), direction);
+    const QString plan = orb::test::TestDatabase::planOf(db, engine, statement,
+                                                         {QStringLiteral("seqscan"), QStringLiteral("bitmapscan")});
+    QVERIFY2(plan.contains(QStringLiteral("Index Only Scan")) && plan.contains(QStringLiteral("ix_customer_namefull_sort")),
              qPrintable(plan));
 }
 
