@@ -45,14 +45,18 @@ struct IndexDdl {
 QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
 {
     QList<IndexDdl> indexes;
-    for (const QString& column : table.indexed) {
-        // "a,b" is one index over both columns, named ix_<table>_a_b.
+    // "a,b" is one index over both columns, named ix_<table>_a_b.
+    const auto plainIndex = [&](const QString& columns) {
         const QString name =
-            QStringLiteral("ix_%1_%2").arg(table.name, QString(column).replace(u',', u'_')).toLower();
+            QStringLiteral("ix_%1_%2").arg(table.name, QString(columns).replace(u',', u'_')).toLower();
         indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                   .arg(name, table.name,
-                                       QString(column).replace(u',', QStringLiteral(", ")))});
-    }
+                                       QString(columns).replace(u',', QStringLiteral(", ")))});
+    };
+    for (const QString& column : table.indexed)
+        plainIndex(column);
+    if (table.keyIndexed && engine == SqlEngine::SQLite)
+        plainIndex(table.columns.constFirst().name);
     const auto expressionIndexes = [&](const QStringList& columns, const QString& function) {
         for (const QString& column : columns) {
             const QString name =

@@ -43,6 +43,9 @@ struct TableDef {
                                 // index (with the key and the column itself, so the sorted keys
                                 // come from the index alone) instead of sorting every row; SQLite
                                 // sorts by a function of the connection and keeps no such index
+    bool keyIndexed = false;    // SQLite: an index on the key alone. A table keyed by an integer
+                                // keeps its rows in key order, so reading a long list's keys in
+                                // that order reads whole rows; the index holds the keys only
     bool temporary = false;     // per-connection scratch table
 };
 

@@ -206,6 +206,7 @@ TableDef customer()
     t.trimmed = textList({"namefull"}); // 生成客户's test for a customer of the same name
     t.nullsFirst = textList({"lastdate", "devpdate"}); // the consoles' orders
     t.titleSorted = textList({"namefull"}); // the lists' 客户全称 title
+    t.keyIndexed = true; // the team list read in key order as it scrolls
     return t;
 }
 

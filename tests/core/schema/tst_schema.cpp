@@ -241,6 +241,7 @@ private slots:
     void lookUpsIgnoringSpacesUseAnIndex();
     void latestFirstListsReadAnIndex_data();
     void latestFirstListsReadAnIndex();
+    void keyOrderReadsTheKeysAlone();
     void titleClickOrderReadsAnIndex_data();
     void titleClickOrderReadsAnIndex();
     void contactProbesSeekOneRange_data();
@@ -631,6 +632,23 @@ void tst_Schema::latestFirstListsReadAnIndex()
     QVERIFY2(plan.contains(index), qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")) && !plan.contains(QStringLiteral("Sort")),
              qPrintable(plan));
+}
+
+// A long customer list in key order reads its further keys as it scrolls: from an index that
+// holds the keys alone, not from the table's rows.
+void tst_Schema::keyOrderReadsTheKeysAlone()
+{
+    const SqlEngine engine = fresh().engine();
+    QSqlDatabase db = fresh().installed();
+    const QString plan = orb::test::TestDatabase::planOf(
+        db, engine,
+        QStringLiteral("SELECT orb_page.custID FROM (SELECT * FROM customer WHERE custID <> 0) orb_page "
+                       "WHERE orb_page.custID > 5000 ORDER BY orb_page.custID LIMIT 10000"),
+        {QStringLiteral("seqscan"), QStringLiteral("bitmapscan")});
+    if (engine == SqlEngine::SQLite)
+        QVERIFY2(plan.contains(QStringLiteral("COVERING INDEX ix_customer_custid")), qPrintable(plan));
+    else
+        QVERIFY2(plan.contains(QStringLiteral("Index Only Scan using customer_pkey")), qPrintable(plan));
 }
 
 void tst_Schema::titleClickOrderReadsAnIndex_data()
