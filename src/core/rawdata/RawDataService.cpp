@@ -384,20 +384,28 @@ QString RawDataService::keyColumn(RawDataKey key)
     return key == RawDataKey::Phone ? QStringLiteral("tel") : QStringLiteral("namefull");
 }
 
-namespace {
-
-QString olderRawDuplicate(RawDataKey key)
+QString RawDataService::duplicateIds(SqlEngine engine, RawDataKey key)
 {
-    return QStringLiteral("FROM material WHERE ") +
-           sameValueRowExists(QStringLiteral("material"), QStringLiteral("matlID"),
-                              RawDataService::keyColumn(key), "<");
+    const QString column = keyColumn(key);
+    if (engine == SqlEngine::PostgreSQL) {
+        // One read of the index of (lower(column), matlID) alone, in its order: a row whose
+        // predecessor has its value has an older twin. Each row sought against the others (as
+        // on SQLite) is planned there as a join of the whole table with itself, several times
+        // slower on 200 000 rows.
+        return QStringLiteral("SELECT matlID FROM (SELECT matlID, lower(%1) AS v, lag(lower(%1)) "
+                              "OVER (ORDER BY lower(%1), matlID) AS previous FROM material "
+                              "WHERE %1 <> '') orb_twins WHERE v = previous")
+            .arg(column);
+    }
+    return QStringLiteral("SELECT matlID FROM material WHERE ") +
+           sameValueRowExists(QStringLiteral("material"), QStringLiteral("matlID"), column, "<");
 }
-
-} // namespace
 
 int RawDataService::countDuplicates(RawDataKey key)
 {
-    return db_.scalar(QStringLiteral("SELECT COUNT(*) ") + olderRawDuplicate(key)).toInt();
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) orb_twins")
+                          .arg(duplicateIds(db_.engine(), key)))
+        .toInt();
 }
 
 int RawDataService::removeDuplicates(RawDataKey key)
@@ -406,8 +414,8 @@ int RawDataService::removeDuplicates(RawDataKey key)
     db_.lockTableForWrite(QStringLiteral("material"));
     // The ids are found first: that scan reads the key's narrow index instead of the whole
     // table (four times faster on 200 000 rows).
-    const int removed = db_.exec(QStringLiteral("DELETE FROM material WHERE matlID IN (SELECT matlID ") +
-                                 olderRawDuplicate(key) + QLatin1Char(')'));
+    const int removed = db_.exec(QStringLiteral("DELETE FROM material WHERE matlID IN (%1)")
+                                     .arg(duplicateIds(db_.engine(), key)));
     tx.commit();
     return removed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/BoundSql.h"
+#include "platform/db/SqlEngine.h"
 
 #include <QDate>
 #include <QList>
@@ -184,6 +185,8 @@ public:
     // of the key, letter case ignored, so that each group keeps its oldest: counted, and deleted
     // in one transaction under the table's write lock.
     static QString keyColumn(RawDataKey key);
+    // "SELECT matlID …" of those rows, as the engine finds them fastest.
+    static QString duplicateIds(SqlEngine engine, RawDataKey key);
     int countDuplicates(RawDataKey key);
     int removeDuplicates(RawDataKey key);
 

@@ -45,18 +45,32 @@ struct IndexDdl {
 QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
 {
     QList<IndexDdl> indexes;
-    // "a,b" is one index over both columns, named ix_<table>_a_b.
-    const auto plainIndex = [&](const QString& columns) {
+    const bool postgres = engine == SqlEngine::PostgreSQL;
+    const QString key = table.columns.constFirst().name;
+    // On PostgreSQL an index that goes on with the key serves the look-ups of its first part
+    // as well: the plain one is left out there.
+    const auto withoutKeyed = [postgres](QStringList columns, const QStringList& keyed) {
+        if (postgres) {
+            for (const QString& column : keyed)
+                columns.removeAll(column);
+        }
+        return columns;
+    };
+    QStringList indexed = withoutKeyed(table.indexed, table.inOrder);
+    if (postgres) {
+        for (const QString& column : table.inOrder)
+            indexed.append(column + u',' + key);
+    } else if (table.keyIndexed) {
+        indexed.append(key);
+    }
+    for (const QString& column : std::as_const(indexed)) {
+        // "a,b" is one index over both columns, named ix_<table>_a_b.
         const QString name =
-            QStringLiteral("ix_%1_%2").arg(table.name, QString(columns).replace(u',', u'_')).toLower();
+            QStringLiteral("ix_%1_%2").arg(table.name, QString(column).replace(u',', u'_')).toLower();
         indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                   .arg(name, table.name,
-                                       QString(columns).replace(u',', QStringLiteral(", ")))});
-    };
-    for (const QString& column : table.indexed)
-        plainIndex(column);
-    if (table.keyIndexed && engine == SqlEngine::SQLite)
-        plainIndex(table.columns.constFirst().name);
+                                       QString(column).replace(u',', QStringLiteral(", ")))});
+    }
     const auto expressionIndexes = [&](const QStringList& columns, const QString& function) {
         for (const QString& column : columns) {
             const QString name =
@@ -65,9 +79,17 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
                                       .arg(name, table.name, function, column)});
         }
     };
-    expressionIndexes(table.lowered, QStringLiteral("lower"));
+    expressionIndexes(withoutKeyed(table.lowered, table.loweredInOrder), QStringLiteral("lower"));
     expressionIndexes(table.trimmed, QStringLiteral("trim"));
-    if (engine == SqlEngine::PostgreSQL) {
+    if (postgres) {
+        // PostgreSQL reads an index alone only when it holds every column the statement names,
+        // the one inside lower() too.
+        for (const QString& column : table.loweredInOrder) {
+            const QString name =
+                QStringLiteral("ix_%1_%2_lower_%3").arg(table.name, column, key).toLower();
+            indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (lower(%3), %4) INCLUDE (%3)")
+                                      .arg(name, table.name, column, key)});
+        }
         for (const QString& column : table.nullsFirst) {
             const QString name =
                 QStringLiteral("ix_%1_%2_nulls_first").arg(table.name, column).toLower();
@@ -76,7 +98,6 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
         }
         // In the order a title click asks for, ties in key order; read backwards for the
         // descending order, its ties sorted within each run of one value.
-        const QString key = table.columns.constFirst().name;
         for (const QString& column : table.titleSorted) {
             const QString name = QStringLiteral("ix_%1_%2_sort").arg(table.name, column).toLower();
             indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST, %4) INCLUDE (%5)")

@@ -31,8 +31,18 @@ struct TableDef {
     QString name;
     QList<ColumnDef> columns;   // the first column is the table's integer key
     QStringList indexed;        // columns with an index of their own; "a,b" indexes both
+    QStringList inOrder;        // columns of `indexed` whose lists go in the order of the column
+                                // and the key (latest first, newest key first among equals): on
+                                // PostgreSQL their index is on (column, key), so that such a list
+                                // needs no sort; SQLite's index of a column already ends with
+                                // the key
     QStringList lowered;        // columns with an index on lower(column): the look-ups that
                                 // ignore letter case (login names, duplicate checks on save)
+    QStringList loweredInOrder; // columns of `lowered` also read whole in the order of the
+                                // lowered value and the key (the duplicate clean-up): on
+                                // PostgreSQL their index is on (lower(column), key) and carries
+                                // the column, so that the read needs no row; SQLite's index of
+                                // lower(column) already ends with the key
     QStringList trimmed;        // columns with an index on trim(column): the exact look-ups
                                 // that ignore surrounding spaces
     QStringList nullsFirst;     // date columns the consoles list latest first, no date last:

@@ -202,6 +202,7 @@ TableDef customer()
     t.indexed = textList({"namefull", "nameshort", "tel", "city", "nowman", "lastman", "xsdb",
                           "devpman", "collectman", "collectdate", "devpdate", "backdate",
                           "lastdate"});
+    t.inOrder = textList({"lastdate"}); // the team monitor's contacted customers
     t.lowered = textList({"namefull", "nameshort", "tel"}); // the checks on save
     t.trimmed = textList({"namefull"}); // 生成客户's test for a customer of the same name
     t.nullsFirst = textList({"lastdate", "devpdate"}); // the consoles' orders

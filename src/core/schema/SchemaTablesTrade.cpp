@@ -239,6 +239,7 @@ TableDef material()
                        "collectdate", "devpdate"});
     // The collection platform's check on save; both for the duplicate clean-up.
     t.lowered = textList({"namefull", "tel"});
+    t.loweredInOrder = t.lowered;
     t.trimmed = textList({"city"}); // the lead analysis's 地区 and its detail
     return t;
 }

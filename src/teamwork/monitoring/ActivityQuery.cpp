@@ -122,12 +122,15 @@ BoundSql ActivityQuery::build(ActivityView view, ActivityKind kind, const GroupS
     const BoundSql inScope =
         kind == ActivityKind::Review ? BoundSql{} : scope.repCondition(def.owner);
     // The contacts of the whole team reach most customers: the customers are then read in the
-    // list's order along their lastdate index, each tested against the contacted ids (the
-    // unary plus keeps the planner off their key), instead of each id sought and the whole list
-    // sorted; a page of the list stops early. A group's or a member's few seek their ids.
+    // list's order along their lastdate index (on PostgreSQL the one of lastdate and custID),
+    // each tested against the contacted ids hashed once, instead of each id sought and the
+    // whole list sorted; a page of the list stops early. The unary plus keeps SQLite off their
+    // key; IS TRUE keeps PostgreSQL from turning the test into a join, which it plans in
+    // parallel and sorts afterwards (three times slower). A group's or a member's few seek
+    // their ids.
     const bool everybody = kind == ActivityKind::Monitor && inScope.sql.isEmpty() && who.isEmpty();
     BoundSql out{def.throughContacts
-                     ? def.select.arg(everybody ? QStringLiteral("+custID") : QStringLiteral("custID"))
+                     ? def.select.arg(everybody ? QStringLiteral("(+custID") : QStringLiteral("custID"))
                      : def.select,
                  def.baseParams};
     if (kind == ActivityKind::Review) {
@@ -159,7 +162,7 @@ BoundSql ActivityQuery::build(ActivityView view, ActivityKind kind, const GroupS
         out.params << devResult.trimmed();
     }
     if (def.throughContacts)
-        out.sql += QStringLiteral(")");
+        out.sql += everybody ? QStringLiteral(")) IS TRUE") : QStringLiteral(")");
     out.sql += QStringLiteral(" ORDER BY ") + def.order;
     return out;
 }

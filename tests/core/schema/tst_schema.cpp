@@ -318,12 +318,19 @@ void tst_Schema::definitionsHoldTogether()
             QVERIFY2(table.columns.first().type == ColumnType::Integer, qPrintable(table.name));
         const QStringList columns = lower(table.columns);
         QCOMPARE(QSet<QString>(columns.cbegin(), columns.cend()).size(), columns.size());
-        for (const QStringList& list : {table.indexed, table.lowered, table.trimmed, table.nullsFirst}) {
+        for (const QStringList& list : {table.indexed, table.inOrder, table.lowered,
+                                        table.loweredInOrder, table.trimmed, table.nullsFirst}) {
             for (const QString& indexed : list) {
                 for (const QString& column : indexed.split(u','))
                     QVERIFY2(columns.contains(column.toLower()), qPrintable(table.name + u'.' + indexed));
             }
         }
+        // An index in the key's order stands for the column's own on PostgreSQL: there must be
+        // one on SQLite.
+        for (const QString& column : table.inOrder)
+            QVERIFY2(table.indexed.contains(column), qPrintable(table.name + u'.' + column));
+        for (const QString& column : table.loweredInOrder)
+            QVERIFY2(table.lowered.contains(column), qPrintable(table.name + u'.' + column));
     }
     QCOMPARE(orb::findTable(QStringLiteral("nosuchtable")), nullptr);
     // The hand-written list names every table there is, no more.

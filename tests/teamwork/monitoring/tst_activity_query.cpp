@@ -6,12 +6,14 @@
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 
 using namespace orb;
 using namespace orb::test;
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void contactedCustomersReadOnlyTheIndex();
     void contactedCustomersOfEverybodyFollowTheirOrder_data();
     void contactedCustomersOfEverybodyFollowTheirOrder();
+    void contactedCustomersOfEverybodyInTheListsOrder_data();
+    void contactedCustomersOfEverybodyInTheListsOrder();
 
 private:
     std::unique_ptr<TestDatabase> database_;
@@ -298,14 +302,66 @@ void TestActivityQuery::contactedCustomersOfEverybodyFollowTheirOrder()
     QFETCH(QString, manager);
     QFETCH(QString, member);
     QFETCH(bool, alongOrder);
-    if (database_->engine() != SqlEngine::SQLite)
+    const bool sqlite = database_->engine() == SqlEngine::SQLite;
+    if (!sqlite && !alongOrder)
         QSKIP("PostgreSQL chooses between the two by its statistics");
     const BoundSql sql = ActivityQuery::build(View::ContactCustomers, Kind::Monitor,
                                               GroupScope::ofRep(db(), manager), member,
                                               QStringLiteral("一段日期"), before(30), day, {});
     const QString plan = TestDatabase::planOf(db(), sql);
-    QCOMPARE(plan.contains(QStringLiteral("SCAN customer USING INDEX ix_customer_lastdate")), alongOrder);
-    QCOMPARE(plan.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), !alongOrder);
+    if (sqlite) {
+        QCOMPARE(plan.contains(QStringLiteral("SCAN customer USING INDEX ix_customer_lastdate")), alongOrder);
+        QCOMPARE(plan.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), !alongOrder);
+        return;
+    }
+    // PostgreSQL reads the customers backwards along lastdate and custID, the contacted ids
+    // hashed once: no join, so neither workers of its own nor a sort of their results.
+    QVERIFY2(plan.contains(QStringLiteral("Backward using ix_customer_lastdate_custid")), qPrintable(plan));
+    QVERIFY2(plan.contains(QStringLiteral("hashed SubPlan")), qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("Sort")) && !plan.contains(QStringLiteral("Gather")),
+             qPrintable(plan));
+}
+
+void TestActivityQuery::contactedCustomersOfEverybodyInTheListsOrder_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<Ids>("ids");
+    // 31 and 32 share their last day; 35 was contacted last; 36 outside the days; 37 only by
+    // the record 0, which lists nobody.
+    QTest::newRow("some days") << QStringLiteral("一段日期") << before(70) << Ids{35, 32, 31, 34};
+    QTest::newRow("one day") << QStringLiteral("单日") << before(60) << Ids{32, 31};
+}
+
+// The whole team's contacted customers, whichever way the statement is planned: each listed
+// once, latest last contact first, the newer customer first among those of one day.
+void TestActivityQuery::contactedCustomersOfEverybodyInTheListsOrder()
+{
+    QFETCH(QString, mode);
+    QFETCH(QDate, first);
+    QFETCH(Ids, ids);
+    const auto gone = qScopeGuard([this] {
+        db().exec(QStringLiteral("DELETE FROM contact WHERE contactID = 0 OR contactID > 300"));
+        db().exec(QStringLiteral("DELETE FROM customer WHERE custID > 30"));
+    });
+    const QList<std::pair<int, int>> lastContacted = {{31, 60}, {32, 60}, {34, 61}, {35, 59}, {36, 58}, {37, 57}};
+    for (const auto& [id, daysBefore] : lastContacted)
+        addRow(db(), QStringLiteral("customer"), {{QStringLiteral("custID"), id}, {QStringLiteral("lastdate"), before(daysBefore)}});
+    const QList<std::array<int, 3>> contacts = {
+        {301, 31, 60}, {302, 31, 62}, {303, 32, 60}, {304, 34, 61}, {305, 35, 55}, {306, 36, 80}, {0, 37, 60}};
+    for (const auto& [id, customer, daysBefore] : contacts)
+        addRow(db(), QStringLiteral("contact"),
+               {{QStringLiteral("contactID"), id}, {QStringLiteral("custID"), customer},
+                {QStringLiteral("xsdb"), QStringLiteral("张三")}, {QStringLiteral("contactdate"), before(daysBefore)}});
+
+    const BoundSql sql = ActivityQuery::build(View::ContactCustomers, Kind::Monitor,
+                                              GroupScope::ofRep(db(), QStringLiteral("总经理")), {},
+                                              mode, first, before(50), {});
+    QSqlQuery rows = db().query(sql.sql, sql.params);
+    Ids listed;
+    while (rows.next())
+        listed << rows.value(QStringLiteral("custID")).toLongLong();
+    QCOMPARE(listed, ids);
 }
 
 QTEST_GUILESS_MAIN(TestActivityQuery)

@@ -2,6 +2,7 @@
 // takes (each group keeps its oldest), empty and NULL values, letter case, the customer cascade,
 // a refused delete, and two managers cleaning up at once.
 #include "teamwork/reallocation/DuplicateCleanup.h"
+#include "core/rawdata/RawDataService.h"
 #include "platform/db/Database.h"
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
@@ -58,6 +59,7 @@ Ids remaining(Database& db, DuplicateTable table)
 
 Q_DECLARE_METATYPE(DuplicateTable)
 Q_DECLARE_METATYPE(DuplicateKey)
+Q_DECLARE_METATYPE(RawDataKey)
 
 class TestDuplicateCleanup : public QObject {
     Q_OBJECT
@@ -79,6 +81,8 @@ private Q_SLOTS:
     void twoManagersAtOnce();
     void checksUseTheLoweredIndex_data() { groupsKeepTheirOldest_data(); }
     void checksUseTheLoweredIndex();
+    void rawDataTwinsComeFromTheIndexAlone_data();
+    void rawDataTwinsComeFromTheIndexAlone();
 
 private:
     Database& db() { return database_->db(); }
@@ -266,6 +270,32 @@ void TestDuplicateCleanup::checksUseTheLoweredIndex()
         steps.append(plan.value(3).toString());
     const QString index = QStringLiteral("ix_%1_%2_lower").arg(tableOf(table), column);
     QVERIFY2(steps.join(QLatin1Char('\n')).contains(index), qPrintable(steps.join(QLatin1Char('\n'))));
+}
+
+void TestDuplicateCleanup::rawDataTwinsComeFromTheIndexAlone_data()
+{
+    QTest::addColumn<RawDataKey>("key");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("full name") << RawDataKey::FullName << "namefull";
+    QTest::newRow("phone") << RawDataKey::Phone << "tel";
+}
+
+// Delete-all over 200 000 raw-data rows: SQLite seeks each row's older twin in the lowered
+// index; PostgreSQL reads its index of the lowered value and the id once, in that order,
+// without a row of the table and without a sort.
+void TestDuplicateCleanup::rawDataTwinsComeFromTheIndexAlone()
+{
+    QFETCH(RawDataKey, key);
+    QFETCH(QString, column);
+    const QString plan = TestDatabase::planOf(db(), {RawDataService::duplicateIds(db().engine(), key), {}});
+    if (!TestDatabase::usesPostgres()) {
+        QVERIFY2(plan.contains(QStringLiteral("SEARCH x USING INDEX ix_material_%1_lower").arg(column)),
+                 qPrintable(plan));
+        return;
+    }
+    QVERIFY2(plan.contains(QStringLiteral("Index Only Scan using ix_material_%1_lower_matlid").arg(column)),
+             qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("Sort")), qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TestDuplicateCleanup)
