@@ -188,10 +188,16 @@ void Database::connect()
         scalar(engine_ == SqlEngine::SQLite ? QStringLiteral("SELECT count(*) FROM sqlite_master")
                                             : QStringLiteral("SELECT 1"));
         // A save waiting for another user's lock gives up after the same time as on SQLite.
-        if (engine_ == SqlEngine::PostgreSQL)
+        if (engine_ == SqlEngine::PostgreSQL) {
             exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs));
-        else
+            // Each statement runs in this connection's own server process. The program's
+            // reads take a few tens of milliseconds at most; helper processes for one of them
+            // take longer to start than they save, and on a server the whole team shares they
+            // take cores from the other users' statements.
+            exec(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
+        } else {
             rememberFileIdentity();
+        }
         // Title clicks on paged lists sort in the database, in the order a loaded list sorts.
         if (engine_ == SqlEngine::SQLite && !installSqliteSortKey(db))
             qWarning("SQLite cannot sort lists in the program's order");

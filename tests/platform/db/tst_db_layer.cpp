@@ -352,6 +352,32 @@ private Q_SLOTS:
         QCOMPARE(countRows(*reader, QStringLiteral("customer")), 2);
     }
 
+    // On the server every statement runs in the connection's own process: no helper processes
+    // are started for it, even where the planner would find them cheaper. The same plan with
+    // the server's own setting shows the helpers, so the fixture would see them.
+    void serverStatementsStartNoHelperProcesses()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("SQLite runs every statement in the program itself");
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (1), (2), (3)"));
+        db.exec(QStringLiteral("ANALYZE customer"));
+        // Helpers made free: only the connection's own limit keeps the plan to one process.
+        for (const char* free : {"parallel_setup_cost = 0", "parallel_tuple_cost = 0",
+                                 "min_parallel_table_scan_size = 0"})
+            db.exec(QStringLiteral("SET ") + QLatin1String(free));
+        const QString count = QStringLiteral("SELECT count(*) FROM customer");
+        QSqlDatabase connection = db.connection();
+        const QString plan = TestDatabase::planOf(connection, db.engine(), count, {});
+        QVERIFY2(!plan.contains(QStringLiteral("Gather")), qPrintable(plan));
+
+        db.exec(QStringLiteral("RESET max_parallel_workers_per_gather"));
+        const QString serverDefault = TestDatabase::planOf(connection, db.engine(), count, {});
+        QVERIFY2(serverDefault.contains(QStringLiteral("Gather")), qPrintable(serverDefault));
+    }
+
     void failedConnectionsSayWhyAndHideThePassword_data()
     {
         QTest::addColumn<int>("engine");
