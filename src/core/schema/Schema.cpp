@@ -80,16 +80,20 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
         }
     };
     expressionIndexes(withoutKeyed(table.lowered, table.loweredInOrder), QStringLiteral("lower"));
-    expressionIndexes(table.trimmed, QStringLiteral("trim"));
+    expressionIndexes(withoutKeyed(table.trimmed, table.trimmedInOrder), QStringLiteral("trim"));
     if (postgres) {
         // PostgreSQL reads an index alone only when it holds every column the statement names,
-        // the one inside lower() too.
-        for (const QString& column : table.loweredInOrder) {
-            const QString name =
-                QStringLiteral("ix_%1_%2_lower_%3").arg(table.name, column, key).toLower();
-            indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (lower(%3), %4) INCLUDE (%3)")
-                                      .arg(name, table.name, column, key)});
-        }
+        // the one inside lower() or trim() too.
+        const auto keyedExpressionIndexes = [&](const QStringList& columns, const QString& function) {
+            for (const QString& column : columns) {
+                const QString name =
+                    QStringLiteral("ix_%1_%2_%3_%4").arg(table.name, column, function, key).toLower();
+                indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3(%4), %5) INCLUDE (%4)")
+                                          .arg(name, table.name, function, column, key)});
+            }
+        };
+        keyedExpressionIndexes(table.loweredInOrder, QStringLiteral("lower"));
+        keyedExpressionIndexes(table.trimmedInOrder, QStringLiteral("trim"));
         for (const QString& column : table.nullsFirst) {
             const QString name =
                 QStringLiteral("ix_%1_%2_nulls_first").arg(table.name, column).toLower();

@@ -45,6 +45,11 @@ struct TableDef {
                                 // lower(column) already ends with the key
     QStringList trimmed;        // columns with an index on trim(column): the exact look-ups
                                 // that ignore surrounding spaces
+    QStringList trimmedInOrder; // columns of `trimmed` whose rows of one value are also listed in
+                                // key order (the lead analysis's region detail): on PostgreSQL
+                                // their index is on (trim(column), key) and carries the column,
+                                // so that the keys and the count need no row and no sort;
+                                // SQLite's index of trim(column) already ends with the key
     QStringList nullsFirst;     // date columns the consoles list latest first, no date last:
                                 // on PostgreSQL an index in SQLite's order of no date (first
                                 // when ascending), read backwards for those lists; SQLite's own

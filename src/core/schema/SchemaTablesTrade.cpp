@@ -241,6 +241,7 @@ TableDef material()
     t.lowered = textList({"namefull", "tel"});
     t.loweredInOrder = t.lowered;
     t.trimmed = textList({"city"}); // the lead analysis's 地区 and its detail
+    t.trimmedInOrder = t.trimmed;
     return t;
 }
 

@@ -319,7 +319,8 @@ void tst_Schema::definitionsHoldTogether()
         const QStringList columns = lower(table.columns);
         QCOMPARE(QSet<QString>(columns.cbegin(), columns.cend()).size(), columns.size());
         for (const QStringList& list : {table.indexed, table.inOrder, table.lowered,
-                                        table.loweredInOrder, table.trimmed, table.nullsFirst}) {
+                                        table.loweredInOrder, table.trimmed, table.trimmedInOrder,
+                                        table.nullsFirst}) {
             for (const QString& indexed : list) {
                 for (const QString& column : indexed.split(u','))
                     QVERIFY2(columns.contains(column.toLower()), qPrintable(table.name + u'.' + indexed));
@@ -331,6 +332,8 @@ void tst_Schema::definitionsHoldTogether()
             QVERIFY2(table.indexed.contains(column), qPrintable(table.name + u'.' + column));
         for (const QString& column : table.loweredInOrder)
             QVERIFY2(table.lowered.contains(column), qPrintable(table.name + u'.' + column));
+        for (const QString& column : table.trimmedInOrder)
+            QVERIFY2(table.trimmed.contains(column), qPrintable(table.name + u'.' + column));
     }
     QCOMPARE(orb::findTable(QStringLiteral("nosuchtable")), nullptr);
     // The hand-written list names every table there is, no more.

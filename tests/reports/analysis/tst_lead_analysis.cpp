@@ -286,6 +286,24 @@ private Q_SLOTS:
         QVERIFY2(plan.contains(QStringLiteral("ix_material_city_trim")), qPrintable(plan));
     }
 
+    // A region's paged detail reads all its keys in key order when it opens: on PostgreSQL they
+    // come from an index alone, in that order, instead of from every row of the region sorted.
+    void regionDetailKeysComeFromAnIndex()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("SQLite's index of the trimmed region ends in the key and holds the region");
+        as(boss, QStringLiteral("2"));
+        std::optional<BoundSql> sql =
+            SalesAnalysis(db(), session_, leadAnalysis()).detail(leadFilter("地区"), QStringLiteral("北京"));
+        QVERIFY(sql);
+        // As the list writes its key pass: the detail inside, its key outside.
+        sql->sql = QStringLiteral("SELECT orb_page.matlID FROM (%1) orb_page").arg(sql->sql);
+        const QString plan = TestDatabase::planOf(db(), *sql);
+        QVERIFY2(plan.contains(QStringLiteral("Index Only Scan using ix_material_city_trim_matlid"))
+                     && !plan.contains(QStringLiteral("Sort")),
+                 qPrintable(plan));
+    }
+
     // A text that names nothing of the lead analysis runs nothing, 金额 included.
     void unknownItemsRunNothing_data()
     {
