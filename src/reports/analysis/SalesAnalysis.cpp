@@ -297,8 +297,8 @@ void SalesAnalysis::requireDetail(const SalesAnalysisFilter& filter) const
         throw NoLineDetail(def_.noDetailText);
 }
 
-std::optional<BoundSql> SalesAnalysis::detail(const SalesAnalysisFilter& filter,
-                                              const QString& key) const
+std::optional<BoundSql> SalesAnalysis::detailRecords(const SalesAnalysisFilter& filter,
+                                                     const QString& key) const
 {
     requireDetail(filter);
     const SalesGrouping g = grouping(filter.grouping);
@@ -308,14 +308,30 @@ std::optional<BoundSql> SalesAnalysis::detail(const SalesAnalysisFilter& filter,
     BoundSql sql = keyCondition(g, key);
     sql.sql = QStringLiteral("SELECT * FROM %1 WHERE ").arg(def_.recordTable) + sql.sql;
     appendSql(sql, *scope);
-    sql.sql += QStringLiteral(" ORDER BY ") + def_.recordKey;
+    return sql;
+}
+
+std::optional<BoundSql> SalesAnalysis::detail(const SalesAnalysisFilter& filter,
+                                              const QString& key) const
+{
+    std::optional<BoundSql> sql = detailRecords(filter, key);
+    if (sql)
+        sql->sql += QStringLiteral(" ORDER BY ") + def_.recordKey;
     return sql;
 }
 
 bool SalesAnalysis::openDetail(const SalesAnalysisFilter& filter, const QString& key,
                                Dataset& list) const
 {
-    const std::optional<BoundSql> statement = detail(filter, key);
+    // The list is in key order either way. Without an order of its own the paged list reads
+    // its first rows in key order and counts the others, reading their keys as it scrolls;
+    // with one it reads every key as it opens. On PostgreSQL the first costs less for a region
+    // of many records: the driver converts only the values read, and an index gives both the
+    // first rows and the count. SQLite's driver converts every value of each row it steps over,
+    // so there reading the keys alone costs less.
+    const std::optional<BoundSql> statement = db_.engine() == SqlEngine::PostgreSQL
+        ? detailRecords(filter, key)
+        : detail(filter, key);
     if (!statement)
         return false;
     list.setDatabase(&db_);

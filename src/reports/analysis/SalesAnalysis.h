@@ -128,6 +128,9 @@ private:
     QString measureOf(const SalesAnalysisFilter& filter, const SalesGrouping& g) const;
     BoundSql keyCondition(const SalesGrouping& g, const QString& key) const;
     QVariant emptyValue(const SalesGrouping& g, const StatisticsRun& run) const;
+    // The detail's statement without its order.
+    std::optional<BoundSql> detailRecords(const SalesAnalysisFilter& filter,
+                                          const QString& key) const;
     BoundSql datePart(const SalesAnalysisFilter& filter) const;
     QString repColumn(const SalesAnalysisFilter& filter) const;
 

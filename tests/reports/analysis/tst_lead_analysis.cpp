@@ -286,22 +286,39 @@ private Q_SLOTS:
         QVERIFY2(plan.contains(QStringLiteral("ix_material_city_trim")), qPrintable(plan));
     }
 
-    // A region's paged detail reads all its keys in key order when it opens: on PostgreSQL they
-    // come from an index alone, in that order, instead of from every row of the region sorted.
-    void regionDetailKeysComeFromAnIndex()
+    // On PostgreSQL a region's paged detail reads its first records in key order and counts
+    // the others from the region's index, sorting none of them and reading no other record;
+    // the records it lists are those of the region in key order all the same.
+    void regionDetailOpensFromAnIndex()
     {
         if (!TestDatabase::usesPostgres())
-            QSKIP("SQLite's index of the trimmed region ends in the key and holds the region");
+            QSKIP("SQLite's list reads the keys of its own order from the trimmed region's index, "
+                  "which ends in the key");
+        // More records than the list reads at once, so that it counts the others.
+        db().exec(QStringLiteral("INSERT INTO material (matlID, city, devpman) SELECT g, ' 深圳', "
+                                 "'张三' FROM generate_series(100, 5200) g"));
         as(boss, QStringLiteral("2"));
-        std::optional<BoundSql> sql =
-            SalesAnalysis(db(), session_, leadAnalysis()).detail(leadFilter("地区"), QStringLiteral("北京"));
-        QVERIFY(sql);
-        // As the list writes its key pass: the detail inside, its key outside.
-        sql->sql = QStringLiteral("SELECT orb_page.matlID FROM (%1) orb_page").arg(sql->sql);
-        const QString plan = TestDatabase::planOf(db(), *sql);
-        QVERIFY2(plan.contains(QStringLiteral("Index Only Scan using ix_material_city_trim_matlid"))
-                     && !plan.contains(QStringLiteral("Sort")),
-                 qPrintable(plan));
+        QList<BoundSql> statements;
+        db().setStatementObserver([&statements](const QString& sql, const QVariantList& params) {
+            if (sql.contains(QStringLiteral("FROM material")))
+                statements.append({sql, params});
+        });
+        Dataset list;
+        QVERIFY(SalesAnalysis(db(), session_, leadAnalysis())
+                    .openDetail(leadFilter("地区"), QStringLiteral("深圳"), list));
+        db().setStatementObserver({});
+        QCOMPARE(statements.size(), 2);
+        QVERIFY2(statements.constLast().sql.startsWith(QStringLiteral("SELECT count(*)")),
+                 qPrintable(statements.constLast().sql));
+        for (const BoundSql& statement : std::as_const(statements)) {
+            const QString plan = TestDatabase::planOf(db(), statement);
+            QVERIFY2(plan.contains(QStringLiteral("ix_material_city_trim_matlid"))
+                         && !plan.contains(QStringLiteral("Sort")),
+                     qPrintable(plan));
+        }
+        QCOMPARE(list.count(), 5101);
+        for (int row = 0; row < list.count(); ++row)
+            QCOMPARE(list.fieldValue(row, QStringLiteral("matlID")).toLongLong(), 100 + row);
     }
 
     // A text that names nothing of the lead analysis runs nothing, 金额 included.
