@@ -93,10 +93,13 @@ QString statisticsRunKey(const Database& db, const StatisticsRun& run, const QSt
     return Statistics::keyExpression(db, run.keyKind, column);
 }
 
-// Day keys of a whole indexed column: its few distinct values are sought one after the other.
-bool statisticsDaysBySeeks(const StatisticsRun& run)
+// Keys of a whole indexed column: its few distinct values (days, regions, reps) are sought one
+// after the other. A text run that keeps the empty key takes it from the rows without a value,
+// which the seeks pass over.
+bool statisticsKeysBySeeks(const StatisticsRun& run)
 {
-    if (run.keyKind != StatisticsRun::KeyKind::Date || !run.fillCondition.sql.trimmed().isEmpty())
+    if (!run.fillCondition.sql.trimmed().isEmpty()
+        || (run.keepEmptyKey && run.keyKind == StatisticsRun::KeyKind::Text))
         return false;
     const TableDef* table = findTable(run.keyTable);
     if (!table)
@@ -119,9 +122,10 @@ void Statistics::fill(const StatisticsRun& run)
     const QString present = run.keepEmptyKey && run.keyKind == StatisticsRun::KeyKind::Text
         ? QStringLiteral("1 = 1")
         : keyPresent(db_, run.keyKind, QStringLiteral("g.raw"));
-    if (n.fillOrder.isEmpty() && statisticsDaysBySeeks(run)) {
-        // A few thousand days over a million rows: each stored value is found by one seek of
-        // the column's index from the one before, instead of reading every row.
+    if (n.fillOrder.isEmpty() && statisticsKeysBySeeks(run)) {
+        // A few thousand days, or a few dozen regions, over a million rows: each stored value
+        // is found by one seek of the column's index from the one before, instead of reading
+        // every row.
         db_.exec(QStringLiteral("INSERT INTO flb (xnum) WITH RECURSIVE g(raw) AS (SELECT min(%1) "
                                 "FROM %2 UNION ALL SELECT (SELECT min(%1) FROM %2 WHERE %1 > "
                                 "g.raw) FROM g WHERE g.raw IS NOT NULL) SELECT DISTINCT %3 FROM g "

@@ -308,40 +308,52 @@ private Q_SLOTS:
         }
     }
 
-    // The days of a whole table's date column are sought in its index, one seek per day: the
-    // rows themselves are not read to find them.
-    void dayKeysAreSoughtInTheIndex()
+    // The days or the regions of a whole table's column are sought in its index, one seek per
+    // value: the rows themselves are not read to find them. Values differing only in blanks
+    // still make one key, and no value (NULL, '') makes none.
+    void keysOfAWholeColumnAreSoughtInTheIndex_data()
     {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("days") << "collectdate" << int(StatisticsRun::KeyKind::Date)
+                              << QStringList{"2024-03-02=3", "2024-03-03=2", "2024-03-01=1"};
+        QTest::newRow("regions") << "city" << int(StatisticsRun::KeyKind::Text)
+                                 << QStringList{"北京=3", "上海=2"};
+    }
+
+    void keysOfAWholeColumnAreSoughtInTheIndex()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, kind);
+        QFETCH(QStringList, expected);
         TestDatabase tdb;
         Database& db = tdb.db();
-        for (int id = 1; id <= 6; ++id)
-            addCustomer(db, id, QStringLiteral("北京"), QStringLiteral("张三"),
-                        id == 6 ? QVariant() : QVariant(QDate(2024, 3, id % 3 + 1)));
+        const QList<std::pair<QVariant, QVariant>> rows = {
+            {QStringLiteral("北京"), QDate(2024, 3, 2)},  {QStringLiteral("北京"), QDate(2024, 3, 3)},
+            {QStringLiteral("北京"), QDate(2024, 3, 1)},  {QStringLiteral(" 上海 "), QDate(2024, 3, 2)},
+            {QStringLiteral("上海"), QDate(2024, 3, 3)},  {QVariant(), QVariant()},
+            {QStringLiteral(""), QDate(2024, 3, 2)}};
+        for (int id = 1; id <= rows.size(); ++id)
+            addCustomer(db, id, rows.at(id - 1).first, QStringLiteral("张三"), rows.at(id - 1).second);
         QStringList fills;
         db.setStatementObserver([&fills](const QString& sql, const QVariantList&) {
             if (sql.startsWith(QStringLiteral("INSERT INTO flb")))
                 fills.append(sql);
         });
-        StatisticsRun run = customersBy(QStringLiteral("collectdate"));
-        run.keyKind = StatisticsRun::KeyKind::Date;
-        QCOMPARE(texts(Statistics(db).run(run)),
-                 (QStringList{"2024-03-02=2", "2024-03-03=2", "2024-03-01=1"}));
+        StatisticsRun run = customersBy(column);
+        run.keyKind = StatisticsRun::KeyKind(kind);
+        QCOMPARE(texts(Statistics(db).run(run)), expected);
         db.setStatementObserver({});
         QCOMPARE(fills.size(), 1);
 
-        const bool sqlite = tdb.engine() == orb::SqlEngine::SQLite;
-        QSqlQuery plan(db.connection());
-        if (!sqlite) // a table this small is read whole unless told not to
-            QVERIFY(plan.exec(QStringLiteral("SET enable_seqscan = off")));
-        QVERIFY(plan.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ")
-                                  : QStringLiteral("EXPLAIN "))
-                          + fills.first()));
-        QString text;
-        while (plan.next())
-            text += plan.value(plan.record().count() - 1).toString() + QLatin1Char('\n');
-        if (!sqlite)
-            QVERIFY(plan.exec(QStringLiteral("RESET enable_seqscan")));
-        QVERIFY2(text.contains(QStringLiteral("ix_customer_collectdate")), qPrintable(text));
+        // A table this small is read whole on PostgreSQL unless told not to.
+        const QString text = TestDatabase::planOf(db, {fills.first(), {}});
+        QVERIFY2(text.contains(QStringLiteral("ix_customer_") + column), qPrintable(text));
+        // Sought, not read from end to end.
+        QVERIFY2(text.contains(QStringLiteral("SEARCH customer"))
+                     || text.contains(QStringLiteral("Index Cond")),
+                 qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("SCAN customer"))
                      && !text.contains(QStringLiteral("Seq Scan on customer")),
                  qPrintable(text));
