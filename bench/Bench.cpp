@@ -122,6 +122,9 @@ public:
         conn_ = PQconnectdb(info.toUtf8().constData());
         if (PQstatus(conn_) != CONNECTION_OK)
             throw DbError(QString::fromUtf8(PQerrorMessage(conn_)));
+        // The statements are planned as the program's connections plan them.
+        for (const QString& setting : Database::postgresPlannerSettings())
+            PQclear(PQexec(conn_, (QStringLiteral("SET ") + setting).toUtf8().constData()));
     }
     ~BarePostgres() override { PQfinish(conn_); }
 

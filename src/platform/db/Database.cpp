@@ -177,6 +177,15 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
     return database;
 }
 
+QStringList Database::postgresPlannerSettings()
+{
+    // Each statement runs in the connection's own server process. The program's reads take a
+    // few tens of milliseconds at most; helper processes for one of them take longer to start
+    // than they save, and on a server the whole team shares they take cores from the other
+    // users' statements.
+    return {QStringLiteral("max_parallel_workers_per_gather = 0")};
+}
+
 void Database::connect()
 {
     QSqlDatabase db = connection();
@@ -190,11 +199,8 @@ void Database::connect()
         // A save waiting for another user's lock gives up after the same time as on SQLite.
         if (engine_ == SqlEngine::PostgreSQL) {
             exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs));
-            // Each statement runs in this connection's own server process. The program's
-            // reads take a few tens of milliseconds at most; helper processes for one of them
-            // take longer to start than they save, and on a server the whole team shares they
-            // take cores from the other users' statements.
-            exec(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
+            for (const QString& setting : postgresPlannerSettings())
+                exec(QStringLiteral("SET ") + setting);
         } else {
             rememberFileIdentity();
         }

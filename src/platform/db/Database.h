@@ -122,6 +122,8 @@ public:
                          const std::function<void(QVector<QVariant>& values)>& row);
     // True for a plain SQL identifier (letters, digits, underscore; not starting with a digit).
     static bool isPlainIdentifier(const QString& name);
+    // What each PostgreSQL connection sets before its first statement ("name = value").
+    static QStringList postgresPlannerSettings();
 
     // Hears every statement with its positional parameters just before it runs (statements with
     // named parameters are not passed on). For measuring: the benchmark runs a path's own
