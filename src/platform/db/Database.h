@@ -109,9 +109,9 @@ public:
 
     // The rows of a read statement with positional parameters: `fields` gets the names of its
     // columns, `row` each row's values in turn (it may take them). The values are those query()
-    // gives; on SQLite they come from the engine directly, without the driver's copy of every
-    // row and its text converted twice: a long list reads in about half the time. `row` may
-    // take the whole list or single values; a list left whole is filled again for the next row.
+    // gives; they come from the engine directly (PostgreSQL: outside a transaction, in one
+    // exchange), a text repeated down a column shared: a long list reads in about half the time.
+    // `row` may take the whole list or single values; a list left whole is filled again.
     void readRows(const QString& sql, const QVariantList& params, QStringList& fields,
                   const std::function<void(QVector<QVariant>& values)>& row);
     // The same with named parameters (always through the driver).

@@ -1,9 +1,17 @@
 #include "platform/db/Database.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QSqlDriver>
 #include <QSqlRecord>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace orb {
 
@@ -36,9 +44,33 @@ bool bindLikeTheDriver(sqlite3_stmt* statement, int at, const QVariant& value)
     }
 }
 
+// The value a column held in the row before, with its text. A value repeated down a column (a
+// state, a rep, a day) is that value again, shared: a long list's repeated texts and dates take
+// no memory of their own.
+class LastValue {
+public:
+    // The value of the text, made by `make` when it is not the one before.
+    template<typename Make>
+    const QVariant& of(const char* text, int length, Make make)
+    {
+        const std::size_t size = std::size_t(length);
+        if (!held_ || size != text_.size() || (size > 0 && std::memcmp(text, text_.data(), size) != 0)) {
+            value_ = make();
+            text_.assign(size > 0 ? text : "", size);
+            held_ = true;
+        }
+        return value_;
+    }
+
+private:
+    std::string text_;
+    QVariant value_;
+    bool held_ = false;
+};
+
 // A column's value as the Qt driver reads it: whole numbers as qlonglong, reals as double, text
-// as QString, no value as a null QString.
-QVariant columnLikeTheDriver(sqlite3_stmt* statement, int column)
+// as QString, no value as a null QString. `lastText` is the column's text in the row before.
+QVariant columnLikeTheDriver(sqlite3_stmt* statement, int column, LastValue& lastText)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
@@ -47,9 +79,11 @@ QVariant columnLikeTheDriver(sqlite3_stmt* statement, int column)
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
                           sqlite3_column_bytes(statement, column));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const int length = sqlite3_column_bytes(statement, column);
+        return lastText.of(text, length, [&] { return QString::fromUtf8(text, length); });
+    }
     }
 }
 
@@ -64,6 +98,192 @@ struct Statement {
     sqlite3_stmt* handle = nullptr;
     ~Statement() { sqlite3_finalize(handle); }
 };
+
+// ---- PostgreSQL --------------------------------------------------------------------------------
+
+// The statement with `?` numbered $1, $2 … as the driver numbers them (not inside quotes); the
+// count of them in `marks`.
+QByteArray numberedMarks(const QString& sql, int& marks)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    marks = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++marks);
+        } else {
+            if (c == u'\'' || c == u'"' || c == u'`')
+                quote = c;
+            out += c;
+        }
+    }
+    return out.toUtf8();
+}
+
+// A bound value as text, as the driver writes it into the statement; false for a kind of value
+// left to the driver. `null` is set for no value.
+bool textLikeTheDriver(const QVariant& value, QByteArray& text, bool& null)
+{
+    null = false;
+    if (value.isNull()) {
+        null = true;
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(value.constData());
+        null = s.isNull();
+        text = s.toUtf8();
+        return true;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong: text = QByteArray::number(value.toLongLong()); return true;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: text = QByteArray::number(value.toULongLong()); return true;
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return false;
+        text = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return true;
+    }
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        null = !date.isValid();
+        text = date.toString(Qt::ISODate).toLatin1();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// How the driver reads a column of a type (PostgreSQL's type numbers); Other for the types this
+// reader leaves to the driver (times, time stamps, binary).
+enum class PgKind { Bool, Int, LongLong, Double, Numeric, Date, Text, Other };
+
+PgKind pgKind(Oid type)
+{
+    switch (type) {
+    case 16: return PgKind::Bool;                                           // bool
+    case 20: return PgKind::LongLong;                                       // int8
+    case 21: case 23: case 24: case 26: case 28: case 29: return PgKind::Int; // int2 int4 regproc oid xid cid
+    case 700: case 701: return PgKind::Double;                              // float4 float8
+    case 1700: return PgKind::Numeric;                                      // numeric
+    case 1082: return PgKind::Date;                                         // date
+    case 17: case 702: case 703: case 1083: case 1114: case 1184: case 1266: return PgKind::Other;
+    default: return PgKind::Text;
+    }
+}
+
+QMetaType pgMetaType(PgKind kind)
+{
+    switch (kind) {
+    case PgKind::Bool: return QMetaType::fromType<bool>();
+    case PgKind::Int: return QMetaType::fromType<int>();
+    case PgKind::LongLong: return QMetaType::fromType<qlonglong>();
+    case PgKind::Double:
+    case PgKind::Numeric: return QMetaType::fromType<double>();
+    case PgKind::Date: return QMetaType::fromType<QDate>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+QVariant pgValue(PgKind kind, const char* value, int length)
+{
+    switch (kind) {
+    case PgKind::Bool: return QVariant(value[0] == 't');
+    case PgKind::Int: return QVariant(std::atoi(value));
+    case PgKind::LongLong:
+        if (value[0] == '-')
+            return QVariant(QByteArray::fromRawData(value, length).toLongLong());
+        return QVariant(QByteArray::fromRawData(value, length).toULongLong());
+    case PgKind::Double:
+    case PgKind::Numeric: {
+        bool ok = false;
+        double d = QByteArray::fromRawData(value, length).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(value, "NaN") == 0)
+                d = qQNaN();
+            else if (qstricmp(value, "Infinity") == 0)
+                d = qInf();
+            else if (qstricmp(value, "-Infinity") == 0)
+                d = -qInf();
+            else
+                return QVariant();
+        }
+        return QVariant(d);
+    }
+    case PgKind::Date:
+        return QVariant(QDate::fromString(QString::fromLatin1(value, length), Qt::ISODate));
+    default: return QVariant(QString::fromUtf8(value, length));
+    }
+}
+
+struct PgResult {
+    PGresult* handle = nullptr;
+    ~PgResult() { PQclear(handle); }
+};
+
+// Runs a read on the driver's connection in one exchange (no statement prepared, named and freed
+// again, as the driver does) and hands its rows on with the values the driver gives. False, with
+// no row handed on, when the statement is not for this reader or the server refused it: the
+// driver then runs it.
+bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& params,
+                QStringList& fields, const std::function<void(QVector<QVariant>& values)>& row)
+{
+    int marks = 0;
+    const QByteArray statement = numberedMarks(sql, marks);
+    if (marks != params.size())
+        return false;
+    std::vector<QByteArray> texts(params.size());
+    std::vector<const char*> values(params.size());
+    for (int i = 0; i < params.size(); ++i) {
+        bool null = false;
+        if (!textLikeTheDriver(params.at(i), texts[i], null))
+            return false;
+        values[i] = null ? nullptr : texts[i].constData();
+    }
+    PgResult result{PQexecParams(connection, statement.constData(), int(values.size()), nullptr,
+                                 values.data(), nullptr, nullptr, 0)};
+    if (PQresultStatus(result.handle) != PGRES_TUPLES_OK)
+        return false;
+    const int columns = PQnfields(result.handle);
+    std::vector<PgKind> kinds(columns);
+    for (int c = 0; c < columns; ++c) {
+        kinds[c] = pgKind(PQftype(result.handle, c));
+        if (kinds[c] == PgKind::Other)
+            return false;
+    }
+    fields.clear();
+    for (int c = 0; c < columns; ++c)
+        fields.append(QString::fromUtf8(PQfname(result.handle, c)));
+    std::vector<QVariant> nulls(columns);
+    for (int c = 0; c < columns; ++c)
+        nulls[c] = QVariant(pgMetaType(kinds[c]), nullptr);
+    std::vector<LastValue> last(columns);
+    const int rows = PQntuples(result.handle);
+    QVector<QVariant> out;
+    for (int r = 0; r < rows; ++r) {
+        if (out.size() != columns) // taken by the row before
+            out = QVector<QVariant>(columns);
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(result.handle, r, c)) {
+                out[c] = nulls[c];
+                continue;
+            }
+            const char* text = PQgetvalue(result.handle, r, c);
+            const int length = PQgetlength(result.handle, r, c);
+            out[c] = last[c].of(text, length, [&] { return pgValue(kinds[c], text, length); });
+        }
+        row(out);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -101,12 +321,34 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
         QSqlQuery query = this->query(sql, params);
         readRows(query, fields, row);
     };
-    sqlite3* engine = nullptr;
-    if (engine_ == SqlEngine::SQLite && !lost_ && readsOnly(sql)) {
-        const QVariant handle = connection().driver() ? connection().driver()->handle() : QVariant();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            engine = *static_cast<sqlite3* const*>(handle.constData());
+    // The same, when the engine was asked first: the observer heard the statement already.
+    const auto againThroughDriver = [&] {
+        const StatementObserver observer = std::exchange(observer_, {});
+        try {
+            throughDriver();
+        } catch (...) {
+            observer_ = observer;
+            throw;
+        }
+        observer_ = observer;
+    };
+    const QSqlDriver* driver = lost_ || !readsOnly(sql) ? nullptr : connection().driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    // PostgreSQL outside a transaction: a statement the server refuses is run again through the
+    // driver for its error, which a transaction would not survive.
+    if (engine_ == SqlEngine::PostgreSQL && transactionDepth_ == 0 && handle.isValid()
+        && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)
+        && driver->numericalPrecisionPolicy() == QSql::LowPrecisionDouble) {
+        if (observer_)
+            observer_(sql, params);
+        beforeStatement(false);
+        if (!readPgRows(*static_cast<PGconn* const*>(handle.constData()), sql, params, fields, row))
+            againThroughDriver();
+        return;
     }
+    sqlite3* engine = nullptr;
+    if (engine_ == SqlEngine::SQLite && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        engine = *static_cast<sqlite3* const*>(handle.constData());
     if (!engine)
         return throughDriver();
 
@@ -126,15 +368,7 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
     if (step != SQLITE_ROW && step != SQLITE_DONE) {
         sqlite3_finalize(statement.handle);
         statement.handle = nullptr;
-        const StatementObserver observer = std::exchange(observer_, {});
-        try {
-            throughDriver();
-        } catch (...) {
-            observer_ = observer;
-            throw;
-        }
-        observer_ = observer;
-        return;
+        return againThroughDriver();
     }
     const int columns = sqlite3_column_count(statement.handle);
     fields.clear();
@@ -142,11 +376,12 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
         fields.append(columnName(statement.handle, i));
     // A step that fails after the first row ends the rows, as a read through the driver ends.
     QVector<QVariant> values;
+    std::vector<LastValue> lastText(columns);
     for (; step == SQLITE_ROW; step = sqlite3_step(statement.handle)) {
         if (values.size() != columns) // taken by the row before
             values = QVector<QVariant>(columns);
         for (int i = 0; i < columns; ++i)
-            values[i] = columnLikeTheDriver(statement.handle, i);
+            values[i] = columnLikeTheDriver(statement.handle, i, lastText[i]);
         row(values);
     }
 }

@@ -60,6 +60,37 @@ QStringList names(QSqlQuery query)
     return result;
 }
 
+// readRows against a query of the same statement: the same names, and each value of the same
+// type, nullness and value.
+void compareReadRowsWithQuery(Database& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery query = db.query(sql, params);
+    QStringList expectedFields;
+    for (int i = 0; i < query.record().count(); ++i)
+        expectedFields << query.record().fieldName(i);
+    QList<QVariantList> expected;
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < expectedFields.size(); ++i)
+            row << query.value(i);
+        expected << row;
+    }
+    QStringList fields;
+    QList<QVariantList> rows;
+    db.readRows(sql, params, fields, [&rows](QVector<QVariant>& values) { rows << values; });
+    QCOMPARE(fields, expectedFields);
+    QCOMPARE(rows.size(), expected.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        for (qsizetype c = 0; c < fields.size(); ++c) {
+            const QVariant& got = rows.at(r).at(c);
+            const QVariant& want = expected.at(r).at(c);
+            QCOMPARE(got.typeId(), want.typeId());
+            QCOMPARE(got.isNull(), want.isNull());
+            QCOMPARE(got, want);
+        }
+    }
+}
+
 } // namespace
 
 class TestDbLayer : public QObject {
@@ -243,6 +274,8 @@ private Q_SLOTS:
         QTest::newRow("date and time") << QStringLiteral("CAST(? AS TEXT) IS NOT NULL AND custID < 3")
                                        << QVariantList{QDateTime(QDate(2025, 3, 14), QTime(9, 30))};
         QTest::newRow("no row") << QStringLiteral("custID = ?") << QVariantList{99};
+        QTest::newRow("mark in quotes") << QStringLiteral("namefull <> '?' AND custID > ?")
+                                        << QVariantList{qlonglong(1)};
     }
 
     void readRowsGiveWhatAQueryGives()
@@ -254,40 +287,41 @@ private Q_SLOTS:
         db.exec(QStringLiteral("CREATE TABLE customer (custID INTEGER PRIMARY KEY, namefull TEXT, "
                                "lastdate %1, rate REAL)")
                     .arg(dateType(db.engine())));
+        // Rows 5 and 6 repeat row 4's text and date: values the reader may share.
         db.exec(QStringLiteral("INSERT INTO customer VALUES (1, ?, ?, 2.5), (2, '', NULL, NULL), "
-                               "(3, NULL, NULL, 1), (4, ?, ?, -0.125)"),
+                               "(3, NULL, NULL, 1), (4, ?, ?, -0.125), (5, ?, ?, -0.125), "
+                               "(6, ?, ?, 7)"),
                 {QStringLiteral("甲公司 O'Brien 𠀀"), QDate(2025, 3, 14), QStringLiteral("  乙 "),
-                 QDate(2024, 1, 2)});
+                 QDate(2024, 1, 2), QStringLiteral("  乙 "), QDate(2024, 1, 2),
+                 QStringLiteral("  乙 "), QDate(2024, 1, 2)});
+        // Every kind of column a read gives: whole numbers of both sizes and signs, a truth
+        // value, exact and inexact numbers, and a time stamp (read through the driver).
         const QString sql = QStringLiteral("SELECT custID, namefull AS \"name\", lastdate, rate, "
-                                           "custID * 2 AS twice FROM customer WHERE %1 ORDER BY custID")
+                                           "custID * 2 AS twice, CAST(custID - 3 AS BIGINT) AS big, "
+                                           "custID > 2 AS later, CAST(rate AS NUMERIC) AS exact, "
+                                           "CAST(rate AS DOUBLE PRECISION) AS wide FROM customer "
+                                           "WHERE %1 ORDER BY custID")
                                 .arg(condition);
-        QSqlQuery query = db.query(sql, params);
-        QStringList expectedFields;
-        for (int i = 0; i < query.record().count(); ++i)
-            expectedFields << query.record().fieldName(i);
-        QList<QVariantList> expected;
-        while (query.next()) {
-            QVariantList row;
-            for (int i = 0; i < expectedFields.size(); ++i)
-                row << query.value(i);
-            expected << row;
+        const QString stamped = QStringLiteral("SELECT custID, CAST('2025-03-14 09:30:00' AS "
+                                               "TIMESTAMP) AS stamp FROM customer WHERE %1 "
+                                               "ORDER BY custID")
+                                    .arg(condition);
+        for (const QString& statement : {sql, stamped}) {
+            compareReadRowsWithQuery(db, statement, params);
+            if (QTest::currentTestFailed())
+                return;
         }
         QStringList fields;
-        QList<QVariantList> rows;
-        db.readRows(sql, params, fields, [&rows](QVector<QVariant>& values) { rows << values; });
-        QCOMPARE(fields, expectedFields);
-        QCOMPARE(rows.size(), expected.size());
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            for (qsizetype c = 0; c < fields.size(); ++c) {
-                const QVariant& got = rows.at(r).at(c);
-                const QVariant& want = expected.at(r).at(c);
-                QCOMPARE(got.typeId(), want.typeId());
-                QCOMPARE(got.isNull(), want.isNull());
-                QCOMPARE(got, want);
-            }
-        }
         QVERIFY_THROWS_EXCEPTION(DbError, db.readRows(QStringLiteral("SELECT nosuch FROM customer"), QVariantList(),
                                                       fields, [](QVector<QVariant>&) {}));
+        // Read from the engine itself, a text the row before held is shared, not copied (the
+        // driver copies every value).
+        QStringList repeated;
+        db.readRows(QStringLiteral("SELECT namefull FROM customer WHERE custID > ? ORDER BY custID"),
+                    {4}, fields,
+                    [&repeated](QVector<QVariant>& values) { repeated << values.at(0).toString(); });
+        QCOMPARE(repeated, QStringList({QStringLiteral("  乙 "), QStringLiteral("  乙 ")}));
+        QCOMPARE(repeated.at(0).constData(), repeated.at(1).constData());
     }
 
     void canonicalNamesGiveTheProgramsSpelling()
