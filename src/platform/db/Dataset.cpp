@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMetaType>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -84,8 +85,9 @@ private:
     QHash<QString, int> texts_;
 };
 
-// Whether a statement orders its rows itself: ORDER BY outside parentheses and quotes.
-bool hasOwnOrder(const QString& sql)
+// Where a statement orders its rows itself: ORDER BY outside parentheses and quotes; -1 when
+// it does not.
+qsizetype ownOrderAt(const QString& sql)
 {
     int depth = 0;
     QChar quote;
@@ -109,10 +111,25 @@ bool hasOwnOrder(const QString& sql)
             while (j < sql.size() && sql.at(j).isSpace())
                 ++j;
             if (j > i + 5 && sql.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0)
-                return true;
+                return i;
         }
     }
-    return false;
+    return -1;
+}
+
+bool hasOwnOrder(const QString& sql)
+{
+    return ownOrderAt(sql) >= 0;
+}
+
+// Whether a statement's own order (from its ORDER BY on) means the same outside it, over its
+// rows as columns: no limit or locking after it, no column named by its number.
+bool orderMovesOut(const QString& order)
+{
+    static const QRegularExpression fixed(
+        QStringLiteral("\\b(limit|offset|fetch|for)\\b|(^order\\s+by|,)\\s*\\d"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !fixed.match(order).hasMatch();
 }
 
 // Runs a read that may find the list cannot be served this way (`read` returns false, or the
@@ -314,6 +331,30 @@ void Dataset::readPaged(const QString& key, const QString& select, const QVector
         db_->readRows(statement.sql, statement.params, fields, row);
 }
 
+bool Dataset::readKeysOrderedOutside(const QString& key,
+                                     const std::function<void(Row& values)>& row) const
+{
+    // PostgreSQL sorts a wrapped statement's rows with every column of its list, judges such a
+    // sort of thousands of wide rows dearer than reading the whole table along an index, and
+    // then reads every row of it at random. With the order outside, the columns the keys do not
+    // need are left out before the sort. SQLite leaves them out itself.
+    const qsizetype at = ownOrderAt(sql_);
+    if (db_->engine() != SqlEngine::PostgreSQL || at < 0 || !orderMovesOut(sql_.mid(at)))
+        return false;
+    // An order that names what the list does not show (a table's name, say) is refused here:
+    // the caller reads the keys wrapped instead.
+    return readOrGiveUpInSavepoint(*db_, [&] {
+        const QString sql = QStringLiteral("SELECT orb_page.%1 FROM (%2) orb_page %3")
+                                .arg(key, sql_.left(at), sql_.mid(at));
+        QStringList fields;
+        if (useNamedParams_)
+            db_->readRows(sql, namedParams_, fields, row);
+        else
+            db_->readRows(sql, params_, fields, row);
+        return true;
+    });
+}
+
 QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVariant>& keys,
                                           QStringList* fields) const
 {
@@ -414,15 +455,24 @@ bool Dataset::openPaged()
                                       : 0;
             } else {
                 // In an order of its own: every key, in that order.
-                keys.clear();
                 KeyPositions every;
                 bool usable = true; // every key there and once only
-                readPaged(key, QStringLiteral("orb_page.") + key, {}, order, [&](Row& values) {
+                const auto take = [&](Row& values) {
                     usable = usable && !values[0].isNull()
                         && every.insert(values[0], int(keys.size()));
                     if (usable)
                         keys.append(std::move(values[0]));
-                });
+                };
+                const auto restart = [&] {
+                    keys.clear();
+                    every = KeyPositions();
+                    usable = true;
+                };
+                restart();
+                if (keyOrder || !readKeysOrderedOutside(key, take)) {
+                    restart();
+                    readPaged(key, QStringLiteral("orb_page.") + key, {}, order, take);
+                }
                 if (!usable)
                     return false;
                 // The first page as read, unless the list changed in between.

@@ -203,6 +203,10 @@ private:
     // The same, each row's values handed to `row` as they are read.
     void readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
                    const QString& order, const std::function<void(Row& values)>& row) const;
+    // Every key of a list in its own order, the order moved outside the wrapped statement;
+    // false where that is not done or the database refuses it.
+    bool readKeysOrderedOutside(const QString& key,
+                                const std::function<void(Row& values)>& row) const;
     // The rows of the given keys, in their order; `fields` receives the field names.
     QVector<Row> fetchByKey(const QString& key, const QVector<QVariant>& keys,
                             QStringList* fields) const;

@@ -209,7 +209,7 @@ private Q_SLOTS:
         PagedSortFixture f(copies);
         int statements = 0; // runs of the list's statement; a look at the table's key is none
         f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
-            statements += sql.contains(statement) ? 1 : 0;
+            statements += sql.contains(pagedByKey) ? 1 : 0;
         });
         Dataset paged;
         f.open(paged, true, statement);
@@ -224,6 +224,34 @@ private Q_SLOTS:
         const int last = paged.count() - 1;
         QCOMPARE(paged.fieldValue(last, QStringLiteral("namefull")),
                  whole.fieldValue(last, QStringLiteral("namefull")));
+    }
+
+    // A long list in an order of its own reads every key in that order, however the order is
+    // written: by the list's columns, by the table's, by their numbers.
+    void aLongListInItsOwnOrderReadsEveryKey_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("the list's columns") << pagedOwnOrder;
+        QTest::newRow("the table's columns")
+            << pagedByKey + QStringLiteral(" ORDER BY customer.lastdate, customer.custID DESC");
+        QTest::newRow("column numbers") << pagedByKey + QStringLiteral(" ORDER BY 3 DESC, 1");
+        QTest::newRow("an expression") << pagedByKey + QStringLiteral(" ORDER BY lower(namefull), custID");
+    }
+
+    void aLongListInItsOwnOrderReadsEveryKey()
+    {
+        QFETCH(QString, statement);
+        PagedSortFixture f(2);
+        Dataset paged;
+        f.open(paged, true, statement);
+        QVERIFY(paged.isPaged());
+        Dataset whole;
+        f.open(whole, false, statement);
+        QCOMPARE(paged.count(), 3 * pagedSortCustomers);
+        QCOMPARE(keysOf(paged), keysOf(whole));
+        for (const int row : {0, 199, 200, 2999})
+            QCOMPARE(paged.fieldValue(row, QStringLiteral("namefull")),
+                     whole.fieldValue(row, QStringLiteral("namefull")));
     }
 
     // A long list whose last rows were deleted after its count: reading to its end shows them
