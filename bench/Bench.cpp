@@ -182,6 +182,7 @@ std::unique_ptr<BareSql> BareSql::open(const ConnectionSettings& settings)
 qint64 Fixture::rolledBack(const std::function<qint64()>& work)
 {
     Transaction tx(db);
+    leftDeadRows = true;
     const qint64 rows = work();
     tx.rollback();
     return rows;
@@ -190,6 +191,7 @@ qint64 Fixture::rolledBack(const std::function<qint64()>& work)
 qint64 Fixture::bareRolledBack(const std::function<qint64()>& work)
 {
     bare.rows(QStringLiteral("BEGIN"));
+    leftDeadRows = true;
     const qint64 rows = work();
     bare.rows(QStringLiteral("ROLLBACK"));
     return rows;
@@ -566,6 +568,8 @@ int run(const QStringList& arguments)
     std::printf("| path | rows | ours best | ours median | bare best | bare median | ratio | memory | budget | |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     bool allMet = true;
+    if (settings.engine == SqlEngine::PostgreSQL)
+        f.bare.rows(QStringLiteral("VACUUM")); // what earlier runs' rolled-back writes left
     for (const Case& c : std::as_const(cases)) {
         if (!filter.isEmpty() && !c.name.contains(filter, Qt::CaseInsensitive))
             continue;
@@ -595,6 +599,12 @@ int run(const QStringList& arguments)
             bareTiming->rows = ours.rows; // the same statements: the same rows
         } else if (c.bare) {
             bareTiming = measure(c.bare, {}, f, runs, false);
+        }
+        // The next paths start from a table without the dead rows of this one's writes, as
+        // they would on a server that its autovacuum keeps; the vacuum is not timed.
+        if (settings.engine == SqlEngine::PostgreSQL && (f.leftDeadRows || c.cleanup)) {
+            f.bare.rows(QStringLiteral("VACUUM"));
+            f.leftDeadRows = false;
         }
         Measured measured;
         measured.oursMs = ours.median();
