@@ -7,8 +7,9 @@ namespace orb {
 
 namespace {
 
-// How often the dialog and the windows are brought up to date.
-constexpr qint64 workProgressRepaintMs = 100;
+// How often the dialog and the windows are brought up to date: four times a second, often
+// enough to see it move, seldom enough that repainting the windows costs the work little.
+constexpr qint64 workProgressRepaintMs = 250;
 
 // A QProgressDialog counts in int; long totals are shown in steps of a thousandth.
 int workProgressUnits(qint64 done, qint64 total)
