@@ -323,7 +323,12 @@ QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
 void Dataset::readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
                         const QString& order, const std::function<void(Row& values)>& row) const
 {
-    const PagedStatement statement = pagedStatement(key, select, inKeys, order);
+    readStatement(pagedStatement(key, select, inKeys, order), row);
+}
+
+void Dataset::readStatement(const PagedStatement& statement,
+                            const std::function<void(Row& values)>& row) const
+{
     QStringList fields;
     if (useNamedParams_)
         db_->readRows(statement.sql, statement.namedParams, fields, row);
@@ -344,13 +349,10 @@ bool Dataset::readKeysOrderedOutside(const QString& key,
     // An order that names what the list does not show (a table's name, say) is refused here:
     // the caller reads the keys wrapped instead.
     return readOrGiveUpInSavepoint(*db_, [&] {
-        const QString sql = QStringLiteral("SELECT orb_page.%1 FROM (%2) orb_page %3")
-                                .arg(key, sql_.left(at), sql_.mid(at));
-        QStringList fields;
-        if (useNamedParams_)
-            db_->readRows(sql, namedParams_, fields, row);
-        else
-            db_->readRows(sql, params_, fields, row);
+        readStatement({QStringLiteral("SELECT orb_page.%1 FROM (%2) orb_page %3")
+                           .arg(key, sql_.left(at), sql_.mid(at)),
+                       params_, namedParams_},
+                      row);
         return true;
     });
 }
@@ -469,7 +471,7 @@ bool Dataset::openPaged()
                     usable = true;
                 };
                 restart();
-                if (keyOrder || !readKeysOrderedOutside(key, take)) {
+                if (!readKeysOrderedOutside(key, take)) {
                     restart();
                     readPaged(key, QStringLiteral("orb_page.") + key, {}, order, take);
                 }

@@ -203,6 +203,9 @@ private:
     // The same, each row's values handed to `row` as they are read.
     void readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
                    const QString& order, const std::function<void(Row& values)>& row) const;
+    // A statement's rows handed to `row`, with the list's bound values.
+    void readStatement(const PagedStatement& statement,
+                       const std::function<void(Row& values)>& row) const;
     // Every key of a list in its own order, the order moved outside the wrapped statement;
     // false where that is not done or the database refuses it.
     bool readKeysOrderedOutside(const QString& key,
