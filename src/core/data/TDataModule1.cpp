@@ -14,6 +14,8 @@ struct DatasetDef {
     bool keepEditsLocal;    // the staging list, never written to its table
     // The lists that reach a whole team's records: fetched a page at a time as they are read.
     bool fetchInPages = false;
+    // The key a read-only list is paged by (a list with a table pages by the table's key).
+    QStringView pageKey = {};
 };
 
 // clang-format off
@@ -56,8 +58,9 @@ const DatasetDef definitions[] = {
     {u"ADOQuery38", u"material", false, false, true},
     // The order a feedback links, for the order tracking dialog; the console's list stays put.
     {u"ADOQuery_feedorder", u"orders", true, false},
-    {u"timewarn", u"mywarn", false, false},
-    {u"sendtext", u"", false, false},
+    // The rep's open reminders and his inbox: a manager's run to tens of thousands.
+    {u"timewarn", u"mywarn", false, false, true},
+    {u"sendtext", u"", false, false, true, u"id"},
     {u"midproduct", u"midproduct", false, true},
     {u"orderproduct", u"orderproduct", false, false},
     {u"oppproduct", u"oppproduct", false, false},
@@ -149,6 +152,8 @@ Dataset& TDataModule1::named(QStringView name)
     ds->setPostInTransaction(def->postInTransaction);
     ds->setKeepEditsLocal(def->keepEditsLocal);
     ds->setFetchInPages(def->fetchInPages);
+    if (!def->pageKey.isEmpty())
+        ds->setKeyField(def->pageKey.toString());
     datasets_.insert(key, ds);
     return *ds;
 }

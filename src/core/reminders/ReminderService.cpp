@@ -261,8 +261,8 @@ void reloadOpenReminders(TDataModule1& dataModule, const QString& rep)
 {
     if (!dataModule.connected())
         return;
-    dataModule.timewarn().open(QStringLiteral("SELECT * FROM mywarn WHERE xsdb = ? AND "
-                                              "state = ? ORDER BY id"),
+    // Fetched in pages, in the order of the reminders' ids.
+    dataModule.timewarn().open(QStringLiteral("SELECT * FROM mywarn WHERE xsdb = ? AND state = ?"),
                                {trimmedText(rep), openReminderState()});
 }
 

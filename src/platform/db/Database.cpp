@@ -183,7 +183,12 @@ QStringList Database::postgresPlannerSettings()
     // few tens of milliseconds at most; helper processes for one of them take longer to start
     // than they save, and on a server the whole team shares they take cores from the other
     // users' statements.
-    return {QStringLiteral("max_parallel_workers_per_gather = 0")};
+    // A team's working set lives in the server's memory, where a page read out of turn costs
+    // little more than the next one; at the server's default, written for spinning disks, an
+    // index that rows written and rolled back have spread over more pages is soon judged dearer
+    // than reading the whole table and sorting it, and a title click takes five times as long.
+    return {QStringLiteral("max_parallel_workers_per_gather = 0"),
+            QStringLiteral("random_page_cost = 1.1")};
 }
 
 void Database::connect()

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlRecord>
 
 #include <libpq-fe.h>
@@ -92,6 +93,19 @@ QString columnName(sqlite3_stmt* statement, int column)
 {
     QString name = QString::fromUtf8(sqlite3_column_name(statement, column)).remove(u'"');
     return name.mid(name.lastIndexOf(u'.') + 1);
+}
+
+// Whether the driver's record declares a column as text: by the column's declared type, or for
+// an expression by its value in the first row (none when there is no row).
+bool sqliteColumnIsText(sqlite3_stmt* statement, int column, bool hasRow)
+{
+    const char* declared = sqlite3_column_decltype(statement, column);
+    if (!declared || !*declared)
+        return hasRow && sqlite3_column_type(statement, column) == SQLITE_TEXT;
+    const QByteArray type = QByteArray(declared).toLower();
+    return !(type == "integer" || type == "int" || type == "double" || type == "float"
+             || type == "real" || type.startsWith("numeric") || type == "blob"
+             || type == "boolean" || type == "bool");
 }
 
 struct Statement {
@@ -234,7 +248,8 @@ struct PgResult {
 // no row handed on, when the statement is not for this reader or the server refused it: the
 // driver then runs it.
 bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& params,
-                QStringList& fields, const std::function<void(QVector<QVariant>& values)>& row)
+                QStringList& fields, const std::function<void(QVector<QVariant>& values)>& row,
+                QVector<bool>* textColumns)
 {
     int marks = 0;
     const QByteArray statement = numberedMarks(sql, marks);
@@ -265,6 +280,11 @@ bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& para
     std::vector<QVariant> nulls(columns);
     for (int c = 0; c < columns; ++c)
         nulls[c] = QVariant(pgMetaType(kinds[c]), nullptr);
+    if (textColumns) {
+        textColumns->resize(columns);
+        for (int c = 0; c < columns; ++c)
+            (*textColumns)[c] = pgMetaType(kinds[c]) == QMetaType::fromType<QString>();
+    }
     std::vector<LastValue> last(columns);
     const int rows = PQntuples(result.handle);
     QVector<QVariant> out;
@@ -288,13 +308,19 @@ bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& para
 } // namespace
 
 void Database::readRows(QSqlQuery& query, QStringList& fields,
-                        const std::function<void(QVector<QVariant>& values)>& row)
+                        const std::function<void(QVector<QVariant>& values)>& row,
+                        QVector<bool>* textColumns)
 {
     const QSqlRecord record = query.record();
     const int columns = record.count();
     fields.clear();
     for (int i = 0; i < columns; ++i)
         fields.append(record.fieldName(i));
+    if (textColumns) {
+        textColumns->resize(columns);
+        for (int i = 0; i < columns; ++i)
+            (*textColumns)[i] = record.field(i).metaType().id() == QMetaType::QString;
+    }
     QVector<QVariant> values;
     while (query.next()) {
         if (values.size() != columns) // taken by the row before
@@ -306,20 +332,22 @@ void Database::readRows(QSqlQuery& query, QStringList& fields,
 }
 
 void Database::readRows(const QString& sql, const QVariantMap& params, QStringList& fields,
-                        const std::function<void(QVector<QVariant>& values)>& row)
+                        const std::function<void(QVector<QVariant>& values)>& row,
+                        QVector<bool>* textColumns)
 {
     QSqlQuery query = this->query(sql, params);
-    readRows(query, fields, row);
+    readRows(query, fields, row, textColumns);
 }
 
 void Database::readRows(const QString& sql, const QVariantList& params, QStringList& fields,
-                        const std::function<void(QVector<QVariant>& values)>& row)
+                        const std::function<void(QVector<QVariant>& values)>& row,
+                        QVector<bool>* textColumns)
 {
     // Through the driver: another engine, or a statement the engine refused before its first
     // row (the driver gives the same refusal as for every statement).
     const auto throughDriver = [&] {
         QSqlQuery query = this->query(sql, params);
-        readRows(query, fields, row);
+        readRows(query, fields, row, textColumns);
     };
     // The same, when the engine was asked first: the observer heard the statement already.
     const auto againThroughDriver = [&] {
@@ -342,7 +370,8 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
         if (observer_)
             observer_(sql, params);
         beforeStatement(false);
-        if (!readPgRows(*static_cast<PGconn* const*>(handle.constData()), sql, params, fields, row))
+        if (!readPgRows(*static_cast<PGconn* const*>(handle.constData()), sql, params, fields, row,
+                        textColumns))
             againThroughDriver();
         return;
     }
@@ -374,6 +403,11 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
     fields.clear();
     for (int i = 0; i < columns; ++i)
         fields.append(columnName(statement.handle, i));
+    if (textColumns) {
+        textColumns->resize(columns);
+        for (int i = 0; i < columns; ++i)
+            (*textColumns)[i] = sqliteColumnIsText(statement.handle, i, step == SQLITE_ROW);
+    }
     // A step that fails after the first row ends the rows, as a read through the driver ends.
     QVector<QVariant> values;
     std::vector<LastValue> lastText(columns);

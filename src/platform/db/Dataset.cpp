@@ -321,19 +321,27 @@ QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
 }
 
 void Dataset::readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
-                        const QString& order, const std::function<void(Row& values)>& row) const
+                        const QString& order, const std::function<void(Row& values)>& row,
+                        QStringList* fields, QVector<bool>* textFields) const
 {
-    readStatement(pagedStatement(key, select, inKeys, order), row);
+    readStatement(pagedStatement(key, select, inKeys, order), row, fields, textFields);
 }
 
 void Dataset::readStatement(const PagedStatement& statement,
-                            const std::function<void(Row& values)>& row) const
+                            const std::function<void(Row& values)>& row, QStringList* fields,
+                            QVector<bool>* textFields) const
 {
-    QStringList fields;
+    // The names are the engine's while the rows are read, the program's spelling after.
+    QStringList unused;
+    QStringList& names = fields ? *fields : unused;
     if (useNamedParams_)
-        db_->readRows(statement.sql, statement.namedParams, fields, row);
+        db_->readRows(statement.sql, statement.namedParams, names, row, textFields);
     else
-        db_->readRows(statement.sql, statement.params, fields, row);
+        db_->readRows(statement.sql, statement.params, names, row, textFields);
+    if (fields) {
+        for (QString& name : names)
+            name = db_->canonicalName(name);
+    }
 }
 
 bool Dataset::readKeysOrderedOutside(const QString& key,
@@ -360,34 +368,35 @@ bool Dataset::readKeysOrderedOutside(const QString& key,
 QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVariant>& keys,
                                           QStringList* fields) const
 {
-    // Without keys only the fields are wanted: a false condition spares running the statement.
-    QSqlQuery query = runPaged(key, QStringLiteral("*"), keys,
-                               keys.isEmpty() ? QStringLiteral(" WHERE 1 = 0") : QString());
-    const QSqlRecord record = query.record();
-    const int columns = record.count();
-    int keyColumn = -1;
-    for (int i = 0; i < columns; ++i) {
-        const QString name = db_->canonicalName(record.fieldName(i));
-        if (fields)
-            fields->append(name);
-        if (keyColumn < 0 && name.compare(key, Qt::CaseInsensitive) == 0)
-            keyColumn = i;
-    }
-    if (keyColumn < 0)
-        dataLayerError(QStringLiteral("%1: the key field is not in the list").arg(objectName()));
-
     KeyPositions positions;
     for (int i = 0; i < keys.size(); ++i)
         positions.insert(keys.at(i), i);
     QVector<Row> rows(keys.size());
-    while (query.next()) {
-        Row row(columns);
-        for (int i = 0; i < columns; ++i)
-            row[i] = query.value(i);
-        const int position = positions.find(row.at(keyColumn));
-        if (position >= 0 && rows.at(position).isEmpty())
-            rows[position] = std::move(row);
-    }
+    QStringList names;
+    int keyColumn = -1;
+    const auto keyColumnOf = [&] {
+        for (int i = 0; keyColumn < 0 && i < names.size(); ++i) {
+            if (names.at(i).compare(key, Qt::CaseInsensitive) == 0)
+                keyColumn = i;
+        }
+        if (keyColumn < 0)
+            dataLayerError(QStringLiteral("%1: the key field is not in the list").arg(objectName()));
+    };
+    // Without keys only the fields are wanted: a false condition spares running the statement.
+    readPaged(key, QStringLiteral("*"), keys,
+              keys.isEmpty() ? QStringLiteral(" WHERE 1 = 0") : QString(),
+              [&](Row& values) {
+                  if (keyColumn < 0)
+                      keyColumnOf();
+                  const int position = positions.find(values.at(keyColumn));
+                  if (position >= 0 && rows.at(position).isEmpty())
+                      rows[position] = std::move(values);
+              },
+              &names);
+    keyColumnOf();
+    if (fields)
+        fields->append(names);
+    const int columns = int(names.size());
     // A row that another user deleted since the list was opened keeps its key and nothing else.
     for (int i = 0; i < rows.size(); ++i) {
         if (rows.at(i).isEmpty()) {
@@ -400,8 +409,6 @@ QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVar
 
 bool Dataset::openPaged()
 {
-    if (table_.isEmpty())
-        return false;
     QString key;
     QVector<QVariant> keys;
     QStringList fields;
@@ -422,33 +429,32 @@ bool Dataset::openPaged()
         // One run of the statement gives the first page and the keys of a list up to
         // `allAtOnce` rows: a statement with an expensive condition runs once per open.
         const int allAtOnce = keyOrder ? pagedKeyOrderAtOnce : pagedOwnOrderAtOnce;
-        QSqlQuery query = runPaged(key, QStringLiteral("orb_page.*"), {},
-                                   order + QStringLiteral(" LIMIT %1").arg(allAtOnce + 1));
-        const QSqlRecord record = query.record();
-        const int columns = record.count();
         int keyColumn = -1;
-        for (int i = 0; i < columns; ++i) {
-            const QString name = db_->canonicalName(record.fieldName(i));
-            fields.append(name);
-            textFields.append(record.field(i).metaType().id() == QMetaType::QString);
-            if (keyColumn < 0 && name.compare(key, Qt::CaseInsensitive) == 0)
-                keyColumn = i;
-        }
-        if (keyColumn < 0)
-            return false;
+        bool usable = true; // the key there, in every row and once only
         KeyPositions seen;
-        while (query.next()) {
-            const QVariant value = query.value(keyColumn);
-            if (value.isNull() || !seen.insert(value, int(keys.size())))
-                return false;
-            keys.append(value);
-            if (firstPage.size() < pageSize) {
-                Row row(columns);
-                for (int i = 0; i < columns; ++i)
-                    row[i] = query.value(i);
-                firstPage.append(std::move(row));
-            }
-        }
+        readPaged(key, QStringLiteral("orb_page.*"), {},
+                  order + QStringLiteral(" LIMIT %1").arg(allAtOnce + 1),
+                  [&](Row& values) {
+                      if (keyColumn < 0) {
+                          for (int i = 0; keyColumn < 0 && i < fields.size(); ++i) {
+                              if (fields.at(i).compare(key, Qt::CaseInsensitive) == 0)
+                                  keyColumn = i;
+                          }
+                          usable = usable && keyColumn >= 0;
+                      }
+                      if (!usable)
+                          return;
+                      const QVariant& value = values.at(keyColumn);
+                      usable = !value.isNull() && seen.insert(value, int(keys.size()));
+                      if (!usable)
+                          return;
+                      keys.append(value);
+                      if (firstPage.size() < pageSize)
+                          firstPage.append(std::move(values));
+                  },
+                  &fields, &textFields);
+        if (!usable || !fields.contains(key, Qt::CaseInsensitive))
+            return false;
         if (keys.size() > allAtOnce) {
             if (keyOrder && isNumberValue(keys.constLast())) {
                 // A long list in key order: its count now, the other keys as it is read.

@@ -71,7 +71,8 @@ public:
     // Posts and removes change only the loaded rows and never reach the database.
     void setKeepEditsLocal(bool on) { keepEditsLocal_ = on; }
     bool keepEditsLocal() const { return keepEditsLocal_; }
-    // Large lists: fetch rows in pages by the table's key instead of all at open. It takes
+    // Large lists: fetch rows in pages by the key field (by default the table's key; a
+    // read-only list pages only by a key field set for it) instead of all at open. It takes
     // effect at the next open, for a statement that lists each key once (otherwise, and for a
     // list kept local, the rows are loaded at once). A statement with no ORDER BY of its own
     // then lists its rows in key order.
@@ -200,12 +201,15 @@ private:
                                   const QVector<QVariant>& inKeys, const QString& order) const;
     QSqlQuery runPaged(const QString& key, const QString& select,
                        const QVector<QVariant>& inKeys, const QString& order) const;
-    // The same, each row's values handed to `row` as they are read.
+    // The same, each row's values handed to `row` as they are read; `fields` and `textFields`,
+    // when given, receive the names of the columns and which of them are text.
     void readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
-                   const QString& order, const std::function<void(Row& values)>& row) const;
+                   const QString& order, const std::function<void(Row& values)>& row,
+                   QStringList* fields = nullptr, QVector<bool>* textFields = nullptr) const;
     // A statement's rows handed to `row`, with the list's bound values.
     void readStatement(const PagedStatement& statement,
-                       const std::function<void(Row& values)>& row) const;
+                       const std::function<void(Row& values)>& row,
+                       QStringList* fields = nullptr, QVector<bool>* textFields = nullptr) const;
     // Every key of a list in its own order, the order moved outside the wrapped statement;
     // false where that is not done or the database refuses it.
     bool readKeysOrderedOutside(const QString& key,

@@ -58,6 +58,34 @@ QList<Reminder> openRemindersOf(const Dataset& list)
     return rows;
 }
 
+QList<Reminder> remindersDatedOf(const Dataset& list, const QDate& day)
+{
+    QList<Reminder> rows;
+    if (!list.isOpen())
+        return rows;
+    const QString dateField = QStringLiteral("tsdate");
+    if (!list.isPaged()) {
+        for (int i = 0; i < list.count(); ++i) {
+            if (toDate(list.fieldValue(i, dateField)) == day)
+                rows.append(reminderOfRow(list, i));
+        }
+        return rows;
+    }
+    Dataset dated(list.database(), QStringLiteral("remindersOfTheDay"));
+    const QString sql = QStringLiteral("SELECT * FROM (%1) orb_day WHERE orb_day.%2 = %3 "
+                                       "ORDER BY orb_day.%4");
+    const QString key = list.pageKeyField();
+    if (list.bindsByName()) {
+        QVariantMap params = list.boundNamedValues();
+        params.insert(QStringLiteral(":orb_day"), day);
+        dated.open(sql.arg(list.sql(), dateField, QStringLiteral(":orb_day"), key), params);
+    } else {
+        dated.open(sql.arg(list.sql(), dateField, QStringLiteral("?"), key),
+                   list.boundValues() + QVariantList{day});
+    }
+    return openRemindersOf(dated);
+}
+
 AlarmTickResult AlarmEvaluator::tick(const QList<Reminder>& openRows, const QDate& today,
                                      const QTime& now, const QSet<QString>& shown)
 {

@@ -39,6 +39,10 @@ public:
 
 // A copy of the rows of `timewarn` (or any list of whole `mywarn` rows), texts trimmed.
 QList<Reminder> openRemindersOf(const Dataset& list);
+// A copy of those rows of such a list that are dated `day`, in the list's order. A list held in
+// memory is looked through; of a list fetched in pages only that day's rows are read, by its
+// own statement (in key order, the order of such a list without an order of its own).
+QList<Reminder> remindersDatedOf(const Dataset& list, const QDate& day);
 // One row of such a list.
 Reminder reminderOfRow(const Dataset& list, int row);
 

@@ -29,6 +29,13 @@ ReminderAlarm::ReminderAlarm(Tmain& main, AppContext& context)
         Tmywarnout window(main_, context_, row, openTarget_, &main_);
         window.exec();
     };
+    Dataset& openReminders = context_.dataModule1().timewarn();
+    const auto changed = [this] { dueStale_ = true; };
+    connect(&openReminders, &QAbstractItemModel::modelReset, this, changed);
+    connect(&openReminders, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(&openReminders, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(&openReminders, &QAbstractItemModel::dataChanged, this, changed);
+    connect(&openReminders, &QAbstractItemModel::layoutChanged, this, changed);
     connect(main.Timer2, &QTimer::timeout, this, &ReminderAlarm::Timer2Timer);
     connect(main.Timer3, &QTimer::timeout, this, &ReminderAlarm::Timer3Timer);
 }
@@ -48,9 +55,14 @@ void ReminderAlarm::Timer2Timer()
 {
     QList<Reminder> due;
     try {
-        // A copy: a window opened below lets later ticks and writers reload `timewarn`.
-        const QList<Reminder> rows = openRemindersOf(context_.dataModule1().timewarn());
         const QDateTime now = Clock::now();
+        if (dueStale_ || dueDay_ != now.date()) {
+            dueToday_ = remindersDatedOf(context_.dataModule1().timewarn(), now.date());
+            dueDay_ = now.date();
+            dueStale_ = false;
+        }
+        // A copy: a window opened below lets later ticks and writers reload `timewarn`.
+        const QList<Reminder> rows = dueToday_;
         const AlarmTickResult result = AlarmEvaluator::tick(rows, now.date(), now.time(), shown_);
         for (int i = 0; i < result.beeps; ++i)
             beeper_();

@@ -2,6 +2,8 @@
 
 #include "core/reminders/ReminderService.h"
 
+#include <QDate>
+#include <QList>
 #include <QObject>
 #include <QSet>
 
@@ -51,6 +53,11 @@ private:
     WindowOpener openWindow_;
     std::function<void(const Reminder& row)> openTarget_;
     QSet<QString> shown_;
+    // The open reminders of one day, the only ones a tick can ring: taken from `timewarn` at
+    // the first tick after it changed or the day did.
+    QList<Reminder> dueToday_;
+    QDate dueDay_;
+    bool dueStale_ = true;
     bool errorShowing_ = false;
 };
 

@@ -110,8 +110,10 @@ private Q_SLOTS:
             QVERIFY2(ds.postInTransaction() == wrapped.contains(name), qPrintable(name));
             QVERIFY2(ds.keepEditsLocal() == (name == QLatin1String("midproduct")), qPrintable(name));
             // The customer, person, opportunity, order, raw-data, lead, pool, message and
-            // hand-over lists reach a whole team's records: they are read a page at a time.
+            // hand-over lists reach a whole team's records, and a manager's open reminders and
+            // inbox run to tens of thousands: they are read a page at a time.
             const bool teamList = name == QLatin1String("ADOQuery2") || name == QLatin1String("ADOQuery8")
+                || name == QLatin1String("timewarn") || name == QLatin1String("sendtext")
                 || name == QLatin1String("ADOQuery4")
                 || name == QLatin1String("ADOQuery5") || name == QLatin1String("ADOQuery7")
                 || name == QLatin1String("ADOQuery32") || name == QLatin1String("ADOQuery36")

@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -60,14 +61,17 @@ QStringList names(QSqlQuery query)
     return result;
 }
 
-// readRows against a query of the same statement: the same names, and each value of the same
-// type, nullness and value.
+// readRows against a query of the same statement: the same names, the same columns declared
+// as text, and each value of the same type, nullness and value.
 void compareReadRowsWithQuery(Database& db, const QString& sql, const QVariantList& params)
 {
     QSqlQuery query = db.query(sql, params);
     QStringList expectedFields;
-    for (int i = 0; i < query.record().count(); ++i)
+    QVector<bool> expectedText;
+    for (int i = 0; i < query.record().count(); ++i) {
         expectedFields << query.record().fieldName(i);
+        expectedText << (query.record().field(i).metaType().id() == QMetaType::QString);
+    }
     QList<QVariantList> expected;
     while (query.next()) {
         QVariantList row;
@@ -77,8 +81,10 @@ void compareReadRowsWithQuery(Database& db, const QString& sql, const QVariantLi
     }
     QStringList fields;
     QList<QVariantList> rows;
-    db.readRows(sql, params, fields, [&rows](QVector<QVariant>& values) { rows << values; });
+    QVector<bool> text;
+    db.readRows(sql, params, fields, [&rows](QVector<QVariant>& values) { rows << values; }, &text);
     QCOMPARE(fields, expectedFields);
+    QCOMPARE(text, expectedText);
     QCOMPARE(rows.size(), expected.size());
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (qsizetype c = 0; c < fields.size(); ++c) {
@@ -299,7 +305,8 @@ private Q_SLOTS:
         const QString sql = QStringLiteral("SELECT custID, namefull AS \"name\", lastdate, rate, "
                                            "custID * 2 AS twice, CAST(custID - 3 AS BIGINT) AS big, "
                                            "custID > 2 AS later, CAST(rate AS NUMERIC) AS exact, "
-                                           "CAST(rate AS DOUBLE PRECISION) AS wide FROM customer "
+                                           "CAST(rate AS DOUBLE PRECISION) AS wide, lower(namefull) AS lowered "
+                                           "FROM customer "
                                            "WHERE %1 ORDER BY custID")
                                 .arg(condition);
         const QString stamped = QStringLiteral("SELECT custID, CAST('2025-03-14 09:30:00' AS "
@@ -410,6 +417,31 @@ private Q_SLOTS:
         db.exec(QStringLiteral("RESET max_parallel_workers_per_gather"));
         const QString serverDefault = TestDatabase::planOf(connection, db.engine(), count, {});
         QVERIFY2(serverDefault.contains(QStringLiteral("Gather")), qPrintable(serverDefault));
+    }
+
+    // A list in the order of an index wider than its table (an expression and the column it
+    // reads) is read along the index, as it is in memory; at the server's own cost of a page read
+    // out of turn every row would be read and sorted instead.
+    void anOrderOfAWideIndexIsReadAlongIt()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("SQLite weighs its pages alike");
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        db.exec(QStringLiteral("CREATE TABLE wide (id INTEGER PRIMARY KEY, t TEXT)"));
+        db.exec(QStringLiteral("INSERT INTO wide SELECT i, md5(i::text) || md5((i * 7)::text) || "
+                               "md5((i * 13)::text) FROM generate_series(1, 20000) i"));
+        db.exec(QStringLiteral("CREATE INDEX wide_sort ON wide (lower(t), id) INCLUDE (t)"));
+        db.exec(QStringLiteral("VACUUM ANALYZE wide"));
+        const QString sorted = QStringLiteral("SELECT id FROM wide ORDER BY lower(t), id");
+        QSqlDatabase connection = db.connection();
+        const QString plan = TestDatabase::planOf(connection, db.engine(), sorted, {});
+        QVERIFY2(plan.contains(QStringLiteral("Index Only Scan")) && !plan.contains(QStringLiteral("Sort")),
+                 qPrintable(plan));
+
+        db.exec(QStringLiteral("RESET random_page_cost"));
+        const QString serverDefault = TestDatabase::planOf(connection, db.engine(), sorted, {});
+        QVERIFY2(serverDefault.contains(QStringLiteral("Sort")), qPrintable(serverDefault));
     }
 
     void failedConnectionsSayWhyAndHideThePassword_data()

@@ -254,6 +254,27 @@ private Q_SLOTS:
                      whole.fieldValue(row, QStringLiteral("namefull")));
     }
 
+    // A list without a table to write to pages by the key field set for it, and is loaded at
+    // once without one.
+    void aReadOnlyListPagesByItsKeyField()
+    {
+        PagedSortFixture f(2);
+        Dataset whole;
+        f.open(whole, false, pagedOwnOrder);
+        for (const bool keyed : {true, false}) {
+            Dataset list(&f.db, QStringLiteral("readOnly"));
+            if (keyed)
+                list.setKeyField(QStringLiteral("custID"));
+            list.setFetchInPages(true);
+            list.open(pagedOwnOrder, {0});
+            QCOMPARE(list.isPaged(), keyed);
+            QCOMPARE(list.count(), 3 * pagedSortCustomers);
+            QCOMPARE(keysOf(list), keysOf(whole));
+            QCOMPARE(list.fieldValue(2999, QStringLiteral("namefull")),
+                     whole.fieldValue(2999, QStringLiteral("namefull")));
+        }
+    }
+
     // A long list whose last rows were deleted after its count: reading to its end shows them
     // empty, then they leave the list; a title sort goes on with the rows there are.
     void rowsDeletedSinceTheCountLeaveTheList()

@@ -27,6 +27,7 @@
 #include "teamwork/messages/MessageService.h"
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
+#include "teamwork/reminders/AlarmEvaluator.h"
 #include "teamwork/reminders/ReminderAlarm.h"
 #include "teamwork/reminders/Tmywarnout.h"
 #include "teamwork/reminders/Tmywarnout1.h"
@@ -118,6 +119,7 @@ private Q_SLOTS:
     void abandonEndsTheReminder();
     void tenthTickReloadsTheInboxAndBlinks();
     void aFailingTickShowsOneErrorBox();
+    void ticksRingTheDaysRemindersOfTheReloadedList();
     void theListShowsOverdueOrEveryOpenReminder();
     void deleteRemovesTheRowWithoutAQuestion();
     void enterTaskOpensTheRecord_data();
@@ -260,6 +262,61 @@ void TestReminderAlarm::aFailingTickShowsOneErrorBox()
     MessageBox::clearShown();
     f.ticks(10);
     QVERIFY(!lastMessage().isEmpty());
+}
+
+// The open reminders are read a page at a time; a tick rings the day's ones as the last reload
+// of the list gave them, and on a new day that day's ones, without a reload.
+void TestReminderAlarm::ticksRingTheDaysRemindersOfTheReloadedList()
+{
+    AlarmFixture f;
+    QVERIFY(f.login());
+    QList<qint64> opened;
+    f.alarm->setWindowOpener([&opened](const Reminder& row) { opened.append(row.id); });
+    const qint64 yesterday = f.remind(f.db(), alarmDay.addDays(-1), QStringLiteral("10:30"));
+    const qint64 today = f.remind(f.db(), alarmDay, QStringLiteral("10:30"));
+    const qint64 tomorrow = f.remind(f.db(), alarmDay.addDays(1), QStringLiteral("10:30"));
+    f.reload();
+    Dataset& list = f.gui->dataModule1().timewarn();
+    QVERIFY(list.isPaged());
+    QCOMPARE(list.count(), 3);
+
+    f.at(10, 30, 1);
+    f.ticks(1);
+    QCOMPARE(opened, QList<qint64>{today});
+    QCOMPARE(f.beeps, 1);
+
+    // Another user's reminder for this minute rings only once the list is reloaded.
+    const qint64 added = f.remind(f.other(), alarmDay, QStringLiteral("10:30"));
+    f.at(10, 30, 2);
+    f.ticks(1);
+    QCOMPARE(opened, QList<qint64>{today});
+    QCOMPARE(f.beeps, 2);
+    f.reload();
+    f.at(10, 30, 3);
+    f.ticks(1);
+    QCOMPARE(opened, (QList<qint64>{today, added}));
+    QCOMPARE(f.beeps, 4);
+
+    // Past midnight the next day's reminder rings at its minute.
+    Clock::setFixed(QDateTime(alarmDay.addDays(1), QTime(10, 30, 1)));
+    f.ticks(1);
+    QCOMPARE(opened, (QList<qint64>{today, added, tomorrow}));
+
+    // A list held in memory gives the same rows of a day, in the same order.
+    Dataset loaded(&f.db(), QStringLiteral("loadedReminders"));
+    loaded.open(list.sql(), list.boundValues());
+    QVERIFY(!loaded.isPaged());
+    for (const QDate& day : {alarmDay.addDays(-1), alarmDay, alarmDay.addDays(1), alarmDay.addDays(2)}) {
+        QList<qint64> paged;
+        for (const Reminder& row : remindersDatedOf(list, day))
+            paged.append(row.id);
+        QList<qint64> held;
+        for (const Reminder& row : remindersDatedOf(loaded, day))
+            held.append(row.id);
+        QCOMPARE(paged, held);
+        QCOMPARE(paged.size(), day == alarmDay ? 2 : day == alarmDay.addDays(2) ? 0 : 1);
+    }
+    QCOMPARE(remindersDatedOf(list, alarmDay.addDays(-1)).value(0).id, yesterday);
 }
 
 void TestReminderAlarm::theListShowsOverdueOrEveryOpenReminder()
