@@ -452,9 +452,9 @@ void registerTeamworkCases(QList<Case>& cases)
             add({QStringLiteral("duplicates: check of %1 → Dataset").arg(name),
                  [=](Fixture& f) {
                      Dataset ds(&f.db, QStringLiteral("delsameBench"));
-                     return openRows(ds, DuplicateCleanup::check(table, key));
+                     return openRows(ds, DuplicateCleanup::check(f.db.engine(), table, key));
                  },
-                 [=](Fixture& f) { return bareList(f, DuplicateCleanup::check(table, key)); },
+                 [=](Fixture& f) { return bareList(f, DuplicateCleanup::check(f.db.engine(), table, key)); },
                  {2, 500, 0}});
             add({QStringLiteral("duplicates: delete all of %1 (rolled back)").arg(name),
                  [=](Fixture& f) {

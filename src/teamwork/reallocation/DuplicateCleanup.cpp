@@ -62,7 +62,7 @@ QString DuplicateCleanup::keyColumn(DuplicateTable table)
     return table == DuplicateTable::RawData ? QStringLiteral("matlID") : QStringLiteral("custID");
 }
 
-BoundSql DuplicateCleanup::check(DuplicateTable table, DuplicateKey key)
+BoundSql DuplicateCleanup::check(SqlEngine engine, DuplicateTable table, DuplicateKey key)
 {
     const QString name = cleanupTableName(table);
     const QString id = keyColumn(table);
@@ -73,9 +73,19 @@ BoundSql DuplicateCleanup::check(DuplicateTable table, DuplicateKey key)
                              "devpresult, tocust")
             : QStringLiteral("custID, namefull, nameshort, tel, keyman, collectman, devpman, "
                              "nowman, lastman");
+    // PostgreSQL joins raw data's rows with themselves along the lowered index, reading every
+    // row of the table out of turn (a third of a second for 200 000 rows). Its index of the
+    // lowered value and the id gives the shared values from the index alone, and their rows
+    // are sought in it, in the list's order.
+    const QString twins =
+        engine == SqlEngine::PostgreSQL && table == DuplicateTable::RawData
+            ? QStringLiteral("lower(%1) = ANY (ARRAY(SELECT lower(%1) FROM %2 WHERE %1 <> '' "
+                             "GROUP BY lower(%1) HAVING count(*) > 1))")
+                  .arg(value, name)
+            : sameValueRowExists(name, id, value, "<>");
     BoundSql sql;
     sql.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY lower(%4), %5")
-                  .arg(columns, name, sameValueRowExists(name, id, value, "<>"), value, id);
+                  .arg(columns, name, twins, value, id);
     return sql;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/BoundSql.h"
+#include "platform/db/SqlEngine.h"
 
 #include <QList>
 #include <QString>
@@ -30,9 +31,9 @@ public:
     static std::optional<QString> column(DuplicateTable table, DuplicateKey key);
     static QString keyColumn(DuplicateTable table); // matlID, custID
 
-    // The rows with a twin, ordered by the value (letter case ignored), then the id. Throws
-    // std::invalid_argument for a key the table lacks.
-    static BoundSql check(DuplicateTable table, DuplicateKey key);
+    // The rows with a twin, ordered by the value (letter case ignored), then the id, as the
+    // engine reads them best. Throws std::invalid_argument for a key the table lacks.
+    static BoundSql check(SqlEngine engine, DuplicateTable table, DuplicateKey key);
     // How many rows "delete all" takes, counted with its own condition.
     int countRemovable(DuplicateTable table, DuplicateKey key);
     // Deletes them all in one transaction; returns how many went.

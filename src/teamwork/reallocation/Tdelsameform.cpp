@@ -192,7 +192,8 @@ void Tdelsameform::checkClick()
         return;
     try {
         const BusyCaption busy(this, checkingText());
-        const BoundSql sql = DuplicateCleanup::check(table_, chosenKey());
+        const BoundSql sql =
+            DuplicateCleanup::check(context_.database()->engine(), table_, chosenKey());
         list().close();
         list().open(sql.sql, sql.params);
         grid()->setDataModel(&list());

@@ -37,7 +37,7 @@ void addWith(Database& db, DuplicateTable table, qint64 id, const QString& colum
 
 Ids listed(Database& db, DuplicateTable table, DuplicateKey key)
 {
-    const BoundSql sql = DuplicateCleanup::check(table, key);
+    const BoundSql sql = DuplicateCleanup::check(db.engine(), table, key);
     QSqlQuery rows = db.query(sql.sql, sql.params);
     Ids ids;
     while (rows.next())
@@ -166,7 +166,8 @@ void TestDuplicateCleanup::rawDataHasNoShortName()
 {
     QVERIFY(!DuplicateCleanup::column(DuplicateTable::RawData, DuplicateKey::ShortName));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             DuplicateCleanup::check(DuplicateTable::RawData, DuplicateKey::ShortName));
+                             DuplicateCleanup::check(SqlEngine::SQLite, DuplicateTable::RawData,
+                                                     DuplicateKey::ShortName));
 }
 
 void TestDuplicateCleanup::customerGoesWithWhatHangsOnIt()
@@ -263,7 +264,7 @@ void TestDuplicateCleanup::checksUseTheLoweredIndex()
     QFETCH(DuplicateTable, table);
     QFETCH(DuplicateKey, key);
     QFETCH(QString, column);
-    const BoundSql sql = DuplicateCleanup::check(table, key);
+    const BoundSql sql = DuplicateCleanup::check(db().engine(), table, key);
     QSqlQuery plan = db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql.sql, sql.params);
     QStringList steps;
     while (plan.next())
@@ -282,7 +283,7 @@ void TestDuplicateCleanup::rawDataTwinsComeFromTheIndexAlone_data()
 
 // Delete-all over 200 000 raw-data rows: SQLite seeks each row's older twin in the lowered
 // index; PostgreSQL reads its index of the lowered value and the id once, in that order,
-// without a row of the table and without a sort.
+// without a row of the table and without a sort, and so finds the values the check lists.
 void TestDuplicateCleanup::rawDataTwinsComeFromTheIndexAlone()
 {
     QFETCH(RawDataKey, key);
@@ -296,6 +297,17 @@ void TestDuplicateCleanup::rawDataTwinsComeFromTheIndexAlone()
     QVERIFY2(plan.contains(QStringLiteral("Index Only Scan using ix_material_%1_lower_matlid").arg(column)),
              qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("Sort")), qPrintable(plan));
+
+    // The check's list: the shared values from that index alone, their rows sought in the
+    // lowered index in the list's order, no row read otherwise.
+    const DuplicateKey listKey = key == RawDataKey::Phone ? DuplicateKey::Phone : DuplicateKey::FullName;
+    const QString listPlan =
+        TestDatabase::planOf(db(), DuplicateCleanup::check(db().engine(), DuplicateTable::RawData, listKey));
+    QVERIFY2(listPlan.contains(QStringLiteral("Index Only Scan using ix_material_%1_lower_matlid").arg(column)),
+             qPrintable(listPlan));
+    QVERIFY2(!listPlan.contains(QStringLiteral("Sort")) && !listPlan.contains(QStringLiteral("Seq Scan"))
+                 && !listPlan.contains(QStringLiteral("Join")),
+             qPrintable(listPlan));
 }
 
 QTEST_GUILESS_MAIN(TestDuplicateCleanup)
