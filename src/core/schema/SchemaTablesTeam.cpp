@@ -155,7 +155,8 @@ void appendTeamAndReportTables(QList<TableDef>& tables)
                             {"powertype", Text},
                             {"xsdb", Text},
                         },
-                        {"xsdb", "sort"}));
+                        // The lists go by title: read along its index instead of sorted.
+                        {"xsdb", "sort", "title,productID"}));
 
     // One row per rep: the start page document and the moving line of each selling scene.
     tables.append(table("powerwords",

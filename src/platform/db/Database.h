@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/RowShape.h"
 #include "platform/db/SqlEngine.h"
 
 #include <QHash>
@@ -112,19 +113,19 @@ public:
     // gives; they come from the engine directly (PostgreSQL: outside a transaction, in one
     // exchange), a text repeated down a column shared: a long list reads in about half the time.
     // `row` may take the whole list or single values; a list left whole is filled again.
-    // `textColumns`, when given, gets for each column whether the driver's record declares it
-    // as text.
+    // `shape`, when given, gets for each column whether the driver's record declares it as text,
+    // and leaves null the values of the columns its reader no longer wants (see RowShape).
     void readRows(const QString& sql, const QVariantList& params, QStringList& fields,
                   const std::function<void(QVector<QVariant>& values)>& row,
-                  QVector<bool>* textColumns = nullptr);
+                  RowShape* shape = nullptr);
     // The same with named parameters (always through the driver).
     void readRows(const QString& sql, const QVariantMap& params, QStringList& fields,
                   const std::function<void(QVector<QVariant>& values)>& row,
-                  QVector<bool>* textColumns = nullptr);
+                  RowShape* shape = nullptr);
     // The same for a query already run.
     static void readRows(QSqlQuery& query, QStringList& fields,
                          const std::function<void(QVector<QVariant>& values)>& row,
-                         QVector<bool>* textColumns = nullptr);
+                         RowShape* shape = nullptr);
     // True for a plain SQL identifier (letters, digits, underscore; not starting with a digit).
     static bool isPlainIdentifier(const QString& name);
     // What each PostgreSQL connection sets before its first statement ("name = value").

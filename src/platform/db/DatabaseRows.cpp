@@ -95,6 +95,12 @@ QString columnName(sqlite3_stmt* statement, int column)
     return name.mid(name.lastIndexOf(u'.') + 1);
 }
 
+// Whether the reader has marked a column as no longer wanted.
+bool unwantedColumn(const RowShape* shape, int column)
+{
+    return shape && column < shape->unwanted.size() && shape->unwanted.at(column);
+}
+
 // Whether the driver's record declares a column as text: by the column's declared type, or for
 // an expression by its value in the first row (none when there is no row).
 bool sqliteColumnIsText(sqlite3_stmt* statement, int column, bool hasRow)
@@ -249,7 +255,7 @@ struct PgResult {
 // driver then runs it.
 bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& params,
                 QStringList& fields, const std::function<void(QVector<QVariant>& values)>& row,
-                QVector<bool>* textColumns)
+                RowShape* shape)
 {
     int marks = 0;
     const QByteArray statement = numberedMarks(sql, marks);
@@ -280,10 +286,10 @@ bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& para
     std::vector<QVariant> nulls(columns);
     for (int c = 0; c < columns; ++c)
         nulls[c] = QVariant(pgMetaType(kinds[c]), nullptr);
-    if (textColumns) {
-        textColumns->resize(columns);
+    if (shape) {
+        shape->text.resize(columns);
         for (int c = 0; c < columns; ++c)
-            (*textColumns)[c] = pgMetaType(kinds[c]) == QMetaType::fromType<QString>();
+            shape->text[c] = pgMetaType(kinds[c]) == QMetaType::fromType<QString>();
     }
     std::vector<LastValue> last(columns);
     const int rows = PQntuples(result.handle);
@@ -292,6 +298,10 @@ bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& para
         if (out.size() != columns) // taken by the row before
             out = QVector<QVariant>(columns);
         for (int c = 0; c < columns; ++c) {
+            if (unwantedColumn(shape, c)) {
+                out[c] = QVariant();
+                continue;
+            }
             if (PQgetisnull(result.handle, r, c)) {
                 out[c] = nulls[c];
                 continue;
@@ -309,45 +319,45 @@ bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& para
 
 void Database::readRows(QSqlQuery& query, QStringList& fields,
                         const std::function<void(QVector<QVariant>& values)>& row,
-                        QVector<bool>* textColumns)
+                        RowShape* shape)
 {
     const QSqlRecord record = query.record();
     const int columns = record.count();
     fields.clear();
     for (int i = 0; i < columns; ++i)
         fields.append(record.fieldName(i));
-    if (textColumns) {
-        textColumns->resize(columns);
+    if (shape) {
+        shape->text.resize(columns);
         for (int i = 0; i < columns; ++i)
-            (*textColumns)[i] = record.field(i).metaType().id() == QMetaType::QString;
+            shape->text[i] = record.field(i).metaType().id() == QMetaType::QString;
     }
     QVector<QVariant> values;
     while (query.next()) {
         if (values.size() != columns) // taken by the row before
             values = QVector<QVariant>(columns);
         for (int i = 0; i < columns; ++i)
-            values[i] = query.value(i);
+            values[i] = unwantedColumn(shape, i) ? QVariant() : query.value(i);
         row(values);
     }
 }
 
 void Database::readRows(const QString& sql, const QVariantMap& params, QStringList& fields,
                         const std::function<void(QVector<QVariant>& values)>& row,
-                        QVector<bool>* textColumns)
+                        RowShape* shape)
 {
     QSqlQuery query = this->query(sql, params);
-    readRows(query, fields, row, textColumns);
+    readRows(query, fields, row, shape);
 }
 
 void Database::readRows(const QString& sql, const QVariantList& params, QStringList& fields,
                         const std::function<void(QVector<QVariant>& values)>& row,
-                        QVector<bool>* textColumns)
+                        RowShape* shape)
 {
     // Through the driver: another engine, or a statement the engine refused before its first
     // row (the driver gives the same refusal as for every statement).
     const auto throughDriver = [&] {
         QSqlQuery query = this->query(sql, params);
-        readRows(query, fields, row, textColumns);
+        readRows(query, fields, row, shape);
     };
     // The same, when the engine was asked first: the observer heard the statement already.
     const auto againThroughDriver = [&] {
@@ -371,7 +381,7 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
             observer_(sql, params);
         beforeStatement(false);
         if (!readPgRows(*static_cast<PGconn* const*>(handle.constData()), sql, params, fields, row,
-                        textColumns))
+                        shape))
             againThroughDriver();
         return;
     }
@@ -403,10 +413,10 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
     fields.clear();
     for (int i = 0; i < columns; ++i)
         fields.append(columnName(statement.handle, i));
-    if (textColumns) {
-        textColumns->resize(columns);
+    if (shape) {
+        shape->text.resize(columns);
         for (int i = 0; i < columns; ++i)
-            (*textColumns)[i] = sqliteColumnIsText(statement.handle, i, step == SQLITE_ROW);
+            shape->text[i] = sqliteColumnIsText(statement.handle, i, step == SQLITE_ROW);
     }
     // A step that fails after the first row ends the rows, as a read through the driver ends.
     QVector<QVariant> values;
@@ -415,7 +425,8 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
         if (values.size() != columns) // taken by the row before
             values = QVector<QVariant>(columns);
         for (int i = 0; i < columns; ++i)
-            values[i] = columnLikeTheDriver(statement.handle, i, lastText[i]);
+            values[i] = unwantedColumn(shape, i) ? QVariant()
+                                                 : columnLikeTheDriver(statement.handle, i, lastText[i]);
         row(values);
     }
 }

@@ -322,22 +322,22 @@ QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
 
 void Dataset::readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
                         const QString& order, const std::function<void(Row& values)>& row,
-                        QStringList* fields, QVector<bool>* textFields) const
+                        QStringList* fields, RowShape* shape) const
 {
-    readStatement(pagedStatement(key, select, inKeys, order), row, fields, textFields);
+    readStatement(pagedStatement(key, select, inKeys, order), row, fields, shape);
 }
 
 void Dataset::readStatement(const PagedStatement& statement,
                             const std::function<void(Row& values)>& row, QStringList* fields,
-                            QVector<bool>* textFields) const
+                            RowShape* shape) const
 {
     // The names are the engine's while the rows are read, the program's spelling after.
     QStringList unused;
     QStringList& names = fields ? *fields : unused;
     if (useNamedParams_)
-        db_->readRows(statement.sql, statement.namedParams, names, row, textFields);
+        db_->readRows(statement.sql, statement.namedParams, names, row, shape);
     else
-        db_->readRows(statement.sql, statement.params, names, row, textFields);
+        db_->readRows(statement.sql, statement.params, names, row, shape);
     if (fields) {
         for (QString& name : names)
             name = db_->canonicalName(name);
@@ -432,6 +432,7 @@ bool Dataset::openPaged()
         int keyColumn = -1;
         bool usable = true; // the key there, in every row and once only
         KeyPositions seen;
+        RowShape shape;
         readPaged(key, QStringLiteral("orb_page.*"), {},
                   order + QStringLiteral(" LIMIT %1").arg(allAtOnce + 1),
                   [&](Row& values) {
@@ -449,10 +450,17 @@ bool Dataset::openPaged()
                       if (!usable)
                           return;
                       keys.append(value);
-                      if (firstPage.size() < pageSize)
+                      if (firstPage.size() < pageSize) {
                           firstPage.append(std::move(values));
+                          // Past the first page only the keys are wanted.
+                          if (firstPage.size() == pageSize) {
+                              shape.unwanted = QVector<bool>(fields.size(), true);
+                              shape.unwanted[keyColumn] = false;
+                          }
+                      }
                   },
-                  &fields, &textFields);
+                  &fields, &shape);
+        textFields = shape.text;
         if (!usable || !fields.contains(key, Qt::CaseInsensitive))
             return false;
         if (keys.size() > allAtOnce) {

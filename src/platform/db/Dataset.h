@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/RowShape.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSet>
@@ -201,15 +203,15 @@ private:
                                   const QVector<QVariant>& inKeys, const QString& order) const;
     QSqlQuery runPaged(const QString& key, const QString& select,
                        const QVector<QVariant>& inKeys, const QString& order) const;
-    // The same, each row's values handed to `row` as they are read; `fields` and `textFields`,
-    // when given, receive the names of the columns and which of them are text.
+    // The same, each row's values handed to `row` as they are read; `fields`, when given,
+    // receives the names of the columns (see Database::readRows for `shape`).
     void readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
                    const QString& order, const std::function<void(Row& values)>& row,
-                   QStringList* fields = nullptr, QVector<bool>* textFields = nullptr) const;
+                   QStringList* fields = nullptr, RowShape* shape = nullptr) const;
     // A statement's rows handed to `row`, with the list's bound values.
     void readStatement(const PagedStatement& statement,
                        const std::function<void(Row& values)>& row,
-                       QStringList* fields = nullptr, QVector<bool>* textFields = nullptr) const;
+                       QStringList* fields = nullptr, RowShape* shape = nullptr) const;
     // Every key of a list in its own order, the order moved outside the wrapped statement;
     // false where that is not done or the database refuses it.
     bool readKeysOrderedOutside(const QString& key,

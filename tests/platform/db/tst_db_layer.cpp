@@ -81,10 +81,10 @@ void compareReadRowsWithQuery(Database& db, const QString& sql, const QVariantLi
     }
     QStringList fields;
     QList<QVariantList> rows;
-    QVector<bool> text;
-    db.readRows(sql, params, fields, [&rows](QVector<QVariant>& values) { rows << values; }, &text);
+    orb::RowShape shape;
+    db.readRows(sql, params, fields, [&rows](QVector<QVariant>& values) { rows << values; }, &shape);
     QCOMPARE(fields, expectedFields);
-    QCOMPARE(text, expectedText);
+    QCOMPARE(shape.text, expectedText);
     QCOMPARE(rows.size(), expected.size());
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (qsizetype c = 0; c < fields.size(); ++c) {
@@ -93,6 +93,25 @@ void compareReadRowsWithQuery(Database& db, const QString& sql, const QVariantLi
             QCOMPARE(got.typeId(), want.typeId());
             QCOMPARE(got.isNull(), want.isNull());
             QCOMPARE(got, want);
+        }
+    }
+
+    // A reader that wants only the first column after the first row gets the others null.
+    orb::RowShape firstOnly;
+    QList<QVariantList> narrowed;
+    db.readRows(sql, params, fields, [&](QVector<QVariant>& values) {
+        narrowed << values;
+        firstOnly.unwanted = QVector<bool>(values.size(), true);
+        firstOnly.unwanted[0] = false;
+    }, &firstOnly);
+    QCOMPARE(narrowed.size(), expected.size());
+    for (qsizetype r = 0; r < narrowed.size(); ++r) {
+        QCOMPARE(narrowed.at(r).at(0), expected.at(r).at(0));
+        for (qsizetype c = 1; c < fields.size(); ++c) {
+            if (r == 0)
+                QCOMPARE(narrowed.at(r).at(c), expected.at(r).at(c));
+            else
+                QVERIFY(!narrowed.at(r).at(c).isValid());
         }
     }
 }

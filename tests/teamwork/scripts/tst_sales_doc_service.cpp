@@ -102,6 +102,7 @@ class TestSalesDocService : public QObject {
 private Q_SLOTS:
     void lists_data();
     void lists();
+    void teamListReadsTheTitleIndex();
     void queryColumns_data();
     void queryColumns();
     void viewerSeesOwnOrShared();
@@ -287,6 +288,21 @@ void TestSalesDocService::lists()
     if (!p1.isEmpty())
         saveUserCaptions(db, UserCaptions{{QStringLiteral("p1"), p1}});
     QCOMPARE(listedIds(db, SalesDocService(db).list(view, rep, filter)), ids);
+}
+
+// The list of every document (the head of every group's team view) comes in title order from
+// its index, not sorted.
+void TestSalesDocService::teamListReadsTheTitleIndex()
+{
+    TestDatabase tdb;
+    Database& db = tdb.db();
+    const QString head = QStringLiteral("总经理");
+    addUser(db, UserRow{.username = head, .password = {}, .add2 = QStringLiteral("全组"),
+                        .add3 = QStringLiteral("全组")});
+    const QString plan = TestDatabase::planOf(db, SalesDocService(db).list(SalesDocView::Team, head, {}));
+    QVERIFY2(plan.contains(QStringLiteral("ix_productinfo_title_productid")), qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")) && !plan.contains(QStringLiteral("Sort")),
+             qPrintable(plan));
 }
 
 void TestSalesDocService::queryColumns_data()
