@@ -208,6 +208,10 @@ void Database::connect()
                 exec(QStringLiteral("SET ") + setting);
         } else {
             rememberFileIdentity();
+            // 16 MB of pages instead of SQLite's 2 MB: a list sorted by the database (a title
+            // click on 100 000 customers) is sorted in memory in one piece instead of in 2 MB
+            // runs written to temporary files and merged, and long reads find their pages.
+            exec(QStringLiteral("PRAGMA cache_size = %1").arg(-sqliteCacheKiB));
         }
         // Title clicks on paged lists sort in the database, in the order a loaded list sorts.
         if (engine_ == SqlEngine::SQLite && !installSqliteSortKey(db))

@@ -130,6 +130,8 @@ public:
     static bool isPlainIdentifier(const QString& name);
     // What each PostgreSQL connection sets before its first statement ("name = value").
     static QStringList postgresPlannerSettings();
+    // The page cache of each SQLite connection, in KiB.
+    static constexpr int sqliteCacheKiB = 16384;
 
     // Hears every statement with its positional parameters just before it runs (statements with
     // named parameters are not passed on). For measuring: the benchmark runs a path's own

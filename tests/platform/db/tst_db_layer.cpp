@@ -412,6 +412,15 @@ private Q_SLOTS:
         QCOMPARE(countRows(*reader, QStringLiteral("customer")), 2);
     }
 
+    // An SQLite connection keeps a page cache large enough to sort a long list in memory.
+    void sqliteConnectionsKeepALargePageCache()
+    {
+        if (TestDatabase::usesPostgres())
+            QSKIP("the server keeps its own pages");
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        QCOMPARE(tdb.db().scalar(QStringLiteral("PRAGMA cache_size")).toInt(), -Database::sqliteCacheKiB);
+    }
+
     // On the server every statement runs in the connection's own process: no helper processes
     // are started for it, even where the planner would find them cheaper. The same plan with
     // the server's own setting shows the helpers, so the fixture would see them.
