@@ -78,20 +78,26 @@ private Q_SLOTS:
     void afterSalesDates()
     {
         GuiTestBase gui;
+        // The program's test modes run on the real clock: the pickers start from its day.
+        const QDate day = Clock::today();
+        const QDate fed(day.year(), day.month(), 1);
         addRow(gui.database().db(), QStringLiteral("feedback"),
                {{QStringLiteral("ID"), 1}, {QStringLiteral("setman"), QStringLiteral("张三")},
                 {QStringLiteral("title"), QStringLiteral("路由器不能上网")},
-                {QStringLiteral("feeddate"), QDate(2026, 12, 1)},
-                {QStringLiteral("handledate"), QDate(2026, 12, 3)}});
+                {QStringLiteral("feeddate"), fed},
+                {QStringLiteral("handledate"), fed.addDays(2)}});
         QVERIFY(gui.login(QStringLiteral("zhang"), QStringLiteral("secret"), {},
                           QStringLiteral("张三")));
         Tmain& main = gui.mainWindow();
         QVERIFY(main.navigator().open(QStringLiteral("SpeedButton348")));
         AfterSalesPanel& panel = *main.findChild<AfterSalesPanel*>();
 
-        QCOMPARE(panel.DateTimePicker79->text(), QStringLiteral("2026-12-01"));
-        QCOMPARE(panel.DateTimePicker80->text(), QStringLiteral("2026-12-14"));
-        QCOMPARE(monthShown(panel.DateTimePicker79->calendarWidget()), QStringLiteral("十二月"));
+        QCOMPARE(panel.DateTimePicker79->text(), fed.toString(Qt::ISODate));
+        QCOMPARE(panel.DateTimePicker80->text(), day.toString(Qt::ISODate));
+        const QStringList months = {QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"), QStringLiteral("四月"),
+                                    QStringLiteral("五月"), QStringLiteral("六月"), QStringLiteral("七月"), QStringLiteral("八月"),
+                                    QStringLiteral("九月"), QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
+        QCOMPARE(monthShown(panel.DateTimePicker79->calendarWidget()), months.at(day.month() - 1));
         QVERIFY2(weekdaysShown(panel.DateTimePicker80->calendarWidget()).contains(
                      QStringLiteral("周一")),
                  qPrintable(weekdaysShown(panel.DateTimePicker80->calendarWidget()).join(' ')));
@@ -106,8 +112,8 @@ private Q_SLOTS:
             }
             return -1;
         };
-        QCOMPARE(cellShown(grid, 0, column("反馈日期")), QStringLiteral("2026-12-01"));
-        QCOMPARE(cellShown(grid, 0, column("处理日期")), QStringLiteral("2026-12-03"));
+        QCOMPARE(cellShown(grid, 0, column("反馈日期")), fed.toString(Qt::ISODate));
+        QCOMPARE(cellShown(grid, 0, column("处理日期")), fed.addDays(2).toString(Qt::ISODate));
     }
 
     // The calendar that a date button drops.
