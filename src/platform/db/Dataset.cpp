@@ -117,6 +117,16 @@ qsizetype ownOrderAt(const QString& sql)
     return -1;
 }
 
+// The column of a list's key among its columns, whatever their case; -1 when it is not there.
+int keyColumnIn(const QStringList& columns, const QString& key)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 bool hasOwnOrder(const QString& sql)
 {
     return ownOrderAt(sql) >= 0;
@@ -375,10 +385,7 @@ QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVar
     QStringList names;
     int keyColumn = -1;
     const auto keyColumnOf = [&] {
-        for (int i = 0; keyColumn < 0 && i < names.size(); ++i) {
-            if (names.at(i).compare(key, Qt::CaseInsensitive) == 0)
-                keyColumn = i;
-        }
+        keyColumn = keyColumnIn(names, key);
         if (keyColumn < 0)
             dataLayerError(QStringLiteral("%1: the key field is not in the list").arg(objectName()));
     };
@@ -437,10 +444,7 @@ bool Dataset::openPaged()
                   order + QStringLiteral(" LIMIT %1").arg(allAtOnce + 1),
                   [&](Row& values) {
                       if (keyColumn < 0) {
-                          for (int i = 0; keyColumn < 0 && i < fields.size(); ++i) {
-                              if (fields.at(i).compare(key, Qt::CaseInsensitive) == 0)
-                                  keyColumn = i;
-                          }
+                          keyColumn = keyColumnIn(fields, key);
                           usable = usable && keyColumn >= 0;
                       }
                       if (!usable)
@@ -461,7 +465,7 @@ bool Dataset::openPaged()
                   },
                   &fields, &shape);
         textFields = shape.text;
-        if (!usable || !fields.contains(key, Qt::CaseInsensitive))
+        if (!usable || keyColumnIn(fields, key) < 0)
             return false;
         if (keys.size() > allAtOnce) {
             if (keyOrder && isNumberValue(keys.constLast())) {
