@@ -199,9 +199,14 @@ TableDef customer()
     };
     appendNumbered(t.columns, "field", 1, 10, T::Text);
     appendNumbered(t.columns, "clue", 1, 12, T::Text);
+    // The rep, the key, then the collection day: a rep's customers counted by day (the
+    // statistics of his own customers) from the index alone, without reading each customer's
+    // row. The key before the day keeps a rep's customers in key order, as the index of the rep
+    // alone has them, so a statement that wants a rep's newest customer (the hand-over's
+    // history) reads one entry whichever of the two the engine takes.
     t.indexed = textList({"namefull", "nameshort", "tel", "city", "nowman", "lastman", "xsdb",
                           "devpman", "collectman", "collectdate", "devpdate", "backdate",
-                          "lastdate"});
+                          "lastdate", "nowman,custID,collectdate"});
     t.inOrder = textList({"lastdate"}); // the team monitor's contacted customers
     t.lowered = textList({"namefull", "nameshort", "tel"}); // the checks on save
     t.trimmed = textList({"namefull"}); // 生成客户's test for a customer of the same name

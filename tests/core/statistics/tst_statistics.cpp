@@ -359,6 +359,39 @@ private Q_SLOTS:
                  qPrintable(text));
     }
 
+    // A rep's own customers counted by day: the count comes from the index of the rep and the
+    // day alone, not from each customer's row (a rep of a large team has 20 000 of them, spread
+    // over the whole table).
+    void aRepsCustomersByDayAreCountedFromTheIndex()
+    {
+        TestDatabase tdb;
+        Database& db = tdb.db();
+        const QList<std::pair<const char*, QVariant>> rows = {
+            {"张三", QDate(2024, 3, 2)}, {"李四", QDate(2024, 3, 2)}, {"张三", QDate(2024, 3, 2)},
+            {"张三", QDate(2024, 3, 1)}, {"李四", QDate(2024, 3, 3)}, {"张三", QVariant()}};
+        for (int id = 1; id <= rows.size(); ++id)
+            addCustomer(db, id, QStringLiteral("北京"), QString::fromUtf8(rows.at(id - 1).first),
+                        rows.at(id - 1).second);
+        QString measure;
+        db.setStatementObserver([&measure](const QString& sql, const QVariantList&) {
+            if (sql.startsWith(QStringLiteral("SELECT x.xnum")))
+                measure = sql;
+        });
+        StatisticsRun run = customersBy(QStringLiteral("collectdate"));
+        run.keyKind = StatisticsRun::KeyKind::Date;
+        run.measureCondition = {QStringLiteral(" AND nowman = ?"), {QStringLiteral("张三")}};
+        QCOMPARE(texts(Statistics(db).run(run)),
+                 (QStringList{"2024-03-02=2", "2024-03-01=1", "2024-03-03=0"}));
+        db.setStatementObserver({});
+        QVERIFY(!measure.isEmpty());
+
+        const QString text = TestDatabase::planOf(db, {measure, run.measureCondition.params});
+        QVERIFY2(text.contains(db.engine() == orb::SqlEngine::SQLite
+                                   ? QStringLiteral("COVERING INDEX ix_customer_nowman_custid_collectdate")
+                                   : QStringLiteral("ix_customer_nowman_custid_collectdate")),
+                 qPrintable(text));
+    }
+
     // Keys from an option list in the list's order, the measure a row-by-row product summed
     // over another table: every option stays in its place, with no value where nothing matches.
     void optionKeysAsFilledWithProductMeasure_data()
