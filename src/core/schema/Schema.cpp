@@ -100,6 +100,16 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
             indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST)")
                                       .arg(name, table.name, column)});
         }
+        for (const LatestFirstList& list : table.latestFirstLists) {
+            const QString name = QStringLiteral("ix_%1_%2_%3_nulls_first")
+                                     .arg(table.name, list.equal.join(u'_'), list.date)
+                                     .toLower();
+            QString ddl = QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4 NULLS FIRST, %5)")
+                              .arg(name, table.name, list.equal.join(QStringLiteral(", ")), list.date, key);
+            if (!list.carried.isEmpty())
+                ddl += QStringLiteral(" INCLUDE (%1)").arg(list.carried.join(QStringLiteral(", ")));
+            indexes.append({name, ddl});
+        }
         // In the order a title click asks for, ties in key order; read backwards for the
         // descending order, its ties sorted within each run of one value.
         for (const QString& column : table.titleSorted) {

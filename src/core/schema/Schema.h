@@ -27,6 +27,15 @@ struct ColumnDef {
     ColumnType type = ColumnType::Text;
 };
 
+// A list of one value of some columns, latest first and no date last, whose keys PostgreSQL
+// reads from an index alone: (the columns, the date NULLS FIRST, the key), read backwards,
+// carrying the further columns the list's condition tests.
+struct LatestFirstList {
+    QStringList equal;
+    QString date;
+    QStringList carried;
+};
+
 struct TableDef {
     QString name;
     QList<ColumnDef> columns;   // the first column is the table's integer key
@@ -58,6 +67,8 @@ struct TableDef {
                                 // index (with the key and the column itself, so the sorted keys
                                 // come from the index alone) instead of sorting every row; SQLite
                                 // sorts by a function of the connection and keeps no such index
+    QList<LatestFirstList> latestFirstLists; // PostgreSQL only: SQLite's consoles sort such
+                                // lists (a unary plus keeps its planner off a date's index)
     bool keyIndexed = false;    // SQLite: an index on the key alone. A table keyed by an integer
                                 // keeps its rows in key order, so reading a long list's keys in
                                 // that order reads whole rows; the index holds the keys only

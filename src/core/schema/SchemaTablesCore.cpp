@@ -211,6 +211,9 @@ TableDef customer()
     t.lowered = textList({"namefull", "nameshort", "tel"}); // the checks on save
     t.trimmed = textList({"namefull"}); // 生成客户's test for a customer of the same name
     t.nullsFirst = textList({"lastdate", "devpdate"}); // the consoles' orders
+    // The team console's tab of leads, the one it opens on: the keys of every lead of the team,
+    // latest contact first, without visiting the rows.
+    t.latestFirstLists = {{textList({"followstate", "step"}), QStringLiteral("lastdate"), textList({"nowman"})}};
     t.titleSorted = textList({"namefull"}); // the lists' 客户全称 title
     t.keyIndexed = true; // the team list read in key order as it scrolls
     return t;

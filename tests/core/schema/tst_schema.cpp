@@ -242,6 +242,7 @@ private slots:
     void latestFirstListsReadAnIndex_data();
     void latestFirstListsReadAnIndex();
     void keyOrderReadsTheKeysAlone();
+    void teamLeadsKeysComeFromAnIndexAlone();
     void titleClickOrderReadsAnIndex_data();
     void titleClickOrderReadsAnIndex();
     void contactProbesSeekOneRange_data();
@@ -659,6 +660,28 @@ void tst_Schema::keyOrderReadsTheKeysAlone()
         QVERIFY2(plan.contains(QStringLiteral("COVERING INDEX ix_customer_custid")), qPrintable(plan));
     else
         QVERIFY2(plan.contains(QStringLiteral("Index Only Scan using customer_pkey")), qPrintable(plan));
+}
+
+// The team console opens on its tab of leads: PostgreSQL reads the keys of the team's leads,
+// latest contact first, from an index alone, backwards, instead of visiting every row.
+void tst_Schema::teamLeadsKeysComeFromAnIndexAlone()
+{
+    const SqlEngine engine = fresh().engine();
+    if (engine == SqlEngine::SQLite)
+        QSKIP("SQLite's console sorts this list: a unary plus keeps it off the date's index");
+    QSqlDatabase db = fresh().installed();
+    QSqlQuery vacuum(db);
+    QVERIFY(vacuum.exec(QStringLiteral("VACUUM customer"))); // the visibility map a server's upkeep keeps
+    // As the paged list writes its key read: the tab's statement inside, its order outside.
+    const QString statement = QStringLiteral(
+        "SELECT orb_page.custID FROM (SELECT custID, nowman, followstate, step, lastdate FROM "
+        "customer WHERE followstate = '线索跟踪' AND step = '潜在' AND nowman <> '协同跟踪' AND "
+        "nowman <> '储备') orb_page ORDER BY orb_page.lastdate DESC NULLS LAST");
+    const QString plan = orb::test::TestDatabase::planOf(db, engine, statement,
+                                                         {QStringLiteral("seqscan"), QStringLiteral("bitmapscan")});
+    QVERIFY2(plan.contains(QStringLiteral("Index Only Scan Backward using ix_customer_followstate_step_lastdate_nulls_first")),
+             qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("Sort")), qPrintable(plan));
 }
 
 void tst_Schema::titleClickOrderReadsAnIndex_data()
