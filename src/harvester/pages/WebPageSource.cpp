@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineLoadingInfo>
@@ -10,6 +11,8 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+
+#include <utility>
 
 namespace orb {
 
@@ -106,42 +109,38 @@ WebPageSource::~WebPageSource()
 
 void WebPageSource::loadingChanged(const QWebEngineLoadingInfo& info)
 {
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        started_ = true;
-        open_ = true;
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // A stopped load: ours, ended by abortLoad(), or the page stopping itself (which
-        // leaves the load to its time-out).
-        if (stale_ > 0)
-            --stale_;
-        else
-            open_ = false;
-        return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-        break;
-    }
-    // The end of a stopped load can come after the next load began: it is not that one's.
-    if (stale_ > 0) {
-        --stale_;
+    if (sent_) {
+        // The page stopping itself leaves the load to its time-out.
+        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+            return;
+        sent_ = false;
+        const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        loadedOk_ = ok;
+        if (ok && isLoading())
+            QApplication::beep();
+        reportLoaded(ok);
         return;
     }
-    if (!started_)
-        return;
-    open_ = false;
-    const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-    loadedOk_ = ok;
-    if (ok && isLoading())
-        QApplication::beep();
-    reportLoaded(ok);
+    // The end of a load that was stopped or replaced: the engine may be free for the address
+    // waiting (handed over from the event loop, not from inside the engine's own report).
+    if (!waiting_.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, load = loads_] {
+                if (load == loads_)
+                    sendWaiting();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void WebPageSource::startLoad(const QUrl& url)
 {
-    started_ = false;
     const quint64 load = ++loads_;
+    sent_ = false;
+    waiting_.clear();
     // Another place in the loaded document is no new load, and the engine says nothing of it.
     if (loadedOk_ && url.hasFragment()
         && url.adjusted(QUrl::RemoveFragment) == page_->url().adjusted(QUrl::RemoveFragment)) {
@@ -155,15 +154,38 @@ void WebPageSource::startLoad(const QUrl& url)
         return;
     }
     loadedOk_ = false;
-    page_->load(url);
+    waiting_ = url;
+    sendWaiting();
+}
+
+void WebPageSource::sendWaiting()
+{
+    if (waiting_.isEmpty())
+        return;
+    // A load begun while the engine is still busy with an earlier one (the run window's empty
+    // page at the engine's first start, a page still fetching its pictures) shares that load's
+    // one start and one end: the end may be the earlier page's, and the page asked for then
+    // goes on without a word. So the earlier load is stopped, and its end awaited if need be.
+    if (page_->isLoading()) {
+        page_->triggerAction(QWebEnginePage::Stop);
+        if (page_->isLoading())
+            return;
+    }
+    // The engine's word on its loads comes through the event queue: what it said of earlier
+    // loads is queued before this mark, what it says of this one after it.
+    // (A zero timer, as the engine's own reports use.)
+    QTimer::singleShot(0, this, [this, load = loads_] {
+        if (load == loads_)
+            sent_ = true;
+    });
+    page_->load(std::exchange(waiting_, QUrl()));
 }
 
 void WebPageSource::abortLoad()
 {
     ++loads_;
-    if (open_)
-        ++stale_;
-    open_ = false;
+    sent_ = false;
+    waiting_.clear();
     loadedOk_ = false;
     page_->triggerAction(QWebEnginePage::Stop);
 }

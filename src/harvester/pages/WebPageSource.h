@@ -2,6 +2,8 @@
 
 #include "harvester/pages/PageSource.h"
 
+#include <QUrl>
+
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -35,11 +37,12 @@ protected:
 private:
     // The page's own load (inner frames never report here) as the run sees it.
     void loadingChanged(const QWebEngineLoadingInfo& info);
+    // Hands the address waiting to the engine once it is not loading anything else.
+    void sendWaiting();
 
     QWebEnginePage* page_;
-    bool started_ = false;  // the load asked for has begun
-    bool open_ = false;     // a load has begun and not ended
-    int stale_ = 0;         // ends still to come of loads that were stopped
+    QUrl waiting_;          // asked for, not yet handed to the engine
+    bool sent_ = false;     // what the engine says now is of the load handed to it
     bool loadedOk_ = false; // the page holds a loaded document
     quint64 loads_ = 0;
 };

@@ -1,6 +1,7 @@
 // Loaded into the fernhook program by its start-up test (LD_PRELOAD): once the main window is up
 // it runs the task list's current task as a user would, "执行任务" and then "保存网页" in the run
-// window, so that the program itself loads a page in its web engine. It touches nothing else.
+// window (pressed while the engine is still loading the window's empty page), so that the
+// program itself loads a page in its web engine. It touches nothing else.
 // Each step it takes, and what the engine says of the page, goes to standard error: the test
 // shows that when the page is not saved.
 
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -98,14 +100,33 @@ void runTheFirstTask()
                 return;
             }
             auto* save = modal->findChild<QPushButton*>(QStringLiteral("btnSaveHtml"));
+            auto* page = modal->findChild<QWebEnginePage*>();
             // A busy machine may show the window before its buttons are ready: a click on a
             // disabled button is lost, so wait until it takes one.
-            if (save && save->isVisible() && save->isEnabled()) {
-                *clicked = true;
-                watchEngine(modal);
-                say(QStringLiteral("pressing 保存网页"));
+            if (!save || !save->isVisible() || !save->isEnabled() || !page)
+                return;
+            *clicked = true;
+            watchEngine(modal);
+            // The press comes while the engine loads the window's empty page, which at its
+            // first start takes a while: the moment a first page was once lost.
+            const auto press = [save](const QString& when) {
+                say(QStringLiteral("pressing 保存网页 ") + when);
                 QMetaObject::invokeMethod(save, &QPushButton::click, Qt::QueuedConnection);
-            }
+            };
+            if (page->isLoading())
+                press(QStringLiteral("while the empty page loads"));
+            else if (page->history()->count() > 0)
+                press(QStringLiteral("after the empty page loaded"));
+            else
+                QObject::connect(page, &QWebEnginePage::loadingChanged, save,
+                                 [press, pressed = std::make_shared<bool>(false)](
+                                     const QWebEngineLoadingInfo& info) {
+                                     if (*pressed
+                                         || info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                                         return;
+                                     *pressed = true;
+                                     press(QStringLiteral("as the empty page's load begins"));
+                                 });
             return;
         }
         if (*asked)

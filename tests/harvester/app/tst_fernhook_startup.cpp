@@ -191,40 +191,32 @@ private Q_SLOTS:
             return decodeText(bytesOf(saved)).contains(QStringLiteral("成都天府软件有限公司"));
         };
 
-        // On a freshly built, busy machine the engine has been seen, rarely, to leave the first
-        // page unloaded while the program ran on; further starts tell that apart from a program
-        // that cannot load pages as root. Ending by itself is never accepted. The driver says
-        // on standard error what it did and what the engine reported, shown for a failed start.
+        // One start is enough: the driver presses "保存网页" while the engine is still loading
+        // the run window's empty page, and the page asked for must still be saved. The driver
+        // says on standard error what it did and what the engine reported, shown on a failure.
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(exe, {});
+        QVERIFY(program.waitForStarted());
         QByteArray errors;
-        bool loaded = false;
-        for (int attempt = 0; attempt < 3 && !loaded; ++attempt) {
-            // A page given up counts as passed: the next start begins at the first page again.
-            HarvesterDatabase::open(bin + "/Fernhook.db")
-                ->exec(QStringLiteral("UPDATE tasks SET SaveCurrent = 0"));
-            QProcess program;
-            program.setProcessEnvironment(environment);
-            program.start(exe, {});
-            QVERIFY(program.waitForStarted());
-            errors.clear();
-            // The page as the engine held it after its script ran, a message in front of the
-            // run window (the page given up), or the program's end.
-            const auto settled = [&] {
-                errors += program.readAllStandardError();
-                return program.state() != QProcess::Running || pageSaved()
-                    || errors.contains("driver: a window in front");
-            };
-            if (!QTest::qWaitFor(settled, 60000))
-                qWarning("start %d: the first page was not saved within a minute", attempt + 1);
-            loaded = pageSaved();
-            const bool running = program.state() == QProcess::Running;
-            program.kill();
-            program.waitForFinished();
+        // The page as the engine held it after its script ran, a message in front of the run
+        // window (the page given up), or the program's end; a busy machine may take its time.
+        const auto settled = [&] {
             errors += program.readAllStandardError();
-            if (!loaded)
-                qWarning("start %d:\n%s", attempt + 1, errors.constData());
-            QVERIFY2(running, errors.constData());
-        }
-        QVERIFY2(loaded, errors.constData());
+            return program.state() != QProcess::Running || pageSaved()
+                || errors.contains("driver: a window in front");
+        };
+        QTest::qWaitFor(settled, 120000);
+        const bool loaded = pageSaved();
+        const bool running = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        errors += program.readAllStandardError();
+        // Whole: a failure's own message is cut short.
+        if (!running || !loaded)
+            qWarning("the program's standard error:\n%s", errors.constData());
+        QVERIFY(running);
+        QVERIFY(loaded);
         QCOMPARE(errors.count("Running as root: Qt WebEngine runs without its sandbox.\n"), 1);
     }
 };

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -137,6 +138,89 @@ private Q_SLOTS:
         QCOMPARE(waitForEnd(pages), LoadEnd::Finished);
         pages.load(site.url(QStringLiteral("/ok.htm#b")));
         QCOMPARE(waitForEnd(pages, 3000), LoadEnd::Finished);
+    }
+
+    // A page asked for while the engine is still busy with the one before (a picture that
+    // never comes, a server that never answers): the engine may end both loads with one word,
+    // or end the earlier one after the later began and say nothing of the later. The page asked
+    // for still ends once, as itself, and it is that page which is read.
+    void aPageAskedForWhileTheEngineIsBusy_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("silentPort");
+        // The next page is asked for once the earlier one is shown, or once its load began.
+        QTest::addColumn<bool>("onceShown");
+        QTest::newRow("a page whose picture never comes")
+            << QStringLiteral("/picture.htm") << false << true;
+        QTest::newRow("a server that never answers")
+            << QStringLiteral("/never.htm") << true << false;
+    }
+
+    void aPageAskedForWhileTheEngineIsBusy()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, silentPort);
+        QFETCH(bool, onceShown);
+        LoopbackSite site;
+        QVERIFY(site.isListening());
+        site.addPage(QStringLiteral("/picture.htm"),
+                     "<html><body>等待图片<img src='" + site.silentUrl("/p.png").toUtf8()
+                         + "'></body></html>");
+        site.addPage(QStringLiteral("/co/1.htm"),
+                     "<html><head><meta charset='utf-8'></head><body><div id='t'></div><script>"
+                     "document.getElementById('t').textContent = '成都天府软件有限公司';"
+                     "</script></body></html>");
+        const QString first = silentPort ? site.silentUrl(path) : site.url(path);
+        const QString second = site.url(QStringLiteral("/co/1.htm"));
+
+        WebPageSource pages;
+        QSignalSpy ended(&pages, &PageSource::loadEnded);
+        // The next page is asked for as a click would: from the event loop, right after the
+        // engine said the earlier load began (or showed the earlier page).
+        bool asked = false;
+        bool firstStillLoading = false;
+        const auto askForTheSecond = [&] {
+            if (asked)
+                return;
+            asked = true;
+            QMetaObject::invokeMethod(
+                &pages,
+                [&] {
+                    firstStillLoading = pages.isLoading();
+                    pages.load(second);
+                },
+                Qt::QueuedConnection);
+        };
+        QWebEnginePage* engine = pages.page();
+        connect(engine, &QWebEnginePage::loadingChanged, &pages,
+                [&](const QWebEngineLoadingInfo& info) {
+                    if (!onceShown && info.status() == QWebEngineLoadingInfo::LoadStartedStatus
+                        && info.url() == QUrl(first))
+                        askForTheSecond();
+                });
+        connect(engine, &QWebEnginePage::urlChanged, &pages, [&](const QUrl& url) {
+            if (onceShown && url == QUrl(first))
+                askForTheSecond();
+        });
+        pages.load(first);
+
+        // Past the page source's own time-out, so that a lost end shows as one.
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), PageSource::defaultTimeoutMs + 30000);
+        QVERIFY(asked);
+        QVERIFY(firstStillLoading);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().at(0).value<LoadEnd>(), LoadEnd::Finished);
+        // The page read is the one asked for, its script run.
+        const auto html = std::make_shared<std::optional<QString>>();
+        pages.readHtml([html](const QString& read) { *html = read; });
+        QTRY_VERIFY_WITH_TIMEOUT(html->has_value(), 20000);
+        QVERIFY2(html->value().contains(QStringLiteral("成都天府软件有限公司")),
+                 qPrintable(html->value()));
+        QCOMPARE(engine->url(), QUrl(second));
+        // A moment for a late word of the earlier load: a slow machine only makes the check
+        // weaker, never wrong.
+        QTest::qWait(300);
+        QCOMPARE(ended.count(), 1);
     }
 
     // A page's script opens no window, shows no dialog and cannot lead the page off the web.
