@@ -17,6 +17,7 @@
 #include "support/ModalDialogs.h"
 #include "support/ProgramStartTest.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -30,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_chinese_ui {
 
 using namespace orb;
 using namespace orb::test;
@@ -203,5 +206,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChineseUi)
+ORB_TEST(TestChineseUi)
+} // namespace tst_chinese_ui
 #include "tst_chinese_ui.moc"

@@ -1,4 +1,5 @@
 #include "platform/charts/BarChart.h"
+#include "support/TestRunner.h"
 
 #include <QChart>
 #include <QGraphicsScene>
@@ -6,6 +7,8 @@
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
 #include <QTest>
+
+namespace tst_bar_chart {
 
 using orb::BarChart;
 
@@ -204,5 +207,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBarChart)
+ORB_TEST(TestBarChart)
+} // namespace tst_bar_chart
 #include "tst_bar_chart.moc"

@@ -17,6 +17,7 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/monitoring/ActivityPanel.h"
 #include "teamwork/monitoring/MyOffice.h"
 #include "teamwork/monitoring/Ttask.h"
@@ -34,6 +35,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_my_office {
 
 using namespace orb;
 using namespace orb::test;
@@ -245,5 +248,6 @@ void TestMyOffice::taskButtonsWithEmptyLists()
     QCOMPARE(main().viewScope(), QStringLiteral("2"));
 }
 
-QTEST_MAIN(TestMyOffice)
+ORB_TEST(TestMyOffice)
+} // namespace tst_my_office
 #include "tst_my_office.moc"

@@ -24,6 +24,7 @@
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/messages/MessageService.h"
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
@@ -40,6 +41,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+namespace tst_reminder_alarm {
 
 using namespace orb;
 using namespace orb::test;
@@ -537,5 +540,6 @@ void TestReminderAlarm::enterTaskOnAGoneRecordShowsAnEmptyList()
     }
 }
 
-QTEST_MAIN(TestReminderAlarm)
+ORB_TEST(TestReminderAlarm)
+} // namespace tst_reminder_alarm
 #include "tst_reminder_alarm.moc"
