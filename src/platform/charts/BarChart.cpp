@@ -1,5 +1,7 @@
 #include "platform/charts/BarChart.h"
 
+#include "platform/charts/WholeSteps.h"
+
 #include <QAbstractItemModel>
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -28,18 +30,6 @@ const QList<QColor>& barColours()
     return colours;
 }
 
-// The value axis steps by 1, 2 or 5 times a power of ten, at most five steps from 0 to the
-// tallest bar: whole numbers, none repeated, for counts as small as 1 or 2.
-double wholeStep(double top)
-{
-    for (double power = 1;; power *= 10) {
-        for (const double multiple : {1.0, 2.0, 5.0}) {
-            if (std::ceil(top / (power * multiple)) <= 5)
-                return power * multiple;
-        }
-    }
-}
-
 } // namespace
 
 BarChart::BarChart(QWidget* parent)
@@ -66,8 +56,7 @@ BarChart::BarChart(QWidget* parent)
     series_->attachAxis(categories_);
     series_->attachAxis(values_);
     categories_->setLabelsVisible(false);
-    values_->setLabelFormat(QStringLiteral("%d"));
-    values_->setMinorTickCount(0);
+    setWholeSteps(*values_, 0);
     series_->setBarWidth(0.7);
     setChart(chart);
     connect(chart, &QChart::plotAreaChanged, this, &BarChart::placeMarks);
@@ -217,10 +206,7 @@ void BarChart::reload()
     if (!categories.isEmpty())
         categories_->append(categories);
     series_->append(sets);
-    const double step = wholeStep(std::max(top, 1.0));
-    const int steps = std::max(1, int(std::ceil(std::max(top, 1.0) / step - 1e-9)));
-    values_->setRange(0, steps * step);
-    values_->setTickCount(steps + 1);
+    setWholeSteps(*values_, top);
     // The tallest bar may reach the top of the plot: its mark stands in the margin above.
     applyMargins();
     placeMarks();

@@ -1,4 +1,5 @@
 #include "platform/charts/BarChart.h"
+#include "support/Shown.h"
 
 #include <QChart>
 #include <QGraphicsScene>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using orb::BarChart;
+using orb::test::valueAxisLabels;
 
 namespace {
 
@@ -18,26 +20,6 @@ void fill(QStandardItemModel& model, const QList<QPair<QString, double>>& rows)
     model.setHorizontalHeaderLabels({QStringLiteral("xnum"), QStringLiteral("ynum")});
     for (const auto& [key, value] : rows)
         model.appendRow({new QStandardItem(key), new QStandardItem(QString::number(value, 'g', 15))});
-}
-
-// The value axis's labels as drawn, bottom to top: the visible texts left of the plot area.
-QStringList valueLabels(const BarChart& chart)
-{
-    QList<QGraphicsTextItem*> labels;
-    const QRectF plot = chart.chart()->plotArea();
-    for (QGraphicsItem* item : chart.scene()->items()) {
-        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-        if (text && text->isVisible() && !text->toPlainText().isEmpty()
-            && text->sceneBoundingRect().right() <= plot.left())
-            labels.append(text);
-    }
-    std::sort(labels.begin(), labels.end(), [](const QGraphicsTextItem* a, const QGraphicsTextItem* b) {
-        return a->sceneBoundingRect().center().y() > b->sceneBoundingRect().center().y();
-    });
-    QStringList texts;
-    for (const QGraphicsTextItem* label : labels)
-        texts.append(label->toPlainText());
-    return texts;
 }
 
 } // namespace
@@ -101,7 +83,7 @@ private Q_SLOTS:
         chart.setSource(&model, QStringLiteral("xnum"), QStringLiteral("ynum"));
         chart.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
-        QTRY_COMPARE(valueLabels(chart), labels);
+        QTRY_COMPARE(valueAxisLabels(&chart), labels);
         // The tallest bar's mark stands whole inside the view, above the plot if need be.
         int tallest = 0;
         for (int bar = 1; bar < chart.barCount(); ++bar)
