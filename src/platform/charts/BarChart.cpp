@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QBrush>
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
@@ -28,6 +29,37 @@ const QList<QColor>& barColours()
         QColor(0xC0C0C0), QColor(0xFF8000), QColor(0x80FF00), QColor(0xFF0080),
     };
     return colours;
+}
+
+// How far apart two colours look: the distance of their red, green and blue weighted by the
+// average red (the "redmean" rule); 0 for the same colour, about 765 for black and white.
+double lookApart(const QColor& a, const QColor& b)
+{
+    const double red = (a.red() + b.red()) / 2.0;
+    const double dr = a.red() - b.red();
+    const double dg = a.green() - b.green();
+    const double db = a.blue() - b.blue();
+    return std::sqrt((2 + red / 256) * dr * dr + 4 * dg * dg + (2 + (255 - red) / 256) * db * db);
+}
+
+// The colour a chart's background brush paints (the theme's is a gradient).
+QColor colourOf(const QBrush& background)
+{
+    if (const QGradient* gradient = background.gradient(); gradient && !gradient->stops().isEmpty())
+        return gradient->stops().constFirst().second;
+    return background.style() == Qt::NoBrush ? QColor(Qt::white) : background.color();
+}
+
+// The colours that stand out from the background: a bar in a colour close to it would vanish.
+QList<QColor> coloursOn(const QBrush& brush)
+{
+    const QColor background = colourOf(brush);
+    QList<QColor> usable;
+    for (const QColor& colour : barColours()) {
+        if (lookApart(colour, background) >= 300)
+            usable.append(colour);
+    }
+    return usable;
 }
 
 } // namespace
@@ -134,6 +166,7 @@ void BarChart::setBackgroundColour(const QColor& colour)
 {
     chart()->setBackgroundBrush(colour);
     chart()->setBackgroundRoundness(0);
+    reload(); // the bars' colours stand out from the new background
 }
 
 void BarChart::setSource(QAbstractItemModel* model, const QString& labelField,
@@ -177,6 +210,7 @@ void BarChart::reload()
 
     QStringList categories;
     QList<QBarSet*> sets;
+    const QList<QColor> colours = coloursOn(chart()->backgroundBrush());
     double top = 0;
     for (int row = 0; row < rows; ++row) {
         const QString label = model_->index(row, labelColumn).data().toString();
@@ -191,7 +225,7 @@ void BarChart::reload()
         }
         categories << category;
         auto* set = new QBarSet(label);
-        set->setColor(barColours().at(row % barColours().size()));
+        set->setColor(colours.at(row % colours.size()));
         set->setLabelColor(Qt::black);
         for (int at = 0; at < rows; ++at)
             set->append(at == row ? value : 0.0);

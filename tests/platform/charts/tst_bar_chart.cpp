@@ -8,6 +8,8 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <cmath>
+
 using orb::BarChart;
 using orb::test::valueAxisLabels;
 
@@ -183,6 +185,51 @@ private Q_SLOTS:
 
         fill(model, {});
         QCOMPARE(chart.barCount(), 0);
+    }
+
+    // No bar takes the background's colour or one that looks like it, on the analyses' blue as on
+    // the default white; neighbouring bars still differ.
+    void barsStandOutFromTheBackground_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("default") << QColor();
+        QTest::newRow("the analyses' blue") << QColor(0x0080FF);
+        QTest::newRow("pure blue") << QColor(0x0000FF);
+        QTest::newRow("white") << QColor(Qt::white);
+        QTest::newRow("silver") << QColor(0xC0C0C0);
+    }
+
+    void barsStandOutFromTheBackground()
+    {
+        QFETCH(QColor, background);
+        QList<QPair<QString, double>> rows;
+        for (int n = 1; n <= 20; ++n)
+            rows.append({QStringLiteral("地区%1").arg(n), double(n)});
+        QStandardItemModel model;
+        fill(model, rows);
+        BarChart chart;
+        chart.setSource(&model, QStringLiteral("xnum"), QStringLiteral("ynum"));
+        if (background.isValid())
+            chart.setBackgroundColour(background);
+        else
+            background = Qt::white; // the chart's own theme
+        // Apart as people see it (red, green and blue weighted by the mean red).
+        const auto apart = [](const QColor& a, const QColor& b) {
+            const double red = (a.red() + b.red()) / 2.0;
+            const double dr = a.red() - b.red(), dg = a.green() - b.green(),
+                         db = a.blue() - b.blue();
+            return std::sqrt((2 + red / 256) * dr * dr + 4 * dg * dg
+                             + (2 + (255 - red) / 256) * db * db);
+        };
+        QCOMPARE(chart.barCount(), 20);
+        for (int bar = 0; bar < chart.barCount(); ++bar) {
+            const QColor colour = chart.barColour(bar);
+            QVERIFY2(apart(colour, background) >= 300,
+                     qPrintable(QStringLiteral("bar %1 in %2 on %3")
+                                    .arg(bar).arg(colour.name(), background.name())));
+            if (bar > 0)
+                QVERIFY(colour != chart.barColour(bar - 1));
+        }
     }
 };
 
