@@ -3,8 +3,9 @@
 # The build is kept cheap on purpose (measured on this code base): unity batches and no
 # precompiled header for the libraries (eight compilers mapping a large one cost more than they
 # save there), shared libraries so that the test executables link in a fraction of a second,
-# line-table debug information (-g1), the gold linker. Tests compile at -O0 and share one
-# precompiled header of Qt's headers (tests/CMakeLists.txt), which halves their compile.
+# line-table debug information (-g1), the gold linker. Tests compile at -O0, in unity batches,
+# one executable per area (tests/CMakeLists.txt), without a precompiled header: on a busy machine
+# loading the 200 MB header cost each compile about as much as parsing what it holds.
 
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 include(CheckLinkerFlag)

@@ -17,6 +17,7 @@
 #include "support/ModalDialogs.h"
 #include "support/ProgramStartTest.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -32,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+
+namespace tst_chinese_ui {
 
 using namespace orb;
 using namespace orb::test;
@@ -253,5 +256,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChineseUi)
+ORB_TEST(TestChineseUi)
+} // namespace tst_chinese_ui
 #include "tst_chinese_ui.moc"

@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@
 
 #include <csignal>
 #include <unistd.h>
+
+namespace tst_cleanexit {
 
 using orb::MessageBox;
 
@@ -123,5 +126,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCleanExit)
+ORB_TEST(TestCleanExit)
+} // namespace tst_cleanexit
 #include "tst_cleanexit.moc"

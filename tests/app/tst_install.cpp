@@ -2,6 +2,8 @@
 // entries with their icons, the shipped data files; and the installed Orbwell, started there,
 // taking its libraries and its shipped files from the prefix, not from the build or the sources.
 
+#include "support/TestRunner.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <QTest>
 
 #include <csignal>
+
+namespace tst_install {
 
 namespace {
 
@@ -180,5 +184,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstall)
+ORB_GUILESS_TEST(TestInstall)
+} // namespace tst_install
 #include "tst_install.moc"

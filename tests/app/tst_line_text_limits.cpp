@@ -21,10 +21,13 @@
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
 
 #include <functional>
+
+namespace tst_line_text_limits {
 
 using namespace orb;
 
@@ -85,7 +88,6 @@ void saveNewCustomer(Fixture& f, const NewCustomerForm& form)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Write)
 
 class TestLineTextLimits : public QObject {
     Q_OBJECT
@@ -235,5 +237,6 @@ void TestLineTextLimits::anEmptyRequiredColumnIsNamed()
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM required_text")).toInt(), 0);
 }
 
-QTEST_MAIN(TestLineTextLimits)
+ORB_TEST(TestLineTextLimits)
+} // namespace tst_line_text_limits
 #include "tst_line_text_limits.moc"

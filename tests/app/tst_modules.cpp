@@ -4,11 +4,14 @@
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_modules {
 
 class TestModules : public QObject {
     Q_OBJECT
@@ -43,5 +46,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestModules)
+ORB_TEST(TestModules)
+} // namespace tst_modules
 #include "tst_modules.moc"

@@ -15,12 +15,15 @@
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QAbstractButton>
 #include <QStackedWidget>
 #include <QTest>
 
 #include <memory>
+
+namespace tst_rights_in_handlers {
 
 using namespace orb;
 using orb::test::GuiTestBase;
@@ -183,5 +186,6 @@ void TestRightsInHandlers::actionsAskForTheirRight()
         QVERIFY2(!seen.isEmpty(), qPrintable(control));
 }
 
-QTEST_MAIN(TestRightsInHandlers)
+ORB_TEST(TestRightsInHandlers)
+} // namespace tst_rights_in_handlers
 #include "tst_rights_in_handlers.moc"

@@ -14,14 +14,18 @@
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_startup {
 
 using orb::MessageBox;
 
@@ -287,5 +291,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStartup)
+ORB_TEST(TestStartup)
+} // namespace tst_startup
 #include "tst_startup.moc"

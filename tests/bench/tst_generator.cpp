@@ -4,8 +4,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/TruthValue.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_generator {
 
 using orb::Database;
 using orb::bench::GeneratorOptions;
@@ -97,5 +100,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGenerator)
+ORB_GUILESS_TEST(TestGenerator)
+} // namespace tst_generator
 #include "tst_generator.moc"

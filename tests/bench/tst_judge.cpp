@@ -1,6 +1,9 @@
 #include "Judge.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_judge {
 
 using orb::bench::Budget;
 using orb::bench::Measured;
@@ -118,5 +121,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJudge)
+ORB_GUILESS_TEST(TestJudge)
+} // namespace tst_judge
 #include "tst_judge.moc"

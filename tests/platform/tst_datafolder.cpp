@@ -1,6 +1,9 @@
 #include "platform/DataFolder.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_datafolder {
 
 using orb::DataFolder;
 
@@ -83,5 +86,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataFolder)
+ORB_GUILESS_TEST(TestDataFolder)
+} // namespace tst_datafolder
 #include "tst_datafolder.moc"

@@ -1,6 +1,9 @@
 #include "platform/PasswordHash.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_password {
 
 using orb::PasswordHash;
 
@@ -58,5 +61,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordHash)
+ORB_GUILESS_TEST(TestPasswordHash)
+} // namespace tst_password
 #include "tst_password.moc"

@@ -1,7 +1,10 @@
 #include "platform/Clock.h"
 #include "platform/Settings.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_settings_clock {
 
 using orb::Clock;
 using orb::Settings;
@@ -39,5 +42,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsClock)
+ORB_GUILESS_TEST(TestSettingsClock)
+} // namespace tst_settings_clock
 #include "tst_settings_clock.moc"

@@ -1,6 +1,7 @@
 #include "platform/BrowserPane.h"
 #include "platform/DesktopPrograms.h"
 #include "platform/Shell.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTest>
+
+namespace tst_shell {
 
 using orb::Shell;
 
@@ -242,5 +245,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestShell)
+ORB_TEST(TestShell)
+} // namespace tst_shell
 #include "tst_shell.moc"

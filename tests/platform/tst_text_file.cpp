@@ -2,10 +2,13 @@
 // GB18030 with CR LF.
 
 #include "platform/TextFile.h"
+#include "support/TestRunner.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_text_file {
 
 using namespace orb;
 
@@ -87,5 +90,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextFile)
+ORB_GUILESS_TEST(TestTextFile)
+} // namespace tst_text_file
 #include "tst_text_file.moc"

@@ -362,7 +362,7 @@ void BaseInfoPanel::showColumnPage()
 
 BaseInfoPanel* installBaseInfoPanel(Tmain& main, AppContext& context)
 {
-    auto* panel = new BaseInfoPanel(context.dataModule1(), context.session());
+    auto* panel = new BaseInfoPanel(context.dataModule1(), context.session(), main.moduleHost(QStringLiteral("ScrollBox43")));
     main.mountModule(QStringLiteral("ScrollBox43"), panel);
     main.connectEntry(QStringLiteral("SpeedButton_d1"), panel, [panel] { panel->showOptionPage(); });
     main.connectEntry(QStringLiteral("SpeedButton_d2"), panel, [panel] { panel->showFieldPage(); });

@@ -446,7 +446,8 @@ FlowRulesPanel* installFlowRulesPanel(Tmain& main, AppContext& context)
 {
     TDataModule1& dataModule = context.dataModule1();
     auto* editor =
-        new FlowRulesPanel(dataModule, [&context] { return context.session().currentRep(); });
+        new FlowRulesPanel(dataModule, [&context] { return context.session().currentRep(); },
+                           main.moduleHost(QStringLiteral("ScrollBox71")));
     main.mountModule(QStringLiteral("ScrollBox71"), editor);
     MainPanel* panel = main.modulePanel(QStringLiteral("ScrollBox71"));
     panel->setPageControl(editor->PageControl_flow);

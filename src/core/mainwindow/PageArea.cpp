@@ -18,7 +18,8 @@ PageArea::PageArea(QWidget* parent) : QWidget(parent) {}
 
 void PageArea::addPage(QWidget* page)
 {
-    page->setParent(this);
+    if (page->parentWidget() != this)
+        page->setParent(this);
     page->setGeometry(rect());
     updateGeometry();
 }

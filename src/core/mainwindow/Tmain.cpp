@@ -403,6 +403,16 @@ void Tmain::PageControl11Change(int index)
             shown->clear();
 }
 
+QWidget* Tmain::moduleHost(const QString& panel) const
+{
+    MainPanel* owner = modulePanel(panel);
+    if (!owner)
+        return nullptr;
+    if (PageArea* area = owner->pageArea())
+        return area;
+    return owner->body();
+}
+
 void Tmain::mountModule(const QString& panel, QWidget* page)
 {
     MainPanel* owner = modulePanel(panel);
@@ -413,7 +423,8 @@ void Tmain::mountModule(const QString& panel, QWidget* page)
         return;
     }
     QWidget* body = owner->body();
-    page->setParent(body);
+    if (page->parentWidget() != body)
+        page->setParent(body);
     if (auto* layout = qobject_cast<QBoxLayout*>(body->layout())) {
         // The stretch that kept the page list at the left gives way to the page.
         for (int i = layout->count() - 1; i >= 0; --i) {

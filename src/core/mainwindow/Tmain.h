@@ -129,6 +129,9 @@ public:
     // Puts a module's page into the body of a module panel, right of the panel's page list when
     // it has one; the page takes the free room (in 系统管理 every page takes all of the page area).
     void mountModule(const QString& panel, QWidget* page);
+    // Where mountModule puts a page of the panel: a module builds its page there from the start,
+    // since moving a built page costs a pass over all of its widgets (null for no such panel).
+    QWidget* moduleHost(const QString& panel) const;
     // Runs `handler` when the menu or page-list entry (a button of this window, by its name) is
     // clicked; `context` ends the connection when it goes.
     void connectEntry(const QString& button, QObject* context, std::function<void()> handler);

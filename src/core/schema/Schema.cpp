@@ -184,14 +184,17 @@ QSet<QString> catalogueNames(QSqlDatabase& db, const QString& sql)
     return names;
 }
 
-// The permanent tables this connection's schema holds.
+// The permanent tables this connection's schema holds. PostgreSQL's catalogue is
+// read directly: information_schema's views cost tens of milliseconds on every
+// new connection, pg_class a millisecond.
 QSet<QString> existingTables(QSqlDatabase& db, SqlEngine engine)
 {
     return catalogueNames(
         db, engine == SqlEngine::SQLite
                 ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-                : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                 "WHERE table_schema = current_schema()"));
+                : QStringLiteral("SELECT relname FROM pg_catalog.pg_class "
+                                 "WHERE relnamespace = current_schema()::regnamespace "
+                                 "AND relkind IN ('r', 'p', 'v', 'f')"));
 }
 
 // The indexes this connection's schema holds.
@@ -200,8 +203,9 @@ QSet<QString> existingIndexes(QSqlDatabase& db, SqlEngine engine)
     return catalogueNames(
         db, engine == SqlEngine::SQLite
                 ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
-                : QStringLiteral("SELECT indexname FROM pg_indexes "
-                                 "WHERE schemaname = current_schema()"));
+                : QStringLiteral("SELECT relname FROM pg_catalog.pg_class "
+                                 "WHERE relnamespace = current_schema()::regnamespace "
+                                 "AND relkind IN ('i', 'I')"));
 }
 
 void insertRow(QSqlDatabase& db, const schema::InitialRow& row)

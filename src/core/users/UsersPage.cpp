@@ -484,7 +484,7 @@ void UsersPage::changeClick()
 
 UsersPage& installUsersPage(Tmain& main, AppContext& context)
 {
-    auto* page = new UsersPage(context);
+    auto* page = new UsersPage(context, main.moduleHost(QStringLiteral("ScrollBox47")));
     main.mountModule(QStringLiteral("ScrollBox47"), page);
     page->hide();
     main.connectEntry(QStringLiteral("SpeedButton203"), page, [page] { page->open(); });

@@ -539,7 +539,7 @@ void CustomerConsole::showSearchResult(const BoundSql& statement, bool team)
 
 CustomerConsole* installCustomerConsole(Tmain& main, AppContext& context)
 {
-    auto* console = new CustomerConsole(main, context);
+    auto* console = new CustomerConsole(main, context, main.moduleHost(consolePanelName));
     main.mountModule(consolePanelName, console);
     MainPanel* panel = main.modulePanel(consolePanelName);
     panel->setPageControl(console->PageControl4);

@@ -516,7 +516,7 @@ void ContactPlatform::SpeedButton240Click()
 
 ContactPlatform* installContactPlatform(Tmain& main, CustomerConsole& console, AppContext& context)
 {
-    auto* platform = new ContactPlatform(main, console, context);
+    auto* platform = new ContactPlatform(main, console, context, main.moduleHost(platformPanel));
     main.mountModule(platformPanel, platform);
     console.setContactPlatformOpener([platform] { platform->SpeedButton45Click(); });
     main.setContactPlatformSource([platform] { return platform->contactPlatformContext(); });

@@ -169,7 +169,8 @@ QWidget* ContactPlatform::buildPages()
 {
     PageControl14 = new QTabWidget(this);
     PageControl14->setObjectName(QStringLiteral("PageControl14"));
-    PageControl14->setStyleSheet(QStringLiteral(
+    // The active tab is highlighted; on the tab bar alone, so that the pages keep the plain style.
+    PageControl14->tabBar()->setStyleSheet(QStringLiteral(
         "QTabBar::tab:selected { background: #FFE38A; font-weight: bold; }"));
 
     auto* history = new QWidget;

@@ -171,7 +171,7 @@ void DataProcessingPage::SpeedBuon238Click()
 
 DataProcessingPage& installDataProcessingPage(Tmain& main, AppContext& context)
 {
-    auto* page = new DataProcessingPage(context);
+    auto* page = new DataProcessingPage(context, main.moduleHost(QStringLiteral("ScrollBox47")));
     main.mountModule(QStringLiteral("ScrollBox47"), page);
     page->hide();
     main.connectEntry(QStringLiteral("SpeedButton205"), page, [page] { page->SpeedButton205Click(); });

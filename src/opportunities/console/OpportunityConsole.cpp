@@ -398,7 +398,7 @@ void OpportunityConsole::BitBtn1Click()
 
 OpportunityConsole* installOpportunityConsole(Tmain& main, AppContext& context)
 {
-    auto* console = new OpportunityConsole(main, context);
+    auto* console = new OpportunityConsole(main, context, main.moduleHost(opportunityPanelName));
     main.mountModule(opportunityPanelName, console);
     MainPanel* panel = main.modulePanel(opportunityPanelName);
     panel->setPageControl(console->PageControl13);

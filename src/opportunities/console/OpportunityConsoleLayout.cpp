@@ -8,6 +8,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/SearchRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -132,13 +132,7 @@ void OpportunityConsole::buildForm()
     PageControl13 = new QTabWidget(this);
     PageControl13->setObjectName(QStringLiteral("PageControl13"));
     // Flat buttons; the active tab's button is the highlighted one.
-    PageControl13->setDocumentMode(true);
-    PageControl13->tabBar()->setDrawBase(false);
-    PageControl13->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { border: 1px solid transparent; border-radius: 2px; padding: 3px 8px;"
-        " margin-right: 2px; background: transparent; }"
-        "QTabBar::tab:hover { border-color: #9BB7E0; }"
-        "QTabBar::tab:selected { background: #FFE38A; border-color: #D9A400; font-weight: bold; }"));
+    styleConsoleTabs(PageControl13);
     root->addWidget(PageControl13, 1);
 
     PageControl13->addTab(buildRunningPage(), QStringLiteral(" 正在销售商机 "));

@@ -584,7 +584,7 @@ void OpportunityPlatform::performStep(OpportunityStep where)
 
 OpportunityPlatform* installOpportunityPlatform(Tmain& main, AppContext& context)
 {
-    auto* platform = new OpportunityPlatform(main, context);
+    auto* platform = new OpportunityPlatform(main, context, main.moduleHost(opportunityPlatformPanel));
     main.mountModule(opportunityPlatformPanel, platform);
     main.setOpportunityPlatformSource([platform] { return platform->opportunityPlatformContext(); });
     context.lists().add(ListSource::options(QStringLiteral("商机来源")), platform->ComboBox286);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -262,8 +263,9 @@ QWidget* OpportunityPlatform::buildPages()
 {
     PageControl5 = new QTabWidget(this);
     PageControl5->setObjectName(QStringLiteral("PageControl5"));
-    // The active tab is highlighted, the others are not.
-    PageControl5->setStyleSheet(QStringLiteral(
+    // The active tab is highlighted, the others are not (on the tab bar alone, so that the
+    // pages' widgets keep the plain style).
+    PageControl5->tabBar()->setStyleSheet(QStringLiteral(
         "QTabBar::tab:selected { background: #FFE38A; font-weight: bold; }"));
     auto* lines = new QWidget;
     lines->setObjectName(QStringLiteral("TabSheet_lines"));

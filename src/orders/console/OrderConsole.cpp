@@ -402,7 +402,7 @@ void OrderConsole::BitBtn8Click()
 
 OrderConsole* installOrderConsole(Tmain& main, AppContext& context)
 {
-    auto* console = new OrderConsole(main, context);
+    auto* console = new OrderConsole(main, context, main.moduleHost(orderPanelName));
     main.mountModule(orderPanelName, console);
     MainPanel* panel = main.modulePanel(orderPanelName);
     panel->setPageControl(console->PageControl19);

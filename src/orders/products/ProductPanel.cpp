@@ -211,7 +211,7 @@ void ProductPanel::DBGridEh60DblClick()
 
 ProductPanel* installProductPanel(Tmain& main, AppContext& context)
 {
-    auto* panel = new ProductPanel(main, context);
+    auto* panel = new ProductPanel(main, context, main.moduleHost(productPanelName));
     main.mountModule(productPanelName, panel);
     main.modulePanel(productPanelName)->setPageControl(panel->PageControl22);
     main.navigator().hooks(productPanelName).query = [panel](const Opener&) {

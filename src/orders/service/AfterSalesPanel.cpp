@@ -203,7 +203,7 @@ void AfterSalesPanel::SpeedButton350Click()
 
 AfterSalesPanel* installAfterSalesPanel(Tmain& main, AppContext& context)
 {
-    auto* panel = new AfterSalesPanel(main, context);
+    auto* panel = new AfterSalesPanel(main, context, main.moduleHost(afterSalesPanelName));
     main.mountModule(afterSalesPanelName, panel);
     MainPanel* owner = main.modulePanel(afterSalesPanelName);
     owner->addTeamOnly(panel->Label_creator);

@@ -22,7 +22,9 @@ void styleConsoleTabs(QTabWidget* pages)
 {
     pages->setDocumentMode(true);
     pages->tabBar()->setDrawBase(false);
-    pages->setStyleSheet(QStringLiteral(
+    // On the tab bar alone: a style sheet on the tab widget would restyle every widget of its
+    // pages, and each widget added later, which makes building a console several times dearer.
+    pages->tabBar()->setStyleSheet(QStringLiteral(
         "QTabBar::tab { border: 1px solid transparent; border-radius: 2px; padding: 3px 8px;"
         " margin-right: 2px; background: transparent; }"
         "QTabBar::tab:hover { border-color: #9BB7E0; }"

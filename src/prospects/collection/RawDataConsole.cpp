@@ -309,7 +309,7 @@ void RawDataConsole::SpeedButton26Click()
 
 RawDataConsole* installRawDataConsole(Tmain& main, AppContext& context)
 {
-    auto* console = new RawDataConsole(main, context);
+    auto* console = new RawDataConsole(main, context, main.moduleHost(consolePanelName));
     main.mountModule(consolePanelName, console);
     MainPanel* panel = main.modulePanel(consolePanelName);
     panel->addTeamOnly(console->Label482);

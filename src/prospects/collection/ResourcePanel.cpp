@@ -374,7 +374,7 @@ LoginStep ResourcePanel::loginStep()
 
 ResourcePanel* installResourcePanel(Tmain& main, AppContext& context)
 {
-    auto* panel = new ResourcePanel(main, context);
+    auto* panel = new ResourcePanel(main, context, main.moduleHost(resourcePanelName));
     main.mountModule(resourcePanelName, panel);
     MainPanel* owner = main.modulePanel(resourcePanelName);
     owner->setPageControl(panel->PageControl1);

@@ -492,7 +492,7 @@ LoginStep LeadPlatform::loginStep()
 
 LeadPlatform* installLeadPlatform(Tmain& main, AppContext& context)
 {
-    auto* platform = new LeadPlatform(main, context);
+    auto* platform = new LeadPlatform(main, context, main.moduleHost(platformPanelName));
     main.mountModule(platformPanelName, platform);
     MainPanel* panel = main.modulePanel(platformPanelName);
     panel->addTeamOnly(platform->Label481);

@@ -86,7 +86,7 @@ void ChartPanel::runChart(ChartKind chart)
 ChartPanel* installChartPanel(Tmain& main, AppContext& context)
 {
     const QString name = QStringLiteral("ScrollBox35");
-    auto* panel = new ChartPanel(main, context);
+    auto* panel = new ChartPanel(main, context, main.moduleHost(name));
     main.mountModule(name, panel);
     MainPanel* owner = main.modulePanel(name);
     QList<RightBinding> rights;

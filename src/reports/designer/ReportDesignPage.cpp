@@ -82,7 +82,7 @@ void ReportDesignPage::SpeedButton64Click()
 
 ReportDesignPage& installReportDesignPage(Tmain& main, AppContext& context)
 {
-    auto* page = new ReportDesignPage(context);
+    auto* page = new ReportDesignPage(context, main.moduleHost(QStringLiteral("ScrollBox47")));
     main.mountModule(QStringLiteral("ScrollBox47"), page);
     page->hide();
     main.connectEntry(QStringLiteral("SpeedButton204"), page, [page] { page->open(); });

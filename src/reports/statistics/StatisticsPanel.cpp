@@ -175,7 +175,7 @@ void StatisticsPanel::runReport(StatisticsReport report)
 StatisticsPanel* installStatisticsPanel(Tmain& main, AppContext& context)
 {
     const QString name = QStringLiteral("ScrollBox36");
-    auto* panel = new StatisticsPanel(main, context);
+    auto* panel = new StatisticsPanel(main, context, main.moduleHost(name));
     main.mountModule(name, panel);
     MainPanel* owner = main.modulePanel(name);
     QList<RightBinding> rights;

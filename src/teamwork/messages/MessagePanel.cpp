@@ -147,7 +147,7 @@ void MessagePanel::SpeedButton363Click()
 
 MessagePanel* installMessages(Tmain& main, AppContext& context)
 {
-    auto* panel = new MessagePanel(main, context);
+    auto* panel = new MessagePanel(main, context, main.moduleHost(messagePanelName));
     main.mountModule(messagePanelName, panel);
     MainPanel* owner = main.modulePanel(messagePanelName);
     owner->addTeamOnly(panel->Label_sender);

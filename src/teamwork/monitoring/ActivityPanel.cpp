@@ -208,7 +208,7 @@ void ActivityPanel::gridDblClick(ActivityView view)
 
 ActivityPanel* installTeamMonitor(Tmain& main, AppContext& context)
 {
-    auto* panel = new ActivityPanel(ActivityKind::Monitor, main, context);
+    auto* panel = new ActivityPanel(ActivityKind::Monitor, main, context, main.moduleHost(monitorPanelName));
     main.mountModule(monitorPanelName, panel);
     ModuleHooks& hooks = main.navigator().hooks(monitorPanelName);
     hooks.query = [panel](const Opener&) { panel->queryButton->click(); };

@@ -258,7 +258,7 @@ bool MyOffice::eventFilter(QObject* watched, QEvent* event)
 
 MyOffice* installMyOffice(Tmain& main, AppContext& context)
 {
-    auto* office = new MyOffice(main, context);
+    auto* office = new MyOffice(main, context, main.moduleHost(QStringLiteral("ScrollBox22")));
     main.mountModule(QStringLiteral("ScrollBox22"), office);
     ModuleHooks& hooks = main.navigator().hooks(QStringLiteral("ScrollBox22"));
     hooks.opened = [before = hooks.opened, office = QPointer<MyOffice>(office)](const Opener& row) {

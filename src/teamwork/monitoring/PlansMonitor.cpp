@@ -161,7 +161,7 @@ void PlansMonitor::SpeedButton40Click()
 
 PlansMonitor* installPlansMonitor(Tmain& main, AppContext& context)
 {
-    auto* monitor = new PlansMonitor(main, context);
+    auto* monitor = new PlansMonitor(main, context, main.moduleHost(plansPanelName));
     main.mountModule(plansPanelName, monitor);
     ModuleHooks& hooks = main.navigator().hooks(plansPanelName);
     hooks.query = [monitor](const Opener&) { monitor->SpeedButton41Click(); };

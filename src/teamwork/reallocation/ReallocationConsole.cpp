@@ -449,7 +449,7 @@ void ReallocationConsole::SpeedButton42Click() { removeRows(ReallocationTab::Raw
 
 ReallocationConsole* installReallocationConsole(Tmain& main, AppContext& context)
 {
-    auto* console = new ReallocationConsole(main, context);
+    auto* console = new ReallocationConsole(main, context, main.moduleHost(consolePanelName));
     main.mountModule(consolePanelName, console);
     ModuleHooks& hooks = main.navigator().hooks(consolePanelName);
     hooks.query = [console](const Opener&) { console->openPanel(); };

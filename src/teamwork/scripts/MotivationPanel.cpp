@@ -192,7 +192,7 @@ void MotivationPanel::PageControl10Change()
 
 MotivationPanel* installMotivationPanel(Tmain& main, AppContext& context)
 {
-    auto* panel = new MotivationPanel(main, context);
+    auto* panel = new MotivationPanel(main, context, main.moduleHost(motivationPanelName));
     main.mountModule(motivationPanelName, panel);
     MainPanel* owner = main.modulePanel(motivationPanelName);
     owner->setPageControl(panel->PageControl10);

@@ -324,7 +324,7 @@ void SalesDocPanel::SpeedButton91Click()
 
 SalesDocPanel* installSalesDocPanel(Tmain& main, AppContext& context)
 {
-    auto* panel = new SalesDocPanel(main, context);
+    auto* panel = new SalesDocPanel(main, context, main.moduleHost(salesDocPanelName));
     main.mountModule(salesDocPanelName, panel);
     MainPanel* owner = main.modulePanel(salesDocPanelName);
     owner->setPageControl(panel->PageControl8);

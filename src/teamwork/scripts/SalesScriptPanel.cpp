@@ -261,7 +261,7 @@ void SalesScriptPanel::SpeedButton90Click() { main_.navigator().closeModule(scri
 
 SalesScriptPanel* installSalesScriptPanel(Tmain& main, AppContext& context)
 {
-    auto* panel = new SalesScriptPanel(main, context);
+    auto* panel = new SalesScriptPanel(main, context, main.moduleHost(scriptPanelName));
     main.mountModule(scriptPanelName, panel);
     MainPanel* owner = main.modulePanel(scriptPanelName);
     owner->setPageControl(panel->PageControl9);

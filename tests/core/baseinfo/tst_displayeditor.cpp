@@ -3,12 +3,15 @@
 #include "core/baseinfo/DisplayFieldEditor.h"
 #include "core/baseinfo/FieldInfo.h"
 #include "support/RefuseWrites.h"
+#include "support/TestRunner.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
+
+namespace tst_displayeditor {
 
 using orb::Database;
 using orb::DisplayFieldTab;
@@ -309,5 +312,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDisplayEditor)
+ORB_TEST(TestDisplayEditor)
+} // namespace tst_displayeditor
 #include "tst_displayeditor.moc"

@@ -7,6 +7,7 @@
 #include "core/baseinfo/Tfielditem.h"
 #include "platform/db/Dataset.h"
 #include "support/ModalDialogs.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_fieldinfo {
 
 using orb::Database;
 using orb::MessageBox;
@@ -452,5 +455,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFieldInfo)
+ORB_TEST(TestFieldInfo)
+} // namespace tst_fieldinfo
 #include "tst_fieldinfo.moc"

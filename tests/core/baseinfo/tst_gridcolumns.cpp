@@ -1,10 +1,13 @@
 #include "core/baseinfo/DisplayGrid.h"
 #include "core/baseinfo/GridColumns.h"
 #include "platform/grid/DataGrid.h"
+#include "support/TestRunner.h"
 
 #include <QAbstractTableModel>
 #include <QRegularExpression>
 #include <QTest>
+
+namespace tst_gridcolumns {
 
 using namespace orb;
 
@@ -234,5 +237,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGridColumns)
+ORB_TEST(TestGridColumns)
+} // namespace tst_gridcolumns
 #include "tst_gridcolumns.moc"

@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "support/ModalDialogs.h"
+#include "support/TestRunner.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+namespace tst_optionlists {
 
 using orb::Database;
 using orb::MessageBox;
@@ -421,5 +424,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOptionLists)
+ORB_TEST(TestOptionLists)
+} // namespace tst_optionlists
 #include "tst_optionlists.moc"

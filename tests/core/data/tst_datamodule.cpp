@@ -7,11 +7,14 @@
 #include "platform/ui/MessageBox.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QSqlRecord>
 #include <QTest>
 
 #include <filesystem>
+
+namespace tst_datamodule {
 
 using orb::Database;
 using orb::Dataset;
@@ -400,5 +403,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataModule)
+ORB_GUILESS_TEST(TestDataModule)
+} // namespace tst_datamodule
 #include "tst_datamodule.moc"

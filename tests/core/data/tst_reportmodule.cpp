@@ -7,12 +7,15 @@
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+namespace tst_reportmodule {
 
 using namespace orb;
 using orb::test::TestDatabase;
@@ -153,5 +156,6 @@ private:
     std::unique_ptr<TestEnvironment> env_;
 };
 
-QTEST_MAIN(TestReportModule)
+ORB_TEST(TestReportModule)
+} // namespace tst_reportmodule
 #include "tst_reportmodule.moc"

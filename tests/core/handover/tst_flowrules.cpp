@@ -11,6 +11,7 @@
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
+
+namespace tst_flowrules {
 
 using orb::Database;
 using orb::FlowRuleInput;
@@ -27,7 +30,6 @@ using orb::test::GuiTestBase;
 using orb::test::UserRow;
 using orb::test::addUser;
 
-Q_DECLARE_METATYPE(HandoverKind)
 
 namespace {
 
@@ -362,5 +364,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFlowRules)
+ORB_TEST(TestFlowRules)
+} // namespace tst_flowrules
 #include "tst_flowrules.moc"

@@ -1,8 +1,11 @@
 #include "core/handover/Handover.h"
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_handover {
 
 using orb::CustomerCriterion;
 using orb::Database;
@@ -11,8 +14,6 @@ using orb::HandoverKind;
 using orb::HandoverTables;
 using orb::test::TestDatabase;
 
-Q_DECLARE_METATYPE(HandoverKind)
-Q_DECLARE_METATYPE(CustomerCriterion)
 
 namespace {
 
@@ -306,5 +307,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHandover)
+ORB_GUILESS_TEST(TestHandover)
+} // namespace tst_handover
 #include "tst_handover.moc"

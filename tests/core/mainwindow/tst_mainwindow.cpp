@@ -16,6 +16,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OptionalDateEdit.h"
 #include "support/ModalDialogs.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,6 +33,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+
+namespace tst_mainwindow {
 
 using orb::MessageBox;
 using orb::test::MainFixture;
@@ -552,5 +555,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+ORB_TEST(TestMainWindow)
+} // namespace tst_mainwindow
 #include "tst_mainwindow.moc"

@@ -6,6 +6,7 @@
 #include "core/mainwindow/OpenerTable.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
+
+namespace tst_mainwindow_openers {
 
 using orb::MessageBox;
 using orb::test::MainFixture;
@@ -411,5 +414,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindowOpeners)
+ORB_TEST(TestMainWindowOpeners)
+} // namespace tst_mainwindow_openers
 #include "tst_mainwindow_openers.moc"

@@ -1,8 +1,11 @@
 #include "core/mainwindow/Marquee.h"
+#include "support/TestRunner.h"
 
 #include <QLabel>
 #include <QTimer>
 #include <QTest>
+
+namespace tst_marquee {
 
 using namespace orb;
 
@@ -157,5 +160,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMarquee)
+ORB_TEST(TestMarquee)
+} // namespace tst_marquee
 #include "tst_marquee.moc"

@@ -9,6 +9,7 @@
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -16,6 +17,8 @@
 #include <atomic>
 #include <barrier>
 #include <thread>
+
+namespace tst_rawdata {
 
 using namespace orb;
 using namespace orb::test;
@@ -734,5 +737,6 @@ void TestRawData::oneRepClaimsFromTwoSessions()
     QCOMPARE(RawDataService(db).heldCount(zhang), 30);
 }
 
-QTEST_GUILESS_MAIN(TestRawData)
+ORB_GUILESS_TEST(TestRawData)
+} // namespace tst_rawdata
 #include "tst_rawdata.moc"

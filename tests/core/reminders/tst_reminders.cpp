@@ -10,6 +10,7 @@
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QSet>
@@ -18,6 +19,8 @@
 #include <barrier>
 #include <thread>
 #include <vector>
+
+namespace tst_reminders {
 
 using namespace orb;
 using namespace orb::test;
@@ -327,5 +330,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReminders)
+ORB_GUILESS_TEST(TestReminders)
+} // namespace tst_reminders
 #include "tst_reminders.moc"

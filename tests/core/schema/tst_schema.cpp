@@ -4,6 +4,7 @@
 #include "platform/db/DatabaseOrder.h"
 #include "platform/db/Dialect.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+namespace tst_schema {
 
 using orb::BoundSql;
 using orb::ColumnType;
@@ -874,5 +877,6 @@ void tst_Schema::scratchTablesArePerConnection()
     QCOMPARE(scalar(second, QStringLiteral("SELECT COUNT(*) FROM flb")), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_Schema)
+ORB_GUILESS_TEST(tst_Schema)
+} // namespace tst_schema
 #include "tst_schema.moc"

@@ -20,6 +20,7 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/WithoutWriteRights.h"
 
 #include <QComboBox>
@@ -36,6 +37,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+namespace tst_login {
 
 using orb::ListSource;
 using orb::MessageBox;
@@ -645,5 +648,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLogin)
+ORB_TEST(TestLogin)
+} // namespace tst_login
 #include "tst_login.moc"

@@ -10,12 +10,15 @@
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_rights {
 
 using orb::ControlChange;
 using orb::Governs;
@@ -270,5 +273,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRights)
+ORB_TEST(TestRights)
+} // namespace tst_rights
 #include "tst_rights.moc"

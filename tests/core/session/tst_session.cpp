@@ -2,10 +2,13 @@
 #include "platform/db/Database.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
 
 #include <stdexcept>
+
+namespace tst_session {
 
 using orb::BoundSql;
 using orb::GroupScope;
@@ -176,5 +179,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSession)
+ORB_GUILESS_TEST(TestSession)
+} // namespace tst_session
 #include "tst_session.moc"

@@ -2,12 +2,15 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
 #include <stdexcept>
+
+namespace tst_statistics {
 
 using orb::Database;
 using orb::Dataset;
@@ -497,5 +500,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStatistics)
+ORB_GUILESS_TEST(TestStatistics)
+} // namespace tst_statistics
 #include "tst_statistics.moc"

@@ -8,12 +8,15 @@
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTest>
+
+namespace tst_rename {
 
 using orb::Database;
 using orb::DbError;
@@ -308,5 +311,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRename)
+ORB_TEST(TestRename)
+} // namespace tst_rename
 #include "tst_rename.moc"

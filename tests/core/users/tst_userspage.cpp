@@ -16,6 +16,7 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QCheckBox>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
+
+namespace tst_userspage {
 
 using orb::MessageBox;
 using orb::UsersPage;
@@ -393,5 +396,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUsersPage)
+ORB_TEST(TestUsersPage)
+} // namespace tst_userspage
 #include "tst_userspage.moc"

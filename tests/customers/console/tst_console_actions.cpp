@@ -12,6 +12,7 @@
 #include "platform/ui/DateButton.h"
 #include "support/ModalDialogs.h"
 #include "support/RefuseWrites.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+namespace tst_console_actions {
 
 using namespace orb;
 using orb::test::clickRow;
@@ -507,5 +510,6 @@ void TestConsoleActions::importJump()
     QVERIFY(shown->text().isEmpty());
 }
 
-QTEST_MAIN(TestConsoleActions)
+ORB_TEST(TestConsoleActions)
+} // namespace tst_console_actions
 #include "tst_console_actions.moc"

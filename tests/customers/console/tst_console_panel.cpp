@@ -19,6 +19,7 @@
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QCheckBox>
@@ -31,6 +32,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_console_panel {
 
 using namespace orb;
 using orb::test::GuiTestBase;
@@ -321,5 +324,6 @@ void TestConsolePanel::screenshot()
     QVERIFY(QFileInfo(path).size() > 10000);
 }
 
-QTEST_MAIN(TestConsolePanel)
+ORB_TEST(TestConsolePanel)
+} // namespace tst_console_panel
 #include "tst_console_panel.moc"

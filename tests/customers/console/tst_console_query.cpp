@@ -6,11 +6,14 @@
 #include "customers/console/CustomerConsoleQuery.h"
 #include "customers/tst_customers_fixture.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
+
+namespace tst_console_query {
 
 using namespace orb;
 using namespace orb::test;
@@ -512,5 +515,6 @@ void TestConsoleQuery::rowStyle()
     QCOMPARE(style.colourOf(2).value_or(0), column2);
 }
 
-QTEST_GUILESS_MAIN(TestConsoleQuery)
+ORB_GUILESS_TEST(TestConsoleQuery)
+} // namespace tst_console_query
 #include "tst_console_query.moc"

@@ -27,6 +27,7 @@
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/SheetRows.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,6 +41,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace tst_list_outputs {
 
 using namespace orb;
 using namespace orb::test;
@@ -334,5 +337,6 @@ void TestListOutputs::rights()
     QCOMPARE(FileDialog::askedCaptions().size(), asked);
 }
 
-QTEST_MAIN(TestListOutputs)
+ORB_TEST(TestListOutputs)
+} // namespace tst_list_outputs
 #include "tst_list_outputs.moc"

@@ -9,15 +9,17 @@
 #include "platform/db/TruthValue.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_state_update {
 
 using namespace orb;
 using namespace orb::test;
 using namespace orb::test::customers;
 
-Q_DECLARE_METATYPE(orb::StateUpdateInput)
 
 namespace {
 
@@ -175,5 +177,6 @@ void TestStateUpdate::failureOnALaterRowWritesNone()
     QVERIFY(!TestDatabase::serverSeesOpenTransaction(db));
 }
 
-QTEST_GUILESS_MAIN(TestStateUpdate)
+ORB_GUILESS_TEST(TestStateUpdate)
+} // namespace tst_state_update
 #include "tst_state_update.moc"

@@ -21,6 +21,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/UserInput.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +34,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_contact_dialogs {
 
 using namespace orb;
 using namespace orb::test;
@@ -596,5 +599,6 @@ void TestContactDialogs::detailPersonDialogAndKeymanLink()
     QCOMPARE(window.shown.size(), 1);
 }
 
-QTEST_MAIN(TestContactDialogs)
+ORB_TEST(TestContactDialogs)
+} // namespace tst_contact_dialogs
 #include "tst_contact_dialogs.moc"

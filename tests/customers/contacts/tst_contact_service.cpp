@@ -8,9 +8,12 @@
 #include "customers/contacts/tst_contacts_fixture.h"
 #include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_contact_service {
 
 using namespace orb;
 using namespace orb::test;
@@ -40,8 +43,6 @@ QDate expected(int offset)
 
 } // namespace
 
-Q_DECLARE_METATYPE(StoredList)
-Q_DECLARE_METATYPE(Write)
 
 class TestContactService : public QObject {
     Q_OBJECT
@@ -337,5 +338,6 @@ void TestContactService::lookupByScope()
     QVERIFY(all.names().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestContactService)
+ORB_GUILESS_TEST(TestContactService)
+} // namespace tst_contact_service
 #include "tst_contact_service.moc"

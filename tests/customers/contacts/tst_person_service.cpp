@@ -7,9 +7,12 @@
 #include "customers/contacts/tst_contacts_fixture.h"
 #include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_person_service {
 
 using namespace orb;
 using namespace orb::test;
@@ -331,5 +334,6 @@ void TestPersonService::namesAndNumbersForContactRecords()
     QVERIFY(persons.phonesOf(liCustomer, QStringLiteral("周小红")).tel.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestPersonService)
+ORB_GUILESS_TEST(TestPersonService)
+} // namespace tst_person_service
 #include "tst_person_service.moc"

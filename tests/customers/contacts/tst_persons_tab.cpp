@@ -18,6 +18,7 @@
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace tst_persons_tab {
 
 using namespace orb;
 using namespace orb::test;
@@ -280,5 +283,6 @@ void TestPersonsTab::screenshot()
     QVERIFY(QFileInfo(path).size() > 10000);
 }
 
-QTEST_MAIN(TestPersonsTab)
+ORB_TEST(TestPersonsTab)
+} // namespace tst_persons_tab
 #include "tst_persons_tab.moc"

@@ -7,8 +7,11 @@
 #include "customers/desk/ContactPlatformService.h"
 #include "platform/UserRefusal.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_callback_planner {
 
 using namespace orb;
 using namespace orb::test;
@@ -257,5 +260,6 @@ void TestCallbackPlanner::numbersOfAPerson()
     QCOMPARE(own.email, QStringLiteral("info1@example.cn"));
 }
 
-QTEST_GUILESS_MAIN(TestCallbackPlanner)
+ORB_GUILESS_TEST(TestCallbackPlanner)
+} // namespace tst_callback_planner
 #include "tst_callback_planner.moc"

@@ -27,6 +27,7 @@
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
+#include "support/TestRunner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +41,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_contact_platform {
 
 using namespace orb;
 using namespace orb::test;
@@ -675,5 +678,6 @@ void TestContactPlatform::dialButtonsDialTheShownNumbers()
     delete dial;
 }
 
-QTEST_MAIN(TestContactPlatform)
+ORB_TEST(TestContactPlatform)
+} // namespace tst_contact_platform
 #include "tst_contact_platform.moc"

@@ -24,6 +24,7 @@
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace tst_custinfo {
 
 using namespace orb;
 using namespace orb::test;
@@ -1071,5 +1074,6 @@ void TestCustinfo::emptyLists()
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
-QTEST_MAIN(TestCustinfo)
+ORB_TEST(TestCustinfo)
+} // namespace tst_custinfo
 #include "tst_custinfo.moc"

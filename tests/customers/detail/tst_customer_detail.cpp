@@ -8,8 +8,11 @@
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_customer_detail {
 
 using namespace orb;
 using namespace orb::test;
@@ -209,5 +212,6 @@ void TestCustomerDetail::websites()
     QCOMPARE(result ? result->toString() : QString(), url);
 }
 
-QTEST_GUILESS_MAIN(TestCustomerDetail)
+ORB_GUILESS_TEST(TestCustomerDetail)
+} // namespace tst_customer_detail
 #include "tst_customer_detail.moc"

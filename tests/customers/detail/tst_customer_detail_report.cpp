@@ -19,6 +19,7 @@
 #include "support/GuiTestBase.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +31,8 @@
 #include <QTimer>
 
 #include <optional>
+
+namespace tst_customer_detail_report {
 
 using namespace orb;
 using namespace orb::test;
@@ -403,5 +406,6 @@ void TestCustomerDetailReport::printButton()
     QCOMPARE(MessageBox::shown().constLast().text, QStringLiteral("客户已不存在。"));
 }
 
-QTEST_MAIN(TestCustomerDetailReport)
+ORB_TEST(TestCustomerDetailReport)
+} // namespace tst_customer_detail_report
 #include "tst_customer_detail_report.moc"

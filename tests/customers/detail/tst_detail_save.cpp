@@ -12,9 +12,12 @@
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_detail_save {
 
 using namespace orb;
 using namespace orb::test;
@@ -259,5 +262,6 @@ void TestDetailSave::customerListFollows()
     QCOMPARE(list.count(), 4);
 }
 
-QTEST_GUILESS_MAIN(TestDetailSave)
+ORB_GUILESS_TEST(TestDetailSave)
+} // namespace tst_detail_save
 #include "tst_detail_save.moc"

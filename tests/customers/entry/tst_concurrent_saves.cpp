@@ -12,6 +12,7 @@
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -22,6 +23,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+namespace tst_concurrent_saves {
 
 using namespace orb;
 using namespace orb::test;
@@ -348,5 +351,6 @@ void TestConcurrentSaves::tableLockBelongsToATransaction()
     QCOMPARE(IdAllocator::next(db, QStringLiteral("customer"), QStringLiteral("custID")), 1);
 }
 
-QTEST_GUILESS_MAIN(TestConcurrentSaves)
+ORB_GUILESS_TEST(TestConcurrentSaves)
+} // namespace tst_concurrent_saves
 #include "tst_concurrent_saves.moc"

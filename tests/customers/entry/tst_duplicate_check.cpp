@@ -3,14 +3,16 @@
 #include "customers/entry/DuplicateCheck.h"
 #include "customers/tst_customers_fixture.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_duplicate_check {
 
 using namespace orb;
 using namespace orb::test;
 using namespace orb::test::customers;
 
-Q_DECLARE_METATYPE(orb::DuplicateField)
 
 class TestDuplicateCheck : public QObject {
     Q_OBJECT
@@ -144,5 +146,6 @@ void TestDuplicateCheck::saveRefusals()
     QTEST(telephoneAlreadyUsed(database.db(), tel), "telUsed");
 }
 
-QTEST_GUILESS_MAIN(TestDuplicateCheck)
+ORB_GUILESS_TEST(TestDuplicateCheck)
+} // namespace tst_duplicate_check
 #include "tst_duplicate_check.moc"

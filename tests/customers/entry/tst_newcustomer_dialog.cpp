@@ -21,6 +21,7 @@
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QAbstractSpinBox>
@@ -35,6 +36,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_newcustomer_dialog {
 
 using namespace orb;
 using namespace orb::test;
@@ -604,5 +607,6 @@ void TestNewCustomerDialog::screenshot()
     QVERIFY(QFileInfo(path).size() > 10000);
 }
 
-QTEST_MAIN(TestNewCustomerDialog)
+ORB_TEST(TestNewCustomerDialog)
+} // namespace tst_newcustomer_dialog
 #include "tst_newcustomer_dialog.moc"

@@ -8,8 +8,11 @@
 #include "platform/db/TruthValue.h"
 #include "support/LoopbackProxy.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_newcustomer_entry {
 
 using namespace orb;
 using namespace orb::test;
@@ -517,5 +520,6 @@ void TestNewCustomerEntry::listsAndRights()
     QCOMPARE(NewCustomerEntry(db, QStringLiteral("无查找范围")).lookupScopeNames(), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestNewCustomerEntry)
+ORB_GUILESS_TEST(TestNewCustomerEntry)
+} // namespace tst_newcustomer_entry
 #include "tst_newcustomer_entry.moc"

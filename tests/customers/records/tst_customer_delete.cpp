@@ -8,8 +8,11 @@
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_customer_delete {
 
 using namespace orb;
 using namespace orb::test;
@@ -165,5 +168,6 @@ void TestCustomerDelete::nextIdStaysAboveKeptIds()
     QCOMPARE(service.insert({}, CustomerState::newEntry(CustomerStep::Potential, rep())), next);
 }
 
-QTEST_GUILESS_MAIN(TestCustomerDelete)
+ORB_GUILESS_TEST(TestCustomerDelete)
+} // namespace tst_customer_delete
 #include "tst_customer_delete.moc"

@@ -7,8 +7,11 @@
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_customer_service {
 
 using namespace orb;
 using namespace orb::test;
@@ -364,5 +367,6 @@ void TestCustomerService::contactTime()
     QTEST(contactTimeText(time), "text");
 }
 
-QTEST_GUILESS_MAIN(TestCustomerService)
+ORB_GUILESS_TEST(TestCustomerService)
+} // namespace tst_customer_service
 #include "tst_customer_service.moc"

@@ -20,6 +20,7 @@
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_callcome {
 
 using namespace orb;
 using namespace orb::test;
@@ -339,5 +342,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCallcome)
+ORB_TEST(TestCallcome)
+} // namespace tst_callcome
 #include "tst_callcome.moc"

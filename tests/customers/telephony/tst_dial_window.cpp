@@ -13,6 +13,7 @@
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+namespace tst_dial_window {
 
 using namespace orb;
 using namespace orb::test;
@@ -259,5 +262,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDialWindow)
+ORB_TEST(TestDialWindow)
+} // namespace tst_dial_window
 #include "tst_dial_window.moc"

@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/Shown.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@
 #include <QToolButton>
 
 #include <optional>
+
+namespace tst_fax {
 
 using namespace orb;
 using namespace orb::test;
@@ -290,5 +293,6 @@ void TestFax::modesAndLook()
     QVERIFY(platform.grab().save(path));
 }
 
-QTEST_MAIN(TestFax)
+ORB_TEST(TestFax)
+} // namespace tst_fax
 #include "tst_fax.moc"

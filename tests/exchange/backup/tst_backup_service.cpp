@@ -10,6 +10,7 @@
 #include "support/FakeProgram.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+namespace tst_backup_service {
 
 using namespace orb;
 using namespace orb::test;
@@ -368,5 +371,6 @@ void TestBackupService::backupWhileAnotherConnectionWrites()
     QCOMPARE(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM contact")).toInt(), 1 + 40 + written);
 }
 
-QTEST_GUILESS_MAIN(TestBackupService)
+ORB_GUILESS_TEST(TestBackupService)
+} // namespace tst_backup_service
 #include "tst_backup_service.moc"

@@ -20,6 +20,7 @@
 #include "support/Shown.h"
 #include "support/FakeProgram.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -38,6 +39,8 @@
 #include <QToolButton>
 
 #include <sys/stat.h>
+
+namespace tst_data_processing_page {
 
 using namespace orb;
 using namespace orb::test;
@@ -401,5 +404,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDataProcessingPage)
+ORB_TEST(TestDataProcessingPage)
+} // namespace tst_data_processing_page
 #include "tst_data_processing_page.moc"

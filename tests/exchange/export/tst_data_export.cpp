@@ -12,6 +12,7 @@
 #include "support/Builders.h"
 #include "support/Refusals.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/WithoutWriteRights.h"
 
 #include <QDir>
@@ -23,12 +24,11 @@
 
 #include <unzip.h>
 
+namespace tst_data_export {
+
 using namespace orb;
 using namespace orb::test;
 
-Q_DECLARE_METATYPE(orb::ExportConditions)
-Q_DECLARE_METATYPE(orb::ExportKind)
-Q_DECLARE_METATYPE(orb::ExportFormat)
 
 namespace {
 
@@ -565,5 +565,6 @@ void TestDataExport::pagesFollowEachOther()
     QCOMPARE(readTextFile(request.file).split(QStringLiteral("\r\n")), expectedLines);
 }
 
-QTEST_GUILESS_MAIN(TestDataExport)
+ORB_GUILESS_TEST(TestDataExport)
+} // namespace tst_data_export
 #include "tst_data_export.moc"

@@ -18,12 +18,14 @@
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -31,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_export_page {
 
 using namespace orb;
 using namespace orb::test;
@@ -419,5 +423,6 @@ void TestExportPage::replacingAFile()
     QCOMPARE(fileBytes(file), exported);
 }
 
-QTEST_MAIN(TestExportPage)
+ORB_TEST(TestExportPage)
+} // namespace tst_export_page
 #include "tst_export_page.moc"

@@ -1,18 +1,17 @@
 # The raw-data import's reading and writing. It writes the database, so it runs again on
 # PostgreSQL; its sheets are written with libxlsxwriter.
-orbwell_test(exchange_rawdata_import SOURCES tst_rawdata_import.cpp ImportSheets.cpp LABELS db)
-target_link_libraries(exchange_rawdata_import PRIVATE PkgConfig::XLSXWRITER)
-target_compile_definitions(exchange_rawdata_import PRIVATE
-  HARVESTER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../../harvester/data")
+orbwell_test(exchange_rawdata_import SOURCES tst_rawdata_import.cpp ImportSheets.cpp LABELS db
+  DEFINITIONS HARVESTER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../../harvester/data"
+  LINKS PkgConfig::XLSXWRITER)
 # The column chooser, without the main window.
-orbwell_test(exchange_excelcust SOURCES tst_excelcust.cpp ImportSheets.cpp LABELS db)
-target_link_libraries(exchange_excelcust PRIVATE PkgConfig::XLSXWRITER)
+orbwell_test(exchange_excelcust SOURCES tst_excelcust.cpp ImportSheets.cpp LABELS db
+  LINKS PkgConfig::XLSXWRITER)
 # The import tab in the main window: pages, the import with its progress, the tidy-up, rights.
-orbwell_test(exchange_import_page SOURCES tst_import_page.cpp ImportSheets.cpp LABELS db)
-target_link_libraries(exchange_import_page PRIVATE PkgConfig::XLSXWRITER)
+orbwell_test(exchange_import_page SOURCES tst_import_page.cpp ImportSheets.cpp LABELS db
+  LINKS PkgConfig::XLSXWRITER)
 # The customer import with its contact persons, without the main window.
-orbwell_test(exchange_customer_import SOURCES tst_customer_import.cpp ImportSheets.cpp LABELS db)
-target_link_libraries(exchange_customer_import PRIVATE PkgConfig::XLSXWRITER)
+orbwell_test(exchange_customer_import SOURCES tst_customer_import.cpp ImportSheets.cpp LABELS db
+  LINKS PkgConfig::XLSXWRITER)
 # The customer import tab in the main window: its controls and lists, the import, the right.
-orbwell_test(exchange_customer_import_tab SOURCES tst_customer_import_tab.cpp ImportSheets.cpp LABELS db)
-target_link_libraries(exchange_customer_import_tab PRIVATE PkgConfig::XLSXWRITER)
+orbwell_test(exchange_customer_import_tab SOURCES tst_customer_import_tab.cpp ImportSheets.cpp LABELS db
+  LINKS PkgConfig::XLSXWRITER)

@@ -14,6 +14,7 @@
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,8 @@
 #include <barrier>
 #include <memory>
 #include <thread>
+
+namespace tst_customer_import {
 
 using namespace orb;
 using namespace orb::test;
@@ -322,5 +325,6 @@ void TestCustomerImport::importAndNewCustomerAtOnce()
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT ctcID) FROM ctcperson")).toInt(), rounds * 300);
 }
 
-QTEST_GUILESS_MAIN(TestCustomerImport)
+ORB_GUILESS_TEST(TestCustomerImport)
+} // namespace tst_customer_import
 #include "tst_customer_import.moc"

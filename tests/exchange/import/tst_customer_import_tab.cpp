@@ -19,6 +19,7 @@
 #include "support/RefuseWrites.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,12 +29,15 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace tst_customer_import_tab {
 
 using namespace orb;
 using namespace orb::test;
@@ -260,5 +264,6 @@ void TestCustomerImportTab::screenshot()
     QVERIFY(saveWindowShot(&f.main(), QStringLiteral("customer_import_tab.png")));
 }
 
-QTEST_MAIN(TestCustomerImportTab)
+ORB_TEST(TestCustomerImportTab)
+} // namespace tst_customer_import_tab
 #include "tst_customer_import_tab.moc"

@@ -9,6 +9,7 @@
 #include "support/Builders.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_excelcust {
 
 using namespace orb;
 using namespace orb::test;
@@ -206,5 +209,6 @@ void TestExcelcust::requiredCaptions()
     }
 }
 
-QTEST_MAIN(TestExcelcust)
+ORB_TEST(TestExcelcust)
+} // namespace tst_excelcust
 #include "tst_excelcust.moc"

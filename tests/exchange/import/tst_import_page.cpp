@@ -19,9 +19,11 @@
 #include "support/RefuseWrites.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -33,6 +35,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace tst_import_page {
 
 using namespace orb;
 using namespace orb::test;
@@ -289,5 +293,6 @@ void TestImportPage::screenshots()
     QVERIFY(progress.dialog()->grab().save(shot));
 }
 
-QTEST_MAIN(TestImportPage)
+ORB_TEST(TestImportPage)
+} // namespace tst_import_page
 #include "tst_import_page.moc"

@@ -12,11 +12,14 @@
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_rawdata_import {
 
 using namespace orb;
 using namespace orb::test;
@@ -224,5 +227,6 @@ void TestRawDataImport::failingRowWritesNothing()
     QCOMPARE(RawDataImport(db, session).run({path, ImportLayout::Template, {}, false}), 0);
 }
 
-QTEST_GUILESS_MAIN(TestRawDataImport)
+ORB_GUILESS_TEST(TestRawDataImport)
+} // namespace tst_rawdata_import
 #include "tst_rawdata_import.moc"

@@ -21,6 +21,7 @@
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QDialog>
 #include <QFile>
@@ -34,6 +35,8 @@
 #include <QToolButton>
 
 #include <unistd.h>
+
+namespace tst_account_pages {
 
 using namespace orb;
 using namespace orb::test;
@@ -401,5 +404,6 @@ void TestAccountPages::screenshots()
     QVERIFY(saveWindowShot(&f.main(), QStringLiteral("settings_other.png")));
 }
 
-QTEST_MAIN(TestAccountPages)
+ORB_TEST(TestAccountPages)
+} // namespace tst_account_pages
 #include "tst_account_pages.moc"

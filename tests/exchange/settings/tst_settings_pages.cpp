@@ -18,6 +18,7 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QComboBox>
@@ -28,6 +29,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_settings_pages {
 
 using namespace orb;
 using namespace orb::test;
@@ -374,5 +377,6 @@ void TestSettingsPages::screenshots()
     form->close();
 }
 
-QTEST_MAIN(TestSettingsPages)
+ORB_TEST(TestSettingsPages)
+} // namespace tst_settings_pages
 #include "tst_settings_pages.moc"

@@ -9,9 +9,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_settings_stores {
 
 using namespace orb;
 using namespace orb::test;
@@ -283,5 +286,6 @@ void TestSettingsStores::phraseEditsKeepTheChecks()
     QVERIFY(db.scalar(QStringLiteral("SELECT words FROM ctcwords WHERE wordsID = ?"), {b}).isNull());
 }
 
-QTEST_GUILESS_MAIN(TestSettingsStores)
+ORB_GUILESS_TEST(TestSettingsStores)
+} // namespace tst_settings_stores
 #include "tst_settings_stores.moc"

@@ -10,8 +10,11 @@
 #include "platform/db/TruthValue.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_user_settings {
 
 using namespace orb;
 using namespace orb::test;
@@ -195,5 +198,6 @@ void TestUserSettings::leaveConfirmationsRoundTrip()
              !customers);
 }
 
-QTEST_GUILESS_MAIN(TestUserSettings)
+ORB_GUILESS_TEST(TestUserSettings)
+} // namespace tst_user_settings
 #include "tst_user_settings.moc"

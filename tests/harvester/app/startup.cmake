@@ -1,15 +1,13 @@
-# Fernhook's start, in the test process and as the program itself.
-fernhook_test(harvester_startup SOURCES tst_fernhook_startup.cpp)
-target_compile_definitions(harvester_startup PRIVATE FERNHOOK_EXE="$<TARGET_FILE:fernhook>")
-add_dependencies(harvester_startup fernhook)
-
 # What the program is given to run its first task by itself (the test runs it as root, without
 # QTWEBENGINE_DISABLE_SANDBOX: the program must turn the engine's sandbox off on its own).
 add_library(fernhook_run_first_task SHARED ${CMAKE_CURRENT_LIST_DIR}/RunFirstTask.cpp)
 target_link_libraries(fernhook_run_first_task PRIVATE Qt6::Widgets Qt6::WebEngineCore)
-target_compile_definitions(harvester_startup PRIVATE
-  RUN_FIRST_TASK="$<TARGET_FILE:fernhook_run_first_task>")
-add_dependencies(harvester_startup fernhook_run_first_task)
+
+# Fernhook's start, in the test process and as the program itself.
+fernhook_test(harvester_startup SOURCES tst_fernhook_startup.cpp
+  DEFINITIONS FERNHOOK_EXE="$<TARGET_FILE:fernhook>"
+    RUN_FIRST_TASK="$<TARGET_FILE:fernhook_run_first_task>"
+  DEPENDS fernhook fernhook_run_first_task)
 
 # One Chinese interface whatever the system's locale: the program's start under two locales.
 fernhook_test(harvester_chinese_ui SOURCES tst_fernhook_chinese_ui.cpp)

@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
 #include "support/ProgramStartTest.h"
+#include "support/TestRunner.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+namespace tst_fernhook_chinese_ui {
 
 using namespace orb;
 using namespace orb::test;
@@ -76,5 +79,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFernhookChineseUi)
+ORB_TEST(TestFernhookChineseUi)
+} // namespace tst_fernhook_chinese_ui
 #include "tst_fernhook_chinese_ui.moc"

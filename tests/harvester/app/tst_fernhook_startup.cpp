@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/MessageBox.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <unistd.h>
+
+namespace tst_fernhook_startup {
 
 using namespace orb;
 using namespace orb::test;
@@ -229,5 +232,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFernhookStartup)
+ORB_TEST(TestFernhookStartup)
+} // namespace tst_fernhook_startup
 #include "tst_fernhook_startup.moc"

@@ -6,12 +6,15 @@
 #include "harvester/support/HarvesterTestEnvironment.h"
 #include "platform/TextFile.h"
 #include "support/SmallDisk.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_field_extraction {
 
 using namespace orb;
 using namespace orb::test;
@@ -351,5 +354,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFieldExtraction)
+ORB_TEST(TestFieldExtraction)
+} // namespace tst_field_extraction
 #include "tst_field_extraction.moc"

@@ -19,6 +19,7 @@
 #include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Shown.h"
+#include "support/TestRunner.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -33,6 +34,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_frmprocess_fields {
 
 using namespace orb;
 using namespace orb::test;
@@ -428,5 +431,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmProcessFields)
+ORB_TEST(TestFrmProcessFields)
+} // namespace tst_frmprocess_fields
 #include "tst_frmprocess_fields.moc"

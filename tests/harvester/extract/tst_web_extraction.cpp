@@ -13,6 +13,7 @@
 #include "platform/TextFile.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
+#include "support/TestRunner.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -20,6 +21,8 @@
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTest>
+
+namespace tst_web_extraction {
 
 using namespace orb;
 using namespace orb::test;
@@ -103,5 +106,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWebExtraction)
+ORB_TEST(TestWebExtraction)
+} // namespace tst_web_extraction
 #include "tst_web_extraction.moc"

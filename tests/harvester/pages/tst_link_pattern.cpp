@@ -1,8 +1,11 @@
 // The detail-page pattern: the LIKE answer, without a database.
 
 #include "harvester/pages/LinkPattern.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_link_pattern {
 
 using namespace orb;
 
@@ -54,5 +57,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLinkPattern)
+ORB_GUILESS_TEST(TestLinkPattern)
+} // namespace tst_link_pattern
 #include "tst_link_pattern.moc"

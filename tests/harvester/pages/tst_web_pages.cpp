@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/MessageBox.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -31,6 +32,8 @@
 
 #include <memory>
 #include <optional>
+
+namespace tst_web_pages {
 
 using namespace orb;
 using namespace orb::test;
@@ -308,12 +311,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestWebPages test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORB_WEB_TEST(TestWebPages)
+} // namespace tst_web_pages
 
 #include "tst_web_pages.moc"

@@ -21,6 +21,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
+#include "support/TestRunner.h"
 
 #include <QAction>
 #include <QDir>
@@ -37,6 +38,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+
+namespace tst_frmprocess {
 
 using namespace orb;
 using namespace orb::test;
@@ -696,5 +699,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmProcess)
+ORB_TEST(TestFrmProcess)
+} // namespace tst_frmprocess
 #include "tst_frmprocess.moc"

@@ -7,12 +7,15 @@
 #include "harvester/support/FakePageSource.h"
 #include "harvester/support/HarvesterTestEnvironment.h"
 #include "harvester/tasks/HarvesterSettings.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_page_saving {
 
 using namespace orb;
 using namespace orb::test;
@@ -286,5 +289,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPageSaving)
+ORB_GUILESS_TEST(TestPageSaving)
+} // namespace tst_page_saving
 #include "tst_page_saving.moc"

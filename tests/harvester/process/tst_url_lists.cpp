@@ -8,11 +8,14 @@
 #include "harvester/support/HarvesterTestEnvironment.h"
 #include "harvester/tasks/HarvesterSettings.h"
 #include "platform/TextFile.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_url_lists {
 
 using namespace orb;
 using namespace orb::test;
@@ -364,5 +367,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUrlLists)
+ORB_GUILESS_TEST(TestUrlLists)
+} // namespace tst_url_lists
 #include "tst_url_lists.moc"

@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
+#include "support/TestRunner.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,6 +30,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_frmmain {
 
 using namespace orb;
 using namespace orb::test;
@@ -528,5 +531,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmMain)
+ORB_TEST(TestFrmMain)
+} // namespace tst_frmmain
 #include "tst_frmmain.moc"

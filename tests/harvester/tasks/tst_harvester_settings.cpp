@@ -4,6 +4,7 @@
 #include "harvester/support/HarvesterTestEnvironment.h"
 #include "harvester/tasks/HarvesterHome.h"
 #include "harvester/tasks/HarvesterSettings.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <unistd.h>
+
+namespace tst_harvester_settings {
 
 using namespace orb;
 using namespace orb::test;
@@ -158,5 +161,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHarvesterSettings)
+ORB_GUILESS_TEST(TestHarvesterSettings)
+} // namespace tst_harvester_settings
 #include "tst_harvester_settings.moc"

@@ -8,6 +8,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
+#include "support/TestRunner.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+
+namespace tst_sysconfig {
 
 using namespace orb;
 using namespace orb::test;
@@ -162,5 +165,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSysConfig)
+ORB_TEST(TestSysConfig)
+} // namespace tst_sysconfig
 #include "tst_sysconfig.moc"

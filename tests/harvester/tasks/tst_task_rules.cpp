@@ -7,8 +7,11 @@
 #include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_task_rules {
 
 using namespace orb;
 using namespace orb::test;
@@ -216,5 +219,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTaskRules)
+ORB_GUILESS_TEST(TestTaskRules)
+} // namespace tst_task_rules
 #include "tst_task_rules.moc"

@@ -35,6 +35,7 @@
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
 #include "support/SheetRows.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,6 +55,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace tst_opportunity_console {
 
 using namespace orb;
 using orb::test::clickRow;
@@ -627,5 +630,6 @@ void TestOpportunityConsole::pagedListTotals()
     QCOMPARE(shown, numberText(double(sum)));
 }
 
-QTEST_MAIN(TestOpportunityConsole)
+ORB_TEST(TestOpportunityConsole)
+} // namespace tst_opportunity_console
 #include "tst_opportunity_console.moc"

@@ -8,11 +8,14 @@
 #include "platform/db/Database.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
+
+namespace tst_opportunity_query {
 
 using namespace orb;
 using namespace orb::test;
@@ -131,7 +134,6 @@ Ids sortedIds(Ids ids)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Viewer)
 
 class TestOpportunityQuery : public QObject {
     Q_OBJECT
@@ -477,5 +479,6 @@ void TestOpportunityQuery::rowStyle()
     QCOMPARE(style.colourOf(0).value_or(0), column2);
 }
 
-QTEST_GUILESS_MAIN(TestOpportunityQuery)
+ORB_GUILESS_TEST(TestOpportunityQuery)
+} // namespace tst_opportunity_query
 #include "tst_opportunity_query.moc"

@@ -10,9 +10,12 @@
 #include "platform/db/TruthValue.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_opportunity_state_update {
 
 using namespace orb;
 using namespace orb::test;
@@ -63,7 +66,6 @@ QStringList with(QStringList row, int index, const QString& value)
 
 } // namespace
 
-Q_DECLARE_METATYPE(orb::OpportunityStateInput)
 
 class TestOpportunityStateUpdate : public QObject {
     Q_OBJECT
@@ -174,5 +176,6 @@ void TestOpportunityStateUpdate::refusalsWriteNothing()
     QVERIFY(!db.inTransaction());
 }
 
-QTEST_GUILESS_MAIN(TestOpportunityStateUpdate)
+ORB_GUILESS_TEST(TestOpportunityStateUpdate)
+} // namespace tst_opportunity_state_update
 #include "tst_opportunity_state_update.moc"

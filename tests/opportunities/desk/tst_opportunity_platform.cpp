@@ -38,6 +38,7 @@
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,6 +53,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_opportunity_platform {
 
 using namespace orb;
 using namespace orb::test;
@@ -851,5 +854,6 @@ void TestOpportunityPlatform::openedFromTheConsole()
     QCOMPARE(f.opportunities().sql(), sql);
 }
 
-QTEST_MAIN(TestOpportunityPlatform)
+ORB_TEST(TestOpportunityPlatform)
+} // namespace tst_opportunity_platform
 #include "tst_opportunity_platform.moc"

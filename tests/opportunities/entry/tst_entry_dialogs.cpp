@@ -22,6 +22,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/UserInput.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +36,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_entry_dialogs {
 
 using namespace orb;
 using namespace orb::test;
@@ -478,5 +481,6 @@ void TestEntryDialogs::screenshots()
     detail.close();
 }
 
-QTEST_MAIN(TestEntryDialogs)
+ORB_TEST(TestEntryDialogs)
+} // namespace tst_entry_dialogs
 #include "tst_entry_dialogs.moc"

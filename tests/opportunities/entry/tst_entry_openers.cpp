@@ -17,6 +17,7 @@
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace tst_entry_openers {
 
 using namespace orb;
 using namespace orb::test;
@@ -144,5 +147,6 @@ void TestEntryOpeners::customerDetailOpeners()
     detail.close();
 }
 
-QTEST_MAIN(TestEntryOpeners)
+ORB_TEST(TestEntryOpeners)
+} // namespace tst_entry_openers
 #include "tst_entry_openers.moc"

@@ -12,8 +12,11 @@
 #include "platform/db/TruthValue.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_new_opportunity {
 
 using namespace orb;
 using namespace orb::test;
@@ -403,5 +406,6 @@ void TestNewOpportunity::detailSave()
                              saveOpportunityDetail(db(), session(), 9, {{QStringLiteral("state"), QStringLiteral("正进行")}}));
 }
 
-QTEST_GUILESS_MAIN(TestNewOpportunity)
+ORB_GUILESS_TEST(TestNewOpportunity)
+} // namespace tst_new_opportunity
 #include "tst_new_opportunity.moc"

@@ -17,6 +17,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/UserInput.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+namespace tst_line_editor {
 
 using namespace orb;
 using namespace orb::test;
@@ -452,5 +455,6 @@ void TestLineEditor::screenshot()
     QVERIFY(QFileInfo(path).size() > 10000);
 }
 
-QTEST_MAIN(TestLineEditor)
+ORB_TEST(TestLineEditor)
+} // namespace tst_line_editor
 #include "tst_line_editor.moc"

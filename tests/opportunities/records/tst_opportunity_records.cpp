@@ -7,8 +7,11 @@
 #include "platform/NumberText.h"
 #include "platform/db/TruthValue.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_opportunity_records {
 
 using namespace orb;
 using namespace orb::test;
@@ -223,5 +226,6 @@ void TestOpportunityRecords::removeTakesWhatHangsOnTheId()
     QVERIFY_THROWS_EXCEPTION(UserRefusal, opportunities.remove(1));
 }
 
-QTEST_GUILESS_MAIN(TestOpportunityRecords)
+ORB_GUILESS_TEST(TestOpportunityRecords)
+} // namespace tst_opportunity_records
 #include "tst_opportunity_records.moc"

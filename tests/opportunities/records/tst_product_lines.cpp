@@ -8,8 +8,11 @@
 #include "platform/db/Dataset.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_product_lines {
 
 using namespace orb;
 using namespace orb::test;
@@ -388,5 +391,6 @@ void TestProductLines::recomputeTotals()
     QCOMPARE(value(db, "orders", "tlmoney", "orderID", 2).toDouble(), 60.0);
 }
 
-QTEST_GUILESS_MAIN(TestProductLines)
+ORB_GUILESS_TEST(TestProductLines)
+} // namespace tst_product_lines
 #include "tst_product_lines.moc"

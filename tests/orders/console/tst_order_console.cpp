@@ -24,6 +24,7 @@
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/SheetRows.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_order_console {
 
 using namespace orb;
 using namespace orb::test;
@@ -244,5 +247,6 @@ void TestOrderConsole::screenshot()
     QVERIFY(f.main().grab().save(QStringLiteral("/tmp/shots-31/order-console.png")));
 }
 
-QTEST_MAIN(TestOrderConsole)
+ORB_TEST(TestOrderConsole)
+} // namespace tst_order_console
 #include "tst_order_console.moc"

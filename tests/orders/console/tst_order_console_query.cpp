@@ -5,18 +5,19 @@
 #include "orders/console/tst_order_console_fixture.h"
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
 
+namespace tst_order_console_query {
+
 using namespace orb;
 using namespace orb::test;
 using namespace orb::test::orders;
 
-Q_DECLARE_METATYPE(OrderList)
-Q_DECLARE_METATYPE(OrderView)
 
 namespace {
 
@@ -217,5 +218,6 @@ void TestOrderConsoleQuery::painting()
                  std::optional<int>(orderCreatedTodayColour));
 }
 
-QTEST_GUILESS_MAIN(TestOrderConsoleQuery)
+ORB_GUILESS_TEST(TestOrderConsoleQuery)
+} // namespace tst_order_console_query
 #include "tst_order_console_query.moc"

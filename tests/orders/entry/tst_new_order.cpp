@@ -13,8 +13,11 @@
 #include "platform/db/TruthValue.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_new_order {
 
 using namespace orb;
 using namespace orb::test;
@@ -315,5 +318,6 @@ void TestNewOrder::reportRowAndCaptions()
     QVERIFY_THROWS_EXCEPTION(UserRefusal, OrderReport(db()).prepare(99));
 }
 
-QTEST_GUILESS_MAIN(TestNewOrder)
+ORB_GUILESS_TEST(TestNewOrder)
+} // namespace tst_new_order
 #include "tst_new_order.moc"

@@ -20,6 +20,7 @@
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace tst_new_order_dialog {
 
 using namespace orb;
 using namespace orb::test;
@@ -487,5 +490,6 @@ void TestNewOrderDialog::screenshot()
     QVERIFY(w.grab().save(outputPath(QStringLiteral("tneworder_mode2_brief.png"))));
 }
 
-QTEST_MAIN(TestNewOrderDialog)
+ORB_TEST(TestNewOrderDialog)
+} // namespace tst_new_order_dialog
 #include "tst_new_order_dialog.moc"

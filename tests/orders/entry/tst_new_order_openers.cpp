@@ -17,6 +17,7 @@
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_new_order_openers {
 
 using namespace orb;
 using namespace orb::test;
@@ -184,5 +187,6 @@ void TestNewOrderOpeners::closingListsTheOrderConsole()
     QVERIFY(orders.isOpen());
 }
 
-QTEST_MAIN(TestNewOrderOpeners)
+ORB_TEST(TestNewOrderOpeners)
+} // namespace tst_new_order_openers
 #include "tst_new_order_openers.moc"

@@ -5,8 +5,11 @@
 #include "orders/products/ProductCatalogue.h"
 #include "platform/NumberText.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_product_catalogue {
 
 using namespace orb;
 using namespace orb::test;
@@ -179,5 +182,6 @@ void TestProductCatalogue::removeSeveral()
     QCOMPARE(listed(db, {}), QList<qint64>{4});
 }
 
-QTEST_GUILESS_MAIN(TestProductCatalogue)
+ORB_GUILESS_TEST(TestProductCatalogue)
+} // namespace tst_product_catalogue
 #include "tst_product_catalogue.moc"

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_product_panel {
 
 using namespace orb;
 using namespace orb::test;
@@ -174,5 +177,6 @@ void TestProductPanel::screenshot()
     QVERIFY(f.main().grab().save(QStringLiteral("/tmp/shots-33/product-detail.png")));
 }
 
-QTEST_MAIN(TestProductPanel)
+ORB_TEST(TestProductPanel)
+} // namespace tst_product_panel
 #include "tst_product_panel.moc"

@@ -7,8 +7,11 @@
 #include "platform/NumberText.h"
 #include "platform/db/TruthValue.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_order_records {
 
 using namespace orb;
 using namespace orb::test;
@@ -179,5 +182,6 @@ void TestOrderRecords::removeTakesWhatHangsOnTheId()
     QVERIFY(idsUnder(db, "mywarn", "id", "orderID", 2).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestOrderRecords)
+ORB_GUILESS_TEST(TestOrderRecords)
+} // namespace tst_order_records
 #include "tst_order_records.moc"

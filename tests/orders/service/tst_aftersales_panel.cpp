@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_aftersales_panel {
 
 using namespace orb;
 using namespace orb::test;
@@ -156,5 +159,6 @@ void TestAfterSalesPanel::screenshot()
     QVERIFY(f.main().grab().save(QStringLiteral("/tmp/shots-33/aftersales.png")));
 }
 
-QTEST_MAIN(TestAfterSalesPanel)
+ORB_TEST(TestAfterSalesPanel)
+} // namespace tst_aftersales_panel
 #include "tst_aftersales_panel.moc"

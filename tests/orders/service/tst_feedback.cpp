@@ -5,9 +5,12 @@
 #include "orders/service/FeedbackService.h"
 #include "orders/service/OrderSelect.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_feedback {
 
 using namespace orb;
 using namespace orb::test;
@@ -15,8 +18,6 @@ using namespace orb::test::orders;
 using orb::test::customers::count;
 using orb::test::customers::value;
 
-Q_DECLARE_METATYPE(orb::FeedbackSearch)
-Q_DECLARE_METATYPE(orb::OrderSelectSearch)
 
 namespace {
 
@@ -271,5 +272,6 @@ void TestFeedback::orderPicker()
     QCOMPARE(picked(database.db(), rep, team, search), ids);
 }
 
-QTEST_GUILESS_MAIN(TestFeedback)
+ORB_GUILESS_TEST(TestFeedback)
+} // namespace tst_feedback
 #include "tst_feedback.moc"

@@ -20,6 +20,7 @@
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +33,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_feedinfo {
 
 using namespace orb;
 using namespace orb::test;
@@ -426,5 +429,6 @@ void TestFeedinfo::screenshots()
     QVERIFY(picker.grab().save(QStringLiteral("/tmp/shots-33/orderselect.png")));
 }
 
-QTEST_MAIN(TestFeedinfo)
+ORB_TEST(TestFeedinfo)
+} // namespace tst_feedinfo
 #include "tst_feedinfo.moc"

@@ -14,6 +14,7 @@
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+namespace tst_order_tracking {
 
 using namespace orb;
 using namespace orb::test;
@@ -349,5 +352,6 @@ void TestOrderTracking::screenshot()
     w.close();
 }
 
-QTEST_MAIN(TestOrderTracking)
+ORB_TEST(TestOrderTracking)
+} // namespace tst_order_tracking
 #include "tst_order_tracking.moc"

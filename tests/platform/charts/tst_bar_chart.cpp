@@ -1,5 +1,6 @@
 #include "platform/charts/BarChart.h"
 #include "support/Shown.h"
+#include "support/TestRunner.h"
 
 #include <QChart>
 #include <QGraphicsScene>
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <cmath>
+
+namespace tst_bar_chart {
 
 using orb::BarChart;
 using orb::test::valueAxisLabels;
@@ -233,5 +236,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBarChart)
+ORB_TEST(TestBarChart)
+} // namespace tst_bar_chart
 #include "tst_bar_chart.moc"

@@ -10,6 +10,7 @@
 #include "support/SmallDisk.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 #include "support/WithoutWriteRights.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <functional>
+
+namespace tst_db_connection_loss {
 
 using orb::Database;
 using orb::DbError;
@@ -309,5 +312,6 @@ private:
     std::unique_ptr<orb::test::TestEnvironment> env_;
 };
 
-QTEST_MAIN(TestConnectionLoss)
+ORB_TEST(TestConnectionLoss)
+} // namespace tst_db_connection_loss
 #include "tst_db_connection_loss.moc"

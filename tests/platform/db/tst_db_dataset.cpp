@@ -4,10 +4,13 @@
 #include "platform/ui/MessageBox.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_db_dataset {
 
 using orb::Database;
 using orb::Dataset;
@@ -511,5 +514,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDbDataset)
+ORB_GUILESS_TEST(TestDbDataset)
+} // namespace tst_db_dataset
 #include "tst_db_dataset.moc"

@@ -6,6 +6,7 @@
 #include "platform/db/TruthValue.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -17,6 +18,8 @@
 #include <thread>
 
 #include <filesystem>
+
+namespace tst_db_layer {
 
 using orb::Database;
 using orb::DbError;
@@ -742,5 +745,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDbLayer)
+ORB_GUILESS_TEST(TestDbLayer)
+} // namespace tst_db_layer
 #include "tst_db_layer.moc"

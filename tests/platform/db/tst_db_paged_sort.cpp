@@ -2,8 +2,11 @@
 #include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_db_paged_sort {
 
 using orb::Database;
 using orb::Dataset;
@@ -361,5 +364,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPagedSort)
+ORB_TEST(TestPagedSort)
+} // namespace tst_db_paged_sort
 #include "tst_db_paged_sort.moc"

@@ -4,11 +4,11 @@ orbwell_test(platform_xlsx_list_writer SOURCES tst_xlsx_list_writer.cpp LABELS d
 # files (label fuzz). They need only the platform: a build with the sanitizers makes little else.
 foreach(reader_test platform_spreadsheet_reader platform_spreadsheet_fuzz)
   string(REPLACE "platform_" "tst_" reader_source ${reader_test})
-  orbwell_test(${reader_test} SOURCES ${reader_source}.cpp WorkbookFixtures.cpp SUPPORT platform_testsupport)
-  target_compile_definitions(${reader_test} PRIVATE
-    HARVESTER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../../harvester/data"
-    PLATFORM_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../data")
   # Workbooks written for the test: by libxlsxwriter, and part by part with minizip.
-  target_link_libraries(${reader_test} PRIVATE PkgConfig::XLSXWRITER PkgConfig::MINIZIP)
+  orbwell_test(${reader_test} SOURCES ${reader_source}.cpp WorkbookFixtures.cpp
+    SUPPORT platform_testsupport
+    DEFINITIONS HARVESTER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../../harvester/data"
+      PLATFORM_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../data"
+    LINKS PkgConfig::XLSXWRITER PkgConfig::MINIZIP)
 endforeach()
 set_tests_properties(platform_spreadsheet_fuzz PROPERTIES LABELS fuzz)

@@ -4,6 +4,7 @@
 #include "platform/excel/SpreadsheetReader.h"
 
 #include "WorkbookFixtures.h"
+#include "support/TestRunner.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,12 +18,13 @@
 #include <cstring>
 #include <functional>
 
+namespace tst_spreadsheet_fuzz {
+
 using namespace orb;
 using namespace orb::sheetfixtures;
 
 // A file made for one case in the test's folder; returns its path.
 using Maker = std::function<QString(const QTemporaryDir&)>;
-Q_DECLARE_METATYPE(Maker)
 
 namespace {
 
@@ -343,5 +345,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSpreadsheetFuzz)
+ORB_GUILESS_TEST(TestSpreadsheetFuzz)
+} // namespace tst_spreadsheet_fuzz
 #include "tst_spreadsheet_fuzz.moc"

@@ -5,6 +5,7 @@
 #include "platform/excel/SpreadsheetReader.h"
 
 #include "WorkbookFixtures.h"
+#include "support/TestRunner.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_spreadsheet_reader {
 
 using namespace orb;
 
@@ -388,5 +391,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSpreadsheetReader)
+ORB_GUILESS_TEST(TestSpreadsheetReader)
+} // namespace tst_spreadsheet_reader
 #include "tst_spreadsheet_reader.moc"

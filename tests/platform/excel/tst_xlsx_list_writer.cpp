@@ -15,6 +15,7 @@
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,8 @@
 #include <QTimer>
 
 #include <unistd.h>
+
+namespace tst_xlsx_list_writer {
 
 using namespace orb;
 using namespace orb::test;
@@ -268,5 +271,6 @@ void TestXlsxListWriter::progressOfALongExport()
         QVERIFY(!(qobject_cast<QProgressDialog*>(window) && window->isVisible()));
 }
 
-QTEST_MAIN(TestXlsxListWriter)
+ORB_TEST(TestXlsxListWriter)
+} // namespace tst_xlsx_list_writer
 #include "tst_xlsx_list_writer.moc"

@@ -1,4 +1,5 @@
 #include "platform/grid/DataGrid.h"
+#include "support/TestRunner.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractTableModel>
@@ -7,6 +8,8 @@
 #include <QTest>
 
 #include <numeric>
+
+namespace tst_datagrid {
 
 using orb::DataGrid;
 using orb::GridColumn;
@@ -637,5 +640,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDataGrid)
+ORB_TEST(TestDataGrid)
+} // namespace tst_datagrid
 #include "tst_datagrid.moc"

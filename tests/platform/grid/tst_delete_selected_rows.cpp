@@ -9,10 +9,13 @@
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QItemSelectionModel>
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_delete_selected_rows {
 
 using namespace orb;
 using namespace orb::test;
@@ -156,5 +159,6 @@ void TestDeleteSelectedRows::refusedDeleteRemovesNone()
     QCOMPARE(f.listed(), (QList<qint64>{1, 2, 3, 4, 5}));
 }
 
-QTEST_MAIN(TestDeleteSelectedRows)
+ORB_TEST(TestDeleteSelectedRows)
+} // namespace tst_delete_selected_rows
 #include "tst_delete_selected_rows.moc"

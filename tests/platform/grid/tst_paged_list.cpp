@@ -4,10 +4,13 @@
 #include "platform/grid/DataGrid.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QAbstractItemModelTester>
 #include <QScrollBar>
 #include <QTest>
+
+namespace tst_paged_list {
 
 using orb::Database;
 using orb::Dataset;
@@ -344,5 +347,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPagedList)
+ORB_TEST(TestPagedList)
+} // namespace tst_paged_list
 #include "tst_paged_list.moc"

@@ -1,26 +1,22 @@
-orbwell_test(platform_report_format SOURCES tst_report_format.cpp)
-orbwell_test(platform_report_layout SOURCES tst_report_layout.cpp report_fixture.cpp)
-orbwell_test(platform_report_preview SOURCES tst_report_preview.cpp report_fixture.cpp)
-orbwell_test(platform_report_export SOURCES tst_report_export.cpp report_fixture.cpp)
-orbwell_test(platform_capital_amount SOURCES tst_capital_amount.cpp report_fixture.cpp)
+# What the report tests read: their own templates and the shipped ones.
+set(REPORT_TEST_DATA
+  ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
+  ORBWELL_SHIPPED_TEMPLATES="${PROJECT_SOURCE_DIR}/data/zelvofiles")
+orbwell_test(platform_report_format SOURCES tst_report_format.cpp DEFINITIONS ${REPORT_TEST_DATA})
+orbwell_test(platform_report_layout SOURCES tst_report_layout.cpp report_fixture.cpp
+  DEFINITIONS ${REPORT_TEST_DATA})
+orbwell_test(platform_report_preview SOURCES tst_report_preview.cpp report_fixture.cpp
+  DEFINITIONS ${REPORT_TEST_DATA} LINKS Qt6::PrintSupport)
+orbwell_test(platform_report_export SOURCES tst_report_export.cpp report_fixture.cpp
+  DEFINITIONS ${REPORT_TEST_DATA})
+orbwell_test(platform_capital_amount SOURCES tst_capital_amount.cpp report_fixture.cpp
+  DEFINITIONS ${REPORT_TEST_DATA})
 # The designer's model (round trips, refused saves) and its window offscreen.
-orbwell_test(platform_report_designer SOURCES tst_report_designer.cpp)
-target_link_libraries(platform_report_preview PRIVATE Qt6::PrintSupport)
-foreach(t platform_report_format platform_report_layout platform_report_preview
-    platform_report_export platform_capital_amount platform_report_designer)
-  target_compile_definitions(${t} PRIVATE
-    ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
-    ORBWELL_SHIPPED_TEMPLATES="${PROJECT_SOURCE_DIR}/data/zelvofiles")
-endforeach()
+orbwell_test(platform_report_designer SOURCES tst_report_designer.cpp DEFINITIONS ${REPORT_TEST_DATA})
 orbwell_test(platform_list_report SOURCES tst_list_report.cpp LABELS db)
 # The one-pass layout against two passes, pages laid out again on their own, the streamed preview.
-orbwell_test(platform_report_stream SOURCES tst_report_stream.cpp report_fixture.cpp)
-target_link_libraries(platform_report_stream PRIVATE Qt6::PrintSupport)
-target_compile_definitions(platform_report_stream PRIVATE
-  ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
-  ORBWELL_SHIPPED_TEMPLATES="${PROJECT_SOURCE_DIR}/data/zelvofiles")
+orbwell_test(platform_report_stream SOURCES tst_report_stream.cpp report_fixture.cpp
+  DEFINITIONS ${REPORT_TEST_DATA} LINKS Qt6::PrintSupport)
 # PDF output: the same file as the pages painted one by one.
-orbwell_test(platform_report_pdf SOURCES tst_report_pdf.cpp report_fixture.cpp)
-target_compile_definitions(platform_report_pdf PRIVATE
-  ORBWELL_REPORT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures"
-  ORBWELL_SHIPPED_TEMPLATES="${PROJECT_SOURCE_DIR}/data/zelvofiles")
+orbwell_test(platform_report_pdf SOURCES tst_report_pdf.cpp report_fixture.cpp
+  DEFINITIONS ${REPORT_TEST_DATA})

@@ -3,6 +3,7 @@
 #include "platform/report/ReportFunctions.h"
 #include "platform/report/ReportLayout.h"
 #include "report_fixture.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QProcess>
@@ -11,6 +12,8 @@
 
 #include <clocale>
 #include <cstdlib>
+
+namespace tst_capital_amount {
 
 using namespace orb;
 
@@ -209,5 +212,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCapitalAmount)
+ORB_TEST(TestCapitalAmount)
+} // namespace tst_capital_amount
 #include "tst_capital_amount.moc"

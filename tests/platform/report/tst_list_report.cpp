@@ -10,12 +10,15 @@
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <optional>
 #include <QTest>
+
+namespace tst_list_report {
 
 using namespace orb;
 using namespace orb::test;
@@ -255,5 +258,6 @@ void TestListReport::longPagedListToPdf()
     QVERIFY(pages.last().contains(QStringLiteral("页码：%1").arg(written)));
 }
 
-QTEST_MAIN(TestListReport)
+ORB_TEST(TestListReport)
+} // namespace tst_list_report
 #include "tst_list_report.moc"

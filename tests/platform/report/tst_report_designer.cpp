@@ -5,6 +5,7 @@
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 #include "support/WithoutWriteRights.h"
 
 #include <QApplication>
@@ -19,12 +20,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
+
+namespace tst_report_designer {
 
 using namespace orb;
 
@@ -664,20 +668,8 @@ private:
     std::unique_ptr<ReportDesigner> designer_;
 };
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int status = 0;
-    {
-        ReportDesignTest t;
-        status |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        ReportDesignerTest t;
-        status |= QTest::qExec(&t, argc, argv);
-    }
-    return status;
-}
+ORB_TEST(ReportDesignTest)
+ORB_TEST(ReportDesignerTest)
+} // namespace tst_report_designer
 
 #include "tst_report_designer.moc"

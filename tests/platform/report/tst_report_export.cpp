@@ -2,6 +2,7 @@
 #include "report_fixture.h"
 #include "support/PdfText.h"
 #include "support/SmallDisk.h"
+#include "support/TestRunner.h"
 #include "support/WithoutWriteRights.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+namespace tst_report_export {
 
 using namespace orb;
 
@@ -304,5 +307,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportExport)
+ORB_TEST(TestReportExport)
+} // namespace tst_report_export
 #include "tst_report_export.moc"

@@ -2,6 +2,7 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportFunctions.h"
 #include "platform/report/ReportTemplate.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <limits>
+
+namespace tst_report_format {
 
 using namespace orb;
 
@@ -355,5 +358,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportFormat)
+ORB_GUILESS_TEST(TestReportFormat)
+} // namespace tst_report_format
 #include "tst_report_format.moc"

@@ -3,6 +3,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportText.h"
 #include "report_fixture.h"
+#include "support/TestRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <sys/resource.h>
 
 #include <cmath>
+
+namespace tst_report_layout {
 
 using namespace orb;
 using orb::test::fixtureContacts;
@@ -443,5 +446,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportLayout)
+ORB_TEST(TestReportLayout)
+} // namespace tst_report_layout
 #include "tst_report_layout.moc"

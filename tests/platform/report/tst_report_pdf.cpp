@@ -7,6 +7,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRenderer.h"
 #include "report_fixture.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <tuple>
+
+namespace tst_report_pdf {
 
 using namespace orb;
 using namespace orb::test;
@@ -239,5 +242,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportPdf)
+ORB_TEST(TestReportPdf)
+} // namespace tst_report_pdf
 #include "tst_report_pdf.moc"

@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "report_fixture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace tst_report_preview {
 
 using namespace orb;
 using orb::test::fixtureCustomers;
@@ -305,5 +308,6 @@ private:
     std::unique_ptr<orb::test::TestEnvironment> env_;
 };
 
-QTEST_MAIN(TestReportPreview)
+ORB_TEST(TestReportPreview)
+} // namespace tst_report_preview
 #include "tst_report_preview.moc"

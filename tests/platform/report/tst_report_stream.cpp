@@ -7,14 +7,17 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportText.h"
 #include "report_fixture.h"
+#include "support/TestRunner.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+
+namespace tst_report_stream {
 
 using namespace orb;
 using namespace orb::test;
 
-Q_DECLARE_METATYPE(orb::ReportData)
 
 namespace {
 
@@ -178,5 +181,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportStream)
+ORB_TEST(TestReportStream)
+} // namespace tst_report_stream
 #include "tst_report_stream.moc"

@@ -4,6 +4,7 @@
 // in a view; its renderer runs and answers.
 
 #include "platform/ProgramStart.h"
+#include "support/TestRunner.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -17,6 +18,8 @@
 
 #include <csignal>
 #include <unistd.h>
+
+namespace tst_engine_as_root {
 
 class TestEngineAsRoot : public QObject {
     Q_OBJECT
@@ -69,5 +72,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEngineAsRoot)
+ORB_TEST(TestEngineAsRoot)
+} // namespace tst_engine_as_root
 #include "tst_engine_as_root.moc"

@@ -7,9 +7,12 @@
 #include "platform/telephony/OutsideProgram.h"
 #include "support/PtyModem.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace tst_dial_line {
 
 using namespace orb;
 
@@ -276,5 +279,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDialLine)
+ORB_GUILESS_TEST(TestDialLine)
+} // namespace tst_dial_line
 #include "tst_dial_line.moc"

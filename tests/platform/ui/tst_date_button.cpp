@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/DateButton.h"
 #include "support/ModalDialogs.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -9,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+
+namespace tst_date_button {
 
 using orb::Clock;
 using orb::DateButton;
@@ -158,5 +161,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDateButton)
+ORB_TEST(TestDateButton)
+} // namespace tst_date_button
 #include "tst_date_button.moc"

@@ -3,12 +3,15 @@
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QSqlError>
 #include <QTest>
 
 #include <functional>
 #include <stdexcept>
+
+namespace tst_error_report {
 
 using orb::MessageBox;
 
@@ -267,5 +270,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestErrorReport)
+ORB_TEST(TestErrorReport)
+} // namespace tst_error_report
 #include "tst_error_report.moc"

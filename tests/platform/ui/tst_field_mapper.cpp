@@ -7,10 +7,13 @@
 #include "platform/ui/OptionalDateEdit.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+namespace tst_field_mapper {
 
 using orb::Database;
 using orb::Dataset;
@@ -87,5 +90,6 @@ void TestFieldMapper::emptyValuesEmptyTheFields()
     QCOMPARE(shown(editor), value);
 }
 
-QTEST_MAIN(TestFieldMapper)
+ORB_TEST(TestFieldMapper)
+} // namespace tst_field_mapper
 #include "tst_field_mapper.moc"

@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberInput.h"
 #include "platform/ui/OptionalDateEdit.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+namespace tst_input {
 
 using orb::InputBehaviour;
 using orb::MessageBox;
@@ -253,5 +256,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInput)
+ORB_TEST(TestInput)
+} // namespace tst_input
 #include "tst_input.moc"

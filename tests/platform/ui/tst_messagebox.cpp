@@ -1,9 +1,12 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ModalDialogs.h"
+#include "support/TestRunner.h"
 
 #include <QMessageBox>
 #include <QTest>
+
+namespace tst_messagebox {
 
 using orb::FileDialog;
 using orb::MessageBox;
@@ -124,5 +127,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMessageBox)
+ORB_TEST(TestMessageBox)
+} // namespace tst_messagebox
 #include "tst_messagebox.moc"

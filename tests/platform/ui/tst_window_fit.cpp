@@ -2,6 +2,7 @@
 // in; and windows that open in the middle of the desktop at the size they open with.
 #include "platform/ui/FontScale.h"
 #include "platform/ui/PreparedDialog.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -11,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+namespace tst_window_fit {
 
 using namespace orb;
 
@@ -138,5 +141,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWindowFit)
+ORB_TEST(TestWindowFit)
+} // namespace tst_window_fit
 #include "tst_window_fit.moc"

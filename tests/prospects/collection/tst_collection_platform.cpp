@@ -19,6 +19,7 @@
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_collection_platform {
 
 using namespace orb;
 using namespace orb::test;
@@ -613,5 +616,6 @@ void TestCollectionPlatform::screenshots()
     QVERIFY(QFileInfo(path).size() > 5000);
 }
 
-QTEST_MAIN(TestCollectionPlatform)
+ORB_TEST(TestCollectionPlatform)
+} // namespace tst_collection_platform
 #include "tst_collection_platform.moc"

@@ -9,12 +9,15 @@
 #include "prospects/collection/RawDataCollection.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 #include <barrier>
 #include <thread>
+
+namespace tst_collection_service {
 
 using namespace orb;
 using namespace orb::test;
@@ -367,5 +370,6 @@ void TestCollectionService::twoRepsSaveOneNameAtOnce()
              1 + rounds);
 }
 
-QTEST_GUILESS_MAIN(TestCollectionService)
+ORB_GUILESS_TEST(TestCollectionService)
+} // namespace tst_collection_service
 #include "tst_collection_service.moc"

@@ -28,6 +28,7 @@
 #include "support/RefuseWrites.h"
 #include "support/SheetRows.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,11 +37,15 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_rawdata_console {
 
 using namespace orb;
 using namespace orb::test;
@@ -455,5 +460,6 @@ void TestRawDataConsole::screenshot()
                                      .filePath(QStringLiteral("rawdata-console.png"))));
 }
 
-QTEST_MAIN(TestRawDataConsole)
+ORB_TEST(TestRawDataConsole)
+} // namespace tst_rawdata_console
 #include "tst_rawdata_console.moc"

@@ -5,9 +5,12 @@
 #include "prospects/collection/tst_rawdata_console_fixture.h"
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_rawdata_console_query {
 
 using namespace orb;
 using namespace orb::test;
@@ -185,5 +188,6 @@ void TestRawDataConsoleQuery::queryItems()
     QCOMPARE(rawDataConsoleColumn(QStringLiteral("无此项"), captions), QString());
 }
 
-QTEST_GUILESS_MAIN(TestRawDataConsoleQuery)
+ORB_GUILESS_TEST(TestRawDataConsoleQuery)
+} // namespace tst_rawdata_console_query
 #include "tst_rawdata_console_query.moc"

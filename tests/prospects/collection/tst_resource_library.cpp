@@ -8,6 +8,7 @@
 #include "prospects/collection/ResourceLibrary.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -15,6 +16,8 @@
 #include <barrier>
 #include <mutex>
 #include <thread>
+
+namespace tst_resource_library {
 
 using namespace orb;
 using namespace orb::test;
@@ -357,5 +360,6 @@ void TestResourceLibrary::proposals()
     }
 }
 
-QTEST_GUILESS_MAIN(TestResourceLibrary)
+ORB_GUILESS_TEST(TestResourceLibrary)
+} // namespace tst_resource_library
 #include "tst_resource_library.moc"

@@ -20,6 +20,7 @@
 #include "support/RefuseWrites.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_resource_panel {
 
 using namespace orb;
 using namespace orb::test;
@@ -430,5 +433,6 @@ void TestResourcePanel::screenshot()
     QVERIFY(f.main().grab().save(QStringLiteral("/tmp/shots-51/resource-detail.png")));
 }
 
-QTEST_MAIN(TestResourcePanel)
+ORB_TEST(TestResourcePanel)
+} // namespace tst_resource_panel
 #include "tst_resource_panel.moc"

@@ -5,9 +5,12 @@
 #include "prospects/leads/tst_lead_fixture.h"
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_lead_list_query {
 
 using namespace orb;
 using namespace orb::test;
@@ -22,7 +25,6 @@ enum Filter { Defaults, Converted, Contacted, Developer, Collected, CollectedTod
 
 } // namespace
 
-Q_DECLARE_METATYPE(Filter)
 
 class TestLeadListQuery : public QObject {
     Q_OBJECT
@@ -111,5 +113,6 @@ void TestLeadListQuery::listed()
     QCOMPARE(ids, expected);
 }
 
-QTEST_GUILESS_MAIN(TestLeadListQuery)
+ORB_GUILESS_TEST(TestLeadListQuery)
+} // namespace tst_lead_list_query
 #include "tst_lead_list_query.moc"

@@ -34,6 +34,7 @@
 #include "support/RefuseWrites.h"
 #include "support/SheetRows.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,12 +42,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_lead_platform {
 
 using namespace orb;
 using namespace orb::test;
@@ -582,5 +586,6 @@ void TestLeadPlatform::screenshot()
                                      .filePath(QStringLiteral("lead-platform.png"))));
 }
 
-QTEST_MAIN(TestLeadPlatform)
+ORB_TEST(TestLeadPlatform)
+} // namespace tst_lead_platform
 #include "tst_lead_platform.moc"

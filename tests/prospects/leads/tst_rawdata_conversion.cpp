@@ -9,9 +9,12 @@
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_rawdata_conversion {
 
 using namespace orb;
 using namespace orb::test;
@@ -233,6 +236,7 @@ void TestRawDataConversion::duplicateTestSeeksTheName()
     QVERIFY2(plan.contains(QStringLiteral("ix_customer_namefull_trim")), qPrintable(plan));
 }
 
-QTEST_GUILESS_MAIN(TestRawDataConversion)
+ORB_GUILESS_TEST(TestRawDataConversion)
+} // namespace tst_rawdata_conversion
 #include "tst_rawdata_conversion.moc"
 

@@ -23,6 +23,7 @@
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_lead_pool {
 
 using namespace orb;
 using namespace orb::test;
@@ -421,5 +424,6 @@ void TestLeadPool::screenshots()
     QVERIFY(f.platform().grab().save(out.filePath(QStringLiteral("lead_pool_held.png"))));
 }
 
-QTEST_MAIN(TestLeadPool)
+ORB_TEST(TestLeadPool)
+} // namespace tst_lead_pool
 #include "tst_lead_pool.moc"

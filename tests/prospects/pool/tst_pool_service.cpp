@@ -5,9 +5,12 @@
 #include "prospects/pool/PoolService.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_pool_service {
 
 using namespace orb;
 using namespace orb::test;
@@ -107,5 +110,6 @@ void TestPoolService::search()
     QCOMPARE(ids(db, PoolService(db).freePool(s, readUserCaptions(db))), expected);
 }
 
-QTEST_GUILESS_MAIN(TestPoolService)
+ORB_GUILESS_TEST(TestPoolService)
+} // namespace tst_pool_service
 #include "tst_pool_service.moc"

@@ -17,6 +17,7 @@
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QCalendarWidget>
+
+namespace tst_material_form {
 
 using namespace orb;
 using namespace orb::test;
@@ -412,5 +415,6 @@ void TestMaterialForm::screenshot()
     QVERIFY(QFileInfo(path).size() > 10000);
 }
 
-QTEST_MAIN(TestMaterialForm)
+ORB_TEST(TestMaterialForm)
+} // namespace tst_material_form
 #include "tst_material_form.moc"

@@ -14,12 +14,15 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+namespace tst_material_openers {
 
 using namespace orb;
 using namespace orb::test;
@@ -160,5 +163,6 @@ void TestMaterialOpeners::collectionListAfterClosing()
     QCOMPARE(console.count(), 1);
 }
 
-QTEST_MAIN(TestMaterialOpeners)
+ORB_TEST(TestMaterialOpeners)
+} // namespace tst_material_openers
 #include "tst_material_openers.moc"

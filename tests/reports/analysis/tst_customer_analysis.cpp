@@ -8,9 +8,12 @@
 #include "customers/tst_customers_fixture.h"
 #include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+namespace tst_customer_analysis {
 
 using namespace orb;
 using namespace orb::test;
@@ -110,7 +113,6 @@ CustomerAnalysisFilter withStates(const QString& step, const QString& followStat
 
 } // namespace
 
-Q_DECLARE_METATYPE(orb::CustomerAnalysisFilter)
 
 class TestCustomerAnalysis : public QObject {
     Q_OBJECT
@@ -423,5 +425,6 @@ void TestCustomerAnalysis::theOpenersOfferKnownGroupings()
     QCOMPARE(typedOnly.size(), 4);
 }
 
-QTEST_GUILESS_MAIN(TestCustomerAnalysis)
+ORB_GUILESS_TEST(TestCustomerAnalysis)
+} // namespace tst_customer_analysis
 #include "tst_customer_analysis.moc"

@@ -23,6 +23,7 @@
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +36,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_customer_analysis_tab {
 
 using namespace orb;
 using orb::test::GuiTestBase;
@@ -428,5 +431,6 @@ void TestCustomerAnalysisTab::detailsWindowListsNumbersAndSorts()
     QCOMPARE(order, descending);
 }
 
-QTEST_MAIN(TestCustomerAnalysisTab)
+ORB_TEST(TestCustomerAnalysisTab)
+} // namespace tst_customer_analysis_tab
 #include "tst_customer_analysis_tab.moc"

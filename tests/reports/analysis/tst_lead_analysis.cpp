@@ -7,9 +7,12 @@
 #include "reports/analysis/SalesAnalysis.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_lead_analysis {
 
 using namespace orb;
 using namespace orb::test;
@@ -96,7 +99,6 @@ SalesAnalysisFilter converted(SalesAnalysisFilter f, const char* tocust)
 
 } // namespace
 
-Q_DECLARE_METATYPE(orb::SalesAnalysisFilter)
 
 class TestLeadAnalysis : public QObject {
     Q_OBJECT
@@ -351,5 +353,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLeadAnalysis)
+ORB_GUILESS_TEST(TestLeadAnalysis)
+} // namespace tst_lead_analysis
 #include "tst_lead_analysis.moc"

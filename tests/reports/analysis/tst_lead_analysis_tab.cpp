@@ -23,6 +23,7 @@
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QComboBox>
@@ -32,6 +33,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_lead_analysis_tab {
 
 using namespace orb;
 using namespace orb::test;
@@ -283,5 +286,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLeadAnalysisTab)
+ORB_TEST(TestLeadAnalysisTab)
+} // namespace tst_lead_analysis_tab
 #include "tst_lead_analysis_tab.moc"

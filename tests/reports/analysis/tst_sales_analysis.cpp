@@ -8,9 +8,12 @@
 #include "reports/analysis/SalesAnalysis.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_sales_analysis {
 
 using namespace orb;
 using namespace orb::test;
@@ -141,7 +144,6 @@ QVariant number(const QVariant& v)
 
 } // namespace
 
-Q_DECLARE_METATYPE(orb::SalesAnalysisFilter)
 
 class TestSalesAnalysis : public QObject {
     Q_OBJECT
@@ -404,5 +406,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSalesAnalysis)
+ORB_GUILESS_TEST(TestSalesAnalysis)
+} // namespace tst_sales_analysis
 #include "tst_sales_analysis.moc"

@@ -20,6 +20,7 @@
 #include "support/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,6 +31,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_sales_analysis_tab {
 
 using namespace orb;
 using orb::test::GuiTestBase;
@@ -399,5 +402,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSalesAnalysisTab)
+ORB_TEST(TestSalesAnalysisTab)
+} // namespace tst_sales_analysis_tab
 #include "tst_sales_analysis_tab.moc"

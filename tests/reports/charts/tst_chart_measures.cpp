@@ -8,8 +8,11 @@
 #include "reports/charts/ChartMeasures.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QTest>
+
+namespace tst_chart_measures {
 
 using namespace orb;
 using namespace orb::test;
@@ -320,5 +323,6 @@ private:
     std::unique_ptr<TestDatabase> database_;
 };
 
-QTEST_GUILESS_MAIN(TestChartMeasures)
+ORB_GUILESS_TEST(TestChartMeasures)
+} // namespace tst_chart_measures
 #include "tst_chart_measures.moc"

@@ -18,6 +18,7 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 
 #include <QChart>
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_chart_panel {
 
 using namespace orb;
 using orb::test::GuiTestBase;
@@ -325,5 +328,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChartPanel)
+ORB_TEST(TestChartPanel)
+} // namespace tst_chart_panel
 #include "tst_chart_panel.moc"

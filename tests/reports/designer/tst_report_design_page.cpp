@@ -15,15 +15,19 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+namespace tst_report_design_page {
 
 using namespace orb;
 
@@ -253,5 +257,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReportDesignPageTest)
+ORB_TEST(ReportDesignPageTest)
+} // namespace tst_report_design_page
 #include "tst_report_design_page.moc"

@@ -18,16 +18,20 @@
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+
+namespace tst_search_form {
 
 using namespace orb;
 using namespace orb::test;
@@ -380,5 +384,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSearchForm)
+ORB_TEST(TestSearchForm)
+} // namespace tst_search_form
 #include "tst_search_form.moc"

@@ -7,12 +7,12 @@
 #include "reports/search/SearchQuery.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlRecord>
 #include <QTest>
 
-Q_DECLARE_METATYPE(orb::SearchRow)
-Q_DECLARE_METATYPE(orb::SearchKind)
+namespace tst_search_query {
 
 using namespace orb;
 using namespace orb::test;
@@ -389,5 +389,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearchQuery)
+ORB_GUILESS_TEST(TestSearchQuery)
+} // namespace tst_search_query
 #include "tst_search_query.moc"

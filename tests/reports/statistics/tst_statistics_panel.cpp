@@ -20,6 +20,7 @@
 #include "support/PdfText.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,9 +28,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_statistics_panel {
 
 using namespace orb;
 using orb::test::GuiTestBase;
@@ -311,5 +315,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStatisticsPanel)
+ORB_TEST(TestStatisticsPanel)
+} // namespace tst_statistics_panel
 #include "tst_statistics_panel.moc"

@@ -11,10 +11,13 @@
 #include "reports/statistics/StatisticsReports.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+namespace tst_statistics_reports {
 
 using namespace orb;
 using namespace orb::test;
@@ -527,5 +530,6 @@ private:
     std::unique_ptr<TestDatabase> database_;
 };
 
-QTEST_MAIN(TestStatisticsReports)
+ORB_TEST(TestStatisticsReports)
+} // namespace tst_statistics_reports
 #include "tst_statistics_reports.moc"

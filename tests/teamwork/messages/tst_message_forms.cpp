@@ -17,6 +17,7 @@
 #include "support/RefuseWrites.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/messages/MessagePanel.h"
 #include "teamwork/messages/MessageService.h"
 #include "teamwork/messages/Tsendtext.h"
@@ -31,6 +32,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
+
+namespace tst_message_forms {
 
 using namespace orb;
 using namespace orb::test;
@@ -282,5 +286,6 @@ void TestMessageForms::openersShowAndHideTheSenderFilter()
     QVERIFY(!panel().Label_sender->isVisible());
 }
 
-QTEST_MAIN(TestMessageForms)
+ORB_TEST(TestMessageForms)
+} // namespace tst_message_forms
 #include "tst_message_forms.moc"

@@ -9,10 +9,13 @@
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/messages/MessageService.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_messages {
 
 using namespace orb;
 using namespace orb::test;
@@ -301,5 +304,6 @@ void TestMessages::managerDeletesHisScope()
     QVERIFY(t.stored().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestMessages)
+ORB_GUILESS_TEST(TestMessages)
+} // namespace tst_messages
 #include "tst_messages.moc"

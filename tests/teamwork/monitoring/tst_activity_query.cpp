@@ -5,6 +5,7 @@
 #include "teamwork/monitoring/tst_monitoring_fixture.h"
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QScopeGuard>
 #include <QSqlError>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <array>
+
+namespace tst_activity_query {
 
 using namespace orb;
 using namespace orb::test;
@@ -27,8 +30,6 @@ using Kind = ActivityKind;
 
 } // namespace
 
-Q_DECLARE_METATYPE(orb::ActivityView)
-Q_DECLARE_METATYPE(orb::ActivityKind)
 
 class TestActivityQuery : public QObject {
     Q_OBJECT
@@ -364,5 +365,6 @@ void TestActivityQuery::contactedCustomersOfEverybodyInTheListsOrder()
     QCOMPARE(listed, ids);
 }
 
-QTEST_GUILESS_MAIN(TestActivityQuery)
+ORB_GUILESS_TEST(TestActivityQuery)
+} // namespace tst_activity_query
 #include "tst_activity_query.moc"

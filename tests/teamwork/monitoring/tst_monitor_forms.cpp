@@ -21,6 +21,7 @@
 #include "support/RefuseWrites.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/monitoring/ActivityPanel.h"
 #include "teamwork/monitoring/PlansMonitor.h"
 #include "teamwork/monitoring/PlansPage.h"
@@ -41,6 +42,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_monitor_forms {
 
 using namespace orb;
 using namespace orb::test;
@@ -460,5 +463,6 @@ void TestMonitorForms::failedQueryRestoresCaption()
     QCOMPARE(main().windowTitle(), Tmain::title());
 }
 
-QTEST_MAIN(TestMonitorForms)
+ORB_TEST(TestMonitorForms)
+} // namespace tst_monitor_forms
 #include "tst_monitor_forms.moc"

@@ -17,6 +17,7 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/monitoring/ActivityPanel.h"
 #include "teamwork/monitoring/MyOffice.h"
 #include "teamwork/monitoring/Ttask.h"
@@ -34,6 +35,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_my_office {
 
 using namespace orb;
 using namespace orb::test;
@@ -315,5 +318,6 @@ void TestMyOffice::aRepWithoutTheTeamRightSeesTheOwnCurve()
     }
 }
 
-QTEST_MAIN(TestMyOffice)
+ORB_TEST(TestMyOffice)
+} // namespace tst_my_office
 #include "tst_my_office.moc"

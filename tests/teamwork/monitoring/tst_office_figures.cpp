@@ -7,11 +7,14 @@
 #include "platform/db/Database.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
+
+namespace tst_office_figures {
 
 using namespace orb;
 using namespace orb::test;
@@ -392,5 +395,6 @@ void TestOfficeFigures::contactsOfTodayReadOnlyTheIndex()
     QVERIFY2(plan.contains(u("COVERING INDEX ix_contact_sales_contactdate_custid")), qPrintable(plan));
 }
 
-QTEST_GUILESS_MAIN(TestOfficeFigures)
+ORB_GUILESS_TEST(TestOfficeFigures)
+} // namespace tst_office_figures
 #include "tst_office_figures.moc"

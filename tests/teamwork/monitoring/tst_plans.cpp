@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,6 +18,8 @@
 #include <barrier>
 #include <mutex>
 #include <thread>
+
+namespace tst_plans {
 
 using namespace orb;
 using namespace orb::test;
@@ -53,7 +56,6 @@ void addPlan(Database& db, qint64 id, const char* rep, const QDate& date, const 
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<orb::PlanDateRange>)
 
 class TestPlans : public QObject {
     Q_OBJECT
@@ -282,5 +284,6 @@ void TestPlans::twoRepsAddAtOnce()
         QCOMPARE(lists[w], Ids{added[w]}); // each rep's last row is his own new plan
 }
 
-QTEST_GUILESS_MAIN(TestPlans)
+ORB_GUILESS_TEST(TestPlans)
+} // namespace tst_plans
 #include "tst_plans.moc"

@@ -5,9 +5,12 @@
 #include "teamwork/reallocation/tst_reallocation_fixture.h"
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace tst_candidate_query {
 
 using namespace orb;
 using namespace orb::test;
@@ -20,8 +23,6 @@ using Tab = ReallocationTab;
 
 } // namespace
 
-Q_DECLARE_METATYPE(orb::ReallocationTab)
-Q_DECLARE_METATYPE(orb::CandidateFilters)
 
 class TestCandidateQuery : public QObject {
     Q_OBJECT
@@ -323,5 +324,6 @@ void TestCandidateQuery::noStatement()
     QVERIFY(!run(tab, filters, mode, QStringLiteral("总经理")));
 }
 
-QTEST_GUILESS_MAIN(TestCandidateQuery)
+ORB_GUILESS_TEST(TestCandidateQuery)
+} // namespace tst_candidate_query
 #include "tst_candidate_query.moc"

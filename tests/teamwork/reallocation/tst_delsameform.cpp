@@ -19,6 +19,7 @@
 #include "support/RefuseWrites.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reallocation/Tdelsameform.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace tst_delsameform {
 
 using namespace orb;
 using namespace orb::test;
@@ -267,5 +270,6 @@ void TestDelsameform::doubleClickOpensTheRecord()
     QCOMPARE(matlID, qint64(12));
 }
 
-QTEST_MAIN(TestDelsameform)
+ORB_TEST(TestDelsameform)
+} // namespace tst_delsameform
 #include "tst_delsameform.moc"

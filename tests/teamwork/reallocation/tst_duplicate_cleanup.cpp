@@ -7,6 +7,7 @@
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <latch>
 #include <thread>
+
+namespace tst_duplicate_cleanup {
 
 using namespace orb;
 using namespace orb::test;
@@ -57,9 +60,6 @@ Ids remaining(Database& db, DuplicateTable table)
 
 } // namespace
 
-Q_DECLARE_METATYPE(DuplicateTable)
-Q_DECLARE_METATYPE(DuplicateKey)
-Q_DECLARE_METATYPE(RawDataKey)
 
 class TestDuplicateCleanup : public QObject {
     Q_OBJECT
@@ -310,5 +310,6 @@ void TestDuplicateCleanup::rawDataTwinsComeFromTheIndexAlone()
              qPrintable(listPlan));
 }
 
-QTEST_GUILESS_MAIN(TestDuplicateCleanup)
+ORB_GUILESS_TEST(TestDuplicateCleanup)
+} // namespace tst_duplicate_cleanup
 #include "tst_duplicate_cleanup.moc"

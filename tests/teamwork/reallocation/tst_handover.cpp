@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -19,6 +20,8 @@
 #include <latch>
 #include <list>
 #include <thread>
+
+namespace tst_handover {
 
 using namespace orb;
 using namespace orb::test;
@@ -454,5 +457,6 @@ void TestHandover::twoRepsClaimAtOnce()
     QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT id) FROM mywarn")).toInt(), 4);
 }
 
-QTEST_GUILESS_MAIN(TestHandover)
+ORB_GUILESS_TEST(TestHandover)
+} // namespace tst_handover
 #include "tst_handover.moc"

@@ -22,6 +22,7 @@
 #include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reallocation/Tcustpass.h"
 #include "teamwork/reallocation/tst_reallocation_fixture.h"
+#include "support/TestRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,11 +30,14 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_handover_forms {
 
 using namespace orb;
 using namespace orb::test;
@@ -253,5 +257,6 @@ void TestHandoverForms::requestListAndConfirmation()
     QCOMPARE(rows.count(), 1);
 }
 
-QTEST_MAIN(TestHandoverForms)
+ORB_TEST(TestHandoverForms)
+} // namespace tst_handover_forms
 #include "tst_handover_forms.moc"

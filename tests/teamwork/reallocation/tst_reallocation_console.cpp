@@ -15,6 +15,7 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
 #include "teamwork/reallocation/ReallocationService.h"
 #include "teamwork/reallocation/tst_reallocation_fixture.h"
@@ -29,6 +30,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_reallocation_console {
 
 using namespace orb;
 using namespace orb::test;
@@ -278,5 +281,6 @@ void TestReallocationConsole::failedQueryRestoresCaption()
     QCOMPARE(main().windowTitle(), Tmain::title());
 }
 
-QTEST_MAIN(TestReallocationConsole)
+ORB_TEST(TestReallocationConsole)
+} // namespace tst_reallocation_console
 #include "tst_reallocation_console.moc"

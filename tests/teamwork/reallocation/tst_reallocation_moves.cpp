@@ -8,12 +8,15 @@
 #include "platform/db/Transaction.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 #include <latch>
 #include <thread>
+
+namespace tst_reallocation_moves {
 
 using namespace orb;
 using namespace orb::test;
@@ -246,5 +249,6 @@ void TestReallocationMoves::twoManagersAtOnce()
     }
 }
 
-QTEST_GUILESS_MAIN(TestReallocationMoves)
+ORB_GUILESS_TEST(TestReallocationMoves)
+} // namespace tst_reallocation_moves
 #include "tst_reallocation_moves.moc"

@@ -3,9 +3,12 @@
 #include "core/reminders/ReminderService.h"
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/reminders/AlarmEvaluator.h"
 
 #include <QTest>
+
+namespace tst_alarm_evaluator {
 
 using namespace orb;
 using namespace orb::test;
@@ -166,5 +169,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AlarmEvaluatorTest)
+ORB_GUILESS_TEST(AlarmEvaluatorTest)
+} // namespace tst_alarm_evaluator
 #include "tst_alarm_evaluator.moc"

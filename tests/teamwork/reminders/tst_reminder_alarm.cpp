@@ -24,6 +24,7 @@
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/messages/MessageService.h"
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
@@ -42,6 +43,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace tst_reminder_alarm {
 
 using namespace orb;
 using namespace orb::test;
@@ -599,5 +602,6 @@ void TestReminderAlarm::enterTaskOnAGoneRecordShowsAnEmptyList()
     }
 }
 
-QTEST_MAIN(TestReminderAlarm)
+ORB_TEST(TestReminderAlarm)
+} // namespace tst_reminder_alarm
 #include "tst_reminder_alarm.moc"

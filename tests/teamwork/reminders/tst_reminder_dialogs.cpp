@@ -26,15 +26,19 @@
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
 #include "teamwork/reminders/Tmywarn.h"
 #include "teamwork/reminders/Tmywarn1.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+namespace tst_reminder_dialogs {
 
 using namespace orb;
 using namespace orb::test;
@@ -463,5 +467,6 @@ void TestReminderDialogs::screenshots()
     QVERIFY(w1.grab().save(out.filePath(QStringLiteral("Tmywarn1.png"))));
 }
 
-QTEST_MAIN(TestReminderDialogs)
+ORB_TEST(TestReminderDialogs)
+} // namespace tst_reminder_dialogs
 #include "tst_reminder_dialogs.moc"

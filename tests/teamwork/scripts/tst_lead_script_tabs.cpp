@@ -12,6 +12,7 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 #include "teamwork/scripts/LeadScriptTabs.h"
 #include "teamwork/scripts/tst_script_fixture.h"
@@ -27,6 +28,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+
+namespace tst_lead_script_tabs {
 
 using namespace orb;
 using namespace orb::test;
@@ -213,5 +216,6 @@ void TestLeadScriptTabs::choosingATitle()
     }
 }
 
-QTEST_MAIN(TestLeadScriptTabs)
+ORB_TEST(TestLeadScriptTabs)
+} // namespace tst_lead_script_tabs
 #include "tst_lead_script_tabs.moc"

@@ -13,6 +13,7 @@
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 #include "teamwork/scripts/MotivationPanel.h"
 #include "teamwork/scripts/MotivationService.h"
@@ -26,6 +27,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_motivation_panel {
 
 using namespace orb;
 using namespace orb::test;
@@ -217,5 +220,6 @@ void TestMotivationPanel::teamViewSavesWithinTheScope()
     QCOMPARE(f.rows(), 2);
 }
 
-QTEST_MAIN(TestMotivationPanel)
+ORB_TEST(TestMotivationPanel)
+} // namespace tst_motivation_panel
 #include "tst_motivation_panel.moc"

@@ -7,10 +7,13 @@
 #include "support/Refusals.h"
 #include "support/SavesAtOnce.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/scripts/MotivationService.h"
 #include "teamwork/scripts/tst_script_fixture.h"
 
 #include <QTest>
+
+namespace tst_motivation_service {
 
 using namespace orb;
 using namespace orb::test;
@@ -125,5 +128,6 @@ void TestMotivationService::saves()
     QCOMPARE(motivationRows(db), 2);
 }
 
-QTEST_GUILESS_MAIN(TestMotivationService)
+ORB_GUILESS_TEST(TestMotivationService)
+} // namespace tst_motivation_service
 #include "tst_motivation_service.moc"

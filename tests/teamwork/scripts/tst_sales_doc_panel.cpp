@@ -18,6 +18,7 @@
 #include "support/RefuseWrites.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 #include "teamwork/scripts/SalesDocPanel.h"
 #include "teamwork/scripts/SalesDocService.h"
@@ -35,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+namespace tst_sales_doc_panel {
 
 using namespace orb;
 using namespace orb::test;
@@ -390,5 +393,6 @@ void TestSalesDocPanel::viewerListsWhatTheRepSees()
     QVERIFY(!viewer.isVisible());
 }
 
-QTEST_MAIN(TestSalesDocPanel)
+ORB_TEST(TestSalesDocPanel)
+} // namespace tst_sales_doc_panel
 #include "tst_sales_doc_panel.moc"

@@ -8,6 +8,7 @@
 #include "support/Refusals.h"
 #include "support/SavesAtOnce.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/scripts/SalesDocService.h"
 #include "teamwork/scripts/tst_script_fixture.h"
 
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+namespace tst_sales_doc_service {
 
 using namespace orb;
 using namespace orb::test;
@@ -93,8 +96,6 @@ QList<qint64> listedIds(Database& db, const BoundSql& sql)
 
 } // namespace
 
-Q_DECLARE_METATYPE(orb::SalesDocView)
-Q_DECLARE_METATYPE(orb::SalesDocFilter)
 
 class TestSalesDocService : public QObject {
     Q_OBJECT
@@ -346,5 +347,6 @@ void TestSalesDocService::viewerSeesOwnOrShared()
     QCOMPARE(service.rootOf(QStringLiteral("报价单"), wang), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestSalesDocService)
+ORB_GUILESS_TEST(TestSalesDocService)
+} // namespace tst_sales_doc_service
 #include "tst_sales_doc_service.moc"

@@ -2,6 +2,7 @@
 // of the documents a rep may open, and the open policy's verdicts on roots.
 #include "platform/db/Database.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/scripts/DocumentOpenPolicy.h"
 #include "teamwork/scripts/SalesDocumentLookup.h"
 #include "teamwork/scripts/SalesScriptTree.h"
@@ -12,11 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_sales_scripts {
+
 using namespace orb;
 using namespace orb::test;
 using namespace orb::test::scripts;
 
-Q_DECLARE_METATYPE(orb::DocumentOpening::Kind)
 
 namespace {
 
@@ -206,5 +208,6 @@ void TestSalesScripts::openPolicy()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSalesScripts)
+ORB_GUILESS_TEST(TestSalesScripts)
+} // namespace tst_sales_scripts
 #include "tst_sales_scripts.moc"

@@ -13,6 +13,7 @@
 #include "support/RefuseWrites.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "support/UserInput.h"
 #include "teamwork/scripts/SalesScriptPanel.h"
 #include "teamwork/scripts/ScriptService.h"
@@ -32,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+namespace tst_script_panel {
 
 using namespace orb;
 using namespace orb::test;
@@ -363,5 +366,6 @@ void TestScriptPanel::viewerShowsOwnAndSharedScripts()
     QCOMPARE(shown, QStringLiteral("张三的介绍"));
 }
 
-QTEST_MAIN(TestScriptPanel)
+ORB_TEST(TestScriptPanel)
+} // namespace tst_script_panel
 #include "tst_script_panel.moc"

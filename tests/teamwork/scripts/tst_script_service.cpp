@@ -6,6 +6,7 @@
 #include "support/Refusals.h"
 #include "support/SavesAtOnce.h"
 #include "support/TestDatabase.h"
+#include "support/TestRunner.h"
 #include "teamwork/scripts/SalesScriptTree.h"
 #include "teamwork/scripts/ScriptService.h"
 #include "teamwork/scripts/tst_script_fixture.h"
@@ -13,13 +14,12 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace tst_script_service {
 
 using namespace orb;
 using namespace orb::test;
 using namespace orb::test::scripts;
 
-Q_DECLARE_METATYPE(orb::ScriptTreeMember)
-Q_DECLARE_METATYPE(orb::ScriptFilter)
 
 namespace {
 
@@ -344,5 +344,6 @@ void TestScriptService::deleteDialogListsAndDeletesOwnScripts()
     QCOMPARE(scriptRows(db), 6);
 }
 
-QTEST_GUILESS_MAIN(TestScriptService)
+ORB_GUILESS_TEST(TestScriptService)
+} // namespace tst_script_service
 #include "tst_script_service.moc"
