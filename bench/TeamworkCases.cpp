@@ -561,8 +561,11 @@ void registerTeamworkCases(QList<Case>& cases)
     add({QStringLiteral("my office: the team's sales curve of a month"),
          [](Fixture& f) {
              const QDate d = referenceDay();
+             Session manager;
+             manager.setCurrentRep(f.manager);
+             manager.setRights({QStringLiteral("f")});
              return qint64(SalesProgress(f.db)
-                               .curve(d.year(), d.month(), salesTeamMember(), d)
+                               .curve(d.year(), d.month(), salesTeamMember(), manager, d)
                                .value_or(QList<SalesCurvePoint>{})
                                .size());
          },

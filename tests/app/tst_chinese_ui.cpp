@@ -24,6 +24,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace tst_chinese_ui {
 
@@ -142,13 +144,22 @@ private Q_SLOTS:
         QVERIFY2(weekdays.contains(QStringLiteral("周一")), qPrintable(weekdays.join(' ')));
     }
 
-    // The program's file dialog is Qt's own, in Chinese: its buttons and its folders.
+    // The program's file dialog is Qt's own, in Chinese: its buttons, its folders, and the size
+    // and date of a file in the list, each column wide enough for its texts and its title.
     void fileDialog()
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("客户资料")));
+        QFile offer(dir.filePath(QStringLiteral("报价单.xlsx")));
+        QVERIFY(offer.open(QIODevice::WriteOnly));
+        offer.write(QByteArray(2048, 'x'));
+        QVERIFY(offer.flush()); // written before its time is set
+        QVERIFY(offer.setFileTime(QDateTime(today, QTime(9, 30)), QFileDevice::FileModificationTime));
+        offer.close();
         QStringList buttons;
         QString folderType;
+        QStringList offerShown;
+        QStringList cutOff;
         bool own = false;
         whenModalShown([&](QWidget* window) {
             auto* dialog = qobject_cast<QFileDialog*>(window);
@@ -164,6 +175,39 @@ private Q_SLOTS:
                                 10000);
                 if (files)
                     folderType = files->type(files->index(folder));
+                // The file's row as the list shows it, once the list has it.
+                auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                const auto offerRow = [list] {
+                    const QModelIndex root = list->rootIndex();
+                    for (int row = 0; row < list->model()->rowCount(root); ++row) {
+                        const QModelIndex name = list->model()->index(row, 0, root);
+                        if (name.data().toString() == QStringLiteral("报价单.xlsx"))
+                            return name;
+                    }
+                    return QModelIndex();
+                };
+                QTest::qWaitFor([&] { return list && offerRow().isValid(); }, 10000);
+                if (list && offerRow().isValid()) {
+                    const QModelIndex name = offerRow();
+                    for (int column = 1; column <= 3; ++column)
+                        offerShown << name.siblingAtColumn(column).data().toString();
+                }
+                // The columns whose texts or titles are wider than the column.
+                const auto narrow = [list] {
+                    QStringList titles;
+                    const QAbstractItemView* view = list;
+                    for (int column = 1; column <= 3; ++column) {
+                        const int width = list->header()->sectionSize(column);
+                        if (width < view->sizeHintForColumn(column)
+                            || width < list->header()->sectionSizeHint(column))
+                            titles << list->model()->headerData(column, Qt::Horizontal).toString();
+                    }
+                    return titles;
+                };
+                if (list) {
+                    QTest::qWaitFor([&] { return narrow().isEmpty(); }, 5000);
+                    cutOff = narrow();
+                }
             }
             window->close();
         });
@@ -174,6 +218,12 @@ private Q_SLOTS:
         buttons.sort();
         QCOMPARE(buttons, (QStringList{QStringLiteral("保存(&S)"), QStringLiteral("取消")}));
         QCOMPARE(folderType, QStringLiteral("文件夹"));
+        // Its type is the desktop's name of the file type.
+        QCOMPARE(offerShown.size(), 3);
+        QCOMPARE(offerShown.at(0), QStringLiteral("2.00 KiB"));
+        QVERIFY(!offerShown.at(1).isEmpty());
+        QCOMPARE(offerShown.at(2), QStringLiteral("2026/12/14 09:30"));
+        QCOMPARE(cutOff, QStringList());
     }
 
     // Message boxes: OK, Yes and No in Chinese.

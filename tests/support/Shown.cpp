@@ -4,11 +4,16 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QChart>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QTest>
+
+#include <algorithm>
 
 namespace orb::test {
 
@@ -40,6 +45,25 @@ QStringList chartBars(const BarChart* chart)
     for (int bar = 0; bar < chart->barCount(); ++bar)
         out << chart->barLabel(bar) + QLatin1Char('=') + QString::number(chart->barValue(bar));
     return out;
+}
+
+QStringList valueAxisLabels(const QChartView* chart)
+{
+    QList<QGraphicsTextItem*> labels;
+    const QRectF plot = chart->chart()->plotArea();
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && text->isVisible() && !text->toPlainText().isEmpty()
+            && text->sceneBoundingRect().right() <= plot.left())
+            labels.append(text);
+    }
+    std::sort(labels.begin(), labels.end(), [](const QGraphicsTextItem* a, const QGraphicsTextItem* b) {
+        return a->sceneBoundingRect().center().y() > b->sceneBoundingRect().center().y();
+    });
+    QStringList texts;
+    for (const QGraphicsTextItem* label : labels)
+        texts.append(label->toPlainText());
+    return texts;
 }
 
 bool saveWindowShot(QWidget* window, const QString& file)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QChartView;
 class QComboBox;
 class QWidget;
 
@@ -25,6 +26,8 @@ QStringList items(const QComboBox* box);
 QStringList gridRows(const DataGrid* grid);
 // "label=value" per bar of a bar chart, left to right.
 QStringList chartBars(const BarChart* chart);
+// The value axis's labels as drawn, bottom to top: the visible texts left of the plot area.
+QStringList valueAxisLabels(const QChartView* chart);
 
 // A screenshot of a window, once its layout has settled, beside the test executable; whether a
 // picture with content was written.

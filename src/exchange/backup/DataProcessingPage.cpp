@@ -109,7 +109,8 @@ void DataProcessingPage::SpeedButton238Click()
         return;
     try {
         {
-            BusyCaption busy(window(), QStringLiteral("----正在备份数据......"));
+            BusyCaption busy(window(),
+                             Tmain::title() + QStringLiteral("----正在备份数据......"));
             service.backup(target, keepPainted);
         }
         MessageBox::information(window(), QStringLiteral("已成功备份。"));
@@ -133,14 +134,15 @@ void DataProcessingPage::SpeedBuon238Click()
     try {
         QString safetyCopy;
         {
-            BusyCaption busy(window(), QStringLiteral("----正在恢复数据......"));
+            BusyCaption busy(window(),
+                             Tmain::title() + QStringLiteral("----正在恢复数据......"));
             const QString reason = service.invalidReason(file, keepPainted);
             if (!reason.isEmpty())
                 throw UserRefusal(reason);
         }
         if (!MessageBox::askYesNo(window(), restoreQuestion()))
             return;
-        BusyCaption busy(window(), QStringLiteral("----正在恢复数据......"));
+        BusyCaption busy(window(), Tmain::title() + QStringLiteral("----正在恢复数据......"));
         safetyCopy = service.safetyBackup(DataFolder::path(), keepPainted);
         if (stopAlarm_)
             stopAlarm_();

@@ -196,6 +196,9 @@ void TfrmProcess::DBNavigator1Click(NavigateButton button)
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 descs_->setField(it.key(), it.value());
             showCurrentField();
+            // The proposed name is there to be typed over.
+            DBEdit1->setFocus();
+            DBEdit1->selectAll();
             break;
         }
         case NavigateButton::Delete:

@@ -1,8 +1,11 @@
 #include "platform/charts/BarChart.h"
 
+#include "platform/charts/WholeSteps.h"
+
 #include <QAbstractItemModel>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QBrush>
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
@@ -28,16 +31,35 @@ const QList<QColor>& barColours()
     return colours;
 }
 
-// The value axis steps by 1, 2 or 5 times a power of ten, at most five steps from 0 to the
-// tallest bar: whole numbers, none repeated, for counts as small as 1 or 2.
-double wholeStep(double top)
+// How far apart two colours look: the distance of their red, green and blue weighted by the
+// average red (the "redmean" rule); 0 for the same colour, about 765 for black and white.
+double lookApart(const QColor& a, const QColor& b)
 {
-    for (double power = 1;; power *= 10) {
-        for (const double multiple : {1.0, 2.0, 5.0}) {
-            if (std::ceil(top / (power * multiple)) <= 5)
-                return power * multiple;
-        }
+    const double red = (a.red() + b.red()) / 2.0;
+    const double dr = a.red() - b.red();
+    const double dg = a.green() - b.green();
+    const double db = a.blue() - b.blue();
+    return std::sqrt((2 + red / 256) * dr * dr + 4 * dg * dg + (2 + (255 - red) / 256) * db * db);
+}
+
+// The colour a chart's background brush paints (the theme's is a gradient).
+QColor colourOf(const QBrush& background)
+{
+    if (const QGradient* gradient = background.gradient(); gradient && !gradient->stops().isEmpty())
+        return gradient->stops().constFirst().second;
+    return background.style() == Qt::NoBrush ? QColor(Qt::white) : background.color();
+}
+
+// The colours that stand out from the background: a bar in a colour close to it would vanish.
+QList<QColor> coloursOn(const QBrush& brush)
+{
+    const QColor background = colourOf(brush);
+    QList<QColor> usable;
+    for (const QColor& colour : barColours()) {
+        if (lookApart(colour, background) >= 300)
+            usable.append(colour);
     }
+    return usable;
 }
 
 } // namespace
@@ -66,8 +88,7 @@ BarChart::BarChart(QWidget* parent)
     series_->attachAxis(categories_);
     series_->attachAxis(values_);
     categories_->setLabelsVisible(false);
-    values_->setLabelFormat(QStringLiteral("%d"));
-    values_->setMinorTickCount(0);
+    setWholeSteps(*values_, 0);
     series_->setBarWidth(0.7);
     setChart(chart);
     connect(chart, &QChart::plotAreaChanged, this, &BarChart::placeMarks);
@@ -145,6 +166,7 @@ void BarChart::setBackgroundColour(const QColor& colour)
 {
     chart()->setBackgroundBrush(colour);
     chart()->setBackgroundRoundness(0);
+    reload(); // the bars' colours stand out from the new background
 }
 
 void BarChart::setSource(QAbstractItemModel* model, const QString& labelField,
@@ -188,6 +210,7 @@ void BarChart::reload()
 
     QStringList categories;
     QList<QBarSet*> sets;
+    const QList<QColor> colours = coloursOn(chart()->backgroundBrush());
     double top = 0;
     for (int row = 0; row < rows; ++row) {
         const QString label = model_->index(row, labelColumn).data().toString();
@@ -202,7 +225,7 @@ void BarChart::reload()
         }
         categories << category;
         auto* set = new QBarSet(label);
-        set->setColor(barColours().at(row % barColours().size()));
+        set->setColor(colours.at(row % colours.size()));
         set->setLabelColor(Qt::black);
         for (int at = 0; at < rows; ++at)
             set->append(at == row ? value : 0.0);
@@ -217,10 +240,7 @@ void BarChart::reload()
     if (!categories.isEmpty())
         categories_->append(categories);
     series_->append(sets);
-    const double step = wholeStep(std::max(top, 1.0));
-    const int steps = std::max(1, int(std::ceil(std::max(top, 1.0) / step - 1e-9)));
-    values_->setRange(0, steps * step);
-    values_->setTickCount(steps + 1);
+    setWholeSteps(*values_, top);
     // The tallest bar may reach the top of the plot: its mark stands in the margin above.
     applyMargins();
     placeMarks();

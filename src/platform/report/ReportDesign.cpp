@@ -104,8 +104,50 @@ QString ReportDesign::freeName(const QString& stem) const
     }
 }
 
+QRectF ReportDesign::freeBox(int band, const QSizeF& size) const
+{
+    // A line has no area: half a millimetre each side of it counts as covered.
+    const auto solid = [](const QRectF& at) {
+        const double dx = at.width() > 0 ? 0 : 0.5;
+        const double dy = at.height() > 0 ? 0 : 0.5;
+        return at.adjusted(-dx, -dy, dx, dy);
+    };
+    const ReportBand& shown = report_.bands.at(band);
+    QList<QRectF> taken;
+    double lowest = 0;
+    for (int i = 0; i < shown.objects.size(); ++i) {
+        const QRectF at = box({band, i});
+        lowest = std::max(lowest, at.bottom());
+        taken.append(solid(at));
+    }
+    const PageSetup& page = report_.page;
+    const double width = page.paperSize().width() - page.left - page.right;
+    const auto free = [&](const QRectF& place) {
+        return std::none_of(taken.cbegin(), taken.cend(), [&](const QRectF& other) {
+            return other.intersects(solid(place));
+        });
+    };
+    for (double y = 0; y + size.height() <= shown.height + 1e-9; y += grid) {
+        for (double x = 0; x + size.width() <= width + 1e-9; x += grid) {
+            const QRectF place(QPointF(x, y), size);
+            if (free(place))
+                return place;
+        }
+    }
+    // A line below the lowest object keeps clear of it.
+    const double below = std::ceil(lowest / grid) * grid + (size.height() > 0 ? 0 : grid);
+    return QRectF(QPointF(0, below), size);
+}
+
+void ReportDesign::holdInBand(int band, const QRectF& box)
+{
+    double& height = report_.bands[band].height;
+    height = std::max(height, std::ceil(box.bottom() / grid) * grid);
+}
+
 ObjectRef ReportDesign::addText(int band, const QString& text, const QRectF& box)
 {
+    holdInBand(band, box);
     QVector<ReportObject>& objects = report_.bands[band].objects;
     objects.append(designTextObject(freeName(QStringLiteral("Text")), text, box));
     changed();
@@ -119,6 +161,7 @@ ObjectRef ReportDesign::addLine(int band, const QPointF& from, const QPointF& to
     o.name = freeName(QStringLiteral("Line"));
     o.from = from;
     o.to = to;
+    holdInBand(band, QRectF(from, to).normalized());
     QVector<ReportObject>& objects = report_.bands[band].objects;
     objects.append(o);
     changed();
@@ -143,6 +186,7 @@ ObjectRef ReportDesign::addPicture(int band, const QByteArray& bytes, const QRec
     o.height = box.height();
     o.png = png;
     o.image = image;
+    holdInBand(band, box);
     QVector<ReportObject>& objects = report_.bands[band].objects;
     objects.append(o);
     changed();

@@ -58,6 +58,12 @@ public:
     // A name no object has yet: "<stem>1", "<stem>2", …
     QString freeName(const QString& stem) const;
 
+    // Where a new object of `size` goes in the band without covering another: the first place
+    // from the top left, row by row, inside the band and the page's width; when there is none,
+    // below the band's lowest object (adding the object then makes the band taller).
+    QRectF freeBox(int band, const QSizeF& size) const;
+
+    // An object reaching below its band makes the band as tall as it needs.
     ObjectRef addText(int band, const QString& text, const QRectF& box);
     ObjectRef addLine(int band, const QPointF& from, const QPointF& to);
     // A PNG or JPEG file's bytes; stored as PNG. Throws UserRefusal when they are no picture.
@@ -91,6 +97,7 @@ public:
 
 private:
     void changed() { modified_ = true; }
+    void holdInBand(int band, const QRectF& box);
 
     QString path_;
     ReportTemplate report_;

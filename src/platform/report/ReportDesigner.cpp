@@ -626,7 +626,7 @@ void ReportDesigner::addTextClick()
     const int band = targetBand();
     if (band < 0)
         return;
-    const ObjectRef ref = design_.addText(band, QString(), QRectF(0, 0, 30, 6));
+    const ObjectRef ref = design_.addText(band, QString(), design_.freeBox(band, QSizeF(30, 6)));
     canvas->refresh();
     canvas->select({ref});
     updateTitle();
@@ -637,7 +637,8 @@ void ReportDesigner::addLineClick()
     const int band = targetBand();
     if (band < 0)
         return;
-    const ObjectRef ref = design_.addLine(band, QPointF(0, 0), QPointF(40, 0));
+    const QRectF place = design_.freeBox(band, QSizeF(40, 0));
+    const ObjectRef ref = design_.addLine(band, place.topLeft(), place.topRight());
     canvas->refresh();
     canvas->select({ref});
     updateTitle();
@@ -656,7 +657,8 @@ void ReportDesigner::addPictureClick()
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
             throw UserRefusal(QStringLiteral("无法读取文件：%1").arg(file));
-        const ObjectRef ref = design_.addPicture(band, in.readAll(), QRectF(0, 0, 30, 20));
+        const ObjectRef ref =
+            design_.addPicture(band, in.readAll(), design_.freeBox(band, QSizeF(30, 20)));
         canvas->refresh();
         canvas->select({ref});
         updateTitle();
@@ -810,7 +812,7 @@ void ReportDesigner::insertField(const QString& caption)
     const int band = targetBand();
     if (band < 0)
         return;
-    const ObjectRef ref = design_.addText(band, field, QRectF(0, 0, 30, 6));
+    const ObjectRef ref = design_.addText(band, field, design_.freeBox(band, QSizeF(30, 6)));
     canvas->refresh();
     canvas->select({ref});
     updateTitle();

@@ -1,7 +1,15 @@
 #include "platform/ui/FileDialog.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QStyle>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QQueue>
+#include <QTreeView>
 
 namespace orb {
 
@@ -45,6 +53,81 @@ std::optional<QString> fromTestQueue(const QString& caption)
 // program's.
 constexpr QFileDialog::Options ownDialog = QFileDialog::DontUseNativeDialog;
 
+// The list's columns of the file dialog.
+enum Column { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
+
+// Qt's file list writes sizes and dates in the system's language; the program's are Chinese.
+class ProgramLocaleFiles : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files || role != Qt::DisplayRole
+            || (index.column() != SizeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        if (index.column() == DateColumn)
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+    }
+};
+
+// Widths that hold the longest size, type and date the list can show, and the titles.
+void fitColumns(QFileDialog& dialog)
+{
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    const QLocale locale;
+    const QFontMetrics text(list->font());
+    const QFontMetrics title(list->header()->font());
+    const int margin = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list)
+        + 24; // cell margins and the sort arrow of the title
+    const std::pair<Column, QString> longest[] = {
+        {SizeColumn, locale.formattedDataSize(qint64(1023) * 1024 * 1024 * 1024 + 999)},
+        {TypeColumn, QCoreApplication::translate("QAbstractFileIconProvider", "%1 File")
+                         .arg(QStringLiteral("xlsx"))},
+        {DateColumn, locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)),
+                                     QLocale::ShortFormat)}};
+    for (const auto& [column, sample] : longest) {
+        const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
+        list->header()->resizeSection(
+            column, std::max(text.horizontalAdvance(sample), title.horizontalAdvance(heading))
+                        + margin);
+    }
+    // A folder's types ("Excel 2007 电子表格") may need more: once it is read, the columns
+    // grow to what they show.
+    if (auto* files = dialog.findChild<QFileSystemModel*>()) {
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, list, [list] {
+            const QAbstractItemView* view = list;
+            for (const Column column : {SizeColumn, TypeColumn, DateColumn}) {
+                const int needed = std::max(view->sizeHintForColumn(column),
+                                            list->header()->sectionSizeHint(column));
+                if (list->header()->sectionSize(column) < needed)
+                    list->header()->resizeSection(column, needed);
+            }
+        });
+    }
+}
+
+// The program's file dialog: Qt's own, with sizes and dates in Chinese and room for them.
+QString runDialog(QFileDialog& dialog, QString* selectedFilter = nullptr)
+{
+    dialog.setOptions(dialog.options() | ownDialog);
+    dialog.setLocale(QLocale());
+    dialog.setProxyModel(new ProgramLocaleFiles(&dialog));
+    fitColumns(dialog);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
+}
+
 } // namespace
 
 QString FileDialog::openFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -52,7 +135,9 @@ QString FileDialog::openFileName(QWidget* parent, const QString& caption, const 
 {
     if (auto answer = fromTestQueue(caption))
         return *answer;
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter, nullptr, ownDialog);
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runDialog(dialog);
 }
 
 QString FileDialog::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -65,15 +150,19 @@ QString FileDialog::saveFileName(QWidget* parent, const QString& caption, const 
                                   : answer->selectedFilter;
         return answer->name;
     }
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter, ownDialog);
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return runDialog(dialog, selectedFilter);
 }
 
 QString FileDialog::existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
     if (auto answer = fromTestQueue(caption))
         return *answer;
-    return QFileDialog::getExistingDirectory(parent, caption, dir,
-                                             QFileDialog::ShowDirsOnly | ownDialog);
+    QFileDialog dialog(parent, caption, dir);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runDialog(dialog);
 }
 
 void FileDialog::setTestMode(bool on)

@@ -10,6 +10,7 @@
 #include "platform/DataFolder.h"
 #include "platform/UserRefusal.h"
 #include "platform/charts/BarChart.h"
+#include "platform/charts/WholeSteps.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/ErrorReport.h"
 #include "teamwork/monitoring/ActivityPanel.h"
@@ -24,6 +25,7 @@
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -71,11 +73,17 @@ void MyOffice::open(bool leftMenu)
 void MyOffice::loadPicture(bool leftMenu)
 {
     QString path;
-    if (main_.RadioButton2->isChecked())
+    if (main_.RadioButton2->isChecked()) {
         path = main_.Edit11->text().trimmed();
-    else
+    } else {
         path = QDir(DataFolder::path())
                    .filePath(leftMenu ? QStringLiteral("office.bmp") : QStringLiteral("aaa.bmp"));
+        // No default picture is shipped: the page goes without one unless the user put it there.
+        if (!QFileInfo::exists(path)) {
+            Image11->clear();
+            return;
+        }
+    }
     QPixmap picture;
     if (path.isEmpty() || !picture.load(path)) {
         Image11->clear();
@@ -183,7 +191,8 @@ void MyOffice::drawCurve()
     if (!db)
         return;
     const auto points = SalesProgress(*db).curve(SpinEdit1->value(), SpinEdit2->value(),
-                                                 ComboBox147->currentText(), Clock::today());
+                                                 ComboBox147->currentText(), context_.session(),
+                                                 Clock::today());
     if (!points)
         return; // a later year: the chart keeps what it shows
     LineSeries1->clear();
@@ -204,7 +213,7 @@ void MyOffice::drawCurve()
         if (auto* dates = qobject_cast<QDateTimeAxis*>(axis))
             dates->setRange(first, last);
         else if (auto* values = qobject_cast<QValueAxis*>(axis))
-            values->setRange(0, top > 0 ? top * 1.1 : 1);
+            setWholeSteps(*values, top);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "platform/charts/BarChart.h"
+#include "platform/charts/WholeSteps.h"
 #include "platform/ui/FormBuilder.h"
 #include "teamwork/monitoring/ActivityPanel.h"
 #include "teamwork/monitoring/PlansPage.h"
@@ -115,6 +116,8 @@ QWidget* MyOffice::buildProgress()
     bar->addWidget(officeSpin(SpinEdit2, "SpinEdit2", 1, 12, page));
     bar->addWidget(new QLabel(QStringLiteral("月"), page));
     ComboBox147 = namedComboBox(QStringLiteral("ComboBox147"), page, false);
+    // Other members' curves are for the team right, whose login enables the box.
+    ComboBox147->setEnabled(false);
     bar->addWidget(ComboBox147);
     bar->addWidget(new QLabel(QStringLiteral("本月销售目标："), page));
     Edit113 = namedLineEdit(QStringLiteral("Edit113"), page);
@@ -131,13 +134,15 @@ QWidget* MyOffice::buildProgress()
     LineSeries1->setMarkerSize(5);
     LineSeries1->setPointLabelsVisible(true);
     LineSeries1->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    // The label of a point at the top of the axis stands above the plot.
+    LineSeries1->setPointLabelsClipping(false);
     chart->addSeries(LineSeries1);
     auto* days = new QDateTimeAxis(chart);
     days->setFormat(QStringLiteral("dd"));
     chart->addAxis(days, Qt::AlignBottom);
     LineSeries1->attachAxis(days);
     auto* values = new QValueAxis(chart);
-    values->setLabelFormat(QStringLiteral("%.0f"));
+    setWholeSteps(*values, 0);
     chart->addAxis(values, Qt::AlignLeft);
     LineSeries1->attachAxis(values);
     DBChart1 = named(new QChartView(chart, page), "DBChart1");

@@ -17,9 +17,12 @@ QString salesTeamMember()
 }
 
 std::optional<QList<SalesCurvePoint>> SalesProgress::curve(int year, int month,
-                                                           const QString& member,
+                                                           const QString& asked,
+                                                           const Session& session,
                                                            const QDate& today)
 {
+    const QString member =
+        session.hasRight(QStringLiteral("f")) ? asked.trimmed() : session.currentRep();
     const QDate first(year, month, 1);
     if (year < 1900 || !first.isValid())
         throw std::invalid_argument("no month of a calendar year");
@@ -33,9 +36,9 @@ std::optional<QList<SalesCurvePoint>> SalesProgress::curve(int year, int month,
     QString sql = QStringLiteral("SELECT setdate, SUM(tlsum) FROM orders WHERE setdate >= ? "
                                  "AND setdate <= ?");
     QVariantList params{first, last};
-    if (member.trimmed() != salesTeamMember()) {
+    if (member != salesTeamMember()) {
         sql += QStringLiteral(" AND xsdb = ?");
-        params << member.trimmed();
+        params << member;
     }
     sql += QStringLiteral(" GROUP BY setdate");
     QHash<QDate, double> perDay;

@@ -30,8 +30,10 @@ public:
 
     // Every day of the month with its running total of `tlsum`; nothing (no new curve) for a
     // year after today's. Throws std::invalid_argument for a year or month that is no date.
+    // Only a user with the team right `f` charts another member: anyone else gets the curve of
+    // the session's own rep, whatever member is asked for.
     std::optional<QList<SalesCurvePoint>> curve(int year, int month, const QString& member,
-                                                const QDate& today);
+                                                const Session& session, const QDate& today);
 
 private:
     Database& db_;

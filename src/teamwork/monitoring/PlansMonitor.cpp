@@ -11,6 +11,7 @@
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OptionalDateEdit.h"
 #include "teamwork/monitoring/SharedListGrids.h"
 
 #include <QCheckBox>
@@ -76,8 +77,7 @@ void PlansMonitor::showCurrentPlan()
         const QSignalBlocker quiet(DBEditEh6);
         DBEditEh6->setCurrentIndex(DBEditEh6->findText(rep));
     }
-    DBDateTimeEditEh2->setDate(shown ? rows.field(QStringLiteral("setdate")).toDate()
-                                     : QDate(2000, 1, 1));
+    DBDateTimeEditEh2->setDate(shown ? rows.field(QStringLiteral("setdate")).toDate() : QDate());
     DBMemo1->setPlainText(shown ? rows.field(QStringLiteral("morning")).toString() : QString());
     DBMemo3->setPlainText(shown ? rows.field(QStringLiteral("afternoon")).toString() : QString());
 }

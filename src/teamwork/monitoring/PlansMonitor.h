@@ -16,6 +16,7 @@ namespace orb {
 class AppContext;
 class DataGrid;
 class Dataset;
+class OptionalDateEdit;
 class Tmain;
 
 // The team plans monitor 团队工作计划监控 (ScrollBox99): a manager lists the plans of his
@@ -42,7 +43,7 @@ public:
     QComboBox* ComboBox227 = nullptr;        // 销售代表
     QToolButton* SpeedButton41 = nullptr;    // 查询
     DataGrid* DBGridEh48 = nullptr;
-    QDateEdit* DBDateTimeEditEh2 = nullptr;  // 计划日期：
+    OptionalDateEdit* DBDateTimeEditEh2 = nullptr; // 计划日期：
     QComboBox* DBEditEh6 = nullptr;          // 销售代表：
     QPlainTextEdit* DBMemo1 = nullptr;       // 上午安排：
     QPlainTextEdit* DBMemo3 = nullptr;       // 下午安排：

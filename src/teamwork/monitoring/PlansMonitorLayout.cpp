@@ -5,6 +5,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/OptionalDateEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +66,8 @@ void PlansMonitor::buildForm()
     auto* detail = new QWidget(this);
     auto* fields = new QGridLayout(detail);
     fields->addWidget(captionLabel(QStringLiteral("计划日期："), detail), 0, 0);
-    fields->addWidget(popupDateEdit(DBDateTimeEditEh2, QStringLiteral("DBDateTimeEditEh2"), detail), 0, 1);
+    DBDateTimeEditEh2 = named(new OptionalDateEdit(detail), QStringLiteral("DBDateTimeEditEh2"));
+    fields->addWidget(DBDateTimeEditEh2, 0, 1);
     fields->addWidget(captionLabel(QStringLiteral("销售代表："), detail), 1, 0);
     // Only the reps of the manager's group: the list is the scope's, and nothing else is taken.
     DBEditEh6 = namedComboBox(QStringLiteral("DBEditEh6"), detail, false);

@@ -10,13 +10,13 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/FieldMapper.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberInput.h"
+#include "platform/ui/OptionalDateEdit.h"
 #include "teamwork/monitoring/SharedListGrids.h"
 
-#include <QDataWidgetMapper>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,7 +39,7 @@ PlansPage::PlansPage(Tmain& main, AppContext& context, QWidget* parent)
     connect(SpeedButton80, &QToolButton::clicked, this, &PlansPage::SpeedButton80Click);
     connect(SpeedButton81, &QToolButton::clicked, this, &PlansPage::SpeedButton81Click);
     // The fields show the list's current row; they are written back by 保存 only.
-    mapper_ = new QDataWidgetMapper(this);
+    mapper_ = new FieldMapper(this);
     mapper_->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
     connect(&list(), &Dataset::currentRowChanged, this, [this](int row) {
         if (DBGridEh11->dataModel() == &list())
@@ -82,7 +82,8 @@ void PlansPage::buildForm()
 
     auto* fields = new QGridLayout;
     fields->addWidget(captionLabel(QStringLiteral("计划日期"), this), 0, 0);
-    fields->addWidget(popupDateEdit(DBDateTimeEditEh1, QStringLiteral("DBDateTimeEditEh1"), this), 0, 1);
+    DBDateTimeEditEh1 = named(new OptionalDateEdit(this), QStringLiteral("DBDateTimeEditEh1"));
+    fields->addWidget(DBDateTimeEditEh1, 0, 1);
     const std::initializer_list<std::pair<QLineEdit**, const char*>> numbers = {
         {&DBEditEh1, "新建目标：订单"}, {&DBEditEh2, "商机"}, {&DBEditEh3, "线索"},
         {&DBEditEh4, "原始资料"}, {&DBEditEh5, "资源库"}};
@@ -132,6 +133,8 @@ void PlansPage::openList(qint64 id)
     if (row >= 0) {
         rows.setCurrentRow(row);
         mapper_->setCurrentIndex(row);
+    } else {
+        mapper_->clearFields();
     }
 }
 

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-class QDataWidgetMapper;
-class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
@@ -15,6 +13,8 @@ namespace orb {
 class AppContext;
 class DataGrid;
 class Dataset;
+class FieldMapper;
+class OptionalDateEdit;
 class Tmain;
 
 // The rep's own work plans, the page My Office shows as its tab "   工作计划   ": the list, the
@@ -40,7 +40,7 @@ public:
 
     // --- Controls ---------------------------------------------------------------------------
     DataGrid* DBGridEh11 = nullptr;
-    QDateEdit* DBDateTimeEditEh1 = nullptr; // 计划日期
+    OptionalDateEdit* DBDateTimeEditEh1 = nullptr; // 计划日期
     QLineEdit* DBEditEh1 = nullptr;         // 新建目标：订单
     QLineEdit* DBEditEh2 = nullptr;         // 商机
     QLineEdit* DBEditEh3 = nullptr;         // 线索
@@ -59,7 +59,7 @@ private:
 
     Tmain& main_;
     AppContext& context_;
-    QDataWidgetMapper* mapper_ = nullptr;
+    FieldMapper* mapper_ = nullptr;
 };
 
 // The plans page, for My Office to mount as its tab.

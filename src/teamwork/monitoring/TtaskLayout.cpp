@@ -1,6 +1,7 @@
 #include "teamwork/monitoring/Ttask.h"
 
 #include "core/baseinfo/DisplayGrid.h"
+#include "core/mainwindow/Tmain.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FormBuilder.h"
 
@@ -50,7 +51,8 @@ QToolButton* taskPictureButton(const char* name, const char* hint, QWidget* pare
 
 void Ttask::buildForm()
 {
-    setWindowTitle(QString());
+    // The desktop shows the program's name over the window, as over the others.
+    setWindowTitle(Tmain::title());
     resize(760, 560);
     auto* root = new QVBoxLayout(this);
     root->addWidget(headingLabel(QStringLiteral("Label1"), QStringLiteral("今天我的工作任务"), this));

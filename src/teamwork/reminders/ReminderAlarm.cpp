@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 
 namespace orb {
@@ -25,9 +24,15 @@ ReminderAlarm::ReminderAlarm(Tmain& main, AppContext& context)
     , beeper_([] { QApplication::beep(); })
 {
     setObjectName(QStringLiteral("ReminderAlarm"));
-    openWindow_ = [this](const Reminder& row) {
-        Tmywarnout window(main_, context_, row, openTarget_, &main_);
-        window.exec();
+    openWindow_ = [this](const Reminder& row) -> QWidget* {
+        auto* window = new Tmywarnout(main_, context_, row, openTarget_, &main_);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        // In front, but the keyboard stays in the window the rep is typing in, and that window
+        // takes its clicks as before: nothing typed meanwhile goes to the notice or is lost.
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->show();
+        window->raise();
+        return window;
     };
     Dataset& openReminders = context_.dataModule1().timewarn();
     const auto changed = [this] { dueStale_ = true; };
@@ -81,12 +86,19 @@ void ReminderAlarm::Timer2Timer()
             errorShowing_ = false;
         }
     }
-    // One after the other, each modal: later ticks run their own scans meanwhile.
-    QPointer<ReminderAlarm> alive(this);
-    for (const Reminder& row : due) {
-        if (!alive || !openWindow_)
+    // One after the other; later ticks run their own scans meanwhile.
+    showInTurn(due);
+}
+
+void ReminderAlarm::showInTurn(QList<Reminder> rows)
+{
+    while (!rows.isEmpty() && openWindow_) {
+        const Reminder row = rows.takeFirst();
+        if (QWidget* window = openWindow_(row)) {
+            connect(window, &QObject::destroyed, this, [this, rows] { showInTurn(rows); },
+                    Qt::QueuedConnection);
             return;
-        openWindow_(row);
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace orb {
 
 class AppContext;
@@ -22,8 +24,9 @@ class ReminderAlarm : public QObject {
     Q_OBJECT
 
 public:
-    // Opens a due reminder's window and returns when it is closed.
-    using WindowOpener = std::function<void(const Reminder& row)>;
+    // Shows a due reminder's window and returns it, or nothing when it shows none. The window
+    // does not take the keyboard; the next reminder of the same tick shows once it is gone.
+    using WindowOpener = std::function<QWidget*(const Reminder& row)>;
 
     ReminderAlarm(Tmain& main, AppContext& context);
 
@@ -46,6 +49,8 @@ public:
 
 private:
     void tenthTick();
+    // Shows the windows of one tick's reminders one after the other.
+    void showInTurn(QList<Reminder> rows);
 
     Tmain& main_;
     AppContext& context_;

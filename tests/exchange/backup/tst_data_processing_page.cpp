@@ -58,6 +58,14 @@ public:
     {
         ok_ = gui_.login(QStringLiteral("wang"), QStringLiteral("secret"), rights);
         MessageBox::clearShown();
+        QObject::connect(&main(), &QWidget::windowTitleChanged,
+                         [this](const QString& title) { captions_.append(title); });
+    }
+
+    // The busy captions the main window showed since the login.
+    QStringList busyCaptions() const
+    {
+        return captions_.filter(QStringLiteral("----正在"));
     }
 
     bool loggedIn() const { return ok_; }
@@ -83,6 +91,7 @@ public:
 private:
     GuiTestBase gui_;
     bool ok_ = false;
+    QStringList captions_;
 };
 
 QStringList textsShown()
@@ -219,6 +228,8 @@ private slots:
         QCOMPARE(lastMessage(), u8("已成功备份。"));
         QVERIFY(QFile::exists(written));
         QCOMPARE(f.main().windowTitle(), caption);
+        // The busy caption carries the program's name, as every other one does.
+        QCOMPARE(f.busyCaptions(), QStringList{Tmain::title() + u8("----正在备份数据......")});
         QCOMPARE(f.page().SpeedButton238->toolTip(), u8("( * 这个操作要求在服务器中进行.)"));
 
         // The same name again: the file the extension was added to is replaced only on 是.
@@ -311,6 +322,10 @@ private slots:
             holder->exec(QStringLiteral("ROLLBACK"));
         const QStringList texts = textsShown();
         const bool asked = texts.contains(DataProcessingPage::restoreQuestion());
+        // The busy caption carries the program's name, as every other one does.
+        QVERIFY(!f.busyCaptions().isEmpty());
+        for (const QString& busy : f.busyCaptions())
+            QCOMPARE(busy, Tmain::title() + u8("----正在恢复数据......"));
 
         if (kind != QLatin1String("restored")) {
             QCOMPARE(asked, kind != QLatin1String("text"));

@@ -220,13 +220,16 @@ private Q_SLOTS:
         QCOMPARE(window->descs().state(), Dataset::State::Insert);
         QCOMPARE(window->DBEdit1->text(), QString("提取字段3"));
         QVERIFY(window->navigatorButton(Nav::Post)->isEnabled());
+        // The proposed name is selected: what is typed replaces it.
+        QCOMPARE(window->DBEdit1->selectedText(), QString("提取字段3"));
+        QTest::keyClicks(window->DBEdit1, "Fax");
         // The editors write into the new row; a marker keeps its typed line break.
         window->DBMemo2->setPlainText("<td>地址</td>\n<td>");
         window->DBMemo3->setPlainText("</td>");
         QTest::keyClicks(window->DBEdit1, "A");
         window->navigatorButton(Nav::Post)->click();
         QCOMPARE(db().scalar("SELECT DescName FROM descs WHERE DescID = 41").toString(),
-                 QString("提取字段3A"));
+                 QString("FaxA"));
         QCOMPARE(db().scalar("SELECT TaskID FROM descs WHERE DescID = 41").toLongLong(), taskId_);
         QCOMPARE(db().scalar("SELECT DescNeed FROM descs WHERE DescID = 41").toInt(), 1);
         QCOMPARE(db().scalar("SELECT DescStart FROM descs WHERE DescID = 41").toString(),
@@ -237,7 +240,7 @@ private Q_SLOTS:
         QTest::keyClicks(window->DBEdit1, "B");
         QCOMPARE(window->descs().state(), Dataset::State::Edit);
         window->navigatorButton(Nav::Cancel)->click();
-        QCOMPARE(window->DBEdit1->text(), QString("提取字段3A"));
+        QCOMPARE(window->DBEdit1->text(), QString("FaxA"));
 
         window->navigatorButton(Nav::First)->click();
         QCOMPARE(window->descs().currentRow(), 0);

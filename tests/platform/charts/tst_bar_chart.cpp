@@ -1,4 +1,5 @@
 #include "platform/charts/BarChart.h"
+#include "support/Shown.h"
 #include "support/TestRunner.h"
 
 #include <QChart>
@@ -8,9 +9,12 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <cmath>
+
 namespace tst_bar_chart {
 
 using orb::BarChart;
+using orb::test::valueAxisLabels;
 
 namespace {
 
@@ -21,26 +25,6 @@ void fill(QStandardItemModel& model, const QList<QPair<QString, double>>& rows)
     model.setHorizontalHeaderLabels({QStringLiteral("xnum"), QStringLiteral("ynum")});
     for (const auto& [key, value] : rows)
         model.appendRow({new QStandardItem(key), new QStandardItem(QString::number(value, 'g', 15))});
-}
-
-// The value axis's labels as drawn, bottom to top: the visible texts left of the plot area.
-QStringList valueLabels(const BarChart& chart)
-{
-    QList<QGraphicsTextItem*> labels;
-    const QRectF plot = chart.chart()->plotArea();
-    for (QGraphicsItem* item : chart.scene()->items()) {
-        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-        if (text && text->isVisible() && !text->toPlainText().isEmpty()
-            && text->sceneBoundingRect().right() <= plot.left())
-            labels.append(text);
-    }
-    std::sort(labels.begin(), labels.end(), [](const QGraphicsTextItem* a, const QGraphicsTextItem* b) {
-        return a->sceneBoundingRect().center().y() > b->sceneBoundingRect().center().y();
-    });
-    QStringList texts;
-    for (const QGraphicsTextItem* label : labels)
-        texts.append(label->toPlainText());
-    return texts;
 }
 
 } // namespace
@@ -104,7 +88,7 @@ private Q_SLOTS:
         chart.setSource(&model, QStringLiteral("xnum"), QStringLiteral("ynum"));
         chart.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
-        QTRY_COMPARE(valueLabels(chart), labels);
+        QTRY_COMPARE(valueAxisLabels(&chart), labels);
         // The tallest bar's mark stands whole inside the view, above the plot if need be.
         int tallest = 0;
         for (int bar = 1; bar < chart.barCount(); ++bar)
@@ -204,6 +188,51 @@ private Q_SLOTS:
 
         fill(model, {});
         QCOMPARE(chart.barCount(), 0);
+    }
+
+    // No bar takes the background's colour or one that looks like it, on the analyses' blue as on
+    // the default white; neighbouring bars still differ.
+    void barsStandOutFromTheBackground_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("default") << QColor();
+        QTest::newRow("the analyses' blue") << QColor(0x0080FF);
+        QTest::newRow("pure blue") << QColor(0x0000FF);
+        QTest::newRow("white") << QColor(Qt::white);
+        QTest::newRow("silver") << QColor(0xC0C0C0);
+    }
+
+    void barsStandOutFromTheBackground()
+    {
+        QFETCH(QColor, background);
+        QList<QPair<QString, double>> rows;
+        for (int n = 1; n <= 20; ++n)
+            rows.append({QStringLiteral("地区%1").arg(n), double(n)});
+        QStandardItemModel model;
+        fill(model, rows);
+        BarChart chart;
+        chart.setSource(&model, QStringLiteral("xnum"), QStringLiteral("ynum"));
+        if (background.isValid())
+            chart.setBackgroundColour(background);
+        else
+            background = Qt::white; // the chart's own theme
+        // Apart as people see it (red, green and blue weighted by the mean red).
+        const auto apart = [](const QColor& a, const QColor& b) {
+            const double red = (a.red() + b.red()) / 2.0;
+            const double dr = a.red() - b.red(), dg = a.green() - b.green(),
+                         db = a.blue() - b.blue();
+            return std::sqrt((2 + red / 256) * dr * dr + 4 * dg * dg
+                             + (2 + (255 - red) / 256) * db * db);
+        };
+        QCOMPARE(chart.barCount(), 20);
+        for (int bar = 0; bar < chart.barCount(); ++bar) {
+            const QColor colour = chart.barColour(bar);
+            QVERIFY2(apart(colour, background) >= 300,
+                     qPrintable(QStringLiteral("bar %1 in %2 on %3")
+                                    .arg(bar).arg(colour.name(), background.name())));
+            if (bar > 0)
+                QVERIFY(colour != chart.barColour(bar - 1));
+        }
     }
 };
 

@@ -574,6 +574,54 @@ private slots:
             designer_.reset();
     }
 
+    // A new text, field or line goes where it covers no object of its band, inside the band
+    // and the page's width; a full band grows to hold it below its objects.
+    void newObjectsCoverNoOther_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("times");
+        QTest::newRow("text") << "text" << 1;
+        QTest::newRow("field") << "field" << 1;
+        QTest::newRow("line") << "line" << 1;
+        QTest::newRow("texts until the band is full") << "text" << 40;
+    }
+
+    void newObjectsCoverNoOther()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, times);
+        const int master = bandOf(designer_->design().report(), BandType::MasterData);
+        QVERIFY(!designer_->design().report().bands.at(master).objects.isEmpty());
+        const PageSetup page = designer_->design().report().page;
+        const double width = page.paperSize().width() - page.left - page.right;
+        for (int n = 0; n < times; ++n) {
+            designer_->canvas->select({}, master);
+            if (what == QLatin1String("text"))
+                designer_->addTextClick();
+            else if (what == QLatin1String("field"))
+                designer_->insertField(QStringLiteral("客户全称"));
+            else
+                designer_->addLineClick();
+            const ReportDesign& design = designer_->design();
+            const ReportBand& band = design.report().bands.at(master);
+            const ObjectRef added{master, int(band.objects.size()) - 1};
+            const QRectF box = design.box(added);
+            // A line's box has no height: it covers what crosses it.
+            const QRectF covered = box.height() > 0 ? box : box.adjusted(0, -0.5, 0, 0.5);
+            for (int i = 0; i < added.index; ++i) {
+                const QRectF other = design.box({master, i});
+                const QRectF solid = other.height() > 0 ? other : other.adjusted(0, -0.5, 0, 0.5);
+                QVERIFY2(!covered.intersects(solid),
+                         qPrintable(QStringLiteral("new %1 at %2,%3 covers %4 at %5,%6")
+                                        .arg(design.object(added).name).arg(box.x()).arg(box.y())
+                                        .arg(design.object({master, i}).name)
+                                        .arg(other.x()).arg(other.y())));
+            }
+            QVERIFY(box.left() >= 0 && box.right() <= width + 1e-9);
+            QVERIFY(box.top() >= 0 && box.bottom() <= band.height + 1e-9);
+        }
+    }
+
     // A save that fails shows why and keeps the edits; the file stays as it was.
     void aFailedSaveShowsTheErrorAndKeepsTheEdits()
     {

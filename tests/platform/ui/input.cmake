@@ -3,3 +3,5 @@ orbwell_test(platform_messagebox SOURCES tst_messagebox.cpp)
 orbwell_test(platform_error_report SOURCES tst_error_report.cpp)
 orbwell_test(platform_date_button SOURCES tst_date_button.cpp)
 orbwell_test(platform_window_fit SOURCES tst_window_fit.cpp)
+# A form's fields bound to a list's rows: a row of NULLs empties them, as each engine hands them.
+orbwell_test(platform_field_mapper SOURCES tst_field_mapper.cpp LABELS db)

@@ -15,6 +15,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OptionalDateEdit.h"
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/RefuseWrites.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void customerViewBlanksTheConsole();
     void doubleClicksOpenTheRow();
     void plansPageAddAndSave();
+    void plansFormsShowNothingOfAnotherPlan();
     void plansMonitor();
     void failedQueryRestoresCaption();
 
@@ -326,6 +329,73 @@ void TestMonitorForms::plansPageAddAndSave()
     QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE planID = 8")).toInt(), 0);
     QCOMPARE(idsOf(list, QStringLiteral("planID")), (Ids{3, 7}));
     delete page;
+}
+
+// The plan fields show the current plan only: before the first plan, and for the new plan that
+// 添加 makes after one with numbers, they are empty (no date either), and 保存 stores what was
+// typed into the new plan; the team monitor's detail of an empty list shows no date.
+void TestMonitorForms::plansFormsShowNothingOfAnotherPlan()
+{
+    const QString rep = QStringLiteral("A组经理");
+    db().exec(QStringLiteral("DELETE FROM plans WHERE xsdb = ?"), {rep});
+    PlansPage* page = createPlansPage(main(), gui_->context(), &main());
+    page->show();
+    const QList<QLineEdit*> numbers{page->DBEditEh1, page->DBEditEh2, page->DBEditEh3,
+                                    page->DBEditEh4, page->DBEditEh5};
+    const auto shown = [&numbers] {
+        QStringList texts;
+        for (const QLineEdit* edit : numbers)
+            texts << edit->text();
+        return texts;
+    };
+    page->openList();
+    QVERIFY(page->DBDateTimeEditEh1->date().isNull());
+    QCOMPARE(page->DBDateTimeEditEh1->text().trimmed(), QString());
+    QCOMPARE(shown(), QStringList(5, QString()));
+
+    addRow(db(), QStringLiteral("plans"),
+           {{QStringLiteral("planID"), 50}, {QStringLiteral("xsdb"), rep},
+            {QStringLiteral("setdate"), day}, {QStringLiteral("neworders"), 1},
+            {QStringLiteral("newopty"), 2}, {QStringLiteral("newcust"), 3},
+            {QStringLiteral("newmaterail"), 4}, {QStringLiteral("newsource"), 5},
+            {QStringLiteral("morning"), QStringLiteral("拜访老客户")}});
+    page->openList();
+    QCOMPARE(shown(), (QStringList{"1", "2", "3", "4", "5"}));
+    QCOMPARE(page->DBDateTimeEditEh1->date(), day);
+
+    page->SpeedButton82->click();
+    QCOMPARE(page->list().field(QStringLiteral("planID")).toLongLong(), 51);
+    QCOMPARE(shown(), QStringList(5, QString()));
+    QCOMPARE(page->DBMemo5->toPlainText(), QString());
+    QCOMPARE(page->DBDateTimeEditEh1->date(), day.addDays(1));
+
+    for (int i = 0; i < numbers.size(); ++i)
+        numbers[i]->setText(QString::number(i + 6));
+    MessageBox::clearShown();
+    page->SpeedButton80->click();
+    QCOMPARE(lastMessage(), PlansPage::savedText());
+    const auto stored = [this](qint64 id) {
+        QSqlQuery row = db().query(QStringLiteral("SELECT neworders, newopty, newcust, newmaterail, "
+                                                  "newsource FROM plans WHERE planID = ?"),
+                                   {id});
+        QStringList values;
+        if (row.next())
+            for (int c = 0; c < 5; ++c)
+                values << row.value(c).toString();
+        return values;
+    };
+    QCOMPARE(stored(51), (QStringList{"6", "7", "8", "9", "10"}));
+    QCOMPARE(stored(50), (QStringList{"1", "2", "3", "4", "5"}));
+    delete page;
+
+    // The team monitor with nothing found: no plan, no date.
+    PlansMonitor& monitor = plans();
+    monitor.Edit143->setText(QStringLiteral("没有这样的安排"));
+    monitor.SpeedButton41->click();
+    QVERIFY(monitor.list().isEmpty());
+    QVERIFY(monitor.DBDateTimeEditEh2->date().isNull());
+    QCOMPARE(monitor.DBDateTimeEditEh2->text().trimmed(), QString());
+    monitor.Edit143->clear();
 }
 
 void TestMonitorForms::plansMonitor()

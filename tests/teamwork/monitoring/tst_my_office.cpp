@@ -59,11 +59,15 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void todayTabCountsAfterABadPicture();
+    void defaultPictureMissingIsNoFault_data();
+    void defaultPictureMissingIsNoFault();
     void progressCurve();
     void ranking();
     void target();
     void todayTasksWindow();
     void taskButtonsWithEmptyLists();
+    // Last: it makes a program of its own beside the one of the other tests.
+    void aRepWithoutTheTeamRightSeesTheOwnCurve();
 
 private:
     Tmain& main() { return gui_->mainWindow(); }
@@ -143,13 +147,36 @@ void TestMyOffice::todayTabCountsAfterABadPicture()
     main().RadioButton1->setChecked(true);
 }
 
+// 系统默认 on a fresh data folder, which holds no picture: each opener shows the day without
+// a picture and without a message.
+void TestMyOffice::defaultPictureMissingIsNoFault_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("left menu") << QStringLiteral("SpeedButton7");
+    QTest::newRow("进入 My Office") << QStringLiteral("SpeedButton94");
+}
+
+void TestMyOffice::defaultPictureMissingIsNoFault()
+{
+    QFETCH(QString, opener);
+    QVERIFY(main().RadioButton1->isChecked());
+    MessageBox::clearShown();
+    office().Label192->clear();
+    QVERIFY(main().navigator().open(opener));
+    QCOMPARE(MessageBox::shown().size(), 0);
+    QCOMPARE(main().panelInFront(), main().modulePanel(QStringLiteral("ScrollBox22")));
+    QVERIFY(office().Image11->pixmap().isNull());
+    QCOMPARE(office().Label192->text(), QStringLiteral("1"));
+}
+
 void TestMyOffice::progressCurve()
 {
     office().PageControl6->setCurrentIndex(MyOffice::Progress);
     QCOMPARE(office().SpinEdit1->value(), 2025);
     QCOMPARE(office().SpinEdit2->value(), 3);
     QCOMPARE(office().SpinEdit1->minimum(), 1900);
-    // 张三's own curve: the 5th to today, the 14th.
+    // 张三's own curve: the 5th to today, the 14th. He holds the team right: the box is his.
+    QVERIFY(office().ComboBox147->isEnabled());
     QCOMPARE(office().ComboBox147->currentText(), t("张三"));
     QCOMPARE(office().LineSeries1->count(), 10);
     QCOMPARE(office().LineSeries1->at(9).y(), 350.0);
@@ -159,9 +186,13 @@ void TestMyOffice::progressCurve()
     Q_EMIT office().ComboBox147->activated(team);
     QCOMPARE(office().LineSeries1->count(), 10);
     QCOMPARE(office().LineSeries1->at(9).y(), 650.0);
-    // A past month is complete.
+    // The axis steps by whole amounts up to the top of the curve, each label once.
+    QTRY_COMPARE(valueAxisLabels(office().DBChart1),
+                 (QStringList{"0", "200", "400", "600", "800"}));
+    // A past month is complete; February had no sales: 0 and 1, no label twice.
     office().SpinEdit2->setValue(2);
     QCOMPARE(office().LineSeries1->count(), 0);
+    QTRY_COMPARE(valueAxisLabels(office().DBChart1), (QStringList{"0", "1"}));
     office().SpinEdit2->setValue(3);
     main().resize(1280, 760);
     screenshot(main(), "my-office-progress.png");
@@ -203,6 +234,7 @@ void TestMyOffice::todayTasksWindow()
     Ttask window(main(), gui_->context(), &main());
     window.show();
     QTRY_COMPARE(window.waitOpportunityCount->text(), QStringLiteral("1"));
+    QCOMPARE(window.windowTitle(), Tmain::title());
     QCOMPARE(window.waitCustomerCount->text(), QStringLiteral("1"));
     QCOMPARE(window.waitMaterialCount->text(), QStringLiteral("0"));
     QCOMPARE(window.waitMywarnCount->text(), QStringLiteral("1"));
@@ -246,6 +278,44 @@ void TestMyOffice::taskButtonsWithEmptyLists()
     QCOMPARE(gui_->dataModule1().ADOQuery31().count(), 1);
     QCOMPARE(main().panelInFront(), main().modulePanel(QStringLiteral("ScrollBox34")));
     QCOMPARE(main().viewScope(), QStringLiteral("2"));
+}
+
+// 李四 has every right but the team right: the member box stays disabled, and a box made to
+// show another member still draws his own curve.
+void TestMyOffice::aRepWithoutTheTeamRightSeesTheOwnCurve()
+{
+    GuiTestBase gui;
+    Database& data = gui.database().db();
+    QStringList rights = allRights();
+    rights.removeAll(QStringLiteral("f"));
+    addUser(data, UserRow{QStringLiteral("li"), QStringLiteral("secret"), t("李四"), rights,
+                          QStringLiteral("全部"), QStringLiteral("全组"), QStringLiteral("全组")});
+    addUser(data, UserRow{QStringLiteral("zhang"), QStringLiteral("secret"), t("张三"),
+                          allRights(), QStringLiteral("全部"), QStringLiteral("全组"),
+                          QStringLiteral("全组")});
+    for (const auto& [id, rep, day, sum] :
+         {std::tuple{1, "张三", 5, 150.0}, std::tuple{2, "李四", 8, 300.0},
+          std::tuple{3, "张三", 10, 200.0}})
+        addRow(data, QStringLiteral("orders"),
+               {{"orderID", id}, {"xsdb", t(rep)}, {"setdate", QDate(2025, 3, day)},
+                {"tlsum", sum}});
+    Clock::setFixed(QDateTime(officeDay, QTime(10, 30)));
+    QVERIFY(gui.login(QStringLiteral("li"), QStringLiteral("secret")));
+    MyOffice& mine = *gui.modules().myOffice;
+    mine.PageControl6->setCurrentIndex(MyOffice::Progress);
+    QVERIFY(!mine.ComboBox147->isEnabled());
+    QCOMPARE(mine.ComboBox147->currentText(), t("李四"));
+    QCOMPARE(mine.LineSeries1->count(), 7);
+    QCOMPARE(mine.LineSeries1->at(6).y(), 300.0);
+
+    for (const char* other : {"张三", "团队"}) {
+        const int at = mine.ComboBox147->findText(t(other));
+        QVERIFY2(at >= 0, other);
+        mine.ComboBox147->setCurrentIndex(at);
+        Q_EMIT mine.ComboBox147->activated(at);
+        QCOMPARE(mine.LineSeries1->count(), 7);
+        QCOMPARE(mine.LineSeries1->at(6).y(), 300.0);
+    }
 }
 
 ORB_TEST(TestMyOffice)

@@ -103,6 +103,16 @@ QString rankingText(QList<StatisticsRow> rows)
     return out.join(u(","));
 }
 
+// The logged-in user: with the team right `f` (the managers) or without it (a rep).
+Session sessionOf(const QString& rep, bool teamRight)
+{
+    Session session;
+    session.setCurrentRep(rep);
+    if (teamRight)
+        session.setRights({QStringLiteral("f")});
+    return session;
+}
+
 QVariant storedTarget(Database& db)
 {
     QSqlQuery row = db.query(QStringLiteral("SELECT ordertop FROM flow"));
@@ -135,20 +145,27 @@ void TestOfficeFigures::curve_data()
     QTest::addColumn<int>("month");
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("runs");
+    // The logged-in rep without the team right `f`; none: the company's manager, who has it.
+    QTest::addColumn<QString>("repWithoutF");
 
     QTest::newRow("current month of a rep ends at today")
-        << 2025 << 3 << u("张三") << u("1-4:-,5-9:150,10-14:350,15-31:-");
+        << 2025 << 3 << u("张三") << u("1-4:-,5-9:150,10-14:350,15-31:-") << QString();
     QTest::newRow("current month of the team ends at today")
-        << 2025 << 3 << u("团队") << u("1-4:-,5-7:170,8-9:470,10-14:670,15-31:-");
+        << 2025 << 3 << u("团队") << u("1-4:-,5-7:170,8-9:470,10-14:670,15-31:-") << QString();
     QTest::newRow("another rep has only his own")
-        << 2025 << 3 << u("李四") << u("1-7:-,8-14:300,15-31:-");
+        << 2025 << 3 << u("李四") << u("1-7:-,8-14:300,15-31:-") << QString();
     QTest::newRow("a past month is complete")
-        << 2025 << 2 << u(" 张三 ") << u("1-2:-,3-28:1000");
+        << 2025 << 2 << u(" 张三 ") << u("1-2:-,3-28:1000") << QString();
     QTest::newRow("a later month of this year has no orders yet")
-        << 2025 << 4 << u("团队") << u("1-30:-");
+        << 2025 << 4 << u("团队") << u("1-30:-") << QString();
     QTest::newRow("a past year's month")
-        << 2024 << 12 << u("团队") << u("1-31:999");
-    QTest::newRow("a rep without orders") << 2025 << 3 << u("赵六") << u("1-31:-");
+        << 2024 << 12 << u("团队") << u("1-31:999") << QString();
+    QTest::newRow("a rep without orders") << 2025 << 3 << u("赵六") << u("1-31:-") << QString();
+    // Without `f` only the own curve, whatever member is asked for.
+    const QString own = u("1-4:-,5-9:150,10-14:350,15-31:-");
+    QTest::newRow("without f, another rep asked") << 2025 << 3 << u("李四") << own << u("张三");
+    QTest::newRow("without f, the team asked") << 2025 << 3 << u("团队") << own << u("张三");
+    QTest::newRow("without f, nothing asked") << 2025 << 3 << QString() << own << u("张三");
 }
 
 void TestOfficeFigures::curve()
@@ -157,9 +174,13 @@ void TestOfficeFigures::curve()
     QFETCH(int, month);
     QFETCH(QString, member);
     QFETCH(QString, runs);
+    QFETCH(QString, repWithoutF);
     TestDatabase database;
     addSalesTeam(database.db());
-    const auto points = SalesProgress(database.db()).curve(year, month, member, officeToday);
+    const Session session = repWithoutF.isEmpty() ? sessionOf(u("总经理"), true)
+                                                  : sessionOf(repWithoutF, false);
+    const auto points =
+        SalesProgress(database.db()).curve(year, month, member, session, officeToday);
     QVERIFY(points.has_value());
     QCOMPARE(points->size(), QDate(year, month, 1).daysInMonth());
     QCOMPARE(curveRuns(*points), runs);
@@ -170,16 +191,20 @@ void TestOfficeFigures::laterYearDrawsNoNewCurve()
     TestDatabase database;
     addSalesTeam(database.db());
     addOrder(database.db(), 9, "张三", QDate(2026, 1, 5), 5);
-    QVERIFY(!SalesProgress(database.db()).curve(2026, 1, u("团队"), officeToday).has_value());
+    QVERIFY(!SalesProgress(database.db())
+                 .curve(2026, 1, u("团队"), sessionOf(u("总经理"), true), officeToday)
+                 .has_value());
 }
 
 void TestOfficeFigures::yearBelow1900IsRefused()
 {
     TestDatabase database;
+    const Session manager = sessionOf(u("总经理"), true);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             SalesProgress(database.db()).curve(0, 3, u("团队"), officeToday));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             SalesProgress(database.db()).curve(2025, 13, u("团队"), officeToday));
+                             SalesProgress(database.db()).curve(0, 3, u("团队"), manager, officeToday));
+    QVERIFY_THROWS_EXCEPTION(
+        std::invalid_argument,
+        SalesProgress(database.db()).curve(2025, 13, u("团队"), manager, officeToday));
 }
 
 void TestOfficeFigures::ranking_data()

@@ -34,6 +34,7 @@
 #include "teamwork/reminders/Tmywarnout1.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tst_reminder_alarm {
 
@@ -107,6 +109,15 @@ struct AlarmFixture {
             alarm->Timer2Timer();
     }
     QString stateOf(qint64 id) { return ReminderService(db()).find(id).value().state; }
+    // The task-reminder windows on screen, in the order they opened.
+    QList<Tmywarnout*> notices()
+    {
+        QList<Tmywarnout*> shown;
+        for (Tmywarnout* window : main().findChildren<Tmywarnout*>())
+            if (window->isVisible())
+                shown.append(window);
+        return shown;
+    }
 
     std::unique_ptr<GuiTestBase> gui;
     ReminderAlarm* alarm = nullptr;
@@ -120,6 +131,7 @@ class TestReminderAlarm : public QObject {
 private Q_SLOTS:
     void theWindowShowsTheReminderAndItsCloseBoxChangesNothing();
     void abandonEndsTheReminder();
+    void aNoticeLeavesTheKeyboardWhereTheRepTypes();
     void tenthTickReloadsTheInboxAndBlinks();
     void aFailingTickShowsOneErrorBox();
     void ticksRingTheDaysRemindersOfTheReloadedList();
@@ -143,38 +155,85 @@ void TestReminderAlarm::theWindowShowsTheReminderAndItsCloseBoxChangesNothing()
     QCOMPARE(f.beeps, 0);
 
     f.at(10, 30, 1);
-    bool checked = false;
-    whenModalShown([&](QWidget* window) {
-        auto* shown = qobject_cast<Tmywarnout*>(window);
-        QVERIFY(shown);
-        QCOMPARE(shown->windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!---任务提醒"));
-        QCOMPARE(shown->Edit1->text(), QStringLiteral("客户跟踪"));
-        QCOMPARE(shown->Edit2->text(), QStringLiteral("10:30"));
-        QCOMPARE(shown->Edit3->text(), QStringLiteral("北京华信科技有限公司"));
-        QCOMPARE(shown->Memo1->toPlainText(), QStringLiteral("回访报价"));
-        QCOMPARE(shown->reminder().id, id);
-        QVERIFY(shown->Edit1->isReadOnly());
-        QCOMPARE(shown->SpeedButton2->text(), QStringLiteral("放   弃"));
-        // The pictures blink on the window's own timer.
-        const bool first = shown->Image1->isVisible();
-        QTRY_VERIFY(shown->Image1->isVisible() != first);
-        QVERIFY(saveWindowShot(&f.main(), QStringLiteral("Tmywarnout-over-main.png")));
-        checked = true;
-        shown->close();
-    });
     f.ticks(1);
-    QVERIFY(checked);
+    QCOMPARE(f.notices().size(), 1);
+    Tmywarnout* shown = f.notices().first();
+    QCOMPARE(shown->windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!---任务提醒"));
+    QCOMPARE(shown->Edit1->text(), QStringLiteral("客户跟踪"));
+    QCOMPARE(shown->Edit2->text(), QStringLiteral("10:30"));
+    QCOMPARE(shown->Edit3->text(), QStringLiteral("北京华信科技有限公司"));
+    QCOMPARE(shown->Memo1->toPlainText(), QStringLiteral("回访报价"));
+    QCOMPARE(shown->reminder().id, id);
+    QVERIFY(shown->Edit1->isReadOnly());
+    QCOMPARE(shown->SpeedButton2->text(), QStringLiteral("放   弃"));
+    // The pictures blink on the window's own timer.
+    const bool first = shown->Image1->isVisible();
+    QTRY_VERIFY(shown->Image1->isVisible() != first);
+    QVERIFY(saveWindowShot(&f.main(), QStringLiteral("Tmywarnout-over-main.png")));
     QCOMPARE(f.beeps, 1);
+    shown->close();
+    QTRY_VERIFY(f.notices().isEmpty());
     QCOMPARE(f.stateOf(id), openReminderState());
 
     // Shown once for its minute: later seconds only beep, and from :08 nothing.
-    QVERIFY(!opensAModal([&] {
-        for (int second : {2, 7, 8, 30}) {
-            f.at(10, 30, second);
-            f.ticks(1);
-        }
-    }));
+    for (int second : {2, 7, 8, 30}) {
+        f.at(10, 30, second);
+        f.ticks(1);
+    }
+    QVERIFY(f.notices().isEmpty());
     QCOMPARE(f.beeps, 3);
+}
+
+// A 客户调配 notice that rings while the rep types in a dialog: it shows, but the keyboard and
+// the clicks stay with the dialog, so nothing typed is lost; the notice waits to be answered.
+void TestReminderAlarm::aNoticeLeavesTheKeyboardWhereTheRepTypes()
+{
+    AlarmFixture f;
+    QVERIFY(f.login());
+    const qint64 id = f.remind(f.db(), alarmDay, QStringLiteral("10:30"), ReminderKind::Handover);
+    f.reload();
+    QDialog form(&f.main());
+    form.setWindowModality(Qt::ApplicationModal);
+    auto* name = new QLineEdit(&form);
+    auto* save = new QPushButton(QStringLiteral("保存"), &form);
+    auto* column = new QVBoxLayout(&form);
+    column->addWidget(name);
+    column->addWidget(save);
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&saves] { ++saves; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(name));
+    // A notice that took over would hold the test: it is closed after a while.
+    QTimer::singleShot(5000, [] {
+        if (auto* notice = qobject_cast<Tmywarnout*>(QApplication::activeModalWidget()))
+            notice->close();
+    });
+
+    f.at(10, 30, 1);
+    f.ticks(1);
+    QCOMPARE(f.notices().size(), 1);
+    Tmywarnout* notice = f.notices().first();
+    QCOMPARE(notice->Edit1->text(), QStringLiteral("客户调配"));
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(&form));
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(name));
+    // Typing goes on where the keyboard is, and 保存 is pressed twice.
+    QTest::keyClicks(QApplication::focusWidget(), "Huaxin");
+    QCOMPARE(name->text(), QStringLiteral("Huaxin"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(saves, 2);
+    QCOMPARE(notice->Memo1->toPlainText(), QString());
+    QCOMPARE(f.stateOf(id), openReminderState());
+
+    // The dialog done, the notice is answered.
+    form.accept();
+    QVERIFY(notice->isVisible());
+    QTest::mouseClick(notice->SpeedButton2, Qt::LeftButton);
+    QTRY_COMPARE(f.stateOf(id), endedReminderState());
+    QTRY_VERIFY(f.notices().isEmpty());
 }
 
 void TestReminderAlarm::abandonEndsTheReminder()
@@ -185,18 +244,17 @@ void TestReminderAlarm::abandonEndsTheReminder()
     f.reload();
     // Second 1 was missed: the window opens at :03.
     f.at(10, 30, 3);
-    whenModalShown([](QWidget* window) {
-        auto* shown = qobject_cast<Tmywarnout*>(window);
-        QVERIFY(shown);
-        QTest::mouseClick(shown->SpeedButton2, Qt::LeftButton);
-    });
     f.ticks(1);
+    QCOMPARE(f.notices().size(), 1);
+    QTest::mouseClick(f.notices().first()->SpeedButton2, Qt::LeftButton);
     QTRY_COMPARE(f.stateOf(id), endedReminderState());
     QCOMPARE(f.gui->dataModule1().timewarn().count(), 0);
+    QTRY_VERIFY(f.notices().isEmpty());
     // Ended, it rings no more.
     f.beeps = 0;
     f.at(10, 30, 4);
-    QVERIFY(!opensAModal([&] { f.ticks(1); }));
+    f.ticks(1);
+    QVERIFY(f.notices().isEmpty());
     QCOMPARE(f.beeps, 0);
 }
 
@@ -219,7 +277,8 @@ void TestReminderAlarm::tenthTickReloadsTheInboxAndBlinks()
     QVERIFY(!main.Timer3->isActive());
 
     f.at(10, 32, 1);
-    QVERIFY(!opensAModal([&] { f.ticks(10); }));
+    f.ticks(10);
+    QVERIFY(f.notices().isEmpty());
     QCOMPARE(f.beeps, 0);
     QVERIFY(!main.Timer3->isActive());
 
@@ -274,7 +333,10 @@ void TestReminderAlarm::ticksRingTheDaysRemindersOfTheReloadedList()
     AlarmFixture f;
     QVERIFY(f.login());
     QList<qint64> opened;
-    f.alarm->setWindowOpener([&opened](const Reminder& row) { opened.append(row.id); });
+    f.alarm->setWindowOpener([&opened](const Reminder& row) -> QWidget* {
+        opened.append(row.id);
+        return nullptr;
+    });
     const qint64 yesterday = f.remind(f.db(), alarmDay.addDays(-1), QStringLiteral("10:30"));
     const qint64 today = f.remind(f.db(), alarmDay, QStringLiteral("10:30"));
     const qint64 tomorrow = f.remind(f.db(), alarmDay.addDays(1), QStringLiteral("10:30"));
