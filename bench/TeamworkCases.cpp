@@ -208,6 +208,37 @@ const QList<qint64>& twoThousandOpportunities(Fixture& f)
     return ids;
 }
 
+// The rep's first 1 000 customers, read once.
+const QList<qint64>& thousandCustomers(Fixture& f)
+{
+    static const QList<qint64> ids = [&f] {
+        QList<qint64> out;
+        QSqlQuery rows = f.db.query(
+            QStringLiteral("SELECT custID FROM customer WHERE nowman = ? ORDER BY custID"), {f.rep});
+        while (rows.next() && out.size() < 1000)
+            out.append(rows.value(0).toLongLong());
+        return out;
+    }();
+    return ids;
+}
+
+// A rep of the team other than the bench's rep: where his customers are moved to.
+QString otherRep(Fixture& f)
+{
+    static const QString rep =
+        f.db.scalar(QStringLiteral("SELECT MIN(xsdb) FROM users WHERE xsdb <> ? AND xsdb <> ?"),
+                    {f.rep, f.manager})
+            .toString();
+    return rep;
+}
+
+// The hand-over dialog as a manager's direct move leaves it: type and reason empty.
+HandoverForm benchReallocationForm()
+{
+    return {QString(), QString(), QString(), referenceDay().toString(Qt::ISODate),
+            QStringLiteral("9:05"), HandoverService::executedState()};
+}
+
 // Years of hand-over log: the generated rows grow, once, to 50 000 by copies of themselves, one
 // in ten of the copies still pending, at hours from 8:05 to 19:05.
 void growHandoverLog(Fixture& f)
@@ -442,13 +473,67 @@ void registerTeamworkCases(QList<Case>& cases)
          {},
          {0, 500, 0}});
 
+    // 全部分配 of 1 000 customers from the hand-over dialog (Tag 9): the names it lists, then a
+    // history row per customer and the move, in one transaction. The bare side runs the same
+    // statements.
+    add({QStringLiteral("reallocation: move of 1 000 customers with their history (rolled back)"),
+         [](Fixture& f) {
+             const QList<qint64>& ids = thousandCustomers(f);
+             Session session;
+             session.setCurrentRep(f.manager);
+             HandoverService service(f.db, session);
+             const qint64 listed = service.customerNames(ids).size();
+             return listed + f.rolledBack([&] {
+                 service.reallocate(ids, otherRep(f), benchReallocationForm());
+                 return qint64(ids.size());
+             });
+         },
+         [](Fixture& f) {
+             const QList<qint64>& ids = thousandCustomers(f);
+             const QString keys = f.db.dialect().keyListTable();
+             const QVariant keyList = f.db.dialect().keyListValue(ids);
+             const qint64 listed = f.bare.rows(
+                 QStringLiteral("SELECT c.namefull FROM %1 k JOIN customer c ON c.custID = k.id "
+                                "ORDER BY k.pos").arg(keys),
+                 {keyList});
+             return listed + f.bareRolledBack([&] {
+                 const qint64 first =
+                     f.db.scalar(QStringLiteral("SELECT MAX(id) FROM custchange")).toLongLong() + 1;
+                 const QString to = otherRep(f);
+                 const QVariant none{QMetaType(QMetaType::QString)};
+                 const QVariant noDate{QMetaType(QMetaType::QDate)};
+                 f.bare.rows(QStringLiteral("INSERT INTO custchange (id, custID, namefull, nowman, nextman, "
+                                            "changestate, changetype, reason, wantman, wantdate, wanttime, "
+                                            "actman, actdate, acttime) SELECT ? + k.pos, c.custID, "
+                                            "TRIM(c.namefull), TRIM(c.nowman), ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                                            "FROM %1 k JOIN customer c ON c.custID = k.id")
+                                 .arg(keys),
+                             {first, to, HandoverService::executedState(), none, none, none,
+                              noDate, none, f.manager, referenceDay(), QStringLiteral("9:05"), keyList});
+                 f.bare.rows(QStringLiteral("UPDATE customer SET lastman = CASE WHEN TRIM(nowman) = ? THEN "
+                                            "lastman ELSE TRIM(nowman) END, followstate = CASE WHEN "
+                                            "TRIM(nowman) = ? THEN ? ELSE followstate END, nowman = ? "
+                                            "WHERE custID IN (SELECT id FROM %1 k)")
+                                 .arg(keys),
+                             {QStringLiteral("储备"), QStringLiteral("储备"), QStringLiteral("线索跟踪"), to,
+                              keyList});
+                 return qint64(ids.size());
+             });
+         },
+         {2, 300, 0}});
+
     // The duplicate clean-up: the check into the dialog's list and delete-all (rolled back),
-    // by full name and by phone, on all raw data and all customers.
+    // by full name and by phone, on all raw data and all customers, and by short name on all
+    // customers.
     for (const DuplicateTable table : {DuplicateTable::RawData, DuplicateTable::Customers}) {
-        for (const DuplicateKey key : {DuplicateKey::FullName, DuplicateKey::Phone}) {
+        for (const DuplicateKey key : {DuplicateKey::FullName, DuplicateKey::Phone, DuplicateKey::ShortName}) {
+            if (!DuplicateCleanup::column(table, key))
+                continue;
             const QString name = QStringLiteral("%1 by %2")
                                      .arg(QLatin1String(table == DuplicateTable::RawData ? "raw data" : "customers"),
-                                          QLatin1String(key == DuplicateKey::Phone ? "phone" : "full name"));
+                                          QLatin1String(key == DuplicateKey::Phone       ? "phone"
+                                                        : key == DuplicateKey::ShortName ? "short name"
+                                                                                         : "full name"));
             add({QStringLiteral("duplicates: check of %1 → Dataset").arg(name),
                  [=](Fixture& f) {
                      Dataset ds(&f.db, QStringLiteral("delsameBench"));

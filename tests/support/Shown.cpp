@@ -4,6 +4,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QProgressDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -72,5 +75,20 @@ bool saveWindowShot(QWidget* window, const QString& file)
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(file);
     return window->grab().save(path) && QFileInfo(path).size() > 10000;
 }
+
+ProgressTexts::ProgressTexts()
+    : watch_(std::make_unique<QTimer>())
+{
+    watch_->setInterval(0);
+    QObject::connect(watch_.get(), &QTimer::timeout, watch_.get(), [this] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (progress && progress->isVisible()
+            && (texts_.isEmpty() || texts_.constLast() != progress->labelText()))
+            texts_.append(progress->labelText());
+    });
+    watch_->start();
+}
+
+ProgressTexts::~ProgressTexts() = default;
 
 } // namespace orb::test

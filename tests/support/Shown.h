@@ -3,8 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QChartView;
 class QComboBox;
+class QTimer;
 class QWidget;
 
 namespace orb {
@@ -32,5 +35,20 @@ QStringList valueAxisLabels(const QChartView* chart);
 // A screenshot of a window, once its layout has settled, beside the test executable; whether a
 // picture with content was written.
 bool saveWindowShot(QWidget* window, const QString& file);
+
+// The texts of the progress dialog of work on the window's thread, each time the program lets
+// the windows repaint, from this object's making on: a work that never lets them shows none.
+class ProgressTexts {
+public:
+    ProgressTexts();
+    ~ProgressTexts();
+    ProgressTexts(const ProgressTexts&) = delete;
+    ProgressTexts& operator=(const ProgressTexts&) = delete;
+    const QStringList& texts() const { return texts_; }
+
+private:
+    std::unique_ptr<QTimer> watch_;
+    QStringList texts_;
+};
 
 } // namespace orb::test

@@ -241,11 +241,12 @@ bool RawDataService::markConverted(qint64 matlID, const QString& rep, const QDat
 
 int RawDataService::reassign(const QList<qint64>& ids, const QString& developer)
 {
+    const Dialect& dialect = db_.dialect();
     Transaction tx(db_);
-    int moved = 0;
-    for (qint64 id : ids)
-        moved += db_.exec(QStringLiteral("UPDATE material SET devpman = ? WHERE matlID = ?"),
-                          {developer.trimmed(), id});
+    const int moved = db_.exec(QStringLiteral("UPDATE material SET devpman = ? WHERE matlID IN "
+                                              "(SELECT id FROM %1 k)")
+                                   .arg(dialect.keyListTable()),
+                               {developer.trimmed(), dialect.keyListValue(ids)});
     tx.commit();
     return moved;
 }

@@ -283,15 +283,18 @@ void CustomerService::pausedAfterOrder(qint64 custID)
     set(custID, QStringLiteral("followstate"), followStateText(FollowState::Paused));
 }
 
-void CustomerService::reallocate(qint64 custID, const QString& receiver,
-                                 const std::optional<QString>& previousHolder)
+namespace {
+
+// The reallocation's UPDATE of the customers `which` names (a condition with its values).
+void reallocateWhere(Database& db, const QString& which, const QVariantList& whichValues,
+                     const QString& receiver, const std::optional<QString>& previousHolder)
 {
     const QString next = trimmedText(receiver);
     if (next.isEmpty())
         throw std::invalid_argument("a customer is reallocated to a rep or a pool");
     const QString reserve = poolText(CustomerPool::Reserve);
-    // One statement that reads the holder it replaces: a confirmation of many requests runs one
-    // per customer, and a concurrent move of the same customer waits for it.
+    // One statement that reads the holder it replaces: a concurrent move of the same customer
+    // waits for it.
     QVariantList values = {reserve};
     QString lastman = QStringLiteral("TRIM(nowman)");
     if (previousHolder) {
@@ -305,11 +308,26 @@ void CustomerService::reallocate(qint64 custID, const QString& receiver,
         followstate = QStringLiteral("CASE WHEN TRIM(nowman) = ? THEN ? ELSE followstate END");
         values << reserve << followStateText(FollowState::Lead);
     }
-    values << next << custID;
-    db_.exec(QStringLiteral("UPDATE customer SET lastman = CASE WHEN TRIM(nowman) = ? THEN lastman "
-                            "ELSE %1 END, followstate = %2, nowman = ? WHERE custID = ?")
-                 .arg(lastman, followstate),
-             values);
+    values << next;
+    db.exec(QStringLiteral("UPDATE customer SET lastman = CASE WHEN TRIM(nowman) = ? THEN lastman "
+                           "ELSE %1 END, followstate = %2, nowman = ? WHERE %3")
+                .arg(lastman, followstate, which),
+            values + whichValues);
+}
+
+} // namespace
+
+void CustomerService::reallocate(qint64 custID, const QString& receiver,
+                                 const std::optional<QString>& previousHolder)
+{
+    reallocateWhere(db_, QStringLiteral("custID = ?"), {custID}, receiver, previousHolder);
+}
+
+void CustomerService::reallocate(const QList<qint64>& custIDs, const QString& receiver)
+{
+    const Dialect& dialect = db_.dialect();
+    reallocateWhere(db_, QStringLiteral("custID IN (SELECT id FROM %1 k)").arg(dialect.keyListTable()),
+                    {dialect.keyListValue(custIDs)}, receiver, {});
 }
 
 void CustomerService::opportunitiesReassigned(const QList<qint64>& custIDs, const QString& seller,

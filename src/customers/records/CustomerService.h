@@ -138,6 +138,8 @@ public:
     // 协同跟踪) resumes lead tracking. An empty receiver is refused with std::invalid_argument.
     void reallocate(qint64 custID, const QString& receiver,
                     const std::optional<QString>& previousHolder = {});
+    // The same for many customers, in one statement.
+    void reallocate(const QList<qint64>& custIDs, const QString& receiver);
 
     // Their opportunities went to another seller: the customers follow to `seller`, with the
     // opportunities' previous seller as their previous holder, whatever pool they sat in and

@@ -37,6 +37,28 @@ QString Dialect::equalsIgnoreCaseCondition(const QString& column) const
     return QStringLiteral("lower(%1) = lower(?)").arg(column);
 }
 
+QString Dialect::keyListTable() const
+{
+    if (engine_ == SqlEngine::PostgreSQL)
+        return QStringLiteral("(SELECT orb_keys.pos - 1 AS pos, orb_keys.id FROM unnest(CAST(? AS BIGINT[])) "
+                              "WITH ORDINALITY AS orb_keys(id, pos))");
+    return QStringLiteral("(SELECT key AS pos, value AS id FROM json_each(?))");
+}
+
+QVariant Dialect::keyListValue(const QList<qint64>& keys) const
+{
+    // Numbers only, written by the program: an array literal of either engine.
+    QString text;
+    text.reserve(keys.size() * 7 + 2);
+    for (const qint64 key : keys) {
+        if (!text.isEmpty())
+            text += u',';
+        text += QString::number(key);
+    }
+    return engine_ == SqlEngine::PostgreSQL ? QStringLiteral("{%1}").arg(text)
+                                            : QStringLiteral("[%1]").arg(text);
+}
+
 QString Dialect::numberAsText(const QString& column) const
 {
     return QStringLiteral("CAST(%1 AS TEXT)").arg(column);

@@ -2,7 +2,9 @@
 
 #include "platform/db/SqlEngine.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace orb {
 
@@ -45,6 +47,12 @@ public:
     // The same for a whole list read: the rows are sorted once, never read along the column's
     // index (SQLite walks a date index over the whole table otherwise, several times slower).
     QString sortedDescendingNullsLast(const QString& column) const;
+
+    // A list of keys as a table of (pos, id), pos being a key's place in the list from 0, for
+    // the set-based writes and reads of chosen rows: however many the keys, the statement binds
+    // one value, keyListValue(keys) (both engines limit the number of bound values).
+    QString keyListTable() const;
+    QVariant keyListValue(const QList<qint64>& keys) const;
 
     // The escape character of containsCondition.
     static constexpr QChar likeEscape = u'!';

@@ -7,6 +7,7 @@
 #include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
 #include "teamwork/reallocation/ReallocationService.h"
@@ -15,6 +16,8 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QTime>
+
+#include <algorithm>
 
 namespace orb {
 
@@ -65,11 +68,16 @@ QStringList HandoverService::receivers() const
 QStringList HandoverService::customerNames(const QList<qint64>& customerIds) const
 {
     QStringList names;
-    for (const qint64 id : customerIds) {
-        const QVariant name =
-            db_.scalar(QStringLiteral("SELECT namefull FROM customer WHERE custID = ?"), {id});
-        if (!name.isNull())
-            names.append(trimmedValue(name));
+    if (customerIds.isEmpty())
+        return names;
+    const Dialect& dialect = db_.dialect();
+    QSqlQuery rows = db_.query(QStringLiteral("SELECT c.namefull FROM %1 k JOIN customer c ON "
+                                              "c.custID = k.id ORDER BY k.pos")
+                                   .arg(dialect.keyListTable()),
+                               {dialect.keyListValue(customerIds)});
+    while (rows.next()) {
+        if (!rows.isNull(0))
+            names.append(trimmedValue(rows.value(0)));
     }
     return names;
 }
@@ -104,30 +112,49 @@ HandoverService::Checked HandoverService::checked(const HandoverForm& form)
     return {date, *time};
 }
 
-void HandoverService::insertRow(qint64 id, qint64 custID, const QString& nextman,
-                                const QString& state, const HandoverForm& form,
-                                const Checked& when, bool request)
+void HandoverService::insertRows(qint64 first, const QList<qint64>& custIDs,
+                                 const QString& nextman, const QString& state,
+                                 const HandoverForm& form, const Checked& when, bool request)
 {
-    QSqlQuery customer = db_.query(
-        QStringLiteral("SELECT namefull, nowman FROM customer WHERE custID = ?"), {custID});
-    if (!customer.next())
-        throw UserRefusal(noCustomerMessage());
     const QString rep = session_.currentRep();
     const QVariant none{QMetaType(QMetaType::QString)};
     const QVariant noDate{QMetaType(QMetaType::QDate)};
-    db_.exec(QStringLiteral("INSERT INTO custchange (id, custID, namefull, nowman, nextman, "
-                            "changestate, changetype, reason, wantman, wantdate, wanttime, "
-                            "actman, actdate, acttime) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {id, custID, trimmedValue(customer.value(0)), trimmedValue(customer.value(1)),
-              nextman, trimmedText(state), trimmedText(form.changetype), trimmedText(form.reason),
-              request ? QVariant(rep) : none, request ? QVariant(when.date) : noDate,
-              request ? QVariant(when.time) : none, request ? none : QVariant(rep),
-              request ? noDate : QVariant(when.date), request ? none : QVariant(when.time)});
+    const Dialect& dialect = db_.dialect();
+    const int written = db_.exec(
+        QStringLiteral("INSERT INTO custchange (id, custID, namefull, nowman, nextman, "
+                       "changestate, changetype, reason, wantman, wantdate, wanttime, "
+                       "actman, actdate, acttime) "
+                       "SELECT ? + k.pos, c.custID, TRIM(c.namefull), TRIM(c.nowman), ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ? FROM %1 k JOIN customer c ON c.custID = k.id")
+            .arg(dialect.keyListTable()),
+        {first, nextman, trimmedText(state), trimmedText(form.changetype),
+         trimmedText(form.reason), request ? QVariant(rep) : none,
+         request ? QVariant(when.date) : noDate, request ? QVariant(when.time) : none,
+         request ? none : QVariant(rep), request ? noDate : QVariant(when.date),
+         request ? none : QVariant(when.time), dialect.keyListValue(custIDs)});
+    if (written != custIDs.size())
+        throw UserRefusal(noCustomerMessage());
 }
 
+namespace {
+
+// Runs `part` over the customers in parts of HandoverService::customersPerPart, telling
+// `progress` after each.
+void handoverInParts(const QList<qint64>& customerIds, const HandoverService::Progress& progress,
+                     const std::function<void(qsizetype first, const QList<qint64>& part)>& part)
+{
+    const qsizetype total = customerIds.size();
+    for (qsizetype first = 0; first < total; first += HandoverService::customersPerPart) {
+        part(first, customerIds.mid(first, HandoverService::customersPerPart));
+        if (progress)
+            progress(std::min(first + HandoverService::customersPerPart, total), total);
+    }
+}
+
+} // namespace
+
 qint64 HandoverService::fileRequests(int tag, const QList<qint64>& customerIds,
-                                     const HandoverForm& form)
+                                     const HandoverForm& form, const Progress& progress)
 {
     const QString to = receiverFor(tag, form.nextman);
     if (trimmedText(form.nextman).isEmpty() || to.isEmpty())
@@ -139,8 +166,9 @@ qint64 HandoverService::fileRequests(int tag, const QList<qint64>& customerIds,
 
     Transaction tx(db_);
     const qint64 first = IdAllocator::next(db_, handoverTable, QStringLiteral("id"));
-    for (qsizetype i = 0; i < customerIds.size(); ++i)
-        insertRow(first + i, customerIds.at(i), to, form.state, form, when, true);
+    handoverInParts(customerIds, progress, [&](qsizetype at, const QList<qint64>& part) {
+        insertRows(first + at, part, to, form.state, form, when, true);
+    });
     ReminderService(db_).managerNotices(ReminderKind::Handover, 0, QString(), noticeDate,
                                         noticeTime);
     tx.commit();
@@ -148,7 +176,7 @@ qint64 HandoverService::fileRequests(int tag, const QList<qint64>& customerIds,
 }
 
 void HandoverService::reallocate(const QList<qint64>& customerIds, const QString& to,
-                                 const HandoverForm& form)
+                                 const HandoverForm& form, const Progress& progress)
 {
     const QString next = trimmedText(to);
     if (next.isEmpty())
@@ -160,10 +188,11 @@ void HandoverService::reallocate(const QList<qint64>& customerIds, const QString
     Transaction tx(db_);
     const qint64 first = IdAllocator::next(db_, handoverTable, QStringLiteral("id"));
     CustomerService customers(db_);
-    for (qsizetype i = 0; i < customerIds.size(); ++i) {
-        insertRow(first + i, customerIds.at(i), next, form.state, form, when, false);
-        customers.reallocate(customerIds.at(i), next);
-    }
+    handoverInParts(customerIds, progress, [&](qsizetype at, const QList<qint64>& part) {
+        // The rows first: they record the holders the move replaces.
+        insertRows(first + at, part, next, form.state, form, when, false);
+        customers.reallocate(part, next);
+    });
     tx.commit();
 }
 

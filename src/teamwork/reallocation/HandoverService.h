@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace orb {
@@ -58,14 +59,21 @@ public:
 
     // What 转给 offers: the reps of the user's group scope, then 协同跟踪 and 储备.
     QStringList receivers() const;
-    // The customers' full names in the given order (those still there).
+    // The customers' full names in the given order (those still there), read in one statement.
     QStringList customerNames(const QList<qint64>& customerIds) const;
+
+    // Hears how many of the customers are done, between the parts of a long hand-over.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    // Customers written by one statement per table: the parts a long hand-over goes in.
+    static constexpr qsizetype customersPerPart = 2000;
 
     // One pending request per customer, in the given order with consecutive ids, then one open
     // 客户调配 notice per user with right f for two minutes from now. Returns the first id.
-    qint64 fileRequests(int tag, const QList<qint64>& customerIds, const HandoverForm& form);
+    qint64 fileRequests(int tag, const QList<qint64>& customerIds, const HandoverForm& form,
+                        const Progress& progress = {});
     // Writes an executed row per customer and moves it by the holder rule; no notice.
-    void reallocate(const QList<qint64>& customerIds, const QString& to, const HandoverForm& form);
+    void reallocate(const QList<qint64>& customerIds, const QString& to, const HandoverForm& form,
+                    const Progress& progress = {});
     // Confirms the requests still pending: each customer moves from its holder now to the
     // request's receiver.
     HandoverConfirmation confirm(const QList<qint64>& requestIds);
@@ -87,8 +95,11 @@ private:
         QString time;
     };
     static Checked checked(const HandoverForm& form);
-    void insertRow(qint64 id, qint64 custID, const QString& nextman, const QString& state,
-                   const HandoverForm& form, const Checked& when, bool request);
+    // One row per customer of `custIDs`, ids from `first` in the list's order, each with the
+    // customer's name and holder as they are now; refused when a customer is gone.
+    void insertRows(qint64 first, const QList<qint64>& custIDs, const QString& nextman,
+                    const QString& state, const HandoverForm& form, const Checked& when,
+                    bool request);
 
     Database& db_;
     const Session& session_;

@@ -85,10 +85,12 @@ void ReallocationService::moveOpportunities(const QList<qint64>& optyIds, const 
 void ReallocationService::moveOrders(const QList<qint64>& orderIds, const QString& target)
 {
     const QString to = checked(orderIds, target);
+    const Dialect& dialect = db_.dialect();
     Transaction tx(db_);
-    for (qint64 id : orderIds)
-        db_.exec(QStringLiteral("UPDATE orders SET lastman = nowman, nowman = ? WHERE orderID = ?"),
-                 {to, id});
+    db_.exec(QStringLiteral("UPDATE orders SET lastman = nowman, nowman = ? WHERE orderID IN "
+                            "(SELECT id FROM %1 k)")
+                 .arg(dialect.keyListTable()),
+             {to, dialect.keyListValue(orderIds)});
     tx.commit();
 }
 
@@ -100,9 +102,11 @@ void ReallocationService::moveRawData(const QList<qint64>& matlIds, const QStrin
 void ReallocationService::moveSources(const QList<qint64>& sourceIds, const QString& target)
 {
     const QString to = checked(sourceIds, target);
+    const Dialect& dialect = db_.dialect();
     Transaction tx(db_);
-    for (qint64 id : sourceIds)
-        db_.exec(QStringLiteral("UPDATE source SET collectman = ? WHERE sourceID = ?"), {to, id});
+    db_.exec(QStringLiteral("UPDATE source SET collectman = ? WHERE sourceID IN (SELECT id FROM %1 k)")
+                 .arg(dialect.keyListTable()),
+             {to, dialect.keyListValue(sourceIds)});
     tx.commit();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WorkProgress.h"
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
 
@@ -117,11 +118,16 @@ void Tcustpass::SpeedButton1Click()
     form.time = Edit4->text();
     form.state = Edit2->text();
     try {
-        HandoverService service(db_, session_);
-        if (tag_ == HandoverService::reallocationTag)
-            service.reallocate(opening_.moved, form.nextman, form);
-        else
-            service.fileRequests(tag_, opening_.moved, form);
+        {
+            HandoverService service(db_, session_);
+            // A long list goes in parts; the windows paint between them.
+            WorkProgress progress(this, caption(), opening_.moved.size());
+            const auto step = [&progress](qint64 done, qint64) { progress.step(done); };
+            if (tag_ == HandoverService::reallocationTag)
+                service.reallocate(opening_.moved, form.nextman, form, step);
+            else
+                service.fileRequests(tag_, opening_.moved, form, step);
+        }
         if (opening_.done)
             opening_.done();
         MessageBox::information(this, HandoverService::doneMessage());

@@ -250,6 +250,36 @@ private Q_SLOTS:
         QCOMPARE(names(std::move(q)), QStringList({"3", "1", "2"}));
     }
 
+    // A list of keys bound as one value reads back as (place, key) rows: in the list's order,
+    // a key given twice twice, a list far longer than either engine's count of bound values.
+    void keyListsReadBackInTheirOrder_data()
+    {
+        QTest::addColumn<QList<qint64>>("keys");
+        QTest::newRow("none") << QList<qint64>{};
+        QTest::newRow("one") << QList<qint64>{7};
+        QTest::newRow("out of order, twice") << QList<qint64>{12, 5, 9, 5, 3000000000LL};
+        QList<qint64> many;
+        for (qint64 k = 100000; k > 0; --k)
+            many.append(k * 3);
+        QTest::newRow("a hundred thousand") << many;
+    }
+
+    void keyListsReadBackInTheirOrder()
+    {
+        QFETCH(QList<qint64>, keys);
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        const Dialect& d = db.dialect();
+        QSqlQuery q = db.query(QStringLiteral("SELECT k.pos, k.id FROM %1 k ORDER BY k.pos").arg(d.keyListTable()),
+                               {d.keyListValue(keys)});
+        QList<qint64> read;
+        while (q.next()) {
+            QCOMPARE(q.value(0).toLongLong(), qint64(read.size()));
+            read.append(q.value(1).toLongLong());
+        }
+        QCOMPARE(read, keys);
+    }
+
     void escapeLikeMakesWildcardsLiteral()
     {
         QCOMPARE(Dialect::containsPattern(QStringLiteral("5%_!x")), QStringLiteral("%5!%!_!!x%"));

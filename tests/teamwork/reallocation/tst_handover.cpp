@@ -66,6 +66,9 @@ private Q_SLOTS:
     void refusalsWriteNothing();
     void failedNoticeWritesNothing();
     void directReallocation();
+    void aLongMoveGoesInPartsOfOneStatementPerTable();
+    void aGoneCustomerStopsTheWholeMove();
+    void namesInTheGivenOrder();
     void confirmClaimFromReserve();
     void confirmTwiceMovesOnce();
     void confirmMovesFromTheHolderNow();
@@ -316,6 +319,95 @@ void TestHandover::directReallocation()
     QCOMPARE(customer(1, "followstate"), QStringLiteral("暂停跟踪"));
     // Already in the reserve: its previous holder stays.
     QCOMPARE(customer(6, "lastman"), QStringLiteral("李四"));
+}
+
+// 4 003 customers moved at once: consecutive ids in the list's order, each row with the holder
+// the move replaced, every customer moved by the holder rule; each part of the list is written
+// by one statement per table, and the dialog hears of each part.
+void TestHandover::aLongMoveGoesInPartsOfOneStatementPerTable()
+{
+    constexpr qint64 moved = 2 * HandoverService::customersPerPart + 3;
+    db().exec(QStringLiteral("INSERT INTO customer (custID, namefull, nowman, lastman, followstate) "
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "SELECT 100 + i, ' 公司' || CAST(i AS TEXT), CASE WHEN i % 3 = 0 THEN '储备' ELSE '李四' END, "
+                             "'赵六', CASE WHEN i % 3 = 0 THEN '暂停跟踪' ELSE '线索跟踪' END FROM n"),
+              {moved});
+    QList<qint64> ids;
+    for (qint64 i = moved; i >= 1; --i)
+        ids.append(100 + i); // newest first
+    addChange(7, "调配", daysAgo(3), "8:00");
+
+    int inserts = 0;
+    int updates = 0;
+    db().setStatementObserver([&](const QString& sql, const QVariantList&) {
+        inserts += sql.startsWith(QStringLiteral("INSERT INTO custchange")) ? 1 : 0;
+        updates += sql.startsWith(QStringLiteral("UPDATE customer")) ? 1 : 0;
+    });
+    QList<std::pair<qint64, qint64>> heard;
+    as("总经理").reallocate(ids, QStringLiteral("王五"), handoverForm("王五", "", "调配"),
+                            [&heard](qint64 done, qint64 total) { heard.append({done, total}); });
+    db().setStatementObserver({});
+
+    QCOMPARE(inserts, 3);
+    QCOMPARE(updates, 3);
+    QCOMPARE(heard, (QList<std::pair<qint64, qint64>>{{2000, moved}, {4000, moved}, {moved, moved}}));
+    QCOMPARE(count("custchange"), int(moved) + 1);
+    QSqlQuery rows = db().query(QStringLiteral("SELECT id, custID, namefull, nowman, nextman, changestate, actman "
+                                               "FROM custchange WHERE id > 7 ORDER BY id"));
+    qint64 at = 0;
+    while (rows.next()) {
+        const qint64 custID = ids.at(at);
+        QCOMPARE(rows.value(0).toLongLong(), 8 + at);
+        QCOMPARE(rows.value(1).toLongLong(), custID);
+        QCOMPARE(rows.value(2).toString(), QStringLiteral("公司%1").arg(custID - 100));
+        QCOMPARE(rows.value(3).toString(), (custID - 100) % 3 == 0 ? QStringLiteral("储备") : QStringLiteral("李四"));
+        QCOMPARE(rows.value(4).toString(), QStringLiteral("王五"));
+        QCOMPARE(rows.value(5).toString(), QStringLiteral("调配"));
+        QCOMPARE(rows.value(6).toString(), QStringLiteral("总经理"));
+        ++at;
+    }
+    QCOMPARE(at, moved);
+    // Out of the reserve: the previous holder stays, tracking resumes; from a rep: he is the
+    // previous holder.
+    for (const qint64 custID : {qint64(103), qint64(104), qint64(100 + moved)}) {
+        const bool reserve = (custID - 100) % 3 == 0;
+        QCOMPARE(customer(custID, "nowman"), QStringLiteral("王五"));
+        QCOMPARE(customer(custID, "lastman"), reserve ? QStringLiteral("赵六") : QStringLiteral("李四"));
+        QCOMPARE(customer(custID, "followstate"), QStringLiteral("线索跟踪"));
+    }
+    QCOMPARE(customer(1, "nowman"), QStringLiteral("张三"));
+}
+
+void TestHandover::aGoneCustomerStopsTheWholeMove()
+{
+    for (const int tag : {1, 9}) {
+        try {
+            if (tag == 9)
+                as("总经理").reallocate({1, 99, 2}, QStringLiteral("王五"), handoverForm("王五", "", "调配"));
+            else
+                as("张三").fileRequests(tag, {1, 99, 5}, handoverForm("储备"));
+            QFAIL("a customer that is gone was taken");
+        } catch (const UserRefusal& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), HandoverService::noCustomerMessage());
+        }
+    }
+    QCOMPARE(count("custchange"), 0);
+    QCOMPARE(count("mywarn"), 0);
+    QCOMPARE(customer(1, "nowman"), QStringLiteral("张三"));
+    QCOMPARE(customer(2, "nowman"), QStringLiteral("李四"));
+}
+
+// The dialog's list: the names in the grid's order, read at once; a customer deleted meanwhile
+// is left out.
+void TestHandover::namesInTheGivenOrder()
+{
+    int reads = 0;
+    db().setStatementObserver([&reads](const QString&, const QVariantList&) { ++reads; });
+    const QStringList names = as("总经理").customerNames({5, 99, 1, 3});
+    db().setStatementObserver({});
+    QCOMPARE(names, (QStringList{customer(5, "namefull"), customer(1, "namefull"), customer(3, "namefull")}));
+    QCOMPARE(reads, 1);
+    QCOMPARE(as("总经理").customerNames({}), QStringList{});
 }
 
 void TestHandover::confirmClaimFromReserve()

@@ -14,6 +14,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WorkProgress.h"
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void presets_data();
     void presets();
     void okWritesAndCloses();
+    void aLongMoveShowsItsProgress();
     void refusalsKeepTheDialog_data();
     void refusalsKeepTheDialog();
     void nothingSelectedOpensNothing();
@@ -165,6 +167,36 @@ void TestHandoverForms::okWritesAndCloses()
     QCOMPARE(done, 1);
     QCOMPARE(count("custchange"), 2);
     QVERIFY(count("mywarn") > 0);
+}
+
+// 全部分配 of 6 000 customers: the progress dialog is up while the parts are written, the windows
+// paint between them, and it counts to the end.
+void TestHandoverForms::aLongMoveShowsItsProgress()
+{
+    constexpr int moved = 6000;
+    db().exec(QStringLiteral("INSERT INTO customer (custID, namefull, nowman) WITH RECURSIVE n(i) AS "
+                             "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "SELECT 10000 + i, '公司' || CAST(i AS TEXT), '张三' FROM n"),
+              {moved});
+    QList<qint64> ids;
+    for (qint64 i = 1; i <= moved; ++i)
+        ids.append(10000 + i);
+    Tcustpass dialog(db(), session(), 9, {ids.mid(0, 3), ids, QStringLiteral("王五"), {}}, &main());
+    dialog.show();
+
+    ProgressTexts progress;
+    dialog.SpeedButton1->click();
+    const QStringList texts = progress.texts();
+
+    QCOMPARE(lastMessage(), QStringLiteral("操作成功!"));
+    QVERIFY2(texts.size() >= 2, qPrintable(texts.join(u'|')));
+    QCOMPARE(texts.constFirst(), WorkProgress::doneText(0, moved));
+    QCOMPARE(texts.constLast(), WorkProgress::doneText(moved, moved));
+    QCOMPARE(count("custchange"), moved);
+    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE custID > 10000 AND nowman = ?"),
+                         {QStringLiteral("王五")}).toInt(),
+             moved);
+    db().exec(QStringLiteral("DELETE FROM customer WHERE custID > 10000"));
 }
 
 void TestHandoverForms::refusalsKeepTheDialog_data()
