@@ -317,10 +317,11 @@ int RawDataService::release(const QList<qint64>& ids)
 
 int RawDataService::remove(const QList<qint64>& ids)
 {
+    const Dialect& dialect = db_.dialect();
     Transaction tx(db_);
-    int removed = 0;
-    for (qint64 id : ids)
-        removed += db_.exec(QStringLiteral("DELETE FROM material WHERE matlID = ?"), {id});
+    const int removed = db_.exec(QStringLiteral("DELETE FROM material WHERE matlID IN (SELECT id FROM %1 k)")
+                                     .arg(dialect.keyListTable()),
+                                 {dialect.keyListValue(ids)});
     tx.commit();
     return removed;
 }
@@ -370,14 +371,51 @@ int RawDataService::removeRepeatedNames(const QString& rep)
     return removed;
 }
 
+namespace {
+
+// "EXISTS a row x of `table` with the same non-empty `column` whose `key` is `comparison` this
+// row's". lower() on both sides so that the lowered index of the column serves the look-up;
+// NULL and '' never match anything.
 QString sameValueRowExists(const QString& table, const QString& key, const QString& column,
                            const char* comparison)
 {
-    // lower() on both sides so that the lowered index of the column serves the look-up; NULL
-    // and '' never match anything.
     return QStringLiteral("EXISTS (SELECT 1 FROM %1 x WHERE lower(x.%3) = lower(%1.%3) AND "
                           "x.%3 <> '' AND x.%2 %4 %1.%2)")
         .arg(table, key, column, QLatin1String(comparison));
+}
+
+} // namespace
+
+QString hasTwinCondition(SqlEngine engine, const QString& table, const QString& key,
+                         const QString& column)
+{
+    if (engine == SqlEngine::PostgreSQL) {
+        // PostgreSQL joins the table with itself along the lowered index, reading every row
+        // out of turn (a third of a second for 200 000 rows). Its index of the lowered value
+        // and the key gives the shared values from the index alone; their rows are then sought
+        // in it, in a list's order.
+        return QStringLiteral("lower(%1) = ANY (ARRAY(SELECT lower(%1) FROM %2 WHERE %1 <> '' "
+                              "GROUP BY lower(%1) HAVING count(*) > 1))")
+            .arg(column, table);
+    }
+    return sameValueRowExists(table, key, column, "<>");
+}
+
+QString olderTwinKeys(SqlEngine engine, const QString& table, const QString& key,
+                      const QString& column)
+{
+    if (engine == SqlEngine::PostgreSQL) {
+        // One read of the index of (lower(column), key) alone, in its order: a row whose
+        // predecessor has its value has an older twin. Each row sought against the others (as
+        // on SQLite) is planned there as a join of the whole table with itself, several times
+        // slower on 200 000 rows.
+        return QStringLiteral("SELECT %2 FROM (SELECT %2, lower(%1) AS v, lag(lower(%1)) "
+                              "OVER (ORDER BY lower(%1), %2) AS previous FROM %3 "
+                              "WHERE %1 <> '') orb_twins WHERE v = previous")
+            .arg(column, key, table);
+    }
+    return QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(key, table) +
+           sameValueRowExists(table, key, column, "<");
 }
 
 QString RawDataService::keyColumn(RawDataKey key)
@@ -387,19 +425,7 @@ QString RawDataService::keyColumn(RawDataKey key)
 
 QString RawDataService::duplicateIds(SqlEngine engine, RawDataKey key)
 {
-    const QString column = keyColumn(key);
-    if (engine == SqlEngine::PostgreSQL) {
-        // One read of the index of (lower(column), matlID) alone, in its order: a row whose
-        // predecessor has its value has an older twin. Each row sought against the others (as
-        // on SQLite) is planned there as a join of the whole table with itself, several times
-        // slower on 200 000 rows.
-        return QStringLiteral("SELECT matlID FROM (SELECT matlID, lower(%1) AS v, lag(lower(%1)) "
-                              "OVER (ORDER BY lower(%1), matlID) AS previous FROM material "
-                              "WHERE %1 <> '') orb_twins WHERE v = previous")
-            .arg(column);
-    }
-    return QStringLiteral("SELECT matlID FROM material WHERE ") +
-           sameValueRowExists(QStringLiteral("material"), QStringLiteral("matlID"), column, "<");
+    return olderTwinKeys(engine, QStringLiteral("material"), QStringLiteral("matlID"), keyColumn(key));
 }
 
 int RawDataService::countDuplicates(RawDataKey key)

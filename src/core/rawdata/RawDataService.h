@@ -105,11 +105,16 @@ struct PoolClaim {
 // A column raw-data duplicates are looked for by.
 enum class RawDataKey { FullName, Phone };
 
-// "EXISTS a row x of `table` with the same non-empty `column` (letter case ignored) whose `key`
-// is `comparison` this row's": the shared condition of the duplicate checks and deletes. Every
-// argument is one of the program's own names, never a user's text.
-QString sameValueRowExists(const QString& table, const QString& key, const QString& column,
-                           const char* comparison);
+// The duplicate checks and deletes of raw data and customers. Rows are twins when they share a
+// non-empty `column`, letter case ignored. Every argument is one of the program's own names,
+// never a user's text.
+// "<this row of `table` has a twin>", a condition on the table's own rows.
+QString hasTwinCondition(SqlEngine engine, const QString& table, const QString& key,
+                         const QString& column);
+// "SELECT <key> …" of the rows that have an older twin (a smaller key): what a clean-up that
+// keeps each group's oldest deletes.
+QString olderTwinKeys(SqlEngine engine, const QString& table, const QString& key,
+                      const QString& column);
 
 // The one writer of `material` (raw data), which the prospect windows and the customer,
 // opportunity and order entries all change, and the record sets several windows list. Every

@@ -249,11 +249,19 @@ void ReminderService::removeOrderFollowUps(qint64 orderID)
 
 void ReminderService::removeForCustomer(qint64 custID)
 {
+    removeForCustomers({custID});
+}
+
+void ReminderService::removeForCustomers(const QList<qint64>& custIDs)
+{
+    const Dialect& dialect = db_.dialect();
+    const QString theirs = QStringLiteral("custID IN (SELECT id FROM %1 k)").arg(dialect.keyListTable());
+    const QVariantList keys = {dialect.keyListValue(custIDs)};
     Transaction tx(db_);
     db_.exec(QStringLiteral("DELETE FROM mywarn WHERE optyID IN "
-                            "(SELECT optyID FROM opportunity WHERE custID = ?)"),
-             {custID});
-    db_.exec(QStringLiteral("DELETE FROM mywarn WHERE custID = ?"), {custID});
+                            "(SELECT optyID FROM opportunity WHERE %1)").arg(theirs),
+             keys);
+    db_.exec(QStringLiteral("DELETE FROM mywarn WHERE ") + theirs, keys);
     tx.commit();
 }
 

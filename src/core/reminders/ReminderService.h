@@ -88,6 +88,7 @@ public:
     void removeOrderFollowUps(qint64 orderID);
     // Every reminder of a customer, those of its opportunities included.
     void removeForCustomer(qint64 custID);
+    void removeForCustomers(const QList<qint64>& custIDs);
 
     // The reminder list of 我的设置: the rep's reminders, newest first.
     void openRepList(Dataset& list, const QString& rep);

@@ -209,6 +209,7 @@ TableDef customer()
                           "lastdate", "nowman,custID,collectdate"});
     t.inOrder = textList({"lastdate"}); // the team monitor's contacted customers
     t.lowered = textList({"namefull", "nameshort", "tel"}); // the checks on save
+    t.loweredInOrder = t.lowered;                             // the duplicate clean-up
     t.trimmed = textList({"namefull"}); // 生成客户's test for a customer of the same name
     t.nullsFirst = textList({"lastdate", "devpdate"}); // the consoles' orders
     // The team console's tab of leads, the one it opens on: the keys of every lead of the team,

@@ -345,16 +345,26 @@ void CustomerService::opportunitiesReassigned(const QList<qint64>& custIDs, cons
 
 void CustomerService::deleteCustomer(qint64 custID)
 {
+    deleteCustomers({custID});
+}
+
+void CustomerService::deleteCustomers(const QList<qint64>& custIDs)
+{
+    if (custIDs.isEmpty())
+        return;
+    const Dialect& dialect = db_.dialect();
+    const QString theirs = QStringLiteral("custID IN (SELECT id FROM %1 k)").arg(dialect.keyListTable());
+    const QVariantList keys = {dialect.keyListValue(custIDs)};
     Transaction tx(db_);
-    // What hangs on the customer's opportunities first, while they still name them.
-    const QString ofItsOpportunities =
-        QStringLiteral("optyID IN (SELECT optyID FROM opportunity WHERE custID = ?)");
-    db_.exec(QStringLiteral("DELETE FROM oppproduct WHERE ") + ofItsOpportunities, {custID});
-    ReminderService(db_).removeForCustomer(custID);
+    // What hangs on the customers' opportunities first, while they still name them.
+    db_.exec(QStringLiteral("DELETE FROM oppproduct WHERE optyID IN (SELECT optyID FROM opportunity "
+                            "WHERE %1)").arg(theirs),
+             keys);
+    ReminderService(db_).removeForCustomers(custIDs);
     for (const QString& table : {QStringLiteral("opportunity"), QStringLiteral("contact"),
                                  QStringLiteral("ctcperson"), customerTable}) {
         // `table` is one of the fixed table names above.
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE custID = ?").arg(table), {custID});
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, theirs), keys);
     }
     tx.commit();
 }

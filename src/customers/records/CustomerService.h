@@ -151,6 +151,8 @@ public:
     // product lines and reminders) and its reminders, in one transaction: all of it or, when a
     // statement fails, nothing. Its orders and hand-over history stay.
     void deleteCustomer(qint64 custID);
+    // The same for many customers, one statement per table.
+    void deleteCustomers(const QList<qint64>& custIDs);
 
     // --- Free edits ---
     // The customer detail save and the state update dialog: any value of each part that is

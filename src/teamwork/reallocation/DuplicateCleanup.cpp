@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orb {
@@ -31,13 +32,12 @@ RawDataKey cleanupRawKey(DuplicateKey key)
     return key == DuplicateKey::Phone ? RawDataKey::Phone : RawDataKey::FullName;
 }
 
-// "FROM customer WHERE <an older customer has the same value>": what delete-all takes.
-QString olderCustomerTwins(DuplicateKey key)
+// "SELECT custID …" of the customers with an older twin: what delete-all takes.
+QString olderCustomerTwins(SqlEngine engine, DuplicateKey key)
 {
-    const QString table = cleanupTableName(DuplicateTable::Customers);
-    return QStringLiteral("FROM %1 WHERE ").arg(table) +
-           sameValueRowExists(table, DuplicateCleanup::keyColumn(DuplicateTable::Customers),
-                              cleanupColumnOf(DuplicateTable::Customers, key), "<");
+    return olderTwinKeys(engine, cleanupTableName(DuplicateTable::Customers),
+                         DuplicateCleanup::keyColumn(DuplicateTable::Customers),
+                         cleanupColumnOf(DuplicateTable::Customers, key));
 }
 
 } // namespace
@@ -73,16 +73,7 @@ BoundSql DuplicateCleanup::check(SqlEngine engine, DuplicateTable table, Duplica
                              "devpresult, tocust")
             : QStringLiteral("custID, namefull, nameshort, tel, keyman, collectman, devpman, "
                              "nowman, lastman");
-    // PostgreSQL joins raw data's rows with themselves along the lowered index, reading every
-    // row of the table out of turn (a third of a second for 200 000 rows). Its index of the
-    // lowered value and the id gives the shared values from the index alone, and their rows
-    // are sought in it, in the list's order.
-    const QString twins =
-        engine == SqlEngine::PostgreSQL && table == DuplicateTable::RawData
-            ? QStringLiteral("lower(%1) = ANY (ARRAY(SELECT lower(%1) FROM %2 WHERE %1 <> '' "
-                             "GROUP BY lower(%1) HAVING count(*) > 1))")
-                  .arg(value, name)
-            : sameValueRowExists(name, id, value, "<>");
+    const QString twins = hasTwinCondition(engine, name, id, value);
     BoundSql sql;
     sql.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY lower(%4), %5")
                   .arg(columns, name, twins, value, id);
@@ -93,34 +84,42 @@ int DuplicateCleanup::countRemovable(DuplicateTable table, DuplicateKey key)
 {
     if (table == DuplicateTable::RawData)
         return RawDataService(db_).countDuplicates(cleanupRawKey(key));
-    return db_.scalar(QStringLiteral("SELECT COUNT(*) ") + olderCustomerTwins(key)).toInt();
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) orb_twins")
+                          .arg(olderCustomerTwins(db_.engine(), key)))
+        .toInt();
 }
 
-int DuplicateCleanup::removeAll(DuplicateTable table, DuplicateKey key)
+int DuplicateCleanup::removeAll(DuplicateTable table, DuplicateKey key, const Progress& progress)
 {
     if (table == DuplicateTable::RawData)
         return RawDataService(db_).removeDuplicates(cleanupRawKey(key));
     Transaction tx(db_);
     db_.lockTableForWrite(cleanupTableName(table));
     QList<qint64> ids;
-    QSqlQuery rows = db_.query(QStringLiteral("SELECT custID ") + olderCustomerTwins(key));
+    QSqlQuery rows = db_.query(olderCustomerTwins(db_.engine(), key));
     while (rows.next())
         ids.append(rows.value(0).toLongLong());
-    remove(table, ids);
+    remove(table, ids, progress);
     tx.commit();
     return int(ids.size());
 }
 
-void DuplicateCleanup::remove(DuplicateTable table, const QList<qint64>& ids)
+void DuplicateCleanup::remove(DuplicateTable table, const QList<qint64>& ids, const Progress& progress)
 {
     if (table == DuplicateTable::RawData) {
         RawDataService(db_).remove(ids);
         return;
     }
+    // A customer goes with what hangs on it: in parts, so that a long delete can tell how far
+    // it is.
     Transaction tx(db_);
     CustomerService customers(db_);
-    for (const qint64 id : ids)
-        customers.deleteCustomer(id);
+    const qsizetype total = ids.size();
+    for (qsizetype first = 0; first < total; first += customersPerPart) {
+        customers.deleteCustomers(ids.mid(first, customersPerPart));
+        if (progress)
+            progress(std::min(first + customersPerPart, total), total);
+    }
     tx.commit();
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace orb {
@@ -34,12 +35,17 @@ public:
     // The rows with a twin, ordered by the value (letter case ignored), then the id, as the
     // engine reads them best. Throws std::invalid_argument for a key the table lacks.
     static BoundSql check(SqlEngine engine, DuplicateTable table, DuplicateKey key);
+    // Hears how many of the customers to delete are gone, between the parts of a long delete.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    // Customers deleted by one statement per table: the parts a long delete goes in.
+    static constexpr qsizetype customersPerPart = 500;
+
     // How many rows "delete all" takes, counted with its own condition.
     int countRemovable(DuplicateTable table, DuplicateKey key);
     // Deletes them all in one transaction; returns how many went.
-    int removeAll(DuplicateTable table, DuplicateKey key);
+    int removeAll(DuplicateTable table, DuplicateKey key, const Progress& progress = {});
     // Deletes the chosen rows in one transaction.
-    void remove(DuplicateTable table, const QList<qint64>& ids);
+    void remove(DuplicateTable table, const QList<qint64>& ids, const Progress& progress = {});
 
     // 将删除n条重复记录(每组保留编号最小的一条),确定吗? — for customers with what goes with them.
     static QString question(DuplicateTable table, int count);

@@ -9,6 +9,7 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/WorkProgress.h"
 #include "prospects/records/Tmaterialform.h"
 
 #include <QGridLayout>
@@ -213,7 +214,10 @@ void Tdelsameform::deleteChosenClick()
             const QString key = DuplicateCleanup::keyColumn(table_);
             for (const int row : selected)
                 ids.append(list().fieldValue(row, key).toLongLong());
-            DuplicateCleanup(*db).remove(table_, ids);
+            WorkProgress progress(this, caption(), ids.size());
+            DuplicateCleanup(*db).remove(table_, ids, [&progress](qint64 done, qint64) {
+                progress.step(done);
+            });
             return selected;
         });
     } catch (const std::exception& e) {
@@ -229,11 +233,14 @@ void Tdelsameform::deleteAllClick()
     try {
         DuplicateCleanup cleanup(*db);
         const DuplicateKey key = chosenKey();
-        if (!MessageBox::askYesNo(this, DuplicateCleanup::question(table_, cleanup.countRemovable(table_, key))))
+        const int count = cleanup.countRemovable(table_, key);
+        if (!MessageBox::askYesNo(this, DuplicateCleanup::question(table_, count)))
             return;
         {
             const BusyCaption busy(this, deletingText());
-            cleanup.removeAll(table_, key);
+            // Customers go in parts; the windows paint between them.
+            WorkProgress progress(this, caption(), count);
+            cleanup.removeAll(table_, key, [&progress](qint64 done, qint64) { progress.step(done); });
         }
         MessageBox::information(this, DuplicateCleanup::doneMessage());
         list().close();

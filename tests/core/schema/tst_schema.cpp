@@ -555,18 +555,22 @@ void tst_Schema::newIndexesReachAnExistingDatabase()
     // A database made before two indexes were added to the schema, holding data.
     QSqlDatabase db = fresh().installed();
     QSqlQuery edit(db);
+    // PostgreSQL's index of the lowered full name goes on with the key.
+    const QString lowered = fresh().engine() == SqlEngine::SQLite
+        ? QStringLiteral("ix_customer_namefull_lower")
+        : QStringLiteral("ix_customer_namefull_lower_custid");
     QVERIFY(edit.exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (1, 'A')")));
     QVERIFY(edit.exec(QStringLiteral("DROP INDEX ix_customer_lastman")));
-    QVERIFY(edit.exec(QStringLiteral("DROP INDEX ix_customer_namefull_lower")));
+    QVERIFY(edit.exec(QStringLiteral("DROP INDEX ") + lowered));
     const QMap<QString, qlonglong> before = rowCounts(db);
 
     orb::installSchema(db, fresh().engine());
 
     const QString indexes = fresh().engine() == SqlEngine::SQLite
         ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                         "('ix_customer_lastman', 'ix_customer_namefull_lower')")
+                         "('ix_customer_lastman', '%1')").arg(lowered)
         : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname IN "
-                         "('ix_customer_lastman', 'ix_customer_namefull_lower')");
+                         "('ix_customer_lastman', '%1')").arg(lowered);
     QCOMPARE(scalar(db, indexes), 2);
     QCOMPARE(rowCounts(db), before);
 }

@@ -66,6 +66,7 @@ class TestCustomerDelete : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void deleteTakesWhatHangsOnTheCustomer();
+    void severalCustomersGoTogether();
     void failureRemovesNothing_data();
     void failureRemovesNothing();
     void nextIdStaysAboveKeptIds_data();
@@ -97,6 +98,32 @@ void TestCustomerDelete::deleteTakesWhatHangsOnTheCustomer()
     // A customer that does not exist: nothing to delete, nothing refused.
     customers.deleteCustomer(99);
     QCOMPARE(count(db, "customer"), 2);
+}
+
+// The duplicate clean-up deletes many customers at once: each with what hangs on it, a key
+// given twice deleted once, the customer not named untouched.
+void TestCustomerDelete::severalCustomersGoTogether()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    addCustomersWithTheirRows(db);
+    addCustomer(db, 9, {{QStringLiteral("namefull"), QStringLiteral("北京华信科技有限公司")}});
+    addRow(db, QStringLiteral("opportunity"), {{QStringLiteral("optyID"), 9}, {QStringLiteral("custID"), 9}});
+    addRow(db, QStringLiteral("oppproduct"), {{QStringLiteral("id"), 9}, {QStringLiteral("optyID"), 9}});
+    addRow(db, QStringLiteral("contact"), {{QStringLiteral("contactID"), 9}, {QStringLiteral("custID"), 9}});
+    addRow(db, QStringLiteral("mywarn"),
+           {{QStringLiteral("id"), 9}, {QStringLiteral("custID"), 0}, {QStringLiteral("optyID"), 9}});
+
+    CustomerService(db).deleteCustomers({9, 5, 9, 99});
+
+    QCOMPARE(rowsOf(db, "customer", "custID <> 3"), 0);
+    QCOMPARE(rowsOf(db, "contact", "custID <> 3"), 0);
+    QCOMPARE(rowsOf(db, "opportunity", "custID <> 3"), 0);
+    QCOMPARE(rowsOf(db, "oppproduct", "optyID <> 8"), 0);
+    QCOMPARE(rowsOf(db, "mywarn", "custID <> 3 AND optyID <> 8"), 0);
+    // Customer 3 keeps all of its rows; customer 5's order and hand-over history stay.
+    QCOMPARE(rowCounts(db), (QList<int>{1, 1, 1, 1, 1, 2, 1, 1}));
+    QVERIFY(!db.inTransaction());
 }
 
 void TestCustomerDelete::failureRemovesNothing_data()

@@ -11,6 +11,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WorkProgress.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/Shown.h"
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void tagShowsItsPanel();
     void checkListsAndDeleteAllEmpties();
     void deleteAllAnsweredNoKeepsAll();
+    void aLongDeleteShowsItsProgress();
     void deleteChosen();
     void consoleButtonsOpenTheDialog();
     void failedDeleteRestoresTheCaption();
@@ -180,6 +182,29 @@ void TestDelsameform::deleteAllAnsweredNoKeepsAll()
     QVERIFY(MessageBox::shown().at(0).text.contains(QStringLiteral("相关的联系人,联系记录,商机记录也同时被删掉。")));
     QCOMPARE(count("customer"), 3);
     QCOMPARE(dialog.list().rowCount(), 2);
+}
+
+// 全部删重 of 6 000 customers' twins: the progress dialog is up while they go in parts, the
+// windows paint between them, and it counts to the end.
+void TestDelsameform::aLongDeleteShowsItsProgress()
+{
+    constexpr int twins = 6000;
+    db().exec(QStringLiteral("INSERT INTO customer (custID, namefull) WITH RECURSIVE n(i) AS "
+                             "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "SELECT 100 + i, '北京长城科技公司' FROM n"),
+              {twins});
+    Tdelsameform dialog(gui_->context(), 2, &gui_->mainWindow());
+    dialog.show();
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    ProgressTexts progress;
+    dialog.customerDeleteAll->click();
+    const QStringList texts = progress.texts();
+
+    QCOMPARE(lastMessage(), QStringLiteral("数据删重完毕"));
+    QVERIFY2(texts.size() >= 2, qPrintable(texts.join(u'|')));
+    QCOMPARE(texts.constFirst(), WorkProgress::doneText(0, twins + 1));
+    QCOMPARE(texts.constLast(), WorkProgress::doneText(twins + 1, twins + 1));
+    QCOMPARE(count("customer"), 2);
 }
 
 void TestDelsameform::deleteChosen()

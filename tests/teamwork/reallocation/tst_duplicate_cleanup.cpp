@@ -81,8 +81,9 @@ private Q_SLOTS:
     void twoManagersAtOnce();
     void checksUseTheLoweredIndex_data() { groupsKeepTheirOldest_data(); }
     void checksUseTheLoweredIndex();
-    void rawDataTwinsComeFromTheIndexAlone_data();
-    void rawDataTwinsComeFromTheIndexAlone();
+    void twinsComeFromTheIndexAlone_data();
+    void twinsComeFromTheIndexAlone();
+    void manyCustomersGoInParts();
 
 private:
     Database& db() { return database_->db(); }
@@ -273,41 +274,76 @@ void TestDuplicateCleanup::checksUseTheLoweredIndex()
     QVERIFY2(steps.join(QLatin1Char('\n')).contains(index), qPrintable(steps.join(QLatin1Char('\n'))));
 }
 
-void TestDuplicateCleanup::rawDataTwinsComeFromTheIndexAlone_data()
+void TestDuplicateCleanup::twinsComeFromTheIndexAlone_data()
 {
-    QTest::addColumn<RawDataKey>("key");
-    QTest::addColumn<QString>("column");
-    QTest::newRow("full name") << RawDataKey::FullName << "namefull";
-    QTest::newRow("phone") << RawDataKey::Phone << "tel";
+    groupsKeepTheirOldest_data();
 }
 
-// Delete-all over 200 000 raw-data rows: SQLite seeks each row's older twin in the lowered
-// index; PostgreSQL reads its index of the lowered value and the id once, in that order,
-// without a row of the table and without a sort, and so finds the values the check lists.
-void TestDuplicateCleanup::rawDataTwinsComeFromTheIndexAlone()
+// Delete-all over 200 000 raw-data rows or 100 000 customers: SQLite seeks each row's older
+// twin in the lowered index; PostgreSQL reads its index of the lowered value and the key once,
+// in that order, without a row of the table and without a sort, and so finds the values the
+// check lists, whose rows it then seeks in that index in the list's order.
+void TestDuplicateCleanup::twinsComeFromTheIndexAlone()
 {
-    QFETCH(RawDataKey, key);
+    QFETCH(DuplicateTable, table);
+    QFETCH(DuplicateKey, key);
     QFETCH(QString, column);
-    const QString plan = TestDatabase::planOf(db(), {RawDataService::duplicateIds(db().engine(), key), {}});
+    const QString olderTwins = olderTwinKeys(db().engine(), tableOf(table), DuplicateCleanup::keyColumn(table), column);
+    if (table == DuplicateTable::RawData)
+        QCOMPARE(olderTwins, RawDataService::duplicateIds(db().engine(), key == DuplicateKey::Phone ? RawDataKey::Phone
+                                                                                                    : RawDataKey::FullName));
+    const QString plan = TestDatabase::planOf(db(), {olderTwins, {}});
     if (!TestDatabase::usesPostgres()) {
-        QVERIFY2(plan.contains(QStringLiteral("SEARCH x USING INDEX ix_material_%1_lower").arg(column)),
+        QVERIFY2(plan.contains(QStringLiteral("SEARCH x USING INDEX ix_%1_%2_lower").arg(tableOf(table), column)),
                  qPrintable(plan));
         return;
     }
-    QVERIFY2(plan.contains(QStringLiteral("Index Only Scan using ix_material_%1_lower_matlid").arg(column)),
-             qPrintable(plan));
+    const QString index = QStringLiteral("Index Only Scan using ix_%1_%2_lower_%3")
+                              .arg(tableOf(table), column, DuplicateCleanup::keyColumn(table).toLower());
+    QVERIFY2(plan.contains(index), qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("Sort")), qPrintable(plan));
 
-    // The check's list: the shared values from that index alone, their rows sought in the
-    // lowered index in the list's order, no row read otherwise.
-    const DuplicateKey listKey = key == RawDataKey::Phone ? DuplicateKey::Phone : DuplicateKey::FullName;
-    const QString listPlan =
-        TestDatabase::planOf(db(), DuplicateCleanup::check(db().engine(), DuplicateTable::RawData, listKey));
-    QVERIFY2(listPlan.contains(QStringLiteral("Index Only Scan using ix_material_%1_lower_matlid").arg(column)),
-             qPrintable(listPlan));
+    const QString listPlan = TestDatabase::planOf(db(), DuplicateCleanup::check(db().engine(), table, key));
+    QVERIFY2(listPlan.contains(index), qPrintable(listPlan));
     QVERIFY2(!listPlan.contains(QStringLiteral("Sort")) && !listPlan.contains(QStringLiteral("Seq Scan"))
                  && !listPlan.contains(QStringLiteral("Join")),
              qPrintable(listPlan));
+}
+
+// Delete-all of a thousand customers' twins: what hangs on them goes too, the others stay, and
+// the customers go in parts, each by one statement per table, the dialog hearing of each.
+void TestDuplicateCleanup::manyCustomersGoInParts()
+{
+    constexpr int twins = 2 * int(DuplicateCleanup::customersPerPart);
+    db().exec(QStringLiteral("INSERT INTO customer (custID, namefull) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                             "SELECT i + 1 FROM n WHERE i <= ?) SELECT i, '同名公司' FROM n"),
+              {twins});
+    addWith(db(), DuplicateTable::Customers, 5000, QStringLiteral("namefull"), QStringLiteral("别的公司"));
+    for (const qint64 custID : {qint64(1), qint64(2), qint64(twins + 1), qint64(5000)}) {
+        addRow(db(), QStringLiteral("contact"), {{QStringLiteral("contactID"), custID}, {QStringLiteral("custID"), custID}});
+        addRow(db(), QStringLiteral("mywarn"), {{QStringLiteral("id"), custID}, {QStringLiteral("custID"), custID}});
+    }
+
+    int deletes = 0;
+    db().setStatementObserver([&deletes](const QString& sql, const QVariantList&) {
+        deletes += sql.startsWith(QStringLiteral("DELETE FROM customer")) ? 1 : 0;
+    });
+    QList<std::pair<qint64, qint64>> heard;
+    QCOMPARE(DuplicateCleanup(db()).removeAll(DuplicateTable::Customers, DuplicateKey::FullName,
+                                              [&heard](qint64 done, qint64 total) { heard.append({done, total}); }),
+             twins);
+    db().setStatementObserver({});
+
+    QCOMPARE(deletes, 2);
+    QCOMPARE(heard, (QList<std::pair<qint64, qint64>>{{twins / 2, twins}, {twins, twins}}));
+    QCOMPARE(remaining(db(), DuplicateTable::Customers), (Ids{1, 5000}));
+    for (const char* table : {"contact", "mywarn"}) {
+        QSqlQuery left = db().query(QStringLiteral("SELECT custID FROM %1 ORDER BY custID").arg(QLatin1String(table)));
+        Ids ids;
+        while (left.next())
+            ids.append(left.value(0).toLongLong());
+        QCOMPARE(ids, (Ids{1, 5000}));
+    }
 }
 
 ORB_GUILESS_TEST(TestDuplicateCleanup)
