@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <cstdio>
@@ -247,17 +248,27 @@ void registerCustomerCases(QList<Case>& cases)
                     [](Fixture& f) { return listToFirstPaint(f, teamList(f)); },
                     replayOurs,
                     {0, 300, 100}}));
-    add(alsoScaled({QStringLiteral("team customer list: title click on 客户全称, paint"),
-         [](Fixture& f) {
-             DataGrid& grid = consoleGrid(f);
-             grid.titleClick(1);
-             grid.render(&f.screen);
-             return qint64(grid.model()->rowCount());
-         },
-         replayOurs,
-         {0, 150, 40},
-         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }},
-         Budget{0, 1500, 40}));
+    // The titles users click most: the full name, the call-back date and the region.
+    for (const auto& [title, field] : {std::pair{"客户全称", "namefull"}, std::pair{"回访日期", "backdate"},
+                                       std::pair{"地区", "city"}}) {
+        const QString column = QString::fromLatin1(field);
+        add(alsoScaled({QStringLiteral("team customer list: title click on %1, paint").arg(QString::fromUtf8(title)),
+             [column](Fixture& f) {
+                 DataGrid& grid = consoleGrid(f);
+                 const QList<GridColumn>& columns = grid.columns();
+                 const auto at = std::find_if(columns.cbegin(), columns.cend(),
+                                              [&](const GridColumn& c) { return !c.rowNumber && c.field == column; });
+                 if (at == columns.cend())
+                     throw DbError(QStringLiteral("the customer grid shows no %1").arg(column));
+                 grid.titleClick(int(at - columns.cbegin()));
+                 grid.render(&f.screen);
+                 return qint64(grid.model()->rowCount());
+             },
+             replayOurs,
+             {0, 150, 40},
+             [](Fixture& f) { listToFirstPaint(f, teamList(f)); }},
+             Budget{0, 1500, 40}));
+    }
     add({QStringLiteral("team customer list: scroll to the end, paint"),
          [](Fixture& f) {
              DataGrid& grid = consoleGrid(f);

@@ -36,6 +36,16 @@ QString sqlType(ColumnType type, SqlEngine engine)
     return QStringLiteral("TEXT");
 }
 
+// Whether the title click sorts `column` as text (by the collation) or by its own value.
+bool isTextColumn(const TableDef& table, const QString& column)
+{
+    for (const ColumnDef& c : table.columns) {
+        if (c.name == column)
+            return c.type == ColumnType::Text || c.type == ColumnType::Memo;
+    }
+    return true;
+}
+
 struct IndexDdl {
     QString name; // lower case
     QString statement;
@@ -56,7 +66,13 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
         }
         return columns;
     };
-    QStringList indexed = withoutKeyed(table.indexed, table.inOrder);
+    // A title-sorted date is ordered by itself: its sorting index serves the look-ups too.
+    QStringList sortedDates;
+    for (const QString& column : table.titleSorted) {
+        if (!isTextColumn(table, column))
+            sortedDates.append(column);
+    }
+    QStringList indexed = withoutKeyed(withoutKeyed(table.indexed, table.inOrder), sortedDates);
     if (postgres) {
         for (const QString& column : table.inOrder)
             indexed.append(column + u',' + key);
@@ -114,10 +130,12 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
         // descending order, its ties sorted within each run of one value.
         for (const QString& column : table.titleSorted) {
             const QString name = QStringLiteral("ix_%1_%2_sort").arg(table.name, column).toLower();
-            indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST, %4) INCLUDE (%5)")
-                                      .arg(name, table.name,
-                                           databaseSortExpression(engine, column, true), key,
-                                           column)});
+            const bool text = isTextColumn(table, column);
+            QString ddl = QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST, %4)")
+                              .arg(name, table.name, databaseSortExpression(engine, column, text), key);
+            if (text)
+                ddl += QStringLiteral(" INCLUDE (%1)").arg(column);
+            indexes.append({name, ddl});
         }
     }
     return indexes;

@@ -63,10 +63,12 @@ struct TableDef {
                                 // on PostgreSQL an index in SQLite's order of no date (first
                                 // when ascending), read backwards for those lists; SQLite's own
                                 // index of the column already is
-    QStringList titleSorted;    // text columns whose title-click order PostgreSQL reads from an
-                                // index (with the key and the column itself, so the sorted keys
-                                // come from the index alone) instead of sorting every row; SQLite
-                                // sorts by a function of the connection and keeps no such index
+    QStringList titleSorted;    // columns whose title-click order PostgreSQL reads from an
+                                // index (with the key, and a text column's own value beside its
+                                // sort value, so the sorted keys come from the index alone)
+                                // instead of sorting every row; a date's plain index is left out
+                                // there, the sorting one serves its look-ups. SQLite sorts by a
+                                // function of the connection and keeps no such index
     QList<LatestFirstList> latestFirstLists; // PostgreSQL only: SQLite's consoles sort such
                                 // lists (a unary plus keeps its planner off a date's index)
     bool keyIndexed = false;    // SQLite: an index on the key alone. A table keyed by an integer

@@ -215,7 +215,8 @@ TableDef customer()
     // The team console's tab of leads, the one it opens on: the keys of every lead of the team,
     // latest contact first, without visiting the rows.
     t.latestFirstLists = {{textList({"followstate", "step"}), QStringLiteral("lastdate"), textList({"nowman"})}};
-    t.titleSorted = textList({"namefull"}); // the lists' 客户全称 title
+    // The titles of the customer lists users click most: 客户全称, 地区, 回访日期.
+    t.titleSorted = textList({"namefull", "city", "backdate"});
     t.keyIndexed = true; // the team list read in key order as it scrolls
     return t;
 }

@@ -703,16 +703,32 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     if (withUnread)
         unreadKeys.reserve(size_t(keysUnread_));
     const qint64 lastRead = keyNumbers.empty() ? 0 : keyNumbers.back();
+    // PostgreSQL reads a title's order from an index, ascending, ties in key order. Read
+    // backwards for the descending order, the ties of a value come in reverse and are sorted
+    // again, every row's sort value compared by the collation when the values are few and their
+    // runs long. So the descending order is read ascending too, with where each value's run
+    // begins; the runs are then turned round here, each keeping its key order.
+    const bool runsTurned = pg && !up;
+    std::vector<int> runStarts; // places in the ascending order where a value's run begins
+    const QString select = runsTurned
+        ? QStringLiteral("orb_page.%1, CASE WHEN %2 IS NOT DISTINCT FROM lag(%2) OVER orb_w "
+                         "THEN 0 ELSE 1 END")
+              .arg(pageKey_, sortValue)
+        : QStringLiteral("orb_page.") + pageKey_;
+    const QString ascending = QStringLiteral("ORDER BY %1%2, orb_page.%3")
+                                  .arg(sortValue, pg ? QStringLiteral(" NULLS FIRST") : QString(), pageKey_);
+    const QString statementOrder = runsTurned
+        ? QStringLiteral(" WINDOW orb_w AS (%1) %1").arg(ascending)
+        : QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
+              .arg(sortValue, up ? QString() : QStringLiteral(" DESC"),
+                   pg ? (up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")) : QString(),
+                   pageKey_);
     const bool sorted = readOrGiveUpInSavepoint(*db_, [&] {
-        QSqlQuery query = runPaged(
-            pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
-            QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
-                .arg(sortValue, up ? QString() : QStringLiteral(" DESC"),
-                     pg ? (up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"))
-                        : QString(),
-                     pageKey_));
+        QSqlQuery query = runPaged(pageKey_, select, {}, statementOrder);
         int next = 0;
         while (query.next()) {
+            if (runsTurned && (next == 0 || query.value(1).toInt() != 0))
+                runStarts.push_back(next);
             const QVariant value = query.value(0);
             const qint64 key = value.toLongLong();
             if (withUnread && (keyNumbers.empty() || key > lastRead)) {
@@ -735,6 +751,24 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     });
     if (!sorted)
         return {};
+    if (runsTurned) {
+        // Ascending place → descending place: the runs in reverse, each in its own order.
+        const int rows = int(rows_.size());
+        runStarts.push_back(rows);
+        std::vector<int> descendingPlace(static_cast<size_t>(rows));
+        for (size_t run = 0; run + 1 < runStarts.size(); ++run) {
+            const int begin = runStarts[run];
+            const int end = runStarts[run + 1];
+            for (int place = begin; place < end; ++place)
+                descendingPlace[size_t(place)] = rows - end + (place - begin);
+        }
+        for (int& place : newPosition) {
+            if (place >= 0)
+                place = descendingPlace[size_t(place)];
+        }
+        for (auto& unread : unreadKeys)
+            unread.second = descendingPlace[size_t(unread.second)];
+    }
     if (withUnread) {
         std::sort(unreadKeys.begin(), unreadKeys.end());
         for (size_t i = 0; i < unreadKeys.size(); ++i) {

@@ -1,7 +1,9 @@
 #include "core/baseinfo/ConsoleStatements.h"
 #include "core/schema/Schema.h"
 #include "core/schema/SchemaTables.h"
+#include "platform/db/Database.h"
 #include "platform/db/DatabaseOrder.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Dialect.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
@@ -13,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -41,6 +44,9 @@ public:
     FreshDatabase& operator=(const FreshDatabase&) = delete;
 
     SqlEngine engine() const { return db_.engine(); }
+
+    // The first connection as the program holds it.
+    orb::Database& database() { return db_.db(); }
 
     // The first connection.
     QSqlDatabase main() { return db_.db().connection(); }
@@ -693,30 +699,50 @@ void tst_Schema::teamLeadsKeysComeFromAnIndexAlone()
 
 void tst_Schema::titleClickOrderReadsAnIndex_data()
 {
-    QTest::addColumn<QString>("direction");
-    QTest::newRow("ascending") << "NULLS FIRST";
-    QTest::newRow("descending") << "DESC NULLS LAST";
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Qt::SortOrder>("order");
+    for (const char* field : {"namefull", "city", "backdate"}) {
+        QTest::addRow("%s ascending", field) << QString::fromLatin1(field) << Qt::AscendingOrder;
+        QTest::addRow("%s descending", field) << QString::fromLatin1(field) << Qt::DescendingOrder;
+    }
 }
 
-// A paged customer list sorted by a click on 客户全称 reads its keys in that order from an index
-// alone on PostgreSQL, instead of sorting every row by the collation.
+// A paged customer list sorted by a click on 客户全称, 地区 or 回访日期 reads its keys in that
+// order from an index alone on PostgreSQL, either way round, instead of sorting every row by
+// the collation.
 void tst_Schema::titleClickOrderReadsAnIndex()
 {
-    QFETCH(QString, direction);
+    QFETCH(QString, field);
+    QFETCH(Qt::SortOrder, order);
     const SqlEngine engine = fresh().engine();
     if (engine == SqlEngine::SQLite)
         QSKIP("SQLite sorts by a function of the connection, with no index");
-    QSqlDatabase db = fresh().installed();
-    // As the list writes the statement: the list's own statement inside, the key and the sort
-    // expression outside.
-    const QString statement =
-        QStringLiteral("SELECT orb_page.custID FROM (SELECT custID, namefull, nowman FROM customer "
-                       "WHERE custID <> 0) orb_page ORDER BY %1 %2, orb_page.custID")
-            .arg(orb::databaseSortExpression(engine, QStringLiteral("orb_page.namefull"), true), direction);
-    const QString plan = orb::test::TestDatabase::planOf(db, engine, statement,
-                                                         {QStringLiteral("seqscan"), QStringLiteral("bitmapscan")});
-    QVERIFY2(plan.contains(QStringLiteral("Index Only Scan")) && plan.contains(QStringLiteral("ix_customer_namefull_sort")),
+    fresh().installed();
+    orb::Database& database = fresh().database();
+    database.setCanonicalNames({QStringLiteral("custID"), QStringLiteral("namefull"), QStringLiteral("city"),
+                                QStringLiteral("backdate"), QStringLiteral("nowman")});
+    for (int id = 1; id <= 3; ++id)
+        database.exec(QStringLiteral("INSERT INTO customer (custID, namefull, city, backdate) VALUES (?, ?, ?, ?)"),
+                      {id, QStringLiteral("公司%1").arg(id % 2), QStringLiteral("杭州"), QDate(2024, 1, id % 2 + 1)});
+    // The statement the list writes for the click: its own inside, the key and the order outside.
+    orb::Dataset list;
+    list.setDatabase(&database);
+    list.setTable(QStringLiteral("customer"));
+    list.setFetchInPages(true);
+    list.open(QStringLiteral("SELECT custID, namefull, city, backdate, nowman FROM customer WHERE custID <> ?"), {0});
+    QVERIFY(list.isPaged());
+    std::optional<BoundSql> click;
+    database.setStatementObserver([&click](const QString& sql, const QVariantList& params) {
+        if (!click)
+            click = BoundSql{sql, params};
+    });
+    QVERIFY(list.sortBy(field, order));
+    database.setStatementObserver({});
+    QVERIFY(click);
+    const QString plan = orb::test::TestDatabase::planOf(database, *click);
+    QVERIFY2(plan.contains(QStringLiteral("Index Only Scan")) && plan.contains(QStringLiteral("ix_customer_%1_sort").arg(field)),
              qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("Sort Key")), qPrintable(plan));
 }
 
 void tst_Schema::contactProbesSeekOneRange_data()
