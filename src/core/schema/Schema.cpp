@@ -76,8 +76,10 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
     if (postgres) {
         for (const QString& column : table.inOrder)
             indexed.append(column + u',' + key);
-    } else if (table.keyIndexed) {
-        indexed.append(key);
+    } else {
+        indexed.append(table.sqliteIndexed);
+        if (table.keyIndexed)
+            indexed.append(key);
     }
     for (const QString& column : std::as_const(indexed)) {
         // "a,b" is one index over both columns, named ix_<table>_a_b.

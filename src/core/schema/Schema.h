@@ -71,6 +71,8 @@ struct TableDef {
                                 // function of the connection and keeps no such index
     QList<LatestFirstList> latestFirstLists; // PostgreSQL only: SQLite's consoles sort such
                                 // lists (a unary plus keeps its planner off a date's index)
+    QStringList sqliteIndexed;  // SQLite only: indexes ("a,b" as in `indexed`) that give a list's
+                                // keys from the index alone where PostgreSQL needs none
     bool keyIndexed = false;    // SQLite: an index on the key alone. A table keyed by an integer
                                 // keeps its rows in key order, so reading a long list's keys in
                                 // that order reads whole rows; the index holds the keys only

@@ -217,6 +217,11 @@ TableDef customer()
     t.latestFirstLists = {{textList({"followstate", "step"}), QStringLiteral("lastdate"), textList({"nowman"})}};
     // The titles of the customer lists users click most: 客户全称, 地区, 回访日期.
     t.titleSorted = textList({"namefull", "city", "backdate"});
+    // 已开发2个月以上还未有订单 of the reallocation console: the keys of the customers still
+    // 潜在, oldest first, in the order of the index of the day alone (the key follows the day
+    // there too), without reading a row to test its state. PostgreSQL reads those rows fast
+    // enough by itself.
+    t.sqliteIndexed = textList({"devpdate,custID,step"});
     t.keyIndexed = true; // the team list read in key order as it scrolls
     return t;
 }

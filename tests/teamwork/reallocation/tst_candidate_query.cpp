@@ -34,6 +34,7 @@ private Q_SLOTS:
     void lists();
     void noStatement_data();
     void noStatement();
+    void noOrderKeysComeFromAnIndexAlone();
 
 private:
     // The listed ids; nothing when no statement runs.
@@ -322,6 +323,23 @@ void TestCandidateQuery::noStatement()
     QFETCH(CandidateFilters, filters);
     QFETCH(QString, mode);
     QVERIFY(!run(tab, filters, mode, QStringLiteral("总经理")));
+}
+
+// 已开发2个月以上还未有订单 of the whole team: SQLite reads the keys of the customers still 潜在,
+// oldest first, from an index alone, without a row to test each one's state and without a sort.
+void TestCandidateQuery::noOrderKeysComeFromAnIndexAlone()
+{
+    if (TestDatabase::usesPostgres())
+        QSKIP("PostgreSQL reads these rows fast enough along its index of the day; it keeps no such index");
+    const std::optional<BoundSql> tab =
+        CandidateQuery::build(db().dialect(), Tab::Customers, {}, candidateNoOrderTwoMonths(),
+                              GroupScope::ofRep(db(), QStringLiteral("总经理")), today);
+    QVERIFY(tab);
+    // As the paged list reads the keys of a list in its own order.
+    const QString plan = TestDatabase::planOf(
+        db(), {QStringLiteral("SELECT orb_page.custID FROM (%1) orb_page").arg(tab->sql), tab->params});
+    QVERIFY2(plan.contains(QStringLiteral("COVERING INDEX ix_customer_devpdate_custid_step")), qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
 }
 
 ORB_GUILESS_TEST(TestCandidateQuery)
