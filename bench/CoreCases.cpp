@@ -205,9 +205,8 @@ void registerCoreCases(QList<Case>& cases)
          },
          [](Fixture& f) {
              return f.bareRolledBack([&] {
-                 for (const RepColumn& c : UserRename::repColumns())
-                     f.bare.rows(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(c.table, c.column),
-                                 {QStringLiteral("新名字"), f.rep});
+                 for (const BoundSql& statement : UserRename::repStatements(f.rep, QStringLiteral("新名字")))
+                     f.bare.rows(statement.sql, statement.params);
                  return qint64(1);
              });
          },

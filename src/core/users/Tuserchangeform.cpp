@@ -8,6 +8,7 @@
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WorkProgress.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QFrame>
@@ -141,10 +142,17 @@ void Tuserchangeform::SpeedButton1Click()
     UserRename::Outcome outcome;
     try {
         std::optional<BusyCaption> busy;
-        if (repChanges)
+        // A new rep name rewrites every table that names reps: the windows paint between them.
+        std::optional<WorkProgress> progress;
+        if (repChanges) {
             busy.emplace(this, busyCaption());
-        outcome = UserRename(db_).rename(userId_, Edit4->text(), Edit5->text(),
-                                               Edit6->text());
+            progress.emplace(this, busyCaption(), UserRename::rewrittenTables(), 0);
+        }
+        outcome = UserRename(db_).rename(userId_, Edit4->text(), Edit5->text(), Edit6->text(),
+                                         [&progress](int done, int) {
+                                             if (progress)
+                                                 progress->step(done);
+                                         });
     } catch (const std::exception& e) {
         // Nothing was changed; the dialog stays for another try.
         reportError(this, e);

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace orb {
@@ -60,6 +61,43 @@ const QList<RepColumn>& UserRename::repColumns()
     return columns;
 }
 
+QList<BoundSql> UserRename::repStatements(const QString& oldRep, const QString& newRep)
+{
+    // Each table's columns together: a row changed in two of them is written once, its indexes
+    // once. A rep's rows are a few thousand of a table's hundreds of thousands, found along
+    // the columns' indexes.
+    QList<QString> tables;
+    QHash<QString, QStringList> columnsOf;
+    for (const RepColumn& c : repColumns()) {
+        if (!columnsOf.contains(c.table))
+            tables.append(c.table);
+        columnsOf[c.table].append(c.column);
+    }
+    QList<BoundSql> statements;
+    for (const QString& table : std::as_const(tables)) {
+        QStringList sets;
+        QStringList holders;
+        BoundSql statement;
+        for (const QString& column : std::as_const(columnsOf[table])) {
+            sets.append(QStringLiteral("%1 = CASE WHEN %1 = ? THEN ? ELSE %1 END").arg(column));
+            statement.params << oldRep << newRep;
+        }
+        for (const QString& column : std::as_const(columnsOf[table])) {
+            holders.append(QStringLiteral("%1 = ?").arg(column));
+            statement.params << oldRep;
+        }
+        statement.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(table, sets.join(QStringLiteral(", ")), holders.join(QStringLiteral(" OR ")));
+        statements.append(statement);
+    }
+    return statements;
+}
+
+int UserRename::rewrittenTables()
+{
+    return int(repStatements(QString(), QString()).size());
+}
+
 UserNames UserRename::current(qint64 userId)
 {
     QSqlQuery q = db_.query(
@@ -74,7 +112,8 @@ UserNames UserRename::current(qint64 userId)
 }
 
 UserRename::Outcome UserRename::rename(qint64 userId, const QString& newUserName,
-                                       const QString& newPassword, const QString& newRep)
+                                       const QString& newPassword, const QString& newRep,
+                                       const std::function<void(int done, int total)>& progress)
 {
     const QString userName = newUserName.trimmed();
     const QString password = newPassword.trimmed();
@@ -105,9 +144,11 @@ UserRename::Outcome UserRename::rename(qint64 userId, const QString& newUserName
     if (!taken.isNull())
         throw RenameRefused(repTakenMessage(rep));
 
-    for (const RepColumn& c : repColumns()) {
-        db_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(c.table, c.column),
-                 {rep, old.rep});
+    const QList<BoundSql> statements = repStatements(old.rep, rep);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        db_.exec(statements.at(i).sql, statements.at(i).params);
+        if (progress)
+            progress(int(i + 1), int(statements.size()));
     }
     db_.exec(QStringLiteral("UPDATE users SET username = ?, password = ?, xsdb = ? "
                             "WHERE userID = ?"),

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/UserRefusal.h"
+#include "platform/db/BoundSql.h"
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace orb {
 
@@ -45,6 +48,11 @@ public:
 
     // Every column rewritten when a rep name changes, in the order they are rewritten.
     static const QList<RepColumn>& repColumns();
+    // The statements that rewrite them, one per table in the order of repColumns(): each row
+    // that holds the old name in any of its table's columns is written once.
+    static QList<BoundSql> repStatements(const QString& oldRep, const QString& newRep);
+    // How many tables they rewrite.
+    static int rewrittenTables();
 
     explicit UserRename(Database& db) : db_(db) {}
 
@@ -56,7 +64,7 @@ public:
     // rep name must not belong to another user (RenameRefused otherwise). Everything happens in
     // one transaction: a failing statement (DbError) leaves every table as it was.
     Outcome rename(qint64 userId, const QString& newUserName, const QString& newPassword,
-                   const QString& newRep);
+                   const QString& newRep, const std::function<void(int done, int total)>& progress = {});
 
 private:
     Database& db_;

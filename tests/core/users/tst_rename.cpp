@@ -5,7 +5,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WorkProgress.h"
 #include "support/Builders.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace tst_rename {
@@ -143,6 +146,52 @@ private Q_SLOTS:
         QVERIFY(!names.contains(QStringLiteral("feedback.feedman")));
     }
 
+    // A record that names the rep in two columns and another rep in a third: both of his are
+    // rewritten, the other stays, and the table is written by one statement.
+    void aRecordNamingTheRepTwice()
+    {
+        World w;
+        w.db.exec(QStringLiteral("INSERT INTO customer (custID, nowman, lastman, xsdb, devpman) VALUES (?, ?, ?, ?, ?)"),
+                  {3000, oldRep, otherRep, oldRep, QString()});
+        int customerWrites = 0;
+        w.db.setStatementObserver([&customerWrites](const QString& sql, const QVariantList&) {
+            customerWrites += sql.startsWith(QStringLiteral("UPDATE customer")) ? 1 : 0;
+        });
+        UserRename(w.db).rename(1, QStringLiteral("zhang"), QStringLiteral("pw"), QStringLiteral("张三丰"));
+        w.db.setStatementObserver({});
+        QCOMPARE(customerWrites, 1);
+        QSqlQuery row = w.db.query(QStringLiteral("SELECT nowman, lastman, xsdb, devpman FROM customer WHERE custID = 3000"));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("张三丰"));
+        QCOMPARE(row.value(1).toString(), otherRep);
+        QCOMPARE(row.value(2).toString(), QStringLiteral("张三丰"));
+        QCOMPARE(row.value(3).toString(), QString());
+    }
+
+    // A rep's records are a few thousand among hundreds of thousands: every table that grows
+    // with the team is rewritten along the indexes of its rep columns, none read whole. The
+    // hand-over rules are a handful of rows.
+    void theRewritesGoAlongIndexes()
+    {
+        World w;
+        const bool sqlite = w.db.engine() == orb::SqlEngine::SQLite;
+        QSqlDatabase connection = w.db.connection();
+        for (orb::BoundSql statement : UserRename::repStatements(oldRep, QStringLiteral("张三丰"))) {
+            const QString table = statement.sql.section(u' ', 1, 1);
+            if (table.startsWith(QLatin1String("flow")))
+                continue;
+            for (const QVariant& value : std::as_const(statement.params))
+                statement.sql.replace(statement.sql.indexOf(u'?'), 1, QStringLiteral("'%1'").arg(value.toString()));
+            const QString plan = TestDatabase::planOf(connection, w.db.engine(), statement.sql, {QStringLiteral("seqscan")});
+            if (sqlite)
+                QVERIFY2(plan.contains(QStringLiteral("USING INDEX")) && !plan.contains(QStringLiteral("SCAN ")),
+                         qPrintable(table + u'\n' + plan));
+            else
+                QVERIFY2(plan.contains(QStringLiteral("Index Scan")) && !plan.contains(QStringLiteral("Seq Scan")),
+                         qPrintable(table + u'\n' + plan));
+        }
+    }
+
     void sameRepChangesOnlyTheLogin()
     {
         World w;
@@ -242,8 +291,14 @@ private Q_SLOTS:
         form.Edit5->setText(QStringLiteral("new"));
         form.Edit6->setText(QStringLiteral("张三丰"));
         MessageBox::clearShown();
+        orb::test::ProgressTexts progress;
         form.SpeedButton1->click();
 
+        // The windows paint between the tables, the progress dialog counting them.
+        const int tables = UserRename::rewrittenTables();
+        QVERIFY2(progress.texts().size() >= 2, qPrintable(progress.texts().join(u'|')));
+        QCOMPARE(progress.texts().constFirst(), orb::WorkProgress::doneText(0, tables));
+        QCOMPARE(progress.texts().constLast(), orb::WorkProgress::doneText(tables, tables));
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text,
                  QStringLiteral("已成功变更用户.所有的这些变更要重新进入系统才能生效。"));
