@@ -210,7 +210,7 @@ void registerCoreCases(QList<Case>& cases)
                  return qint64(1);
              });
          },
-         {2, 0, 0},
+         {2, 1500, 0},
          {},
          [](Fixture&) { PasswordHash::hash(benchPassword()); }});
 

@@ -208,6 +208,36 @@ const QList<qint64>& twoThousandOpportunities(Fixture& f)
     return ids;
 }
 
+// A team's customers entered twice now and then: once, one in 50 of the generated customers
+// takes the short name of the customer before it, one in 100 its phone, one in 200 its full
+// name (2 000, 1 000 and 500 twins), kept in the cached database.
+void customerTwinsOnce(Fixture& f)
+{
+    static bool checked = false;
+    if (checked)
+        return;
+    checked = true;
+    const auto twinOf = [&f](const char* column, int every) {
+        const QString name = QLatin1String(column);
+        if (f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM customer c WHERE c.custID = ? AND c.%1 = "
+                                       "(SELECT p.%1 FROM customer p WHERE p.custID = ?)").arg(name),
+                        {every, every - 1})
+                .toInt()
+            > 0)
+            return;
+        f.db.exec(QStringLiteral("UPDATE customer SET %1 = (SELECT p.%1 FROM customer p WHERE p.custID = "
+                                 "customer.custID - 1) WHERE custID % ? = 0")
+                      .arg(name),
+                  {every});
+        f.leftDeadRows = true; // the rows it replaced, for the vacuum after the path
+    };
+    Transaction tx(f.db);
+    twinOf("nameshort", 50);
+    twinOf("tel", 100);
+    twinOf("namefull", 200);
+    tx.commit();
+}
+
 // The rep's first 1 000 customers, read once.
 const QList<qint64>& thousandCustomers(Fixture& f)
 {
@@ -457,9 +487,10 @@ void registerTeamworkCases(QList<Case>& cases)
              },
              replayOurs, // the paged lists: their key pass and page
              // The opportunity list is loaded whole, as the opportunity console loads it
-             // (the grid sums its amounts): Qt SQL's cost per value sets its ratio.
+             // (the grid sums its amounts): Qt SQL's cost per value sets its ratio. The others
+             // open within a click's 300 ms.
              c.tab == ReallocationTab::Opportunities ? Budget{10, 700, 60}
-                                                     : Budget{pagedOpenRatio, 0, 0}});
+                                                     : Budget{pagedOpenRatio, 300, 0}});
     }
     // 全部分配 of 2 000 opportunities, each with its customer, in one transaction.
     add({QStringLiteral("reallocation: 全部分配 of 2 000 opportunities (rolled back)"),
@@ -534,20 +565,25 @@ void registerTeamworkCases(QList<Case>& cases)
                                           QLatin1String(key == DuplicateKey::Phone       ? "phone"
                                                         : key == DuplicateKey::ShortName ? "short name"
                                                                                          : "full name"));
+            // The customers' clean-up: a click within 300 ms, on both engines.
+            const double ms = table == DuplicateTable::Customers ? 300 : 500;
+            const auto prepare = table == DuplicateTable::Customers ? customerTwinsOnce : nullptr;
             add({QStringLiteral("duplicates: check of %1 → Dataset").arg(name),
                  [=](Fixture& f) {
                      Dataset ds(&f.db, QStringLiteral("delsameBench"));
                      return openRows(ds, DuplicateCleanup::check(f.db.engine(), table, key));
                  },
                  [=](Fixture& f) { return bareList(f, DuplicateCleanup::check(f.db.engine(), table, key)); },
-                 {2, 500, 0}});
+                 {2, ms, 0},
+                 prepare});
             add({QStringLiteral("duplicates: delete all of %1 (rolled back)").arg(name),
                  [=](Fixture& f) {
                      return f.rolledBack(
                          [&] { return qint64(DuplicateCleanup(f.db).removeAll(table, key)); });
                  },
                  {},
-                 {0, 500, 0}});
+                 {0, ms, 0},
+                 prepare});
         }
     }
 

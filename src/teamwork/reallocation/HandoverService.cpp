@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -233,7 +234,7 @@ HandoverConfirmation HandoverService::confirm(const QList<qint64>& requestIds)
                      .arg(ids),
                  params);
     }
-    CustomerService customers(db_);
+    QList<Pending> moves; // in the order of the requests
     for (const qint64 id : requestIds) {
         // take(): an id given twice is confirmed once.
         const std::optional<Pending> request =
@@ -242,9 +243,26 @@ HandoverConfirmation HandoverService::confirm(const QList<qint64>& requestIds)
             ++result.skipped;
             continue;
         }
-        // From the holder the customer has now, which may differ from the one recorded.
-        customers.reallocate(request->custID, request->next);
+        moves.append(*request);
         ++result.confirmed;
+    }
+    // Each customer moves from the holder it has now, which may differ from the one recorded:
+    // the customers of one receiver by one statement. A customer with several requests here
+    // moves request by request, in their order.
+    QHash<qint64, int> requestsOf;
+    for (const Pending& move : std::as_const(moves))
+        ++requestsOf[move.custID];
+    QMap<QString, QList<qint64>> customersOf;
+    for (const Pending& move : std::as_const(moves)) {
+        if (requestsOf.value(move.custID) == 1)
+            customersOf[move.next].append(move.custID);
+    }
+    CustomerService customers(db_);
+    for (auto it = customersOf.cbegin(); it != customersOf.cend(); ++it)
+        customers.reallocate(it.value(), it.key());
+    for (const Pending& move : std::as_const(moves)) {
+        if (requestsOf.value(move.custID) > 1)
+            customers.reallocate(move.custID, move.next);
     }
     tx.commit();
     return result;

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void confirmClaimFromReserve();
     void confirmTwiceMovesOnce();
     void confirmMovesFromTheHolderNow();
+    void confirmManyAtOnce();
     void requestListOrder();
     void historyRange();
     void removeRows();
@@ -450,6 +451,35 @@ void TestHandover::confirmMovesFromTheHolderNow()
     QCOMPARE(customer(1, "nowman"), QStringLiteral("王五"));
     QCOMPARE(customer(1, "lastman"), QStringLiteral("李四"));
     QCOMPARE(change(id, "nowman"), QStringLiteral("张三"));
+}
+
+// Requests of several receivers confirmed together: the customers of one receiver move by one
+// statement; a customer released and then claimed moves twice, in the order of its requests.
+void TestHandover::confirmManyAtOnce()
+{
+    const qint64 released = as("张三").fileRequests(1, {1, 5}, handoverForm("储备"));
+    const qint64 releasedByLi = as("李四").fileRequests(1, {2}, handoverForm("储备"));
+    const qint64 claimed = as("王五").fileRequests(8, {6}, handoverForm("王五", ""));
+    const qint64 claimedAgain = as("王五").fileRequests(8, {1}, handoverForm("王五", ""));
+    int moves = 0;
+    db().setStatementObserver([&moves](const QString& sql, const QVariantList&) {
+        moves += sql.startsWith(QStringLiteral("UPDATE customer")) ? 1 : 0;
+    });
+    const HandoverConfirmation done =
+        as("总经理").confirm({released, released + 1, releasedByLi, claimed, claimedAgain});
+    db().setStatementObserver({});
+    QCOMPARE(done.confirmed, 5);
+    QCOMPARE(moves, 4); // 储备 (customers 5 and 2) and 王五 once each, customer 1 twice
+    const QList<std::tuple<qint64, const char*, const char*, const char*>> expected = {
+        {1, "王五", "张三", "线索跟踪"},
+        {2, "储备", "李四", "暂停跟踪"},
+        {5, "储备", "张三", "暂停跟踪"},
+        {6, "王五", "李四", "线索跟踪"}};
+    for (const auto& [id, nowman, lastman, follow] : expected) {
+        QCOMPARE(customer(id, "nowman"), QString::fromUtf8(nowman));
+        QCOMPARE(customer(id, "lastman"), QString::fromUtf8(lastman));
+        QCOMPARE(customer(id, "followstate"), QString::fromUtf8(follow));
+    }
 }
 
 void TestHandover::requestListOrder()
