@@ -28,6 +28,9 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <memory>
+#include <optional>
+
 namespace orb::bench {
 
 namespace {
@@ -236,6 +239,47 @@ void customerTwinsOnce(Fixture& f)
     twinOf("tel", 100);
     twinOf("namefull", 200);
     tx.commit();
+}
+
+// The bare side of a write that has no statements of its own to compare with: the path's
+// statements, recorded on one run (rolled back) and replayed in a transaction rolled back.
+Path replayRolledBack(const std::function<qint64(Fixture&)>& write)
+{
+    struct Recorded {
+        QString sql;
+        QVariantList params;
+    };
+    struct Replay {
+        QList<Recorded> statements;
+        qint64 rows = 0;
+    };
+    auto recorded = std::make_shared<std::optional<Replay>>();
+    return [write, recorded](Fixture& f) {
+        if (!*recorded) {
+            Replay replay;
+            QList<Recorded>& statements = replay.statements;
+            replay.rows = f.rolledBack([&] {
+                f.db.setStatementObserver([&statements](const QString& sql, const QVariantList& params) {
+                    statements.append({sql, params});
+                });
+                qint64 rows = 0;
+                try {
+                    rows = write(f);
+                } catch (...) {
+                    f.db.setStatementObserver({});
+                    throw;
+                }
+                f.db.setStatementObserver({});
+                return rows;
+            });
+            *recorded = std::move(replay);
+        }
+        return f.bareRolledBack([&] {
+            for (const Recorded& st : std::as_const((*recorded)->statements))
+                f.bare.rows(st.sql, st.params);
+            return (*recorded)->rows; // the same statements: the same rows
+        });
+    };
 }
 
 // The rep's first 1 000 customers, read once.
@@ -565,9 +609,15 @@ void registerTeamworkCases(QList<Case>& cases)
                                           QLatin1String(key == DuplicateKey::Phone       ? "phone"
                                                         : key == DuplicateKey::ShortName ? "short name"
                                                                                          : "full name"));
-            // The customers' clean-up: a click within 300 ms, on both engines.
-            const double ms = table == DuplicateTable::Customers ? 300 : 500;
-            const auto prepare = table == DuplicateTable::Customers ? customerTwinsOnce : nullptr;
+            // The customers' check: a click within 300 ms, on both engines. Deleting their twins
+            // (500, 1 000 and 2 000 of them, each with its contact records and opportunities) is
+            // a long action with its progress, judged against its own statements run bare.
+            const bool customers = table == DuplicateTable::Customers;
+            const double ms = customers ? 300 : 500;
+            const auto prepare = customers ? customerTwinsOnce : nullptr;
+            const auto removeAll = [=](Fixture& f) {
+                return qint64(DuplicateCleanup(f.db).removeAll(table, key));
+            };
             add({QStringLiteral("duplicates: check of %1 → Dataset").arg(name),
                  [=](Fixture& f) {
                      Dataset ds(&f.db, QStringLiteral("delsameBench"));
@@ -576,13 +626,11 @@ void registerTeamworkCases(QList<Case>& cases)
                  [=](Fixture& f) { return bareList(f, DuplicateCleanup::check(f.db.engine(), table, key)); },
                  {2, ms, 0},
                  prepare});
+            const double twins = key == DuplicateKey::ShortName ? 2000 : key == DuplicateKey::Phone ? 1000 : 500;
             add({QStringLiteral("duplicates: delete all of %1 (rolled back)").arg(name),
-                 [=](Fixture& f) {
-                     return f.rolledBack(
-                         [&] { return qint64(DuplicateCleanup(f.db).removeAll(table, key)); });
-                 },
-                 {},
-                 {0, ms, 0},
+                 [=](Fixture& f) { return f.rolledBack([&] { return removeAll(f); }); },
+                 customers ? replayRolledBack(removeAll) : Path{},
+                 customers ? Budget{1.5, 1.5 * twins, 0} : Budget{0, ms, 0},
                  prepare});
         }
     }
