@@ -330,7 +330,8 @@ void TestCandidateQuery::noStatement()
 void TestCandidateQuery::noOrderKeysComeFromAnIndexAlone()
 {
     if (TestDatabase::usesPostgres())
-        QSKIP("PostgreSQL reads these rows fast enough along its index of the day; it keeps no such index");
+        QSKIP("PostgreSQL scans and sorts these keys in parallel within a click; it keeps no such index, "
+              "which every write of a customer would pay for");
     const std::optional<BoundSql> tab =
         CandidateQuery::build(db().dialect(), Tab::Customers, {}, candidateNoOrderTwoMonths(),
                               GroupScope::ofRep(db(), QStringLiteral("总经理")), today);
