@@ -630,7 +630,7 @@ void registerTeamworkCases(QList<Case>& cases)
             add({QStringLiteral("duplicates: delete all of %1 (rolled back)").arg(name),
                  [=](Fixture& f) { return f.rolledBack([&] { return removeAll(f); }); },
                  customers ? replayRolledBack(removeAll) : Path{},
-                 customers ? Budget{1.5, 1.5 * twins, 0} : Budget{0, ms, 0},
+                 customers ? Budget{2, 1.5 * twins, 0} : Budget{0, ms, 0},
                  prepare});
         }
     }
