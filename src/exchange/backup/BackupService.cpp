@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QTemporaryFile>
 #include <QVariant>
 
@@ -23,17 +22,6 @@ namespace orb {
 namespace {
 
 const QString notABackupText = QStringLiteral("所选文件不是本系统的数据库备份。");
-
-sqlite3* backupLiveHandle(Database& db)
-{
-    const QVariant handle = db.connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw UserRefusal(QStringLiteral("数据库连接不可用。"));
-    sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
-    if (!raw)
-        throw UserRefusal(QStringLiteral("数据库连接不可用。"));
-    return raw;
-}
 
 // A plain SQLite connection of its own, closed when it goes.
 class BackupSqliteFile {
@@ -139,10 +127,14 @@ QString BackupService::backup(const QString& target, const Progress& progress)
         if (!run.succeeded())
             throw UserRefusal(pgToolFailure(QStringLiteral("pg_dump"), run));
     } else {
+        // Read through a connection of its own, so that the copy may run on any thread.
+        BackupSqliteFile from(db_.settings().file, SQLITE_OPEN_READONLY);
+        if (!from.ok())
+            throw UserRefusal(from.error());
         BackupSqliteFile to(part.fileName(), SQLITE_OPEN_READWRITE);
         if (!to.ok())
             throw UserRefusal(to.error());
-        const QString failed = backupCopyPages(backupLiveHandle(db_), to.handle(), 256, progress);
+        const QString failed = backupCopyPages(from.handle(), to.handle(), 256, progress);
         if (!failed.isEmpty())
             throw UserRefusal(failed);
         // The copy carries the live file's WAL mode; a backup is one file that reading leaves
@@ -257,8 +249,13 @@ void BackupService::restore(const QString& file, const Progress& progress)
     BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
     if (!src.ok())
         throw UserRefusal(src.error());
-    // One step: the whole replacement is one write transaction of the live connection.
-    const QString failed = backupCopyPages(src.handle(), backupLiveHandle(db_), -1, {});
+    // Written through a connection of its own, so that the copy may run on any thread; the
+    // program's connection sees the restored data with its next read.
+    BackupSqliteFile live(db_.settings().file, SQLITE_OPEN_READWRITE);
+    if (!live.ok())
+        throw UserRefusal(live.error());
+    // One step: the whole replacement is one write transaction.
+    const QString failed = backupCopyPages(src.handle(), live.handle(), -1, {});
     if (!failed.isEmpty())
         throw UserRefusal(failed);
 }
