@@ -151,16 +151,18 @@ QVariant ReportData::sum(int column) const
 
 namespace {
 
+// Texts print trimmed; dates, numbers and empty values as they are.
+QVariant printedValue(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString && !value.isNull() ? QVariant(trimmedValue(value))
+                                                                  : value;
+}
+
 QVariantList trimmedRow(const QSqlQuery& query, int columns)
 {
     QVariantList row;
-    for (int i = 0; i < columns; ++i) {
-        // Texts print trimmed; dates, numbers and empty values as they are.
-        const QVariant value = query.value(i);
-        row.append(value.typeId() == QMetaType::QString && !value.isNull()
-                       ? QVariant(trimmedValue(value))
-                       : value);
-    }
+    for (int i = 0; i < columns; ++i)
+        row.append(printedValue(query.value(i)));
     return row;
 }
 
@@ -225,13 +227,8 @@ public:
                          if (at < end && keys_.at(at) == key) {
                              QVariantList row;
                              row.reserve(columns_);
-                             // Texts print trimmed; dates, numbers and empty values as they are.
-                             for (int i = 1; i <= columns_; ++i) {
-                                 const QVariant& value = values.at(i);
-                                 row.append(value.typeId() == QMetaType::QString && !value.isNull()
-                                                ? QVariant(trimmedValue(value))
-                                                : value);
-                             }
+                             for (int i = 1; i <= columns_; ++i)
+                                 row.append(printedValue(values.at(i)));
                              out.append(std::move(row));
                              ++at;
                          }
