@@ -18,6 +18,8 @@
 
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace orb::bench {
 
 namespace {
@@ -44,12 +46,15 @@ QString benchBackupToCheck(Fixture& f)
     return file;
 }
 
-// A plain copy of a file, the least any copy of the database takes.
+// A plain copy of a file on the disk, the least any lasting copy of the database takes.
 qint64 plainCopy(const QString& from, const QString& to)
 {
     QFile::remove(to);
     if (!QFile::copy(from, to))
         throw std::runtime_error("the plain copy failed");
+    QFile copied(to);
+    if (!copied.open(QIODevice::ReadWrite) || ::fsync(copied.handle()) != 0)
+        throw std::runtime_error("the plain copy did not reach the disk");
     return 1;
 }
 
@@ -127,8 +132,10 @@ void registerBackupCases(QList<Case>& cases)
                              [](Fixture& f) { benchBackupToCheck(f); },
                              {}, false, 1},
                             3));
-    // The backup of the same database restored over it: the data stay as they are.
-    cases.append(atMostRuns({QStringLiteral("restore: the whole team database from a backup"),
+    // The backup of the same database restored over it: the data stay as they are. In place
+    // under the running program, the embedded database takes each page twice (into its log, then
+    // into the file) where the plain copy writes it once.
+    cases.append(atMostRuns(onPostgres({QStringLiteral("restore: the whole team database from a backup"),
                              [](Fixture& f) {
                                  const QString file = benchBackupToCheck(f);
                                  offThread([&] { BackupService(f.db).restore(file); });
@@ -147,9 +154,10 @@ void registerBackupCases(QList<Case>& cases)
                                                     QStringLiteral("--no-privileges"),
                                                     pgConnectionArgument(f.settings), file});
                              },
-                             {3, 0, 0, frozenBudgetMs},
+                             {4, 0, 0, frozenBudgetMs},
                              [](Fixture& f) { benchBackupToCheck(f); },
                              {}, false, 1},
+                            {3, 0, 0, frozenBudgetMs}),
                             3));
 }
 

@@ -337,12 +337,13 @@ constexpr double slowPathMs = 2000;
 constexpr int slowPathRuns = 3;
 
 // A path's runs: a warm-up (which records the statements a replay runs again) unless
-// `warmUp` is false, `memoryRuns` runs for its memory, then `runs` timed runs; fewer of both for
-// a path of seconds.
+// `warmUp` is false, `memoryRuns` runs for its memory, then `runs` timed runs; for a path of
+// seconds fewer timed runs, the first of them giving its memory.
 Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, Fixture& f,
                int runs, int memoryRuns, QList<Statement>* recorded = nullptr, bool warmUp = true)
 {
     Timing t;
+    bool slow = !warmUp; // a path without a warm-up is one of minutes
     if (warmUp) {
         if (prepare)
             prepare(f);
@@ -357,11 +358,16 @@ Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, F
         f.db.setStatementObserver({});
         if (clock.elapsed() > slowPathMs) {
             runs = std::min(runs, slowPathRuns);
-            memoryRuns = std::min(memoryRuns, 1);
+            slow = true;
         }
     }
     // Memory is measured in runs of its own: giving freed memory back before a run makes the
-    // run's allocations fault in fresh pages, which the bare side would not pay.
+    // run's allocations fault in fresh pages, which the bare side would not pay. A path of
+    // seconds, which pays that in a blink, takes its memory from its first timed run instead
+    // of a run more.
+    const bool memoryInFirstRun = slow && memoryRuns > 0;
+    if (memoryInFirstRun)
+        memoryRuns = 0;
     for (int i = 0; i < memoryRuns; ++i) {
         if (prepare)
             prepare(f);
@@ -373,12 +379,15 @@ Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, F
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare(f);
+        const qint64 base = memoryInFirstRun && i == 0 ? Memory::start() : 0;
         probe.start();
         QElapsedTimer clock;
         clock.start();
         const qint64 rows = path(f);
         t.ms.append(clock.nsecsElapsed() / 1e6);
         t.frozen.append(probe.stop());
+        if (memoryInFirstRun && i == 0)
+            t.mib.append(Memory::addedMiB(base));
         if (!warmUp && i == 0)
             t.rows = rows;
         else if (rows != t.rows)

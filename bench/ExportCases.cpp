@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QLineEdit>
@@ -65,17 +66,32 @@ Case exportCase(const QString& name, ExportFormat format, Budget budget)
             budget};
 }
 
+// The tab's window and what it works with, made once and gone with the application (a window
+// may not outlive it).
+struct WizardHost {
+    explicit WizardHost(Fixture& f) : context(f.dm, reports) {}
+    TDataModule2 reports;
+    AppContext context;
+    QWidget window;
+    DataExportPage* page = nullptr;
+};
+WizardHost* wizardHost = nullptr;
+
 // 数据导出's tab with the customers chosen, the 40 columns and the file, as a user leaves it before
 // 确定导出; made once.
 DataExportPage& exportWizard(Fixture& f, const QString& file)
 {
-    static TDataModule2 reports;
-    static AppContext context(f.dm, reports);
-    static QWidget host;
-    static DataExportPage* page = nullptr;
+    if (!wizardHost) {
+        wizardHost = new WizardHost(f);
+        qAddPostRoutine([] {
+            delete wizardHost;
+            wizardHost = nullptr;
+        });
+    }
+    DataExportPage*& page = wizardHost->page;
     if (!page) {
-        context.session().setRights({QStringLiteral("e3")});
-        page = new DataExportPage(&host, context);
+        wizardHost->context.session().setRights({QStringLiteral("e3")});
+        page = new DataExportPage(&wizardHost->window, wizardHost->context);
         page->RadioGroup3Items->button(int(ExportKind::Customers))->click();
         page->RadioButton12->setChecked(true);
         page->ListBox3->addItems(exportedCaptions(f));

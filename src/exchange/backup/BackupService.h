@@ -47,7 +47,11 @@ public:
 
 private:
     bool isLiveFile(const QString& file) const;
+    // The reason a file is refused before it is read (the live file, no file), else empty.
+    QString refusedOutright(const QString& file) const;
     QString invalidDumpReason(const QString& file, const Progress& progress) const;
+    QString invalidFileReason(const QString& file, const Progress& progress) const;
+    void restoreFile(const QString& file);
 
     Database& db_;
 };
