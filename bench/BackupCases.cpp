@@ -1,10 +1,12 @@
-// The backup's paths: the whole team database written to a backup file, and the check a restore
-// makes of a chosen file, each beside the bare engine doing the same.
+// The backup's paths: the whole team database written to a backup file, the check a restore
+// makes of a chosen file and the restore itself, each run as the window runs it and beside the
+// engine's own tools doing the same.
 #include "Bench.h"
 
 #include "exchange/backup/BackupService.h"
 #include "exchange/backup/PgBackupTool.h"
 #include "platform/db/Database.h"
+#include "platform/ui/WorkProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,11 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace orb::bench {
 
@@ -40,22 +46,24 @@ QString benchBackupToCheck(Fixture& f)
     return file;
 }
 
-// SQLite's online backup in one step between two plain connections: no steps, no rename.
-qint64 bareSqliteBackup(const QString& from, const QString& to)
+// A plain copy of a file on the disk, the least any lasting copy of the database takes.
+qint64 plainCopy(const QString& from, const QString& to)
 {
     QFile::remove(to);
-    sqlite3* src = nullptr;
-    sqlite3* dst = nullptr;
-    sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_open(QFile::encodeName(to).constData(), &dst);
-    sqlite3_backup* copy = sqlite3_backup_init(dst, "main", src, "main");
-    const int rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
-    sqlite3_backup_finish(copy);
-    sqlite3_close(dst);
-    sqlite3_close(src);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error("the bare backup failed");
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("the plain copy failed");
+    QFile copied(to);
+    if (!copied.open(QIODevice::ReadWrite) || ::fsync(copied.handle()) != 0)
+        throw std::runtime_error("the plain copy did not reach the disk");
     return 1;
+}
+
+// A step of a backup or a restore as the window runs it: off its thread, the window painting and
+// a moving bar shown once the step runs long.
+void offThread(const std::function<void()>& work)
+{
+    WorkProgress progress(nullptr, QStringLiteral("数据备份"), QStringLiteral("正在备份数据......"));
+    progress.runOffThread([&work](const WorkProgress::Done&) { work(); });
 }
 
 qint64 bareQuickCheck(const QString& file)
@@ -85,37 +93,72 @@ qint64 barePgTool(Fixture& f, const QString& name, const QStringList& arguments)
 
 void registerBackupCases(QList<Case>& cases)
 {
-    // The team server's dump goes through pg_dump and may take twice the embedded copy's time.
-    const double backupBudgetMs = qEnvironmentVariableIsEmpty("ORBWELL_TEST_PG") ? 60000 : 120000;
-    cases.append({QStringLiteral("backup: the whole team database to a file"),
-                  [](Fixture& f) {
-                      BackupService(f.db).backup(backupBenchFile(f, QStringLiteral("ours")));
-                      return qint64(1);
-                  },
-                  [](Fixture& f) {
-                      const QString to = backupBenchFile(f, QStringLiteral("bare"));
-                      if (f.settings.engine == SqlEngine::SQLite)
-                          return bareSqliteBackup(f.settings.file, to);
-                      return barePgTool(f, QStringLiteral("pg_dump"),
-                                        {QStringLiteral("--format=custom"),
-                                         QStringLiteral("--file=") + to,
-                                         pgConnectionArgument(f.settings)});
-                  },
-                  {0, backupBudgetMs, 0}});
-    cases.append({QStringLiteral("backup: the check of a chosen backup before a restore"),
-                  [](Fixture& f) {
-                      return qint64(BackupService(f.db).invalidReason(benchBackupToCheck(f)).isEmpty());
-                  },
-                  [](Fixture& f) {
-                      const QString file = benchBackupToCheck(f);
-                      if (f.settings.engine == SqlEngine::SQLite)
-                          return bareQuickCheck(file);
-                      return barePgTool(f, QStringLiteral("pg_restore"),
-                                        {QStringLiteral("--file=/dev/null"), file});
-                  },
-                  {0, 60000, 0},
-                  [](Fixture& f) { benchBackupToCheck(f); },
-                  {}, false, 1});
+    // Each against the engine's own tools doing the same, which is as fast as it can go: a plain
+    // copy of the file (SQLite), pg_dump or pg_restore of the same database (PostgreSQL). Runs of
+    // a minute are timed three times.
+    cases.append(atMostRuns({QStringLiteral("backup: the whole team database to a file"),
+                             [](Fixture& f) {
+                                 offThread([&f] {
+                                     BackupService(f.db).backup(backupBenchFile(f, QStringLiteral("ours")));
+                                 });
+                                 return qint64(1);
+                             },
+                             [](Fixture& f) {
+                                 const QString to = backupBenchFile(f, QStringLiteral("bare"));
+                                 if (f.settings.engine == SqlEngine::SQLite)
+                                     return plainCopy(f.settings.file, to);
+                                 return barePgTool(f, QStringLiteral("pg_dump"),
+                                                   {QStringLiteral("--format=custom"),
+                                                    QStringLiteral("--file=") + to,
+                                                    pgConnectionArgument(f.settings)});
+                             },
+                             {3, 0, 0, frozenBudgetMs}},
+                            3));
+    cases.append(atMostRuns({QStringLiteral("backup: the check of a chosen backup before a restore"),
+                             [](Fixture& f) {
+                                 bool sound = false;
+                                 const QString file = benchBackupToCheck(f);
+                                 offThread([&] { sound = BackupService(f.db).invalidReason(file).isEmpty(); });
+                                 return qint64(sound);
+                             },
+                             [](Fixture& f) {
+                                 const QString file = benchBackupToCheck(f);
+                                 if (f.settings.engine == SqlEngine::SQLite)
+                                     return bareQuickCheck(file);
+                                 return barePgTool(f, QStringLiteral("pg_restore"),
+                                                   {QStringLiteral("--file=/dev/null"), file});
+                             },
+                             {1.5, 0, 0, frozenBudgetMs},
+                             [](Fixture& f) { benchBackupToCheck(f); },
+                             {}, false, 1},
+                            3));
+    // The backup of the same database restored over it: the data stay as they are. In place
+    // under the running program, the embedded database takes each page twice (into its log, then
+    // into the file) where the plain copy writes it once.
+    cases.append(atMostRuns(onPostgres({QStringLiteral("restore: the whole team database from a backup"),
+                             [](Fixture& f) {
+                                 const QString file = benchBackupToCheck(f);
+                                 offThread([&] { BackupService(f.db).restore(file); });
+                                 f.leftNoStatistics = true;
+                                 return qint64(1);
+                             },
+                             [](Fixture& f) {
+                                 const QString file = benchBackupToCheck(f);
+                                 if (f.settings.engine == SqlEngine::SQLite)
+                                     return plainCopy(file, backupBenchFile(f, QStringLiteral("restored")));
+                                 f.leftNoStatistics = true;
+                                 return barePgTool(f, QStringLiteral("pg_restore"),
+                                                   {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                                                    QStringLiteral("--single-transaction"),
+                                                    QStringLiteral("--no-owner"),
+                                                    QStringLiteral("--no-privileges"),
+                                                    pgConnectionArgument(f.settings), file});
+                             },
+                             {4, 0, 0, frozenBudgetMs},
+                             [](Fixture& f) { benchBackupToCheck(f); },
+                             {}, false, 1},
+                            {3, 0, 0, frozenBudgetMs}),
+                            3));
 }
 
 } // namespace orb::bench

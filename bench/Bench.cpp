@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "Probe.h"
 
 #include "core/baseinfo/DisplayColumns.h"
 #include "core/baseinfo/FieldInfo.h"
@@ -11,6 +12,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/PasswordHash.h"
 #include "platform/ProgramStart.h"
 
 #include <QApplication>
@@ -316,10 +318,12 @@ struct Memory {
 struct Timing {
     QList<double> ms;
     QList<double> mib;
+    QList<double> frozen; // each timed run's longest gap between two turns of the event loop
     qint64 rows = -1;
     double best() const { return ms.isEmpty() ? 0 : *std::min_element(ms.cbegin(), ms.cend()); }
     double median() const { return medianOf(ms); }
     double medianMib() const { return medianOf(mib); }
+    double medianFrozen() const { return medianOf(frozen); }
 };
 
 struct Statement {
@@ -327,36 +331,66 @@ struct Statement {
     QVariantList params;
 };
 
+// A path whose warm-up takes longer than this is a path of seconds: its median of three runs is
+// as steady as a short path's of five, and its memory is the same from run to run.
+constexpr double slowPathMs = 2000;
+constexpr int slowPathRuns = 3;
+
+// A path's runs: a warm-up (which records the statements a replay runs again) unless
+// `warmUp` is false, `memoryRuns` runs for its memory, then `runs` timed runs; for a path of
+// seconds fewer timed runs, the first of them giving its memory.
 Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, Fixture& f,
-               int runs, bool memory, QList<Statement>* recorded = nullptr)
+               int runs, int memoryRuns, QList<Statement>* recorded = nullptr, bool warmUp = true)
 {
     Timing t;
-    if (prepare)
-        prepare(f);
-    if (recorded) {
-        f.db.setStatementObserver([recorded](const QString& sql, const QVariantList& params) {
-            recorded->append({sql, params});
-        });
+    bool slow = !warmUp; // a path without a warm-up is one of minutes
+    if (warmUp) {
+        if (prepare)
+            prepare(f);
+        if (recorded) {
+            f.db.setStatementObserver([recorded](const QString& sql, const QVariantList& params) {
+                recorded->append({sql, params});
+            });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        t.rows = path(f);
+        f.db.setStatementObserver({});
+        if (clock.elapsed() > slowPathMs) {
+            runs = std::min(runs, slowPathRuns);
+            slow = true;
+        }
     }
-    t.rows = path(f); // warm-up
-    f.db.setStatementObserver({});
     // Memory is measured in runs of its own: giving freed memory back before a run makes the
-    // run's allocations fault in fresh pages, which the bare side would not pay.
-    for (int i = 0; memory && i < runs; ++i) {
+    // run's allocations fault in fresh pages, which the bare side would not pay. A path of
+    // seconds, which pays that in a blink, takes its memory from its first timed run instead
+    // of a run more.
+    const bool memoryInFirstRun = slow && memoryRuns > 0;
+    if (memoryInFirstRun)
+        memoryRuns = 0;
+    for (int i = 0; i < memoryRuns; ++i) {
         if (prepare)
             prepare(f);
         const qint64 base = Memory::start();
         path(f);
         t.mib.append(Memory::addedMiB(base));
     }
+    EventLoopProbe probe;
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare(f);
+        const qint64 base = memoryInFirstRun && i == 0 ? Memory::start() : 0;
+        probe.start();
         QElapsedTimer clock;
         clock.start();
         const qint64 rows = path(f);
         t.ms.append(clock.nsecsElapsed() / 1e6);
-        if (rows != t.rows)
+        t.frozen.append(probe.stop());
+        if (memoryInFirstRun && i == 0)
+            t.mib.append(Memory::addedMiB(base));
+        if (!warmUp && i == 0)
+            t.rows = rows;
+        else if (rows != t.rows)
             t.rows = -1;
     }
     return t;
@@ -377,6 +411,8 @@ QString budgetText(const Budget& b)
         parts << QStringLiteral("≤%1 ms").arg(b.ms);
     if (b.mib > 0)
         parts << QStringLiteral("≤%1 MiB").arg(b.mib);
+    if (b.frozenMs > 0)
+        parts << QStringLiteral("frozen ≤%1 ms").arg(b.frozenMs);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -494,6 +530,85 @@ ConnectionSettings preparedDatabase(const QString& cacheDir, double scale, bool 
     return s;
 }
 
+// One path measured, beside its bare side, judged and printed as a line of the table.
+Verdict measureCase(const Case& c, Fixture& f, int runs, double scale)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const Budget& budget = scale > 1 && c.budgetScaled ? *c.budgetScaled
+        : f.settings.engine == SqlEngine::PostgreSQL && c.budgetOnPostgres ? *c.budgetOnPostgres
+                                                                         : c.budget;
+    QList<Statement> statements;
+    const bool heavy = c.runsAtMost > 0 && !replays(c.bare);
+    if (heavy)
+        runs = std::min(runs, c.runsAtMost);
+    // Memory is judged on a median where the budget names it; elsewhere one run shows it.
+    const int memoryRuns = heavy || budget.mib <= 0 ? 1 : runs;
+    Timing ours = measure(c.ours, c.prepare, f, runs, memoryRuns,
+                          replays(c.bare) ? &statements : nullptr, !heavy);
+    if (c.apart) {
+        const Timing apart = measure(
+            [&c](Fixture& fx) { c.apart(fx); return qint64(0); }, {}, f, runs, 0);
+        for (double& ms : ours.ms)
+            ms = std::max(0.0, ms - apart.best());
+    }
+    if (c.cleanup)
+        c.cleanup(f);
+    std::optional<Timing> bareTiming;
+    if (replays(c.bare)) {
+        bareTiming = measure(
+            [&statements](Fixture& fx) {
+                qint64 rows = 0;
+                for (const Statement& st : std::as_const(statements))
+                    rows += fx.bare.rows(st.sql, st.params);
+                return rows;
+            },
+            {}, f, runs, 0);
+        bareTiming->rows = ours.rows; // the same statements: the same rows
+    } else if (c.bare) {
+        bareTiming = measure(c.bare, {}, f, runs, 0, nullptr, !heavy);
+    }
+    // The next paths start from a table without the dead rows of this one's writes, as
+    // they would on a server that its autovacuum keeps; the vacuum is not timed.
+    if (f.settings.engine == SqlEngine::PostgreSQL && (f.leftDeadRows || c.cleanup || f.leftNoStatistics)) {
+        f.bare.rows(f.leftNoStatistics ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("VACUUM"));
+        f.leftDeadRows = false;
+        f.leftNoStatistics = false;
+    }
+    Measured measured;
+    measured.oursMs = ours.median();
+    measured.bareMs = bareTiming ? bareTiming->median() : 0;
+    measured.mib = ours.medianMib();
+    measured.frozenMs = ours.medianFrozen();
+    measured.rows = ours.rows;
+    measured.rowsExpected = c.rowsExpected;
+    measured.comparable = c.comparable;
+    const Verdict verdict = judge(budget, measured);
+    const bool sameRows = !bareTiming || bareTiming->rows == ours.rows;
+    const QString name = c.throughput && ours.best() > 0
+        ? c.name + QStringLiteral(" (%1 saves/s)").arg(qRound(ours.rows * 1000.0 / ours.best()))
+        : c.name;
+    std::printf("| %s | %s%s | %s ms | %s ms | %s | %s | %s | %s MiB | %s ms | %s | %s |\n",
+                qPrintable(name), qPrintable(QString::number(ours.rows)),
+                sameRows ? "" : " (bare: differs)", qPrintable(msText(ours.best())),
+                qPrintable(msText(ours.median())),
+                bareTiming ? qPrintable(msText(bareTiming->best()) + QStringLiteral(" ms")) : "–",
+                bareTiming ? qPrintable(msText(bareTiming->median()) + QStringLiteral(" ms")) : "–",
+                qPrintable(ratioText(verdict, c.comparable)),
+                qPrintable(QString::number(measured.mib, 'f', 1)),
+                qPrintable(msText(measured.frozenMs)), qPrintable(budgetText(budget)),
+                verdict.met() ? "ok" : verdict.near ? "over, near" : "OVER");
+    std::fflush(stdout);
+    std::fprintf(stderr, "  %s: %.1f s\n", qPrintable(c.name), wall.elapsed() / 1000.0);
+    return verdict;
+}
+
+void printTableHead()
+{
+    std::printf("| path | rows | ours best | ours median | bare best | bare median | ratio | memory | frozen | budget | |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+}
+
 int run(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -533,6 +648,10 @@ int run(const QStringList& arguments)
     f.settings = settings;
     f.manager = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 1")).toString();
     f.rep = db->scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 2")).toString();
+    // The users who log in keep a hash of the least cost: a login is timed without the cost of
+    // checking a password, which is deliberate and no path of ours could lower.
+    db->exec(QStringLiteral("UPDATE users SET password = ? WHERE username IN ('manager', 'rep01')"),
+             {PasswordHash::hash(benchPassword(), PasswordHash::Cost::Minimum)});
     const std::optional<LoginUser> user = authenticate(*db, QStringLiteral("manager"), benchPassword());
     if (!user)
         throw DbError(QStringLiteral("the generated manager cannot log in"));
@@ -561,79 +680,39 @@ int run(const QStringList& arguments)
     const QString filter = parser.value(filterOption);
 
     std::printf("orbwell-bench on %s, %s (best and median of %d runs after a warm-up; budgets and "
-                "ratios judge the medians)\nload average at the start: %s\n\n",
+                "ratios judge the medians; frozen: the longest the window's event loop stood "
+                "still, median of the runs)\nload average at the start: %s\n\n",
                 settings.engine == SqlEngine::SQLite ? "SQLite" : "PostgreSQL",
                 qPrintable(settings.engine == SqlEngine::SQLite ? settings.file : settings.name), runs,
                 qPrintable(loadAverageText()));
-    std::printf("| path | rows | ours best | ours median | bare best | bare median | ratio | memory | budget | |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
-    bool allMet = true;
+    printTableHead();
+    QElapsedTimer wall;
+    wall.start();
     if (settings.engine == SqlEngine::PostgreSQL)
         f.bare.rows(QStringLiteral("VACUUM")); // what earlier runs' rolled-back writes left
+    bool allMet = true;
+    QList<const Case*> nearBudget;
     for (const Case& c : std::as_const(cases)) {
         if (!filter.isEmpty() && !c.name.contains(filter, Qt::CaseInsensitive))
             continue;
         if (scale > 1 && !c.scaled)
             continue;
-        QList<Statement> statements;
-        Timing ours = measure(c.ours, c.prepare, f, runs, true,
-                              replays(c.bare) ? &statements : nullptr);
-        if (c.apart) {
-            const Timing apart = measure(
-                [&c](Fixture& fx) { c.apart(fx); return qint64(0); }, {}, f, runs, true);
-            for (double& ms : ours.ms)
-                ms = std::max(0.0, ms - apart.best());
-        }
-        if (c.cleanup)
-            c.cleanup(f);
-        std::optional<Timing> bareTiming;
-        if (replays(c.bare)) {
-            bareTiming = measure(
-                [&statements](Fixture& fx) {
-                    qint64 rows = 0;
-                    for (const Statement& st : std::as_const(statements))
-                        rows += fx.bare.rows(st.sql, st.params);
-                    return rows;
-                },
-                {}, f, runs, false);
-            bareTiming->rows = ours.rows; // the same statements: the same rows
-        } else if (c.bare) {
-            bareTiming = measure(c.bare, {}, f, runs, false);
-        }
-        // The next paths start from a table without the dead rows of this one's writes, as
-        // they would on a server that its autovacuum keeps; the vacuum is not timed.
-        if (settings.engine == SqlEngine::PostgreSQL && (f.leftDeadRows || c.cleanup)) {
-            f.bare.rows(QStringLiteral("VACUUM"));
-            f.leftDeadRows = false;
-        }
-        Measured measured;
-        measured.oursMs = ours.median();
-        measured.bareMs = bareTiming ? bareTiming->median() : 0;
-        measured.mib = ours.medianMib();
-        measured.rows = ours.rows;
-        measured.rowsExpected = c.rowsExpected;
-        measured.comparable = c.comparable;
-        const Budget& budget = scale > 1 && c.budgetScaled ? *c.budgetScaled
-            : settings.engine == SqlEngine::PostgreSQL && c.budgetOnPostgres ? *c.budgetOnPostgres
-                                                                             : c.budget;
-        const Verdict verdict = judge(budget, measured);
-        const bool met = verdict.met();
-        const bool sameRows = !bareTiming || bareTiming->rows == ours.rows;
-        const QString name = c.throughput && ours.best() > 0
-            ? c.name + QStringLiteral(" (%1 saves/s)").arg(qRound(ours.rows * 1000.0 / ours.best()))
-            : c.name;
-        allMet = allMet && met;
-        std::printf("| %s | %s%s | %s ms | %s ms | %s | %s | %s | %s MiB | %s | %s |\n", qPrintable(name),
-                    qPrintable(QString::number(ours.rows)), sameRows ? "" : " (bare: differs)",
-                    qPrintable(msText(ours.best())), qPrintable(msText(ours.median())),
-                    bareTiming ? qPrintable(msText(bareTiming->best()) + QStringLiteral(" ms")) : "–",
-                    bareTiming ? qPrintable(msText(bareTiming->median()) + QStringLiteral(" ms")) : "–",
-                    qPrintable(ratioText(verdict, c.comparable)),
-                    qPrintable(QString::number(measured.mib, 'f', 1)), qPrintable(budgetText(budget)),
-                    met ? "ok" : "OVER");
-        std::fflush(stdout);
+        const Verdict verdict = measureCase(c, f, runs, scale);
+        // Near its budget, a path is run again alone once the others are done; only then is it
+        // called over.
+        if (check && verdict.worthRerun())
+            nearBudget.append(&c);
+        else
+            allMet = allMet && verdict.met();
     }
-    std::printf("\nload average at the end: %s\n", qPrintable(loadAverageText()));
+    if (!nearBudget.isEmpty()) {
+        std::printf("\nnear their budgets, run again alone (these verdicts count):\n\n");
+        printTableHead();
+        for (const Case* c : std::as_const(nearBudget))
+            allMet = measureCase(*c, f, runs, scale).met() && allMet;
+    }
+    std::printf("\nload average at the end: %s; %.0f s in all\n", qPrintable(loadAverageText()),
+                wall.elapsed() / 1000.0);
     return check && !allMet ? 1 : 0;
 }
 

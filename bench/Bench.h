@@ -97,6 +97,9 @@ struct Fixture {
     // Set by a path that wrote and rolled back: on PostgreSQL its rows stay behind as dead ones
     // until a vacuum clears them, which a live server's autovacuum does over time.
     bool leftDeadRows = false;
+    // Set by a path that put the tables in anew (a restore): on PostgreSQL they have no row
+    // statistics nor visibility map until they are analysed and vacuumed.
+    bool leftNoStatistics = false;
     qint64 bareRolledBack(const std::function<qint64()>& work);
 };
 
@@ -134,6 +137,9 @@ struct Case {
     // Where the path's budget differs at a scale above 1, or on PostgreSQL.
     std::optional<Budget> budgetScaled = {};
     std::optional<Budget> budgetOnPostgres = {};
+    // A path of seconds or minutes (a backup, a restore): at most this many timed runs, without
+    // a warm-up, its memory from one run (0: as many as asked).
+    int runsAtMost = 0;
 };
 
 // The marks above, for a case written as a list of its first fields.
@@ -156,6 +162,11 @@ inline Case alsoScaled(Case c, Budget atScale)
 inline Case onPostgres(Case c, Budget there)
 {
     c.budgetOnPostgres = there;
+    return c;
+}
+inline Case atMostRuns(Case c, int runs)
+{
+    c.runsAtMost = runs;
     return c;
 }
 

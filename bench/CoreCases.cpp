@@ -215,10 +215,11 @@ void registerCoreCases(QList<Case>& cases)
          [](Fixture&) { PasswordHash::hash(benchPassword()); }});
 
     // 登录 clicked on the login panel until the working window has painted: a rep, and the
-    // manager, whose reminders and inbox are the team's largest.
+    // manager, whose reminders and inbox are the team's largest. Both keep a password hash of the
+    // least cost (see Bench.cpp), so the time is the login's own.
     for (const auto& [who, login] : {std::pair{"rep", "rep01"}, std::pair{"manager", "manager"}}) {
         const QString user = QString::fromLatin1(login);
-        add({QStringLiteral("login to the working window (%1, less the password hash)").arg(QLatin1String(who)),
+        add({QStringLiteral("login to the working window (%1)").arg(QLatin1String(who)),
              [user](Fixture&) {
                  runningProgram().login(user, benchPassword());
                  return qint64(1);
@@ -226,12 +227,7 @@ void registerCoreCases(QList<Case>& cases)
              {},
              {0, 600, 0},
              [](Fixture& f) { startProgram(f.settings); },
-             [user](Fixture& f) {
-                 PasswordHash::verify(f.db.scalar(QStringLiteral("SELECT password FROM users WHERE username = ?"),
-                                                  {user})
-                                          .toString(),
-                                      benchPassword());
-             },
+             {},
              false, 0,
              [](Fixture&) { quitProgram(); }});
     }

@@ -1,8 +1,23 @@
 // The data export's paths: a whole customer table with 40 columns into each file format,
-// from the button to the file in place.
+// from the service's call to the file in place, and from 确定导出 on the tab as the window runs it.
 #include "Bench.h"
 
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule1.h"
+#include "core/data/TDataModule2.h"
 #include "exchange/export/DataExport.h"
+#include "exchange/export/DataExportPage.h"
+#include "platform/db/Dataset.h"
+#include "platform/excel/XlsxListWriter.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
 
 #include <QTemporaryDir>
 
@@ -51,10 +66,81 @@ Case exportCase(const QString& name, ExportFormat format, Budget budget)
             budget};
 }
 
+// The tab's window and what it works with, made once and gone with the application (a window
+// may not outlive it).
+struct WizardHost {
+    explicit WizardHost(Fixture& f) : context(f.dm, reports) {}
+    TDataModule2 reports;
+    AppContext context;
+    QWidget window;
+    DataExportPage* page = nullptr;
+};
+WizardHost* wizardHost = nullptr;
+
+// 数据导出's tab with the customers chosen, the 40 columns and the file, as a user leaves it before
+// 确定导出; made once.
+DataExportPage& exportWizard(Fixture& f, const QString& file)
+{
+    if (!wizardHost) {
+        wizardHost = new WizardHost(f);
+        qAddPostRoutine([] {
+            delete wizardHost;
+            wizardHost = nullptr;
+        });
+    }
+    DataExportPage*& page = wizardHost->page;
+    if (!page) {
+        wizardHost->context.session().setRights({QStringLiteral("e3")});
+        page = new DataExportPage(&wizardHost->window, wizardHost->context);
+        page->RadioGroup3Items->button(int(ExportKind::Customers))->click();
+        page->RadioButton12->setChecked(true);
+        page->ListBox3->addItems(exportedCaptions(f));
+    }
+    page->Edit185->setText(file);
+    return *page;
+}
+
+// The list export (列表导出EXCEL) of the same rows and columns: a paged list of the columns in id
+// order written as the consoles' lists are written.
+qint64 listExportOfTheSameColumns(Fixture& f, const QString& file)
+{
+    Dataset rows(&f.db, QStringLiteral("exported"));
+    rows.setKeyField(exportIdColumn(ExportKind::Customers));
+    rows.setFetchInPages(true);
+    rows.open(QStringLiteral("SELECT %1 FROM customer WHERE custID <> 0 ORDER BY custID")
+                  .arg(exportedColumnList(f)));
+    QList<ListColumn> columns;
+    for (const QString& caption : exportedCaptions(f))
+        columns.append({caption, exportColumn(ExportKind::Customers, caption, f.captions)});
+    XlsxListWriter::write(file, columns, rows);
+    return rows.count();
+}
+
 } // namespace
 
 void registerExportCases(QList<Case>& cases)
 {
+    // 确定导出 on the tab, as the window runs it (the rows written off the window's thread with its
+    // progress), against the list export of the same rows and columns.
+    cases.append({QStringLiteral("export wizard (数据导出): 100 000 customers, 40 columns, .xlsx"),
+                  [](Fixture& f) {
+                      static QTemporaryDir dir;
+                      const QString file = dir.filePath(QStringLiteral("wizard.xlsx"));
+                      QFile::remove(file); // no question about replacing it
+                      MessageBox::setTestMode(true);
+                      MessageBox::clearShown();
+                      exportWizard(f, file).SpeedButton264->click();
+                      const bool done = MessageBox::shown().size() == 1
+                          && MessageBox::shown().constFirst().text == DataExportPage::doneMessage(file);
+                      return done ? f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE custID <> 0"))
+                                        .toLongLong()
+                                  : qint64(0);
+                  },
+                  [](Fixture& f) {
+                      static QTemporaryDir dir;
+                      return listExportOfTheSameColumns(f, dir.filePath(QStringLiteral("list.xlsx")));
+                  },
+                  {1.5, 0, 400, frozenBudgetMs}});
     cases.append(exportCase(QStringLiteral("data export: 100 000 customers, 40 columns, .xlsx"),
                             ExportFormat::Excel, {0, 15000, 400}));
     cases.append(exportCase(QStringLiteral("data export: 100 000 customers, 40 columns, .txt"),

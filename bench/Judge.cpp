@@ -27,7 +27,14 @@ Verdict judge(const Budget& budget, const Measured& m)
     v.overRatio = m.comparable && budget.ratio > 0 && v.ratio > budget.ratio;
     v.overTime = budget.ms > 0 && m.oursMs > budget.ms;
     v.overMemory = budget.mib > 0 && m.mib > budget.mib;
+    v.overFrozen = budget.frozenMs > 0 && m.frozenMs > budget.frozenMs;
     v.rowsMissing = m.rowsExpected > 0 && m.rows != m.rowsExpected;
+    const auto near = [](bool over, double figure, double limit) {
+        return !over || figure <= limit * nearBudgetFactor;
+    };
+    v.near = !v.rowsMissing && near(v.overRatio, v.ratio, budget.ratio)
+        && near(v.overTime, m.oursMs, budget.ms) && near(v.overMemory, m.mib, budget.mib)
+        && near(v.overFrozen, m.frozenMs, budget.frozenMs);
     return v;
 }
 

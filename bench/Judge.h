@@ -11,7 +11,18 @@ struct Budget {
     double ratio = 0; // ≤ this many times the bare side (0: no ratio budget)
     double ms = 0;    // ≤ this many milliseconds (0: none)
     double mib = 0;   // ≤ this many MiB added (0: none)
+    // ≤ this many milliseconds between two turns of the window's event loop while the path runs
+    // (0: not judged; the figure is shown for every path)
+    double frozenMs = 0;
 };
+
+// The longest the window may stand still during a long path run as the window runs it.
+constexpr double frozenBudgetMs = 200;
+
+// How far over its budget a path may be and still be re-run alone before it is called over: a
+// path this close is one busy moment of the machine away from its budget, one further over is
+// plainly over.
+constexpr double nearBudgetFactor = 1.5;
 
 // The ratio a paged list's open may take against its bare side, which runs the same statements.
 // Qt's SQLite driver turns every value of each row it steps over into a QVariant (text into
@@ -33,6 +44,7 @@ struct Measured {
     double oursMs = 0; // median
     double bareMs = 0; // median of the bare side; 0 when it has none
     double mib = 0;    // median
+    double frozenMs = 0; // median of each run's longest gap between two turns of the event loop
     qint64 rows = 0;
     qint64 rowsExpected = 0; // 0: any
     // False: the bare side does other work than the path (a whole read where the path reads a
@@ -45,8 +57,13 @@ struct Verdict {
     bool overRatio = false;
     bool overTime = false;
     bool overMemory = false;
+    bool overFrozen = false;
     bool rowsMissing = false;
-    bool met() const { return !overRatio && !overTime && !overMemory && !rowsMissing; }
+    // Every limit that is over is over by less than nearBudgetFactor (and no rows are missing).
+    bool near = false;
+    bool met() const { return !overRatio && !overTime && !overMemory && !overFrozen && !rowsMissing; }
+    // Over its budget, but near enough that a run of its own decides.
+    bool worthRerun() const { return !met() && near; }
 };
 
 Verdict judge(const Budget& budget, const Measured& measured);

@@ -1,5 +1,6 @@
 // List printouts (列表打印) of the manager's team list as the console has it open (paged): to a
-// PDF file, for 10 000 and for 100 000 rows, and the preview's first page on screen.
+// PDF file through the preview, for 10 000 and for 100 000 rows (in key order and after a title
+// click), and the preview's first page on screen.
 #include "Bench.h"
 
 #include "core/data/TDataModule1.h"
@@ -7,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/ListReport.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 
 #include <QFile>
@@ -21,7 +23,10 @@ BoundSql printedTeamList(Fixture& f, int rows)
 {
     if (rows <= 0)
         return f.team;
-    return {QStringLiteral("SELECT * FROM (%1) AS printed LIMIT %2").arg(f.team.sql).arg(rows), f.team.params};
+    // In key order before the cut: the same rows at every read (the printout reads them a
+    // stretch at a time), on every engine.
+    return {QStringLiteral("SELECT * FROM (%1) AS printed ORDER BY custID LIMIT %2").arg(f.team.sql).arg(rows),
+            f.team.params};
 }
 
 void openPrintedList(Fixture& f, int rows)
@@ -30,13 +35,18 @@ void openPrintedList(Fixture& f, int rows)
     f.dm.ADOQuery2().open(list.sql, list.params);
 }
 
+// 另存为PDF in the preview of 列表打印, as the window does it: the preview opened over the list
+// (its first page shown), the pages written one at a time with the window painting.
 qint64 printToPdf(Fixture& f)
 {
     Dataset& rows = f.dm.ADOQuery2();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("客户列表.pdf"));
-    const auto streamed = ListReport::stream(customerListPrintout(), rows, QDateTime(referenceDay(), QTime(9, 0)));
-    ReportRenderer::writePdf(*streamed, path);
+    {
+        ReportPreview preview(std::shared_ptr<StreamedReport>(ListReport::stream(
+            customerListPrintout(), rows, QDateTime(referenceDay(), QTime(9, 0)))));
+        preview.saveAsPdf(path);
+    }
     if (QFile(path).size() == 0)
         return 0;
     return rows.count();
@@ -46,26 +56,30 @@ qint64 printToPdf(Fixture& f)
 
 void registerPrintoutCases(QList<Case>& cases)
 {
-    for (const int rows : {10000, 0}) {
-        cases.append(onPostgres({rows ? QStringLiteral("list printout of 10 000 rows → PDF")
-                                      : QStringLiteral("list printout of the team's 100 000 rows → PDF"),
-                                 printToPdf,
-                                 {},
-                                 rows ? Budget{0, 800, 30} : Budget{0, 5000, 100},
-                                 [rows](Fixture& f) { openPrintedList(f, rows); }},
-                                // The server's rows come over a socket.
-                                rows ? Budget{0, 800, 30} : Budget{0, 8000, 100}));
-    }
+    const Budget budget10k{0, 800, 30, frozenBudgetMs};
+    const Budget budget100k{0, 3500, 100, frozenBudgetMs};
+    cases.append({QStringLiteral("list printout of 10 000 rows → PDF"), printToPdf, {}, budget10k,
+                  [](Fixture& f) { openPrintedList(f, 10000); }});
+    cases.append({QStringLiteral("list printout of the team's 100 000 rows → PDF"), printToPdf, {},
+                  budget100k, [](Fixture& f) { openPrintedList(f, 0); }});
+    // The same after a title click on 回访日期: the rows in an order of the database's making, so
+    // that each stretch of them is read by its keys.
+    cases.append({QStringLiteral("list printout of the team's 100 000 rows in 回访日期 order → PDF"),
+                  printToPdf, {}, budget100k,
+                  [](Fixture& f) {
+                      openPrintedList(f, 0);
+                      f.dm.ADOQuery2().sortBy(QStringLiteral("backdate"), Qt::AscendingOrder);
+                  }});
     // 列表打印 up to the preview's first page as the window paints it (at 100 %).
     cases.append({QStringLiteral("list printout preview, first page (100 000 rows)"),
                   [](Fixture& f) -> qint64 {
                       Dataset& rows = f.dm.ADOQuery2();
                       const auto streamed = ListReport::stream(customerListPrintout(), rows);
-                      const QImage page = ReportRenderer::pageImage(streamed->page(), streamed->pageAt(0), 96 / 25.4);
+                      const QImage page = ReportRenderer::pageImage(streamed->page(), streamed->pageSoFar(0), 96 / 25.4);
                       return page.isNull() ? 0 : rows.count();
                   },
                   {},
-                  Budget{0, 1000, 100},
+                  Budget{0, 300, 50, frozenBudgetMs},
                   [](Fixture& f) { openPrintedList(f, 0); }});
 }
 

@@ -17,6 +17,7 @@
 #include "reports/analysis/CustomerAnalysis.h"
 #include "reports/analysis/SalesAnalysis.h"
 #include "reports/charts/ChartMeasures.h"
+#include "platform/report/ReportRenderer.h"
 #include "reports/search/SearchQuery.h"
 #include "reports/statistics/StatisticsReports.h"
 
@@ -49,6 +50,29 @@ qint64 statisticsReport(Fixture& f, StatisticsReport report, bool team, const QD
             .filePath(StatisticsReports::templateName(report) + QStringLiteral(".xml")));
     const PreparedReport prepared = prepareReport(shipped, result->rows, {}, result->texts);
     return prepared.pages.isEmpty() ? 0 : result->rows.rowCount();
+}
+
+// 预览报表 of a statistics report up to its first page as the preview paints it (at 100 %): the
+// rows as the page reaches them, the rest read as the preview counts on.
+qint64 statisticsFirstPage(Fixture& f, StatisticsReport report, const QDate& from)
+{
+    Session session = sessionOf(f.managerUser, f.managerUser.username);
+    QSet<QString> rights = session.rights();
+    rights.insert(StatisticsReports::right(report));
+    session.setRights(rights);
+    StatisticsInput in;
+    in.viewScope = QStringLiteral("2");
+    in.filters = QStringList(StatisticsReports::filters(report).size());
+    in.dateKind = StatisticsReports::presetDateKind(report);
+    in.from = from;
+    in.to = referenceDay();
+    const std::optional<StatisticsResult> result = StatisticsReports(f.db).run(report, session, in);
+    StreamedReport streamed(ReportTemplate::load(QDir(QStringLiteral(ORBWELL_SHIPPED_TEMPLATES))
+                                                     .filePath(StatisticsReports::templateName(report)
+                                                               + QStringLiteral(".xml"))),
+                            std::make_shared<const ReportData>(result->rows), {}, result->texts);
+    const QImage page = ReportRenderer::pageImage(streamed.page(), streamed.pageSoFar(0), 96 / 25.4);
+    return page.isNull() ? 0 : result->rows.rowCount();
 }
 
 // 进入设计 on 客户统计报表: the caption table and the designer window on the shipped template
@@ -299,6 +323,17 @@ void registerReportCases(QList<Case>& cases)
              return statisticsReport(f, StatisticsReport::Ranking, true, referenceDay().addYears(-1));
          },
          {}, Budget{0, 2000, 0}, prepareFunctions});
+    // 预览报表 for the whole team and a year, up to the first page on screen.
+    add({QStringLiteral("customer statistics (whole team, a year) → preview's first page"),
+         [](Fixture& f) {
+             return statisticsFirstPage(f, StatisticsReport::Customers, referenceDay().addYears(-1));
+         },
+         {}, Budget{0, 500, 50, frozenBudgetMs}, prepareFunctions});
+    add({QStringLiteral("raw-data statistics (whole team, a year) → preview's first page"),
+         [](Fixture& f) {
+             return statisticsFirstPage(f, StatisticsReport::Material, referenceDay().addYears(-1));
+         },
+         {}, Budget{0, 500, 50, frozenBudgetMs}, prepareFunctions});
     add({QStringLiteral("customer statistics (personal, all customers) → prepared report"),
          [](Fixture& f) { return statisticsReport(f, StatisticsReport::Customers, false, QDate(1900, 1, 1)); },
          {}, Budget{0, 500, 0}, prepareFunctions});

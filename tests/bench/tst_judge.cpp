@@ -1,4 +1,8 @@
 #include "Judge.h"
+#include "Probe.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include "support/TestRunner.h"
 
 #include <QTest>
@@ -107,6 +111,74 @@ private Q_SLOTS:
         const Verdict v = orb::bench::judge(Budget{ratioBudget, msBudget, mibBudget}, m);
         QCOMPARE(v.met(), met);
         QCOMPARE(orb::bench::ratioText(v, comparable), ratioShown);
+    }
+
+    // The window's standstill is judged where the budget names one; a path over its budget by
+    // less than half as much again is near it (run again alone before it is called over), one
+    // further over or with rows missing is plainly over.
+    void frozenAndNearVerdicts_data()
+    {
+        QTest::addColumn<double>("msBudget");
+        QTest::addColumn<double>("frozenBudget");
+        QTest::addColumn<double>("oursMs");
+        QTest::addColumn<double>("frozenMs");
+        QTest::addColumn<qint64>("rowsMissing");
+        QTest::addColumn<bool>("met");
+        QTest::addColumn<bool>("worthRerun");
+
+        QTest::newRow("frozen within") << 0.0 << 200.0 << 5000.0 << 150.0 << qint64(0) << true << false;
+        QTest::newRow("frozen not judged") << 0.0 << 0.0 << 5000.0 << 5000.0 << qint64(0) << true << false;
+        QTest::newRow("frozen over, near") << 0.0 << 200.0 << 5000.0 << 260.0 << qint64(0) << false << true;
+        QTest::newRow("frozen far over") << 0.0 << 200.0 << 5000.0 << 4000.0 << qint64(0) << false << false;
+        QTest::newRow("time over, near") << 300.0 << 0.0 << 340.0 << 0.0 << qint64(0) << false << true;
+        QTest::newRow("time at the edge of near") << 300.0 << 0.0 << 450.0 << 0.0 << qint64(0) << false << true;
+        QTest::newRow("time far over") << 300.0 << 0.0 << 451.0 << 0.0 << qint64(0) << false << false;
+        QTest::newRow("time near, frozen far over")
+            << 300.0 << 200.0 << 340.0 << 900.0 << qint64(0) << false << false;
+        QTest::newRow("near but rows missing") << 300.0 << 0.0 << 340.0 << 0.0 << qint64(1) << false << false;
+    }
+    void frozenAndNearVerdicts()
+    {
+        QFETCH(double, msBudget);
+        QFETCH(double, frozenBudget);
+        QFETCH(double, oursMs);
+        QFETCH(double, frozenMs);
+        QFETCH(qint64, rowsMissing);
+        QFETCH(bool, met);
+        QFETCH(bool, worthRerun);
+
+        Measured m;
+        m.oursMs = oursMs;
+        m.frozenMs = frozenMs;
+        m.rows = 100 - rowsMissing;
+        m.rowsExpected = 100;
+        const Verdict v = orb::bench::judge(Budget{0, msBudget, 0, frozenBudget}, m);
+        QCOMPARE(v.met(), met);
+        QCOMPARE(v.worthRerun(), worthRerun);
+    }
+
+    // The probe counts the loop's longest standstill: a path that never lets the loop turn stands
+    // still for all its time, one that turns it often for little.
+    void probeMeasuresTheLongestStandstill()
+    {
+        orb::bench::EventLoopProbe probe;
+        probe.start();
+        QTest::qSleep(300); // the loop blocked
+        const double blocked = probe.stop();
+        QVERIFY2(blocked >= 300, qPrintable(QString::number(blocked)));
+
+        probe.start();
+        QElapsedTimer turning;
+        turning.start();
+        while (turning.elapsed() < 300 || probe.turns() < 3) {
+            QTest::qSleep(10);
+            QCoreApplication::processEvents();
+        }
+        const double turned = probe.stop();
+        QVERIFY(probe.turns() >= 3);
+        // Each gap is a sleep and a turn apart; a busy machine may stretch one, never to the
+        // whole run's length.
+        QVERIFY2(turned < turning.elapsed(), qPrintable(QString::number(turned)));
     }
 
     void loadAverageHasThreeFigures()

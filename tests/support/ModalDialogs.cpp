@@ -23,6 +23,14 @@ struct Wait {
     int timeoutMs;
 };
 
+// The modal window a test drives: the progress dialog of long work going on is not one (it goes
+// when the work is done).
+QWidget* drivenModal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->objectName() == QLatin1String("WorkProgressDialog") ? nullptr : modal;
+}
+
 void poll(const std::shared_ptr<Wait>& wait)
 {
     if (QWidget* window = wait->find()) {
@@ -47,8 +55,7 @@ void whenShown(Finder find, const char* missing, std::function<void(QWidget*)> a
 
 void whenModalShown(std::function<void(QWidget*)> act, int timeoutMs)
 {
-    whenShown(&QApplication::activeModalWidget, "no modal window appeared", std::move(act),
-              timeoutMs);
+    whenShown(&drivenModal, "no modal window appeared", std::move(act), timeoutMs);
 }
 
 void whenPopupShown(std::function<void(QWidget*)> act, int timeoutMs)
@@ -61,7 +68,7 @@ bool opensAModal(const std::function<void()>& click)
     bool opened = false;
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [&opened] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (QWidget* modal = drivenModal()) {
             opened = true;
             modal->close();
         }
@@ -73,7 +80,7 @@ bool opensAModal(const std::function<void()>& click)
     QAbstractEventDispatcher* queue = QCoreApplication::eventDispatcher();
     while (queue->processEvents(QEventLoop::AllEvents)) {
     }
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (QWidget* modal = drivenModal()) {
         opened = true;
         modal->close();
     }

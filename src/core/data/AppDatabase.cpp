@@ -36,31 +36,52 @@ ConnectionSettings appConnectionSettings()
     return appConnectionSettings(*Settings::open());
 }
 
-std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings)
-{
-    std::unique_ptr<Database> db = Database::open(settings);
+namespace {
 
+// The program's spelling of the column names, for result sets read by name.
+void useProgramNames(Database& db)
+{
     QStringList names;
     for (const TableDef& table : schemaTables()) {
         for (const ColumnDef& column : table.columns)
             names.append(column.name);
     }
-    db->setCanonicalNames(names);
+    db.setCanonicalNames(names);
+}
 
+// The scratch tables live as long as a connection: a connection that replaces a lost one makes
+// them again.
+void makeScratchTables(Database& db)
+{
+    db.setConnectionSetup([](Database& current) {
+        for (const QString& statement : temporaryTableDdl(current.engine()))
+            current.exec(statement);
+    });
+}
+
+} // namespace
+
+std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings)
+{
+    std::unique_ptr<Database> db = Database::open(settings);
+    useProgramNames(*db);
     try {
         QSqlDatabase connection = db->connection();
         installSchema(connection, db->engine());
-        // The scratch tables live as long as a connection: a connection that replaces a lost
-        // one makes them again.
-        db->setConnectionSetup([](Database& current) {
-            for (const QString& statement : temporaryTableDdl(current.engine()))
-                current.exec(statement);
-        });
+        makeScratchTables(*db);
     } catch (const DbError&) {
         throw;
     } catch (const std::exception& e) {
         throw DbError(QString::fromUtf8(e.what()));
     }
+    return db;
+}
+
+std::unique_ptr<Database> openWorkConnection(const ConnectionSettings& settings)
+{
+    std::unique_ptr<Database> db = Database::open(settings);
+    useProgramNames(*db);
+    makeScratchTables(*db);
     return db;
 }
 

@@ -20,4 +20,9 @@ ConnectionSettings appConnectionSettings(); // from the program's settings file
 std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings);
 std::unique_ptr<Database> openAppDatabase();
 
+// One more connection to a database the program has open, for work on a thread of its own (a
+// connection belongs to the thread that opened it, so open it there): the program's spelling of
+// the names and its scratch tables; the tables are taken as they are. Throws DbError.
+std::unique_ptr<Database> openWorkConnection(const ConnectionSettings& settings);
+
 } // namespace orb

@@ -10,30 +10,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QTemporaryFile>
 #include <QVariant>
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <future>
 
 namespace orb {
 
 namespace {
 
 const QString notABackupText = QStringLiteral("所选文件不是本系统的数据库备份。");
-
-sqlite3* backupLiveHandle(Database& db)
-{
-    const QVariant handle = db.connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw UserRefusal(QStringLiteral("数据库连接不可用。"));
-    sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
-    if (!raw)
-        throw UserRefusal(QStringLiteral("数据库连接不可用。"));
-    return raw;
-}
 
 // A plain SQLite connection of its own, closed when it goes.
 class BackupSqliteFile {
@@ -54,6 +43,22 @@ private:
     int rc_ = SQLITE_ERROR;
 };
 
+// After a step of a copy: whether to step again. Another user's lock is waited for as long as
+// any statement waits, then reported; a step that copied starts the wait anew.
+bool stepAgain(int rc, QElapsedTimer& waited)
+{
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (!waited.isValid())
+            waited.start();
+        else if (waited.hasExpired(Database::lockWaitMs))
+            return false;
+        sqlite3_sleep(20);
+        return true;
+    }
+    waited.invalidate();
+    return rc == SQLITE_OK;
+}
+
 // Copies `from` into `to` with the online backup; `pagesPerStep` -1 copies in one step.
 // Returns the failure's text, empty on success.
 QString backupCopyPages(sqlite3* from, sqlite3* to, int pagesPerStep,
@@ -62,27 +67,29 @@ QString backupCopyPages(sqlite3* from, sqlite3* to, int pagesPerStep,
     sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
     if (!copy)
         return QString::fromUtf8(sqlite3_errmsg(to));
-    // Another user's lock is waited for as long as any statement waits, then reported.
     QElapsedTimer waited;
     int rc = SQLITE_OK;
     do {
         rc = sqlite3_backup_step(copy, pagesPerStep);
         if (progress && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED))
             progress();
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            if (!waited.isValid())
-                waited.start();
-            else if (waited.hasExpired(Database::lockWaitMs))
-                break;
-            sqlite3_sleep(20);
-        } else {
-            waited.invalidate();
-        }
-    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    } while (stepAgain(rc, waited));
     sqlite3_backup_finish(copy);
     if (rc != SQLITE_DONE)
         return QString::fromUtf8(sqlite3_errstr(rc));
     return {};
+}
+
+// The pages of an open file, -1 when it is no database.
+int pageCount(sqlite3* db)
+{
+    sqlite3_stmt* count = nullptr;
+    int pages = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &count, nullptr) == SQLITE_OK
+        && sqlite3_step(count) == SQLITE_ROW)
+        pages = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+    return pages;
 }
 
 int backupProgressTick(void* progress)
@@ -139,10 +146,14 @@ QString BackupService::backup(const QString& target, const Progress& progress)
         if (!run.succeeded())
             throw UserRefusal(pgToolFailure(QStringLiteral("pg_dump"), run));
     } else {
+        // Read through a connection of its own, so that the copy may run on any thread.
+        BackupSqliteFile from(db_.settings().file, SQLITE_OPEN_READONLY);
+        if (!from.ok())
+            throw UserRefusal(from.error());
         BackupSqliteFile to(part.fileName(), SQLITE_OPEN_READWRITE);
         if (!to.ok())
             throw UserRefusal(to.error());
-        const QString failed = backupCopyPages(backupLiveHandle(db_), to.handle(), 256, progress);
+        const QString failed = backupCopyPages(from.handle(), to.handle(), 256, progress);
         if (!failed.isEmpty())
             throw UserRefusal(failed);
         // The copy carries the live file's WAL mode; a backup is one file that reading leaves
@@ -158,14 +169,26 @@ QString BackupService::backup(const QString& target, const Progress& progress)
     return path;
 }
 
-QString BackupService::invalidReason(const QString& file, const Progress& progress) const
+QString BackupService::refusedOutright(const QString& file) const
 {
     if (isLiveFile(file))
         return QStringLiteral("不能从正在使用的数据库文件恢复。");
     if (!QFileInfo(file).isFile())
         return notABackupText;
+    return {};
+}
+
+QString BackupService::invalidReason(const QString& file, const Progress& progress) const
+{
+    if (const QString refused = refusedOutright(file); !refused.isEmpty())
+        return refused;
     if (db_.engine() == SqlEngine::PostgreSQL)
         return invalidDumpReason(file, progress);
+    return invalidFileReason(file, progress);
+}
+
+QString BackupService::invalidFileReason(const QString& file, const Progress& progress) const
+{
     BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
     if (!src.ok())
         return notABackupText;
@@ -237,10 +260,10 @@ QString BackupService::safetyBackup(const QString& dataFolder, const Progress& p
 
 void BackupService::restore(const QString& file, const Progress& progress)
 {
-    const QString reason = invalidReason(file, progress);
-    if (!reason.isEmpty())
-        throw UserRefusal(reason);
     if (db_.engine() == SqlEngine::PostgreSQL) {
+        const QString reason = invalidReason(file, progress);
+        if (!reason.isEmpty())
+            throw UserRefusal(reason);
         // One transaction: a failure, or another user's lock held past the time-out, rolls
         // everything back.
         const PgToolRun run = runPgTool(
@@ -254,13 +277,66 @@ void BackupService::restore(const QString& file, const Progress& progress)
             throw UserRefusal(pgToolFailure(QStringLiteral("pg_restore"), run));
         return;
     }
+    restoreFile(file);
+}
+
+void BackupService::restoreFile(const QString& file)
+{
+    if (const QString refused = refusedOutright(file); !refused.isEmpty())
+        throw UserRefusal(refused);
+    // The file is checked on a thread of its own while its pages are copied; the copy commits
+    // only once the check has found the file sound, and is rolled back otherwise.
+    std::future<QString> checked =
+        std::async(std::launch::async, [this, file] { return invalidFileReason(file, {}); });
+    const auto refuseUnlessSound = [&checked](const QString& failure) {
+        const QString reason = checked.get();
+        throw UserRefusal(reason.isEmpty() ? failure : reason);
+    };
     BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
     if (!src.ok())
-        throw UserRefusal(src.error());
-    // One step: the whole replacement is one write transaction of the live connection.
-    const QString failed = backupCopyPages(src.handle(), backupLiveHandle(db_), -1, {});
-    if (!failed.isEmpty())
-        throw UserRefusal(failed);
+        refuseUnlessSound(src.error());
+    // Written through a connection of its own, so that the copy may run on any thread; the
+    // program's connection sees the restored data with its next read.
+    BackupSqliteFile live(db_.settings().file, SQLITE_OPEN_READWRITE);
+    if (!live.ok())
+        refuseUnlessSound(live.error());
+    // The checkpoint below syncs the log before it writes the file, and the file after it: the
+    // restore lasts once it returns, without a sync of the whole log at the commit as well.
+    sqlite3_exec(live.handle(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    const int pages = pageCount(src.handle());
+    if (pages < 0)
+        refuseUnlessSound(src.error());
+    sqlite3_backup* copy = sqlite3_backup_init(live.handle(), "main", src.handle(), "main");
+    if (!copy)
+        refuseUnlessSound(live.error());
+    // The whole replacement is one write transaction, committed by the step that copies the
+    // last page: every page but the last is copied before the check's verdict is asked for.
+    QElapsedTimer waited;
+    int rc = SQLITE_OK;
+    bool checkedSound = false;
+    do {
+        const int remaining =
+            sqlite3_backup_pagecount(copy) > 0 ? sqlite3_backup_remaining(copy) : pages;
+        if (remaining <= 1 && !checkedSound) {
+            const QString reason = checked.get();
+            if (!reason.isEmpty()) {
+                sqlite3_backup_finish(copy);
+                throw UserRefusal(reason);
+            }
+            checkedSound = true;
+        }
+        rc = sqlite3_backup_step(copy, checkedSound ? -1 : qMin(remaining - 1, 4096));
+    } while (stepAgain(rc, waited));
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) {
+        if (checkedSound)
+            throw UserRefusal(QString::fromUtf8(sqlite3_errstr(rc)));
+        refuseUnlessSound(QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    // The restored pages go from the log into the file now, on this thread, not at the
+    // program's next write; the log is emptied once no other connection reads it.
+    sqlite3_busy_timeout(live.handle(), Database::lockWaitMs);
+    sqlite3_wal_checkpoint_v2(live.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 } // namespace orb

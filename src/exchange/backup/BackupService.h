@@ -13,8 +13,10 @@ class Database;
 // UserRefusal with its cause (the caller puts "备份失败。"/"恢复失败。" above it).
 //
 // The embedded database is copied with SQLite's online backup, which gives a consistent copy
-// while the connection is open and others write; a team server with pg_dump's custom format and
-// restored with pg_restore in one transaction. The copy lands in a temporary file beside the
+// while the program's connection is open and others write; a team server with pg_dump's custom
+// format and restored with pg_restore in one transaction. Every step works through connections
+// and programs of its own and reads only the settings of the program's connection: it may run
+// on a thread other than the window's. The copy lands in a temporary file beside the
 // target and replaces it only once complete, readable and writable by its owner only.
 class BackupService {
 public:
@@ -45,7 +47,11 @@ public:
 
 private:
     bool isLiveFile(const QString& file) const;
+    // The reason a file is refused before it is read (the live file, no file), else empty.
+    QString refusedOutright(const QString& file) const;
     QString invalidDumpReason(const QString& file, const Progress& progress) const;
+    QString invalidFileReason(const QString& file, const Progress& progress) const;
+    void restoreFile(const QString& file);
 
     Database& db_;
 };

@@ -14,11 +14,13 @@
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WorkProgress.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
+
+#include <functional>
 
 namespace orb {
 
@@ -26,11 +28,19 @@ namespace {
 
 const char* const backupFolderKey = "backup/folder";
 
-// Keeps the window painted between the steps of a long copy; the user's clicks wait.
-void keepPainted()
+// A step of a backup or a restore, run off the window's thread: the window keeps painting (the
+// user's clicks wait) and a moving bar shows once the step runs long.
+void whilePainting(QWidget* window, const QString& title, const QString& label,
+                   const std::function<void()>& work)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    WorkProgress progress(window, title, label);
+    progress.runOffThread([&work](const WorkProgress::Done&) { work(); });
 }
+
+const QString backupTitle = QStringLiteral("数据备份");
+const QString backingUp = QStringLiteral("正在备份数据......");
+const QString restoreTitle = QStringLiteral("数据恢复");
+const QString restoring = QStringLiteral("正在恢复数据......");
 
 } // namespace
 
@@ -109,9 +119,8 @@ void DataProcessingPage::SpeedButton238Click()
         return;
     try {
         {
-            BusyCaption busy(window(),
-                             Tmain::title() + QStringLiteral("----正在备份数据......"));
-            service.backup(target, keepPainted);
+            BusyCaption busy(window(), Tmain::title() + QStringLiteral("----正在备份数据......"));
+            whilePainting(window(), backupTitle, backingUp, [&] { service.backup(target); });
         }
         MessageBox::information(window(), QStringLiteral("已成功备份。"));
     } catch (const UserRefusal& e) {
@@ -134,22 +143,25 @@ void DataProcessingPage::SpeedBuon238Click()
     try {
         QString safetyCopy;
         {
-            BusyCaption busy(window(),
-                             Tmain::title() + QStringLiteral("----正在恢复数据......"));
-            const QString reason = service.invalidReason(file, keepPainted);
+            BusyCaption busy(window(), Tmain::title() + QStringLiteral("----正在恢复数据......"));
+            QString reason;
+            whilePainting(window(), restoreTitle, restoring,
+                          [&] { reason = service.invalidReason(file); });
             if (!reason.isEmpty())
                 throw UserRefusal(reason);
         }
         if (!MessageBox::askYesNo(window(), restoreQuestion()))
             return;
         BusyCaption busy(window(), Tmain::title() + QStringLiteral("----正在恢复数据......"));
-        safetyCopy = service.safetyBackup(DataFolder::path(), keepPainted);
+        const QString dataFolder = DataFolder::path();
+        whilePainting(window(), restoreTitle, restoring,
+                      [&] { safetyCopy = service.safetyBackup(dataFolder); });
         if (stopAlarm_)
             stopAlarm_();
         try {
             // No list may hold a read open on the data being replaced.
             context_.dataModule1().closeDatasets();
-            service.restore(file, keepPainted);
+            whilePainting(window(), restoreTitle, restoring, [&] { service.restore(file); });
         } catch (...) {
             if (startAlarm_)
                 startAlarm_();

@@ -358,7 +358,18 @@ QString DataExport::missingColumnMessage(const QString& caption)
     return QStringLiteral("导出项<") + caption + QStringLiteral(">已不存在，请重新选择导出的数据项。");
 }
 
-qint64 DataExport::run(const ExportRequest& request)
+qint64 DataExport::count(const ExportRequest& request)
+{
+    const BoundSql narrowed = ExportQuery::conditions(db_.dialect(), request.kind,
+                                                      request.conditions, readUserCaptions(db_));
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 <> 0")
+                              .arg(exportTable(request.kind), exportIdColumn(request.kind))
+                          + narrowed.sql,
+                      narrowed.params)
+        .toLongLong();
+}
+
+qint64 DataExport::run(const ExportRequest& request, const std::function<void(qint64 rows)>& rowsWritten)
 {
     const UserCaptions captions = readUserCaptions(db_);
     QStringList titles;
@@ -401,6 +412,8 @@ qint64 DataExport::run(const ExportRequest& request)
             writer->row(cells);
         }
         written += read;
+        if (rowsWritten)
+            rowsWritten(written);
         if (read < pageSize)
             break;
     }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orb {
 
 class Database;
@@ -86,7 +88,11 @@ public:
 
     // The number of rows written. Throws UserRefusal for a chosen caption that no longer names
     // a column, or when the file cannot be written; DbError when the database refuses.
-    qint64 run(const ExportRequest& request);
+    // `rowsWritten` hears the rows written so far, a page at a time.
+    qint64 run(const ExportRequest& request,
+               const std::function<void(qint64 rows)>& rowsWritten = {});
+    // The number of rows an export of the request writes now.
+    qint64 count(const ExportRequest& request);
 
     // "导出项<caption>已不存在，请重新选择导出的数据项。"
     static QString missingColumnMessage(const QString& caption);

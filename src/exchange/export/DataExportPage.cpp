@@ -1,6 +1,7 @@
 #include "exchange/export/DataExportPage.h"
 
 #include "core/baseinfo/FieldInfo.h"
+#include "core/data/AppDatabase.h"
 #include "core/data/AppContext.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/ListRegistry.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WorkProgress.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -214,7 +216,13 @@ void DataExportPage::SpeedButton264Click()
             return;
         {
             const BusyCaption busy(window(), busyCaption());
-            DataExport(*db).run(request);
+            WorkProgress progress(window(), QStringLiteral("数据导出"), DataExport(*db).count(request));
+            // Read and written on a connection of its own: the window keeps painting meanwhile.
+            const ConnectionSettings settings = db->settings();
+            progress.runOffThread([&settings, &request](const WorkProgress::Done& done) {
+                const std::unique_ptr<Database> own = openWorkConnection(settings);
+                DataExport(*own).run(request, done);
+            });
         }
         MessageBox::information(window(), doneMessage(request.file));
     } catch (const std::exception& e) {

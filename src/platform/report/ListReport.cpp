@@ -7,6 +7,7 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/ui/Colours.h"
 
+#include <QPointer>
 #include <QSqlQuery>
 
 #include <optional>
@@ -77,71 +78,141 @@ QVariantList loadedRow(const QStringList& fields, const Dataset& rows, int row)
     return line;
 }
 
-// The rows of a paged list read once by its own statement and bound values, put in the list's
-// order by their keys: a printout of every row would otherwise read them page by page. Rows the
-// statement no longer gives, and one being edited, come from the list. Empty when the list
-// lacks a field.
-QVector<QVariantList> pagedListValues(const QStringList& fields, const Dataset& rows)
-{
-    Database* db = rows.database();
-    const QString key = rows.pageKeyField();
-    if (!db || !Database::isPlainIdentifier(key))
-        return {};
-    // The statement wrapped, as the list pages it: its conditions and bound values apply
-    // unchanged, and only the printed columns are worked out.
-    QStringList select{QStringLiteral("orb_print.") + key};
-    for (const QString& field : fields) {
-        if (!rows.hasField(field) || !Database::isPlainIdentifier(field))
-            return {};
-        select.append(QStringLiteral("orb_print.") + field);
-    }
-    const QString sql = QStringLiteral("SELECT %1 FROM (%2) orb_print").arg(select.join(u','), rows.sql());
-    // A statement that cannot be wrapped (a column named twice, say) is read through the list;
-    // inside a transaction the failed try must not spoil the caller's work.
-    std::optional<Transaction> attempt;
-    if (db->inTransaction())
-        attempt.emplace(*db);
-    QSqlQuery query;
-    try {
-        query = rows.bindsByName() ? db->query(sql, rows.boundNamedValues())
-                                   : db->query(sql, rows.boundValues());
-    } catch (const DbError&) {
-        return {};
+// The printed fields of a list's rows in its current order (a sort by a title click applies),
+// read as the layout reaches them. A paged list's rows come by their keys through its own
+// statement and bound values, a stretch at a time, so that its first page is laid out before the
+// rest is read; rows the statement no longer gives, and one being edited, come from the list, as
+// do every row of a list held in memory. Rows past the list's end now (it was read again
+// meanwhile) print empty.
+class ListRows final : public ReportRowSource {
+public:
+    ListRows(QStringList fields, const Dataset& rows)
+        : fields_(std::move(fields))
+        , list_(const_cast<Dataset*>(&rows))
+        , count_(rows.count())
+    {
+        Database* db = rows.database();
+        const QString key = rows.pageKeyField();
+        if (!rows.isPaged() || !db || !Database::isPlainIdentifier(key))
+            return;
+        // The statement wrapped, as the list pages it: its conditions and bound values apply
+        // unchanged, and only the printed columns are worked out.
+        QStringList select{QStringLiteral("orb_print.") + key};
+        for (const QString& field : std::as_const(fields_)) {
+            if (!rows.hasField(field) || !Database::isPlainIdentifier(field))
+                return;
+            select.append(QStringLiteral("orb_print.") + field);
+        }
+        key_ = key;
+        byKey_ = QStringLiteral("SELECT %1 FROM (%2) orb_print WHERE orb_print.%3 ")
+                     .arg(select.join(u','), rows.sql(), key);
     }
 
-    QVector<QVariantList> read;
-    QHash<QString, int> rowOfKey;
-    rowOfKey.reserve(rows.count());
-    read.reserve(rows.count());
-    const int columns = int(fields.size());
-    while (query.next()) {
-        QVariantList line;
-        line.reserve(columns);
-        for (int column = 1; column <= columns; ++column)
-            line.append(query.value(column));
-        rowOfKey.insert(query.value(0).toString(), int(read.size()));
-        read.append(std::move(line));
-    }
-    query.finish();
-    if (attempt)
-        attempt->commit();
+    int rowCount() const override { return count_; }
 
-    const bool editing = rows.state() == Dataset::State::Edit || rows.state() == Dataset::State::Insert;
-    QVector<QVariantList> values;
-    values.reserve(rows.count());
-    // Every key at once rather than a chunk at a time as the loop goes.
-    if (rows.count() > 0)
-        rows.keyOfRow(rows.count() - 1);
-    for (int row = 0; row < rows.count(); ++row) {
-        const QVariant id = rows.keyOfRow(row);
-        const int at = id.isNull() ? -1 : rowOfKey.value(id.toString(), -1);
-        if (at < 0 || (editing && row == rows.currentRow()))
-            values.append(loadedRow(fields, rows, row));
-        else
-            values.append(std::move(read[at]));
+    QVector<QVariantList> rows(int first, int count) const override
+    {
+        QVector<QVariantList> out;
+        const Dataset* list = list_.data();
+        const int end = qMin(first + count, list ? list->count() : 0);
+        for (int row = first; row < end && byKey_.isEmpty(); ++row)
+            out.append(loadedRow(fields_, *list, row));
+        if (first < end && !byKey_.isEmpty())
+            out = readByKey(*list, first, end);
+        while (out.size() < count && first + out.size() < count_)
+            out.append(QVariantList(fields_.size()));
+        return out;
     }
-    return values;
-}
+
+private:
+    QVector<QVariantList> readByKey(const Dataset& list, int first, int end) const
+    {
+        // The rows' keys; whole numbers rising from row to row (a list in key order) are read
+        // as one range of keys, any others by the list of them.
+        QVector<QVariant> keys;
+        keys.reserve(end - first);
+        bool rising = true;
+        qint64 last = 0;
+        for (int row = first; row < end; ++row) {
+            keys.append(list.keyOfRow(row));
+            bool whole = false;
+            const qint64 number = keys.constLast().toLongLong(&whole);
+            rising = rising && whole && (row == first || number > last);
+            last = number;
+        }
+        QHash<QString, int> rowOfKey;
+        rowOfKey.reserve(keys.size());
+        QVariantList params = list.bindsByName() ? QVariantList() : list.boundValues();
+        QVariantMap named = list.boundNamedValues();
+        const auto bind = [&](const QString& name, const QVariant& value) {
+            if (!list.bindsByName()) {
+                params.append(value);
+                return QStringLiteral("?");
+            }
+            named.insert(name, value);
+            return name;
+        };
+        QStringList marks;
+        for (int i = 0; i < keys.size(); ++i) {
+            if (keys.at(i).isNull())
+                continue;
+            rowOfKey.insert(keys.at(i).toString(), i);
+            if (!rising)
+                marks.append(bind(QStringLiteral(":orb_p%1").arg(i), keys.at(i)));
+        }
+        QString condition;
+        if (rising) {
+            const QString from = bind(QStringLiteral(":orb_from"), keys.constFirst());
+            const QString to = bind(QStringLiteral(":orb_to"), keys.constLast());
+            condition = QStringLiteral(">= %1 AND orb_print.%2 <= %3").arg(from, key_, to);
+        } else if (!marks.isEmpty()) {
+            condition = QStringLiteral("IN (%1)").arg(marks.join(u','));
+        }
+        QVector<QVariantList> read(end - first);
+        QVector<bool> found(end - first, false);
+        if (!condition.isEmpty() && !failed_) {
+            Database& db = *list.database();
+            const QString sql = byKey_ + condition;
+            // A statement that cannot be wrapped (a column named twice, say) is read through the
+            // list; inside a transaction the failed try must not spoil the caller's work.
+            std::optional<Transaction> attempt;
+            if (db.inTransaction())
+                attempt.emplace(db);
+            try {
+                QStringList names;
+                const auto take = [&](QVector<QVariant>& values) {
+                    const int at = rowOfKey.value(values.at(0).toString(), -1);
+                    if (at < 0 || found.at(at))
+                        return;
+                    values.removeFirst();
+                    read[at] = std::move(values);
+                    found[at] = true;
+                };
+                if (list.bindsByName())
+                    db.readRows(sql, named, names, take);
+                else
+                    db.readRows(sql, params, names, take);
+                if (attempt)
+                    attempt->commit();
+            } catch (const DbError&) {
+                failed_ = true;
+            }
+        }
+        const bool editing = list.state() == Dataset::State::Edit || list.state() == Dataset::State::Insert;
+        for (int i = 0; i < read.size(); ++i) {
+            if (!found.at(i) || (editing && first + i == list.currentRow()))
+                read[i] = loadedRow(fields_, list, first + i);
+        }
+        return read;
+    }
+
+    QStringList fields_;
+    QPointer<Dataset> list_;
+    int count_ = 0;
+    QString key_;
+    QString byKey_; // the wrapped statement up to its condition on the key; empty: read through the list
+    mutable bool failed_ = false;
+};
 
 } // namespace
 
@@ -227,14 +298,7 @@ ReportData ListReport::dataOf(const ListDefinition& list, const Dataset& rows)
     QList<ReportColumn> columns;
     for (const QString& field : std::as_const(fields))
         columns.append({field, field});
-    QVector<QVariantList> values = rows.isPaged() ? pagedListValues(fields, rows)
-                                                  : QVector<QVariantList>();
-    if (values.isEmpty() && rows.count() > 0) {
-        values.reserve(rows.count());
-        for (int row = 0; row < rows.count(); ++row)
-            values.append(loadedRow(fields, rows, row));
-    }
-    return ReportData(std::move(columns), std::move(values));
+    return ReportData::streamed(std::move(columns), std::make_shared<ListRows>(fields, rows));
 }
 
 std::unique_ptr<StreamedReport> ListReport::stream(const ListDefinition& list, const Dataset& rows,

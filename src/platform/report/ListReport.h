@@ -54,9 +54,11 @@ public:
     // The band template of a list.
     static ReportTemplate toTemplate(const ListDefinition& list);
     // The fields of the list's columns and totals, every row of the dataset in its current order
-    // (a sort by a title click applies); the dataset's current row does not move.
+    // (a sort by a title click applies), read as a layout reaches them; the dataset's current
+    // row does not move. The dataset must stay open while they are used; rows it no longer has
+    // print empty.
     static ReportData dataOf(const ListDefinition& list, const Dataset& rows);
-    // The list laid out page by page as it is wanted; the rows are read at once.
+    // The list laid out page by page as it is wanted, its rows read as the pages reach them.
     static std::unique_ptr<StreamedReport> stream(const ListDefinition& list, const Dataset& rows,
                                                   const QDateTime& now = {});
     // The list laid out over the rows; `now` (the clock's when not given) is the print date.

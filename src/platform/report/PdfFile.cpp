@@ -115,9 +115,13 @@ void putColour(QByteArray& out, const QColor& colour, const char* op)
     putOperation(out, {colour.redF(), colour.greenF(), colour.blueF()}, op);
 }
 
-QByteArray deflated(const QByteArray& data)
+// zlib's fastest level for the pages: a page's drawing commands repeat so much that it packs them
+// nearly as small as its default level, in a third of the time a long report spends on it.
+constexpr int pageCompression = 1;
+
+QByteArray deflated(const QByteArray& data, int level = -1)
 {
-    QByteArray packed = qCompress(data);
+    QByteArray packed = qCompress(data, level);
     return packed.remove(0, 4); // qCompress's own length; the rest is a zlib stream
 }
 
@@ -639,7 +643,7 @@ void PdfFile::endPage()
         return;
     d.inPage = false;
     const int content = d.reserveObject();
-    d.writeStream(content, " /Filter /FlateDecode", deflated(d.page));
+    d.writeStream(content, " /Filter /FlateDecode", deflated(d.page, pageCompression));
     const int pageObject = d.reserveObject();
     QByteArray page = "<< /Type /Page /Parent " + QByteArray::number(d.pagesObject) + " 0 R /MediaBox [0 0 ";
     putNumber(page, d.pageSize.width());

@@ -10,10 +10,69 @@
 
 namespace orb {
 
+// The stretches of a source's rows held now, the one read last at the end.
+struct ReportData::Streamed {
+    std::shared_ptr<const ReportRowSource> source;
+    int count = 0;
+    struct Stretch {
+        int first = 0;
+        QVector<QVariantList> rows;
+    };
+    QVector<Stretch> held;
+
+    // The first row and the length of the stretch that holds `row`.
+    static std::pair<int, int> stretchOf(int row)
+    {
+        int first = 0;
+        int size = firstStretch;
+        while (size < longestStretch && row >= first + size) {
+            first += size;
+            size = qMin(size * 4, longestStretch);
+        }
+        first += (row - first) / size * size;
+        return {first, size};
+    }
+
+    const QVariantList* row(int index)
+    {
+        for (int i = int(held.size()) - 1; i >= 0; --i) {
+            const Stretch& s = held.at(i);
+            if (index >= s.first && index < s.first + s.rows.size()) {
+                if (i != held.size() - 1)
+                    held.move(i, held.size() - 1);
+                return &held.constLast().rows.at(index - held.constLast().first);
+            }
+        }
+        const auto [first, size] = stretchOf(index);
+        Stretch read{first, source->rows(first, qMin(size, count - first))};
+        if (index - first >= read.rows.size())
+            return nullptr;
+        if (held.size() >= stretchesHeld)
+            held.removeFirst();
+        held.append(std::move(read));
+        return &held.constLast().rows.at(index - first);
+    }
+};
+
 ReportData::ReportData(QList<ReportColumn> columns, QVector<QVariantList> rows)
     : columns_(std::move(columns))
     , rows_(std::move(rows))
 {
+}
+
+ReportData ReportData::streamed(QList<ReportColumn> columns,
+                                std::shared_ptr<const ReportRowSource> source)
+{
+    ReportData data(std::move(columns), {});
+    data.streamed_ = std::make_shared<Streamed>();
+    data.streamed_->count = source ? source->rowCount() : 0;
+    data.streamed_->source = std::move(source);
+    return data;
+}
+
+int ReportData::rowCount() const
+{
+    return streamed_ ? streamed_->count : int(rows_.size());
 }
 
 ReportData ReportData::fromDataset(const Dataset& dataset, const QList<ReportColumn>& captions)
@@ -52,9 +111,12 @@ int ReportData::columnOf(const QString& name) const
 
 QVariant ReportData::value(int row, int column) const
 {
-    if (row < 0 || row >= rows_.size() || column < 0 || column >= rows_[row].size())
+    if (row < 0 || row >= rowCount() || column < 0)
         return {};
-    return rows_[row].at(column);
+    const QVariantList* values = streamed_ ? streamed_->row(row) : &rows_[row];
+    if (!values || column >= values->size())
+        return {};
+    return values->at(column);
 }
 
 QVariant ReportData::sum(int column) const
@@ -89,16 +151,18 @@ QVariant ReportData::sum(int column) const
 
 namespace {
 
+// Texts print trimmed; dates, numbers and empty values as they are.
+QVariant printedValue(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString && !value.isNull() ? QVariant(trimmedValue(value))
+                                                                  : value;
+}
+
 QVariantList trimmedRow(const QSqlQuery& query, int columns)
 {
     QVariantList row;
-    for (int i = 0; i < columns; ++i) {
-        // Texts print trimmed; dates, numbers and empty values as they are.
-        const QVariant value = query.value(i);
-        row.append(value.typeId() == QMetaType::QString && !value.isNull()
-                       ? QVariant(trimmedValue(value))
-                       : value);
-    }
+    for (int i = 0; i < columns; ++i)
+        row.append(printedValue(query.value(i)));
     return row;
 }
 
@@ -122,6 +186,73 @@ std::optional<ReportData> ReportData::fromRecord(Database& db, const QString& ta
     if (!query.next())
         return std::nullopt;
     return ReportData(columns, {trimmedRow(query, int(columns.size()))});
+}
+
+namespace {
+
+// The rows of a table in key order: the keys read at once, the rows by ranges of keys.
+class TableRows final : public ReportRowSource {
+public:
+    TableRows(Database& db, const QList<ReportColumn>& columns, const QString& table,
+              const QString& key, const QString& where, const QVariantList& params)
+        : db_(db)
+        , columns_(int(columns.size()))
+        , params_(params)
+    {
+        QSqlQuery keys = db.query(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(key, table, where), params);
+        while (keys.next())
+            keys_.append(keys.value(0).toLongLong());
+        rows_ = QStringLiteral("SELECT %1, %2 FROM %3 WHERE (%4) AND %1 >= ? AND %1 <= ? ORDER BY %1")
+                    .arg(key, columnList(columns), table, where);
+    }
+
+    int rowCount() const override { return int(keys_.size()); }
+
+    QVector<QVariantList> rows(int first, int count) const override
+    {
+        QVector<QVariantList> out;
+        const int end = qMin(first + count, int(keys_.size()));
+        if (first < 0 || first >= end)
+            return out;
+        out.reserve(end - first);
+        // Both in key order: each row read finds its place, a key without a row prints empty.
+        int at = first;
+        QStringList names;
+        db_.readRows(rows_, params_ + QVariantList{keys_.at(first), keys_.at(end - 1)}, names,
+                     [&](QVector<QVariant>& values) {
+                         const qint64 key = values.at(0).toLongLong();
+                         for (; at < end && keys_.at(at) < key; ++at)
+                             out.append(QVariantList(columns_));
+                         if (at < end && keys_.at(at) == key) {
+                             QVariantList row;
+                             row.reserve(columns_);
+                             for (int i = 1; i <= columns_; ++i)
+                                 row.append(printedValue(values.at(i)));
+                             out.append(std::move(row));
+                             ++at;
+                         }
+                     });
+        for (; at < end; ++at)
+            out.append(QVariantList(columns_));
+        return out;
+    }
+
+private:
+    Database& db_;
+    int columns_ = 0;
+    QVariantList params_;
+    QVector<qint64> keys_;
+    QString rows_;
+};
+
+} // namespace
+
+ReportData ReportData::fromTable(Database& db, const QList<ReportColumn>& columns,
+                                 const QString& table, const QString& key, const QString& where,
+                                 const QVariantList& params)
+{
+    return streamed(columns, std::make_shared<TableRows>(db, columns, table, key, where, params));
 }
 
 ReportData ReportData::fromStatement(Database& db, const QList<ReportColumn>& columns,

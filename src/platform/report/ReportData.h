@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 namespace orb {
@@ -19,12 +20,35 @@ struct ReportColumn {
     QString name;
 };
 
+// Rows that a report reads as its layout reaches them: their number is known at once, their
+// values come a stretch at a time.
+class ReportRowSource {
+public:
+    virtual ~ReportRowSource() = default;
+    virtual int rowCount() const = 0;
+    // The rows from `first` on, `count` of them, each with a value per column (a row that is
+    // gone meanwhile: nulls).
+    virtual QVector<QVariantList> rows(int first, int count) const = 0;
+};
+
 // The rows a report prints: columns with caption and plain name, and the values in print order.
 // Captions reach a report only this way, never through aliases in a statement.
+//
+// The values are held, or read from a ReportRowSource as they are wanted: then a few stretches
+// of rows are held at a time, so that a report of any length is laid out page by page in bounded
+// memory, its first page before the rest is read. Copies share what is held.
 class ReportData {
 public:
     ReportData() = default;
     ReportData(QList<ReportColumn> columns, QVector<QVariantList> rows);
+    // Rows read from `source` as they are wanted.
+    static ReportData streamed(QList<ReportColumn> columns, std::shared_ptr<const ReportRowSource> source);
+    // Rows read from a source at a time: the first stretch is short, since the first page waits
+    // for it; each next one four times longer, up to the longest.
+    static constexpr int firstStretch = 100;
+    static constexpr int longestStretch = 2000;
+    // Stretches held at a time.
+    static constexpr int stretchesHeld = 3;
 
     // Every field of an open dataset, its rows in their current order (a sort by a title click
     // applies). A field named in `captions` gets that caption; the others are captioned by
@@ -40,9 +64,17 @@ public:
     // `params` bound), texts trimmed. The names come from the caller's fixed tables.
     static ReportData fromStatement(Database& db, const QList<ReportColumn>& columns,
                                     const QString& rest, const QVariantList& params = {});
+    // The rows of `table` that the conditions `where` (with `params`) give, in the order of its
+    // integer key column `key`, read as the report wants them: every key at once (which gives
+    // the count), the rows a stretch at a time by their keys (texts trimmed). A row gone or
+    // changed so that the conditions no longer give it prints empty. The database must outlive
+    // the rows' use. Names and conditions come from the caller's fixed tables.
+    static ReportData fromTable(Database& db, const QList<ReportColumn>& columns,
+                                const QString& table, const QString& key, const QString& where,
+                                const QVariantList& params = {});
 
     const QList<ReportColumn>& columns() const { return columns_; }
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const;
     // The column a template name means: a caption first, then a plain name (ignoring case);
     // -1 when neither.
     int columnOf(const QString& name) const;
@@ -53,8 +85,11 @@ public:
     QVariant sum(int column) const;
 
 private:
+    struct Streamed;
+
     QList<ReportColumn> columns_;
     QVector<QVariantList> rows_;
+    std::shared_ptr<Streamed> streamed_;
     mutable QHash<int, QVariant> sums_;
 };
 

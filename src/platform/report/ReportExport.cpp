@@ -315,6 +315,8 @@ void ReportExport::write(StreamedReport& report, Format format, const QString& p
     };
     bool any = false;
     // Each page goes to the file as it is laid out; the title is the first page's.
+    if (progress)
+        report.countForPages([&progress] { progress(0); });
     report.forEachPage([&](int index, PreparedPage& page) {
         if (!any)
             put(parts.head(titleOfPage(&page, path)));

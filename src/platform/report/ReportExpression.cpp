@@ -133,7 +133,8 @@ public:
         if (upper == QLatin1String("PAGE#"))
             return QVariant(qlonglong(scope_.page));
         if (upper == QLatin1String("TOTALPAGES#"))
-            return QVariant(qlonglong(scope_.totalPages));
+            return scope_.totalPages < 0 ? QVariant(QStringLiteral("…"))
+                                         : QVariant(qlonglong(scope_.totalPages));
         if (upper == QLatin1String("LINE#"))
             return QVariant(qlonglong(scope_.line));
         if (upper == QLatin1String("DATE"))

@@ -17,7 +17,7 @@ struct ExpressionScope {
     int row = -1;                           // the dataset's current row
     int line = 0;                           // LINE#: the row's number in its band
     int page = 0;                           // PAGE#
-    int totalPages = 0;                     // TOTALPAGES#
+    int totalPages = 0;                     // TOTALPAGES#; below 0 not known yet: "…"
     QDateTime now;                          // DATE and TIME
     QString objectName;                     // names the object in warnings
 };

@@ -626,6 +626,14 @@ int StreamedReport::pageCount()
     return pagesCounted();
 }
 
+void StreamedReport::countForPages(const std::function<void()>& between)
+{
+    if (!d_->usesCount || !between)
+        return;
+    while (!countOn(20))
+        between();
+}
+
 PreparedPage StreamedReport::pageAt(int index)
 {
     PreparedPage found;
@@ -635,6 +643,26 @@ PreparedPage StreamedReport::pageAt(int index)
             return false;
         },
         index);
+    return found;
+}
+
+PreparedPage StreamedReport::pageSoFar(int index)
+{
+    if (d_->held || !d_->usesCount || d_->counted)
+        return pageAt(index);
+    while (index >= d_->starts.size() && !d_->counted)
+        countOn(qMax(1, index - int(d_->starts.size()) + 1));
+    if (d_->counted)
+        return pageAt(index);
+    PreparedPage found;
+    if (index < 0 || index >= d_->starts.size())
+        return found;
+    d_->pass(index, [&found](int, PreparedPage& page) {
+        found = std::move(page);
+        return false;
+    });
+    QStringList scratch;
+    fillPageCount(found, -1, scratch);
     return found;
 }
 

@@ -91,9 +91,15 @@ public:
     // Goes on counting for up to `pages` more pages; true when the last page is known.
     bool countOn(int pages);
     int pageCount(); // counts to the end first when needed
+    // Counts to the end when a text needs the count (a pass over the pages will), a few pages at
+    // a time with `between` heard after each few: a long count keeps the window painting.
+    void countForPages(const std::function<void()>& between);
 
     // One page (from 0), its count filled in (counted to the end first when a text needs it).
     PreparedPage pageAt(int index);
+    // One page as far as it is known now, for a look at it: counted up to it only; a text that
+    // needs the page count shows "…" for it until the last page is known (then pageAt gives it).
+    PreparedPage pageSoFar(int index);
     // Every page from `from` on, in order: laid out, handed to `visit` and let go, counting as it
     // goes (counted to the end first when a text needs the count). Stops when `visit` says false.
     using PageVisitor = std::function<bool(int index, PreparedPage& page)>;

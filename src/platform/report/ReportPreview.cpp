@@ -5,10 +5,10 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/WorkProgress.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QGuiApplication>
@@ -111,7 +111,14 @@ ReportPreview::ReportPreview(std::shared_ptr<StreamedReport> report, QWidget* pa
     connect(firstButton, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(priorButton, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(nextButton, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
-    connect(lastButton, &QPushButton::clicked, this, [this] { showPage(report_->pageCount() - 1); });
+    connect(lastButton, &QPushButton::clicked, this, [this] {
+        // The pages not yet counted are counted first, the window painting meanwhile.
+        withProgress(lastButton->text(), [this](const std::function<void(int)>& progress) {
+            while (!report_->countOn(20))
+                progress(0);
+        });
+        showPage(report_->pageCount() - 1);
+    });
     connect(zoomBox, &QComboBox::activated, this, [this] { render(); });
     connect(findButton, &QPushButton::clicked, this, &ReportPreview::findButtonClick);
     connect(findEdit, &QLineEdit::returnPressed, this, &ReportPreview::findButtonClick);
@@ -155,10 +162,13 @@ void ReportPreview::countSlice()
         return;
     }
     showCount();
-    if (!report_->counted())
+    if (!report_->counted()) {
         QTimer::singleShot(0, this, &ReportPreview::countSlice);
-    else
-        showStatus();
+        return;
+    }
+    showStatus();
+    if (shownBeforeCount_ && report_->usesPageCount())
+        showPage(page_);
 }
 
 void ReportPreview::showCount()
@@ -195,7 +205,9 @@ void ReportPreview::showPage(int index)
         while (index >= report_->pagesCounted() && !report_->countOn(index - report_->pagesCounted() + 1)) {
         }
         page_ = qBound(0, index, qMax(0, report_->pagesCounted() - 1));
-        shown_ = report_->pageAt(page_);
+        // Shown at once; a page count it shows comes once the last page is known.
+        shownBeforeCount_ = !report_->counted();
+        shown_ = report_->pageSoFar(page_);
     } catch (const std::exception& e) {
         reportError(this, e);
     }
@@ -256,12 +268,15 @@ void ReportPreview::showStatus(const QString& extra)
     statusLine->setToolTip(warnings.join(QLatin1Char('\n')));
 }
 
-QVector<ReportPreview::Hit> ReportPreview::hitsOf(const QString& text) const
+QVector<ReportPreview::Hit> ReportPreview::hitsOf(const QString& text,
+                                                   const std::function<void(int)>& progress) const
 {
     QVector<Hit> hits;
     if (text.isEmpty())
         return hits;
+    report_->countForPages([&progress] { progress(0); });
     report_->forEachPage([&](int page, PreparedPage& laidOut) {
+        progress(page + 1);
         const QVector<ReportDrawItem>& items = laidOut.items;
         for (int item = 0; item < items.size(); ++item)
             for (int line = 0; line < items[item].lines.size(); ++line) {
@@ -280,7 +295,8 @@ bool ReportPreview::findNext()
     const QString text = findEdit->text();
     if (text != findText_) {
         findText_ = text;
-        hits_ = hitsOf(text);
+        withProgress(findButton->text(),
+                     [&](const std::function<void(int)>& progress) { hits_ = hitsOf(text, progress); });
         // Start from the page on show.
         hit_ = -1;
         for (int i = 0; i < hits_.size() && hits_[i].page < page_; ++i)
@@ -310,8 +326,11 @@ void ReportPreview::preparePrinter(QPrinter& printer) const
     printer.setDocName(windowTitle());
 }
 
-void ReportPreview::printTo(QPrinter& printer) const
+void ReportPreview::printTo(QPrinter& printer, const std::function<void(int)>& progress) const
 {
+    // The page range needs the count: counted a few pages at a time, the window painting.
+    while (progress && !report_->countOn(20))
+        progress(0);
     const int count = report_->pageCount();
     int from = 0;
     int to = count - 1;
@@ -327,6 +346,8 @@ void ReportPreview::printTo(QPrinter& printer) const
             if (page > from)
                 printer.newPage();
             ReportRenderer::paintPage(painter, laidOut);
+            if (progress)
+                progress(page - from + 1);
             return page < to;
         },
         from);
@@ -342,7 +363,8 @@ void ReportPreview::printButtonClick()
         dialog.setMinMax(1, qMax(1, report_->pageCount()));
         if (dialog.exec() != QDialog::Accepted)
             return;
-        withProgress(QStringLiteral("打印"), [&](const std::function<void(int)>&) { printTo(printer); });
+        withProgress(QStringLiteral("打印"),
+                     [&](const std::function<void(int)>& progress) { printTo(printer, progress); });
     } catch (const std::exception& e) {
         reportError(this, e);
     }
@@ -357,12 +379,17 @@ void ReportPreview::pdfButtonClick()
             return;
         if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             name += QLatin1String(".pdf");
-        withProgress(QStringLiteral("另存为PDF"), [&](const std::function<void(int)>& progress) {
-            ReportRenderer::writePdf(*report_, name, progress);
-        });
+        saveAsPdf(name);
     } catch (const std::exception& e) {
         reportError(this, e);
     }
+}
+
+void ReportPreview::saveAsPdf(const QString& file)
+{
+    withProgress(QStringLiteral("另存为PDF"), [&](const std::function<void(int)>& progress) {
+        ReportRenderer::writePdf(*report_, file, progress);
+    });
 }
 
 void ReportPreview::exportButtonClick()
@@ -385,28 +412,23 @@ void ReportPreview::exportButtonClick()
 void ReportPreview::withProgress(const QString& title,
                                  const std::function<void(const std::function<void(int)>&)>& work)
 {
-    // Shown only when the pass runs past a moment; it counts the pages written of those known.
-    QProgressDialog progress(QStringLiteral("正在处理……"), QString(), 0, 0, this);
-    progress.setWindowTitle(title);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    QElapsedTimer repaint;
-    repaint.start();
+    // Shown once the pass runs long; it counts the pages written of those known. The window
+    // repaints between pages.
+    WorkProgress progress(this, title, QStringLiteral("正在处理……"));
+    QElapsedTimer label;
+    label.start();
     passRunning_ = true;
     const auto passEnds = qScopeGuard([this] { passRunning_ = false; });
     work([&](int done) {
-        if (repaint.elapsed() < 100)
-            return;
-        repaint.restart();
-        const int known = qMax(done, report_->pagesCounted());
-        progress.setMaximum(known);
-        progress.setValue(done);
-        progress.setLabelText(QStringLiteral("第%1页，共%2页%3")
+        if (label.elapsed() >= WorkProgress::repaintMs) {
+            label.restart();
+            const int known = qMax(done, report_->pagesCounted());
+            progress.setLabel(QStringLiteral("第%1页，共%2页%3")
                                   .arg(done)
                                   .arg(known)
                                   .arg(report_->counted() ? QString() : QStringLiteral("…")));
+        }
+        progress.step();
     });
     showCount();
 }

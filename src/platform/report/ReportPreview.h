@@ -21,7 +21,8 @@ namespace orb {
 // The report preview: one prepared page at a time with zoom, paging, find, printing, saving
 // as PDF and exporting as CSV, HTML, text or RTF. Shown modally; the warnings of the preparation stand in its status line.
 // A streamed report shows its first page at once and counts the rest while the window stays
-// live (the page counter reads "1 / 37…" until the last page is known); only the page on show
+// live (the page counter reads "1 / 37…", and a page count on the page "…", until the last page
+// is known); only the page on show
 // is held, and printing, saving and exporting lay the pages out again one at a time, with a
 // progress dialog for long ones.
 class ReportPreview : public QDialog {
@@ -37,6 +38,8 @@ public:
     // Whether the last page is known.
     bool counted() const { return report_->counted(); }
     int pageIndex() const { return page_; }
+    // The page on show, as laid out.
+    const PreparedPage& pageShown() const { return shown_; }
     void showPage(int index);
 
     // Pixels per mm of the page as now shown: the zoom box offers the whole page, the page's
@@ -57,10 +60,15 @@ public:
     };
     static Opening opening(double pageWidth, int chrome, const QRect& desktop);
 
+    // 另存为PDF into `file` (its name as given): the pages laid out and written one at a time, the
+    // window painting meanwhile. Throws as ReportRenderer::writePdf does.
+    void saveAsPdf(const QString& file);
+
     // The printer set to the template's paper and orientation.
     void preparePrinter(QPrinter& printer) const;
-    // Prints the printer's page range (all pages when it has none).
-    void printTo(QPrinter& printer) const;
+    // Prints the printer's page range (all pages when it has none); `progress` hears the pages
+    // printed so far.
+    void printTo(QPrinter& printer, const std::function<void(int)>& progress = {}) const;
 
     QPushButton* firstButton = nullptr;
     QPushButton* priorButton = nullptr;
@@ -98,10 +106,12 @@ private:
         int page;
         ReportHighlight at;
     };
-    QVector<Hit> hitsOf(const QString& text) const;
+    // Every occurrence, page by page; `progress` hears the pages searched.
+    QVector<Hit> hitsOf(const QString& text, const std::function<void(int)>& progress) const;
 
     std::shared_ptr<StreamedReport> report_;
     PreparedPage shown_;
+    bool shownBeforeCount_ = false; // the page on show was laid out before the count was known
     bool passRunning_ = false;
     int page_ = 0;
     QString findText_;

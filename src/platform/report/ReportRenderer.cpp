@@ -1,5 +1,7 @@
 #include "platform/report/ReportRenderer.h"
 
+#include "platform/db/DbError.h"
+
 #include "platform/UserRefusal.h"
 #include "platform/report/PdfFile.h"
 #include "platform/report/ReportText.h"
@@ -510,6 +512,8 @@ void writeOwnPdf(StreamedReport& report, QIODevice& file, const std::function<vo
     PaintCache cache;
     cache.keepShapes = true;
     int pages = 0;
+    if (progress)
+        report.countForPages([&progress] { progress(0); });
     report.forEachPage([&](int index, PreparedPage& page) {
         pdf.beginPage(size);
         PagePainter pp(pdf, metrics, cache);
@@ -594,6 +598,8 @@ void ReportRenderer::writePdf(StreamedReport& report, const QString& path,
             // A font or a kind of text it does not draw: the whole document goes through Qt's
             // writer instead (the unfinished file is dropped).
             written = false;
+        } catch (const DbError&) {
+            throw; // the rows, read as the pages are written, could not be read
         } catch (const std::runtime_error&) {
             throw failed;
         }

@@ -1,15 +1,18 @@
 #include "platform/ui/WorkProgress.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <climits>
+#include <exception>
 
 namespace orb {
 
 namespace {
-
-// How often the dialog and the windows are brought up to date: four times a second, often
-// enough to see it move, seldom enough that repainting the windows costs the work little.
-constexpr qint64 workProgressRepaintMs = 250;
 
 // A QProgressDialog counts in int; long totals are shown in steps of a thousandth.
 int workProgressUnits(qint64 done, qint64 total)
@@ -19,26 +22,44 @@ int workProgressUnits(qint64 done, qint64 total)
     return int(done * 1000 / total);
 }
 
+std::unique_ptr<QProgressDialog> workProgressDialog(QWidget* parent, const QString& title)
+{
+    auto dialog = std::make_unique<QProgressDialog>(parent);
+    dialog->setObjectName(QStringLiteral("WorkProgressDialog"));
+    dialog->setWindowTitle(title);
+    dialog->setCancelButton(nullptr);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    // Shown when this class says so, never by the dialog's own timer.
+    dialog->setMinimumDuration(INT_MAX);
+    return dialog;
+}
+
 } // namespace
 
 WorkProgress::WorkProgress(QWidget* parent, const QString& title, qint64 total, qint64 shownFrom)
     : total_(total)
 {
+    running_.start();
     if (total < shownFrom)
         return;
-    dialog_ = std::make_unique<QProgressDialog>(parent);
-    dialog_->setObjectName(QStringLiteral("WorkProgressDialog"));
-    dialog_->setWindowTitle(title);
-    dialog_->setCancelButton(nullptr);
-    dialog_->setWindowModality(Qt::ApplicationModal);
-    dialog_->setAutoClose(false);
-    dialog_->setAutoReset(false);
-    dialog_->setMinimumDuration(0);
+    dialog_ = workProgressDialog(parent, title);
     dialog_->setRange(0, 1000);
     show(0);
     dialog_->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     sinceShown_.start();
+}
+
+WorkProgress::WorkProgress(QWidget* parent, const QString& title, const QString& label)
+    : sized_(false)
+{
+    running_.start();
+    sinceShown_.start();
+    dialog_ = workProgressDialog(parent, title);
+    dialog_->setRange(0, 0); // a moving bar
+    dialog_->setLabelText(label);
 }
 
 WorkProgress::~WorkProgress()
@@ -47,25 +68,80 @@ WorkProgress::~WorkProgress()
         dialog_->hide();
 }
 
+QProgressDialog* WorkProgress::dialog() const
+{
+    return dialog_ && (sized_ || dialog_->isVisible()) ? dialog_.get() : nullptr;
+}
+
 QString WorkProgress::doneText(qint64 done, qint64 total)
 {
     return QStringLiteral("已处理 %1 / %2 行").arg(done).arg(total);
 }
 
+void WorkProgress::setLabel(const QString& label)
+{
+    if (dialog_ && !sized_)
+        dialog_->setLabelText(label);
+}
+
 void WorkProgress::show(qint64 done)
 {
+    if (!sized_) {
+        if (!dialog_->isVisible() && running_.elapsed() >= unknownShownAfterMs)
+            dialog_->show();
+        return;
+    }
     dialog_->setLabelText(doneText(done, total_));
     dialog_->setValue(workProgressUnits(done, total_));
 }
 
-void WorkProgress::step(qint64 done)
+void WorkProgress::turn(qint64 done)
 {
-    if (!dialog_ || (done < total_ && sinceShown_.elapsed() < workProgressRepaintMs))
-        return;
     show(done);
     // Paints and timers only: what the user clicks meanwhile waits until the work is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     sinceShown_.restart();
+}
+
+void WorkProgress::step(qint64 done)
+{
+    if (!dialog_ || ((!sized_ || done < total_) && sinceShown_.elapsed() < repaintMs))
+        return;
+    turn(done);
+}
+
+void WorkProgress::runOffThread(const std::function<void(const Done& done)>& work)
+{
+    std::atomic<qint64> done{0};
+    std::exception_ptr failure;
+    QEventLoop loop;
+    QTimer repaint;
+    repaint.setInterval(int(repaintMs));
+    QObject::connect(&repaint, &QTimer::timeout, &loop, [this, &done] {
+        if (dialog_)
+            show(done.load(std::memory_order_relaxed));
+    });
+    repaint.start();
+    // A thread of Qt's: the work may start programs (QProcess) and open connections there.
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            work([&done](qint64 rows) { done.store(rows, std::memory_order_relaxed); });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    // Queued to this thread: it ends the loop below even when the work ends before the loop
+    // has begun.
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop ends early only when the program is told to quit: the work is waited for.
+    worker->wait();
+    repaint.stop();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (dialog_ && sized_)
+        show(done.load());
 }
 
 } // namespace orb

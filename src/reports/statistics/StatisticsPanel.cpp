@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -166,6 +167,8 @@ void StatisticsPanel::runReport(StatisticsReport report)
             busy.reset(); // the raw data are read; the caption goes before the preview
         TDataModule2& reports = context_.dataModule2();
         reports.table.setData(result->rows);
+        // The rows read from the connection as the pages are shown: bound for the preview only.
+        const auto unbind = qScopeGuard([&reports] { reports.table.setData({}); });
         reports.preview(StatisticsReports::templateName(report), result->texts, &main_);
     } catch (const std::exception& e) {
         reportError(&main_, e);

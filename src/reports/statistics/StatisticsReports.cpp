@@ -202,11 +202,11 @@ std::optional<StatisticsResult> StatisticsReports::run(StatisticsReport report,
             if (kind.column && in.dateKind.trimmed() == QString::fromUtf8(kind.text))
                 appendPeriod(where, QLatin1String(kind.column), in.from, in.to);
 
-        result.rows = ReportData::fromStatement(
-            db_, reportColumns(s.kind, db_),
-            QStringLiteral("FROM %1 WHERE 1 = 1%2 ORDER BY %3")
-                .arg(QLatin1String(s.table), where.sql, QLatin1String(s.idColumn)),
-            where.params);
+        // Read as the preview's pages reach them: the first page shows before the rest is read,
+        // and a whole team's year never stands in memory at once.
+        result.rows = ReportData::fromTable(db_, reportColumns(s.kind, db_), QLatin1String(s.table),
+                                            QLatin1String(s.idColumn),
+                                            QStringLiteral("1 = 1") + where.sql, where.params);
         result.texts.insert(QStringLiteral("count"), QString::number(result.rows.rowCount()));
         if (s.sumCaption) {
             const QVariant total =

@@ -42,7 +42,9 @@ struct StatisticsInput {
 };
 
 // The rows of a report and the texts of its named objects: "startdate", "enddate" (the
-// period, yyyy-MM-dd), "count" (the rows) and for orders and opportunities "sum".
+// period, yyyy-MM-dd), "count" (the rows) and for orders and opportunities "sum". Except for the
+// ranking, the rows are read from the database as the report's pages reach them: use them while
+// the connection they came from is open.
 struct StatisticsResult {
     ReportData rows;
     ObjectTexts texts;

@@ -115,6 +115,7 @@ private slots:
     void refusedRestoreLeavesData_data();
     void refusedRestoreLeavesData();
     void restoreFailingMidwayLeavesData();
+    void restoredPagesReachTheFile();
     void missingClientProgramIsNamed();
     void backupOntoLiveFileIsRefused();
     void backupWhileAnotherConnectionWrites();
@@ -314,6 +315,31 @@ void TestBackupService::restoreFailingMidwayLeavesData()
     if (holder)
         holder->exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(contentOf(db), rowsBefore);
+}
+
+// The restored pages are copied from the log into the database file by the restore itself, on
+// its thread: the program's next write does not find the whole database waiting in the log.
+void TestBackupService::restoredPagesReachTheFile()
+{
+    if (!sqlite())
+        QSKIP("the embedded database's log");
+    Database& db = live_->db();
+    BackupService service(db);
+    const QString backup = service.backup(dir_->filePath(QStringLiteral("good")));
+    db.exec(QStringLiteral("DELETE FROM contact"));
+    const QString log = live_->settings().file + QStringLiteral("-wal");
+    // The delete reached the file; what the log holds from here on is the restore's.
+    db.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    QCOMPARE(QFileInfo(log).size(), 0);
+
+    service.restore(backup);
+    QCOMPARE(QFileInfo(log).size(), 0);
+    // Read from the file alone, through a connection that has not seen the log.
+    auto other = live_->openAnother();
+    QCOMPARE(other->scalar(QStringLiteral("SELECT count(*) FROM contact")).toInt(), 1);
+    QCOMPARE(other->scalar(QStringLiteral("SELECT saywords FROM contact WHERE contactID = 2001"))
+                 .toString(),
+             QStringLiteral("图").repeated(200000));
 }
 
 void TestBackupService::missingClientProgramIsNamed()

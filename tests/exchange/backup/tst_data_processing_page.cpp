@@ -366,6 +366,42 @@ private slots:
         QVERIFY(service.invalidReason(QDir(f.dataFolder()).filePath(copies.first())).isEmpty());
     }
 
+    // The restore runs off the window's thread: another user's lock that only the window's own
+    // timer lets go of, once the safety copy is made, is waited for and the restore lands.
+    void restoreWaitsWhileTheWindowTurns()
+    {
+        PanelFixture f;
+        QVERIFY(f.loggedIn());
+        QTemporaryDir dir;
+        const int atBackup = f.customers();
+        const QString backup = BackupService(f.db()).backup(dir.filePath(QStringLiteral("good")));
+        f.db().exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (9001, ?)"),
+                    {u8("备份之后")});
+
+        std::unique_ptr<Database> holder = f.database().openAnother();
+        if (TestDatabase::usesPostgres()) {
+            holder->exec(QStringLiteral("BEGIN"));
+            holder->exec(QStringLiteral("LOCK TABLE customer IN ACCESS SHARE MODE"));
+        } else {
+            holder->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+        bool released = false;
+        QTimer letGo;
+        connect(&letGo, &QTimer::timeout, this, [&] {
+            if (released || safetyCopies(f.dataFolder()).isEmpty())
+                return;
+            holder->exec(QStringLiteral("ROLLBACK"));
+            released = true;
+        });
+        letGo.start(10);
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        FileDialog::queueFileName(backup);
+        f.page().SpeedBuon238->click();
+        QVERIFY(released);
+        QCOMPARE(lastMessage().split(QLatin1Char('\n')).value(0), DataProcessingPage::restoredMessage());
+        QCOMPARE(f.customers(), atBackup);
+    }
+
     // The panel with the backup tab, and the real question box, as pictures beside the test.
     void screenshots()
     {

@@ -1,6 +1,7 @@
 // The tab 数据导出 on a plain host widget, and its column chooser 选择导出数据项: the set-up and
 // the kind choice, the chooser's moves for each kind, and 确定导出 with its refusals, its
-// question before replacing a typed file, and its success message.
+// question before replacing a typed file, its success message, and the window turning while it
+// writes.
 
 #include "core/baseinfo/FieldInfo.h"
 #include "core/data/AppContext.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/ModalDialogs.h"
+#include "support/SheetRows.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
@@ -112,6 +114,8 @@ private slots:
     void exportRefusals();
     void exportWrites();
     void replacingAFile();
+    void exportRunsWhileTheWindowTurns_data();
+    void exportRunsWhileTheWindowTurns();
 };
 
 void TestExportPage::setUpAndKinds()
@@ -421,6 +425,56 @@ void TestExportPage::replacingAFile()
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(lastMessage(), DataExportPage::doneMessage(file));
     QCOMPARE(fileBytes(file), exported);
+}
+
+// 确定导出 writes off the window's thread: while it runs, the window's event loop turns (a call
+// queued before the click runs with the busy caption up and no message yet); the file is the one
+// the export itself writes for the same choice, in each format.
+void TestExportPage::exportRunsWhileTheWindowTurns_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("xlsx") << int(ExportFormat::Excel);
+    QTest::newRow("txt") << int(ExportFormat::Txt);
+}
+
+void TestExportPage::exportRunsWhileTheWindowTurns()
+{
+    QFETCH(int, format);
+    PageFixture f;
+    DataExportPage& p = *f.page;
+    QTemporaryDir dir;
+    const QStringList columns{QStringLiteral("订单编号"), QStringLiteral("预算"), QStringLiteral("客户全称")};
+    f.chooseColumns(columns);
+    const auto chosen = ExportFormat(format);
+    (chosen == ExportFormat::Excel ? p.RadioButton12 : p.RadioButton14)->setChecked(true);
+    const QString written = exportFileName(dir.filePath(QStringLiteral("页")), chosen);
+    p.Edit185->setText(written);
+
+    QString captionMeanwhile;
+    qsizetype messagesMeanwhile = -1;
+    QMetaObject::invokeMethod(
+        &f.host,
+        [&] {
+            captionMeanwhile = f.host.windowTitle();
+            messagesMeanwhile = MessageBox::shown().size();
+        },
+        Qt::QueuedConnection);
+    p.SpeedButton264->click();
+    QCOMPARE(captionMeanwhile, DataExportPage::busyCaption());
+    QCOMPARE(messagesMeanwhile, qsizetype(0));
+    QCOMPARE(lastMessage(), DataExportPage::doneMessage(written));
+    QCOMPARE(f.host.windowTitle(), QStringLiteral("主窗口"));
+
+    ExportRequest request;
+    request.kind = ExportKind::Orders;
+    request.columns = columns;
+    request.format = chosen;
+    request.file = exportFileName(dir.filePath(QStringLiteral("服务")), chosen);
+    QCOMPARE(DataExport(f.db()).run(request), qint64(3));
+    if (chosen == ExportFormat::Excel)
+        QCOMPARE(readSheetRows(written), readSheetRows(request.file));
+    else
+        QCOMPARE(fileBytes(written), fileBytes(request.file));
 }
 
 ORB_TEST(TestExportPage)

@@ -1,6 +1,6 @@
 // List printouts through the band report engine: a list with a total (the order list's 13
-// columns), the cut of a value wider than its column, the empty list, and the template's `elide`
-// in the file format.
+// columns), the cut of a value wider than its column, the empty list, the template's `elide`
+// in the file format, and a long paged list read as its pages reach it.
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -88,6 +88,49 @@ QString pdfOf(const PreparedReport& report, const QTemporaryDir& dir)
 
 const QDateTime printedAt(QDate(2024, 5, 20), QTime(9, 30));
 
+// 10 000 orders (every seventh without a customer), the list printout of three of their
+// columns with the total, and the same statement as a paged list and as one held in memory.
+struct LongOrders {
+    static constexpr int count = 10000;
+    TestEnvironment env;
+    TestDatabase tdb{TestDatabase::Content::Empty};
+    Database& db = tdb.db();
+    const ListDefinition list{QStringLiteral("订单列表"),
+                              {listNumberColumn(12), listColumn("订单编号", "orderno", 30),
+                               listColumn("客户简称", "nameshort", 40), listColumn("总金额", "tlsum", 20)},
+                              {{QStringLiteral("总金额:"), QStringLiteral("tlsum")}}};
+    const QString sql = QStringLiteral("SELECT * FROM orders WHERE tlsum >= ?");
+    Dataset paged{&db, QStringLiteral("paged")};
+    Dataset loaded{&db, QStringLiteral("loaded")};
+
+    LongOrders()
+    {
+        db.exec(QStringLiteral("CREATE TABLE orders (orderID INTEGER PRIMARY KEY, orderno TEXT, "
+                               "nameshort TEXT, tlsum INTEGER)"));
+        {
+            Transaction tx(db);
+            for (int i = 1; i <= count; ++i)
+                db.exec(QStringLiteral("INSERT INTO orders VALUES (?, ?, ?, ?)"),
+                        {i, QStringLiteral("D%1").arg(i, 5, 10, QLatin1Char('0')),
+                         i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("客户%1").arg((i * 37) % 1000)), i % 10});
+            tx.commit();
+        }
+        paged.setTable(QStringLiteral("orders"));
+        paged.setFetchInPages(true);
+        paged.open(sql, {0});
+        loaded.open(sql, {0});
+    }
+};
+
+// The texts of a laid-out page, in order.
+QStringList linesOf(const PreparedPage& page)
+{
+    QStringList lines;
+    for (const ReportDrawItem& item : page.items)
+        lines += item.lines;
+    return lines;
+}
+
 } // namespace
 
 class TestListReport : public QObject {
@@ -98,6 +141,8 @@ private Q_SLOTS:
     void emptyList();
     void elideInTheFileFormat();
     void longPagedListToPdf();
+    void firstPageBeforeTheRestIsRead_data();
+    void firstPageBeforeTheRestIsRead();
 };
 
 void TestListReport::orderListWithTotal()
@@ -192,33 +237,12 @@ void TestListReport::elideInTheFileFormat()
 // ends with the last row on the last page.
 void TestListReport::longPagedListToPdf()
 {
-    TestEnvironment env;
-    TestDatabase tdb{TestDatabase::Content::Empty};
-    Database& db = tdb.db();
-    db.exec(QStringLiteral("CREATE TABLE orders (orderID INTEGER PRIMARY KEY, orderno TEXT, "
-                           "nameshort TEXT, tlsum INTEGER)"));
-    constexpr int count = 10000;
-    {
-        Transaction tx(db);
-        for (int i = 1; i <= count; ++i)
-            db.exec(QStringLiteral("INSERT INTO orders VALUES (?, ?, ?, ?)"),
-                    {i, QStringLiteral("D%1").arg(i, 5, 10, QLatin1Char('0')),
-                     i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("客户%1").arg((i * 37) % 1000)), i % 10});
-        tx.commit();
-    }
-    const ListDefinition list{QStringLiteral("订单列表"),
-                              {listNumberColumn(12), listColumn("订单编号", "orderno", 30),
-                               listColumn("客户简称", "nameshort", 40), listColumn("总金额", "tlsum", 20)},
-                              {{QStringLiteral("总金额:"), QStringLiteral("tlsum")}}};
-    const QString sql = QStringLiteral("SELECT * FROM orders WHERE tlsum >= ?");
-
-    Dataset paged(&db, QStringLiteral("paged"));
-    paged.setTable(QStringLiteral("orders"));
-    paged.setFetchInPages(true);
-    paged.open(sql, {0});
+    LongOrders f;
+    const int count = LongOrders::count;
+    const ListDefinition& list = f.list;
+    Dataset& paged = f.paged;
+    Dataset& loaded = f.loaded;
     QVERIFY(paged.isPaged());
-    Dataset loaded(&db, QStringLiteral("loaded"));
-    loaded.open(sql, {0});
     // As opened (the keys past the first pages not read yet), then sorted both ways.
     for (const std::optional<Qt::SortOrder> order :
          {std::optional<Qt::SortOrder>(), std::optional(Qt::DescendingOrder), std::optional(Qt::AscendingOrder)}) {
@@ -256,6 +280,38 @@ void TestListReport::longPagedListToPdf()
     QVERIFY(!pages.first().contains(paged.fieldValue(count - 1, QStringLiteral("orderno")).toString()));
     QVERIFY(pages.last().contains(QStringLiteral("总记录数:%1").arg(count)));
     QVERIFY(pages.last().contains(QStringLiteral("页码：%1").arg(written)));
+}
+
+// The preview's first page of a long paged list is laid out from its first rows alone, read by
+// one statement; the page is the one the list held in memory gives, in key order as opened and
+// after a title click.
+void TestListReport::firstPageBeforeTheRestIsRead_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("in key order, as opened") << false;
+    QTest::newRow("after a title click") << true;
+}
+
+void TestListReport::firstPageBeforeTheRestIsRead()
+{
+    QFETCH(bool, sorted);
+    LongOrders f;
+    if (sorted) {
+        QVERIFY(f.paged.sortBy(QStringLiteral("nameshort"), Qt::DescendingOrder));
+        QVERIFY(f.loaded.sortBy(QStringLiteral("nameshort"), Qt::DescendingOrder));
+    }
+    QList<QVariantList> bound;
+    f.db.setStatementObserver([&bound](const QString&, const QVariantList& params) { bound << params; });
+    const auto streamed = ListReport::stream(f.list, f.paged, printedAt);
+    const PreparedPage first = streamed->pageSoFar(0);
+    f.db.setStatementObserver({});
+    QCOMPARE(bound.size(), 1);
+    // The list's own value and at most the first stretch's keys.
+    QVERIFY2(bound.constFirst().size() <= 1 + ReportData::firstStretch,
+             qPrintable(QString::number(bound.constFirst().size())));
+    QVERIFY(!streamed->counted());
+    const auto whole = ListReport::stream(f.list, f.loaded, printedAt);
+    QCOMPARE(linesOf(first), linesOf(whole->pageSoFar(0)));
 }
 
 ORB_TEST(TestListReport)

@@ -1,7 +1,7 @@
 // Reports laid out in one pass that counts the pages as it goes: the pages, the page count and
 // TOTALPAGES# are those of a layout that knew the count from the start (the two passes written
 // out here), any page laid out again on its own is the same page, and the streamed preview shows
-// its first page before the count is known.
+// its first page before the count is known (with "…" for a count it shows).
 
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPreview.h"
@@ -178,6 +178,37 @@ private Q_SLOTS:
         preview.showPage(pages - 1);
         QCOMPARE(preview.pageLabel->text(), QStringLiteral("%1 / %1").arg(pages));
         QVERIFY(!preview.nextButton->isEnabled());
+    }
+
+    // A page looked at before the count is known shows "…" for the count and leaves the rest
+    // uncounted; once counted it is the page of a layout that knew the count. The preview shows
+    // the first page so at once and with the count once it has counted.
+    void aPageCountShowsOnceCounted()
+    {
+        const ReportData customers = fixtureCustomers(3000);
+        const PreparedReport want = twoPasses(reportFixture(), customers, {});
+        auto streamed = std::make_shared<StreamedReport>(reportFixture(),
+                                                         std::make_shared<const ReportData>(customers));
+        const auto pageNumber = [](const PreparedPage& page) {
+            for (const ReportDrawItem& item : page.items)
+                if (item.object->name == QLatin1String("PageNo"))
+                    return item.lines.join(QLatin1Char('\n'));
+            return QString();
+        };
+        const PreparedPage early = streamed->pageSoFar(0);
+        QCOMPARE(pageNumber(early), QStringLiteral("第1页/共…页"));
+        QVERIFY(!streamed->counted());
+        QVERIFY(streamed->pagesCounted() < want.pages.size());
+        streamed->pageCount();
+        comparePages(streamed->pageSoFar(0), want.pages[0], 0);
+
+        auto fresh = std::make_shared<StreamedReport>(reportFixture(),
+                                                      std::make_shared<const ReportData>(customers));
+        ReportPreview preview(fresh);
+        QVERIFY(!preview.counted());
+        QCOMPARE(pageNumber(preview.pageShown()), QStringLiteral("第1页/共…页"));
+        QTRY_VERIFY_WITH_TIMEOUT(preview.counted(), 60000);
+        QCOMPARE(pageNumber(preview.pageShown()), QStringLiteral("第1页/共%1页").arg(want.pages.size()));
     }
 };
 

@@ -5,3 +5,4 @@ orbwell_test(platform_date_button SOURCES tst_date_button.cpp)
 orbwell_test(platform_window_fit SOURCES tst_window_fit.cpp)
 # A form's fields bound to a list's rows: a row of NULLs empties them, as each engine hands them.
 orbwell_test(platform_field_mapper SOURCES tst_field_mapper.cpp LABELS db)
+orbwell_test(platform_work_progress SOURCES tst_work_progress.cpp)

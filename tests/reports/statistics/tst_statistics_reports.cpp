@@ -5,7 +5,9 @@
 #include "core/baseinfo/FieldInfo.h"
 #include "core/baseinfo/ReportCaptions.h"
 #include "core/session/Session.h"
+#include "platform/NumberText.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/CapitalAmount.h"
 #include "platform/report/ReportLayout.h"
 #include "reports/statistics/StatisticsReports.h"
@@ -456,6 +458,94 @@ private Q_SLOTS:
         QVERIFY(reports().material(sessionOf("张三", {}), inputOf(R::Material, "1")));
         QVERIFY(reports().sources(sessionOf("张三", {}), inputOf(R::Sources, "1")));
         QVERIFY(!reports().sources(sessionOf("张三"), inputOf(R::Sources, "")));
+    }
+
+    // A report of thousands of rows is read as its pages reach it: the first page reads the
+    // first stretch of rows alone, and the rows and pages are those of the whole statement read
+    // at once. A row deleted meanwhile prints empty, the others stay where they were.
+    void longReportReadAsItsPagesNeedIt_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("customers") << int(R::Customers) << QStringLiteral("customer")
+                                   << QStringLiteral("custID") << QStringLiteral("devpdate")
+                                   << int(ReportRecordKind::Customer);
+        QTest::newRow("raw data") << int(R::Material) << QStringLiteral("material")
+                                  << QStringLiteral("matlID") << QStringLiteral("collectdate")
+                                  << int(ReportRecordKind::Material);
+        QTest::newRow("orders, with the total") << int(R::Orders) << QStringLiteral("orders")
+                                                << QStringLiteral("orderID") << QStringLiteral("setdate")
+                                                << int(ReportRecordKind::Orders);
+    }
+    void longReportReadAsItsPagesNeedIt()
+    {
+        QFETCH(int, report);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, period);
+        QFETCH(int, kind);
+        const R r = R(report);
+        // Past three stretches of rows: the first short one, then longer ones.
+        const int added = 2300;
+        {
+            Transaction tx(db());
+            for (int i = 0; i < added; ++i)
+                addRecord(db(), r, QStringLiteral("L%1").arg(i), i % 2 ? "李四" : "王五",
+                          QDate(2024, 1, 1 + i % 31), {{QStringLiteral("city"), QStringLiteral("城%1").arg(i % 7)}});
+            tx.commit();
+        }
+        const auto result = reports().run(r, sessionOf("总经理"), inputOf(r, "2"));
+        QVERIFY(result);
+        const int count = added + 4; // X5 is in February
+        QCOMPARE(result->rows.rowCount(), count);
+        QCOMPARE(result->texts.value(QStringLiteral("count")), QString::number(count));
+
+        // The same rows read whole, as one statement.
+        const QList<ReportColumn> columns = reportColumns(ReportRecordKind(kind), db());
+        const ReportData whole = ReportData::fromStatement(
+            db(), columns,
+            QStringLiteral("FROM %1 WHERE %2 >= ? AND %2 <= ? ORDER BY %3").arg(table, period, key),
+            {from, to});
+        QCOMPARE(whole.rowCount(), count);
+        if (r == R::Orders)
+            QCOMPARE(result->texts.value(QStringLiteral("sum")),
+                     numberText(whole.sum(whole.columnOf(QStringLiteral("总金额"))).toDouble()));
+
+        // The first page reads one stretch of rows; the whole layout the rest.
+        const QString path = QDir(QStringLiteral(ORBWELL_SHIPPED_TEMPLATES))
+                                 .filePath(StatisticsReports::templateName(r) + QStringLiteral(".xml"));
+        QStringList statements;
+        db().setStatementObserver([&statements](const QString& sql, const QVariantList&) { statements << sql; });
+        StreamedReport streamed(ReportTemplate::load(path), std::make_shared<const ReportData>(result->rows),
+                                {}, result->texts);
+        streamed.pageSoFar(0);
+        QCOMPARE(statements.size(), 1);
+        const QString pages = streamed.prepared().textDump();
+        db().setStatementObserver({});
+        QVERIFY(statements.size() > 3);
+        QCOMPARE(pages, prepareReport(ReportTemplate::load(path), whole, {}, result->texts).textDump());
+
+        // Read backwards, past what is held: the same values.
+        for (int row = count - 1; row >= 0; row -= 7)
+            for (int c = 0; c < columns.size(); ++c)
+                QCOMPARE(result->rows.value(row, c), whole.value(row, c));
+
+        // A row of the third stretch deleted since the keys were read (the orders' total reads
+        // every row with the keys).
+        if (r == R::Orders)
+            return;
+        const auto again = reports().run(r, sessionOf("总经理"), inputOf(r, "2"));
+        const int gone = 1500;
+        const int idColumn = again->rows.columnOf(u8(tableOf(r).idCaption));
+        db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, QLatin1String(tableOf(r).idColumn)),
+                  {whole.value(gone, idColumn)});
+        QCOMPARE(again->rows.rowCount(), count);
+        QCOMPARE(again->rows.value(gone, idColumn), QVariant());
+        QCOMPARE(again->rows.value(gone - 1, idColumn), whole.value(gone - 1, idColumn));
+        QCOMPARE(again->rows.value(gone + 1, idColumn), whole.value(gone + 1, idColumn));
     }
 
     // Every shipped template keeps its canonical bytes, lays out over its report's rows and
