@@ -1,8 +1,12 @@
 #include "exchange/backup/BackupService.h"
 
+#include "core/schema/Schema.h"
+#include "exchange/backup/BackupContents.h"
 #include "exchange/backup/PgBackupTool.h"
+#include "platform/FailureCause.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,7 +20,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace orb {
 
@@ -42,6 +49,12 @@ public:
     {
         rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
     }
+    // Takes over a connection opened elsewhere (null when it could not be).
+    explicit BackupSqliteFile(sqlite3* opened)
+        : db_(opened)
+        , rc_(opened ? SQLITE_OK : SQLITE_ERROR)
+    {
+    }
     ~BackupSqliteFile() { sqlite3_close(db_); }
     BackupSqliteFile(const BackupSqliteFile&) = delete;
     BackupSqliteFile& operator=(const BackupSqliteFile&) = delete;
@@ -55,13 +68,13 @@ private:
 };
 
 // Copies `from` into `to` with the online backup; `pagesPerStep` -1 copies in one step.
-// Returns the failure's text, empty on success.
-QString backupCopyPages(sqlite3* from, sqlite3* to, int pagesPerStep,
-                        const BackupService::Progress& progress)
+// Returns SQLITE_DONE on success, else the failure's code.
+int backupCopyPages(sqlite3* from, sqlite3* to, int pagesPerStep,
+                    const BackupService::Progress& progress)
 {
     sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
     if (!copy)
-        return QString::fromUtf8(sqlite3_errmsg(to));
+        return sqlite3_errcode(to);
     // Another user's lock is waited for as long as any statement waits, then reported.
     QElapsedTimer waited;
     int rc = SQLITE_OK;
@@ -80,15 +93,122 @@ QString backupCopyPages(sqlite3* from, sqlite3* to, int pagesPerStep,
         }
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(copy);
-    if (rc != SQLITE_DONE)
-        return QString::fromUtf8(sqlite3_errstr(rc));
-    return {};
+    return rc;
+}
+
+// Why a SQLite step failed, in the words every save uses: another user's lock, a full disk, a
+// file without write rights or gone (from the system's own error where SQLite kept it), else
+// SQLite's text.
+QString sqliteFailure(int rc, sqlite3* file, FailedTarget target)
+{
+    const int primary = rc & 0xff;
+    FailureCause cause = FailureCause::Unknown;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        cause = FailureCause::Busy;
+    else if (file && sqlite3_system_errno(file) != 0)
+        cause = failureCauseOfErrno(sqlite3_system_errno(file));
+    if (cause == FailureCause::Unknown) {
+        DbError error(QString(), DbError::Kind::Other, QString::number(rc),
+                      DbError::causeOf(SqlEngine::SQLite, QString::number(rc), {}, false));
+        cause = failureCauseOf(error);
+    }
+    const QString sentence = failureSentence(cause, target);
+    return sentence.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : sentence;
+}
+
+// A client program's failure: its cause in our words where its message names one (a full disk,
+// no right to write, a missing folder), else its own message.
+QString pgFailure(const QString& name, const PgToolRun& run, FailedTarget target)
+{
+    if (run.started && run.exitCode != 0) {
+        if (target == FailedTarget::Database
+            && run.errors.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive))
+            return failureSentence(FailureCause::Busy, target);
+        const QString sentence = failureSentence(failureCauseInText(run.errors), target);
+        if (!sentence.isEmpty())
+            return sentence;
+    }
+    return pgToolFailure(name, run);
+}
+
+// Which file a path names now, to see that a checked file is still the one restored.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+
+    static FileIdentity of(const QString& path)
+    {
+        FileIdentity identity;
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            identity.device = st.st_dev;
+            identity.inode = st.st_ino;
+            identity.size = st.st_size;
+            identity.modified = st.st_mtim;
+        }
+        return identity;
+    }
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && modified.tv_sec == other.modified.tv_sec
+            && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// The options that decide what a restore of a team server runs; the check reads the SQL they
+// give before the restore sends it.
+QStringList pgRestoreOptions(const QString& listFile)
+{
+    return {QStringLiteral("--clean"),       QStringLiteral("--if-exists"),
+            QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+            QStringLiteral("--no-privileges"), QStringLiteral("--use-list=") + listFile};
 }
 
 int backupProgressTick(void* progress)
 {
     (*static_cast<BackupService::Progress*>(progress))();
     return 0;
+}
+
+// Whether a file opened for the check is a sound backup of this program: only our objects, every
+// page and record sound, our tables there. The reason when it is not, empty when it is.
+QString checkSqliteBackup(sqlite3* src, const BackupService::Progress& progress)
+{
+    // The schema first: nothing of the file is read through a schema that is not ours.
+    if (!sqliteHoldsOnlyOurObjects(src))
+        return notABackupText;
+    // The check of a large file takes a while: the window is kept painted meanwhile.
+    if (progress)
+        sqlite3_progress_handler(src, 100000, backupProgressTick,
+                                 const_cast<BackupService::Progress*>(&progress));
+    sqlite3_stmt* check = nullptr;
+    bool sound = false;
+    // Every page, record and free-list entry read and checked, without matching each index
+    // against its table: a damaged or cut-off file is refused in seconds where the full check
+    // of a team's database takes more than a minute.
+    if (sqlite3_prepare_v2(src, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
+        && sqlite3_step(check) == SQLITE_ROW)
+        sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+    sqlite3_finalize(check);
+    if (!sound)
+        return notABackupText;
+    QStringList present;
+    sqlite3_stmt* tables = nullptr;
+    if (sqlite3_prepare_v2(src, "SELECT lower(name) FROM sqlite_master WHERE type='table'", -1,
+                           &tables, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(tables) == SQLITE_ROW)
+            present.append(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(tables, 0))));
+    }
+    sqlite3_finalize(tables);
+    for (const QString& t : BackupService::requiredTables())
+        if (!present.contains(t))
+            return notABackupText;
+    return {};
 }
 
 } // namespace
@@ -126,7 +246,7 @@ QString BackupService::backup(const QString& target, const Progress& progress)
     // The temporary file is made 0600 whatever the umask, and stays so after the rename.
     QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.orbwell-backup-XXXXXX"));
     if (!part.open())
-        throw UserRefusal(part.errorString());
+        throw UserRefusal(fileFailureDetail(part.errorString()));
     part.close();
     QFile::setPermissions(part.fileName(), QFile::ReadOwner | QFile::WriteOwner);
     if (db_.engine() == SqlEngine::PostgreSQL) {
@@ -137,23 +257,30 @@ QString BackupService::backup(const QString& target, const Progress& progress)
              QStringLiteral("--file=") + part.fileName(), pgConnectionArgument(db_.settings())},
             db_.settings(), progress);
         if (!run.succeeded())
-            throw UserRefusal(pgToolFailure(QStringLiteral("pg_dump"), run));
+            throw UserRefusal(pgFailure(QStringLiteral("pg_dump"), run, FailedTarget::File));
     } else {
         BackupSqliteFile to(part.fileName(), SQLITE_OPEN_READWRITE);
         if (!to.ok())
-            throw UserRefusal(to.error());
-        const QString failed = backupCopyPages(backupLiveHandle(db_), to.handle(), 256, progress);
-        if (!failed.isEmpty())
-            throw UserRefusal(failed);
+            throw UserRefusal(sqliteFailure(sqlite3_errcode(to.handle()), to.handle(),
+                                            FailedTarget::File));
+        const int rc = backupCopyPages(backupLiveHandle(db_), to.handle(), 256, progress);
+        if (rc != SQLITE_DONE) {
+            // Another user's lock on the live database, or the backup's own file.
+            const int primary = rc & 0xff;
+            throw UserRefusal(primary == SQLITE_BUSY || primary == SQLITE_LOCKED
+                                  ? failureSentence(FailureCause::Busy, FailedTarget::Database)
+                                  : sqliteFailure(rc, to.handle(), FailedTarget::File));
+        }
         // The copy carries the live file's WAL mode; a backup is one file that reading leaves
         // alone (no -wal and -shm files beside it).
-        if (sqlite3_exec(to.handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr)
-            != SQLITE_OK)
-            throw UserRefusal(to.error());
+        const int journal =
+            sqlite3_exec(to.handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        if (journal != SQLITE_OK)
+            throw UserRefusal(sqliteFailure(journal, to.handle(), FailedTarget::File));
     }
     if (std::rename(QFile::encodeName(part.fileName()).constData(),
                     QFile::encodeName(path).constData()) != 0)
-        throw UserRefusal(QStringLiteral("无法写入 %1。").arg(QDir::toNativeSeparators(path)));
+        throw UserRefusal(fileFailureDetail(errno));
     part.setAutoRemove(false);
     return path;
 }
@@ -165,41 +292,15 @@ QString BackupService::invalidReason(const QString& file, const Progress& progre
     if (!QFileInfo(file).isFile())
         return notABackupText;
     if (db_.engine() == SqlEngine::PostgreSQL)
-        return invalidDumpReason(file, progress);
-    BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
+        return invalidDumpReason(file, progress, nullptr);
+    BackupSqliteFile src(openSqliteBackupForCheck(file));
     if (!src.ok())
         return notABackupText;
-    // The check of a large file takes a while: the window is kept painted meanwhile.
-    if (progress)
-        sqlite3_progress_handler(src.handle(), 100000, backupProgressTick,
-                                 const_cast<Progress*>(&progress));
-    sqlite3_stmt* check = nullptr;
-    bool sound = false;
-    // Every page, record and free-list entry read and checked, without matching each index
-    // against its table: a damaged or cut-off file is refused in seconds where the full check
-    // of a team's database takes more than a minute.
-    if (sqlite3_prepare_v2(src.handle(), "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
-        && sqlite3_step(check) == SQLITE_ROW)
-        sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
-    sqlite3_finalize(check);
-    if (!sound)
-        return notABackupText;
-    QStringList present;
-    sqlite3_stmt* tables = nullptr;
-    if (sqlite3_prepare_v2(src.handle(), "SELECT lower(name) FROM sqlite_master WHERE type='table'",
-                           -1, &tables, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(tables) == SQLITE_ROW)
-            present.append(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(tables, 0))));
-    }
-    sqlite3_finalize(tables);
-    for (const QString& t : requiredTables())
-        if (!present.contains(t))
-            return notABackupText;
-    return {};
+    return checkSqliteBackup(src.handle(), progress);
 }
 
-QString BackupService::invalidDumpReason(const QString& file, const Progress& progress) const
+QString BackupService::invalidDumpReason(const QString& file, const Progress& progress,
+                                         QByteArray* restoreList) const
 {
     const PgToolRun run = runPgTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file},
                                     db_.settings(), progress);
@@ -207,24 +308,29 @@ QString BackupService::invalidDumpReason(const QString& file, const Progress& pr
         return pgToolFailure(QStringLiteral("pg_restore"), run);
     if (run.exitCode != 0)
         return notABackupText;
-    // A table's line: "215; 1259 16390 TABLE public users postgres".
-    static const QRegularExpression tableLine(
-        QStringLiteral("^\\d+; \\d+ \\d+ TABLE (\\S+) (\\S+) "));
-    QStringList present;
-    for (const QByteArray& line : run.output.split('\n')) {
-        const QRegularExpressionMatch m = tableLine.match(QString::fromUtf8(line));
-        if (m.hasMatch())
-            present.append(m.captured(2).toLower());
-    }
-    for (const QString& t : requiredTables())
-        if (!present.contains(t))
-            return notABackupText;
-    // The list comes from the file's head only; reading every entry finds a cut-off file.
-    const PgToolRun whole = runPgTool(QStringLiteral("pg_restore"),
-                                      {QStringLiteral("--file=/dev/null"), file}, db_.settings(),
-                                      progress);
-    if (!whole.succeeded())
+    const QString schema = db_.scalar(QStringLiteral("SELECT current_schema()")).toString();
+    const PgArchiveSelection selection = selectPgArchiveEntries(run.output, schema);
+    if (selection.refused)
         return notABackupText;
+    for (const QString& t : requiredTables())
+        if (!selection.tables.contains(t))
+            return notABackupText;
+
+    // The SQL the restore of these entries sends, read whole: a cut-off file fails here, and
+    // every statement must be one of ours.
+    QTemporaryFile listFile(QDir::temp().filePath(QStringLiteral("orbwell-restore-XXXXXX")));
+    if (!listFile.open() || listFile.write(selection.list) != selection.list.size()
+        || !listFile.flush())
+        return fileFailureDetail(listFile.errorString());
+    PgRestoreScriptCheck script(schema);
+    const PgToolRun whole = runPgTool(
+        QStringLiteral("pg_restore"),
+        pgRestoreOptions(listFile.fileName()) << QStringLiteral("--file=-") << file,
+        db_.settings(), progress, {}, [&script](const QByteArray& chunk) { script.feed(chunk); });
+    if (!whole.succeeded() || !script.finish())
+        return notABackupText;
+    if (restoreList)
+        *restoreList = selection.list;
     return {};
 }
 
@@ -237,30 +343,62 @@ QString BackupService::safetyBackup(const QString& dataFolder, const Progress& p
 
 void BackupService::restore(const QString& file, const Progress& progress)
 {
-    const QString reason = invalidReason(file, progress);
-    if (!reason.isEmpty())
-        throw UserRefusal(reason);
+    if (isLiveFile(file))
+        throw UserRefusal(QStringLiteral("不能从正在使用的数据库文件恢复。"));
+    if (!QFileInfo(file).isFile())
+        throw UserRefusal(notABackupText);
     if (db_.engine() == SqlEngine::PostgreSQL) {
-        // One transaction: a failure, or another user's lock held past the time-out, rolls
-        // everything back.
-        const PgToolRun run = runPgTool(
-            QStringLiteral("pg_restore"),
-            {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
-             QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
-             QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-             QStringLiteral("--no-password"), pgConnectionArgument(db_.settings()), file},
-            db_.settings(), progress, QStringLiteral("-c lock_timeout=10000"));
-        if (!run.succeeded())
-            throw UserRefusal(pgToolFailure(QStringLiteral("pg_restore"), run));
+        restoreDump(file, progress);
         return;
     }
-    BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
+    BackupSqliteFile src(openSqliteBackupForCheck(file));
     if (!src.ok())
-        throw UserRefusal(src.error());
+        throw UserRefusal(notABackupText);
+    // One read of the file for the check and the copy: what was checked is what is copied.
+    if (sqlite3_exec(src.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw UserRefusal(notABackupText);
+    const QString reason = checkSqliteBackup(src.handle(), progress);
+    if (!reason.isEmpty())
+        throw UserRefusal(reason);
+    sqlite3_progress_handler(src.handle(), 0, nullptr, nullptr);
     // One step: the whole replacement is one write transaction of the live connection.
-    const QString failed = backupCopyPages(src.handle(), backupLiveHandle(db_), -1, {});
-    if (!failed.isEmpty())
-        throw UserRefusal(failed);
+    sqlite3* live = backupLiveHandle(db_);
+    const int rc = backupCopyPages(src.handle(), live, -1, {});
+    if (rc != SQLITE_DONE)
+        throw UserRefusal(sqliteFailure(rc, live, FailedTarget::Database));
+}
+
+void BackupService::restoreDump(const QString& file, const Progress& progress)
+{
+    const FileIdentity checked = FileIdentity::of(file);
+    QByteArray list;
+    const QString reason = invalidDumpReason(file, progress, &list);
+    if (!reason.isEmpty())
+        throw UserRefusal(reason);
+    QTemporaryFile listFile(QDir::temp().filePath(QStringLiteral("orbwell-restore-XXXXXX")));
+    if (!listFile.open() || listFile.write(list) != list.size() || !listFile.flush())
+        throw UserRefusal(fileFailureDetail(listFile.errorString()));
+    // A file changed since it was checked is not restored.
+    if (!(FileIdentity::of(file) == checked))
+        throw UserRefusal(notABackupText);
+    // One transaction: a failure, or another user's lock held past the time-out, rolls
+    // everything back.
+    const PgToolRun run = runPgTool(
+        QStringLiteral("pg_restore"),
+        pgRestoreOptions(listFile.fileName())
+            << QStringLiteral("--exit-on-error") << QStringLiteral("--no-password")
+            << pgConnectionArgument(db_.settings()) << file,
+        db_.settings(), progress, QStringLiteral("-c lock_timeout=10000"));
+    if (!run.succeeded())
+        throw UserRefusal(pgFailure(QStringLiteral("pg_restore"), run, FailedTarget::Database));
+    // The indexes come from the program, not from the file. Should making them fail (a full
+    // disk), the data are restored all the same and the next start makes them.
+    try {
+        QSqlDatabase connection = db_.connection();
+        installSchema(connection, SqlEngine::PostgreSQL);
+    } catch (const std::exception& e) {
+        qWarning("restore: indexes not made: %s", e.what());
+    }
 }
 
 } // namespace orb

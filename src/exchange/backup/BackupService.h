@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -30,14 +31,16 @@ public:
     QString backup(const QString& target, const Progress& progress = {});
 
     // Checks `file` without touching the live database; the reason when it is not a backup of
-    // this program, empty when it is.
+    // this program, empty when it is. A backup holds the program's own tables and nothing that
+    // runs: a trigger, a view, a function or a table of another shape refuses it.
     QString invalidReason(const QString& file, const Progress& progress = {}) const;
 
     // A copy of the live database in `dataFolder` before a restore; returns its path.
     QString safetyBackup(const QString& dataFolder, const Progress& progress = {});
 
     // Replaces all data of the live database with `file`'s, at once: a failure leaves the
-    // live database as it was. Validates first.
+    // live database as it was. Validates first, and brings in only the program's own tables
+    // and their rows (on a team server the indexes are made by the program afterwards).
     void restore(const QString& file, const Progress& progress = {});
 
     // The tables a backup of this program holds at least.
@@ -45,7 +48,10 @@ public:
 
 private:
     bool isLiveFile(const QString& file) const;
-    QString invalidDumpReason(const QString& file, const Progress& progress) const;
+    // `restoreList`: the entries the restore brings in, for pg_restore -L.
+    QString invalidDumpReason(const QString& file, const Progress& progress,
+                              QByteArray* restoreList) const;
+    void restoreDump(const QString& file, const Progress& progress);
 
     Database& db_;
 };

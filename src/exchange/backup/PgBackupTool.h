@@ -24,9 +24,12 @@ struct PgToolRun {
 // argument list and never through a shell. The connection's password goes into a pass file
 // readable by its owner only, named by PGPASSFILE and removed afterwards; without a password
 // libpq reads ~/.pgpass. `progress` runs while the program works. `options` becomes PGOPTIONS.
+// With `output`, what the program writes goes there piece by piece as it comes instead of into
+// PgToolRun::output (a restore's script, far larger than memory should hold).
 PgToolRun runPgTool(const QString& name, const QStringList& arguments,
                     const ConnectionSettings& connection, const std::function<void()>& progress,
-                    const QString& options = {});
+                    const QString& options = {},
+                    const std::function<void(const QByteArray&)>& output = {});
 
 // The connection as one --dbname argument (a quoted connection string, so that no value
 // can add options of its own).
