@@ -150,6 +150,7 @@ private slots:
     void passwordReachesNoCommandLineNorFile();
     void refusedRestoreLeavesData_data();
     void refusedRestoreLeavesData();
+    void restoreFailingMidwayLeavesData_data();
     void restoreFailingMidwayLeavesData();
     void hostileBackupIsRefused_data();
     void hostileBackupIsRefused();
@@ -336,18 +337,34 @@ void TestBackupService::refusedRestoreLeavesData()
     QCOMPARE(contentOf(db), rowsBefore);
 }
 
+void TestBackupService::restoreFailingMidwayLeavesData_data()
+{
+    QTest::addColumn<bool>("lockHeld"); // else (on a team server) the restore program fails
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("another user's lock past the wait")
+        << true << QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。");
+    if (!sqlite())
+        QTest::newRow("restore program failing")
+            << false << QStringLiteral("pg_restore: error: could not execute query");
+}
+
 void TestBackupService::restoreFailingMidwayLeavesData()
 {
+    QFETCH(bool, lockHeld);
+    QFETCH(QString, refusal);
     Database& db = live_->db();
     BackupService service(db);
     const QString backup = service.backup(dir_->filePath(QStringLiteral("good")));
     db.exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (1004, '之后')"));
     const auto rowsBefore = contentOf(db);
     std::unique_ptr<Database> holder;
-    if (sqlite()) {
-        // Another user holds the write lock past the wait: the one-step copy cannot begin.
+    if (lockHeld) {
+        // Another user holds the write lock (on a server a table the restore replaces) past
+        // the wait: the one-step copy cannot begin, the restore's transaction rolls back.
         holder = live_->openAnother();
-        holder->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        holder->exec(sqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        if (!sqlite())
+            holder->exec(QStringLiteral("LOCK TABLE customer IN ACCESS SHARE MODE"));
     } else {
         // A pg_restore that lists and reads like the real one but fails when it restores into
         // the database.
@@ -356,7 +373,7 @@ void TestBackupService::restoreFailingMidwayLeavesData()
                                "case \"$*\" in *--dbname=*) ;; *) exec pg_restore \"$@\" ;; esac\n"
                                "echo 'pg_restore: error: could not execute query' >&2\nexit 1\n"));
     }
-    QVERIFY(!refusalOf([&] { service.restore(backup); }).isEmpty());
+    QCOMPARE(refusalOf([&] { service.restore(backup); }), refusal);
     if (holder)
         holder->exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(contentOf(db), rowsBefore);
