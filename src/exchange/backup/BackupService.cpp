@@ -8,11 +8,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QTemporaryFile>
@@ -121,9 +123,6 @@ QString sqliteFailure(int rc, sqlite3* file, FailedTarget target)
 QString pgFailure(const QString& name, const PgToolRun& run, FailedTarget target)
 {
     if (run.started && run.exitCode != 0) {
-        if (target == FailedTarget::Database
-            && run.errors.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive))
-            return failureSentence(FailureCause::Busy, target);
         const QString sentence = failureSentence(failureCauseInText(run.errors), target);
         if (!sentence.isEmpty())
             return sentence;
@@ -156,6 +155,51 @@ struct FileIdentity {
             && modified.tv_sec == other.modified.tv_sec
             && modified.tv_nsec == other.modified.tv_nsec;
     }
+};
+
+// Watches a client program's session on the server from the program's own connection and
+// cancels the statement it runs once it has waited for another user's lock past the time-out:
+// pg_restore sets lock_timeout to 0 for its session, whatever the connection asks for.
+class LockWaitWatch {
+public:
+    LockWaitWatch(Database& db, const QString& applicationName)
+        : db_(db)
+        , applicationName_(applicationName)
+    {
+        looked_.start();
+    }
+
+    void check()
+    {
+        if (cancelled_ || !looked_.hasExpired(200))
+            return;
+        looked_.restart();
+        try {
+            const QVariant waiting = db_.scalar(
+                QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = ? "
+                               "AND wait_event_type = 'Lock' LIMIT 1"),
+                {applicationName_});
+            if (waiting.isNull()) {
+                waited_.invalidate();
+            } else if (!waited_.isValid()) {
+                waited_.start();
+            } else if (waited_.hasExpired(Database::lockWaitMs)) {
+                db_.scalar(QStringLiteral("SELECT pg_cancel_backend(?)"), {waiting});
+                cancelled_ = true;
+            }
+        } catch (const DbError& e) {
+            // Not seeing the session leaves the restore to run on; it is not its failure.
+            qWarning("restore: its session not watched: %s", qUtf8Printable(e.message()));
+        }
+    }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    Database& db_;
+    QString applicationName_;
+    QElapsedTimer looked_;
+    QElapsedTimer waited_;
+    bool cancelled_ = false;
 };
 
 // The options that decide what a restore of a team server runs; the check reads the SQL they
@@ -383,14 +427,26 @@ void BackupService::restoreDump(const QString& file, const Progress& progress)
         throw UserRefusal(notABackupText);
     // One transaction: a failure, or another user's lock held past the time-out, rolls
     // everything back.
+    const QString session = QStringLiteral("orbwell-restore-%1-%2")
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QRandomGenerator::global()->generate());
+    LockWaitWatch watch(db_, session);
     const PgToolRun run = runPgTool(
         QStringLiteral("pg_restore"),
         pgRestoreOptions(listFile.fileName())
             << QStringLiteral("--exit-on-error") << QStringLiteral("--no-password")
             << pgConnectionArgument(db_.settings()) << file,
-        db_.settings(), progress, QStringLiteral("-c lock_timeout=10000"));
+        db_.settings(),
+        [&watch, &progress] {
+            watch.check();
+            if (progress)
+                progress();
+        },
+        session);
     if (!run.succeeded())
-        throw UserRefusal(pgFailure(QStringLiteral("pg_restore"), run, FailedTarget::Database));
+        throw UserRefusal(watch.cancelled()
+                              ? failureSentence(FailureCause::Busy, FailedTarget::Database)
+                              : pgFailure(QStringLiteral("pg_restore"), run, FailedTarget::Database));
     // The indexes come from the program, not from the file. Should making them fail (a full
     // disk), the data are restored all the same and the next start makes them.
     try {

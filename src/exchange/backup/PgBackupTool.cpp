@@ -48,7 +48,7 @@ QString pgConnectionArgument(const ConnectionSettings& connection)
 
 PgToolRun runPgTool(const QString& name, const QStringList& arguments,
                     const ConnectionSettings& connection, const std::function<void()>& progress,
-                    const QString& options,
+                    const QString& applicationName,
                     const std::function<void(const QByteArray&)>& output)
 {
     const QString program =
@@ -73,8 +73,8 @@ PgToolRun runPgTool(const QString& name, const QStringList& arguments,
         env.insert(QStringLiteral("PGPASSFILE"), passFile->fileName());
     }
     env.remove(QStringLiteral("PGPASSWORD"));
-    if (!options.isEmpty())
-        env.insert(QStringLiteral("PGOPTIONS"), options);
+    if (!applicationName.isEmpty())
+        env.insert(QStringLiteral("PGAPPNAME"), applicationName);
 
     QProcess process;
     process.setProcessEnvironment(env);

@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 namespace tst_backup_service {
@@ -114,7 +116,11 @@ QStringList objectsOf(Database& db)
                              "pg_namespace n ON n.oid = p.pronamespace WHERE nspname = "
                              "current_schema() UNION ALL SELECT 'constraint ' || conname FROM "
                              "pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
-                             "WHERE nspname = current_schema()"));
+                             "WHERE nspname = current_schema() UNION ALL SELECT 'rule ' || "
+                             "rulename FROM pg_rules WHERE schemaname = current_schema() "
+                             "UNION ALL SELECT 'policy ' || policyname FROM pg_policies UNION ALL "
+                             "SELECT 'event trigger ' || evtname FROM pg_event_trigger UNION ALL "
+                             "SELECT 'extension ' || extname FROM pg_extension"));
     while (q.next())
         names.append(q.value(0).toString());
     names.sort();
@@ -154,6 +160,8 @@ private slots:
     void restoreFailingMidwayLeavesData();
     void hostileBackupIsRefused_data();
     void hostileBackupIsRefused();
+    void archiveEntriesSelected_data();
+    void archiveEntriesSelected();
     void restoreScriptCheck_data();
     void restoreScriptCheck();
     void missingClientProgramIsNamed();
@@ -428,6 +436,25 @@ void TestBackupService::hostileBackupIsRefused_data()
         << QStringList{QStringLiteral("CREATE VIEW mark AS SELECT custid FROM customer")};
     QTest::newRow("table with other columns")
         << QStringList{QStringLiteral("ALTER TABLE items ADD COLUMN mark text DEFAULT 'x'")};
+    QTest::newRow("procedure")
+        << QStringList{QStringLiteral("CREATE PROCEDURE mark() LANGUAGE plpgsql AS $$ BEGIN %1 END $$")
+                           .arg(markIfLive)};
+    QTest::newRow("aggregate")
+        << QStringList{QStringLiteral("CREATE AGGREGATE mark(integer) (SFUNC = int4pl, STYPE = integer)")};
+    QTest::newRow("rule on contact")
+        << QStringList{QStringLiteral("CREATE RULE mark AS ON INSERT TO contact DO ALSO INSERT INTO "
+                                      "customer (custid, namefull) VALUES (990001, 'marker')")};
+    QTest::newRow("row security policy")
+        << QStringList{QStringLiteral("ALTER TABLE customer ENABLE ROW LEVEL SECURITY"),
+                       QStringLiteral("CREATE POLICY mark ON customer USING (custid <> 990001)")};
+    QTest::newRow("event trigger")
+        << QStringList{QStringLiteral("CREATE FUNCTION mark() RETURNS event_trigger LANGUAGE "
+                                      "plpgsql AS $$ BEGIN %1 END $$")
+                           .arg(markIfLive),
+                       QStringLiteral("CREATE EVENT TRIGGER mark ON ddl_command_start "
+                                      "EXECUTE FUNCTION mark()")};
+    QTest::newRow("extension reading the server's files")
+        << QStringList{QStringLiteral("CREATE EXTENSION file_fdw")};
     QTest::newRow("CHECK of built-in functions only")
         << QStringList{QStringLiteral("ALTER TABLE customer ADD CONSTRAINT customer_mark "
                                       "CHECK (length(coalesce(namefull, '')) < 100000)")};
@@ -449,6 +476,17 @@ void TestBackupService::hostileBackupIsRefused()
         // Made from a database of the program's own, as a colleague would make one.
         TestDatabase source;
         fillTables(source.db());
+        for (const QString& statement : statements) {
+            if (statement.startsWith(QLatin1String("CREATE EVENT TRIGGER"))
+                && !source.db().scalar(QStringLiteral("SELECT rolsuper FROM pg_roles "
+                                                      "WHERE rolname = current_user")).toBool())
+                QSKIP("only a superuser makes an event trigger");
+            if (statement.startsWith(QLatin1String("CREATE EXTENSION"))
+                && source.db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_available_extensions "
+                                                     "WHERE name = ?"),
+                                      {statement.section(u' ', 2, 2)}).toInt() == 0)
+                QSKIP("the extension is not installed on this server");
+        }
         for (const QString& statement : statements)
             source.db().exec(QString(statement).replace(QStringLiteral("<live>"),
                                                         live_->settings().name));
@@ -483,6 +521,59 @@ void TestBackupService::hostileBackupIsRefused()
                  0);
         QVERIFY(!QFileInfo::exists(serverMarkerFile()));
     }
+}
+
+// What pg_restore --list shows of an archive: our tables, their rows and keys are restored, the
+// indexes left to the program, and any other entry refuses the whole archive.
+void TestBackupService::archiveEntriesSelected_data()
+{
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("our own") << QByteArray() << false;
+    QTest::newRow("an index of ours") << QByteArray("3210; 1259 16420 INDEX public ix_items_x postgres")
+                                      << false;
+    QTest::newRow("a comment on the schema")
+        << QByteArray("3290; 0 0 COMMENT - SCHEMA public pg_database_owner") << false;
+    const QList<std::pair<const char*, QByteArray>> foreign{
+        {"function", "216; 1255 16400 FUNCTION public mark() postgres"},
+        {"procedure", "217; 1255 16401 PROCEDURE public mark() postgres"},
+        {"trigger", "3300; 2620 16402 TRIGGER public contact mark postgres"},
+        {"event trigger", "3301; 3466 16403 EVENT TRIGGER - mark postgres"},
+        {"rule", "3302; 2618 16404 RULE public contact mark postgres"},
+        {"policy", "3303; 3256 16405 POLICY public customer mark postgres"},
+        {"extension", "2; 3079 16406 EXTENSION - file_fdw "},
+        {"language", "3304; 2612 16407 PROCEDURAL LANGUAGE - plperlu postgres"},
+        {"cast", "3305; 2605 16408 CAST - CAST (integer AS point) postgres"},
+        {"aggregate", "218; 1255 16409 AGGREGATE public mark(integer) postgres"},
+        {"operator", "219; 2617 16410 OPERATOR public ### postgres"},
+        {"view", "220; 1259 16411 VIEW public mark postgres"},
+        {"a table not ours", "221; 1259 16412 TABLE public mark postgres"},
+        {"our table in another schema", "222; 1259 16413 TABLE elsewhere customer postgres"},
+        {"rows of a table not ours", "3350; 0 16412 TABLE DATA public mark postgres"},
+        {"a constraint not the key", "3306; 2606 16414 CONSTRAINT public customer customer_mark postgres"},
+        {"a line of another shape", "COPY public.customer FROM PROGRAM 'id'"},
+    };
+    for (const auto& [name, line] : foreign)
+        QTest::newRow(name) << line << true;
+}
+
+void TestBackupService::archiveEntriesSelected()
+{
+    QFETCH(QByteArray, extra);
+    QFETCH(bool, refused);
+    const QByteArray ours = "215; 1259 16390 TABLE public customer postgres\n"
+                            "216; 1259 16391 TABLE public items postgres\n"
+                            "3350; 0 16390 TABLE DATA public customer postgres\n"
+                            "3351; 0 16391 TABLE DATA public items postgres\n"
+                            "3200; 2606 16400 CONSTRAINT public customer customer_pkey postgres\n";
+    const QByteArray listing = ";\n; Archive created at 2025-01-01 10:00:00 CST\n;\n"
+                               "; Selected TOC Entries:\n;\n"
+                               + ours + (extra.isEmpty() ? QByteArray() : extra + '\n');
+    const PgArchiveSelection selection = selectPgArchiveEntries(listing, QStringLiteral("public"));
+    QCOMPARE(selection.refused, refused);
+    QCOMPARE(selection.list, refused ? QByteArray() : ours);
+    const QStringList tables{QStringLiteral("customer"), QStringLiteral("items")};
+    QCOMPARE(selection.tables, refused ? QStringList() : tables);
 }
 
 // The SQL a team server's restore would send passes only as our own statements; an archive made
