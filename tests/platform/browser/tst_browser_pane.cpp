@@ -3,6 +3,7 @@
 // program's own pages runs, which shows that the script would have done both.
 
 #include "platform/BrowserPane.h"
+#include "support/TestRunner.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -12,6 +13,8 @@
 #include <QWebEngineView>
 
 #include <memory>
+
+namespace tst_browser_pane {
 
 using orb::BrowserPane;
 
@@ -76,5 +79,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBrowserPane)
+ORB_WEB_TEST(TestBrowserPane)
+} // namespace tst_browser_pane
 #include "tst_browser_pane.moc"
