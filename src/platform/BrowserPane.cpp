@@ -8,7 +8,12 @@
 #include <QVBoxLayout>
 
 #ifdef ORBWELL_WITH_WEBENGINE
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #endif
 
@@ -30,15 +35,48 @@ void fill(QWidget* pane, QWidget* view)
 }
 
 #ifdef ORBWELL_WITH_WEBENGINE
+// A page from outside: shown, never run.
+class OutsidePage : public QWebEnginePage {
+public:
+    OutsidePage(QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent)
+    {
+        QWebEngineSettings* s = settings();
+        s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        refusePageRequests(this);
+        // Downloads are the profile's; only this page's are turned away here.
+        connect(profile, &QWebEngineProfile::downloadRequested, this,
+                [this](QWebEngineDownloadRequest* download) {
+                    if (download->page() == this)
+                        download->cancel();
+                });
+    }
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override
+    {
+        return {};
+    }
+};
+
 class WebEnginePane : public BrowserPane {
 public:
-    WebEnginePane(QWidget* parent, ProfileSource profile)
+    WebEnginePane(QWidget* parent, ProfileSource profile, Pages pages)
         : BrowserPane(parent)
         , view_(new QWebEngineView(this))
     {
         // The page is the view's child: it goes with the pane, before its profile may.
-        if (profile)
-            view_->setPage(new QWebEnginePage(profile(), view_));
+        QWebEngineProfile* on = profile ? profile() : QWebEngineProfile::defaultProfile();
+        if (pages == Pages::Outside)
+            view_->setPage(new OutsidePage(on, view_));
+        else if (profile)
+            view_->setPage(new QWebEnginePage(on, view_));
         fill(this, view_);
     }
 
@@ -75,6 +113,21 @@ private:
 
 } // namespace
 
+#ifdef ORBWELL_WITH_WEBENGINE
+void refusePageRequests(QWebEnginePage* page)
+{
+    QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
+                     [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                         page->setFeaturePermission(origin, feature,
+                                                    QWebEnginePage::PermissionDeniedByUser);
+                     });
+    QObject::connect(page, &QWebEnginePage::fileSystemAccessRequested, page,
+                     [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    QObject::connect(page, &QWebEnginePage::registerProtocolHandlerRequested, page,
+                     [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+}
+#endif
+
 BrowserPane::BrowserPane(QWidget* parent)
     : QWidget(parent)
 {
@@ -86,10 +139,22 @@ BrowserPane* BrowserPane::create(QWidget* parent, ProfileSource profile)
 {
 #ifdef ORBWELL_WITH_WEBENGINE
     if (!testModeFlag())
-        return new WebEnginePane(parent, profile);
+        return new WebEnginePane(parent, profile, Pages::Own);
 #else
     Q_UNUSED(profile)
 #endif
+    return new LightBrowserPane(parent);
+}
+
+BrowserPane* BrowserPane::create(QWidget* parent, Pages pages)
+{
+#ifdef ORBWELL_WITH_WEBENGINE
+    if (!testModeFlag())
+        return new WebEnginePane(parent, nullptr, pages);
+#else
+    Q_UNUSED(pages)
+#endif
+    // The light pane runs no script and reads only the file it is sent to.
     return new LightBrowserPane(parent);
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QTextBrowser;
+class QWebEnginePage;
 class QWebEngineProfile;
 
 namespace orb {
@@ -33,13 +34,24 @@ public:
     // Gives the engine profile a pane's pages live on; asked only when an engine pane is made.
     using ProfileSource = QWebEngineProfile* (*)();
 
+    // Whose pages a pane shows. The program's own (the start page, the help) may run their
+    // scripts. Documents and pages from elsewhere (a sales document any rep can register) are
+    // shown as they are written and nothing more: no script, no access to local files or from
+    // a local page to the web, every permission request denied, no new windows, no downloads.
+    enum class Pages { Own, Outside };
+
     // The pane this run uses: the engine's, or a light pane in test mode and without the engine.
     // An engine pane's pages live on `profile`'s profile, else on the engine's default one.
     static BrowserPane* create(QWidget* parent = nullptr, ProfileSource profile = nullptr);
+    static BrowserPane* create(QWidget* parent, Pages pages);
 
     static void setTestMode(bool on);
     static bool testMode();
 };
+
+// Turns away everything a page of the engine asks of the user's machine: permissions (camera,
+// location, notifications, …), access to its files, protocol handlers. (Builds with the engine.)
+void refusePageRequests(QWebEnginePage* page);
 
 // The light pane: local files and pages made here only.
 class LightBrowserPane : public BrowserPane {

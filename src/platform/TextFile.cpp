@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include "platform/FailureCause.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,7 +145,8 @@ void writeTextFilesTogether(const QList<TextFileLines>& files)
 bool writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && commitSaveFile(file);
 }
 
 } // namespace orb

@@ -2,8 +2,10 @@
 // GB18030 with CR LF.
 
 #include "platform/TextFile.h"
+#include "support/SmallDisk.h"
 #include "support/TestRunner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +89,30 @@ private Q_SLOTS:
             QVERIFY(e.message().contains(QStringLiteral("nothere")));
         }
         QVERIFY_THROWS_EXCEPTION(TextFileError, readTextFile(missing));
+    }
+
+    // A file too large for the room left is not put in place: the older one stays whole, and
+    // the failure is told (the last bytes waiting in a buffer count too).
+    void aFullDiskKeepsTheOlderFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("larger than the buffer") << 256 * 1024;
+        QTest::newRow("within the buffer") << 8 * 1024;
+    }
+    void aFullDiskKeepsTheOlderFile()
+    {
+        QFETCH(int, size);
+        test::SmallDisk disk(512 * 1024);
+        if (!disk.isMounted())
+            QSKIP("no small file system can be mounted here");
+        const QString path = disk.filePath(QStringLiteral("页面.htm"));
+        writeBytes(path, "older page");
+        disk.fill(size / 2);
+        QVERIFY(!writeFileAtomically(path, QByteArray(size, 'x')));
+        QCOMPARE(bytesOf(path), QByteArray("older page"));
+        QFile::remove(disk.filePath(QStringLiteral("filler")));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("页面.htm")});
     }
 };
 

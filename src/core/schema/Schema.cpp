@@ -14,9 +14,7 @@
 
 namespace orb {
 
-namespace {
-
-QString sqlType(ColumnType type, SqlEngine engine)
+QString columnSqlType(ColumnType type, SqlEngine engine)
 {
     const bool sqlite = engine == SqlEngine::SQLite;
     switch (type) {
@@ -35,6 +33,8 @@ QString sqlType(ColumnType type, SqlEngine engine)
     }
     return QStringLiteral("TEXT");
 }
+
+namespace {
 
 // Whether the title click sorts `column` as text (by the collation) or by its own value.
 bool isTextColumn(const TableDef& table, const QString& column)
@@ -150,7 +150,7 @@ QStringList tableDdl(const TableDef& table, SqlEngine engine)
     QStringList columns;
     for (qsizetype i = 0; i < table.columns.size(); ++i) {
         const ColumnDef& c = table.columns.at(i);
-        QString definition = c.name + QLatin1Char(' ') + sqlType(c.type, engine);
+        QString definition = c.name + QLatin1Char(' ') + columnSqlType(c.type, engine);
         if (i == 0 && !table.temporary)
             definition += QStringLiteral(" PRIMARY KEY");
         columns.append(definition);

@@ -85,6 +85,8 @@ const TableDef* findTable(const QString& name);
 
 // CREATE TABLE and CREATE INDEX statements of the permanent tables.
 QStringList schemaDdl(SqlEngine engine);
+// A column's type as the CREATE TABLE statements write it ("INTEGER DEFAULT 0" for a Yes/No).
+QString columnSqlType(ColumnType type, SqlEngine engine);
 // CREATE TEMPORARY TABLE statements of the scratch tables, run on every new connection.
 QStringList temporaryTableDdl(SqlEngine engine);
 

@@ -1,22 +1,30 @@
 #include "exchange/backup/BackupService.h"
 
+#include "core/schema/Schema.h"
+#include "exchange/backup/BackupContents.h"
 #include "exchange/backup/PgBackupTool.h"
+#include "platform/FailureCause.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QVariant>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <future>
+
+#include <sys/stat.h>
 
 namespace orb {
 
@@ -30,6 +38,12 @@ public:
     BackupSqliteFile(const QString& path, int flags)
     {
         rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+    }
+    // Takes over a connection opened elsewhere (null when it could not be).
+    explicit BackupSqliteFile(sqlite3* opened)
+        : db_(opened)
+        , rc_(opened ? SQLITE_OK : SQLITE_ERROR)
+    {
     }
     ~BackupSqliteFile() { sqlite3_close(db_); }
     BackupSqliteFile(const BackupSqliteFile&) = delete;
@@ -60,13 +74,13 @@ bool stepAgain(int rc, QElapsedTimer& waited)
 }
 
 // Copies `from` into `to` with the online backup; `pagesPerStep` -1 copies in one step.
-// Returns the failure's text, empty on success.
-QString backupCopyPages(sqlite3* from, sqlite3* to, int pagesPerStep,
-                        const BackupService::Progress& progress)
+// Returns SQLITE_DONE on success, else the failure's code.
+int backupCopyPages(sqlite3* from, sqlite3* to, int pagesPerStep,
+                    const BackupService::Progress& progress)
 {
     sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
     if (!copy)
-        return QString::fromUtf8(sqlite3_errmsg(to));
+        return sqlite3_errcode(to);
     QElapsedTimer waited;
     int rc = SQLITE_OK;
     do {
@@ -75,27 +89,164 @@ QString backupCopyPages(sqlite3* from, sqlite3* to, int pagesPerStep,
             progress();
     } while (stepAgain(rc, waited));
     sqlite3_backup_finish(copy);
-    if (rc != SQLITE_DONE)
-        return QString::fromUtf8(sqlite3_errstr(rc));
-    return {};
+    return rc;
 }
 
-// The pages of an open file, -1 when it is no database.
-int pageCount(sqlite3* db)
+// Why a SQLite step failed, in the words every save uses: another user's lock, a full disk, a
+// file without write rights or gone (from the system's own error where SQLite kept it), else
+// SQLite's text.
+QString sqliteFailure(int rc, sqlite3* file, FailedTarget target)
 {
-    sqlite3_stmt* count = nullptr;
-    int pages = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &count, nullptr) == SQLITE_OK
-        && sqlite3_step(count) == SQLITE_ROW)
-        pages = sqlite3_column_int(count, 0);
-    sqlite3_finalize(count);
-    return pages;
+    const int primary = rc & 0xff;
+    FailureCause cause = FailureCause::Unknown;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        cause = FailureCause::Busy;
+    else if (file && sqlite3_system_errno(file) != 0)
+        cause = failureCauseOfErrno(sqlite3_system_errno(file));
+    if (cause == FailureCause::Unknown) {
+        DbError error(QString(), DbError::Kind::Other, QString::number(rc),
+                      DbError::causeOf(SqlEngine::SQLite, QString::number(rc), {}, false));
+        cause = failureCauseOf(error);
+    }
+    const QString sentence = failureSentence(cause, target);
+    return sentence.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : sentence;
+}
+
+// A client program's failure: its cause in our words where its message names one (a full disk,
+// no right to write, a missing folder), else its own message.
+QString pgFailure(const QString& name, const PgToolRun& run, FailedTarget target)
+{
+    if (run.started && run.exitCode != 0) {
+        const QString sentence = failureSentence(failureCauseInText(run.errors), target);
+        if (!sentence.isEmpty())
+            return sentence;
+    }
+    return pgToolFailure(name, run);
+}
+
+// Which file a path names now, to see that a checked file is still the one restored.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+
+    static FileIdentity of(const QString& path)
+    {
+        FileIdentity identity;
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            identity.device = st.st_dev;
+            identity.inode = st.st_ino;
+            identity.size = st.st_size;
+            identity.modified = st.st_mtim;
+        }
+        return identity;
+    }
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && modified.tv_sec == other.modified.tv_sec
+            && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// Watches a client program's session on the server from the program's own connection and
+// cancels the statement it runs once it has waited for another user's lock past the time-out:
+// pg_restore sets lock_timeout to 0 for its session, whatever the connection asks for.
+class LockWaitWatch {
+public:
+    LockWaitWatch(Database& db, const QString& applicationName)
+        : db_(db)
+        , applicationName_(applicationName)
+    {
+        looked_.start();
+    }
+
+    void check()
+    {
+        if (cancelled_ || !looked_.hasExpired(200))
+            return;
+        looked_.restart();
+        try {
+            const QVariant waiting = db_.scalar(
+                QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = ? "
+                               "AND wait_event_type = 'Lock' LIMIT 1"),
+                {applicationName_});
+            if (waiting.isNull()) {
+                waited_.invalidate();
+            } else if (!waited_.isValid()) {
+                waited_.start();
+            } else if (waited_.hasExpired(Database::lockWaitMs)) {
+                db_.scalar(QStringLiteral("SELECT pg_cancel_backend(?)"), {waiting});
+                cancelled_ = true;
+            }
+        } catch (const DbError& e) {
+            // Not seeing the session leaves the restore to run on; it is not its failure.
+            qWarning("restore: its session not watched: %s", qUtf8Printable(e.message()));
+        }
+    }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    Database& db_;
+    QString applicationName_;
+    QElapsedTimer looked_;
+    QElapsedTimer waited_;
+    bool cancelled_ = false;
+};
+
+// The options that decide what a restore of a team server runs; the check reads the SQL they
+// give before the restore sends it.
+QStringList pgRestoreOptions(const QString& listFile)
+{
+    return {QStringLiteral("--clean"),       QStringLiteral("--if-exists"),
+            QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+            QStringLiteral("--no-privileges"), QStringLiteral("--use-list=") + listFile};
 }
 
 int backupProgressTick(void* progress)
 {
     (*static_cast<BackupService::Progress*>(progress))();
     return 0;
+}
+
+// Whether a file opened for the check is a sound backup of this program: only our objects, every
+// page and record sound, our tables there. The reason when it is not, empty when it is.
+QString checkSqliteBackup(sqlite3* src, const BackupService::Progress& progress)
+{
+    // The schema first: nothing of the file is read through a schema that is not ours.
+    if (!sqliteHoldsOnlyOurObjects(src))
+        return notABackupText;
+    // The check of a large file takes a while: the window is kept painted meanwhile.
+    if (progress)
+        sqlite3_progress_handler(src, 100000, backupProgressTick,
+                                 const_cast<BackupService::Progress*>(&progress));
+    sqlite3_stmt* check = nullptr;
+    bool sound = false;
+    // Every page, record and free-list entry read and checked, without matching each index
+    // against its table: a damaged or cut-off file is refused in seconds where the full check
+    // of a team's database takes more than a minute.
+    if (sqlite3_prepare_v2(src, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
+        && sqlite3_step(check) == SQLITE_ROW)
+        sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+    sqlite3_finalize(check);
+    if (!sound)
+        return notABackupText;
+    QStringList present;
+    sqlite3_stmt* tables = nullptr;
+    if (sqlite3_prepare_v2(src, "SELECT lower(name) FROM sqlite_master WHERE type='table'", -1,
+                           &tables, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(tables) == SQLITE_ROW)
+            present.append(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(tables, 0))));
+    }
+    sqlite3_finalize(tables);
+    for (const QString& t : BackupService::requiredTables())
+        if (!present.contains(t))
+            return notABackupText;
+    return {};
 }
 
 } // namespace
@@ -133,7 +284,7 @@ QString BackupService::backup(const QString& target, const Progress& progress)
     // The temporary file is made 0600 whatever the umask, and stays so after the rename.
     QTemporaryFile part(QFileInfo(path).absolutePath() + QStringLiteral("/.orbwell-backup-XXXXXX"));
     if (!part.open())
-        throw UserRefusal(part.errorString());
+        throw UserRefusal(fileFailureDetail(part.errorString()));
     part.close();
     QFile::setPermissions(part.fileName(), QFile::ReadOwner | QFile::WriteOwner);
     if (db_.engine() == SqlEngine::PostgreSQL) {
@@ -144,27 +295,35 @@ QString BackupService::backup(const QString& target, const Progress& progress)
              QStringLiteral("--file=") + part.fileName(), pgConnectionArgument(db_.settings())},
             db_.settings(), progress);
         if (!run.succeeded())
-            throw UserRefusal(pgToolFailure(QStringLiteral("pg_dump"), run));
+            throw UserRefusal(pgFailure(QStringLiteral("pg_dump"), run, FailedTarget::File));
     } else {
         // Read through a connection of its own, so that the copy may run on any thread.
         BackupSqliteFile from(db_.settings().file, SQLITE_OPEN_READONLY);
         if (!from.ok())
-            throw UserRefusal(from.error());
+            throw UserRefusal(sqliteFailure(sqlite3_errcode(from.handle()), from.handle(),
+                                            FailedTarget::Database));
         BackupSqliteFile to(part.fileName(), SQLITE_OPEN_READWRITE);
         if (!to.ok())
-            throw UserRefusal(to.error());
-        const QString failed = backupCopyPages(from.handle(), to.handle(), 256, progress);
-        if (!failed.isEmpty())
-            throw UserRefusal(failed);
+            throw UserRefusal(sqliteFailure(sqlite3_errcode(to.handle()), to.handle(),
+                                            FailedTarget::File));
+        const int rc = backupCopyPages(from.handle(), to.handle(), 256, progress);
+        if (rc != SQLITE_DONE) {
+            // Another user's lock on the live database, or the backup's own file.
+            const int primary = rc & 0xff;
+            throw UserRefusal(primary == SQLITE_BUSY || primary == SQLITE_LOCKED
+                                  ? failureSentence(FailureCause::Busy, FailedTarget::Database)
+                                  : sqliteFailure(rc, to.handle(), FailedTarget::File));
+        }
         // The copy carries the live file's WAL mode; a backup is one file that reading leaves
         // alone (no -wal and -shm files beside it).
-        if (sqlite3_exec(to.handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr)
-            != SQLITE_OK)
-            throw UserRefusal(to.error());
+        const int journal =
+            sqlite3_exec(to.handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        if (journal != SQLITE_OK)
+            throw UserRefusal(sqliteFailure(journal, to.handle(), FailedTarget::File));
     }
     if (std::rename(QFile::encodeName(part.fileName()).constData(),
                     QFile::encodeName(path).constData()) != 0)
-        throw UserRefusal(QStringLiteral("无法写入 %1。").arg(QDir::toNativeSeparators(path)));
+        throw UserRefusal(fileFailureDetail(errno));
     part.setAutoRemove(false);
     return path;
 }
@@ -183,46 +342,15 @@ QString BackupService::invalidReason(const QString& file, const Progress& progre
     if (const QString refused = refusedOutright(file); !refused.isEmpty())
         return refused;
     if (db_.engine() == SqlEngine::PostgreSQL)
-        return invalidDumpReason(file, progress);
-    return invalidFileReason(file, progress);
-}
-
-QString BackupService::invalidFileReason(const QString& file, const Progress& progress) const
-{
-    BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
+        return invalidDumpReason(file, progress, nullptr);
+    BackupSqliteFile src(openSqliteBackupForCheck(file));
     if (!src.ok())
         return notABackupText;
-    // The check of a large file takes a while: the window is kept painted meanwhile.
-    if (progress)
-        sqlite3_progress_handler(src.handle(), 100000, backupProgressTick,
-                                 const_cast<Progress*>(&progress));
-    sqlite3_stmt* check = nullptr;
-    bool sound = false;
-    // Every page, record and free-list entry read and checked, without matching each index
-    // against its table: a damaged or cut-off file is refused in seconds where the full check
-    // of a team's database takes more than a minute.
-    if (sqlite3_prepare_v2(src.handle(), "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK
-        && sqlite3_step(check) == SQLITE_ROW)
-        sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
-    sqlite3_finalize(check);
-    if (!sound)
-        return notABackupText;
-    QStringList present;
-    sqlite3_stmt* tables = nullptr;
-    if (sqlite3_prepare_v2(src.handle(), "SELECT lower(name) FROM sqlite_master WHERE type='table'",
-                           -1, &tables, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(tables) == SQLITE_ROW)
-            present.append(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(tables, 0))));
-    }
-    sqlite3_finalize(tables);
-    for (const QString& t : requiredTables())
-        if (!present.contains(t))
-            return notABackupText;
-    return {};
+    return checkSqliteBackup(src.handle(), progress);
 }
 
-QString BackupService::invalidDumpReason(const QString& file, const Progress& progress) const
+QString BackupService::invalidDumpReason(const QString& file, const Progress& progress,
+                                         QByteArray* restoreList) const
 {
     const PgToolRun run = runPgTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file},
                                     db_.settings(), progress);
@@ -230,24 +358,29 @@ QString BackupService::invalidDumpReason(const QString& file, const Progress& pr
         return pgToolFailure(QStringLiteral("pg_restore"), run);
     if (run.exitCode != 0)
         return notABackupText;
-    // A table's line: "215; 1259 16390 TABLE public users postgres".
-    static const QRegularExpression tableLine(
-        QStringLiteral("^\\d+; \\d+ \\d+ TABLE (\\S+) (\\S+) "));
-    QStringList present;
-    for (const QByteArray& line : run.output.split('\n')) {
-        const QRegularExpressionMatch m = tableLine.match(QString::fromUtf8(line));
-        if (m.hasMatch())
-            present.append(m.captured(2).toLower());
-    }
-    for (const QString& t : requiredTables())
-        if (!present.contains(t))
-            return notABackupText;
-    // The list comes from the file's head only; reading every entry finds a cut-off file.
-    const PgToolRun whole = runPgTool(QStringLiteral("pg_restore"),
-                                      {QStringLiteral("--file=/dev/null"), file}, db_.settings(),
-                                      progress);
-    if (!whole.succeeded())
+    const QString schema = db_.scalar(QStringLiteral("SELECT current_schema()")).toString();
+    const PgArchiveSelection selection = selectPgArchiveEntries(run.output, schema);
+    if (selection.refused)
         return notABackupText;
+    for (const QString& t : requiredTables())
+        if (!selection.tables.contains(t))
+            return notABackupText;
+
+    // The SQL the restore of these entries sends, read whole: a cut-off file fails here, and
+    // every statement must be one of ours.
+    QTemporaryFile listFile(QDir::temp().filePath(QStringLiteral("orbwell-restore-XXXXXX")));
+    if (!listFile.open() || listFile.write(selection.list) != selection.list.size()
+        || !listFile.flush())
+        return fileFailureDetail(listFile.errorString());
+    PgRestoreScriptCheck script(schema);
+    const PgToolRun whole = runPgTool(
+        QStringLiteral("pg_restore"),
+        pgRestoreOptions(listFile.fileName()) << QStringLiteral("--file=-") << file,
+        db_.settings(), progress, {}, [&script](const QByteArray& chunk) { script.feed(chunk); });
+    if (!whole.succeeded() || !script.finish())
+        return notABackupText;
+    if (restoreList)
+        *restoreList = selection.list;
     return {};
 }
 
@@ -260,83 +393,84 @@ QString BackupService::safetyBackup(const QString& dataFolder, const Progress& p
 
 void BackupService::restore(const QString& file, const Progress& progress)
 {
-    if (db_.engine() == SqlEngine::PostgreSQL) {
-        const QString reason = invalidReason(file, progress);
-        if (!reason.isEmpty())
-            throw UserRefusal(reason);
-        // One transaction: a failure, or another user's lock held past the time-out, rolls
-        // everything back.
-        const PgToolRun run = runPgTool(
-            QStringLiteral("pg_restore"),
-            {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
-             QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
-             QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-             QStringLiteral("--no-password"), pgConnectionArgument(db_.settings()), file},
-            db_.settings(), progress, QStringLiteral("-c lock_timeout=10000"));
-        if (!run.succeeded())
-            throw UserRefusal(pgToolFailure(QStringLiteral("pg_restore"), run));
-        return;
-    }
-    restoreFile(file);
-}
-
-void BackupService::restoreFile(const QString& file)
-{
     if (const QString refused = refusedOutright(file); !refused.isEmpty())
         throw UserRefusal(refused);
-    // The file is checked on a thread of its own while its pages are copied; the copy commits
-    // only once the check has found the file sound, and is rolled back otherwise.
-    std::future<QString> checked =
-        std::async(std::launch::async, [this, file] { return invalidFileReason(file, {}); });
-    const auto refuseUnlessSound = [&checked](const QString& failure) {
-        const QString reason = checked.get();
-        throw UserRefusal(reason.isEmpty() ? failure : reason);
-    };
-    BackupSqliteFile src(file, SQLITE_OPEN_READONLY);
+    if (db_.engine() == SqlEngine::PostgreSQL) {
+        restoreDump(file, progress);
+        return;
+    }
+    BackupSqliteFile src(openSqliteBackupForCheck(file));
     if (!src.ok())
-        refuseUnlessSound(src.error());
+        throw UserRefusal(notABackupText);
+    // One read of the file for the check and the copy: what was checked is what is copied.
+    if (sqlite3_exec(src.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw UserRefusal(notABackupText);
+    const QString reason = checkSqliteBackup(src.handle(), progress);
+    if (!reason.isEmpty())
+        throw UserRefusal(reason);
+    sqlite3_progress_handler(src.handle(), 0, nullptr, nullptr);
     // Written through a connection of its own, so that the copy may run on any thread; the
     // program's connection sees the restored data with its next read.
     BackupSqliteFile live(db_.settings().file, SQLITE_OPEN_READWRITE);
     if (!live.ok())
-        refuseUnlessSound(live.error());
+        throw UserRefusal(sqliteFailure(sqlite3_errcode(live.handle()), live.handle(),
+                                        FailedTarget::Database));
     // The checkpoint below syncs the log before it writes the file, and the file after it: the
     // restore lasts once it returns, without a sync of the whole log at the commit as well.
     sqlite3_exec(live.handle(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    const int pages = pageCount(src.handle());
-    if (pages < 0)
-        refuseUnlessSound(src.error());
-    sqlite3_backup* copy = sqlite3_backup_init(live.handle(), "main", src.handle(), "main");
-    if (!copy)
-        refuseUnlessSound(live.error());
-    // The whole replacement is one write transaction, committed by the step that copies the
-    // last page: every page but the last is copied before the check's verdict is asked for.
-    QElapsedTimer waited;
-    int rc = SQLITE_OK;
-    bool checkedSound = false;
-    do {
-        const int remaining =
-            sqlite3_backup_pagecount(copy) > 0 ? sqlite3_backup_remaining(copy) : pages;
-        if (remaining <= 1 && !checkedSound) {
-            const QString reason = checked.get();
-            if (!reason.isEmpty()) {
-                sqlite3_backup_finish(copy);
-                throw UserRefusal(reason);
-            }
-            checkedSound = true;
-        }
-        rc = sqlite3_backup_step(copy, checkedSound ? -1 : qMin(remaining - 1, 4096));
-    } while (stepAgain(rc, waited));
-    sqlite3_backup_finish(copy);
-    if (rc != SQLITE_DONE) {
-        if (checkedSound)
-            throw UserRefusal(QString::fromUtf8(sqlite3_errstr(rc)));
-        refuseUnlessSound(QString::fromUtf8(sqlite3_errstr(rc)));
-    }
+    // One step: the whole replacement is one write transaction.
+    const int rc = backupCopyPages(src.handle(), live.handle(), -1, {});
+    if (rc != SQLITE_DONE)
+        throw UserRefusal(sqliteFailure(rc, live.handle(), FailedTarget::Database));
     // The restored pages go from the log into the file now, on this thread, not at the
     // program's next write; the log is emptied once no other connection reads it.
     sqlite3_busy_timeout(live.handle(), Database::lockWaitMs);
     sqlite3_wal_checkpoint_v2(live.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+void BackupService::restoreDump(const QString& file, const Progress& progress)
+{
+    const FileIdentity checked = FileIdentity::of(file);
+    QByteArray list;
+    const QString reason = invalidDumpReason(file, progress, &list);
+    if (!reason.isEmpty())
+        throw UserRefusal(reason);
+    QTemporaryFile listFile(QDir::temp().filePath(QStringLiteral("orbwell-restore-XXXXXX")));
+    if (!listFile.open() || listFile.write(list) != list.size() || !listFile.flush())
+        throw UserRefusal(fileFailureDetail(listFile.errorString()));
+    // A file changed since it was checked is not restored.
+    if (!(FileIdentity::of(file) == checked))
+        throw UserRefusal(notABackupText);
+    // One transaction: a failure, or another user's lock held past the time-out, rolls
+    // everything back.
+    const QString session = QStringLiteral("orbwell-restore-%1-%2")
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QRandomGenerator::global()->generate());
+    LockWaitWatch watch(db_, session);
+    const PgToolRun run = runPgTool(
+        QStringLiteral("pg_restore"),
+        pgRestoreOptions(listFile.fileName())
+            << QStringLiteral("--exit-on-error") << QStringLiteral("--no-password")
+            << pgConnectionArgument(db_.settings()) << file,
+        db_.settings(),
+        [&watch, &progress] {
+            watch.check();
+            if (progress)
+                progress();
+        },
+        session);
+    if (!run.succeeded())
+        throw UserRefusal(watch.cancelled()
+                              ? failureSentence(FailureCause::Busy, FailedTarget::Database)
+                              : pgFailure(QStringLiteral("pg_restore"), run, FailedTarget::Database));
+    // The indexes come from the program, not from the file. Should making them fail (a full
+    // disk), the data are restored all the same and the next start makes them.
+    try {
+        QSqlDatabase connection = db_.connection();
+        installSchema(connection, SqlEngine::PostgreSQL);
+    } catch (const std::exception& e) {
+        qWarning("restore: indexes not made: %s", e.what());
+    }
 }
 
 } // namespace orb

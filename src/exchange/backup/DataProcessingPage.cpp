@@ -1,6 +1,7 @@
 #include "exchange/backup/DataProcessingPage.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/AppDatabase.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <memory>
 
 namespace orb {
 
@@ -30,11 +32,17 @@ const char* const backupFolderKey = "backup/folder";
 
 // A step of a backup or a restore, run off the window's thread: the window keeps painting (the
 // user's clicks wait) and a moving bar shows once the step runs long.
+// Runs `work` off the window's thread with a service on a connection of that thread's own.
 void whilePainting(QWidget* window, const QString& title, const QString& label,
-                   const std::function<void()>& work)
+                   const ConnectionSettings& settings,
+                   const std::function<void(BackupService&)>& work)
 {
     WorkProgress progress(window, title, label);
-    progress.runOffThread([&work](const WorkProgress::Done&) { work(); });
+    progress.runOffThread([&settings, &work](const WorkProgress::Done&) {
+        const std::unique_ptr<Database> own = openWorkConnection(settings);
+        BackupService service(*own);
+        work(service);
+    });
 }
 
 const QString backupTitle = QStringLiteral("数据备份");
@@ -120,7 +128,8 @@ void DataProcessingPage::SpeedButton238Click()
     try {
         {
             BusyCaption busy(window(), Tmain::title() + QStringLiteral("----正在备份数据......"));
-            whilePainting(window(), backupTitle, backingUp, [&] { service.backup(target); });
+            whilePainting(window(), backupTitle, backingUp, db.settings(),
+                          [&](BackupService& work) { work.backup(target); });
         }
         MessageBox::information(window(), QStringLiteral("已成功备份。"));
     } catch (const UserRefusal& e) {
@@ -135,7 +144,6 @@ void DataProcessingPage::SpeedBuon238Click()
     if (!allowed())
         return;
     Database& db = *context_.database();
-    BackupService service(db);
     const QString file = FileDialog::openFileName(window(), QStringLiteral("数据恢复"), startFolder());
     if (file.isEmpty())
         return;
@@ -145,8 +153,8 @@ void DataProcessingPage::SpeedBuon238Click()
         {
             BusyCaption busy(window(), Tmain::title() + QStringLiteral("----正在恢复数据......"));
             QString reason;
-            whilePainting(window(), restoreTitle, restoring,
-                          [&] { reason = service.invalidReason(file); });
+            whilePainting(window(), restoreTitle, restoring, db.settings(),
+                          [&](BackupService& work) { reason = work.invalidReason(file); });
             if (!reason.isEmpty())
                 throw UserRefusal(reason);
         }
@@ -154,14 +162,15 @@ void DataProcessingPage::SpeedBuon238Click()
             return;
         BusyCaption busy(window(), Tmain::title() + QStringLiteral("----正在恢复数据......"));
         const QString dataFolder = DataFolder::path();
-        whilePainting(window(), restoreTitle, restoring,
-                      [&] { safetyCopy = service.safetyBackup(dataFolder); });
+        whilePainting(window(), restoreTitle, restoring, db.settings(),
+                      [&](BackupService& work) { safetyCopy = work.safetyBackup(dataFolder); });
         if (stopAlarm_)
             stopAlarm_();
         try {
             // No list may hold a read open on the data being replaced.
             context_.dataModule1().closeDatasets();
-            whilePainting(window(), restoreTitle, restoring, [&] { service.restore(file); });
+            whilePainting(window(), restoreTitle, restoring, db.settings(),
+                          [&](BackupService& work) { work.restore(file); });
         } catch (...) {
             if (startAlarm_)
                 startAlarm_();

@@ -48,7 +48,8 @@ QString pgConnectionArgument(const ConnectionSettings& connection)
 
 PgToolRun runPgTool(const QString& name, const QStringList& arguments,
                     const ConnectionSettings& connection, const std::function<void()>& progress,
-                    const QString& options)
+                    const QString& applicationName,
+                    const std::function<void(const QByteArray&)>& output)
 {
     const QString program =
         Settings::open()->value(QStringLiteral("backup/") + name, name).toString().trimmed();
@@ -72,8 +73,8 @@ PgToolRun runPgTool(const QString& name, const QStringList& arguments,
         env.insert(QStringLiteral("PGPASSFILE"), passFile->fileName());
     }
     env.remove(QStringLiteral("PGPASSWORD"));
-    if (!options.isEmpty())
-        env.insert(QStringLiteral("PGOPTIONS"), options);
+    if (!applicationName.isEmpty())
+        env.insert(QStringLiteral("PGAPPNAME"), applicationName);
 
     QProcess process;
     process.setProcessEnvironment(env);
@@ -91,10 +92,15 @@ PgToolRun runPgTool(const QString& name, const QStringList& arguments,
     while (process.state() != QProcess::NotRunning) {
         if (process.waitForFinished(50))
             break;
+        if (output)
+            output(process.readAllStandardOutput());
         if (progress)
             progress();
     }
-    run.output = process.readAllStandardOutput();
+    if (output)
+        output(process.readAllStandardOutput());
+    else
+        run.output = process.readAllStandardOutput();
     run.errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;

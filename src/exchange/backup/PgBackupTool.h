@@ -23,10 +23,14 @@ struct PgToolRun {
 // Runs the client program `name`, or the one the settings key [backup] <name> names, with an
 // argument list and never through a shell. The connection's password goes into a pass file
 // readable by its owner only, named by PGPASSFILE and removed afterwards; without a password
-// libpq reads ~/.pgpass. `progress` runs while the program works. `options` becomes PGOPTIONS.
+// libpq reads ~/.pgpass. `progress` runs while the program works. `applicationName` (PGAPPNAME)
+// names the run's session on the server, for the program to find it there.
+// With `output`, what the program writes goes there piece by piece as it comes instead of into
+// PgToolRun::output (a restore's script, far larger than memory should hold).
 PgToolRun runPgTool(const QString& name, const QStringList& arguments,
                     const ConnectionSettings& connection, const std::function<void()>& progress,
-                    const QString& options = {});
+                    const QString& applicationName = {},
+                    const std::function<void(const QByteArray&)>& output = {});
 
 // The connection as one --dbname argument (a quoted connection string, so that no value
 // can add options of its own).

@@ -1,5 +1,6 @@
 #include "exchange/export/ExportWriters.h"
 
+#include "platform/FailureCause.h"
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"
 #include "platform/UserRefusal.h"
@@ -8,6 +9,8 @@
 
 #include <QDate>
 #include <QSaveFile>
+
+#include <cerrno>
 
 #include <optional>
 
@@ -37,26 +40,29 @@ public:
     explicit EncodedFile(const QString& path)
         : file_(path)
     {
+        errno = 0;
         if (!file_.open(QIODevice::WriteOnly))
-            fail();
+            fail(errno);
     }
     void write(const QString& text)
     {
+        errno = 0;
         if (file_.write(encodeGb18030(text)) < 0)
-            fail();
+            fail(errno);
     }
     void commit()
     {
-        if (!file_.commit())
-            fail();
+        int error = 0;
+        if (!commitSaveFile(file_, &error))
+            fail(error);
     }
 
 private:
-    [[noreturn]] void fail()
+    [[noreturn]] void fail(int error)
     {
-        const QString cause = file_.errorString();
+        const QString failure = fileWriteFailure(file_.fileName(), file_, error);
         file_.cancelWriting();
-        throw UserRefusal(QStringLiteral("无法写入文件：%1\n%2").arg(file_.fileName(), cause));
+        throw UserRefusal(failure);
     }
 
     QSaveFile file_;

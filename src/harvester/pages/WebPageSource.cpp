@@ -1,14 +1,14 @@
 #include "harvester/pages/WebPageSource.h"
 
+#include "platform/BrowserPane.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
-#include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
@@ -34,14 +34,7 @@ public:
     HiddenPage(QWebEngineProfile* profile, QObject* parent)
         : QWebEnginePage(profile, parent)
     {
-        connect(this, &QWebEnginePage::featurePermissionRequested, this,
-                [this](const QUrl& origin, Feature feature) {
-                    setFeaturePermission(origin, feature, PermissionDeniedByUser);
-                });
-        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-                [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-        connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-                [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+        refusePageRequests(this);
     }
 
 protected:

@@ -1,5 +1,6 @@
 #include "platform/excel/XlsxRowWriter.h"
 
+#include "platform/FailureCause.h"
 #include "platform/UserRefusal.h"
 
 #include <QDir>
@@ -56,10 +57,15 @@ void XlsxRowWriter::finish()
 {
     lxw_workbook* book = book_;
     book_ = nullptr;
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    // The library names its own step; the system's error says why it failed (a full disk).
+    const int closeErrno = errno;
     QString failure;
     if (closed != LXW_NO_ERROR)
-        failure = QString::fromUtf8(lxw_strerror(closed));
+        failure = failureCauseOfErrno(closeErrno) != FailureCause::Unknown
+            ? qt_error_string(closeErrno)
+            : QString::fromUtf8(lxw_strerror(closed));
     else if (std::rename(temporaryName_.constData(), QFile::encodeName(path_).constData()) != 0)
         failure = qt_error_string(errno);
     if (!failure.isEmpty())
@@ -73,13 +79,17 @@ void XlsxRowWriter::fail(const QString& cause)
         book_ = nullptr;
     }
     QFile::remove(temporary_);
-    throw UserRefusal(QStringLiteral("无法写入文件：%1\n%2").arg(path_, cause));
+    throw UserRefusal(fileWriteFailure(path_, cause));
 }
 
 void XlsxRowWriter::check(int error)
 {
-    if (error != LXW_NO_ERROR)
-        fail(QString::fromUtf8(lxw_strerror(lxw_error(error))));
+    if (error == LXW_NO_ERROR)
+        return;
+    const int writeErrno = errno;
+    fail(failureCauseOfErrno(writeErrno) != FailureCause::Unknown
+             ? qt_error_string(writeErrno)
+             : QString::fromUtf8(lxw_strerror(lxw_error(error))));
 }
 
 } // namespace orb

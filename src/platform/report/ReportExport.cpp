@@ -1,11 +1,13 @@
 #include "platform/report/ReportExport.h"
 
+#include "platform/FailureCause.h"
 #include "platform/UserRefusal.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace orb {
@@ -304,14 +306,20 @@ void ReportExport::write(const PreparedReport& report, Format format, const QStr
 void ReportExport::write(StreamedReport& report, Format format, const QString& path,
                          const std::function<void(int pagesDone)>& progress)
 {
-    const UserRefusal failed(QStringLiteral("无法写入文件：%1").arg(path));
     const ExportParts parts{format, report.page()};
     QSaveFile file(path);
+    // Why it failed, in the words every save uses: the system's error right after the failed
+    // call, else the file's own.
+    const auto failed = [&path, &file](int error) {
+        return UserRefusal(fileWriteFailure(path, file, error));
+    };
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw failed;
+        throw failed(errno);
     const auto put = [&file, &failed](const QByteArray& bytes) {
+        errno = 0;
         if (file.write(bytes) != bytes.size())
-            throw failed;
+            throw failed(errno);
     };
     bool any = false;
     // Each page goes to the file as it is laid out; the title is the first page's.
@@ -329,8 +337,9 @@ void ReportExport::write(StreamedReport& report, Format format, const QString& p
     if (!any)
         put(parts.head(titleOfPage(nullptr, path)));
     put(parts.tail());
-    if (!file.commit())
-        throw failed;
+    int error = 0;
+    if (!commitSaveFile(file, &error))
+        throw failed(error);
 }
 
 } // namespace orb

@@ -1,5 +1,6 @@
 #include "platform/report/ReportRenderer.h"
 
+#include "platform/FailureCause.h"
 #include "platform/db/DbError.h"
 
 #include "platform/UserRefusal.h"
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 #include <QTextLayout>
 
+#include <cerrno>
 #include <optional>
 
 namespace orb {
@@ -586,13 +588,20 @@ void ReportRenderer::writePdf(const PreparedReport& report, const QString& path)
 void ReportRenderer::writePdf(StreamedReport& report, const QString& path,
                               const std::function<void(int pagesDone)>& progress)
 {
-    const UserRefusal failed(QStringLiteral("无法写入文件：%1").arg(path));
+    // Why it failed, in the words every save uses: the system's error right after the failed
+    // call, else the file's own.
+    const auto failed = [&path](const QSaveFile& file, int error) {
+        return UserRefusal(fileWriteFailure(path, file, error));
+    };
+    int error = 0;
     {
         QSaveFile file(path);
+        errno = 0;
         if (!file.open(QIODevice::WriteOnly))
-            throw failed;
+            throw failed(file, errno);
         bool written = true;
         try {
+            errno = 0;
             writeOwnPdf(report, file, progress);
         } catch (const PdfFile::Unsupported&) {
             // A font or a kind of text it does not draw: the whole document goes through Qt's
@@ -601,24 +610,25 @@ void ReportRenderer::writePdf(StreamedReport& report, const QString& path,
         } catch (const DbError&) {
             throw; // the rows, read as the pages are written, could not be read
         } catch (const std::runtime_error&) {
-            throw failed;
+            throw failed(file, errno);
         }
         if (written) {
-            if (!file.commit())
-                throw failed;
+            if (!commitSaveFile(file, &error))
+                throw failed(file, error);
             return;
         }
     }
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw failed;
+        throw failed(file, errno);
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(pageLayout(report.page()));
         writer.setCreator(QStringLiteral("Orbwell"));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw failed;
+            throw failed(file, 0);
         // Each page is painted as it is laid out and let go.
         PaintCache cache;
         cache.keepShapes = true;
@@ -632,8 +642,8 @@ void ReportRenderer::writePdf(StreamedReport& report, const QString& path,
         });
         painter.end();
     }
-    if (!file.commit())
-        throw failed;
+    if (!commitSaveFile(file, &error))
+        throw failed(file, error);
 }
 
 } // namespace orb

@@ -1,10 +1,10 @@
 #include "platform/report/ReportTemplate.h"
 
+#include "platform/TextFile.h"
 #include "platform/report/ReportExpression.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -478,8 +478,7 @@ QByteArray ReportTemplate::toXml() const
 
 void ReportTemplate::save(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit())
+    if (!writeFileAtomically(path, toXml()))
         throw UserRefusal(QStringLiteral("无法保存报表模板文件：%1").arg(path));
 }
 

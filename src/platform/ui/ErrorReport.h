@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FailureCause.h"
+
 #include <QString>
 
 #include <exception>
@@ -18,14 +20,12 @@ void reportError(QWidget* window, const std::exception& error);
 
 // What the user reads for a database failure: `firstLine` when given (a failed login's
 // "连接失败!"), the sentence for the cause (for any database failure when there is no first
-// line), then the engine's text. A lost connection and a full disk show our sentence alone;
-// their engine text goes to stderr.
+// line), then the engine's text. A lost connection, a full disk, a read-only database and
+// another user's lock show our sentence alone; their engine text goes to stderr.
 QString databaseFailureText(const DbError& error, const QString& firstLine = {});
 // Where a window shows the engine's text after a sentence of its own (Fernhook's messages):
-// that text, or for a lost connection or a full disk our sentence in its place.
+// that text, or where our sentence says the cause (showing it alone) that sentence in its place.
 QString databaseDetail(const DbError& error);
-// The sentence for what went wrong, empty for a cause the engine did not name.
-QString databaseCauseSentence(const DbError& error);
 
 // What the user reads for a failure the program did not expect.
 QString unexpectedFailureMessage();

@@ -118,7 +118,7 @@ LeadSalesInfoTab::LeadSalesInfoTab(AppContext& context, QWidget* parent)
     ComboBox159->setMinimumWidth(260);
     row->addWidget(ComboBox159, 1);
     layout->addLayout(row);
-    WebBrowser4 = BrowserPane::create(this);
+    WebBrowser4 = BrowserPane::create(this, BrowserPane::Pages::Outside);
     WebBrowser4->setObjectName(QStringLiteral("WebBrowser4"));
     layout->addWidget(WebBrowser4, 1);
 

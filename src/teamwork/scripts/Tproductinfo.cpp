@@ -40,7 +40,7 @@ Tproductinfo::Tproductinfo(AppContext& context, QWidget* parent)
     SpeedButton52 = namedToolButton(QStringLiteral("SpeedButton52"), QStringLiteral("关闭"), this);
     row->addWidget(SpeedButton52);
     root->addLayout(row);
-    WebBrowser1 = named(BrowserPane::create(this), QStringLiteral("WebBrowser1"));
+    WebBrowser1 = named(BrowserPane::create(this, BrowserPane::Pages::Outside), QStringLiteral("WebBrowser1"));
     root->addWidget(WebBrowser1, 1);
     resize(760, 560);
     onUserChange(ComboBox1, this, &Tproductinfo::ComboBox1Change);

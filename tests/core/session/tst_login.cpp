@@ -374,10 +374,8 @@ private Q_SLOTS:
             page.SpeedButton_itemsave->click();
         }
         QCOMPARE(MessageBox::shown().size(), 1);
-        const QStringList lines = lastMessage().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines.at(0), QStringLiteral("数据库文件是只读的，无法保存。"));
-        QVERIFY(!lines.at(1).isEmpty());
+        // The sentence says the cause: the engine's words go to stderr.
+        QCOMPARE(lastMessage(), QStringLiteral("数据库文件是只读的，无法保存。"));
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt(), options);
         QCOMPARE(fileContent(file), content);
         QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);

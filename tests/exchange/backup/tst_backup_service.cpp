@@ -1,7 +1,9 @@
 // Backup and restore on both engines: a round trip that loses nothing, the backup file's mode and
 // name, the password kept off command lines and out of files, the restores that are refused or
-// fail and leave the data untouched, and a backup taken while another connection writes.
+// fail and leave the data untouched, backups that would bring in code of their own, and a backup
+// taken while another connection writes.
 
+#include "exchange/backup/BackupContents.h"
 #include "exchange/backup/BackupService.h"
 #include "exchange/backup/PgBackupTool.h"
 #include "platform/Settings.h"
@@ -9,9 +11,12 @@
 #include "support/Refusals.h"
 #include "support/FakeProgram.h"
 #include "support/TestDatabase.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
+#include "support/WithoutWriteRights.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -21,6 +26,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -93,6 +100,41 @@ ConnectionSettings sqliteAt(const QString& file)
     return settings;
 }
 
+// The indexes and other objects besides the tables that the database holds, by name.
+QStringList objectsOf(Database& db)
+{
+    QStringList names;
+    QSqlQuery q = db.query(
+        db.engine() == SqlEngine::SQLite
+            ? QStringLiteral("SELECT type || ' ' || name FROM sqlite_master")
+            : QStringLiteral("SELECT 'index ' || indexname FROM pg_indexes WHERE schemaname = "
+                             "current_schema() UNION ALL SELECT 'table ' || table_schema || '.' "
+                             "|| table_name FROM information_schema.tables WHERE table_schema "
+                             "NOT IN ('pg_catalog', 'information_schema') UNION ALL "
+                             "SELECT 'trigger ' || tgname FROM pg_trigger WHERE NOT tgisinternal "
+                             "UNION ALL SELECT 'function ' || proname FROM pg_proc p JOIN "
+                             "pg_namespace n ON n.oid = p.pronamespace WHERE nspname = "
+                             "current_schema() UNION ALL SELECT 'constraint ' || conname FROM "
+                             "pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
+                             "WHERE nspname = current_schema() UNION ALL SELECT 'rule ' || "
+                             "rulename FROM pg_rules WHERE schemaname = current_schema() "
+                             "UNION ALL SELECT 'policy ' || policyname FROM pg_policies UNION ALL "
+                             "SELECT 'event trigger ' || evtname FROM pg_event_trigger UNION ALL "
+                             "SELECT 'extension ' || extname FROM pg_extension"));
+    while (q.next())
+        names.append(q.value(0).toString());
+    names.sort();
+    return names;
+}
+
+// A file the server writes when code of a restored backup runs there; the server runs on this
+// machine in the tests.
+QString serverMarkerFile()
+{
+    return QDir::temp().filePath(QStringLiteral("orbwell-restore-marker-%1")
+                                     .arg(QCoreApplication::applicationPid()));
+}
+
 QByteArray digestOf(const QString& path)
 {
     QFile f(path);
@@ -114,10 +156,19 @@ private slots:
     void passwordReachesNoCommandLineNorFile();
     void refusedRestoreLeavesData_data();
     void refusedRestoreLeavesData();
+    void restoreFailingMidwayLeavesData_data();
     void restoreFailingMidwayLeavesData();
     void restoredPagesReachTheFile();
+    void hostileBackupIsRefused_data();
+    void hostileBackupIsRefused();
+    void archiveEntriesSelected_data();
+    void archiveEntriesSelected();
+    void restoreScriptCheck_data();
+    void restoreScriptCheck();
     void missingClientProgramIsNamed();
     void backupOntoLiveFileIsRefused();
+    void failedBackupSaysWhyAndKeepsTheOlderFile_data();
+    void failedBackupSaysWhyAndKeepsTheOlderFile();
     void backupWhileAnotherConnectionWrites();
 
 private:
@@ -157,11 +208,14 @@ void TestBackupService::roundTripLosesNothing()
     db.exec(QStringLiteral("DELETE FROM orders WHERE orderID = 3001"));
     QVERIFY(contentOf(db) != before);
 
+    const QStringList objectsBefore = objectsOf(db);
     service.restore(file);
     const auto after = contentOf(db);
     QCOMPARE(after.keys(), before.keys());
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(after.value(it.key()), it.value());
+    // Every index and key again (on a team server the program makes the indexes itself).
+    QCOMPARE(objectsOf(db), objectsBefore);
 }
 
 void TestBackupService::backupFileIsOwnersOnlyAndNamedOnce()
@@ -292,26 +346,43 @@ void TestBackupService::refusedRestoreLeavesData()
     QCOMPARE(contentOf(db), rowsBefore);
 }
 
+void TestBackupService::restoreFailingMidwayLeavesData_data()
+{
+    QTest::addColumn<bool>("lockHeld"); // else (on a team server) the restore program fails
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("another user's lock past the wait")
+        << true << QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。");
+    if (!sqlite())
+        QTest::newRow("restore program failing")
+            << false << QStringLiteral("pg_restore: error: could not execute query");
+}
+
 void TestBackupService::restoreFailingMidwayLeavesData()
 {
+    QFETCH(bool, lockHeld);
+    QFETCH(QString, refusal);
     Database& db = live_->db();
     BackupService service(db);
     const QString backup = service.backup(dir_->filePath(QStringLiteral("good")));
     db.exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (1004, '之后')"));
     const auto rowsBefore = contentOf(db);
     std::unique_ptr<Database> holder;
-    if (sqlite()) {
-        // Another user holds the write lock past the wait: the one-step copy cannot begin.
+    if (lockHeld) {
+        // Another user holds the write lock (on a server a table the restore replaces) past
+        // the wait: the one-step copy cannot begin, the restore's transaction rolls back.
         holder = live_->openAnother();
-        holder->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        holder->exec(sqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        if (!sqlite())
+            holder->exec(QStringLiteral("LOCK TABLE customer IN ACCESS SHARE MODE"));
     } else {
-        // A pg_restore that lists like the real one but fails when it restores.
+        // A pg_restore that lists and reads like the real one but fails when it restores into
+        // the database.
         useProgram(QStringLiteral("pg_restore"),
                    writeFakeProgram(dir_->path(), QStringLiteral("pg_restore"),
-                               "[ \"$1\" = --list ] && exec pg_restore \"$@\"\n"
+                               "case \"$*\" in *--dbname=*) ;; *) exec pg_restore \"$@\" ;; esac\n"
                                "echo 'pg_restore: error: could not execute query' >&2\nexit 1\n"));
     }
-    QVERIFY(!refusalOf([&] { service.restore(backup); }).isEmpty());
+    QCOMPARE(refusalOf([&] { service.restore(backup); }), refusal);
     if (holder)
         holder->exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(contentOf(db), rowsBefore);
@@ -342,6 +413,280 @@ void TestBackupService::restoredPagesReachTheFile()
              QStringLiteral("图").repeated(200000));
 }
 
+// Backups made to bring code into the live database: each is refused with the same text, the
+// live database keeps its data and objects, and the code never runs (its marker stays absent).
+void TestBackupService::hostileBackupIsRefused_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    if (sqlite()) {
+        QTest::newRow("trigger on contact")
+            << QStringList{QStringLiteral(
+                   "CREATE TRIGGER mark AFTER INSERT ON contact BEGIN INSERT INTO customer "
+                   "(custID, namefull) VALUES (990001, 'marker'); END")};
+        QTest::newRow("view")
+            << QStringList{QStringLiteral("CREATE VIEW mark AS SELECT custID FROM customer")};
+        QTest::newRow("extra table")
+            << QStringList{QStringLiteral("CREATE TABLE mark (x INTEGER)"),
+                           QStringLiteral("INSERT INTO mark VALUES (1)")};
+        QTest::newRow("extra index")
+            << QStringList{QStringLiteral("CREATE INDEX ix_mark ON customer (tel, fax)")};
+        QTest::newRow("table with other columns")
+            << QStringList{QStringLiteral("ALTER TABLE items ADD COLUMN mark TEXT DEFAULT 'x'")};
+        return;
+    }
+    // The functions mark only in the live database (its name put in for "<live>"), so making
+    // the hostile one runs nothing.
+    const QString markIfLive =
+        QStringLiteral("IF current_database() = '<live>' THEN "
+                       "CREATE TABLE IF NOT EXISTS public.restore_marker (x integer); "
+                       "IF (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN "
+                       "EXECUTE format('COPY (SELECT 1) TO %L', '%1'); END IF; END IF;")
+            .arg(serverMarkerFile());
+    QTest::newRow("function and a CHECK calling it")
+        << QStringList{QStringLiteral("CREATE FUNCTION mark() RETURNS boolean LANGUAGE plpgsql "
+                                      "AS $$ BEGIN %1 RETURN true; END $$")
+                           .arg(markIfLive),
+                       QStringLiteral("ALTER TABLE customer ADD CONSTRAINT customer_mark "
+                                      "CHECK (mark())")};
+    QTest::newRow("trigger on contact")
+        << QStringList{QStringLiteral("CREATE FUNCTION mark() RETURNS trigger LANGUAGE plpgsql "
+                                      "AS $$ BEGIN %1 RETURN NEW; END $$")
+                           .arg(markIfLive),
+                       QStringLiteral("CREATE TRIGGER mark AFTER INSERT ON contact "
+                                      "FOR EACH ROW EXECUTE FUNCTION mark()")};
+    QTest::newRow("table outside our schema")
+        << QStringList{QStringLiteral("CREATE SCHEMA elsewhere"),
+                       QStringLiteral("CREATE TABLE elsewhere.mark (x integer)"),
+                       QStringLiteral("INSERT INTO elsewhere.mark VALUES (1)")};
+    QTest::newRow("view")
+        << QStringList{QStringLiteral("CREATE VIEW mark AS SELECT custid FROM customer")};
+    QTest::newRow("table with other columns")
+        << QStringList{QStringLiteral("ALTER TABLE items ADD COLUMN mark text DEFAULT 'x'")};
+    QTest::newRow("procedure")
+        << QStringList{QStringLiteral("CREATE PROCEDURE mark() LANGUAGE plpgsql AS $$ BEGIN %1 END $$")
+                           .arg(markIfLive)};
+    QTest::newRow("aggregate")
+        << QStringList{QStringLiteral("CREATE AGGREGATE mark(integer) (SFUNC = int4pl, STYPE = integer)")};
+    QTest::newRow("rule on contact")
+        << QStringList{QStringLiteral("CREATE RULE mark AS ON INSERT TO contact DO ALSO INSERT INTO "
+                                      "customer (custid, namefull) VALUES (990001, 'marker')")};
+    QTest::newRow("row security policy")
+        << QStringList{QStringLiteral("ALTER TABLE customer ENABLE ROW LEVEL SECURITY"),
+                       QStringLiteral("CREATE POLICY mark ON customer USING (custid <> 990001)")};
+    QTest::newRow("event trigger")
+        << QStringList{QStringLiteral("CREATE FUNCTION mark() RETURNS event_trigger LANGUAGE "
+                                      "plpgsql AS $$ BEGIN %1 END $$")
+                           .arg(markIfLive),
+                       QStringLiteral("CREATE EVENT TRIGGER mark ON ddl_command_start "
+                                      "EXECUTE FUNCTION mark()")};
+    QTest::newRow("extension reading the server's files")
+        << QStringList{QStringLiteral("CREATE EXTENSION file_fdw")};
+    QTest::newRow("CHECK of built-in functions only")
+        << QStringList{QStringLiteral("ALTER TABLE customer ADD CONSTRAINT customer_mark "
+                                      "CHECK (length(coalesce(namefull, '')) < 100000)")};
+}
+
+void TestBackupService::hostileBackupIsRefused()
+{
+    QFETCH(QStringList, statements);
+    Database& db = live_->db();
+    BackupService service(db);
+    const QString chosen = dir_->filePath(QStringLiteral("hostile") + extension());
+    QFile::remove(serverMarkerFile());
+    if (sqlite()) {
+        QVERIFY(QFile::copy(service.backup(dir_->filePath(QStringLiteral("good"))), chosen));
+        auto other = Database::open(sqliteAt(chosen));
+        for (const QString& statement : statements)
+            other->exec(statement);
+    } else {
+        // Made from a database of the program's own, as a colleague would make one.
+        TestDatabase source;
+        fillTables(source.db());
+        for (const QString& statement : statements) {
+            if (statement.startsWith(QLatin1String("CREATE EVENT TRIGGER"))
+                && !source.db().scalar(QStringLiteral("SELECT rolsuper FROM pg_roles "
+                                                      "WHERE rolname = current_user")).toBool())
+                QSKIP("only a superuser makes an event trigger");
+            if (statement.startsWith(QLatin1String("CREATE EXTENSION"))
+                && source.db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_available_extensions "
+                                                     "WHERE name = ?"),
+                                      {statement.section(u' ', 2, 2)}).toInt() == 0)
+                QSKIP("the extension is not installed on this server");
+        }
+        for (const QString& statement : statements)
+            source.db().exec(QString(statement).replace(QStringLiteral("<live>"),
+                                                        live_->settings().name));
+        const PgToolRun run = runPgTool(
+            QStringLiteral("pg_dump"),
+            {QStringLiteral("--format=custom"), QStringLiteral("--file=") + chosen,
+             pgConnectionArgument(source.settings())},
+            source.settings(), {});
+        QVERIFY2(run.succeeded(), qPrintable(run.errors));
+    }
+
+    const QByteArray liveBefore = sqlite() ? digestOf(live_->settings().file) : QByteArray();
+    const auto rowsBefore = contentOf(db);
+    const QStringList objectsBefore = objectsOf(db);
+    QCOMPARE(service.invalidReason(chosen), QStringLiteral("所选文件不是本系统的数据库备份。"));
+    QCOMPARE(refusalOf([&] { service.restore(chosen); }),
+             QStringLiteral("所选文件不是本系统的数据库备份。"));
+    if (sqlite())
+        QCOMPARE(digestOf(live_->settings().file), liveBefore);
+    QCOMPARE(contentOf(db), rowsBefore);
+    QCOMPARE(objectsOf(db), objectsBefore);
+
+    // A contact saved afterwards fires nothing, and nothing of the file's code ran.
+    db.exec(QStringLiteral("INSERT INTO contact (contactID, custID) VALUES (2002, 1001)"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE custID = 990001"))
+                 .toInt(),
+             0);
+    if (!sqlite()) {
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_class "
+                                          "WHERE relname = 'restore_marker'"))
+                     .toInt(),
+                 0);
+        QVERIFY(!QFileInfo::exists(serverMarkerFile()));
+    }
+}
+
+// What pg_restore --list shows of an archive: our tables, their rows and keys are restored, the
+// indexes left to the program, and any other entry refuses the whole archive.
+void TestBackupService::archiveEntriesSelected_data()
+{
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("our own") << QByteArray() << false;
+    QTest::newRow("an index of ours") << QByteArray("3210; 1259 16420 INDEX public ix_items_x postgres")
+                                      << false;
+    QTest::newRow("a comment on the schema")
+        << QByteArray("3290; 0 0 COMMENT - SCHEMA public pg_database_owner") << false;
+    const QList<std::pair<const char*, QByteArray>> foreign{
+        {"function", "216; 1255 16400 FUNCTION public mark() postgres"},
+        {"procedure", "217; 1255 16401 PROCEDURE public mark() postgres"},
+        {"trigger", "3300; 2620 16402 TRIGGER public contact mark postgres"},
+        {"event trigger", "3301; 3466 16403 EVENT TRIGGER - mark postgres"},
+        {"rule", "3302; 2618 16404 RULE public contact mark postgres"},
+        {"policy", "3303; 3256 16405 POLICY public customer mark postgres"},
+        {"extension", "2; 3079 16406 EXTENSION - file_fdw "},
+        {"language", "3304; 2612 16407 PROCEDURAL LANGUAGE - plperlu postgres"},
+        {"cast", "3305; 2605 16408 CAST - CAST (integer AS point) postgres"},
+        {"aggregate", "218; 1255 16409 AGGREGATE public mark(integer) postgres"},
+        {"operator", "219; 2617 16410 OPERATOR public ### postgres"},
+        {"view", "220; 1259 16411 VIEW public mark postgres"},
+        {"a table not ours", "221; 1259 16412 TABLE public mark postgres"},
+        {"our table in another schema", "222; 1259 16413 TABLE elsewhere customer postgres"},
+        {"rows of a table not ours", "3350; 0 16412 TABLE DATA public mark postgres"},
+        {"a constraint not the key", "3306; 2606 16414 CONSTRAINT public customer customer_mark postgres"},
+        {"a line of another shape", "COPY public.customer FROM PROGRAM 'id'"},
+    };
+    for (const auto& [name, line] : foreign)
+        QTest::newRow(name) << line << true;
+}
+
+void TestBackupService::archiveEntriesSelected()
+{
+    QFETCH(QByteArray, extra);
+    QFETCH(bool, refused);
+    const QByteArray ours = "215; 1259 16390 TABLE public customer postgres\n"
+                            "216; 1259 16391 TABLE public items postgres\n"
+                            "3350; 0 16390 TABLE DATA public customer postgres\n"
+                            "3351; 0 16391 TABLE DATA public items postgres\n"
+                            "3200; 2606 16400 CONSTRAINT public customer customer_pkey postgres\n";
+    const QByteArray listing = ";\n; Archive created at 2025-01-01 10:00:00 CST\n;\n"
+                               "; Selected TOC Entries:\n;\n"
+                               + ours + (extra.isEmpty() ? QByteArray() : extra + '\n');
+    const PgArchiveSelection selection = selectPgArchiveEntries(listing, QStringLiteral("public"));
+    QCOMPARE(selection.refused, refused);
+    QCOMPARE(selection.list, refused ? QByteArray() : ours);
+    const QStringList tables{QStringLiteral("customer"), QStringLiteral("items")};
+    QCOMPARE(selection.tables, refused ? QStringList() : tables);
+}
+
+// The SQL a team server's restore would send passes only as our own statements; an archive made
+// by hand can put any text under an entry of ours.
+void TestBackupService::restoreScriptCheck_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("passes");
+    const QString head = QStringLiteral(
+        "--\n-- PostgreSQL database dump\n--\n\n\\restrict abc123\n\n"
+        "SET statement_timeout = 0;\nSET client_encoding = 'UTF8';\n"
+        "SELECT pg_catalog.set_config('search_path', '', false);\n"
+        "SET default_table_access_method = heap;\nBEGIN;\n\n"
+        "DROP TABLE IF EXISTS public.curve;\n"
+        "ALTER TABLE IF EXISTS ONLY public.curve DROP CONSTRAINT IF EXISTS curve_pkey;\n");
+    const QString table = QStringLiteral(
+        "CREATE TABLE public.curve (\n    curveid integer NOT NULL,\n    title text,\n"
+        "    xsdb text,\n    times2 integer,\n    times3 integer,\n    times4 integer,\n"
+        "    times5 integer,\n    later integer,\n    stop integer,\n    remarks text\n);\n\n");
+    const QString rows = QStringLiteral(
+        "COPY public.curve (curveid, title, xsdb, times2, times3, times4, times5, later, stop, "
+        "remarks) FROM stdin;\n"
+        "1\t系统默认\t张三\t1\t2\t3\t4\t5\t0\t\\N\n"
+        "2\t\\\\.\tDROP TABLE x;\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\n\\.\n\n");
+    const QString key = QStringLiteral(
+        "ALTER TABLE ONLY public.curve\n    ADD CONSTRAINT curve_pkey PRIMARY KEY (curveid);\n\n"
+        "COMMIT;\n\n\\unrestrict abc123\n");
+    QTest::newRow("our restore") << head + table + rows + key << true;
+    QTest::newRow("a statement after the rows' statement")
+        << head + table
+            + QString(rows).replace(QStringLiteral("FROM stdin;"),
+                                    QStringLiteral("FROM stdin; SELECT pg_sleep(1);"))
+            + key
+        << false;
+    QTest::newRow("a statement hidden in a table's definition")
+        << head
+            + QString(table).replace(QStringLiteral("remarks text\n);"),
+                                     QStringLiteral("remarks text\n); CREATE FUNCTION f() "
+                                                    "RETURNS int LANGUAGE sql AS 'select 1';"))
+            + rows + key
+        << false;
+    QTest::newRow("a column of another's default")
+        << head
+            + QString(table).replace(QStringLiteral("xsdb text"),
+                                     QStringLiteral("xsdb text DEFAULT current_user"))
+            + rows + key
+        << false;
+    QTest::newRow("a setting that changes the role")
+        << QString(head).replace(QStringLiteral("SET statement_timeout = 0;"),
+                                 QStringLiteral("SET role = 'postgres';"))
+            + table + rows + key
+        << false;
+    QTest::newRow("the search path of another's")
+        << QString(head).replace(QStringLiteral("set_config('search_path', '', false)"),
+                                 QStringLiteral("set_config('search_path', 'evil', false)"))
+            + table + rows + key
+        << false;
+    QTest::newRow("a key that is a check")
+        << head + table + rows
+            + QString(key).replace(QStringLiteral("PRIMARY KEY (curveid)"),
+                                   QStringLiteral("CHECK (lo_export(1, '/tmp/x') > 0)"))
+        << false;
+    QTest::newRow("a table not ours")
+        << head + QString(table).replace(QStringLiteral("public.curve ("),
+                                         QStringLiteral("public.curves ("))
+            + key
+        << false;
+    QTest::newRow("a table in another schema")
+        << head + QString(table).replace(QStringLiteral("public.curve ("),
+                                         QStringLiteral("elsewhere.curve ("))
+            + key
+        << false;
+    QTest::newRow("rows without their end") << head + table + rows.left(rows.size() - 5) << false;
+}
+
+void TestBackupService::restoreScriptCheck()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, passes);
+    // Fed in pieces that cut lines anywhere, as the program's output comes.
+    const QByteArray bytes = script.toUtf8();
+    PgRestoreScriptCheck check(QStringLiteral("public"));
+    for (qsizetype at = 0; at < bytes.size(); at += 7)
+        check.feed(bytes.mid(at, 7));
+    QCOMPARE(check.finish(), passes);
+}
+
 void TestBackupService::missingClientProgramIsNamed()
 {
     if (sqlite())
@@ -369,6 +714,56 @@ void TestBackupService::backupOntoLiveFileIsRefused()
     BackupService service(live_->db());
     QVERIFY(!refusalOf([&] { service.backup(liveFile); }).isEmpty());
     QCOMPARE(digestOf(liveFile), before);
+}
+
+// A backup that cannot be written says why in Chinese, and an older backup of the name stays
+// whole with no part file beside it.
+void TestBackupService::failedBackupSaysWhyAndKeepsTheOlderFile_data()
+{
+    QTest::addColumn<bool>("fullDisk"); // else a folder without write rights
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("full disk") << true << QStringLiteral("磁盘已满，资料没有保存。");
+    QTest::newRow("no write rights") << false
+                                     << QStringLiteral("没有写入这个位置的权限，资料没有保存。");
+}
+
+void TestBackupService::failedBackupSaysWhyAndKeepsTheOlderFile()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, cause);
+    SmallDisk disk(256 * 1024);
+    if (fullDisk && !disk.isMounted())
+        QSKIP("no small file system can be mounted here");
+    const QString folder = fullDisk ? disk.path() : dir_->filePath(QStringLiteral("只读"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString older = QDir(folder).filePath(QStringLiteral("备份") + extension());
+    {
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older backup");
+    }
+    BackupService service(live_->db());
+    QString refusal;
+    if (fullDisk) {
+        // Less room than the smallest backup of the program's tables needs.
+        disk.fill(16 * 1024);
+        refusal = refusalOf([&] { service.backup(older); });
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner
+                                                  | QFile::ReadOther | QFile::ExeOther));
+        {
+            const WithoutWriteRights nobody({dir_->path()});
+            refusal = refusalOf([&] { service.backup(older); });
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QCOMPARE(refusal, cause);
+    QFile file(older);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("older backup"));
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("filler"));
+    QCOMPARE(left, QStringList{QFileInfo(older).fileName()});
 }
 
 void TestBackupService::backupWhileAnotherConnectionWrites()

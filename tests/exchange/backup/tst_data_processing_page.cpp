@@ -308,8 +308,8 @@ private slots:
                 Settings::open()->setValue(
                     QStringLiteral("backup/pg_restore"),
                     writeFakeProgram(dir.path(), QStringLiteral("pg_restore"),
-                                     "case \"$1\" in --list|--file=*) exec pg_restore \"$@\";; esac\n"
-                                     "echo 'pg_restore: error: lock timeout' >&2\nexit 1\n"));
+                                     "case \"$*\" in *--dbname=*) ;; *) exec pg_restore \"$@\" ;; esac\n"
+                                     "echo 'pg_restore: error: could not execute query' >&2\nexit 1\n"));
             } else {
                 holder = f.database().openAnother();
                 holder->exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -335,6 +335,9 @@ private slots:
             }
             if (kind == QLatin1String("text"))
                 QCOMPARE(lastMessage(), u8("恢复失败。\n所选文件不是本系统的数据库备份。"));
+            // Another user's lock past the wait is told in Chinese alone.
+            if (kind == QLatin1String("fails") && holder)
+                QCOMPARE(lastMessage(), u8("恢复失败。\n数据库正被其他用户或程序占用，请稍后再试。"));
             QCOMPARE(f.customers(), atBackup + 1);
             QVERIFY(f.main().Timer2->isActive());
             QVERIFY(f.main().isVisible());

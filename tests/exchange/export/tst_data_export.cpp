@@ -11,6 +11,7 @@
 #include "platform/excel/SpreadsheetReader.h"
 #include "support/Builders.h"
 #include "support/Refusals.h"
+#include "support/SmallDisk.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 #include "support/WithoutWriteRights.h"
@@ -477,34 +478,52 @@ void TestDataExport::fileNames()
 void TestDataExport::failedWriteKeepsTheOldFile_data()
 {
     QTest::addColumn<ExportFormat>("format");
-    QTest::newRow("Excel") << ExportFormat::Excel;
-    QTest::newRow("Html") << ExportFormat::Html;
-    QTest::newRow("Txt") << ExportFormat::Txt;
+    QTest::addColumn<bool>("fullDisk"); // else a folder without write rights
+    for (const auto& [name, format] : {std::pair{"Excel", ExportFormat::Excel},
+                                       std::pair{"Html", ExportFormat::Html},
+                                       std::pair{"Txt", ExportFormat::Txt}}) {
+        QTest::addRow("%s, no write rights", name) << format << false;
+        QTest::addRow("%s, full disk", name) << format << true;
+    }
 }
 
+// The file cannot be written: the cause in Chinese, the older file of the name whole, no part
+// file left.
 void TestDataExport::failedWriteKeepsTheOldFile()
 {
     QFETCH(ExportFormat, format);
+    QFETCH(bool, fullDisk);
     TestDatabase tdb;
     Database& db = tdb.db();
     addWrittenOrders(db);
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("只读"));
+    SmallDisk disk(64 * 1024);
+    if (fullDisk && !disk.isMounted())
+        QSKIP("no small file system can be mounted here");
+    const QString folder = fullDisk ? disk.path() : dir.filePath(QStringLiteral("只读"));
     QVERIFY(QDir().mkpath(folder));
     ExportRequest request;
     request.columns = writtenColumns;
     request.format = format;
     request.file = QDir(folder).filePath(exportFileName(QStringLiteral("旧"), format));
     QVERIFY(writeFileAtomically(request.file, "old content"));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
-                                              | QFile::ExeOther));
     QString refusal;
-    {
-        const WithoutWriteRights nobody({dir.path()});
+    if (fullDisk) {
+        disk.fill(0);
         refusal = refusalOf([&] { DataExport(db).run(request); });
+        QFile::remove(disk.filePath(QStringLiteral("filler")));
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner
+                                                  | QFile::ReadOther | QFile::ExeOther));
+        {
+            const WithoutWriteRights nobody({dir.path()});
+            refusal = refusalOf([&] { DataExport(db).run(request); });
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY2(refusal.startsWith(QStringLiteral("无法写入文件：")), qPrintable(refusal));
+    QCOMPARE(refusal, QStringLiteral("无法写入文件：") + request.file + u'\n'
+                          + (fullDisk ? QStringLiteral("磁盘已满，资料没有保存。")
+                                      : QStringLiteral("没有写入这个位置的权限，资料没有保存。")));
     QCOMPARE(fileBytes(request.file), QByteArray("old content"));
     QCOMPARE(filesIn(folder), QStringList{QFileInfo(request.file).fileName()});
 }

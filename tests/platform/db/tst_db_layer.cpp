@@ -4,6 +4,7 @@
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
+#include "platform/ui/ErrorReport.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
@@ -12,6 +13,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <atomic>
@@ -688,6 +690,40 @@ private Q_SLOTS:
         QCOMPARE(whileOpen, 0); // still waiting while the first transaction was open
         QCOMPARE(qint64(theirs), 7);
         QCOMPARE(countRows(db, table), 3);
+    }
+
+    // Another user holds the table past the wait: the read and the save that waited say so in
+    // Chinese alone, without the engine's English words and code.
+    void aBusyDatabaseSaysSoInChinese()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        auto holder = tdb.openAnother();
+        holder->exec(QStringLiteral("BEGIN"));
+        if (db.engine() == SqlEngine::PostgreSQL) {
+            holder->exec(QStringLiteral("LOCK TABLE customer IN ACCESS EXCLUSIVE MODE"));
+            db.exec(QStringLiteral("SET lock_timeout = 200"));
+        } else {
+            // SQLite readers never wait: a write waits for the other writer.
+            holder->exec(QStringLiteral("INSERT INTO customer (custID) VALUES (1)"));
+            db.exec(QStringLiteral("PRAGMA busy_timeout = 200"));
+        }
+        const auto messageOf = [&db](const QString& sql) {
+            try {
+                db.exec(sql);
+            } catch (const DbError& e) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database: ")));
+                return orb::databaseFailureText(e);
+            }
+            return QStringLiteral("no failure");
+        };
+        if (db.engine() == SqlEngine::PostgreSQL)
+            QCOMPARE(messageOf(QStringLiteral("SELECT count(*) FROM customer")),
+                     QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。"));
+        QCOMPARE(messageOf(QStringLiteral("INSERT INTO customer (custID) VALUES (2)")),
+                 QStringLiteral("数据库正忙，资料没有保存，请稍后再保存一次。"));
+        holder->exec(QStringLiteral("ROLLBACK"));
     }
 
     // A failure tells whether it ended a write: nothing of that was saved.

@@ -179,13 +179,17 @@ void TestXlsxListWriter::exportThroughTheDialog()
 void TestXlsxListWriter::failedWriteLeavesNothing_data()
 {
     QTest::addColumn<bool>("readOnly");
-    QTest::newRow("read-only folder") << true;
-    QTest::newRow("missing folder") << false;
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("read-only folder") << true
+                                      << QStringLiteral("没有写入这个位置的权限，资料没有保存。");
+    QTest::newRow("missing folder") << false
+                                    << QStringLiteral("文件夹已被移走或删除，资料没有保存。");
 }
 
 void TestXlsxListWriter::failedWriteLeavesNothing()
 {
     QFETCH(bool, readOnly);
+    QFETCH(QString, cause);
     if (readOnly && geteuid() == 0)
         QSKIP("the superuser writes into read-only folders");
     Fixture f;
@@ -200,9 +204,7 @@ void TestXlsxListWriter::failedWriteLeavesNothing()
         XlsxListWriter::write(path, Fixture::columns(), f.list);
         QFAIL("the write should have failed");
     } catch (const UserRefusal& e) {
-        const QString text = e.message();
-        QVERIFY2(text.contains(path), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Error creating output xlsx file")), qPrintable(text));
+        QCOMPARE(e.message(), QStringLiteral("无法写入文件：") + path + u'\n' + cause);
     }
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(f.dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),

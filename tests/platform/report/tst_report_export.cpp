@@ -1,4 +1,5 @@
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportRenderer.h"
 #include "report_fixture.h"
 #include "support/PdfText.h"
 #include "support/SmallDisk.h"
@@ -237,44 +238,65 @@ private Q_SLOTS:
                 ReportExport::write(report, ReportExport::Format::Csv, target);
                 QFAIL("a read-only folder took the file");
             } catch (const UserRefusal& e) {
-                QCOMPARE(e.message(), QStringLiteral("无法写入文件：") + target);
+                QCOMPARE(e.message(), QStringLiteral("无法写入文件：") + target
+                                          + QStringLiteral("\n没有写入这个位置的权限，资料没有保存。"));
             }
         }
         QCOMPARE(filesIn(folder), QStringList());
     }
 
-    // A disk that fills up during the export leaves the older file whole and no part file.
+    // A disk that fills up during the export, or the printout's PDF, says so in Chinese and
+    // leaves the older file whole and no part file.
+    void anOlderFileStaysWholeUntilTheNewOneIsComplete_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("format"); // -1: the printout's PDF
+        QTest::newRow("text export") << QStringLiteral("客户.txt") << int(ReportExport::Format::Text);
+        QTest::newRow("CSV export") << QStringLiteral("客户.csv") << int(ReportExport::Format::Csv);
+        QTest::newRow("PDF printout") << QStringLiteral("客户.pdf") << -1;
+    }
     void anOlderFileStaysWholeUntilTheNewOneIsComplete()
     {
+        QFETCH(QString, name);
+        QFETCH(int, format);
         test::SmallDisk disk(256 * 1024);
         if (!disk.isMounted())
             QSKIP("no small file system can be mounted here");
-        const QString target = disk.filePath(QStringLiteral("客户.txt"));
+        const QString target = disk.filePath(name);
         {
             QFile old(target);
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("older export\r\n");
         }
+        const auto write = [&target, format](const PreparedReport& report) {
+            if (format < 0)
+                ReportRenderer::writePdf(report, target);
+            else
+                ReportExport::write(report, ReportExport::Format(format), target);
+        };
         PreparedReport big = twoPages();
         for (int i = 0; i < 12; ++i)
             big.pages += big.pages; // 8192 pages, far more than the disk holds
         disk.fill(64 * 1024);
         try {
-            ReportExport::write(big, ReportExport::Format::Text, target);
+            write(big);
             QFAIL("a full disk took the file");
         } catch (const UserRefusal& e) {
-            QCOMPARE(e.message(), QStringLiteral("无法写入文件：") + target);
+            QCOMPARE(e.message(), QStringLiteral("无法写入文件：") + target
+                                      + QStringLiteral("\n磁盘已满，资料没有保存。"));
         }
         QCOMPARE(readAll(target), QByteArray("older export\r\n"));
-        QVERIFY(!filesIn(disk.path()).join(QLatin1Char('|')).contains(QStringLiteral("客户.txt.")));
+        QVERIFY(!filesIn(disk.path()).join(QLatin1Char('|')).contains(name + u'.'));
 
         // With room, the new file replaces it.
         const PreparedReport report = twoPages();
-        for (const QString& name : filesIn(disk.path()))
-            if (name != QStringLiteral("客户.txt"))
-                QFile::remove(disk.filePath(name));
-        ReportExport::write(report, ReportExport::Format::Text, target);
-        QCOMPARE(readAll(target), ReportExport::text(report));
+        for (const QString& file : filesIn(disk.path()))
+            if (file != name)
+                QFile::remove(disk.filePath(file));
+        write(report);
+        QVERIFY(readAll(target) != QByteArray("older export\r\n"));
+        if (format == int(ReportExport::Format::Text))
+            QCOMPARE(readAll(target), ReportExport::text(report));
     }
 
     // Where LibreOffice is installed, it reads the RTF back: the same texts on two pages.

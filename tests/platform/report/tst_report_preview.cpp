@@ -207,7 +207,8 @@ private Q_SLOTS:
         QTest::mouseClick(preview.pdfButton, Qt::LeftButton);
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text,
-                 QStringLiteral("无法写入文件：") + dir.filePath(QStringLiteral("no/such/folder/d.pdf")));
+                 QStringLiteral("无法写入文件：") + dir.filePath(QStringLiteral("no/such/folder/d.pdf"))
+                     + QStringLiteral("\n文件夹已被移走或删除，资料没有保存。"));
     }
 
     // 导出 writes the chosen type, its extension once; a cancelled dialog writes nothing.
@@ -248,7 +249,8 @@ private Q_SLOTS:
         QTest::mouseClick(preview.exportButton, Qt::LeftButton);
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text,
-                 QStringLiteral("无法写入文件：") + dir.filePath(QStringLiteral("no/such/folder/d.txt")));
+                 QStringLiteral("无法写入文件：") + dir.filePath(QStringLiteral("no/such/folder/d.txt"))
+                     + QStringLiteral("\n文件夹已被移走或删除，资料没有保存。"));
     }
 
     void printingTakesPaperAndOrientationFromTheTemplate()

@@ -24,7 +24,8 @@ private Q_SLOTS:
         QTest::addColumn<std::function<void()>>("fail");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("icon");
-        // A database failure: our sentence first, the engine's own text on the next line.
+        // A database failure: our sentence first, the engine's own text on the next line where
+        // the sentence does not say the cause.
         QTest::newRow("database, cause unknown")
             << std::function<void()>([] { throw orb::DbError(QStringLiteral("near \"x\": syntax error")); })
             << QStringLiteral("数据库没有完成这次操作。\nnear \"x\": syntax error")
@@ -37,7 +38,7 @@ private Q_SLOTS:
                                  QSqlError::ConnectionError, QStringLiteral("8")),
                        orb::SqlEngine::SQLite);
                })
-            << QStringLiteral("数据库文件是只读的，无法保存。\nattempt to write a readonly database")
+            << QStringLiteral("数据库文件是只读的，无法保存。")
             << int(MessageBox::Icon::Critical);
         QTest::newRow("database, unique key")
             << std::function<void()>([] {
@@ -71,10 +72,10 @@ private Q_SLOTS:
         };
         QTest::newRow("save past the lock time-out")
             << writeFailure("55P03", "ERROR:  canceling statement due to lock timeout", true)
-            << QStringLiteral("数据库正忙，资料没有保存，请稍后再保存一次。\n"
-                              "ERROR:  canceling statement due to lock timeout")
+            << QStringLiteral("数据库正忙，资料没有保存，请稍后再保存一次。")
             << int(MessageBox::Icon::Critical);
-        // A lost connection and a full disk: Chinese only, the engine's words go to stderr.
+        // A lost connection, a full disk, a read-only file and another user's lock: Chinese only,
+        // the engine's words go to stderr.
         QTest::newRow("save that lost its server")
             << writeFailure("57P01", "FATAL:  terminating connection", true)
             << QStringLiteral("与数据库服务器的连接已中断，资料没有保存。\n"
@@ -110,8 +111,7 @@ private Q_SLOTS:
             << int(MessageBox::Icon::Critical);
         QTest::newRow("read past the lock time-out")
             << writeFailure("55P03", "ERROR:  canceling statement due to lock timeout", false)
-            << QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。\n"
-                              "ERROR:  canceling statement due to lock timeout")
+            << QStringLiteral("数据库正被其他用户或程序占用，请稍后再试。")
             << int(MessageBox::Icon::Critical);
         QTest::newRow("refusal")
             << std::function<void()>([] { throw orb::UserRefusal(QStringLiteral("资料还没有输入完整。")); })
@@ -139,7 +139,9 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unexpected failure")));
         const bool toStderr = text.startsWith(QStringLiteral("与数据库服务器"))
             || text.startsWith(QStringLiteral("磁盘已满"))
-            || text.startsWith(QStringLiteral("数据库文件已被"));
+            || text.startsWith(QStringLiteral("数据库文件已被"))
+            || text.startsWith(QStringLiteral("数据库文件是只读的"))
+            || text.startsWith(QStringLiteral("数据库正"));
         if (toStderr)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database: ")));
         try {
@@ -255,9 +257,12 @@ private Q_SLOTS:
         QCOMPARE(orb::databaseCauseSentence(error), sentence);
 
         // A failed login keeps "连接失败!" first; the cause and the engine's text follow, but
-        // for a lost connection or a full disk the engine's text goes to stderr.
+        // for a lost connection, a full disk, a read-only file or another user's lock the
+        // engine's text goes to stderr.
         const bool engineTextShown = cause != int(orb::DbError::Cause::ConnectionLost)
-            && cause != int(orb::DbError::Cause::DiskFull);
+            && cause != int(orb::DbError::Cause::DiskFull)
+            && cause != int(orb::DbError::Cause::ReadOnly)
+            && cause != int(orb::DbError::Cause::Busy);
         if (!engineTextShown)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database: ")));
         QStringList expected{QStringLiteral("连接失败!")};
