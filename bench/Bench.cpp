@@ -327,12 +327,22 @@ struct Statement {
     QVariantList params;
 };
 
+// `runs` 0: the path runs once, without a warm-up, and that run gives its time and its memory.
 Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, Fixture& f,
                int runs, bool memory, QList<Statement>* recorded = nullptr)
 {
     Timing t;
     if (prepare)
         prepare(f);
+    if (runs == 0) { // once: the time and the memory of a single run
+        const qint64 base = Memory::start();
+        QElapsedTimer clock;
+        clock.start();
+        t.rows = path(f);
+        t.ms.append(clock.nsecsElapsed() / 1e6);
+        t.mib.append(Memory::addedMiB(base));
+        return t;
+    }
     if (recorded) {
         f.db.setStatementObserver([recorded](const QString& sql, const QVariantList& params) {
             recorded->append({sql, params});
@@ -576,7 +586,7 @@ int run(const QStringList& arguments)
         if (scale > 1 && !c.scaled)
             continue;
         QList<Statement> statements;
-        Timing ours = measure(c.ours, c.prepare, f, runs, true,
+        Timing ours = measure(c.ours, c.prepare, f, c.once ? 0 : runs, true,
                               replays(c.bare) ? &statements : nullptr);
         if (c.apart) {
             const Timing apart = measure(

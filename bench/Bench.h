@@ -134,6 +134,9 @@ struct Case {
     // Where the path's budget differs at a scale above 1, or on PostgreSQL.
     std::optional<Budget> budgetScaled = {};
     std::optional<Budget> budgetOnPostgres = {};
+    // The path takes minutes (an import of a million rows): one run, no warm-up, its time and
+    // its memory measured in that one run.
+    bool once = false;
 };
 
 // The marks above, for a case written as a list of its first fields.
@@ -156,6 +159,11 @@ inline Case alsoScaled(Case c, Budget atScale)
 inline Case onPostgres(Case c, Budget there)
 {
     c.budgetOnPostgres = there;
+    return c;
+}
+inline Case timedOnce(Case c)
+{
+    c.once = true;
     return c;
 }
 
