@@ -201,15 +201,21 @@ void registerExchangeCases(QList<Case>& cases)
                                    importSheet, importRows, {0, 2000, 200}));
     cases.append(customerImportCase(QStringLiteral("excel import: 10 000 customers with their persons, template order"),
                                     customerImportSheet, importRows, {0, 2000, 200}));
-    // A large team's imports take minutes: timed once each.
-    cases.append(timedOnce(rawDataImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as raw data"),
-                                             nameList, nameListRows, {0, 0, 256})));
-    cases.append(timedOnce(customerImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as customers"),
-                                              nameList, nameListRows, {0, 0, 256})));
-    cases.append(timedOnce(rawDataImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as raw data"),
-                                             fullImportSheet, fullImportRows, {0, 0, 256})));
-    cases.append(timedOnce(customerImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as customers"),
-                                              fullCustomerImportSheet, fullImportRows, {0, 0, 256})));
+    // A large team's imports take minutes: timed once each. Their times are 1.2× what the
+    // imports took when they held the whole sheet (measured on a machine busy with builds, two
+    // cores); their memory is what a stream holds, far below the gigabytes the sheet took.
+    cases.append(timedOnce(onPostgres(rawDataImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as raw data"),
+                                                        nameList, nameListRows, {0, 85000, 256}),
+                                      {0, 123000, 256})));
+    cases.append(timedOnce(onPostgres(customerImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as customers"),
+                                                         nameList, nameListRows, {0, 150000, 256}),
+                                      {0, 258000, 256})));
+    cases.append(timedOnce(onPostgres(rawDataImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as raw data"),
+                                                        fullImportSheet, fullImportRows, {0, 11000, 256}),
+                                      {0, 23000, 256})));
+    cases.append(timedOnce(onPostgres(customerImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as customers"),
+                                                         fullCustomerImportSheet, fullImportRows, {0, 22000, 256}),
+                                      {0, 38000, 256})));
     // The column chooser's captions: the first row of the file only.
     cases.append({QStringLiteral("excel import: captions of a 1 000 000-row file (CSV)"),
                   [](Fixture&) { return qint64(referenceCaptions(nameList()).size()); }, {}, {0, 1000, 0},
