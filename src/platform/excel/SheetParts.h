@@ -43,8 +43,6 @@ public:
     void rowEnded();
     // The file is read: the last row is handed over.
     void finish();
-    // Rows handed over so far.
-    qint64 rowsHandedOver() const { return handedOver_; }
 
 private:
     void handOver();
@@ -53,7 +51,6 @@ private:
     const SheetRowHandler& handler_;
     SheetRow row_;
     qint64 cells_ = 0;
-    qint64 handedOver_ = 0;
 };
 
 // false when a compound file's directory names or a workbook's strings claim more bytes than

@@ -129,7 +129,6 @@ void RowSink::handOver()
 {
     if (row_.cellCount() == 0)
         return;
-    ++handedOver_;
     if (!handler_(row_))
         throw StopReading();
 }
