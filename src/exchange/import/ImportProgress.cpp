@@ -82,15 +82,17 @@ QString ImportProgress::countText(const ImportCount& count)
 
 void ImportProgress::note(const ImportCount& count)
 {
+    // The rows read are kept before the rows written, and shown after them: the dialog never
+    // shows more rows written than read.
     read_.store(count.read, std::memory_order_relaxed);
-    written_.store(count.written, std::memory_order_relaxed);
     permille_.store(count.permille, std::memory_order_relaxed);
+    written_.store(count.written, std::memory_order_release);
 }
 
 void ImportProgress::showNoted()
 {
-    show({read_.load(std::memory_order_relaxed), written_.load(std::memory_order_relaxed),
-          permille_.load(std::memory_order_relaxed)});
+    const qint64 written = written_.load(std::memory_order_acquire);
+    show({read_.load(std::memory_order_relaxed), written, permille_.load(std::memory_order_relaxed)});
 }
 
 void ImportProgress::show(const ImportCount& count)
