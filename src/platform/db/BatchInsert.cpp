@@ -14,7 +14,11 @@ constexpr qsizetype batchStatementsHeld = 20;
 
 BatchInsert::BatchInsert(Database& db, QString table, QStringList columns,
                          std::function<void(qint64 written)> written)
-    : db_(db), table_(std::move(table)), columns_(std::move(columns)), written_(std::move(written))
+    : db_(db)
+    , table_(std::move(table))
+    , columns_(std::move(columns))
+    , full_(db, statement(batchRowsPerStatement))
+    , written_(std::move(written))
 {
 }
 
@@ -46,7 +50,7 @@ void BatchInsert::writeFullStatements()
     if (statements_.isEmpty())
         return;
     const qint64 before = done_;
-    db_.execEach(statement(batchRowsPerStatement), statements_, [&](qsizetype n) {
+    db_.execEach(full_, statements_, [&](qsizetype n) {
         done_ = before + n * batchRowsPerStatement;
         if (written_)
             written_(done_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Database.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,8 +10,6 @@
 #include <functional>
 
 namespace orb {
-
-class Database;
 
 // Inserts many rows of one table as they come, a hundred rows a statement (a server's round trip
 // per row would be most of the time of a large import): rows are held until a few thousand are
@@ -33,6 +33,7 @@ private:
     Database& db_;
     QString table_;
     QStringList columns_;
+    Database::Prepared full_; // a full statement's insert, prepared once for all of them
     std::function<void(qint64)> written_;
     QList<QVariantList> statements_; // the parameters of each full statement held
     QVariantList partial_;           // of the statement being filled
