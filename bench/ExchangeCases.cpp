@@ -1,9 +1,12 @@
-// The data exchange's paths: the Excel imports of raw data and of customers, reading included.
+// The data exchange's paths: the Excel imports of raw data and of customers, reading included,
+// at the usual size and at a large team's (a million names from a CSV list, 100 000 full rows of
+// an .xlsx workbook), and the captions the column chooser shows of a million-row file.
 #include "Bench.h"
 
 #include "core/session/Session.h"
 #include "customers/records/CustomerService.h"
 #include "exchange/import/CustomerImport.h"
+#include "exchange/import/ImportChoices.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/db/Transaction.h"
 
@@ -19,20 +22,28 @@ namespace orb::bench {
 namespace {
 
 constexpr int importRows = 10000;
+constexpr int fullImportRows = 100000;
+constexpr int nameListRows = 1000000;
 
-// A sheet with the captions as header and 10 000 rows, written once per file name.
-QString writtenImportSheet(const QString& name, const QStringList& captions,
-                           const std::function<QStringList(int row)>& cellsOf)
+const QTemporaryDir& importFolder()
 {
     static QTemporaryDir dir;
-    const QString path = dir.filePath(name);
+    return dir;
+}
+
+// A sheet with the captions as header and `rows` rows, written once per file name, as a
+// spreadsheet program saves it (shared strings).
+QString writtenImportSheet(const QString& name, const QStringList& captions,
+                           const std::function<QStringList(int row)>& cellsOf, int rows = importRows)
+{
+    const QString path = importFolder().filePath(name);
     if (QFile::exists(path))
         return path;
     lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     for (int c = 0; c < captions.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), captions.at(c).toUtf8().constData(), nullptr);
-    for (int r = 1; r <= importRows; ++r) {
+    for (int r = 1; r <= rows; ++r) {
         const QStringList cells = cellsOf(r);
         for (int c = 0; c < cells.size(); ++c)
             worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cells.at(c).toUtf8().constData(), nullptr);
@@ -42,30 +53,71 @@ QString writtenImportSheet(const QString& name, const QStringList& captions,
     return path;
 }
 
+// A list of a million names (about 13 MB), one a line under the caption 客户全称, as a team's
+// bought prospect list comes.
+QString nameList()
+{
+    const QString path = importFolder().filePath(QStringLiteral("names.csv"));
+    if (QFile::exists(path))
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the benchmark's name list");
+    QByteArray text = QStringLiteral("客户全称\r\n").toUtf8();
+    for (int r = 1; r <= nameListRows; ++r) {
+        text += QStringLiteral("客户%1\r\n").arg(r).toUtf8();
+        if (text.size() > (1 << 20)) {
+            file.write(text);
+            text.clear();
+        }
+    }
+    if (file.write(text) < 0 || !file.flush())
+        throw std::runtime_error("cannot write the benchmark's name list");
+    return path;
+}
+
+QStringList rawDataRow(int r)
+{
+    return QStringList{QStringLiteral("导入测试客户%1有限公司").arg(r), QStringLiteral("广州"),
+                       QStringLiteral("制造"), QStringLiteral("陈%1").arg(r % 500),
+                       QStringLiteral("经理"), QStringLiteral("020-8%1").arg(1000000 + r),
+                       QStringLiteral("020-9%1").arg(1000000 + r), QStringLiteral("a%1@example.cn").arg(r),
+                       QStringLiteral("510000"), QStringLiteral("天河区第%1街").arg(r % 300),
+                       QStringLiteral("www.example%1.cn").arg(r), QStringLiteral("年产值过亿的老客户")};
+}
+
+QStringList customerRow(int r)
+{
+    return QStringList{QStringLiteral("导入测试客户%1有限公司").arg(r), QStringLiteral("导入%1").arg(r),
+                       QStringLiteral("陈%1").arg(r % 500), QStringLiteral("经理"), QStringLiteral("广州"),
+                       QStringLiteral("制造"), QStringLiteral("020-8%1").arg(1000000 + r),
+                       QStringLiteral("020-9%1").arg(1000000 + r), QStringLiteral("510000"),
+                       QStringLiteral("a%1@example.cn").arg(r), QStringLiteral("天河区第%1街").arg(r % 300),
+                       QStringLiteral("www.example%1.cn").arg(r), QStringLiteral("年产值过亿的老客户")};
+}
+
 // The raw-data template's column order.
 QString importSheet()
 {
-    return writtenImportSheet(QStringLiteral("import.xlsx"), RawDataImport::templateCaptions(), [](int r) {
-        return QStringList{QStringLiteral("导入测试客户%1有限公司").arg(r), QStringLiteral("广州"),
-                           QStringLiteral("制造"), QStringLiteral("陈%1").arg(r % 500),
-                           QStringLiteral("经理"), QStringLiteral("020-8%1").arg(1000000 + r),
-                           QStringLiteral("020-9%1").arg(1000000 + r), QStringLiteral("a%1@example.cn").arg(r),
-                           QStringLiteral("510000"), QStringLiteral("天河区第%1街").arg(r % 300),
-                           QStringLiteral("www.example%1.cn").arg(r), QStringLiteral("年产值过亿的老客户")};
-    });
+    return writtenImportSheet(QStringLiteral("import.xlsx"), RawDataImport::templateCaptions(), rawDataRow);
 }
 
 // The customer template's column order.
 QString customerImportSheet()
 {
-    return writtenImportSheet(QStringLiteral("customers.xlsx"), CustomerImport::templateCaptions(), [](int r) {
-        return QStringList{QStringLiteral("导入测试客户%1有限公司").arg(r), QStringLiteral("导入%1").arg(r),
-                           QStringLiteral("陈%1").arg(r % 500), QStringLiteral("经理"), QStringLiteral("广州"),
-                           QStringLiteral("制造"), QStringLiteral("020-8%1").arg(1000000 + r),
-                           QStringLiteral("020-9%1").arg(1000000 + r), QStringLiteral("510000"),
-                           QStringLiteral("a%1@example.cn").arg(r), QStringLiteral("天河区第%1街").arg(r % 300),
-                           QStringLiteral("www.example%1.cn").arg(r), QStringLiteral("年产值过亿的老客户")};
-    });
+    return writtenImportSheet(QStringLiteral("customers.xlsx"), CustomerImport::templateCaptions(), customerRow);
+}
+
+QString fullImportSheet()
+{
+    return writtenImportSheet(QStringLiteral("import-100k.xlsx"), RawDataImport::templateCaptions(), rawDataRow,
+                              fullImportRows);
+}
+
+QString fullCustomerImportSheet()
+{
+    return writtenImportSheet(QStringLiteral("customers-100k.xlsx"), CustomerImport::templateCaptions(),
+                              customerRow, fullImportRows);
 }
 
 // The largest customer and contact-person ids before the first customer import.
@@ -87,6 +139,57 @@ qint64& idsBefore()
     return before;
 }
 
+// An import of raw data from the file `sheet()` names (written in the untimed preparation).
+Case rawDataImportCase(const QString& name, QString (*sheet)(), qint64 rows, const Budget& budget)
+{
+    return {name,
+            [sheet](Fixture& f) {
+                Session session;
+                session.setCurrentRep(f.rep);
+                return qint64(RawDataImport(f.db, session).run({sheet(), ImportLayout::Template, {}, false}));
+            },
+            {}, budget,
+            [sheet](Fixture& f) {
+                sheet();
+                if (idsBefore() < 0)
+                    idsBefore() = f.db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
+            },
+            {}, true, rows,
+            [](Fixture& f) {
+                f.db.exec(QStringLiteral("DELETE FROM material WHERE matlID > ?"), {idsBefore()});
+                idsBefore() = -1;
+            }};
+}
+
+// An import of customers with their persons from the file `sheet()` names.
+Case customerImportCase(const QString& name, QString (*sheet)(), qint64 rows, const Budget& budget)
+{
+    return {name,
+            [sheet](Fixture& f) {
+                Session session;
+                session.setCurrentRep(f.rep);
+                return qint64(CustomerImport(f.db, session).run({sheet(), ImportLayout::Template, {}, {}}));
+            },
+            {}, budget,
+            [sheet](Fixture& f) {
+                sheet();
+                CustomerIdsBefore& before = customerIdsBefore();
+                if (before.customer < 0) {
+                    Transaction tx(f.db);
+                    before.customer = CustomerService(f.db).nextId() - 1;
+                    before.person = f.db.scalar(QStringLiteral("SELECT MAX(ctcID) FROM ctcperson")).toLongLong();
+                    tx.commit();
+                }
+            },
+            {}, true, rows,
+            [](Fixture& f) {
+                CustomerIdsBefore& before = customerIdsBefore();
+                f.db.exec(QStringLiteral("DELETE FROM ctcperson WHERE ctcID > ?"), {before.person});
+                f.db.exec(QStringLiteral("DELETE FROM customer WHERE custID > ?"), {before.customer});
+                before = {};
+            }};
+}
+
 } // namespace
 
 void registerBackupCases(QList<Case>& cases); // BackupCases.cpp
@@ -94,49 +197,29 @@ void registerBackupCases(QList<Case>& cases); // BackupCases.cpp
 void registerExchangeCases(QList<Case>& cases)
 {
     registerBackupCases(cases);
-    cases.append({QStringLiteral("excel import: 10 000 raw-data rows, template order"),
-                  [](Fixture& f) {
-                      Session session;
-                      session.setCurrentRep(f.rep);
-                      return qint64(RawDataImport(f.db, session)
-                                        .run({importSheet(), ImportLayout::Template, {}, false}));
-                  },
-                  {}, {0, 2000, 200},
-                  [](Fixture& f) {
-                      importSheet();
-                      if (idsBefore() < 0)
-                          idsBefore() = f.db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
-                  },
-                  {}, true, importRows,
-                  [](Fixture& f) {
-                      f.db.exec(QStringLiteral("DELETE FROM material WHERE matlID > ?"), {idsBefore()});
-                      idsBefore() = -1;
-                  }});
-    cases.append({QStringLiteral("excel import: 10 000 customers with their persons, template order"),
-                  [](Fixture& f) {
-                      Session session;
-                      session.setCurrentRep(f.rep);
-                      return qint64(CustomerImport(f.db, session)
-                                        .run({customerImportSheet(), ImportLayout::Template, {}, {}}));
-                  },
-                  {}, {0, 2000, 200},
-                  [](Fixture& f) {
-                      customerImportSheet();
-                      CustomerIdsBefore& before = customerIdsBefore();
-                      if (before.customer < 0) {
-                          Transaction tx(f.db);
-                          before.customer = CustomerService(f.db).nextId() - 1;
-                          before.person = f.db.scalar(QStringLiteral("SELECT MAX(ctcID) FROM ctcperson")).toLongLong();
-                          tx.commit();
-                      }
-                  },
-                  {}, true, importRows,
-                  [](Fixture& f) {
-                      CustomerIdsBefore& before = customerIdsBefore();
-                      f.db.exec(QStringLiteral("DELETE FROM ctcperson WHERE ctcID > ?"), {before.person});
-                      f.db.exec(QStringLiteral("DELETE FROM customer WHERE custID > ?"), {before.customer});
-                      before = {};
-                  }});
+    cases.append(rawDataImportCase(QStringLiteral("excel import: 10 000 raw-data rows, template order"),
+                                   importSheet, importRows, {0, 2000, 200}));
+    cases.append(customerImportCase(QStringLiteral("excel import: 10 000 customers with their persons, template order"),
+                                    customerImportSheet, importRows, {0, 2000, 200}));
+    // A large team's imports take minutes: timed once each, without a warm-up. Their times are 1.2× what the
+    // imports took when they held the whole sheet (measured on a machine busy with builds, two
+    // cores); their memory is what a stream holds, far below the gigabytes the sheet took.
+    cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as raw data"),
+                                                        nameList, nameListRows, {0, 85000, 256}),
+                                      {0, 123000, 256}), 1));
+    cases.append(atMostRuns(onPostgres(customerImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as customers"),
+                                                         nameList, nameListRows, {0, 150000, 256}),
+                                      {0, 258000, 256}), 1));
+    cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as raw data"),
+                                                        fullImportSheet, fullImportRows, {0, 11000, 256}),
+                                      {0, 23000, 256}), 1));
+    cases.append(atMostRuns(onPostgres(customerImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as customers"),
+                                                         fullCustomerImportSheet, fullImportRows, {0, 22000, 256}),
+                                      {0, 38000, 256}), 1));
+    // The column chooser's captions: the first row of the file only.
+    cases.append({QStringLiteral("excel import: captions of a 1 000 000-row file (CSV)"),
+                  [](Fixture&) { return qint64(referenceCaptions(nameList()).size()); }, {}, {0, 1000, 0},
+                  [](Fixture&) { nameList(); }, {}, false, 50});
 }
 
 } // namespace orb::bench

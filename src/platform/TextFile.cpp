@@ -46,6 +46,58 @@ QString decodeText(const QByteArray& bytes)
     return gb.decode(bytes);
 }
 
+namespace {
+
+// The length of the bytes up to an incomplete UTF-8 sequence at their end (all of them when
+// there is none): a piece of a file may end inside a character.
+qsizetype completeUtf8Length(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+        const uchar byte = uchar(bytes.at(n - back));
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const qsizetype needs = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return needs > back ? n - back : n;
+    }
+    return n;
+}
+
+} // namespace
+
+QStringDecoder textDecoderFor(QIODevice& device, const std::function<void(QByteArrayView piece)>& look)
+{
+    constexpr qint64 pieceBytes = 1 << 20;
+    const auto marked = QStringConverter::encodingForData(device.peek(4));
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    bool isUtf8 = !marked;
+    QByteArray carried; // an incomplete character at a piece's end, decoded with the next piece
+    QString scratch;
+    auto check = [&](QByteArrayView bytes) {
+        scratch.resize(utf8.requiredSpace(bytes.size()));
+        utf8.appendToBuffer(scratch.data(), bytes);
+        isUtf8 = !utf8.hasError();
+    };
+    for (;;) {
+        const QByteArray piece = device.read(pieceBytes);
+        if (piece.isEmpty())
+            break;
+        if (look)
+            look(piece);
+        if (!isUtf8)
+            continue;
+        carried += piece;
+        const qsizetype complete = completeUtf8Length(carried);
+        check(QByteArrayView(carried).first(complete));
+        carried.remove(0, complete);
+    }
+    if (isUtf8 && !carried.isEmpty())
+        check(carried);
+    if (marked)
+        return QStringDecoder(*marked);
+    return isUtf8 ? QStringDecoder(QStringConverter::Utf8) : QStringDecoder(gb18030);
+}
+
 QByteArray encodeGb18030(const QString& text)
 {
     QStringEncoder encoder(gb18030);

@@ -4,7 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <functional>
+
+class QIODevice;
 
 namespace orb {
 
@@ -19,6 +24,11 @@ public:
 // valid UTF-8 is UTF-8, else it is GB18030 (which covers GBK and GB2312). They are written in
 // GB18030 with CR LF after every line, the last included.
 QString decodeText(const QByteArray& bytes);
+// The decoder decodeText would take for the whole of a text too large to hold: the device is read
+// once to its end, in pieces that `look` sees first (a caller's own checks on the same read). The
+// caller then decodes the text from its start with it, piece by piece.
+QStringDecoder textDecoderFor(QIODevice& device,
+                              const std::function<void(QByteArrayView piece)>& look = {});
 QByteArray encodeGb18030(const QString& text);
 
 // The whole text of a file; throws TextFileError when it cannot be read.

@@ -326,34 +326,57 @@ int RawDataService::remove(const QList<qint64>& ids)
     return removed;
 }
 
-int RawDataService::insertImported(const ImportedRawData& data,
-                                   const std::function<void(int done, int total)>& done)
+RawDataImportWriter::RawDataImportWriter(Database& db, const RawDataImportShape& shape,
+                                         std::function<void(qint64 written)> written)
+    : columns_(shape.columns.size())
 {
-    const QStringList fixed = importFixedColumns();
+    const QStringList fixed = RawDataService::importFixedColumns();
     QStringList known;
-    for (const QString& column : db_.tableColumns(QStringLiteral("material")))
+    for (const QString& column : db.tableColumns(QStringLiteral("material")))
         known.append(column.toLower());
-    for (const QString& column : data.columns) {
+    for (const QString& column : shape.columns) {
         if (!known.contains(column.toLower()) || fixed.contains(column, Qt::CaseInsensitive))
             throw DbError(QStringLiteral("not an import column of material: ") + column);
     }
-    const QStringList columns = fixed + data.columns;
-    const QString rep = data.rep.trimmed();
-    const QVariantList common = {boundDate(data.today), QStringLiteral("未联系"), QStringLiteral("未知线索"),
-                                 unconverted(), nobody(), rep, rep, data.shared ? sharedPool() : rep};
+    const QString rep = shape.rep.trimmed();
+    common_ = {boundDate(shape.today), QStringLiteral("未联系"), QStringLiteral("未知线索"),
+               RawDataService::unconverted(), RawDataService::nobody(), rep, rep,
+               shape.shared ? RawDataService::sharedPool() : rep};
+    db.lockTableForWrite(QStringLiteral("material"));
+    base_ = db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
+    insert_ = std::make_unique<BatchInsert>(db, QStringLiteral("material"), fixed + shape.columns,
+                                            std::move(written));
+}
+
+RawDataImportWriter::~RawDataImportWriter() = default;
+
+void RawDataImportWriter::add(qint64 offset, const QStringList& values)
+{
+    QVariantList params{base_ + offset};
+    params.reserve(1 + common_.size() + columns_);
+    params += common_;
+    for (qsizetype i = 0; i < columns_; ++i)
+        params.append(i < values.size() ? values.at(i) : QString());
+    insert_->add(std::move(params));
+}
+
+int RawDataImportWriter::finish()
+{
+    return int(insert_->finish());
+}
+
+int RawDataService::insertImported(const ImportedRawData& data,
+                                   const std::function<void(int done, int total)>& done)
+{
+    const int total = int(data.rows.size());
     Transaction tx(db_);
-    db_.lockTableForWrite(QStringLiteral("material"));
-    const qint64 base = db_.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
-    QList<QVariantList> rows;
-    rows.reserve(data.rows.size());
-    for (const ImportedRawData::Row& row : data.rows) {
-        QVariantList params{base + row.offset};
-        params += common;
-        for (qsizetype i = 0; i < data.columns.size(); ++i)
-            params.append(i < row.values.size() ? row.values.at(i) : QString());
-        rows.append(std::move(params));
-    }
-    const int inserted = insertRowsBatched(db_, QStringLiteral("material"), columns, rows, done);
+    RawDataImportWriter writer(db_, data, [&](qint64 written) {
+        if (done)
+            done(int(written), total);
+    });
+    for (const ImportedRawData::Row& row : data.rows)
+        writer.add(row.offset, row.values);
+    const int inserted = writer.finish();
     tx.commit();
     return inserted;
 }

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orb {
@@ -81,19 +82,50 @@ struct RawDataDevelopment {
     QStringList clues; // clue1 … clue12; missing ones are written empty
 };
 
-// Sheet rows that an import turns into raw data of one rep.
-struct ImportedRawData {
+// What an import writes into the raw data of one rep besides its rows.
+struct RawDataImportShape {
     // Columns of material that the sheet fills, in value order: names from the program's own
     // tables (the import's template, fieldtoM), never a user's text.
     QStringList columns;
+    QString rep;         // owner and collector
+    bool shared = false; // into the shared pool (devpman 共享) instead of the rep's own
+    QDate today;         // collectdate
+};
+
+// Sheet rows that an import turns into raw data of one rep.
+struct ImportedRawData : RawDataImportShape {
     struct Row {
         qint64 offset = 0;  // the row's id is the largest id before the import + offset
         QStringList values; // as in the sheet, untrimmed
     };
     QList<Row> rows;
-    QString rep;         // owner and collector
-    bool shared = false; // into the shared pool (devpman 共享) instead of the rep's own
-    QDate today;         // collectdate
+};
+
+class BatchInsert;
+
+// Writes an import's raw data as its rows come, inside the caller's transaction: when it is made
+// it checks the columns, locks the table for writing and reads the id base, so that another
+// user's insert waits instead of taking the same ids; rows go in many to a statement.
+// `written(n)` hears the rows written so far after each statement. Throws DbError.
+class RawDataImportWriter {
+public:
+    RawDataImportWriter(Database& db, const RawDataImportShape& shape,
+                        std::function<void(qint64 written)> written = {});
+    ~RawDataImportWriter();
+    RawDataImportWriter(const RawDataImportWriter&) = delete;
+    RawDataImportWriter& operator=(const RawDataImportWriter&) = delete;
+
+    // The row whose id is the base + `offset`: one value per column of the shape, as in the
+    // sheet (missing ones empty).
+    void add(qint64 offset, const QStringList& values);
+    // Writes what is still held; the rows written in all.
+    int finish();
+
+private:
+    qsizetype columns_ = 0;
+    qint64 base_ = 0;
+    QVariantList common_;
+    std::unique_ptr<BatchInsert> insert_;
 };
 
 // What a claim did: the rows now held by the claimer, and the rows another rep took first.
@@ -175,10 +207,8 @@ public:
     // Deletes the rows; returns how many went.
     int remove(const QList<qint64>& ids);
 
-    // Inserts imported rows in one transaction with one prepared insert of many rows, used again
-    // for each run of rows (the rest in one last statement): the id base is read after the table
-    // is locked for writing, so another user's insert waits instead of taking the same ids.
-    // `done(n, total)` hears after each statement. Returns the rows inserted.
+    // Inserts imported rows in one transaction through a RawDataImportWriter. `done(n, total)`
+    // hears after each statement. Returns the rows inserted.
     int insertImported(const ImportedRawData& data,
                        const std::function<void(int done, int total)>& done = {});
     // Of the rep's own rows with a non-blank full name, those for which another of them with

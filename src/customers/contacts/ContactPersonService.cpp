@@ -99,21 +99,27 @@ qint64 ContactPersonService::add(const ContactPerson& p, const std::optional<QSt
     return id;
 }
 
-int ContactPersonService::addImported(const QList<ContactPerson>& persons)
+ContactPersonService::ImportWriter::ImportWriter(ContactPersonService& persons)
+    : insert_(std::make_unique<BatchInsert>(
+          persons.db_, QStringLiteral("ctcperson"),
+          QStringList{QStringLiteral("ctcID"), QStringLiteral("custID"), QStringLiteral("ctcname"),
+                      QStringLiteral("keytitle"), QStringLiteral("tel"), QStringLiteral("fax"),
+                      QStringLiteral("mobile"), QStringLiteral("email"), QStringLiteral("remark")}))
 {
-    QList<QVariantList> rows;
-    rows.reserve(persons.size());
-    for (const ContactPerson& p : persons) {
-        requirePersonLengths(p);
-        rows.append({p.ctcID, p.custID ? QVariant(*p.custID) : QVariant(QMetaType::fromType<qint64>()),
-                     p.ctcname, p.keytitle, p.tel, p.fax, p.mobile, p.email, p.remark});
-    }
-    return insertRowsBatched(db_, QStringLiteral("ctcperson"),
-                             {QStringLiteral("ctcID"), QStringLiteral("custID"),
-                              QStringLiteral("ctcname"), QStringLiteral("keytitle"),
-                              QStringLiteral("tel"), QStringLiteral("fax"), QStringLiteral("mobile"),
-                              QStringLiteral("email"), QStringLiteral("remark")},
-                             rows);
+}
+
+ContactPersonService::ImportWriter::~ImportWriter() = default;
+
+void ContactPersonService::ImportWriter::add(const ContactPerson& p)
+{
+    requirePersonLengths(p);
+    insert_->add({p.ctcID, p.custID ? QVariant(*p.custID) : QVariant(QMetaType::fromType<qint64>()),
+                  p.ctcname, p.keytitle, p.tel, p.fax, p.mobile, p.email, p.remark});
+}
+
+int ContactPersonService::ImportWriter::finish()
+{
+    return int(insert_->finish());
 }
 
 void ContactPersonService::update(const ContactPerson& p)

@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace orb {
 
+class BatchInsert;
 class Database;
 class Dataset;
 
@@ -53,11 +55,24 @@ public:
     // Adds a person (custID as given); `storedTitle` is written into `title` when given.
     // Returns the new id.
     qint64 add(const ContactPerson& person, const std::optional<QString>& storedTitle = {});
-    // The Excel import's persons, each with its own id and customer, texts stored as given
-    // (untrimmed), `title` left empty; many rows a statement, in the caller's transaction. The
-    // caller reads the id base under the table's write lock. Refuses a too long text before
-    // anything is written. Returns the rows written.
-    int addImported(const QList<ContactPerson>& persons);
+    // The Excel import's persons, written as they come: each with its own id and customer,
+    // texts stored as given (untrimmed), `title` left empty; many rows a statement, in the
+    // caller's transaction. The caller reads the id base under the table's write lock. A too
+    // long text is refused.
+    class ImportWriter {
+    public:
+        explicit ImportWriter(ContactPersonService& persons);
+        ~ImportWriter();
+        ImportWriter(const ImportWriter&) = delete;
+        ImportWriter& operator=(const ImportWriter&) = delete;
+
+        void add(const ContactPerson& person);
+        // Writes what is still held; the persons written in all.
+        int finish();
+
+    private:
+        std::unique_ptr<BatchInsert> insert_;
+    };
     // Writes the person's fields, and its customer when `custID` is set.
     void update(const ContactPerson& person);
     // The detail dialog's edit: the person, and when its trimmed name is the trimmed key man the

@@ -170,42 +170,50 @@ qint64 CustomerService::insert(const QVariantMap& fields, const CustomerState& s
     return IdAllocator::insertWithNextId(db_, [this] { return nextId(); }, write);
 }
 
-int CustomerService::insertImported(const QStringList& columns, const QList<qint64>& ids,
-                                    const QList<QVariantList>& rows, const CustomerState& state,
-                                    const std::function<void(int done, int total)>& done)
+CustomerService::ImportWriter::ImportWriter(CustomerService& customers, const QStringList& columns,
+                                            const CustomerState& state,
+                                            std::function<void(qint64 written)> written)
 {
     const RecordWriter& writer = customerWriter();
     QVariantMap named;
     for (const QString& column : columns)
         named.insert(column, QVariant());
-    checkFields(named);
+    customers.checkFields(named);
     if (named.size() != columns.size())
         throw std::invalid_argument("a customer column named twice");
-    QStringList spelled{keyColumn};
-    for (const QString& column : columns)
-        spelled.append(writer.column(column));
-    spelled += stateColumns();
-    const QVariantList stateValues = {stepText(state.step), followStateText(state.follow),
-                                      trimmedText(state.nowman)};
-    QList<QVariantList> bound;
-    bound.reserve(rows.size());
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QVariantList& row = rows.at(r);
-        QVariantList values{ids.at(r)};
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            const QVariant value = c < row.size() ? row.at(c) : QVariant();
-            const QString& column = spelled.at(c + 1);
-            requireLineTextLength(customerTable, column, value);
-            // Imported texts keep their blanks; every other type binds as insert binds it.
-            const ColumnType type = writer.type(column);
-            values.append(type == ColumnType::Text || type == ColumnType::Memo
-                              ? value
-                              : writer.bind(column, value));
-        }
-        values += stateValues;
-        bound.append(std::move(values));
+    spelled_.append(keyColumn);
+    for (const QString& column : columns) {
+        const QString spelled = writer.column(column);
+        spelled_.append(spelled);
+        // Imported texts keep their blanks; every other type binds as insert binds it.
+        const ColumnType type = writer.type(spelled);
+        asGiven_.append(type == ColumnType::Text || type == ColumnType::Memo);
     }
-    return insertRowsBatched(db_, customerTable, spelled, bound, done);
+    spelled_ += stateColumns();
+    stateValues_ = {stepText(state.step), followStateText(state.follow), trimmedText(state.nowman)};
+    insert_ = std::make_unique<BatchInsert>(customers.db_, customerTable, spelled_, std::move(written));
+}
+
+CustomerService::ImportWriter::~ImportWriter() = default;
+
+void CustomerService::ImportWriter::add(qint64 custID, const QVariantList& values)
+{
+    const RecordWriter& writer = customerWriter();
+    QVariantList bound{custID};
+    bound.reserve(spelled_.size());
+    for (qsizetype c = 0; c < asGiven_.size(); ++c) {
+        const QVariant value = c < values.size() ? values.at(c) : QVariant();
+        const QString& column = spelled_.at(c + 1);
+        requireLineTextLength(customerTable, column, value);
+        bound.append(asGiven_.at(c) ? value : writer.bind(column, value));
+    }
+    bound += stateValues_;
+    insert_->add(std::move(bound));
+}
+
+int CustomerService::ImportWriter::finish()
+{
+    return int(insert_->finish());
 }
 
 void CustomerService::updateFields(qint64 custID, const QVariantMap& fields)

@@ -8,10 +8,12 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orb {
 
+class BatchInsert;
 class Database;
 
 // --- Value sets ------------------------------------------------------------------------------
@@ -85,15 +87,30 @@ public:
     qint64 insert(const QVariantMap& fields, const CustomerState& state,
                   std::optional<qint64> id = {});
 
-    // The Excel import's rows: `ids[i]` with `rows[i]`, one value per column of `columns`, all
-    // in `state`. The columns are checked as insert checks them; texts are stored as given
-    // (untrimmed), dates as dates, one-line texts over the limit refused before anything is
-    // written. Many rows a statement; no id is taken here: the caller reads nextId() under
-    // the table's write lock. Returns the rows written.
-    // `done(n, total)` hears after each statement.
-    int insertImported(const QStringList& columns, const QList<qint64>& ids,
-                       const QList<QVariantList>& rows, const CustomerState& state,
-                       const std::function<void(int done, int total)>& done = {});
+    // The Excel import's customers, written as they come inside the caller's transaction: one
+    // value per column of `columns`, all in `state`. The columns are checked as insert checks
+    // them; texts are stored as given (untrimmed), dates as dates, a one-line text over the
+    // limit refused. Many rows a statement; no id is taken here: the caller reads nextId()
+    // under the table's write lock. `written(n)` hears the customers written so far after each
+    // statement.
+    class ImportWriter {
+    public:
+        ImportWriter(CustomerService& customers, const QStringList& columns, const CustomerState& state,
+                     std::function<void(qint64 written)> written = {});
+        ~ImportWriter();
+        ImportWriter(const ImportWriter&) = delete;
+        ImportWriter& operator=(const ImportWriter&) = delete;
+
+        void add(qint64 custID, const QVariantList& values);
+        // Writes what is still held; the customers written in all.
+        int finish();
+
+    private:
+        QStringList spelled_;  // custID, the columns as the table spells them, the state columns
+        QList<bool> asGiven_;  // per column: a text, stored as given
+        QVariantList stateValues_;
+        std::unique_ptr<BatchInsert> insert_;
+    };
 
     // Writes fields of an existing customer (the same rules for `fields` as insert).
     void updateFields(qint64 custID, const QVariantMap& fields);

@@ -14,6 +14,8 @@
 
 #include <QMap>
 
+#include <optional>
+
 namespace orb {
 
 namespace {
@@ -125,16 +127,10 @@ int CustomerImport::run(const CustomerImportRequest& request, const ImportRowPro
     QList<ImportCell> cells;
     for (auto it = limited.cbegin(); it != limited.cend(); ++it)
         cells.append({it.key(), it.value()});
-    const ImportSheet sheet = readImportSheet(request.path, nameColumn, cells, progress);
-    if (sheet.rows.isEmpty())
-        return 0;
-    auto cellOf = [&cells](const ImportSheet::Row& row, int sheetColumn) {
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            if (cells.at(i).sheetColumn == sheetColumn)
-                return row.cells.at(i);
-        }
-        return QString();
-    };
+    // Where each sheet column sits among the cells read.
+    QMap<int, qsizetype> cellIndex;
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        cellIndex.insert(cells.at(i).sheetColumn, i);
 
     const CustomerImportStates& states = request.states;
     const QString rep = session_.currentRep();
@@ -153,46 +149,65 @@ int CustomerImport::run(const CustomerImportRequest& request, const ImportRowPro
         states.closed ? CustomerStep::Closed : CustomerStep::Potential,
         states.pool.isEmpty() ? rep : states.pool);
 
-    Transaction tx(db_);
-    db_.lockTableForWrite(importCustomerTable);
-    db_.lockTableForWrite(importPersonTable);
-    CustomerService customers(db_);
-    const qint64 customerBase = customers.nextId() - 1;
-    const qint64 personBase = IdAllocator::next(db_, importPersonTable, QStringLiteral("ctcID")) - 1;
+    // Customers and persons are written as the rows are read, in one transaction begun at the
+    // first of them.
+    struct Writing {
+        explicit Writing(Database& db) : tx(db) {}
+        Transaction tx;
+        qint64 customerBase = 0;
+        qint64 personBase = 0;
+        std::optional<CustomerService::ImportWriter> customers;
+        std::optional<ContactPersonService::ImportWriter> persons;
+    };
+    ImportCount count;
+    std::optional<Writing> writing;
+    CustomerService customerService(db_);
+    ContactPersonService personService(db_);
+    readImportRows(
+        request.path, nameColumn, cells,
+        [&](int sheetRow, const QStringList& cellValues) {
+            if (!writing) {
+                writing.emplace(db_);
+                db_.lockTableForWrite(importCustomerTable);
+                db_.lockTableForWrite(importPersonTable);
+                writing->customerBase = customerService.nextId() - 1;
+                writing->personBase = IdAllocator::next(db_, importPersonTable, QStringLiteral("ctcID")) - 1;
+                writing->customers.emplace(customerService, columns, state, [&](qint64 written) {
+                    count.written = written;
+                    if (progress)
+                        progress(count);
+                });
+                writing->persons.emplace(personService);
+            }
+            auto cellOf = [&](int sheetColumn) { return cellValues.at(cellIndex.value(sheetColumn)); };
+            const qint64 custID = writing->customerBase + sheetRow - 1;
+            QVariantList values;
+            for (int sheetColumn : layout.sheetColumns)
+                values.append(cellOf(sheetColumn));
+            values += fixed;
+            writing->customers->add(custID, values);
 
-    QList<qint64> ids;
-    QList<QVariantList> rows;
-    QList<ContactPerson> persons;
-    for (const ImportSheet::Row& row : sheet.rows) {
-        const qint64 custID = customerBase + row.sheetRow - 1;
-        ids.append(custID);
-        QVariantList values;
-        for (int sheetColumn : layout.sheetColumns)
-            values.append(cellOf(row, sheetColumn));
-        values += fixed;
-        rows.append(std::move(values));
-
-        QString personFields[importPersonFieldCount];
-        for (int i = 0; i < importPersonFieldCount; ++i) {
-            if (layout.personSheetColumns[i] > 0)
-                personFields[i] = cellOf(row, layout.personSheetColumns[i]);
-        }
-        ContactPerson person;
-        person.ctcID = personBase + row.sheetRow - 1;
-        person.custID = custID;
-        person.ctcname = personFields[0];
-        person.keytitle = personFields[1];
-        person.tel = personFields[2];
-        person.fax = personFields[3];
-        person.email = personFields[4];
-        persons.append(std::move(person));
-    }
-    const int written = customers.insertImported(columns, ids, rows, state, [&](int done, int) {
-        if (progress)
-            progress(sheet.rows.at(done - 1).sheetRow, sheet.rowCount);
-    });
-    ContactPersonService(db_).addImported(persons);
-    tx.commit();
+            QString personFields[importPersonFieldCount];
+            for (int i = 0; i < importPersonFieldCount; ++i) {
+                if (layout.personSheetColumns[i] > 0)
+                    personFields[i] = cellOf(layout.personSheetColumns[i]);
+            }
+            ContactPerson person;
+            person.ctcID = writing->personBase + sheetRow - 1;
+            person.custID = custID;
+            person.ctcname = personFields[0];
+            person.keytitle = personFields[1];
+            person.tel = personFields[2];
+            person.fax = personFields[3];
+            person.email = personFields[4];
+            writing->persons->add(person);
+        },
+        count, progress);
+    if (!writing)
+        return 0;
+    const int written = writing->customers->finish();
+    writing->persons->finish();
+    writing->tx.commit();
     return written;
 }
 

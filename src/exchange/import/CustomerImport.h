@@ -31,8 +31,8 @@ struct CustomerImportRequest {
 };
 
 // The Excel import of customers: each sheet row from row 2 with a full name becomes a customer
-// of the current rep's making, in the pool and states chosen, with one contact person. The whole
-// file is read and checked first; customers and persons are written in one transaction, so a
+// of the current rep's making, in the pool and states chosen, with one contact person. The rows
+// are written as the file is read; customers and persons are written in one transaction, so a
 // refused file, a too long cell or a failing row writes nothing. Ids follow the sheet rows:
 // custID = base + r − 1 over the largest id of customers, orders and hand-overs, ctcID the same
 // over the persons; both read under the tables' write locks.

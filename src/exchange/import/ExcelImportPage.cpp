@@ -1,6 +1,7 @@
 #include "exchange/import/ExcelImportPage.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/AppDatabase.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/rawdata/RawDataService.h"
 #include "core/session/Rights.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OffWindowThread.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -48,6 +50,20 @@ ExcelImportPage::ExcelImportPage(Tmain& main, AppContext& context, QWidget* pare
     connect(SpeedButton5, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton5Click);
     connect(SpeedButton254, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton254Click);
     connect(SpeedButton255, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton255Click);
+}
+
+void ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar,
+                                const std::function<void(Database&, const Session&, ImportProgress&)>& import)
+{
+    const ConnectionSettings settings = context_.database()->settings();
+    const Session session = context_.session();
+    ImportProgress progress(&main_, panel, bar);
+    // A long import reads and writes on a thread of its own, with a connection of its own; the
+    // window repaints meanwhile and the dialog shows how far it is.
+    runOffWindowThread([&] {
+        const std::unique_ptr<Database> own = openAppDatabase(settings);
+        import(*own, session, progress);
+    });
 }
 
 QStringList ExcelImportPage::chosenList(const QListWidget* list)
@@ -101,11 +117,9 @@ void ExcelImportPage::SpeedButton252Click()
             Edit109->text(),
             RadioButton49->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
             chosenList(ListBox1), states};
-        CustomerImport import(*db, context_.session());
-        {
-            ImportProgress progress(&main_, Panel28, ProgressBar1);
-            import.run(request, [&progress](int row, int rows) { progress.show(row, rows); });
-        }
+        runImport(Panel28, ProgressBar1, [&request](Database& own, const Session& session, ImportProgress& progress) {
+            CustomerImport(own, session).run(request, [&progress](const ImportCount& count) { progress.note(count); });
+        });
         MessageBox::information(&main_, RawDataImport::doneMessage());
     } catch (const std::exception& e) {
         reportError(&main_, e);
@@ -138,11 +152,9 @@ void ExcelImportPage::SpeedButton254Click()
             Edit141->text(),
             RadioButton35->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
             chosenList(ListBox2), RadioButton51->isChecked()};
-        RawDataImport import(*db, context_.session());
-        {
-            ImportProgress progress(&main_, Panel67, ProgressBar2);
-            import.run(request, [&progress](int row, int rows) { progress.show(row, rows); });
-        }
+        runImport(Panel67, ProgressBar2, [&request](Database& own, const Session& session, ImportProgress& progress) {
+            RawDataImport(own, session).run(request, [&progress](const ImportCount& count) { progress.note(count); });
+        });
         MessageBox::information(&main_, RawDataImport::doneMessage());
     } catch (const std::exception& e) {
         reportError(&main_, e);

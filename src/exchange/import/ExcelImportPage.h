@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -16,6 +18,9 @@ class QToolButton;
 namespace orb {
 
 class AppContext;
+class Database;
+class ImportProgress;
+class Session;
 class Tmain;
 
 // Page 4 of 我的设置, EXCEL导入数据: the inner tabs of the customer import and the raw-data
@@ -85,6 +90,9 @@ public:
     QProgressBar* ProgressBar2 = nullptr;
 
 private:
+    // Runs an import off the window's thread on a connection of its own, with its progress.
+    void runImport(QWidget* panel, QProgressBar* bar,
+                   const std::function<void(Database&, const Session&, ImportProgress&)>& import);
     void buildLayout();
     void buildCustomerTab();
     static QStringList chosenList(const QListWidget* list);

@@ -35,10 +35,10 @@ QStringList importCandidates(ImportTag tag, const UserCaptions& captions)
 
 QStringList referenceCaptions(const QString& path)
 {
-    const Sheet sheet = readSheet(path);
+    const SheetRow first = readFirstRow(path);
     QStringList out;
     for (int column = 1; column <= referenceCount; ++column)
-        out.append(sheet.cell(1, column).trimmed());
+        out.append(first.cell(column).trimmed());
     return out;
 }
 

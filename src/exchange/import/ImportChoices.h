@@ -14,7 +14,7 @@ enum class ImportTag { Customers = 1, RawData = 2 };
 // in field order; the raw-data import offers （忽略此列） first.
 QStringList importCandidates(ImportTag tag, const UserCaptions& captions);
 // The chooser's references: the trimmed texts of cells 1 to 50 of the sheet's first row,
-// empty ones included. Throws the reader's refusal.
+// empty ones included, read without the rest of the sheet. Throws the reader's refusal.
 QStringList referenceCaptions(const QString& path);
 // The refusal text for a chosen list without a caption containing 客户全称 (and, for
 // customers, 客户简称); empty when the list is complete.

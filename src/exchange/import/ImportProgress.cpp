@@ -1,8 +1,10 @@
 #include "exchange/import/ImportProgress.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QTimer>
 
 namespace orb {
 
@@ -10,13 +12,28 @@ namespace {
 
 const QString busyText = QStringLiteral("正在导入数据......");
 
+// How often the noted count is shown.
+constexpr int shownEveryMs = 100;
+
+// Without a cancel button, and neither Esc nor the window's close ends it: the import cannot be
+// broken off half-way, and the dialog holds the window back until it is done.
+class ImportProgressDialog : public QProgressDialog {
+public:
+    using QProgressDialog::QProgressDialog;
+
+protected:
+    void reject() override {}
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 } // namespace
 
 ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar)
     : caption_(window, window->windowTitle() + QStringLiteral("----") + busyText)
     , panel_(panel)
     , bar_(bar)
-    , dialog_(std::make_unique<QProgressDialog>(window))
+    , dialog_(std::make_unique<ImportProgressDialog>(window))
+    , timer_(std::make_unique<QTimer>())
 {
     dialog_->setObjectName(QStringLiteral("ImportProgressDialog"));
     dialog_->setWindowTitle(busyText);
@@ -35,11 +52,15 @@ ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* ba
     }
     if (panel_)
         panel_->show();
+    timer_->setInterval(shownEveryMs);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { showNoted(); });
+    timer_->start();
     QCoreApplication::processEvents();
 }
 
 ImportProgress::~ImportProgress()
 {
+    timer_->stop();
     dialog_->hide();
     if (panel_)
         panel_->hide();
@@ -47,25 +68,40 @@ ImportProgress::~ImportProgress()
         bar_->setValue(0);
 }
 
-int ImportProgress::percent(int row, int rows)
+int ImportProgress::percent(qint64 row, qint64 rows)
 {
     if (rows <= 0)
         return 0;
-    return int((qint64(row) * 100 + rows - 1) / rows);
+    return int((row * 100 + rows - 1) / rows);
 }
 
-void ImportProgress::show(int row, int rows)
+QString ImportProgress::countText(const ImportCount& count)
 {
-    const int value = percent(row, rows);
-    if (value == shownPercent_)
-        return;
-    shownPercent_ = value;
-    if (rows > 0)
-        dialog_->setLabelText(QStringLiteral("已处理 %1 / %2 行").arg(row).arg(rows));
+    return QStringLiteral("已处理 %1 / %2 行").arg(count.written).arg(count.read);
+}
+
+void ImportProgress::note(const ImportCount& count)
+{
+    // The rows read are kept before the rows written, and shown after them: the dialog never
+    // shows more rows written than read.
+    read_.store(count.read, std::memory_order_relaxed);
+    permille_.store(count.permille, std::memory_order_relaxed);
+    written_.store(count.written, std::memory_order_release);
+}
+
+void ImportProgress::showNoted()
+{
+    const qint64 written = written_.load(std::memory_order_acquire);
+    show({read_.load(std::memory_order_relaxed), written, permille_.load(std::memory_order_relaxed)});
+}
+
+void ImportProgress::show(const ImportCount& count)
+{
+    const int value = percent(count.permille, 1000);
+    dialog_->setLabelText(countText(count));
     dialog_->setValue(value);
     if (bar_)
         bar_->setValue(value);
-    QCoreApplication::processEvents();
 }
 
 } // namespace orb

@@ -1,22 +1,25 @@
 #pragma once
 
+#include "exchange/import/RawDataImport.h"
 #include "platform/ui/BusyCaption.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class QProgressBar;
 class QProgressDialog;
+class QTimer;
 class QWidget;
 
 namespace orb {
 
 // What an Excel import shows while it reads and writes: the caption with "----正在导入数据......",
 // the tab's progress panel and bar, and a window-modal progress dialog without buttons over the
-// main window, which lets no other action through. Everything is put back when it goes, on every
-// exit.
+// main window, which lets no other action through: the rows written of the rows read, and the
+// part of the file read. Everything is put back when it goes, on every exit.
 class ImportProgress {
 public:
     ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar);
@@ -24,19 +27,29 @@ public:
     ImportProgress(const ImportProgress&) = delete;
     ImportProgress& operator=(const ImportProgress&) = delete;
 
-    // Row r of n written; n 0 while the file is read.
-    void show(int row, int rows);
+    // From the import's thread: the count is kept, and the window's thread shows it a few times
+    // a second.
+    void note(const ImportCount& count);
+    // Shows the count now (on the window's thread).
+    void show(const ImportCount& count);
     // ⌈r ÷ n × 100⌉
-    static int percent(int row, int rows);
+    static int percent(qint64 row, qint64 rows);
+    // "已处理 w / r 行"
+    static QString countText(const ImportCount& count);
 
     QProgressDialog* dialog() const { return dialog_.get(); }
 
 private:
+    void showNoted();
+
     BusyCaption caption_;
     QPointer<QWidget> panel_;
     QPointer<QProgressBar> bar_;
     std::unique_ptr<QProgressDialog> dialog_;
-    int shownPercent_ = -1;
+    std::unique_ptr<QTimer> timer_;
+    std::atomic<qint64> read_ = 0;
+    std::atomic<qint64> written_ = 0;
+    std::atomic<int> permille_ = 0;
 };
 
 } // namespace orb

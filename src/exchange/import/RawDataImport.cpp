@@ -10,7 +10,10 @@
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
+#include "platform/db/Transaction.h"
 #include "platform/excel/SpreadsheetReader.h"
+
+#include <optional>
 
 namespace orb {
 
@@ -102,28 +105,35 @@ int importNameColumn(const QString& path, ImportLayout layout, const QStringList
     return nameColumn;
 }
 
-ImportSheet readImportSheet(const QString& path, int nameColumn, const QList<ImportCell>& cells,
-                            const ImportRowProgress& progress)
+void readImportRows(const QString& path, int nameColumn, const QList<ImportCell>& cells,
+                    const ImportRowHandler& row, ImportCount& count, const ImportRowProgress& progress)
 {
-    const Sheet sheet = readSheet(path.trimmed(), {}, [&progress](qint64, qint64) {
-        if (progress)
-            progress(0, 0);
-    });
-    ImportSheet out;
-    out.rowCount = sheet.rowCount();
-    for (int r = 2; r <= out.rowCount; ++r) {
-        if (trimmedText(sheet.cell(r, nameColumn)).isEmpty())
-            continue;
-        ImportSheet::Row row{r, {}};
-        for (const ImportCell& c : cells) {
-            QString value = sheet.cell(r, c.sheetColumn);
-            if (c.limited && trimmedText(value).size() > lineTextMaxLength)
-                throw UserRefusal(RawDataImport::tooLongMessage(r, c.sheetColumn));
-            row.cells.append(std::move(value));
-        }
-        out.rows.append(std::move(row));
-    }
-    return out;
+    QStringList values;
+    readSheetRows(
+        path.trimmed(),
+        [&](const SheetRow& sheetRow) {
+            const int r = sheetRow.number();
+            if (r < 2 || trimmedText(sheetRow.cell(nameColumn)).isEmpty())
+                return true;
+            values.clear();
+            for (const ImportCell& c : cells) {
+                QString value = sheetRow.cell(c.sheetColumn);
+                if (c.limited && trimmedText(value).size() > lineTextMaxLength)
+                    throw UserRefusal(RawDataImport::tooLongMessage(r, c.sheetColumn));
+                values.append(std::move(value));
+            }
+            row(r, values);
+            ++count.read;
+            if (progress)
+                progress(count);
+            return true;
+        },
+        {},
+        [&](qint64 done, qint64 total) {
+            count.permille = total > 0 ? int(done * 1000 / total) : 1000;
+            if (progress)
+                progress(count);
+        });
 }
 
 int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgress& progress)
@@ -132,25 +142,38 @@ int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgr
     const QList<SheetColumn> layout =
         request.layout == ImportLayout::Chosen ? chosenLayout(db_, request.chosen) : templateLayout();
     QList<ImportCell> cells;
-    for (const SheetColumn& c : layout)
+    RawDataImportShape shape;
+    for (const SheetColumn& c : layout) {
         cells.append({c.sheetColumn, c.limited});
-    const ImportSheet sheet = readImportSheet(request.path, nameColumn, cells, progress);
+        shape.columns.append(c.column);
+    }
+    shape.rep = session_.currentRep();
+    shape.shared = request.shared;
+    shape.today = Clock::today();
 
-    ImportedRawData data;
-    for (const SheetColumn& c : layout)
-        data.columns.append(c.column);
-    data.rep = session_.currentRep();
-    data.shared = request.shared;
-    data.today = Clock::today();
-    for (const ImportSheet::Row& row : sheet.rows)
-        data.rows.append({row.sheetRow - 1, row.cells});
-    if (data.rows.isEmpty())
+    // The rows are written as they are read, in one transaction begun at the first of them.
+    ImportCount count;
+    std::optional<Transaction> tx;
+    std::optional<RawDataImportWriter> writer;
+    readImportRows(
+        request.path, nameColumn, cells,
+        [&](int sheetRow, const QStringList& values) {
+            if (!writer) {
+                tx.emplace(db_);
+                writer.emplace(db_, shape, [&](qint64 written) {
+                    count.written = written;
+                    if (progress)
+                        progress(count);
+                });
+            }
+            writer->add(sheetRow - 1, values);
+        },
+        count, progress);
+    if (!writer)
         return 0;
-    const int rows = sheet.rowCount;
-    return RawDataService(db_).insertImported(data, [&](int done, int) {
-        if (progress)
-            progress(int(data.rows.at(done - 1).offset) + 1, rows);
-    });
+    const int written = writer->finish();
+    tx->commit();
+    return written;
 }
 
 } // namespace orb

@@ -21,8 +21,14 @@ struct RawDataImportRequest {
     bool shared = false; // into the shared raw-data pool instead of the rep's own
 };
 
-// How far an import is: rows 0 while the file is read, then row r of n as it is written.
-using ImportRowProgress = std::function<void(int row, int rows)>;
+// How far an import is: the rows it has taken from the sheet so far (those it writes), how many
+// of them are written, and how much of the file is read, in thousandths.
+struct ImportCount {
+    qint64 read = 0;
+    qint64 written = 0;
+    int permille = 0;
+};
+using ImportRowProgress = std::function<void(const ImportCount& count)>;
 
 // What both Excel imports share: the checks before the file is read, and the rows read.
 
@@ -41,28 +47,21 @@ struct ImportCell {
     bool limited = false;
 };
 
-// The rows of a sheet an import writes: from row 2, those with a non-blank trimmed name.
-struct ImportSheet {
-    struct Row {
-        int sheetRow = 0;
-        QStringList cells; // the cells asked for, untrimmed
-    };
-    QList<Row> rows;
-    int rowCount = 0; // the sheet's last row
-};
-
 // Refuses (UserRefusal) an empty file name, and in chosen order an empty list or one without
 // the caption 客户全称 itself, before the file is read. Returns the full name's sheet column.
 int importNameColumn(const QString& path, ImportLayout layout, const QStringList& chosen);
-// Reads the whole file and checks every cell asked for; throws the reader's refusals or, for a
-// too long cell, tooLongMessage.
-ImportSheet readImportSheet(const QString& path, int nameColumn, const QList<ImportCell>& cells,
-                            const ImportRowProgress& progress);
+
+// An import's rows as the file is read, holding only the row being read: each row an import
+// writes (from row 2, with a non-blank trimmed name) goes to `row` with the cells asked for,
+// untrimmed and checked. Throws the reader's refusals or, for a too long cell, tooLongMessage.
+// `count` hears the rows taken and the part of the file read; the rows written are the caller's.
+using ImportRowHandler = std::function<void(int sheetRow, const QStringList& cells)>;
+void readImportRows(const QString& path, int nameColumn, const QList<ImportCell>& cells,
+                    const ImportRowHandler& row, ImportCount& count, const ImportRowProgress& progress);
 
 // The Excel import of raw data: each sheet row from row 2 with a full name becomes a row of
-// material owned by the current rep. The whole file is read and checked before anything is
-// written, and everything is written in one transaction: a refused file, a too long cell or a
-// failing row writes nothing.
+// material owned by the current rep. The rows are written as the file is read, all in one
+// transaction: a refused file, a too long cell or a failing row writes nothing.
 class RawDataImport {
 public:
     RawDataImport(Database& db, const Session& session) : db_(db), session_(session) {}

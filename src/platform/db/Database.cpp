@@ -126,7 +126,7 @@ Database::~Database()
         if (db.isOpen()) {
             if (transactionDepth_ > 0)
                 db.rollback();
-            failedInTransaction_.clear();
+            keptInTransaction_.clear();
             db.close();
         }
     }
@@ -229,6 +229,7 @@ void Database::connect()
     }
     connecting_ = false;
     lost_ = false;
+    ++connections_;
 }
 
 void Database::setConnectionSetup(ConnectionSetup setup)
@@ -241,7 +242,7 @@ void Database::setConnectionSetup(ConnectionSetup setup)
 void Database::reconnect(bool write)
 {
     // Whatever the old connection held went with it.
-    failedInTransaction_.clear();
+    keptInTransaction_.clear();
     lockedTables_.clear();
     lost_ = true;
     connection().close();
@@ -336,7 +337,7 @@ void Database::fail(QSqlQuery query, const QString& sql)
     // PostgreSQL refuses to free the failed statement while the transaction is aborted; it is
     // kept until the rollback has made the connection usable again.
     if (engine_ == SqlEngine::PostgreSQL && transactionDepth_ > 0 && !lost_)
-        failedInTransaction_.push_back(std::move(query));
+        keptInTransaction_.push_back(std::move(query));
     throw error;
 }
 
@@ -394,24 +395,50 @@ int Database::exec(const QString& sql, const QVariantMap& params)
 int Database::execEach(const QString& sql, const QList<QVariantList>& rows,
                        const std::function<void(qsizetype done)>& done)
 {
+    Prepared statement(*this, sql);
+    const int touched = execEach(statement, rows, done);
+    statement.query_.reset(); // freed now: nothing failed since it ran
+    return touched;
+}
+
+int Database::execEach(Prepared& statement, const QList<QVariantList>& rows,
+                       const std::function<void(qsizetype done)>& done)
+{
+    const QString& sql = statement.sql_;
     int touched = 0;
     runStatement(sql, [&] {
-        QSqlQuery query = prepared(sql);
+        if (statement.connection_ != connections_) {
+            statement.query_ = prepared(sql);
+            statement.connection_ = connections_;
+        }
+        QSqlQuery& query = *statement.query_;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QVariantList& params = rows.at(i);
             if (observer_)
                 observer_(sql, params);
             for (qsizetype p = 0; p < params.size(); ++p)
                 query.bindValue(int(p), params.at(p));
-            if (!query.exec())
-                fail(std::move(query), sql);
+            if (!query.exec()) {
+                QSqlQuery failed = std::move(query);
+                statement.query_.reset();
+                statement.connection_ = -1;
+                fail(std::move(failed), sql);
+            }
             touched += query.numRowsAffected();
             if (done)
                 done(i + 1);
         }
-        return query;
+        return QSqlQuery();
     });
     return touched;
+}
+
+void Database::letGo(std::optional<QSqlQuery> query)
+{
+    // Its holder may let it go after another statement failed and before the rollback: an
+    // aborted transaction refuses to free it.
+    if (query && engine_ == SqlEngine::PostgreSQL && transactionDepth_ > 0)
+        keptInTransaction_.push_back(std::move(*query));
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
@@ -533,7 +560,7 @@ void Database::commitTransaction()
                                     && error.cause() == DbError::Cause::ConnectionLost);
             throw error;
         }
-        failedInTransaction_.clear();
+        keptInTransaction_.clear();
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(transactionDepth_ - 1));
     }
@@ -547,14 +574,14 @@ void Database::rollbackTransaction()
     if (lost_) {
         // The server undid the transaction when its connection went.
         --transactionDepth_;
-        failedInTransaction_.clear();
+        keptInTransaction_.clear();
         return;
     }
     if (depth == 1) {
         --transactionDepth_;
         QSqlDatabase db = connection();
         const bool done = db.rollback();
-        failedInTransaction_.clear();
+        keptInTransaction_.clear();
         if (!done)
             throw failure(db.lastError(), QStringLiteral("ROLLBACK"), true);
     } else {
@@ -563,7 +590,7 @@ void Database::rollbackTransaction()
         // The engine lets go of the locks the undone savepoint took; take them again when needed.
         lockedTables_.removeIf([depth](const auto& entry) { return entry.value() >= depth; });
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-        failedInTransaction_.clear();
+        keptInTransaction_.clear();
         exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
     }
 }

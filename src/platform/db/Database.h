@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,26 @@ public:
     // `done(n)` hears after each row. The rows it touched in all. Throws at the first failure.
     int execEach(const QString& sql, const QList<QVariantList>& rows,
                  const std::function<void(qsizetype done)>& done = {});
+    // A write statement prepared at its first execEach and kept for the next ones on the same
+    // connection: rows written as they come, a few thousand at a time, share one prepared
+    // statement (PostgreSQL plans a statement prepared anew afresh for its first runs). It goes
+    // before its database.
+    class Prepared {
+    public:
+        Prepared(Database& db, QString sql) : db_(db), sql_(std::move(sql)) {}
+        ~Prepared() { db_.letGo(std::move(query_)); }
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+
+    private:
+        friend class Database;
+        Database& db_;
+        QString sql_;
+        std::optional<QSqlQuery> query_;
+        int connection_ = -1; // the connection it was prepared on
+    };
+    int execEach(Prepared& statement, const QList<QVariantList>& rows,
+                 const std::function<void(qsizetype done)>& done = {});
 
     // The program's own space of PostgreSQL advisory locks (the first key; "ORBW"). The second
     // key 0 guards the installation of the tables; a table's lock takes a number from its name.
@@ -144,6 +165,9 @@ private:
 
     explicit Database(const ConnectionSettings& settings);
     QSqlQuery prepared(const QString& sql);
+    // A prepared statement no longer wanted; within a PostgreSQL transaction it is kept until
+    // the transaction ends.
+    void letGo(std::optional<QSqlQuery> query);
     static bool readsOnly(const QString& sql);
     QSqlQuery run(QSqlQuery query, const QString& sql);
     [[noreturn]] void fail(QSqlQuery query, const QString& sql);
@@ -174,6 +198,7 @@ private:
     ConnectionSetup setup_;
     bool lost_ = false;
     bool connecting_ = false;
+    int connections_ = 0; // connections opened so far: a prepared statement belongs to one
     // SQLite: the device and inode of the file when it was opened.
     quint64 fileDevice_ = 0;
     quint64 fileInode_ = 0;
@@ -181,7 +206,9 @@ private:
     QHash<QString, QString> keyCache_;
     QHash<QString, QString> canonical_;
     int transactionDepth_ = 0;
-    std::vector<QSqlQuery> failedInTransaction_;
+    // PostgreSQL: statements that must not be freed before the transaction ends (a failed one,
+    // one prepared to run again), since an aborted transaction refuses to free them.
+    std::vector<QSqlQuery> keptInTransaction_;
     QHash<QString, int> lockedTables_; // table → the depth that locked it
     StatementObserver observer_;
 };

@@ -4,9 +4,39 @@
 #include "platform/excel/SheetParts.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
 
 namespace orb {
+
+namespace {
+
+// A size as the refusals name it: whole megabytes where it is one.
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 mega = 1024 * 1024;
+    return bytes % mega == 0 ? QStringLiteral("%1 MB").arg(bytes / mega) : QStringLiteral("%1 字节").arg(bytes);
+}
+
+} // namespace
+
+QString gridLimitMessage(const ReadLimits& limits)
+{
+    return QStringLiteral("文件超出导入的上限（最多 %1 行、%2 列、%3 个单元格）。")
+        .arg(limits.maxRows)
+        .arg(limits.maxColumns)
+        .arg(limits.maxCells);
+}
+
+QString cellTooLongMessage(const ReadLimits& limits, qint64 row, qint64 column)
+{
+    return QStringLiteral("第%1行第%2列的内容太长（一个单元格最多 %3 个字符）。")
+        .arg(row)
+        .arg(column)
+        .arg(limits.maxCellChars);
+}
 
 namespace sheetparts {
 
@@ -25,19 +55,82 @@ void refuseProtected()
     throw UserRefusal(QStringLiteral("文件有密码保护，无法读取。"));
 }
 
-void refuseTooLarge()
+void refuseGrid(const ReadLimits& limits)
 {
-    throw UserRefusal(QStringLiteral("文件超出导入的上限（最多 1048576 行、16384 列、2000000 个单元格）。"));
+    throw UserRefusal(gridLimitMessage(limits));
 }
 
-void put(Sheet& sheet, const ReadLimits& limits, qint64 row, qint64 column, const QString& text)
+void refuseFileSize(const ReadLimits& limits)
+{
+    throw UserRefusal(QStringLiteral("文件超出导入的上限（文件最大 %1）。").arg(sizeText(limits.maxFileBytes)));
+}
+
+void refusePartSize(const ReadLimits& limits)
+{
+    throw UserRefusal(QStringLiteral("文件超出导入的上限（工作簿的每个部分解压后最大 %1）。")
+                          .arg(sizeText(limits.maxPartBytes)));
+}
+
+void refuseCellLength(const ReadLimits& limits, qint64 row, qint64 column)
+{
+    throw UserRefusal(cellTooLongMessage(limits, row, column));
+}
+
+void refuseCellLength(const ReadLimits& limits)
+{
+    throw UserRefusal(QStringLiteral("文件中有一段文字超出导入的上限（一个单元格最多 %1 个字符）。").arg(limits.maxCellChars));
+}
+
+void refuseSharedStrings(const ReadLimits& limits)
+{
+    throw UserRefusal(QStringLiteral("文件超出导入的上限（共享字符串最多 %1 个、共 %2 个字符）。")
+                          .arg(limits.maxCells)
+                          .arg(limits.maxSharedChars));
+}
+
+void refuseStyles(const ReadLimits& limits)
+{
+    throw UserRefusal(QStringLiteral("文件超出导入的上限（单元格格式和数字格式各最多 %1 个）。").arg(limits.maxStyles));
+}
+
+void RowSink::put(qint64 row, qint64 column, const QString& text)
 {
     if (text.isEmpty())
         return;
-    if (row < 1 || column < 1 || row > limits.maxRows || column > limits.maxColumns
-        || text.size() > limits.maxCellChars || sheet.cellCount() >= limits.maxCells)
-        refuseTooLarge();
-    sheet.set(int(row), int(column), text);
+    if (row < 1 || column < 1 || row > limits_.maxRows || column > limits_.maxColumns)
+        refuseGrid(limits_);
+    if (text.size() > limits_.maxCellChars)
+        refuseCellLength(limits_, row, column);
+    if (cells_ >= limits_.maxCells)
+        refuseGrid(limits_);
+    if (row != row_.number()) {
+        if (row < row_.number())
+            refuseDamaged();
+        handOver();
+        row_.reset(int(row));
+    }
+    row_.set(int(column), text);
+    ++cells_;
+}
+
+void RowSink::rowEnded()
+{
+    handOver();
+    row_.reset(row_.number());
+}
+
+void RowSink::finish()
+{
+    handOver();
+    row_.reset(0);
+}
+
+void RowSink::handOver()
+{
+    if (row_.cellCount() == 0)
+        return;
+    if (!handler_(row_))
+        throw StopReading();
 }
 
 } // namespace sheetparts
@@ -61,92 +154,264 @@ QString withoutTextMark(const QString& cell)
     return cell;
 }
 
-void putText(Sheet& sheet, const ReadLimits& limits, qint64 row, qint64 column, const QString& text)
-{
-    put(sheet, limits, row, column, withoutTextMark(text));
-}
+// The text tables are read in pieces of this many bytes.
+constexpr qint64 textPieceBytes = 1 << 20;
+
+// A text table's fields, pushed in a character at a time; a field gathers at most one character
+// beyond a cell's limit (a text mark before a full cell) before the read is refused.
+class TextTable {
+public:
+    explicit TextTable(RowSink& rows) : rows_(rows) {}
+
+protected:
+    void endField()
+    {
+        rows_.put(row_, column_, withoutTextMark(field_));
+        field_.clear();
+    }
+    void checkField()
+    {
+        if (field_.size() > rows_.limits().maxCellChars + 1)
+            refuseCellLength(rows_.limits(), row_, column_);
+    }
+    // A LF right after a CR that ended a line: it belongs to the same line break.
+    bool breakGoesOn(QChar c)
+    {
+        const bool goesOn = afterCr_ && c == QLatin1Char('\n');
+        afterCr_ = false;
+        return goesOn;
+    }
+    // CR or LF: the line, and its row, end.
+    void endLine(QChar c)
+    {
+        afterCr_ = c == QLatin1Char('\r');
+        endField();
+        rows_.rowEnded();
+        ++row_;
+        column_ = 1;
+    }
+
+    RowSink& rows_;
+    qint64 row_ = 1;
+    qint64 column_ = 1;
+    QString field_;
+    bool afterCr_ = false; // the last character ended a line with CR
+};
 
 // Comma-separated text with its quoting: a quoted field may hold commas, doubled quotes and
 // line breaks.
-void readCommaText(Sheet& sheet, const ReadLimits& limits, const QString& text)
-{
-    qint64 row = 1;
-    qint64 column = 1;
-    QString field;
-    bool quoted = false;
-    bool lineHasContent = false;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && field.isEmpty()) {
-            quoted = true;
-            lineHasContent = true;
-        } else if (c == QLatin1Char(',')) {
-            putText(sheet, limits, row, column++, field);
-            field.clear();
-            lineHasContent = true;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            putText(sheet, limits, row, column, field);
-            field.clear();
-            ++row;
-            column = 1;
-            lineHasContent = false;
-        } else {
-            field += c;
-            lineHasContent = true;
-        }
-        if (field.size() > limits.maxCellChars)
-            refuseTooLarge();
+class CommaText : public TextTable {
+public:
+    using TextTable::TextTable;
+
+    void push(QStringView text)
+    {
+        for (const QChar c : text)
+            push(c);
     }
-    if (lineHasContent)
-        putText(sheet, limits, row, column, field);
-}
+    void finish()
+    {
+        if (lineHasContent_)
+            endField();
+    }
+
+private:
+    void push(QChar c)
+    {
+        if (breakGoesOn(c))
+            return;
+        if (quoteInQuotes_) {
+            quoteInQuotes_ = false;
+            if (c == QLatin1Char('"')) { // a doubled quote stands for one
+                field_ += c;
+                checkField();
+                return;
+            }
+            quoted_ = false; // the quoting ended; c is read as outside it
+        }
+        if (quoted_) {
+            if (c == QLatin1Char('"'))
+                quoteInQuotes_ = true;
+            else
+                field_ += c;
+            checkField();
+            return;
+        }
+        if (c == QLatin1Char('"') && field_.isEmpty()) {
+            quoted_ = true;
+            lineHasContent_ = true;
+        } else if (c == QLatin1Char(',')) {
+            endField();
+            ++column_;
+            lineHasContent_ = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            endLine(c);
+            lineHasContent_ = false;
+        } else {
+            field_ += c;
+            lineHasContent_ = true;
+        }
+        checkField();
+    }
+
+    bool quoted_ = false;
+    // A quote inside quotes: it ends the quoting, or with a quote after it stands for one.
+    bool quoteInQuotes_ = false;
+    bool lineHasContent_ = false;
+};
 
 // Tab-separated text is split plainly: the harvester quotes nothing, and its values may begin
-// with a quote.
-void readTabText(Sheet& sheet, const ReadLimits& limits, const QStringList& lines)
-{
-    qint64 row = 0;
-    for (const QString& line : lines) {
-        ++row;
-        qint64 column = 0;
-        for (const QStringView cell : QStringView(line).split(QLatin1Char('\t')))
-            putText(sheet, limits, row, ++column, cell.toString());
+// with a quote. Lines end at CR LF, LF or a lone CR.
+class TabText : public TextTable {
+public:
+    using TextTable::TextTable;
+
+    void push(QStringView text)
+    {
+        for (const QChar c : text) {
+            if (breakGoesOn(c))
+                continue;
+            if (c == QLatin1Char('\t')) {
+                endField();
+                ++column_;
+            } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                endLine(c);
+            } else {
+                field_ += c;
+                checkField();
+            }
+        }
     }
+    void finish() { endField(); }
+};
+
+// A delimited text table, read twice in pieces: once for its encoding (as decodeText tells it)
+// and whether its first line holds a tab, then for its rows.
+void readDelimited(QFile& file, RowSink& rows, const ReadProgress& progress)
+{
+    const ReadLimits& limits = rows.limits();
+    const qint64 size = file.size();
+    const QByteArray head = file.peek(4);
+    const bool utf16 = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
+    const auto marked = QStringConverter::encodingForData(head);
+    // The first line holds a tab: tab-separated, else comma-separated. The line breaks and the
+    // tab are single bytes in every encoding but a marked one, which is decoded to find them.
+    std::optional<bool> tabs;
+    std::optional<QStringDecoder> markedDecoder;
+    if (marked)
+        markedDecoder.emplace(*marked);
+    qint64 seen = 0;
+    QStringDecoder decoder = textDecoderFor(file, [&](QByteArrayView piece) {
+        seen += piece.size();
+        if (seen > limits.maxFileBytes)
+            refuseFileSize(limits);
+        if (!utf16 && piece.contains('\0'))
+            refuseForeign();
+        if (tabs)
+            return;
+        if (markedDecoder) {
+            const QString text = markedDecoder->decode(piece);
+            for (const QChar c : text) {
+                if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                    tabs = c == QLatin1Char('\t');
+                    return;
+                }
+            }
+            return;
+        }
+        for (const char byte : piece) {
+            if (byte == '\t' || byte == '\r' || byte == '\n') {
+                tabs = byte == '\t';
+                return;
+            }
+        }
+    });
+    if (!file.seek(0))
+        refuseDamaged();
+    CommaText commas(rows);
+    TabText tabbed(rows);
+    qint64 done = 0;
+    QString text;
+    for (;;) {
+        const QByteArray piece = file.read(std::min(textPieceBytes, limits.maxFileBytes + 1 - done));
+        if (piece.isEmpty())
+            break;
+        done += piece.size();
+        if (done > limits.maxFileBytes)
+            refuseFileSize(limits);
+        text = decoder.decode(piece);
+        if (tabs.value_or(false))
+            tabbed.push(text);
+        else
+            commas.push(text);
+        if (progress)
+            progress(std::min(done, size), size);
+    }
+    if (tabs.value_or(false))
+        tabbed.finish();
+    else
+        commas.finish();
+    rows.finish();
+    if (progress)
+        progress(size, size);
 }
 
-Sheet readDelimited(const QByteArray& bytes, const ReadLimits& limits)
+void readRows(const QString& path, RowSink& rows, const ReadProgress& progress)
 {
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!utf16 && bytes.contains('\0'))
-        refuseForeign();
-    const QString text = decodeText(bytes);
-    Sheet sheet;
-    const qsizetype firstBreak = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    const QStringView firstLine = QStringView(text).left(firstBreak < 0 ? text.size() : firstBreak);
-    if (firstLine.contains(QLatin1Char('\t')))
-        readTabText(sheet, limits, splitTextLines(text));
-    else
-        readCommaText(sheet, limits, text);
-    return sheet;
+    const ReadLimits& limits = rows.limits();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw UserRefusal(QStringLiteral("文件不存在或无法打开：") + path);
+    if (file.size() > limits.maxFileBytes)
+        refuseFileSize(limits);
+    const QByteArray head = file.peek(8);
+    if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))) {
+        const qint64 size = file.size();
+        QByteArray bytes = file.read(limits.maxFileBytes);
+        file.close();
+        readXls(path, size, std::move(bytes), rows, progress);
+        return;
+    }
+    if (head.startsWith(QByteArrayLiteral("PK\x03\x04"))) {
+        file.close();
+        readXlsx(path, rows, progress);
+        return;
+    }
+    readDelimited(file, rows, progress);
 }
 
 } // namespace
+
+QString SheetRow::cell(int column) const
+{
+    const auto it = std::lower_bound(cells_.cbegin(), cells_.cend(), column,
+                                     [](const std::pair<int, QString>& cell, int c) { return cell.first < c; });
+    return it != cells_.cend() && it->first == column ? it->second : QString();
+}
+
+void SheetRow::reset(int number)
+{
+    number_ = number;
+    cells_.clear();
+}
+
+void SheetRow::set(int column, const QString& text)
+{
+    // Cells mostly come in column order: they are added at the end.
+    auto it = cells_.isEmpty() || cells_.last().first < column
+        ? cells_.end()
+        : std::lower_bound(cells_.begin(), cells_.end(), column,
+                           [](const std::pair<int, QString>& cell, int c) { return cell.first < c; });
+    if (it != cells_.end() && it->first == column) {
+        if (text.isEmpty())
+            cells_.erase(it);
+        else
+            it->second = text;
+        return;
+    }
+    if (!text.isEmpty())
+        cells_.insert(it, {column, text});
+}
 
 QString Sheet::cell(int row, int column) const
 {
@@ -164,27 +429,50 @@ void Sheet::set(int row, int column, const QString& text)
     columns_ = std::max(columns_, column);
 }
 
+void readSheetRows(const QString& path, const SheetRowHandler& row, const ReadLimits& limits,
+                   const ReadProgress& progress)
+{
+    RowSink rows(limits, row);
+    try {
+        readRows(path, rows, progress);
+    } catch (const StopReading&) {
+    }
+}
+
 Sheet readSheet(const QString& path, const ReadLimits& limits, const ReadProgress& progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw UserRefusal(QStringLiteral("文件不存在或无法打开：") + path);
-    const qint64 size = file.size();
-    if (size > limits.maxFileBytes)
-        refuseTooLarge();
-    const QByteArray head = file.peek(8);
-    if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
-        return readXls(path, file.read(limits.maxFileBytes), limits, progress);
-    if (head.startsWith(QByteArrayLiteral("PK\x03\x04"))) {
-        file.close();
-        return readXlsx(path, limits, progress);
+    Sheet sheet;
+    readSheetRows(
+        path,
+        [&sheet](const SheetRow& row) {
+            for (const auto& [column, text] : row.cells())
+                sheet.set(row.number(), column, text);
+            return true;
+        },
+        limits, progress);
+    return sheet;
+}
+
+SheetRow readFirstRow(const QString& path, const ReadLimits& limits)
+{
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.peek(4).startsWith(QByteArrayLiteral("PK\x03\x04"))) {
+            file.close();
+            return readXlsxFirstRow(path, limits);
+        }
     }
-    const QByteArray bytes = file.read(limits.maxFileBytes + 1);
-    if (bytes.size() > limits.maxFileBytes)
-        refuseTooLarge();
-    if (progress)
-        progress(bytes.size(), bytes.size());
-    return readDelimited(bytes, limits);
+    SheetRow first;
+    first.reset(1);
+    readSheetRows(
+        path,
+        [&first](const SheetRow& row) {
+            if (row.number() == 1)
+                first = row;
+            return false;
+        },
+        limits);
+    return first;
 }
 
 } // namespace orb

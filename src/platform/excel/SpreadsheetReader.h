@@ -3,13 +3,16 @@
 #include "platform/UserRefusal.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace orb {
 
-// How much a read sheet may hold: the spreadsheet's own grid, and what fits in memory.
+// How much a read sheet may hold: the spreadsheet's own grid, and what fits in memory. Each bound
+// is checked before the memory it guards is spent.
 struct ReadLimits {
     qint64 maxFileBytes = 100LL * 1024 * 1024;
     int maxRows = 1048576;
@@ -18,6 +21,39 @@ struct ReadLimits {
     int maxCellChars = 32767;
     // Each XML part of a workbook, as unpacked.
     qint64 maxPartBytes = 256LL * 1024 * 1024;
+    // How deep a workbook's elements may nest: a worksheet needs about six levels.
+    int maxDepth = 64;
+    // A workbook's shared strings: as many as it may have cells (maxCells), and this many
+    // characters in all.
+    qint64 maxSharedChars = 64LL * 1024 * 1024;
+    // A workbook's cell formats and its number formats, each.
+    int maxStyles = 64000;
+};
+
+// The texts of the refusals that name a limit.
+QString gridLimitMessage(const ReadLimits& limits);
+QString cellTooLongMessage(const ReadLimits& limits, qint64 row, qint64 column);
+
+// One row of a sheet as it is read: its number (from 1) and its non-empty cells.
+class SheetRow {
+public:
+    int number() const { return number_; }
+    // Column from 1; "" for an empty cell.
+    QString cell(int column) const;
+    // The last column holding a non-empty cell (0 for none).
+    int columnCount() const { return cells_.isEmpty() ? 0 : cells_.last().first; }
+    qsizetype cellCount() const { return cells_.size(); }
+    // The non-empty cells as (column, text), in column order.
+    const QList<std::pair<int, QString>>& cells() const { return cells_; }
+
+    // Starts the row over with no cells.
+    void reset(int number);
+    // Sets a cell; empty texts are not stored.
+    void set(int column, const QString& text);
+
+private:
+    int number_ = 0;
+    QList<std::pair<int, QString>> cells_; // in column order
 };
 
 // The cells of one worksheet as texts, stored sparsely: only non-empty cells take memory.
@@ -39,12 +75,23 @@ private:
     int columns_ = 0;
 };
 
-// Bytes read so far and the total expected.
+// How far a read is: `done` of `total`, both counted in the file's bytes.
 using ReadProgress = std::function<void(qint64 done, qint64 total)>;
+// Hears each row holding a non-empty cell, in ascending order, as soon as it is read; returns
+// false to stop the read there. The row is valid during the call only.
+using SheetRowHandler = std::function<bool(const SheetRow& row)>;
 
 // The active worksheet of an .xlsx workbook, the first one of an .xls workbook, or a delimited
-// text table. The format is told by the file's first bytes, never by its name. A file that
-// cannot be read as a table, or is larger than the limits, throws UserRefusal and yields nothing.
+// text table, read in a stream: only the row being read is held, besides what a workbook shares
+// between its rows (its strings and formats). The format is told by the file's first bytes,
+// never by its name. A file that cannot be read as a table, or is larger than the limits, throws
+// UserRefusal; rows handed over before it stay handed over, so a caller that writes them as they
+// come undoes them.
+void readSheetRows(const QString& path, const SheetRowHandler& row, const ReadLimits& limits = {},
+                   const ReadProgress& progress = {});
+// The whole sheet, read as above.
 Sheet readSheet(const QString& path, const ReadLimits& limits = {}, const ReadProgress& progress = {});
+// The sheet's first row (empty when it has none), read without the rest of the sheet.
+SheetRow readFirstRow(const QString& path, const ReadLimits& limits = {});
 
 } // namespace orb

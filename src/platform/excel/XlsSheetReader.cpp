@@ -34,7 +34,8 @@ enum ChildExit : int { Damaged = 10, Foreign = 11, Protected = 12 };
 // One cell on the pipe: row and column from 0, its kind, then a text's length and bytes or a number.
 enum class CellKind : quint8 { Text = 1, Integer = 2, Double = 3 };
 
-// A freexl read that takes longer than this is hung on a forged record.
+// A freexl child that sends nothing for this long is hung on a forged record. (While the caller
+// writes the rows it was sent, the child waits on the pipe: that is no hang.)
 constexpr int childTimeoutMs = 60000;
 
 // A password-protected .xlsx is a compound file holding an "EncryptedPackage" stream.
@@ -87,6 +88,9 @@ private:
     if (freexl_worksheet_dimensions(xls, &rows, &columns) != FREEXL_OK)
         _exit(Damaged);
     Pipe pipe(out);
+    // First the number of rows, for the progress.
+    const quint32 rowCount = rows;
+    pipe.put(&rowCount, sizeof rowCount);
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue value{};
@@ -128,25 +132,36 @@ private:
 
 // ---- the parent: cells off the pipe into the sheet --------------------------------------------
 
-// The child's cells as they arrive; a record may straddle two reads.
+// The child's cells as they arrive, after the row count; a record may straddle two reads.
 class CellStream {
 public:
-    CellStream(Sheet& sheet, const ReadLimits& limits) : sheet_(sheet), limits_(limits) {}
+    explicit CellStream(RowSink& rows) : rows_(rows), limits_(rows.limits()) {}
 
     void append(const char* data, qsizetype size)
     {
         buffer_.append(data, size);
         qsizetype at = 0;
+        if (rowCount_ < 0) {
+            if (buffer_.size() < qsizetype(sizeof(quint32)))
+                return;
+            rowCount_ = valueAt<quint32>(0);
+            at = sizeof(quint32);
+        }
         while (const qsizetype used = takeCell(at))
             at += used;
         buffer_.remove(0, at);
     }
-    bool complete() const { return buffer_.isEmpty(); }
+    bool complete() const { return rowCount_ >= 0 && buffer_.isEmpty(); }
+    // The rows the worksheet declares (-1 before they are known), and the row being read (from 1).
+    qint64 rowCount() const { return rowCount_; }
+    qint64 row() const { return row_; }
 
 private:
-    Sheet& sheet_;
+    RowSink& rows_;
     const ReadLimits& limits_;
     QByteArray buffer_;
+    qint64 rowCount_ = -1;
+    qint64 row_ = 0;
 
     template <typename T>
     T valueAt(qsizetype at) const
@@ -187,7 +202,7 @@ private:
             const quint32 length = valueAt<quint32>(at + head);
             // A cell's UTF-8 holds at most four bytes a character.
             if (qint64(length) > 4LL * limits_.maxCellChars)
-                refuseTooLarge();
+                refuseCellLength(limits_, qint64(row) + 1, qint64(column) + 1);
             used += sizeof(quint32);
             if (left < used + qsizetype(length))
                 return 0;
@@ -198,7 +213,8 @@ private:
         default:
             refuseDamaged();
         }
-        put(sheet_, limits_, qint64(row) + 1, qint64(column) + 1, text);
+        row_ = qint64(row) + 1;
+        rows_.put(row_, qint64(column) + 1, text);
         return used;
     }
 };
@@ -240,10 +256,12 @@ private:
 
 } // namespace
 
-Sheet readXls(const QString& path, const QByteArray& bytes, const ReadLimits& limits, const ReadProgress& progress)
+void readXls(const QString& path, qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress)
 {
     if (!xlsLengthsHold(bytes))
         refuseDamaged();
+    const bool encrypted = isEncryptedPackage(bytes);
+    bytes = {}; // not held while the rows are read
     const QByteArray file = QFile::encodeName(path);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -261,14 +279,14 @@ Sheet readXls(const QString& path, const QByteArray& bytes, const ReadLimits& li
     ::close(ends[1]);
     Child child(pid, ends[0]);
 
-    Sheet sheet;
-    CellStream cells(sheet, limits);
-    QElapsedTimer clock;
-    clock.start();
+    CellStream cells(rows);
+    QElapsedTimer idle;
+    idle.start();
+    qint64 reportedRow = -1;
     char chunk[64 * 1024];
     for (;;) {
         pollfd ready{child.fd(), POLLIN, 0};
-        const qint64 left = childTimeoutMs - clock.elapsed();
+        const qint64 left = childTimeoutMs - idle.elapsed();
         if (left <= 0)
             refuseDamaged();
         const int polled = ::poll(&ready, 1, int(left));
@@ -282,18 +300,23 @@ Sheet readXls(const QString& path, const QByteArray& bytes, const ReadLimits& li
         if (n <= 0)
             break;
         cells.append(chunk, n);
+        idle.restart();
+        if (progress && cells.rowCount() > 0 && cells.row() != reportedRow) {
+            reportedRow = cells.row();
+            progress(qint64(double(std::min(reportedRow, cells.rowCount())) / double(cells.rowCount()) * double(size)), size);
+        }
     }
     const int exit = child.finish();
-    if (exit == Protected || (exit != 0 && isEncryptedPackage(bytes)))
+    if (exit == Protected || (exit != 0 && encrypted))
         refuseProtected();
     // A compound file without a workbook is another program's document.
     if (exit == Foreign)
         refuseForeign();
     if (exit != 0 || !cells.complete())
         refuseDamaged();
+    rows.finish();
     if (progress)
-        progress(bytes.size(), bytes.size());
-    return sheet;
+        progress(size, size);
 }
 
 } // namespace orb::sheetparts

@@ -1,5 +1,7 @@
 // .xlsx workbooks: a zip of XML parts, each parsed as a stream straight out of the zip so that
-// no size the file declares decides an allocation.
+// no size the file declares decides an allocation. The worksheet's rows are handed on as they
+// are parsed; what a workbook shares between its rows (strings, formats) is held within bounds
+// checked before each entry is kept, and no element may nest deeper than a worksheet needs.
 
 #include "platform/excel/SheetParts.h"
 
@@ -9,6 +11,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QTime>
 #include <QXmlStreamReader>
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace orb::sheetparts {
 
@@ -42,9 +46,11 @@ public:
     }
 
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return ended_ || tooLarge_ || broken_; }
+    bool atEnd() const override { return ended_ || tooLarge_ || textTooLong_ || broken_; }
     bool tooLarge() const { return tooLarge_; }
+    bool textTooLong() const { return textTooLong_; }
     bool broken() const { return broken_; }
+    qint64 unpacked() const { return size_; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -60,13 +66,21 @@ protected:
             ended_ = true;
         size_ += got;
         unpacked_ += got;
-        // The bytes since the last markup: the XML reader gathers them into one text in memory.
-        const void* markup = memrchr(data, '<', size_t(got));
-        textRun_ = markup ? data + got - static_cast<const char*>(markup) - 1 : textRun_ + got;
-        if (size_ > limit_ || textRun_ > maxTextRun) {
+        if (size_ > limit_) {
             tooLarge_ = true;
             return -1;
         }
+        // The bytes between two markups: the XML reader gathers them into one text in memory. A
+        // run that ends in these bytes is as long as the run before them and their bytes up to
+        // the first markup.
+        const void* first = std::memchr(data, '<', size_t(got));
+        const qint64 leading = first ? static_cast<const char*>(first) - data : got;
+        if (textRun_ + leading > maxTextRun) {
+            textTooLong_ = true;
+            return -1;
+        }
+        const void* last = memrchr(data, '<', size_t(got));
+        textRun_ = last ? data + got - static_cast<const char*>(last) - 1 : textRun_ + got;
         return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -79,6 +93,7 @@ private:
     qint64 textRun_ = 0;
     bool ended_ = false;
     bool tooLarge_ = false;
+    bool textTooLong_ = false;
     bool broken_ = false;
 };
 
@@ -123,7 +138,7 @@ QString unescaped(const QString& text)
     return out;
 }
 
-enum class DateKind { None, Date, Time };
+enum class DateKind : quint8 { None, Date, Time };
 
 DateKind builtInKind(int id)
 {
@@ -188,7 +203,7 @@ QString dateText(double serial, DateKind kind, bool date1904)
 }
 
 // Column letters and row digits of a reference ("AB12"); 0 for a part that is missing.
-void parseReference(QStringView reference, qint64& row, qint64& column)
+void parseReference(QStringView reference, qint64& row, qint64& column, const ReadLimits& limits)
 {
     column = 0;
     row = 0;
@@ -196,7 +211,7 @@ void parseReference(QStringView reference, qint64& row, qint64& column)
     for (; i < reference.size() && reference.at(i).isLetter(); ++i) {
         column = column * 26 + (reference.at(i).toUpper().unicode() - 'A' + 1);
         if (column > 1 << 24)
-            refuseTooLarge();
+            refuseGrid(limits);
     }
     for (; i < reference.size(); ++i) {
         const QChar c = reference.at(i);
@@ -204,77 +219,237 @@ void parseReference(QStringView reference, qint64& row, qint64& column)
             refuseDamaged();
         row = row * 10 + c.digitValue();
         if (row > 1LL << 40)
-            refuseTooLarge();
+            refuseGrid(limits);
     }
 }
+
+// A workbook's shared strings, packed: their characters one after another in large blocks, and
+// for each string one number that says where it is and how long. A string over a cell's limit
+// is kept as a mark only: the cell that uses it is refused with its place. In the first-row read
+// only the strings that row uses are kept.
+class SharedStrings {
+public:
+    explicit SharedStrings(const ReadLimits& limits) : limits_(limits) {}
+
+    void keepOnly(QSet<qint64> wanted)
+    {
+        selective_ = true;
+        wanted_ = std::move(wanted);
+    }
+
+    // The next string; its bounds are checked before it is kept.
+    void add(const QString& text, bool tooLong)
+    {
+        if (count_ >= limits_.maxCells)
+            refuseSharedStrings(limits_);
+        const qint64 index = count_++;
+        if (selective_) {
+            if (wanted_.contains(index))
+                kept_.insert(index, tooLong ? std::optional<QString>() : std::optional<QString>(text));
+            return;
+        }
+        if (tooLong || text.size() >= qsizetype(lengthMask)) {
+            entries_.append(lengthMask);
+            return;
+        }
+        if (chars_ + text.size() > limits_.maxSharedChars)
+            refuseSharedStrings(limits_);
+        chars_ += text.size();
+        if (blocks_.isEmpty() || blocks_.last().capacity() - blocks_.last().size() < text.size()) {
+            // A string longer than a block (only under a caller's own cell limit) has one of its own.
+            if (blocks_.size() > int(blockMask))
+                refuseSharedStrings(limits_);
+            blocks_.append(QString());
+            blocks_.last().reserve(std::max<qsizetype>(blockChars, text.size()));
+        }
+        QString& block = blocks_.last();
+        entries_.append(quint64(blocks_.size() - 1) << 48 | quint64(block.size()) << 28 | quint64(text.size()));
+        block += text;
+    }
+
+    // The string at `index`; nothing when it was over a cell's limit. An index the workbook does
+    // not have makes it damaged.
+    std::optional<QString> at(qint64 index) const
+    {
+        if (index < 0 || index >= count_)
+            refuseDamaged();
+        if (selective_)
+            return kept_.value(index);
+        const quint64 entry = entries_.at(index);
+        const qsizetype length = qsizetype(entry & lengthMask);
+        if (length == qsizetype(lengthMask))
+            return std::nullopt;
+        return blocks_.at(qsizetype(entry >> 48)).mid(qsizetype(entry >> 28 & 0xFFFFF), length);
+    }
+
+private:
+    // An entry: block (16 bits), the offset in it (20 bits: a block holds 2^20 characters, a
+    // string of its own starts at 0), the length (28 bits, all ones: over the cell limit).
+    static constexpr qsizetype blockChars = 1 << 20;
+    static constexpr quint64 blockMask = 0xFFFF;
+    static constexpr quint64 lengthMask = 0x0FFFFFFF;
+
+    const ReadLimits& limits_;
+    qint64 count_ = 0;
+    qint64 chars_ = 0;
+    QList<QString> blocks_;
+    QList<quint64> entries_;
+    bool selective_ = false;
+    QSet<qint64> wanted_;
+    QHash<qint64, std::optional<QString>> kept_;
+};
+
+// A cell as the worksheet has it, before its value becomes text.
+struct RawCell {
+    qint64 row = 0;
+    qint64 column = 0;
+    QString type;
+    QString value;
+    std::optional<QString> inlineText = QString(); // nothing: an inline string over the cell's limit
+    int style = 0;
+};
 
 class Workbook {
 public:
     Workbook(const QString& path, const ReadLimits& limits, const ReadProgress& progress)
-        : limits_(limits), progress_(progress)
+        : limits_(limits), progress_(progress), shared_(limits)
     {
         zip_ = unzOpen64(QFile::encodeName(path).constData());
         if (!zip_)
             refuseDamaged();
-        // Progress counts the unpacked bytes against the whole file's size.
+        // Progress counts the worksheet's unpacked bytes against its size, shown as a part of
+        // the whole file's size.
         QFile file(path);
         total_ = file.size();
     }
     ~Workbook() { unzClose(zip_); }
 
-    Sheet read()
+    void read(RowSink& rows)
     {
-        const QString workbook = relationTarget(QString(), QLatin1StringView("officeDocument"));
-        if (workbook.isEmpty())
-            refuseForeign();
-        readWorkbook(workbook);
-        if (sheetIds_.isEmpty())
-            refuseForeign();
-        const QString sheetId = sheetIds_.value(activeTab_ < sheetIds_.size() ? activeTab_ : 0);
-        QString sheetPart;
-        QString sharedPart;
-        QString stylesPart;
-        forEachRelation(workbook, [&](const QString& id, const QString& type, const QString& target) {
-            if (id == sheetId)
-                sheetPart = target;
-            else if (typeIs(type, QLatin1StringView("sharedStrings")))
-                sharedPart = target;
-            else if (typeIs(type, QLatin1StringView("styles")))
-                stylesPart = target;
-        });
-        if (sheetPart.isEmpty())
-            refuseDamaged();
-        if (!sharedPart.isEmpty())
-            readSharedStrings(sharedPart);
-        if (!stylesPart.isEmpty())
-            readStyles(stylesPart);
-        Sheet sheet;
-        readWorksheet(sheetPart, sheet);
+        const Parts parts = locate();
+        if (!parts.shared.isEmpty())
+            readSharedStrings(parts.shared);
+        if (!parts.styles.isEmpty())
+            readStyles(parts.styles);
+        readWorksheet(parts.sheet, [&](RawCell& cell) { rows.put(cell.row, cell.column, cellText(cell)); });
+        rows.finish();
         if (progress_)
             progress_(total_, total_);
-        return sheet;
+    }
+
+    // The cells of the first row; the shared strings are read for those it uses only.
+    SheetRow firstRow()
+    {
+        const Parts parts = locate();
+        if (!parts.styles.isEmpty())
+            readStyles(parts.styles);
+        QList<RawCell> cells;
+        try {
+            readWorksheet(parts.sheet, [&](RawCell& cell) {
+                if (cell.row > 1)
+                    throw StopReading();
+                cells.append(std::move(cell));
+            });
+        } catch (const StopReading&) {
+        }
+        QSet<qint64> wanted;
+        for (const RawCell& cell : std::as_const(cells)) {
+            if (cell.type == QLatin1String("s"))
+                wanted.insert(cell.value.toLongLong());
+        }
+        if (!wanted.isEmpty() && !parts.shared.isEmpty()) {
+            shared_.keepOnly(wanted);
+            readSharedStrings(parts.shared);
+        }
+        SheetRow row;
+        row.reset(1);
+        for (const RawCell& cell : std::as_const(cells)) {
+            const QString text = cellText(cell);
+            if (text.size() > limits_.maxCellChars)
+                refuseCellLength(limits_, cell.row, cell.column);
+            row.set(int(cell.column), text);
+        }
+        return row;
     }
 
 private:
+    struct Parts {
+        QString sheet;
+        QString shared;
+        QString styles;
+    };
+
     unzFile zip_ = nullptr;
     const ReadLimits& limits_;
     const ReadProgress& progress_;
     qint64 total_ = 0;
     qint64 unpacked_ = 0;
-    QStringList sheetIds_;
-    int activeTab_ = 0;
+    int depth_ = 0;
+    // The worksheet being parsed and its declared size, for the progress.
+    const ZipPart* sheetPart_ = nullptr;
+    qint64 sheetSize_ = 0;
+    // The cell being parsed, to name it when its text runs past any cell's.
+    std::optional<std::pair<qint64, qint64>> inCell_;
     bool date1904_ = false;
-    QStringList shared_;
+    SharedStrings shared_;
     QList<DateKind> styleKinds_;
+
+    Parts locate()
+    {
+        const QString workbook = relationTarget(QString(), QLatin1StringView("officeDocument"));
+        if (workbook.isEmpty())
+            refuseForeign();
+        const QString sheetId = readWorkbook(workbook);
+        Parts parts;
+        forEachRelation(workbook, [&](const QString& id, const QString& type, const QString& target) {
+            if (id == sheetId)
+                parts.sheet = target;
+            else if (typeIs(type, QLatin1StringView("sharedStrings")))
+                parts.shared = target;
+            else if (typeIs(type, QLatin1StringView("styles")))
+                parts.styles = target;
+        });
+        if (parts.sheet.isEmpty())
+            refuseDamaged();
+        return parts;
+    }
 
     bool has(const QString& part)
     {
         return unzLocateFile(zip_, part.toUtf8().constData(), 1) == UNZ_OK;
     }
 
+    // The next token of the part; false at its end or at an error. Every read of a part goes
+    // through here, so that no element nests deeper than the limit before it is refused.
+    bool step(QXmlStreamReader& xml)
+    {
+        if (xml.atEnd())
+            return false;
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD)
+            refuseDamaged();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth_ > limits_.maxDepth)
+                refuseDamaged();
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth_;
+        }
+        if (progress_ && sheetPart_)
+            reportProgress();
+        return token != QXmlStreamReader::Invalid && token != QXmlStreamReader::EndDocument;
+    }
+
+    // Skips the rest of the element whose start was just read.
+    void skipElement(QXmlStreamReader& xml)
+    {
+        const int depth = depth_;
+        while (depth_ >= depth && step(xml)) {
+        }
+    }
+
     // Parses a part, handing each start element to the handler; false when the part is missing.
     template <typename Handler>
-    bool parse(const QString& part, Handler&& handler)
+    bool parse(const QString& part, Handler&& handler, bool worksheet = false)
     {
         if (!has(part))
             return false;
@@ -288,17 +463,27 @@ private:
         ZipPart device(zip_, limits_.maxPartBytes, unpacked_);
         device.open(QIODevice::ReadOnly);
         QXmlStreamReader xml(&device);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isDTD())
-                refuseDamaged();
+        depth_ = 0;
+        inCell_.reset();
+        if (worksheet) {
+            sheetPart_ = &device;
+            sheetSize_ = qint64(info.uncompressed_size);
+        }
+        struct Done {
+            const ZipPart*& part;
+            ~Done() { part = nullptr; }
+        } done{sheetPart_};
+        while (step(xml)) {
             if (xml.isStartElement())
                 handler(xml);
-            if (progress_)
-                reportProgress();
         }
         if (device.tooLarge())
-            refuseTooLarge();
+            refusePartSize(limits_);
+        if (device.textTooLong()) {
+            if (inCell_)
+                refuseCellLength(limits_, inCell_->first, inCell_->second);
+            refuseCellLength(limits_);
+        }
         if (xml.hasError() || device.broken())
             refuseDamaged();
         return true;
@@ -307,10 +492,12 @@ private:
     qint64 lastReported_ = -1;
     void reportProgress()
     {
-        if (unpacked_ - lastReported_ < (1 << 20))
+        const qint64 done = sheetPart_->unpacked();
+        if (done - lastReported_ < (1 << 20))
             return;
-        lastReported_ = unpacked_;
-        progress_(std::min(unpacked_, total_), total_);
+        lastReported_ = done;
+        const qint64 size = std::max(sheetSize_, done);
+        progress_(size > 0 ? qint64(double(done) / double(size) * double(total_)) : 0, total_);
     }
 
     template <typename Handler>
@@ -352,54 +539,84 @@ private:
         return value == QLatin1String("1") || value == QLatin1String("true");
     }
 
-    void readWorkbook(const QString& part)
+    // The relation id of the active sheet (the first when the active one is not there). Only that
+    // one and the first are kept, however many sheets the workbook lists; the book views come
+    // before the sheets.
+    QString readWorkbook(const QString& part)
     {
         bool viewSeen = false;
+        int activeTab = 0;
+        qint64 sheets = 0;
+        QString first;
+        QString active;
         const bool found = parse(part, [&](QXmlStreamReader& xml) {
             const auto attributes = xml.attributes();
             if (xml.name() == QLatin1String("workbookPr")) {
                 date1904_ = isTrue(attributes.value(QLatin1String("date1904")));
             } else if (xml.name() == QLatin1String("workbookView") && !viewSeen) {
                 viewSeen = true;
-                activeTab_ = std::max(0, attributes.value(QLatin1String("activeTab")).toInt());
+                activeTab = std::max(0, attributes.value(QLatin1String("activeTab")).toInt());
             } else if (xml.name() == QLatin1String("sheet")) {
-                sheetIds_ << relationIdOf(attributes);
+                if (sheets == 0)
+                    first = relationIdOf(attributes);
+                if (sheets == activeTab)
+                    active = relationIdOf(attributes);
+                ++sheets;
             }
         });
         if (!found)
             refuseDamaged();
+        if (sheets == 0)
+            refuseForeign();
+        return activeTab < sheets ? active : first;
     }
 
     // The text of an <si> or <is>: its <t>, or its runs' <t> joined; phonetic runs are not text.
-    static QString stringItem(QXmlStreamReader& xml)
+    // Nothing when it is longer than a cell may be; what lies beyond the limit is not kept.
+    std::optional<QString> stringItem(QXmlStreamReader& xml)
     {
         QString text;
-        int depth = 1;
+        bool tooLong = false;
+        const int depth = depth_;
         int phonetic = 0;
-        while (depth > 0 && !xml.atEnd()) {
-            xml.readNext();
+        int inText = 0; // the depth of the <t> being read, 0 outside one
+        while (depth_ >= depth && step(xml)) {
             if (xml.isStartElement()) {
-                ++depth;
                 if (xml.name() == QLatin1String("rPh"))
                     ++phonetic;
-                else if (xml.name() == QLatin1String("t") && phonetic == 0) {
-                    text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                    --depth;
-                }
+                else if (xml.name() == QLatin1String("t") && phonetic == 0 && inText == 0)
+                    inText = depth_;
             } else if (xml.isEndElement()) {
-                --depth;
+                if (inText > depth_)
+                    inText = 0;
                 if (xml.name() == QLatin1String("rPh"))
                     --phonetic;
+            } else if (inText > 0 && xml.isCharacters() && !tooLong) {
+                // An escape (_xHHHH_) stands for one character: beyond seven characters for each
+                // the limit allows, the text is over.
+                if (text.size() + xml.text().size() > 7 * qsizetype(limits_.maxCellChars))
+                    tooLong = true;
+                else
+                    text += xml.text();
             }
         }
-        return unescaped(text);
+        if (tooLong)
+            return std::nullopt;
+        text = unescaped(text);
+        if (text.size() > limits_.maxCellChars)
+            return std::nullopt;
+        return text;
     }
 
     void readSharedStrings(const QString& part)
     {
         parse(part, [&](QXmlStreamReader& xml) {
-            if (xml.name() == QLatin1String("si"))
-                shared_ << stringItem(xml);
+            if (xml.name() != QLatin1String("si"))
+                return;
+            const std::optional<QString> text = stringItem(xml);
+            if (xml.hasError())
+                return;
+            shared_.add(text.value_or(QString()), !text.has_value());
         });
     }
 
@@ -410,30 +627,42 @@ private:
         parse(part, [&](QXmlStreamReader& xml) {
             const auto attributes = xml.attributes();
             if (xml.name() == QLatin1String("numFmt")) {
-                customKinds.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
-                                   customKind(attributes.value(QLatin1String("formatCode")).toString()));
+                const int id = attributes.value(QLatin1String("numFmtId")).toInt();
+                if (!customKinds.contains(id) && customKinds.size() >= limits_.maxStyles)
+                    refuseStyles(limits_);
+                customKinds.insert(id, customKind(attributes.value(QLatin1String("formatCode")).toString()));
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
             } else if (xml.name() == QLatin1String("cellStyleXfs") || xml.name() == QLatin1String("dxfs")) {
                 inCellXfs = false;
             } else if (xml.name() == QLatin1String("xf") && inCellXfs) {
+                if (styleKinds_.size() >= limits_.maxStyles)
+                    refuseStyles(limits_);
                 const int id = attributes.value(QLatin1String("numFmtId")).toInt();
                 styleKinds_ << customKinds.value(id, builtInKind(id));
             }
         });
     }
 
-    QString cellText(const QString& type, const QString& value, const QString& inlineText, int style) const
+    QString cellText(const RawCell& cell) const
     {
+        const QString& type = cell.type;
+        const QString& value = cell.value;
         if (type == QLatin1String("s")) {
             bool ok = false;
             const qint64 index = value.toLongLong(&ok);
-            if (!ok || index < 0 || index >= shared_.size())
+            if (!ok)
                 refuseDamaged();
-            return shared_.at(index);
+            const std::optional<QString> text = shared_.at(index);
+            if (!text)
+                refuseCellLength(limits_, cell.row, cell.column);
+            return *text;
         }
-        if (type == QLatin1String("inlineStr"))
-            return inlineText;
+        if (type == QLatin1String("inlineStr")) {
+            if (!cell.inlineText)
+                refuseCellLength(limits_, cell.row, cell.column);
+            return *cell.inlineText;
+        }
         if (type == QLatin1String("str"))
             return unescaped(value);
         if (type == QLatin1String("b"))
@@ -444,61 +673,72 @@ private:
         const double number = value.toDouble(&ok);
         if (!ok)
             return value;
-        const DateKind kind = styleKinds_.value(style, DateKind::None);
+        const DateKind kind = styleKinds_.value(cell.style, DateKind::None);
         return kind == DateKind::None ? numberText(number) : dateText(number, kind, date1904_);
     }
 
-    void readWorksheet(const QString& part, Sheet& sheet)
+    // Hands each cell to `cell` as it is parsed, rows and cells in the file's order.
+    template <typename CellHandler>
+    void readWorksheet(const QString& part, CellHandler&& cell)
     {
         qint64 row = 0;
         qint64 column = 0;
-        const bool found = parse(part, [&](QXmlStreamReader& xml) {
-            const auto attributes = xml.attributes();
-            if (xml.name() == QLatin1String("row")) {
-                const auto r = attributes.value(QLatin1String("r"));
-                qint64 number = row + 1;
-                if (!r.isEmpty()) {
-                    qint64 unused = 0;
-                    parseReference(r, number, unused);
+        const bool found = parse(
+            part,
+            [&](QXmlStreamReader& xml) {
+                const auto attributes = xml.attributes();
+                if (xml.name() == QLatin1String("row")) {
+                    const auto r = attributes.value(QLatin1String("r"));
+                    qint64 number = row + 1;
+                    if (!r.isEmpty()) {
+                        qint64 unused = 0;
+                        parseReference(r, number, unused, limits_);
+                    }
+                    if (number > limits_.maxRows)
+                        refuseGrid(limits_);
+                    row = number;
+                    column = 0;
+                    return;
                 }
-                if (number > limits_.maxRows)
-                    refuseTooLarge();
-                row = number;
-                column = 0;
-                return;
-            }
-            if (xml.name() != QLatin1String("c"))
-                return;
-            const auto r = attributes.value(QLatin1String("r"));
-            if (r.isEmpty()) {
-                ++column;
-            } else {
-                qint64 refRow = 0;
-                parseReference(r, refRow, column);
-                if (refRow > 0)
-                    row = refRow;
-            }
-            if (row == 0)
-                row = 1;
-            const QString type = attributes.value(QLatin1String("t")).toString();
-            const int style = attributes.value(QLatin1String("s")).toInt();
-            QString value;
-            QString inlineText;
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-                    break;
-                if (!xml.isStartElement())
-                    continue;
-                if (xml.name() == QLatin1String("v"))
-                    value = xml.readElementText();
-                else if (xml.name() == QLatin1String("is"))
-                    inlineText = stringItem(xml);
-                else
-                    xml.skipCurrentElement();
-            }
-            put(sheet, limits_, row, column, cellText(type, value, inlineText, style));
-        });
+                if (xml.name() != QLatin1String("c"))
+                    return;
+                const auto r = attributes.value(QLatin1String("r"));
+                if (r.isEmpty()) {
+                    ++column;
+                } else {
+                    qint64 refRow = 0;
+                    parseReference(r, refRow, column, limits_);
+                    if (refRow > 0)
+                        row = refRow;
+                }
+                if (row == 0)
+                    row = 1;
+                RawCell raw;
+                raw.row = row;
+                raw.column = column;
+                raw.type = attributes.value(QLatin1String("t")).toString();
+                raw.style = attributes.value(QLatin1String("s")).toInt();
+                inCell_ = {row, column};
+                const int depth = depth_;
+                while (depth_ >= depth && step(xml)) {
+                    if (!xml.isStartElement())
+                        continue;
+                    if (xml.name() == QLatin1String("v")) {
+                        raw.value = xml.readElementText();
+                        --depth_; // its end element was read with it
+                    } else if (xml.name() == QLatin1String("is")) {
+                        raw.inlineText = stringItem(xml);
+                    } else {
+                        skipElement(xml);
+                    }
+                }
+                // A part cut off inside the cell gives no cell, and the cell is named.
+                if (xml.hasError())
+                    return;
+                inCell_.reset();
+                cell(raw);
+            },
+            true);
         if (!found)
             refuseDamaged();
     }
@@ -506,9 +746,14 @@ private:
 
 } // namespace
 
-Sheet readXlsx(const QString& path, const ReadLimits& limits, const ReadProgress& progress)
+void readXlsx(const QString& path, RowSink& rows, const ReadProgress& progress)
 {
-    return Workbook(path, limits, progress).read();
+    Workbook(path, rows.limits(), progress).read(rows);
+}
+
+SheetRow readXlsxFirstRow(const QString& path, const ReadLimits& limits)
+{
+    return Workbook(path, limits, {}).firstRow();
 }
 
 } // namespace orb::sheetparts

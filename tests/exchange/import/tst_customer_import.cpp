@@ -64,6 +64,7 @@ private slots:
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
     void importAndNewCustomerAtOnce();
+    void streamedInBatches();
 
 private:
     QTemporaryDir dir_;
@@ -82,13 +83,14 @@ void TestCustomerImport::templateOrder()
                       noKeyman, customerTemplateRow(QStringLiteral("   "), QStringLiteral("4")),
                       customerTemplateRow(QStringLiteral("钱塘五金"), QStringLiteral(" 5"))});
     const Session session = importSession(zhang);
-    QList<int> rows;
-    const int written = CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}}, [&rows](int r, int n) {
-        if (n > 0)
-            rows.append(r);
-    });
+    ImportCount last;
+    const int written = CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}},
+                                                        [&last](const ImportCount& count) { last = count; });
     QCOMPARE(written, 3);
-    QCOMPARE(rows, QList<int>{5});
+    // At the end: the three rows with a name read and written, the whole file read.
+    QCOMPARE(last.read, 3);
+    QCOMPARE(last.written, 3);
+    QCOMPARE(last.permille, 1000);
     QCOMPARE(customerIds(db), (QList<qint64>{10, 11, 12, 14}));
     QCOMPARE(personIds(db), (QList<qint64>{20, 21, 22, 24}));
 
@@ -323,6 +325,53 @@ void TestCustomerImport::importAndNewCustomerAtOnce()
     QCOMPARE(failed.load(), 0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT custID) FROM customer")).toInt(), rounds * 301);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT ctcID) FROM ctcperson")).toInt(), rounds * 300);
+}
+
+// The rule the import has always kept, on a file larger than one batch: row r with a name that is
+// not blank becomes customer (base) + r − 1 and person (base) + r − 1 of it; a row without one
+// takes no id; a repeated name is another customer. A person refused half-way takes every
+// customer and person back.
+void TestCustomerImport::streamedInBatches()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    addRow(db, QStringLiteral("customer"), {{QStringLiteral("custID"), 30}, {QStringLiteral("namefull"), QStringLiteral("旧")}});
+    addRow(db, QStringLiteral("ctcperson"), {{QStringLiteral("ctcID"), 70}, {QStringLiteral("custID"), 30}});
+    constexpr int lastRow = 3210;
+    QList<QStringList> sheet{CustomerImport::templateCaptions()};
+    QList<qint64> expectedCustomers{30};
+    QList<qint64> expectedPersons{70};
+    for (int r = 2; r <= lastRow; ++r) {
+        QString name = QStringLiteral("公司%1").arg(r % 700);
+        if (r % 101 == 0)
+            name = QStringLiteral("  ");
+        sheet.append({name, QStringLiteral("简%1").arg(r), QStringLiteral("王%1").arg(r)});
+        if (!name.trimmed().isEmpty()) {
+            expectedCustomers.append(30 + r - 1);
+            expectedPersons.append(70 + r - 1);
+        }
+    }
+    const QString path = dir_.filePath(QStringLiteral("large.xlsx"));
+    writeSheet(path, sheet);
+    const Session session = importSession(zhang);
+    QCOMPARE(CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}}), expectedCustomers.size() - 1);
+    QCOMPARE(customerIds(db), expectedCustomers);
+    QCOMPARE(personIds(db), expectedPersons);
+    for (const int r : {2, 701, 2999, lastRow}) {
+        QCOMPARE(customerRow(db, 30 + r - 1).value("namefull").toString(), sheet.at(r - 1).at(0));
+        QCOMPARE(customerRow(db, 30 + r - 1).value("nameshort").toString(), QStringLiteral("简%1").arg(r));
+        const QVariantMap person = personRow(db, 70 + r - 1);
+        QCOMPARE(person.value("custid").toLongLong(), 30 + r - 1);
+        QCOMPARE(person.value("ctcname").toString(), QStringLiteral("王%1").arg(r));
+    }
+
+    db.exec(QStringLiteral("DELETE FROM ctcperson WHERE ctcID > 70"));
+    db.exec(QStringLiteral("DELETE FROM customer WHERE custID > 30"));
+    refuseInsert(db, QStringLiteral("ctcperson"), QStringLiteral("ctcname"), QStringLiteral("王3000"));
+    QVERIFY_THROWS_EXCEPTION(DbError, CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}}));
+    QCOMPARE(customerIds(db), QList<qint64>{30});
+    QCOMPARE(personIds(db), QList<qint64>{70});
+    QVERIFY(!db.inTransaction());
 }
 
 ORB_GUILESS_TEST(TestCustomerImport)

@@ -11,6 +11,7 @@
 #include "exchange/import/RawDataImport.h"
 #include "exchange/import/Texcelcust.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
@@ -30,11 +31,15 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 namespace tst_import_page {
 
@@ -44,6 +49,26 @@ using namespace orb::test;
 namespace {
 
 const QString zhang = QStringLiteral("张三");
+
+// Calls `painted` at every paint of the widget.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, std::function<void()> painted) : painted_(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_();
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
+};
 
 struct PageFixture {
     explicit PageFixture(const QStringList& rights = allRights())
@@ -80,6 +105,7 @@ private slots:
     void pagesAndPageChange();
     void importJump();
     void importWithProgress();
+    void windowTurnsWhileImporting();
     void chosenThroughTheChooser();
     void refusedImports();
     void tidyUp();
@@ -167,6 +193,59 @@ void TestImportPage::importWithProgress()
                            {QStringLiteral("共享"), zhang}).toInt(), 30);
     QCOMPARE(ImportProgress::percent(2, 31), 7);
     QCOMPARE(ImportProgress::percent(31, 31), 100);
+}
+
+void TestImportPage::windowTurnsWhileImporting()
+{
+    PageFixture f;
+    const QString path = dir_.filePath(QStringLiteral("many.xlsx"));
+    QList<QStringList> sheet{RawDataImport::templateCaptions()};
+    for (int r = 0; r < 3000; ++r)
+        sheet.append({QStringLiteral("公司%1").arg(r), QStringLiteral("杭州")});
+    writeSheet(path, sheet);
+    f.page().Edit141->setText(path);
+    // Another user holds raw data's write lock as the import starts: the import waits for it off
+    // the window's thread, and the window's own timer lets it go only after the window has
+    // turned its event loop and repainted with the progress dialog up. On the window's thread
+    // the import would wait out the lock and fail.
+    const std::unique_ptr<Database> other = f.gui.database().openAnother();
+    auto held = std::make_unique<Transaction>(*other);
+    other->lockTableForWrite(QStringLiteral("material"));
+    int turns = 0;
+    int paints = 0;
+    QStringList labels;
+    auto dialogUp = [&f] {
+        const auto* dialog = f.main().findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    };
+    PaintCounter counter(&f.main(), [&] {
+        if (dialogUp())
+            ++paints;
+    });
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const QProgressDialog* dialog = dialogUp();
+        if (!dialog)
+            return;
+        ++turns;
+        labels << dialog->labelText();
+        f.main().update();
+        if (held && turns >= 5 && paints > 0) {
+            held->commit();
+            held.reset();
+        }
+    });
+    tick.start();
+    f.page().SpeedButton254->click();
+    tick.stop();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。"));
+    QVERIFY(!held);
+    QVERIFY(turns >= 5);
+    QVERIFY(paints > 0);
+    static const QRegularExpression countText(QStringLiteral("^已处理 \\d+ / \\d+ 行$"));
+    QVERIFY2(!labels.filter(countText).isEmpty(), qPrintable(labels.join(QLatin1Char('|'))));
+    QCOMPARE(f.rows(), 3000);
 }
 
 void TestImportPage::chosenThroughTheChooser()
@@ -284,8 +363,9 @@ void TestImportPage::screenshots()
     f.page().SpeedButton5->click();
     QVERIFY(f.page().RadioButton35->isChecked());
     ImportProgress progress(&f.main(), f.page().Panel67, f.page().ProgressBar2);
-    progress.show(3, 10);
+    progress.show({10, 3, 300});
     QCOMPARE(f.page().ProgressBar2->value(), 30);
+    QCOMPARE(progress.dialog()->labelText(), QStringLiteral("已处理 3 / 10 行"));
     // The dialog is small: its picture is too, so it is saved without the size check.
     progress.dialog()->resize(420, 120);
     QTest::qWait(100);

@@ -14,10 +14,13 @@
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace tst_rawdata_import {
 
@@ -66,6 +69,10 @@ private slots:
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
     void failingRowWritesNothing();
+    void streamedInBatches_data();
+    void streamedInBatches();
+    void refusalHalfWayWritesNothing_data();
+    void refusalHalfWayWritesNothing();
 
 private:
     QTemporaryDir dir_;
@@ -90,14 +97,19 @@ void TestRawDataImport::templateOrder()
                       templateRow(QStringLiteral("   "), QStringLiteral("4")),
                       templateRow(QStringLiteral("钱塘五金"), QStringLiteral("5"))});
     const Session session = sessionOf(zhang);
-    QList<int> rows;
+    QList<ImportCount> heard;
     const int written = RawDataImport(db, session).run({path, ImportLayout::Template, {}, shared},
-                                                       [&rows](int r, int n) {
-                                                           if (n > 0)
-                                                               rows.append(r);
-                                                       });
+                                                       [&heard](const ImportCount& count) { heard.append(count); });
     QCOMPARE(written, 3);
-    QCOMPARE(rows, QList<int>{5}); // after each statement: the last row it wrote
+    // The rows read are counted as they come; the rows written after each statement (one here).
+    QVERIFY(!heard.isEmpty());
+    QCOMPARE(heard.last().read, 3);
+    QCOMPARE(heard.last().written, 3);
+    QCOMPARE(heard.last().permille, 1000);
+    for (qsizetype i = 1; i < heard.size(); ++i) {
+        QVERIFY(heard.at(i).read >= heard.at(i - 1).read);
+        QVERIFY(heard.at(i).written <= heard.at(i).read);
+    }
     QCOMPARE(storedIds(db), (QList<qint64>{100, 101, 102, 104}));
     const QVariantMap first = stored(db, 101);
     QCOMPARE(first.value("namefull").toString(), QStringLiteral("  华东机械厂"));
@@ -225,6 +237,148 @@ void TestRawDataImport::failingRowWritesNothing()
     // A header-only sheet imports nothing and is no failure.
     writeSheet(path, {RawDataImport::templateCaptions()});
     QCOMPARE(RawDataImport(db, session).run({path, ImportLayout::Template, {}, false}), 0);
+}
+
+namespace {
+
+// A few thousand rows, more than the import holds before it writes: names repeated, blank and
+// missing names, blanks around values, a row far below the others.
+QList<QStringList> largeSheet(int rows)
+{
+    QList<QStringList> sheet{RawDataImport::templateCaptions()};
+    for (int r = 2; r <= rows; ++r) {
+        QString name = QStringLiteral("公司%1").arg(r % 1000); // every name four times or more
+        if (r % 97 == 0)
+            name = QStringLiteral("   "); // blank: skipped
+        else if (r % 89 == 0)
+            name.clear(); // missing: skipped
+        else if (r % 7 == 0)
+            name = QStringLiteral("  ") + name + QLatin1Char(' ');
+        sheet.append({name, QStringLiteral("城%1").arg(r), QString(), QStringLiteral("联系人%1").arg(r)});
+    }
+    return sheet;
+}
+
+} // namespace
+
+void TestRawDataImport::streamedInBatches_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow(".xlsx") << QStringLiteral("large.xlsx");
+    QTest::newRow("comma text") << QStringLiteral("large.csv");
+}
+
+// The rule the import has always kept, on a file larger than one batch: row r with a name that is
+// not blank becomes id (largest before) + r − 1 with its cells as they stand; a row without one
+// gets no id and moves no other; a repeated name is written again under its own id.
+void TestRawDataImport::streamedInBatches()
+{
+    QFETCH(QString, file);
+    TestDatabase database;
+    Database& db = database.db();
+    addRow(db, QStringLiteral("material"), {{QStringLiteral("matlID"), 500}, {QStringLiteral("namefull"), QStringLiteral("旧")}});
+    constexpr int lastRow = 4321;
+    const QList<QStringList> sheet = largeSheet(lastRow);
+    const QString path = dir_.filePath(file);
+    if (file.endsWith(QLatin1String(".xlsx"))) {
+        writeSheet(path, sheet);
+    } else {
+        QStringList lines;
+        for (const QStringList& row : sheet)
+            lines.append(row.join(QLatin1Char(',')));
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+    }
+    QList<qint64> expectedIds{500};
+    QHash<qint64, QStringList> expected;
+    for (int r = 2; r <= lastRow; ++r) {
+        const QStringList& row = sheet.at(r - 1);
+        if (trimmedText(row.at(0)).isEmpty())
+            continue;
+        expectedIds.append(500 + r - 1);
+        expected.insert(500 + r - 1, row);
+    }
+    QList<ImportCount> heard;
+    const Session session = sessionOf(zhang);
+    const int written = RawDataImport(db, session).run({path, ImportLayout::Template, {}, false},
+                                                       [&heard](const ImportCount& count) { heard.append(count); });
+    QCOMPARE(written, expected.size());
+    QCOMPARE(storedIds(db), expectedIds);
+    QSqlQuery q = db.query(QStringLiteral("SELECT matlID, namefull, city, calling, keyman, devpman FROM material "
+                                          "WHERE matlID > 500 ORDER BY matlID"));
+    int checked = 0;
+    while (q.next()) {
+        const QStringList& row = expected.value(q.value(0).toLongLong());
+        QCOMPARE(q.value(1).toString(), row.at(0));
+        QCOMPARE(q.value(2).toString(), row.at(1));
+        QCOMPARE(q.value(3).toString(), QString());
+        QCOMPARE(q.value(4).toString(), row.at(3));
+        QCOMPARE(q.value(5).toString(), zhang);
+        ++checked;
+    }
+    QCOMPARE(checked, expected.size());
+    // The rows were written in batches while the file was still being read.
+    QVERIFY(std::any_of(heard.cbegin(), heard.cend(),
+                        [](const ImportCount& c) { return c.written > 0 && c.written < c.read; }));
+    QCOMPARE(heard.last().written, qint64(expected.size()));
+    QCOMPARE(heard.last().read, qint64(expected.size()));
+}
+
+void TestRawDataImport::refusalHalfWayWritesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("too long cell") << QStringLiteral("long") << QStringLiteral("第3500行第6列的内容太长（最多255个字符）。");
+    QTest::newRow("cell no spreadsheet holds") << QStringLiteral("reader")
+                                               << QStringLiteral("第3500行第2列的内容太长（一个单元格最多 32767 个字符）。");
+    QTest::newRow("failing insert") << QStringLiteral("insert") << QStringLiteral("no room for 公司3500");
+}
+
+// Thousands of rows are already written when row 3 500 is refused: the transaction takes them
+// all back.
+void TestRawDataImport::refusalHalfWayWritesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    TestDatabase database;
+    Database& db = database.db();
+    QList<QStringList> sheet{RawDataImport::templateCaptions()};
+    for (int r = 2; r <= 4000; ++r)
+        sheet.append({QStringLiteral("公司%1").arg(r), QStringLiteral("城")});
+    const QString path = dir_.filePath(QStringLiteral("halfway.xlsx"));
+    if (kind == QLatin1String("long")) {
+        sheet[3499] = templateRow(QStringLiteral("公司3500"), QString());
+        sheet[3499][5] = QString(256, QLatin1Char('7'));
+    }
+    writeSheet(path, sheet);
+    if (kind == QLatin1String("reader")) {
+        // The same rows as comma text, row 3 500 with a cell no spreadsheet holds.
+        sheet[3499][1] = QString(40000, QLatin1Char('x'));
+        QStringList lines;
+        for (const QStringList& row : std::as_const(sheet))
+            lines.append(row.join(QLatin1Char(',')));
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+    }
+    if (kind == QLatin1String("insert"))
+        refuseWrites(db, QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司3500'"),
+                     QStringLiteral("no room for 公司3500"));
+    ImportCount last;
+    const Session session = sessionOf(zhang);
+    try {
+        RawDataImport(db, session).run({path, ImportLayout::Template, {}, false},
+                                       [&last](const ImportCount& count) { last = count; });
+        QFAIL("the import was not refused");
+    } catch (const UserRefusal& refusal) {
+        QCOMPARE(refusal.message(), message);
+    } catch (const DbError& error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
+    QVERIFY2(last.written >= 2000, qPrintable(QString::number(last.written)));
+    QCOMPARE(rowCount(db), 0);
+    QVERIFY(!db.inTransaction());
 }
 
 ORB_GUILESS_TEST(TestRawDataImport)

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <filesystem>
@@ -312,6 +313,46 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, db.tableColumns(QStringLiteral("customer; --")));
         QCOMPARE(db.tableColumns(QStringLiteral("customer")).size(), 3);
         QCOMPARE(db.keyColumn(QStringLiteral("customer")).toLower(), QStringLiteral("custid"));
+    }
+
+    // A statement prepared once serves every run of execEach on its connection (rows written as
+    // they come, a few thousand at a time); it is let go cleanly even when its holder drops it
+    // after another statement failed and before the rollback.
+    void aPreparedStatementServesEveryRun()
+    {
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        createCustomers(db);
+        const bool server = db.engine() == SqlEngine::PostgreSQL;
+        // PostgreSQL's own count of the runs of each statement prepared on this connection.
+        auto serverRuns = [&db] {
+            return db.scalar(QStringLiteral("SELECT COALESCE(SUM(generic_plans + custom_plans), 0) FROM "
+                                            "pg_prepared_statements WHERE statement LIKE '%INSERT INTO customer%'"))
+                .toLongLong();
+        };
+        {
+            Transaction tx(db);
+            Database::Prepared insert(db, QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (?, ?)"));
+            QCOMPARE(db.execEach(insert, {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}}), 2);
+            QCOMPARE(db.execEach(insert, {{3, QStringLiteral("c")}}), 1);
+            QCOMPARE(db.execEach(insert, {}), 0);
+            if (server)
+                QCOMPARE(serverRuns(), 3);
+            tx.commit();
+        }
+        QCOMPARE(countRows(db, QStringLiteral("customer")), 3);
+        {
+            Transaction tx(db);
+            auto insert = std::make_unique<Database::Prepared>(
+                db, QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (?, ?)"));
+            QCOMPARE(db.execEach(*insert, {{4, QStringLiteral("d")}}), 1);
+            QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("INSERT INTO customer (custID) VALUES (1)")));
+            insert.reset();
+        }
+        QCOMPARE(countRows(db, QStringLiteral("customer")), 3);
+        QVERIFY(!db.inTransaction());
+        if (server)
+            QCOMPARE(serverRuns(), 0);
     }
 
     // readRows gives every row, name and value exactly as a query does (type and null included),

@@ -14,6 +14,13 @@ const QString foreign = QStringLiteral("无法读取这个文件：它不是有�
 const QString damaged = QStringLiteral("文件已损坏，无法读取。");
 const QString protectedText = QStringLiteral("文件有密码保护，无法读取。");
 const QString tooLarge = QStringLiteral("文件超出导入的上限（最多 1048576 行、16384 列、2000000 个单元格）。");
+const QString textTooLong = QStringLiteral("文件中有一段文字超出导入的上限（一个单元格最多 32767 个字符）。");
+
+bool isLimitRefusal(const QString& message)
+{
+    return message.startsWith(QStringLiteral("文件超出导入的上限")) || message == textTooLong
+        || message.contains(QStringLiteral("的内容太长（一个单元格最多 32767 个字符）。"));
+}
 
 Rows commonRows()
 {

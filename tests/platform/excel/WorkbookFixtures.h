@@ -24,7 +24,10 @@ Rows commonRows();
 extern const QString foreign;
 extern const QString damaged;
 extern const QString protectedText;
-extern const QString tooLarge;
+extern const QString tooLarge;    // the grid: rows, columns, cells
+extern const QString textTooLong; // a text longer than a cell, where no cell is known
+// Any refusal that names a limit of the reader's.
+bool isLimitRefusal(const QString& message);
 
 // A workbook written by libxlsxwriter with the common cells; constant memory writes inline strings.
 void writeWithLibxlsxwriter(const QString& path, bool constantMemory, const QString& tmpdir);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstring>
@@ -34,8 +35,8 @@ const QString aSheet = QStringLiteral("(sheet)");
 // A read's time is the processor time it took, the .xls reader's child included, so that a busy
 // machine does not fail the test; a read that waits without working is caught by the wall clock.
 // The limit catches a read that runs away, not a slow machine: the largest file here that must be
-// read (3 000 000 shared strings) takes about 3 s of processor time on a quiet machine and up to
-// 5.4 s beside the whole suite running in parallel.
+// read (2 000 000 shared strings) takes about 2 s of processor time on a quiet machine and up to
+// 4 s beside the whole suite running in parallel.
 // The sanitizers' builds run several times slower and keep freed memory in quarantine: there only
 // the outcome is checked, with more time.
 #if defined(__SANITIZE_ADDRESS__)
@@ -63,6 +64,27 @@ qint64 processorMs()
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
     return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
+}
+
+long statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// The process's peak is set back to what it holds now; the peak since is read with statusKiB.
+bool resetPeak()
+{
+    malloc_trim(0);
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
 }
 
 QByteArray readAll(const QString& path)
@@ -175,7 +197,7 @@ private:
     static void verifyOutcomes(const QHash<QString, int>& outcomes)
     {
         for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
-            QVERIFY2(it.key() == aSheet || it.key() == damaged || it.key() == foreign || it.key() == tooLarge
+            QVERIFY2(it.key() == aSheet || it.key() == damaged || it.key() == foreign || isLimitRefusal(it.key())
                          || it.key() == protectedText,
                      qPrintable(it.key()));
     }
@@ -255,16 +277,17 @@ private Q_SLOTS:
             if (QFile(path).size() > 400 * 1024)
                 qFatal("the bomb is %lld bytes", QFile(path).size());
             return path;
-        }) << tooLarge << 0 << 0 << QString();
-        QTest::newRow("3 000 000 shared strings, count 4000000000") << Maker([](const QTemporaryDir& dir) {
+        }) << textTooLong << 0 << 0 << QString();
+        // As many shared strings as a sheet may have cells: read, whatever count the file claims.
+        QTest::newRow("2 000 000 shared strings, count 4000000000") << Maker([](const QTemporaryDir& dir) {
             QByteArray thousand;
             for (int i = 0; i < 1000; ++i)
                 thousand += "<si><t>x</t></si>";
             const RepeatedPart shared{QStringLiteral("xl/sharedStrings.xml"),
                                       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                                       "count=\"4000000000\" uniqueCount=\"4000000000\">",
-                                      thousand, 3000, "</sst>"};
-            return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2999999</v></c></row>"), &shared);
+                                      thousand, 2000, "</sst>"};
+            return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1999999</v></c></row>"), &shared);
         }) << aSheet << 1 << 1 << QStringLiteral("x");
         QTest::newRow("shared-string index out of range") << Maker([](const QTemporaryDir& dir) {
             return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>", "<si><t>x</t></si>"));
@@ -321,6 +344,71 @@ private Q_SLOTS:
             return writeFile(dir, QStringLiteral("empty.xlsx"), {});
         }) << aSheet << 0 << 0 << QString();
     }
+    // Workbooks made to spend memory and time through what the reader keeps: each is refused
+    // before it does, in a moment and within a few megabytes.
+    void bombs_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<qint64>("maxSharedChars"); // 0: the program's own limit
+
+        const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+        QTest::newRow("elements nested 10 000 000 deep") << Maker([main](const QTemporaryDir& dir) {
+            Parts parts = plainParts({});
+            parts.removeIf([](const auto& part) { return part.first == QLatin1String("xl/worksheets/sheet1.xml"); });
+            const RepeatedPart nested{QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet " + main + "><sheetData>",
+                                      QByteArray("<a>").repeated(1000), 10000, {}};
+            return zipOf(dir, parts, &nested);
+        }) << damaged << qint64(0);
+        QTest::newRow("10 000 000 empty shared strings") << Maker([main](const QTemporaryDir& dir) {
+            const RepeatedPart shared{QStringLiteral("xl/sharedStrings.xml"), "<sst " + main + ">",
+                                      QByteArray("<si/>").repeated(1000), 10000, "</sst>"};
+            return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), &shared);
+        }) << QStringLiteral("文件超出导入的上限（共享字符串最多 2000000 个、共 67108864 个字符）。") << qint64(0);
+        QTest::newRow("shared strings over their characters") << Maker([main](const QTemporaryDir& dir) {
+            const RepeatedPart shared{QStringLiteral("xl/sharedStrings.xml"), "<sst " + main + ">",
+                                      "<si><t>" + QByteArray(1000, 'x') + "</t></si>", 100000, "</sst>"};
+            return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), &shared);
+        }) << QStringLiteral("文件超出导入的上限（共享字符串最多 2000000 个、共 1048576 个字符）。") << qint64(1 << 20);
+        QTest::newRow("10 000 000 cell formats") << Maker([main](const QTemporaryDir& dir) {
+            const RepeatedPart styles{QStringLiteral("xl/styles.xml"), "<styleSheet " + main + "><cellXfs>",
+                                      QByteArray("<xf numFmtId=\"14\"/>").repeated(1000), 10000, "</cellXfs></styleSheet>"};
+            return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), &styles);
+        }) << QStringLiteral("文件超出导入的上限（单元格格式和数字格式各最多 64000 个）。") << qint64(0);
+        QTest::newRow("100 000 number formats") << Maker([](const QTemporaryDir& dir) {
+            QByteArray formats = "<numFmts>";
+            for (int id = 164; id < 164 + 100000; ++id)
+                formats += "<numFmt numFmtId=\"" + QByteArray::number(id) + "\" formatCode=\"0.0\"/>";
+            return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", {}, formats + "</numFmts>"));
+        }) << QStringLiteral("文件超出导入的上限（单元格格式和数字格式各最多 64000 个）。") << qint64(0);
+    }
+    void bombs()
+    {
+        QFETCH(Maker, make);
+        QFETCH(QString, refusal);
+        QFETCH(qint64, maxSharedChars);
+        const QString path = make(dir_);
+        ReadLimits limits;
+        if (maxSharedChars > 0)
+            limits.maxSharedChars = maxSharedChars;
+        QVERIFY(resetPeak());
+        const long before = statusKiB("VmRSS");
+        const qint64 processorAtStart = processorMs();
+        QString got = aSheet;
+        try {
+            readSheetRows(path, [](const SheetRow&) { return true; }, limits);
+        } catch (const UserRefusal& e) {
+            got = e.message();
+        }
+        const qint64 ms = processorMs() - processorAtStart;
+        const long addedKiB = statusKiB("VmHWM") - before;
+        QCOMPARE(got, refusal);
+        qInfo("refused in %lld ms of processor time, %ld KiB added at the peak", ms, addedKiB);
+        QVERIFY2(ms < (checkMemory ? 3000 : timeLimitMs), qPrintable(QString::number(ms)));
+        if (checkMemory)
+            QVERIFY2(addedKiB < 32 * 1024, qPrintable(QString::number(addedKiB)));
+    }
+
     void init() { slowestMs_ = 0; }
     void cleanup() { qInfo("slowest read: %lld ms of processor time, peak memory %ld KiB", slowestMs_, peakResidentKiB()); }
 

@@ -269,7 +269,7 @@ private Q_SLOTS:
         writeZip(path, plainParts(rows));
         ReadLimits limits;
         limits.maxPartBytes = 20000;
-        QCOMPARE(refusalOf(path, limits), tooLarge);
+        QCOMPARE(refusalOf(path, limits), QStringLiteral("文件超出导入的上限（工作簿的每个部分解压后最大 20000 字节）。"));
         QCOMPARE(readSheet(path).rowCount(), 2000);
 
         QFile file(path);
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(done, QFileInfo(path).size());
         ReadLimits limits;
         limits.maxCells = 4;
-        QCOMPARE(refusalOf(path, limits), tooLarge);
+        QCOMPARE(refusalOf(path, limits), QStringLiteral("文件超出导入的上限（最多 1048576 行、16384 列、4 个单元格）。"));
     }
 
     void refusedLegacyWorkbooks_data()
@@ -351,9 +351,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("NUL byte") << QByteArray("a\tb\0c\r\n", 7) << 10 << 10 << qint64(1000) << foreign;
-        QTest::newRow("rows over the limit") << QByteArray("a\nb\nc\n") << 2 << 10 << qint64(1000) << tooLarge;
-        QTest::newRow("columns over the limit") << QByteArray("a,b,c\n") << 10 << 2 << qint64(1000) << tooLarge;
-        QTest::newRow("file over the limit") << QByteArray("a,b,c\n") << 10 << 10 << qint64(5) << tooLarge;
+        // Each refusal names the limit that applied.
+        QTest::newRow("rows over the limit") << QByteArray("a\nb\nc\n") << 2 << 10 << qint64(1000)
+                                             << QStringLiteral("文件超出导入的上限（最多 2 行、10 列、2000000 个单元格）。");
+        QTest::newRow("columns over the limit") << QByteArray("a,b,c\n") << 10 << 2 << qint64(1000)
+                                                << QStringLiteral("文件超出导入的上限（最多 10 行、2 列、2000000 个单元格）。");
+        QTest::newRow("file over the limit") << QByteArray("a,b,c\n") << 10 << 10 << qint64(5)
+                                             << QStringLiteral("文件超出导入的上限（文件最大 5 字节）。");
+        QTest::newRow("file over 100 MB") << QByteArray("a,b,c\n") << 10 << 10 << qint64(-1)
+                                          << QStringLiteral("文件超出导入的上限（文件最大 100 MB）。");
     }
     void refusals()
     {
@@ -366,8 +372,176 @@ private Q_SLOTS:
         ReadLimits limits;
         limits.maxRows = maxRows;
         limits.maxColumns = maxColumns;
-        limits.maxFileBytes = maxFileBytes;
-        QCOMPARE(refusalOf(write(QStringLiteral("refused.txt"), bytes), limits), message);
+        QString path = write(QStringLiteral("refused.txt"), bytes);
+        if (maxFileBytes < 0) {
+            // A sparse file one byte over the program's own limit: refused before it is read.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(limits.maxFileBytes + 1));
+        } else {
+            limits.maxFileBytes = maxFileBytes;
+        }
+        QCOMPARE(refusalOf(path, limits), message);
+    }
+
+    // A cell over a cell's limit is refused naming its place, in every format and however long
+    // it is; one at the limit is read.
+    void cellOverTheLimit_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes"); // text tables
+        QTest::addColumn<Parts>("parts");      // workbooks
+        QTest::addColumn<QString>("message");
+
+        const QString atC2 = QStringLiteral("第2行第3列的内容太长（一个单元格最多 32767 个字符）。");
+        const QByteArray over(32768, 'z');
+        const QByteArray mega((1 << 20) + 4096, 'z');
+        const QByteArray header = "a,b,c\r\n";
+        QTest::newRow("comma text") << "long.csv" << header + "x,y," + over + "\r\n" << Parts{} << atC2;
+        QTest::newRow("comma text, quoted") << "long.csv" << header + "x,y,\"" + over + "\"\r\n" << Parts{} << atC2;
+        QTest::newRow("comma text, over 1 MB") << "long.csv" << header + "x,y," + mega << Parts{} << atC2;
+        QTest::newRow("tab text") << "long.txt" << QByteArray("a\tb\tc\r\nx\ty\t") + over << Parts{} << atC2;
+        QTest::newRow("inline string")
+            << "long.xlsx" << QByteArray()
+            << plainParts("<row r=\"2\"><c r=\"C2\" t=\"inlineStr\"><is><t>" + over + "</t></is></c></row>") << atC2;
+        QTest::newRow("shared string")
+            << "long.xlsx" << QByteArray()
+            << plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"C2\" t=\"s\"><v>1</v></c></row>",
+                          "<si><t>a</t></si><si><t>" + over + "</t></si>")
+            << atC2;
+        QTest::newRow("value over 1 MB")
+            << "long.xlsx" << QByteArray()
+            << plainParts("<row r=\"2\"><c r=\"C2\" t=\"str\"><v>" + mega + "</v></c></row>") << atC2;
+        // Cut off while the strings are read, before any cell uses it: its place is not known.
+        QTest::newRow("shared string over 1 MB")
+            << "long.xlsx" << QByteArray()
+            << plainParts("<row r=\"2\"><c r=\"C2\" t=\"s\"><v>0</v></c></row>", "<si><t>" + mega + "</t></si>")
+            << textTooLong;
+    }
+    void cellOverTheLimit()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(Parts, parts);
+        QFETCH(QString, message);
+        QString path = dir_.filePath(file);
+        if (parts.isEmpty()) {
+            write(file, bytes);
+        } else {
+            QFile::remove(path);
+            writeZip(path, parts);
+        }
+        QCOMPARE(refusalOf(path), message);
+
+        // At the limit, and with a text mark before a full cell, it is read.
+        const QString full(32767, QLatin1Char('z'));
+        const Sheet sheet = readSheet(write(QStringLiteral("full.csv"), "x,'=" + full.toLatin1().mid(1) + "," + full.toLatin1()));
+        QCOMPARE(sheet.cell(1, 2), QStringLiteral("=") + full.mid(1));
+        QCOMPARE(sheet.cell(1, 3), full);
+    }
+
+    // The rows come one at a time, in order, each with its cells; the handler can stop the read.
+    void rowsInAStream()
+    {
+        const QString text = write(QStringLiteral("rows.txt"), "a\tb\r\n\r\n\t\tc\r\nd\r\n");
+        QList<int> numbers;
+        QList<QStringList> cells;
+        readSheetRows(text, [&](const SheetRow& row) {
+            numbers << row.number();
+            cells << QStringList{row.cell(1), row.cell(2), row.cell(3)};
+            return true;
+        });
+        QCOMPARE(numbers, (QList<int>{1, 3, 4}));
+        QCOMPARE(cells, (QList<QStringList>{{"a", "b", ""}, {"", "", "c"}, {"d", "", ""}}));
+
+        const QString book = dir_.filePath(QStringLiteral("rows.xlsx"));
+        writeZip(book, plainParts("<row r=\"1\"><c r=\"B1\"><v>1</v></c><c r=\"A1\"><v>2</v></c></row>"
+                                  "<row r=\"5\"><c r=\"A5\"><v>3</v></c></row><row r=\"9\"><c r=\"A9\"><v>4</v></c></row>"));
+        numbers.clear();
+        cells.clear();
+        readSheetRows(book, [&](const SheetRow& row) {
+            numbers << row.number();
+            cells << QStringList{row.cell(1), row.cell(2)};
+            return row.number() < 5; // stops after row 5
+        });
+        QCOMPARE(numbers, (QList<int>{1, 5}));
+        QCOMPARE(cells.first(), (QStringList{"2", "1"}));
+
+        // Rows going back make a damaged file: a stream cannot put a row before one handed over.
+        writeZip(book, plainParts("<row r=\"5\"><c r=\"A5\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"));
+        QCOMPARE(refusalOf(book), damaged);
+    }
+
+    // The column chooser's captions: the first row alone, whatever lies further down.
+    void firstRowOnly()
+    {
+        const QString book = dir_.filePath(QStringLiteral("first.xlsx"));
+        writeZip(book, plainParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c><c r=\"C1\" t=\"s\"><v>0</v></c>"
+                                  "<c r=\"D1\"><v>7</v></c></row>"
+                                  "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>99</v></c></row>",
+                                  "<si><t>电话</t></si><si><t>unused</t></si><si><t>客户全称</t></si>"));
+        SheetRow first = readFirstRow(book);
+        QCOMPARE(first.number(), 1);
+        QCOMPARE((QStringList{first.cell(1), first.cell(2), first.cell(3), first.cell(4)}),
+                 (QStringList{"客户全称", "", "电话", "7"}));
+        // The same file read whole is damaged in row 2.
+        QCOMPARE(refusalOf(book), damaged);
+
+        writeZip(book, plainParts("<row r=\"3\"><c r=\"A3\"><v>1</v></c></row>"));
+        QCOMPARE(readFirstRow(book).cellCount(), 0);
+
+        const QString text = write(QStringLiteral("first.csv"), "客户全称,电话\r\n" + QByteArray(40000, 'z') + "\r\n");
+        first = readFirstRow(text);
+        QCOMPARE((QStringList{first.cell(1), first.cell(2)}), (QStringList{"客户全称", "电话"}));
+    }
+
+    // A text table is read in pieces of a megabyte: a character, a line break or a doubled
+    // quote cut by a piece's end reads as a whole.
+    void piecesJoin_data()
+    {
+        // Row 2 is "name," + lead + rest + ",end"; the first piece ends `split` bytes into rest.
+        QTest::addColumn<QString>("lead");
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<int>("split");
+        QTest::addColumn<QByteArray>("encoding"); // of the whole text
+        QTest::addColumn<QString>("cell");        // row 2, column 2
+        QTest::newRow("UTF-8 character") << QString() << QStringLiteral("广州") << 2 << QByteArray("UTF-8") << QStringLiteral("广州");
+        QTest::newRow("GB18030 character") << QString() << QStringLiteral("广州") << 1 << QByteArray("GB18030") << QStringLiteral("广州");
+        QTest::newRow("UTF-16 surrogate pair") << QString() << fourByte << 2 << QByteArray("UTF-16LE") << fourByte;
+        QTest::newRow("CR LF") << QStringLiteral("x\r") << QStringLiteral("\nnext") << 0 << QByteArray("UTF-8") << QStringLiteral("x");
+        QTest::newRow("doubled quote") << QStringLiteral("\"say \"") << QStringLiteral("\"hi\"\"\"") << 0 << QByteArray("UTF-8")
+                                       << QStringLiteral("say \"hi\"");
+    }
+    void piecesJoin()
+    {
+        QFETCH(QString, lead);
+        QFETCH(QString, rest);
+        QFETCH(int, split);
+        QFETCH(QByteArray, encoding);
+        QFETCH(QString, cell);
+        const bool utf16 = encoding == "UTF-16LE";
+        QStringEncoder encoder(encoding.constData(), utf16 ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        // Row 1 is "name," and a filler that brings the first piece's end to its place.
+        const QByteArray start = encoder.encode(QStringLiteral("name,"));
+        QStringEncoder plain(encoding.constData());
+        const qsizetype before = QByteArray(plain.encode(QStringLiteral("\r\nname,") + lead)).size() + split;
+        const qsizetype filler = (1 << 20) - start.size() - before;
+        QCOMPARE(filler % (utf16 ? 2 : 1), 0);
+        const QByteArray bytes = start + QByteArray(plain.encode(QString(filler / (utf16 ? 2 : 1), QLatin1Char('x'))))
+            + QByteArray(plain.encode(QStringLiteral("\r\nname,") + lead + rest + QStringLiteral(",end\r\nlast,1\r\n")));
+        ReadLimits limits;
+        limits.maxCellChars = 1 << 21;
+        const Sheet sheet = readSheet(write(QStringLiteral("pieces.txt"), bytes), limits);
+        QCOMPARE(sheet.cell(1, 2).size(), filler / (utf16 ? 2 : 1));
+        QCOMPARE(sheet.cell(2, 1), QStringLiteral("name"));
+        QCOMPARE(sheet.cell(2, 2), cell);
+        if (rest.contains(QLatin1Char('\n'))) {
+            QCOMPARE(sheet.cell(3, 1), QStringLiteral("next"));
+            QCOMPARE(sheet.cell(3, 2), QStringLiteral("end"));
+        } else {
+            QCOMPARE(sheet.cell(2, 3), QStringLiteral("end"));
+            QCOMPARE(sheet.cell(3, 1), QStringLiteral("last"));
+        }
     }
 
     void missingFileIsNamed()
@@ -382,10 +556,10 @@ private Q_SLOTS:
         ReadLimits limits;
         limits.maxCellChars = 3;
         const QString path = write(QStringLiteral("long.txt"), "abc\tdef\r\nabcd\r\n");
-        QCOMPARE(refusalOf(path, limits), tooLarge);
+        QCOMPARE(refusalOf(path, limits), QStringLiteral("第2行第1列的内容太长（一个单元格最多 3 个字符）。"));
         limits = {};
         limits.maxCells = 2;
-        QCOMPARE(refusalOf(path, limits), tooLarge);
+        QCOMPARE(refusalOf(path, limits), QStringLiteral("文件超出导入的上限（最多 1048576 行、16384 列、2 个单元格）。"));
         limits.maxCells = 3;
         QCOMPARE(readSheet(path, limits).rowCount(), 2);
     }
