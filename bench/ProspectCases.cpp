@@ -1,4 +1,4 @@
-// The prospect pipeline's paths: the raw-data editor's read and save, the collection platform's
+// The prospects' paths: the raw-data editor's read and save, the collection platform's
 // list of the rep's rows of today, its checks on save and its four look-ups, and the resource
 // library's searches and its 保存, the raw-data console's lists, filters and delete, and the
 // lead platform's lists, 保存 and "<<", the shared pool's list, count, claim and release, and

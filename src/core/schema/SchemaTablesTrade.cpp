@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 // Tables of the selling side: opportunities with their product lines, orders, the product
-// catalogue, after-sales feedback, and the prospect pipeline (sources and raw data).
+// catalogue, after-sales feedback, and the prospects (sources and raw data).
 
 namespace orb::schema {
 

@@ -1,14 +1,14 @@
 #include "platform/ui/WorkProgress.h"
 
+#include "platform/ui/OffWindowThread.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
 #include <climits>
-#include <exception>
 
 namespace orb {
 
@@ -113,33 +113,17 @@ void WorkProgress::step(qint64 done)
 void WorkProgress::runOffThread(const std::function<void(const Done& done)>& work)
 {
     std::atomic<qint64> done{0};
-    std::exception_ptr failure;
-    QEventLoop loop;
     QTimer repaint;
     repaint.setInterval(int(repaintMs));
-    QObject::connect(&repaint, &QTimer::timeout, &loop, [this, &done] {
+    QObject::connect(&repaint, &QTimer::timeout, &repaint, [this, &done] {
         if (dialog_)
             show(done.load(std::memory_order_relaxed));
     });
     repaint.start();
-    // A thread of Qt's: the work may start programs (QProcess) and open connections there.
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            work([&done](qint64 rows) { done.store(rows, std::memory_order_relaxed); });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    // Queued to this thread: it ends the loop below even when the work ends before the loop
-    // has begun.
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // The loop ends early only when the program is told to quit: the work is waited for.
-    worker->wait();
+    runOffWindowThread(
+        [&] { work([&done](qint64 rows) { done.store(rows, std::memory_order_relaxed); }); },
+        QEventLoop::ExcludeUserInputEvents);
     repaint.stop();
-    if (failure)
-        std::rethrow_exception(failure);
     if (dialog_ && sized_)
         show(done.load());
 }
