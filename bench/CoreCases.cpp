@@ -9,11 +9,16 @@
 #include "core/reminders/ReminderService.h"
 #include "core/session/Login.h"
 #include "core/statistics/Statistics.h"
+#include "core/users/Tuserchangeform.h"
 #include "core/users/UserRename.h"
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <utility>
 
@@ -213,6 +218,37 @@ void registerCoreCases(QList<Case>& cases)
          {2, 1500, 0},
          {},
          [](Fixture&) { PasswordHash::hash(benchPassword()); }});
+
+    // 确定 in the rename dialog of the users page: the tables are rewritten off the window's
+    // thread, the window painting meanwhile. Each run renames the rep back and forth (the
+    // benchmark's rep and 新名字), the same work each time; the last leaves him as he was.
+    const auto repOfTheRename = [](Fixture& f) {
+        return f.db.scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 2")).toString().trimmed();
+    };
+    add({QStringLiteral("rename a rep in its dialog, the window painting"),
+         [repOfTheRename](Fixture& f) {
+             f.leftDeadRows = true;
+             const QString now = repOfTheRename(f);
+             Tuserchangeform form(f.db, 2);
+             form.Edit4->setText(QStringLiteral("rep01"));
+             form.Edit5->setText(benchPassword());
+             form.Edit6->setText(now == f.rep ? QStringLiteral("新名字") : f.rep);
+             MessageBox::setTestMode(true);
+             MessageBox::clearShown();
+             form.SpeedButton1->click();
+             const bool done = MessageBox::shown().size() == 1
+                 && MessageBox::shown().constFirst().text == UserRename::doneMessage();
+             return qint64(done && repOfTheRename(f) != now);
+         },
+         {},
+         {0, 0, 0, frozenBudgetMs},
+         {},
+         {},
+         false, 1,
+         [repOfTheRename](Fixture& f) {
+             if (repOfTheRename(f) != f.rep)
+                 UserRename(f.db).rename(2, QStringLiteral("rep01"), benchPassword(), f.rep);
+         }});
 
     // 登录 clicked on the login panel until the working window has painted: a rep, and the
     // manager, whose reminders and inbox are the team's largest. Both keep a password hash of the

@@ -1,5 +1,6 @@
 #include "core/users/Tuserchangeform.h"
 
+#include "core/data/AppDatabase.h"
 #include "core/users/UserRename.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BusyCaption.h"
@@ -18,7 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <optional>
+#include <memory>
 
 namespace orb {
 
@@ -138,21 +139,27 @@ void Tuserchangeform::showEvent(QShowEvent* event)
 
 void Tuserchangeform::SpeedButton1Click()
 {
-    const bool repChanges = Edit6->text().trimmed() != Edit3->text().trimmed();
+    const QString userName = Edit4->text();
+    const QString password = Edit5->text();
+    const QString rep = Edit6->text();
+    const bool repChanges = rep.trimmed() != Edit3->text().trimmed();
     UserRename::Outcome outcome;
     try {
-        std::optional<BusyCaption> busy;
-        // A new rep name rewrites every table that names reps: the windows paint between them.
-        std::optional<WorkProgress> progress;
         if (repChanges) {
-            busy.emplace(this, busyCaption());
-            progress.emplace(this, busyCaption(), UserRename::rewrittenTables(), 0);
+            // A new rep name rewrites every table that names reps, on a connection of the work's
+            // own: the windows keep painting, the progress dialog counting the tables.
+            const BusyCaption busy(this, busyCaption());
+            WorkProgress progress(this, busyCaption(), UserRename::rewrittenTables(), 0);
+            const ConnectionSettings settings = db_.settings();
+            const qint64 userId = userId_;
+            progress.runOffThread([&](const WorkProgress::Done& done) {
+                const std::unique_ptr<Database> own = openWorkConnection(settings);
+                outcome = UserRename(*own).rename(userId, userName, password, rep,
+                                                  [&done](int tables, int) { done(tables); });
+            });
+        } else {
+            outcome = UserRename(db_).rename(userId_, userName, password, rep);
         }
-        outcome = UserRename(db_).rename(userId_, Edit4->text(), Edit5->text(), Edit6->text(),
-                                         [&progress](int done, int) {
-                                             if (progress)
-                                                 progress->step(done);
-                                         });
     } catch (const std::exception& e) {
         // Nothing was changed; the dialog stays for another try.
         reportError(this, e);

@@ -18,6 +18,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
 
 namespace tst_rename {
 
@@ -291,14 +295,30 @@ private Q_SLOTS:
         form.Edit5->setText(QStringLiteral("new"));
         form.Edit6->setText(QStringLiteral("张三丰"));
         MessageBox::clearShown();
+        // Another user's unfinished write holds the rename back; it is undone once the window
+        // has turned with the progress dialog up and the rep not yet renamed: the tables are
+        // rewritten off the window's thread.
+        const std::unique_ptr<Database> other = Database::open(w.tdb.settings());
+        std::optional<orb::Transaction> othersWrite(std::in_place, *other);
+        other->exec(QStringLiteral("UPDATE users SET add1 = 'x' WHERE userID = 2"));
         orb::test::ProgressTexts progress;
+        QStringList repWhileShown;
+        QTimer release;
+        release.setInterval(0);
+        QObject::connect(&release, &QTimer::timeout, &release, [&] {
+            if (progress.texts().isEmpty() || !othersWrite)
+                return;
+            repWhileShown << w.user(QStringLiteral("xsdb"));
+            othersWrite->rollback();
+            othersWrite.reset();
+        });
+        release.start();
         form.SpeedButton1->click();
+        release.stop();
 
-        // The windows paint between the tables, the progress dialog counting them.
         const int tables = UserRename::rewrittenTables();
-        QVERIFY2(progress.texts().size() >= 2, qPrintable(progress.texts().join(u'|')));
         QCOMPARE(progress.texts().constFirst(), orb::WorkProgress::doneText(0, tables));
-        QCOMPARE(progress.texts().constLast(), orb::WorkProgress::doneText(tables, tables));
+        QCOMPARE(repWhileShown, QStringList{oldRep});
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text,
                  QStringLiteral("已成功变更用户.所有的这些变更要重新进入系统才能生效。"));
