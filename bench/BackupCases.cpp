@@ -4,9 +4,9 @@
 #include "Bench.h"
 
 #include "exchange/backup/BackupService.h"
+#include "exchange/backup/DataProcessingPage.h"
 #include "exchange/backup/PgBackupTool.h"
 #include "platform/db/Database.h"
-#include "platform/ui/WorkProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,12 +58,10 @@ qint64 plainCopy(const QString& from, const QString& to)
     return 1;
 }
 
-// A step of a backup or a restore as the window runs it: off its thread, the window painting and
-// a moving bar shown once the step runs long.
-void offThread(const std::function<void()>& work)
+// A step of a backup or a restore as the window runs it.
+void offThread(Fixture& f, const std::function<void(BackupService&)>& work)
 {
-    WorkProgress progress(nullptr, QStringLiteral("数据备份"), QStringLiteral("正在备份数据......"));
-    progress.runOffThread([&work](const WorkProgress::Done&) { work(); });
+    runBackupStep(nullptr, QStringLiteral("数据备份"), QStringLiteral("正在备份数据......"), f.settings, work);
 }
 
 qint64 bareQuickCheck(const QString& file)
@@ -98,8 +96,8 @@ void registerBackupCases(QList<Case>& cases)
     // a minute are timed three times.
     cases.append(atMostRuns({QStringLiteral("backup: the whole team database to a file"),
                              [](Fixture& f) {
-                                 offThread([&f] {
-                                     BackupService(f.db).backup(backupBenchFile(f, QStringLiteral("ours")));
+                                 offThread(f, [&f](BackupService& service) {
+                                     service.backup(backupBenchFile(f, QStringLiteral("ours")));
                                  });
                                  return qint64(1);
                              },
@@ -118,7 +116,7 @@ void registerBackupCases(QList<Case>& cases)
                              [](Fixture& f) {
                                  bool sound = false;
                                  const QString file = benchBackupToCheck(f);
-                                 offThread([&] { sound = BackupService(f.db).invalidReason(file).isEmpty(); });
+                                 offThread(f, [&](BackupService& service) { sound = service.invalidReason(file).isEmpty(); });
                                  return qint64(sound);
                              },
                              [](Fixture& f) {
@@ -138,7 +136,7 @@ void registerBackupCases(QList<Case>& cases)
     cases.append(atMostRuns(onPostgres({QStringLiteral("restore: the whole team database from a backup"),
                              [](Fixture& f) {
                                  const QString file = benchBackupToCheck(f);
-                                 offThread([&] { BackupService(f.db).restore(file); });
+                                 offThread(f, [&](BackupService& service) { service.restore(file); });
                                  f.leftNoStatistics = true;
                                  return qint64(1);
                              },

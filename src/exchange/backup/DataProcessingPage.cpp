@@ -30,12 +30,15 @@ namespace {
 
 const char* const backupFolderKey = "backup/folder";
 
-// A step of a backup or a restore, run off the window's thread: the window keeps painting (the
-// user's clicks wait) and a moving bar shows once the step runs long.
-// Runs `work` off the window's thread with a service on a connection of that thread's own.
-void whilePainting(QWidget* window, const QString& title, const QString& label,
-                   const ConnectionSettings& settings,
-                   const std::function<void(BackupService&)>& work)
+const QString backupTitle = QStringLiteral("数据备份");
+const QString backingUp = QStringLiteral("正在备份数据......");
+const QString restoreTitle = QStringLiteral("数据恢复");
+const QString restoring = QStringLiteral("正在恢复数据......");
+
+} // namespace
+
+void runBackupStep(QWidget* window, const QString& title, const QString& label,
+                   const ConnectionSettings& settings, const std::function<void(BackupService&)>& work)
 {
     WorkProgress progress(window, title, label);
     progress.runOffThread([&settings, &work](const WorkProgress::Done&) {
@@ -44,13 +47,6 @@ void whilePainting(QWidget* window, const QString& title, const QString& label,
         work(service);
     });
 }
-
-const QString backupTitle = QStringLiteral("数据备份");
-const QString backingUp = QStringLiteral("正在备份数据......");
-const QString restoreTitle = QStringLiteral("数据恢复");
-const QString restoring = QStringLiteral("正在恢复数据......");
-
-} // namespace
 
 DataProcessingPage::DataProcessingPage(AppContext& context, QWidget* parent)
     : QWidget(parent)
@@ -128,7 +124,7 @@ void DataProcessingPage::SpeedButton238Click()
     try {
         {
             BusyCaption busy(window(), Tmain::title() + QStringLiteral("----正在备份数据......"));
-            whilePainting(window(), backupTitle, backingUp, db.settings(),
+            runBackupStep(window(), backupTitle, backingUp, db.settings(),
                           [&](BackupService& work) { work.backup(target); });
         }
         MessageBox::information(window(), QStringLiteral("已成功备份。"));
@@ -153,7 +149,7 @@ void DataProcessingPage::SpeedBuon238Click()
         {
             BusyCaption busy(window(), Tmain::title() + QStringLiteral("----正在恢复数据......"));
             QString reason;
-            whilePainting(window(), restoreTitle, restoring, db.settings(),
+            runBackupStep(window(), restoreTitle, restoring, db.settings(),
                           [&](BackupService& work) { reason = work.invalidReason(file); });
             if (!reason.isEmpty())
                 throw UserRefusal(reason);
@@ -162,14 +158,14 @@ void DataProcessingPage::SpeedBuon238Click()
             return;
         BusyCaption busy(window(), Tmain::title() + QStringLiteral("----正在恢复数据......"));
         const QString dataFolder = DataFolder::path();
-        whilePainting(window(), restoreTitle, restoring, db.settings(),
+        runBackupStep(window(), restoreTitle, restoring, db.settings(),
                       [&](BackupService& work) { safetyCopy = work.safetyBackup(dataFolder); });
         if (stopAlarm_)
             stopAlarm_();
         try {
             // No list may hold a read open on the data being replaced.
             context_.dataModule1().closeDatasets();
-            whilePainting(window(), restoreTitle, restoring, db.settings(),
+            runBackupStep(window(), restoreTitle, restoring, db.settings(),
                           [&](BackupService& work) { work.restore(file); });
         } catch (...) {
             if (startAlarm_)

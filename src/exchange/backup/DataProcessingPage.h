@@ -11,7 +11,15 @@ class QTabWidget;
 namespace orb {
 
 class AppContext;
+class BackupService;
+struct ConnectionSettings;
 class Tmain;
+
+// A step of a backup or a restore as the page runs it: `work` off the window's thread, on a
+// service of a connection of that thread's own, the window painting and a moving bar with
+// `label` shown once the step runs long. What `work` throws is thrown here.
+void runBackupStep(QWidget* window, const QString& title, const QString& label,
+                   const ConnectionSettings& settings, const std::function<void(BackupService&)>& work);
 
 // The page 数据处理 (ScrollBox50) of 系统管理: PageControl20 with 数据备份与恢复 (the backup and
 // the restore of the whole database) and 数据导出, which the export fills. Right e3.
