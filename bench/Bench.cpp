@@ -186,6 +186,15 @@ qint64 Fixture::rolledBack(const std::function<qint64()>& work)
     Transaction tx(db);
     leftDeadRows = true;
     const qint64 rows = work();
+    if (db.engine() == SqlEngine::PostgreSQL) {
+        // The tables this transaction wrote, as the server counts them before the rollback.
+        writtenTables.clear();
+        QSqlQuery written = db.query(QStringLiteral("SELECT relname FROM pg_stat_xact_user_tables "
+                                                    "WHERE n_tup_ins + n_tup_upd + n_tup_del > 0"));
+        while (written.next())
+            writtenTables.append(written.value(0).toString());
+        vacuumBeforeNextRun = true;
+    }
     tx.rollback();
     return rows;
 }
@@ -196,7 +205,18 @@ qint64 Fixture::bareRolledBack(const std::function<qint64()>& work)
     leftDeadRows = true;
     const qint64 rows = work();
     bare.rows(QStringLiteral("ROLLBACK"));
+    // The same statements as the path's own: the tables its runs wrote.
+    vacuumBeforeNextRun = db.engine() == SqlEngine::PostgreSQL;
     return rows;
+}
+
+void Fixture::vacuumWhatTheLastRunLeft()
+{
+    if (!vacuumBeforeNextRun)
+        return;
+    vacuumBeforeNextRun = false;
+    if (!writtenTables.isEmpty())
+        bare.rows(QStringLiteral("VACUUM ") + writtenTables.join(QStringLiteral(", ")));
 }
 
 namespace {
@@ -345,6 +365,7 @@ Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, F
     Timing t;
     bool slow = !warmUp; // a path without a warm-up is one of minutes
     if (warmUp) {
+        f.vacuumWhatTheLastRunLeft();
         if (prepare)
             prepare(f);
         if (recorded) {
@@ -369,6 +390,7 @@ Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, F
     if (memoryInFirstRun)
         memoryRuns = 0;
     for (int i = 0; i < memoryRuns; ++i) {
+        f.vacuumWhatTheLastRunLeft();
         if (prepare)
             prepare(f);
         const qint64 base = Memory::start();
@@ -377,6 +399,7 @@ Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, F
     }
     EventLoopProbe probe;
     for (int i = 0; i < runs; ++i) {
+        f.vacuumWhatTheLastRunLeft();
         if (prepare)
             prepare(f);
         const qint64 base = memoryInFirstRun && i == 0 ? Memory::start() : 0;
@@ -575,6 +598,8 @@ Verdict measureCase(const Case& c, Fixture& f, int runs, double scale)
         f.leftDeadRows = false;
         f.leftNoStatistics = false;
     }
+    f.vacuumBeforeNextRun = false;
+    f.writtenTables.clear();
     Measured measured;
     measured.oursMs = ours.median();
     measured.bareMs = bareTiming ? bareTiming->median() : 0;
@@ -688,8 +713,12 @@ int run(const QStringList& arguments)
     printTableHead();
     QElapsedTimer wall;
     wall.start();
+    // Every run starts from the same database: on PostgreSQL without the dead rows of earlier
+    // runs' rolled-back writes, on SQLite with their log moved into the file and emptied.
     if (settings.engine == SqlEngine::PostgreSQL)
-        f.bare.rows(QStringLiteral("VACUUM")); // what earlier runs' rolled-back writes left
+        f.bare.rows(QStringLiteral("VACUUM"));
+    else
+        f.bare.rows(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     bool allMet = true;
     QList<const Case*> nearBudget;
     for (const Case& c : std::as_const(cases)) {

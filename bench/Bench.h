@@ -97,6 +97,11 @@ struct Fixture {
     // Set by a path that wrote and rolled back: on PostgreSQL its rows stay behind as dead ones
     // until a vacuum clears them, which a live server's autovacuum does over time.
     bool leftDeadRows = false;
+    // On PostgreSQL, the tables the last rolled-back run wrote: each run of a path starts from
+    // them vacuumed, as its first run did, not from the dead rows of the runs before it.
+    QStringList writtenTables = {};
+    bool vacuumBeforeNextRun = false;
+    void vacuumWhatTheLastRunLeft();
     // Set by a path that put the tables in anew (a restore): on PostgreSQL they have no row
     // statistics nor visibility map until they are analysed and vacuumed.
     bool leftNoStatistics = false;
