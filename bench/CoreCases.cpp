@@ -36,6 +36,13 @@ StatisticsRun customersBy(const QString& column, StatisticsRun::KeyKind kind)
     return run;
 }
 
+// The name a rename gives the benchmark's rep: his own with a character more, so that it differs
+// from his even where a run stopped halfway left him renamed.
+QString newRepName(const Fixture& f)
+{
+    return f.rep + QStringLiteral("新");
+}
+
 } // namespace
 
 // A team that has kept its reminders for years: the generated ones grow, once, to 200 000, 2 000
@@ -204,13 +211,13 @@ void registerCoreCases(QList<Case>& cases)
          [](Fixture& f) {
              return f.rolledBack([&] {
                  const qint64 id = f.db.scalar(QStringLiteral("SELECT userID FROM users WHERE xsdb = ?"), {f.rep}).toLongLong();
-                 UserRename(f.db).rename(id, QStringLiteral("renamed"), benchPassword(), QStringLiteral("新名字"));
+                 UserRename(f.db).rename(id, QStringLiteral("renamed"), benchPassword(), newRepName(f));
                  return qint64(1);
              });
          },
          [](Fixture& f) {
              return f.bareRolledBack([&] {
-                 for (const BoundSql& statement : UserRename::repStatements(f.rep, QStringLiteral("新名字")))
+                 for (const BoundSql& statement : UserRename::repStatements(f.rep, newRepName(f)))
                      f.bare.rows(statement.sql, statement.params);
                  return qint64(1);
              });
@@ -221,7 +228,7 @@ void registerCoreCases(QList<Case>& cases)
 
     // 确定 in the rename dialog of the users page: the tables are rewritten off the window's
     // thread, the window painting meanwhile. Each run renames the rep back and forth (the
-    // benchmark's rep and 新名字), the same work each time; the last leaves him as he was.
+    // benchmark's rep and his new name), the same work each time; the last leaves him as he was.
     const auto repOfTheRename = [](Fixture& f) {
         return f.db.scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 2")).toString().trimmed();
     };
@@ -232,7 +239,7 @@ void registerCoreCases(QList<Case>& cases)
              Tuserchangeform form(f.db, 2);
              form.Edit4->setText(QStringLiteral("rep01"));
              form.Edit5->setText(benchPassword());
-             form.Edit6->setText(now == f.rep ? QStringLiteral("新名字") : f.rep);
+             form.Edit6->setText(now == f.rep ? newRepName(f) : f.rep);
              MessageBox::setTestMode(true);
              MessageBox::clearShown();
              form.SpeedButton1->click();
