@@ -139,6 +139,17 @@ qint64& idsBefore()
     return before;
 }
 
+// After an import's rows are deleted again: on PostgreSQL their entries leave the tables' indexes
+// several times their size (a million customers in a team of 100 000), enough to turn the next
+// runs' plans away from them. The indexes are built anew, as the generated database has them.
+void rebuildIndexes(Fixture& f, const QStringList& tables)
+{
+    if (f.db.engine() != SqlEngine::PostgreSQL)
+        return;
+    for (const QString& table : tables)
+        f.db.exec(QStringLiteral("REINDEX TABLE ") + table);
+}
+
 // An import of raw data from the file `sheet()` names (written in the untimed preparation).
 Case rawDataImportCase(const QString& name, QString (*sheet)(), qint64 rows, const Budget& budget)
 {
@@ -158,6 +169,7 @@ Case rawDataImportCase(const QString& name, QString (*sheet)(), qint64 rows, con
             [](Fixture& f) {
                 f.db.exec(QStringLiteral("DELETE FROM material WHERE matlID > ?"), {idsBefore()});
                 idsBefore() = -1;
+                rebuildIndexes(f, {QStringLiteral("material")});
             }};
 }
 
@@ -187,6 +199,7 @@ Case customerImportCase(const QString& name, QString (*sheet)(), qint64 rows, co
                 f.db.exec(QStringLiteral("DELETE FROM ctcperson WHERE ctcID > ?"), {before.person});
                 f.db.exec(QStringLiteral("DELETE FROM customer WHERE custID > ?"), {before.customer});
                 before = {};
+                rebuildIndexes(f, {QStringLiteral("ctcperson"), QStringLiteral("customer")});
             }};
 }
 
