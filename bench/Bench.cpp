@@ -714,11 +714,12 @@ int run(const QStringList& arguments)
     QElapsedTimer wall;
     wall.start();
     // Every run starts from the same database: on PostgreSQL without the dead rows of earlier
-    // runs' rolled-back writes, on SQLite with their log moved into the file and emptied.
+    // runs' rolled-back writes, on SQLite with their log moved into the file and started
+    // again from its beginning (the file keeps its size, as the program's own checkpoints leave it).
     if (settings.engine == SqlEngine::PostgreSQL)
         f.bare.rows(QStringLiteral("VACUUM"));
     else
-        f.bare.rows(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        f.bare.rows(QStringLiteral("PRAGMA wal_checkpoint(RESTART)"));
     bool allMet = true;
     QList<const Case*> nearBudget;
     for (const Case& c : std::as_const(cases)) {
