@@ -708,10 +708,11 @@ int run(const QStringList& arguments)
 
     std::printf("orbwell-bench on %s, %s (best and median of %d runs after a warm-up; budgets and "
                 "ratios judge the medians; frozen: the longest the window's event loop stood "
-                "still, median of the runs)\nload average at the start: %s\n\n",
+                "still, median of the runs)\nload average at the start: %s\n"
+                "a fixed loop on each core at the start: %s\n\n",
                 settings.engine == SqlEngine::SQLite ? "SQLite" : "PostgreSQL",
                 qPrintable(settings.engine == SqlEngine::SQLite ? settings.file : settings.name), runs,
-                qPrintable(loadAverageText()));
+                qPrintable(loadAverageText()), qPrintable(coreSpeedText(measureCoreSpeeds())));
     printTableHead();
     QElapsedTimer wall;
     wall.start();
@@ -745,6 +746,8 @@ int run(const QStringList& arguments)
     }
     std::printf("\nload average at the end: %s; %.0f s in all\n", qPrintable(loadAverageText()),
                 wall.elapsed() / 1000.0);
+    std::printf("a fixed loop on each core at the end: %s\n",
+                qPrintable(coreSpeedText(measureCoreSpeeds())));
     return check && !allMet ? 1 : 0;
 }
 

@@ -75,4 +75,17 @@ QString ratioText(const Verdict& verdict, bool comparable);
 // mean something only when it is low.
 QString loadAverageText();
 
+// A fixed loop's time on one core, in milliseconds.
+struct CoreSpeed {
+    int core = 0;
+    double ms = 0;
+};
+
+// The same loop timed on each core the bench may run on. In a virtual machine one core can run
+// at half the speed of the next (its host shares it), and every path that computes more than it
+// waits then reads that much slower when the bench's thread happens to run there.
+QList<CoreSpeed> measureCoreSpeeds();
+// "core 0 40 ms, core 1 71 ms", with a warning when the slowest takes far longer than the fastest.
+QString coreSpeedText(const QList<CoreSpeed>& speeds);
+
 } // namespace orb::bench

@@ -191,6 +191,20 @@ private Q_SLOTS:
             QVERIFY(number);
         }
     }
+
+    // Each core the test may run on is timed; unequal cores are called out, equal ones are not.
+    void coreSpeeds()
+    {
+        const QList<orb::bench::CoreSpeed> measured = orb::bench::measureCoreSpeeds();
+        QVERIFY(!measured.isEmpty());
+        for (const orb::bench::CoreSpeed& s : measured)
+            QVERIFY(s.ms > 0);
+        QCOMPARE(orb::bench::coreSpeedText({{0, 40}, {1, 48}}), QStringLiteral("core 0 40 ms, core 1 48 ms"));
+        const QString unequal = orb::bench::coreSpeedText({{4, 80}, {5, 44}});
+        QVERIFY2(unequal.startsWith(QStringLiteral("core 4 80 ms, core 5 44 ms (unequal")), qPrintable(unequal));
+        QVERIFY2(unequal.contains(QStringLiteral("1.8×")), qPrintable(unequal));
+        QCOMPARE(orb::bench::coreSpeedText({}), QStringLiteral("unknown"));
+    }
 };
 
 ORB_GUILESS_TEST(TestJudge)
