@@ -51,6 +51,15 @@ struct IndexDdl {
     QString statement;
 };
 
+// An index over one column or several ("a,b"), named ix_<table>_a_b.
+IndexDdl plainIndexDdl(const TableDef& table, const QString& columns)
+{
+    const QString name =
+        QStringLiteral("ix_%1_%2").arg(table.name, QString(columns).replace(u',', u'_')).toLower();
+    return {name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                      .arg(name, table.name, QString(columns).replace(u',', QStringLiteral(", ")))};
+}
+
 // The indexes of a permanent table.
 QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
 {
@@ -81,14 +90,8 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
         if (table.keyIndexed)
             indexed.append(key);
     }
-    for (const QString& column : std::as_const(indexed)) {
-        // "a,b" is one index over both columns, named ix_<table>_a_b.
-        const QString name =
-            QStringLiteral("ix_%1_%2").arg(table.name, QString(column).replace(u',', u'_')).toLower();
-        indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                  .arg(name, table.name,
-                                       QString(column).replace(u',', QStringLiteral(", ")))});
-    }
+    for (const QString& column : std::as_const(indexed))
+        indexes.append(plainIndexDdl(table, column));
     const auto expressionIndexes = [&](const QStringList& columns, const QString& function) {
         for (const QString& column : columns) {
             const QString name =
@@ -292,6 +295,17 @@ QStringList schemaDdl(SqlEngine engine)
     return statements;
 }
 
+QStringList retiredIndexDdl(SqlEngine)
+{
+    // Both engines made them alike.
+    QStringList statements;
+    for (const TableDef& table : schemaTables()) {
+        for (const QString& columns : table.retired)
+            statements.append(plainIndexDdl(table, columns).statement);
+    }
+    return statements;
+}
+
 QStringList temporaryTableDdl(SqlEngine engine)
 {
     QStringList statements;
@@ -309,11 +323,12 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
 
     // Only tables that are missing are created, each with its initial rows: a fresh database
     // gets everything, one that holds the tables keeps its data untouched. A table that is
-    // there gets the indexes a newer program has added.
+    // there gets the indexes a newer program has added, and loses those it has retired.
     struct Missing {
         QList<const TableDef*> tables;
         QStringList indexes; // CREATE INDEX statements
-        bool isEmpty() const { return tables.isEmpty() && indexes.isEmpty(); }
+        QStringList retired; // DROP INDEX statements
+        bool isEmpty() const { return tables.isEmpty() && indexes.isEmpty() && retired.isEmpty(); }
     };
     const auto findMissing = [&db, engine] {
         const QSet<QString> existing = existingTables(db, engine);
@@ -329,6 +344,11 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
             for (const IndexDdl& index : indexDdl(table, engine)) {
                 if (!indexes.contains(index.name))
                     missing.indexes.append(index.statement);
+            }
+            for (const QString& columns : table.retired) {
+                const QString name = plainIndexDdl(table, columns).name;
+                if (indexes.contains(name))
+                    missing.retired.append(QStringLiteral("DROP INDEX ") + name);
             }
         }
         return missing;
@@ -359,6 +379,8 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
             }
         }
         for (const QString& statement : missing.indexes)
+            exec(db, statement);
+        for (const QString& statement : missing.retired)
             exec(db, statement);
         if (!db.commit())
             fail(QStringLiteral("COMMIT"), db.lastError());

@@ -73,6 +73,10 @@ struct TableDef {
                                 // lists (a unary plus keeps its planner off a date's index)
     QStringList sqliteIndexed;  // SQLite only: indexes ("a,b" as in `indexed`) that give a list's
                                 // keys from the index alone where PostgreSQL needs none
+    QStringList retired;        // plain indexes ("a,b" as in `indexed`) that earlier versions
+                                // made and a longer index beginning with the same columns has
+                                // replaced: dropped from a database that still holds them, and
+                                // still the program's own in a backup made before
     bool keyIndexed = false;    // SQLite: an index on the key alone. A table keyed by an integer
                                 // keeps its rows in key order, so reading a long list's keys in
                                 // that order reads whole rows; the index holds the keys only
@@ -85,6 +89,8 @@ const TableDef* findTable(const QString& name);
 
 // CREATE TABLE and CREATE INDEX statements of the permanent tables.
 QStringList schemaDdl(SqlEngine engine);
+// The CREATE INDEX statements of the retired indexes, as earlier versions made them.
+QStringList retiredIndexDdl(SqlEngine engine);
 // A column's type as the CREATE TABLE statements write it ("INTEGER DEFAULT 0" for a Yes/No).
 QString columnSqlType(ColumnType type, SqlEngine engine);
 // CREATE TEMPORARY TABLE statements of the scratch tables, run on every new connection.
@@ -92,7 +98,7 @@ QStringList temporaryTableDdl(SqlEngine engine);
 
 // On an empty database: creates every permanent table and writes the initial rows the program
 // needs, in one transaction. A database that already holds the tables keeps its data; only the
-// indexes it lacks are made. Throws std::runtime_error with the database's message when a
+// indexes it lacks are made and the retired ones it holds dropped. Throws std::runtime_error with the database's message when a
 // statement fails.
 void installSchema(QSqlDatabase& db, SqlEngine engine);
 // Creates the scratch tables of this connection (they vanish when it closes).

@@ -203,10 +203,12 @@ TableDef customer()
     // statistics of his own customers) from the index alone, without reading each customer's
     // row. The key before the day keeps a rep's customers in key order, as the index of the rep
     // alone has them, so a statement that wants a rep's newest customer (the hand-over's
-    // history) reads one entry whichever of the two the engine takes.
-    t.indexed = textList({"namefull", "nameshort", "tel", "city", "nowman", "lastman", "xsdb",
+    // history) reads one entry. It serves every look-up by the rep as well: an index of the rep
+    // alone would only cost each save and each hand-over of a customer a second entry.
+    t.indexed = textList({"namefull", "nameshort", "tel", "city", "lastman", "xsdb",
                           "devpman", "collectman", "collectdate", "devpdate", "backdate",
                           "lastdate", "nowman,custID,collectdate"});
+    t.retired = textList({"nowman"});
     t.inOrder = textList({"lastdate"}); // the team monitor's contacted customers
     t.lowered = textList({"namefull", "nameshort", "tel"}); // the checks on save
     t.loweredInOrder = t.lowered;                             // the duplicate clean-up
@@ -271,9 +273,12 @@ TableDef contact()
     // then the day: 我的办公室's counts of the rep's contacts of today from the index alone.
     // The day then the record: the team monitor's records of some days, latest first, read in
     // that order (SQLite's index of a column holds the key anyway; PostgreSQL's would not).
-    t.indexed = textList({"custID", "optyID", "contactdate,contactID", "xsdb", "sales,contactdate,custID",
+    // A customer's, an opportunity's or a rep's records are found along the longer indexes
+    // that begin with that column.
+    t.indexed = textList({"contactdate,contactID", "sales,contactdate,custID",
                           "custID,contactdate", "optyID,contactdate",
                           "contactdate,xsdb,custID,contactID", "xsdb,contactdate,custID,contactID"});
+    t.retired = textList({"custID", "optyID", "xsdb"});
     return t;
 }
 

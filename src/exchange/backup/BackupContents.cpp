@@ -35,7 +35,8 @@ const QHash<QString, SqliteObject>& ourSqliteObjects()
         sqlite3* memory = nullptr;
         if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             bool built = true;
-            for (const QString& ddl : schemaDdl(SqlEngine::SQLite))
+            // A backup made before an index was retired still holds it.
+            for (const QString& ddl : schemaDdl(SqlEngine::SQLite) + retiredIndexDdl(SqlEngine::SQLite))
                 built = built
                     && sqlite3_exec(memory, ddl.toUtf8().constData(), nullptr, nullptr, nullptr)
                         == SQLITE_OK;

@@ -244,6 +244,9 @@ private slots:
     void secondInstallChangesNothing();
     void missingTableIsAddedWithItsRows();
     void newIndexesReachAnExistingDatabase();
+    void retiredIndexesLeaveAnExistingDatabase();
+    void lookUpsOfRetiredIndexesUseTheLongerOne_data();
+    void lookUpsOfRetiredIndexesUseTheLongerOne();
     void lookUpsIgnoringCaseUseAnIndex_data();
     void lookUpsIgnoringCaseUseAnIndex();
     void lookUpsIgnoringSpacesUseAnIndex_data();
@@ -295,12 +298,13 @@ void tst_Schema::ddlUsesEachEnginesTypes_data()
     QTest::newRow("sqlite memo") << sqlite << ", resume TEXT,";
     QTest::newRow("sqlite yes/no") << sqlite << ", f INTEGER DEFAULT 0,";
     QTest::newRow("sqlite index")
-        << sqlite << "CREATE INDEX ix_customer_nowman ON customer (nowman)";
+        << sqlite << "CREATE INDEX ix_customer_lastman ON customer (lastman)";
     QTest::newRow("pg key") << pg << "CREATE TABLE users (userID INTEGER PRIMARY KEY, ";
     QTest::newRow("pg date") << pg << ", lastdate DATE,";
     QTest::newRow("pg real") << pg << ", sellsum DOUBLE PRECISION,";
     QTest::newRow("pg yes/no") << pg << ", backcust INTEGER DEFAULT 0,";
-    QTest::newRow("pg index") << pg << "CREATE INDEX ix_contact_custid ON contact (custID)";
+    QTest::newRow("pg index")
+        << pg << "CREATE INDEX ix_contact_custid_contactdate ON contact (custID, contactdate)";
 }
 
 void tst_Schema::ddlUsesEachEnginesTypes()
@@ -581,6 +585,61 @@ void tst_Schema::newIndexesReachAnExistingDatabase()
     QCOMPARE(rowCounts(db), before);
 }
 
+void tst_Schema::retiredIndexesLeaveAnExistingDatabase()
+{
+    // A database an earlier version made, holding data and the indexes it made then.
+    QSqlDatabase db = fresh().installed();
+    QSqlQuery edit(db);
+    QVERIFY(edit.exec(QStringLiteral("INSERT INTO customer (custID, namefull, nowman) VALUES (1, 'A', 'r')")));
+    QVERIFY(edit.exec(QStringLiteral("INSERT INTO contact (contactID, custID, xsdb) VALUES (1, 1, 'r')")));
+    const QStringList retired = orb::retiredIndexDdl(fresh().engine());
+    QCOMPARE(retired.size(), 4);
+    for (const QString& statement : retired)
+        QVERIFY2(edit.exec(statement), qPrintable(statement));
+    const QMap<QString, qlonglong> before = rowCounts(db);
+    const QString retiredCount = fresh().engine() == SqlEngine::SQLite
+        ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                         "('ix_contact_custid', 'ix_contact_optyid', 'ix_contact_xsdb', 'ix_customer_nowman')")
+        : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname IN "
+                         "('ix_contact_custid', 'ix_contact_optyid', 'ix_contact_xsdb', 'ix_customer_nowman')");
+    QCOMPARE(scalar(db, retiredCount), 4);
+
+    orb::installSchema(db, fresh().engine());
+
+    QCOMPARE(scalar(db, retiredCount), 0);
+    QCOMPARE(rowCounts(db), before);
+    // A fresh database never gets them.
+    QSqlDatabase made = readOnly();
+    QCOMPARE(scalar(made, retiredCount), 0);
+}
+
+// What the retired indexes served goes along the longer index that begins with their column.
+void tst_Schema::lookUpsOfRetiredIndexesUseTheLongerOne_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("a customer's records")
+        << "SELECT contactID FROM contact WHERE custID = 7" << "ix_contact_custid_contactdate";
+    QTest::newRow("an opportunity's records")
+        << "SELECT contactID FROM contact WHERE optyID = 7" << "ix_contact_optyid_contactdate";
+    QTest::newRow("a rep's records")
+        << "SELECT contactID FROM contact WHERE xsdb = 'r'" << "ix_contact_xsdb_contactdate_custid_contactid";
+    QTest::newRow("a rep's customers")
+        << "SELECT custID, namefull FROM customer WHERE nowman = 'r'" << "ix_customer_nowman_custid_collectdate";
+    QTest::newRow("a rename's records")
+        << "UPDATE contact SET xsdb = 'n' WHERE xsdb = 'r'" << "ix_contact_xsdb_contactdate_custid_contactid";
+}
+
+void tst_Schema::lookUpsOfRetiredIndexesUseTheLongerOne()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, index);
+    QSqlDatabase db = readOnly();
+    const QString plan = orb::test::TestDatabase::planOf(
+        db, readOnly_->engine(), statement, {QStringLiteral("seqscan"), QStringLiteral("bitmapscan")});
+    QVERIFY2(plan.contains(index), qPrintable(plan));
+}
+
 void tst_Schema::lookUpsIgnoringCaseUseAnIndex_data()
 {
     QTest::addColumn<QString>("table");
@@ -788,13 +847,13 @@ void tst_Schema::failedInstallLeavesNothingBehind()
     // An object in the way of one of the indexes makes the install fail half-way.
     QSqlQuery setup(db);
     QVERIFY(setup.exec(QStringLiteral("CREATE TABLE blocker (x INTEGER)")));
-    QVERIFY(setup.exec(QStringLiteral("CREATE INDEX ix_contact_custid ON blocker (x)")));
+    QVERIFY(setup.exec(QStringLiteral("CREATE INDEX ix_contact_custid_contactdate ON blocker (x)")));
 
     try {
         orb::installSchema(db, fresh().engine());
         QFAIL("the install should have failed");
     } catch (const std::runtime_error& error) {
-        QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("ix_contact_custid")),
+        QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("ix_contact_custid_contactdate")),
                  error.what());
     }
     QVERIFY(columnsOf(db, QStringLiteral("users")).isEmpty());

@@ -6,6 +6,7 @@
 #include "exchange/backup/BackupContents.h"
 #include "exchange/backup/BackupService.h"
 #include "exchange/backup/PgBackupTool.h"
+#include "core/schema/Schema.h"
 #include "platform/Settings.h"
 #include "platform/db/Database.h"
 #include "support/Refusals.h"
@@ -159,6 +160,7 @@ private slots:
     void restoreFailingMidwayLeavesData_data();
     void restoreFailingMidwayLeavesData();
     void restoredPagesReachTheFile();
+    void backupOfAnEarlierVersionIsRestored();
     void hostileBackupIsRefused_data();
     void hostileBackupIsRefused();
     void archiveEntriesSelected_data();
@@ -411,6 +413,36 @@ void TestBackupService::restoredPagesReachTheFile()
     QCOMPARE(other->scalar(QStringLiteral("SELECT saywords FROM contact WHERE contactID = 2001"))
                  .toString(),
              QStringLiteral("图").repeated(200000));
+}
+
+// A backup an earlier version made holds the indexes it had then: it is restored, and the next
+// start drops them.
+void TestBackupService::backupOfAnEarlierVersionIsRestored()
+{
+    if (!sqlite())
+        QSKIP("a restore on a team server leaves the indexes to the program");
+    Database& db = live_->db();
+    const auto before = contentOf(db);
+    BackupService service(db);
+    const QString backup = service.backup(dir_->filePath(QStringLiteral("earlier")));
+    {
+        auto earlier = Database::open(sqliteAt(backup));
+        for (const QString& statement : orb::retiredIndexDdl(SqlEngine::SQLite))
+            earlier->exec(statement);
+    }
+    const QString retired = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                                           "('ix_contact_custid', 'ix_customer_nowman')");
+    db.exec(QStringLiteral("DELETE FROM contact"));
+
+    QCOMPARE(service.invalidReason(backup), QString());
+    service.restore(backup);
+    QCOMPARE(contentOf(db), before);
+    QCOMPARE(db.scalar(retired).toInt(), 2);
+
+    QSqlDatabase connection = db.connection();
+    orb::installSchema(connection, SqlEngine::SQLite);
+    QCOMPARE(db.scalar(retired).toInt(), 0);
+    QCOMPARE(contentOf(db), before);
 }
 
 // Backups made to bring code into the live database: each is refused with the same text, the
