@@ -141,13 +141,16 @@ qint64& idsBefore()
 
 // After an import's rows are deleted again: on PostgreSQL their entries leave the tables' indexes
 // several times their size (a million customers in a team of 100 000), enough to turn the next
-// runs' plans away from them. The indexes are built anew, as the generated database has them.
-void rebuildIndexes(Fixture& f, const QStringList& tables)
+// runs' plans away from them. Where the import at least doubled a table, its indexes are built
+// anew, as the generated database has them; a tenth more leaves them as a day's saves would.
+void rebuildIndexes(Fixture& f, const QStringList& tables, qint64 imported)
 {
     if (f.db.engine() != SqlEngine::PostgreSQL)
         return;
-    for (const QString& table : tables)
-        f.db.exec(QStringLiteral("REINDEX TABLE ") + table);
+    for (const QString& table : tables) {
+        if (imported >= f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong())
+            f.db.exec(QStringLiteral("REINDEX TABLE ") + table);
+    }
 }
 
 // An import of raw data from the file `sheet()` names (written in the untimed preparation).
@@ -166,10 +169,10 @@ Case rawDataImportCase(const QString& name, QString (*sheet)(), qint64 rows, con
                     idsBefore() = f.db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
             },
             {}, true, rows,
-            [](Fixture& f) {
+            [rows](Fixture& f) {
                 f.db.exec(QStringLiteral("DELETE FROM material WHERE matlID > ?"), {idsBefore()});
                 idsBefore() = -1;
-                rebuildIndexes(f, {QStringLiteral("material")});
+                rebuildIndexes(f, {QStringLiteral("material")}, rows);
             }};
 }
 
@@ -194,12 +197,12 @@ Case customerImportCase(const QString& name, QString (*sheet)(), qint64 rows, co
                 }
             },
             {}, true, rows,
-            [](Fixture& f) {
+            [rows](Fixture& f) {
                 CustomerIdsBefore& before = customerIdsBefore();
                 f.db.exec(QStringLiteral("DELETE FROM ctcperson WHERE ctcID > ?"), {before.person});
                 f.db.exec(QStringLiteral("DELETE FROM customer WHERE custID > ?"), {before.customer});
                 before = {};
-                rebuildIndexes(f, {QStringLiteral("ctcperson"), QStringLiteral("customer")});
+                rebuildIndexes(f, {QStringLiteral("ctcperson"), QStringLiteral("customer")}, rows);
             }};
 }
 
