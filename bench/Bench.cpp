@@ -593,6 +593,8 @@ Verdict measureCase(const Case& c, Fixture& f, int runs, double scale)
     } else if (c.bare) {
         bareTiming = measure(c.bare, {}, f, runs, 0, nullptr, !heavy);
     }
+    if (bareTiming && c.afterBare)
+        c.afterBare(f);
     // The next paths start from a table without the dead rows of this one's writes, as
     // they would on a server that its autovacuum keeps; the vacuum is not timed.
     if (f.settings.engine == SqlEngine::PostgreSQL && (f.leftDeadRows || c.cleanup || f.leftNoStatistics)) {

@@ -145,6 +145,8 @@ struct Case {
     // A path of seconds or minutes (a backup, a restore): at most this many timed runs, without
     // a warm-up, its memory from one run (0: as many as asked).
     int runsAtMost = 0;
+    // Not timed: after the bare side's last run, takes away what it left in the database.
+    std::function<void(Fixture&)> afterBare = {};
 };
 
 // The marks above, for a case written as a list of its first fields.

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <memory>
 #include <utility>
 
 namespace orb::bench {
@@ -41,6 +42,48 @@ StatisticsRun customersBy(const QString& column, StatisticsRun::KeyKind kind)
 QString newRepName(const Fixture& f)
 {
     return f.rep + QStringLiteral("新");
+}
+
+// The user whose rep the rename cases rename: rep01.
+constexpr qint64 renamedUserId = 2;
+
+QString repOfTheRename(Fixture& f)
+{
+    return f.db.scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = ?"), {renamedUserId})
+        .toString()
+        .trimmed();
+}
+
+// The rename's own statements, committed, its users row too: on SQLite through a bare
+// connection of their own with the page caches of the program's: its usual one, and the larger
+// one while the rename runs.
+void bareRename(Fixture& f, const QString& from, const QString& to)
+{
+    static std::unique_ptr<BareSql> own;
+    const bool sqlite = f.settings.engine == SqlEngine::SQLite;
+    if (!own && sqlite)
+        own = BareSql::open(f.settings);
+    BareSql& bare = sqlite ? *own : f.bare;
+    if (sqlite)
+        bare.rows(QStringLiteral("PRAGMA cache_size = %1").arg(-UserRename::renameCacheKiB));
+    bare.rows(QStringLiteral("BEGIN"));
+    for (const BoundSql& statement : UserRename::repStatements(from, to))
+        bare.rows(statement.sql, statement.params);
+    bare.rows(QStringLiteral("UPDATE users SET xsdb = ? WHERE userID = ?"), {to, renamedUserId});
+    bare.rows(QStringLiteral("COMMIT"));
+    if (sqlite)
+        bare.rows(QStringLiteral("PRAGMA cache_size = %1").arg(-Database::sqliteCacheKiB));
+}
+
+// After the renames: the rep has his name again, and rep01 the hash of the least cost that the
+// login paths expect.
+void giveTheRepHisName(Fixture& f)
+{
+    const QString now = repOfTheRename(f);
+    if (now != f.rep)
+        bareRename(f, now, f.rep);
+    f.db.exec(QStringLiteral("UPDATE users SET username = 'rep01', password = ? WHERE userID = ?"),
+              {PasswordHash::hash(benchPassword(), PasswordHash::Cost::Minimum), renamedUserId});
 }
 
 } // namespace
@@ -207,15 +250,27 @@ void registerCoreCases(QList<Case>& cases)
              }
          }});
 
+    // On SQLite the rename commits: the commit writes the changed pages into the database's log
+    // and moves them into the file, most of what the user waits for, which a rolled-back run
+    // leaves out. Each run renames the rep one way or back, the same work each time, and the
+    // last leaves him as he was. PostgreSQL writes its log as the statements run: a rolled-back
+    // run costs what a committed one does, and leaves the tables as they were.
     add({QStringLiteral("rename a rep (less the password hash)"),
          [](Fixture& f) {
-             return f.rolledBack([&] {
-                 const qint64 id = f.db.scalar(QStringLiteral("SELECT userID FROM users WHERE xsdb = ?"), {f.rep}).toLongLong();
-                 UserRename(f.db).rename(id, QStringLiteral("renamed"), benchPassword(), newRepName(f));
+             const auto rename = [&f](const QString& to) {
+                 UserRename(f.db).rename(renamedUserId, QStringLiteral("rep01"), benchPassword(), to);
                  return qint64(1);
-             });
+             };
+             if (f.db.engine() == SqlEngine::SQLite)
+                 return rename(repOfTheRename(f) == f.rep ? newRepName(f) : f.rep);
+             return f.rolledBack([&] { return rename(newRepName(f)); });
          },
          [](Fixture& f) {
+             if (f.db.engine() == SqlEngine::SQLite) {
+                 const QString now = repOfTheRename(f);
+                 bareRename(f, now, now == f.rep ? newRepName(f) : f.rep);
+                 return qint64(1);
+             }
              return f.bareRolledBack([&] {
                  for (const BoundSql& statement : UserRename::repStatements(f.rep, newRepName(f)))
                      f.bare.rows(statement.sql, statement.params);
@@ -224,16 +279,14 @@ void registerCoreCases(QList<Case>& cases)
          },
          {2, 1500, 0},
          {},
-         [](Fixture&) { PasswordHash::hash(benchPassword()); }});
+         [](Fixture&) { PasswordHash::hash(benchPassword()); },
+         false, 0, giveTheRepHisName, true, false, {}, {}, 0, giveTheRepHisName});
 
     // 确定 in the rename dialog of the users page: the tables are rewritten off the window's
     // thread, the window painting meanwhile. Each run renames the rep back and forth (the
     // benchmark's rep and his new name), the same work each time; the last leaves him as he was.
-    const auto repOfTheRename = [](Fixture& f) {
-        return f.db.scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 2")).toString().trimmed();
-    };
     add({QStringLiteral("rename a rep in its dialog, the window painting"),
-         [repOfTheRename](Fixture& f) {
+         [](Fixture& f) {
              f.leftDeadRows = true;
              const QString now = repOfTheRename(f);
              Tuserchangeform form(f.db, 2);
@@ -251,11 +304,7 @@ void registerCoreCases(QList<Case>& cases)
          {0, 0, 0, frozenBudgetMs},
          {},
          {},
-         false, 1,
-         [repOfTheRename](Fixture& f) {
-             if (repOfTheRename(f) != f.rep)
-                 UserRename(f.db).rename(2, QStringLiteral("rep01"), benchPassword(), f.rep);
-         }});
+         false, 1, giveTheRepHisName});
 
     // 登录 clicked on the login panel until the working window has painted: a rep, and the
     // manager, whose reminders and inbox are the team's largest. Both keep a password hash of the

@@ -54,6 +54,9 @@ public:
     // How many tables they rewrite.
     static int rewrittenTables();
 
+    // SQLite's page cache while a rename runs: the pages of a rep's records until the commit.
+    static constexpr int renameCacheKiB = 256 * 1024;
+
     explicit UserRename(Database& db) : db_(db) {}
 
     // The user's current values; throws RenameRefused when the user does not exist.

@@ -266,6 +266,41 @@ private Q_SLOTS:
         QCOMPARE(w.user(QStringLiteral("password")), hash);
     }
 
+    // A rename on SQLite holds its pages in a larger cache; the connection has its own back
+    // afterwards, whether the rename landed, was refused or failed.
+    void theConnectionsCacheIsGivenBack_data()
+    {
+        QTest::addColumn<QString>("newRep");
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("renamed") << QStringLiteral("张三丰") << false;
+        QTest::newRow("refused: another user's rep") << otherRep << false;
+        QTest::newRow("a statement failed") << QStringLiteral("张三丰") << true;
+    }
+    void theConnectionsCacheIsGivenBack()
+    {
+        QFETCH(QString, newRep);
+        QFETCH(bool, failing);
+        World w;
+        if (w.db.engine() != orb::SqlEngine::SQLite)
+            QSKIP("the embedded database's page cache");
+        if (failing)
+            w.db.exec(QStringLiteral("DROP TABLE sendtext"));
+        const QVariant usual = w.db.scalar(QStringLiteral("PRAGMA cache_size"));
+        bool enlarged = false;
+        w.db.setStatementObserver([&enlarged](const QString& sql, const QVariantList&) {
+            enlarged = enlarged
+                || sql == QStringLiteral("PRAGMA cache_size = %1").arg(-UserRename::renameCacheKiB);
+        });
+        try {
+            UserRename(w.db).rename(1, QStringLiteral("zhang2"), QStringLiteral("pw2"), newRep);
+        } catch (const std::exception&) {
+        }
+        w.db.setStatementObserver({});
+        QVERIFY(enlarged);
+        QCOMPARE(w.db.scalar(QStringLiteral("PRAGMA cache_size")), usual);
+        QCOMPARE(w.user(QStringLiteral("xsdb")) == newRep, newRep != otherRep && !failing);
+    }
+
     // ---- the dialog ---------------------------------------------------------------------------
 
     void dialogShowsTheOldValuesButNoPassword()
