@@ -54,6 +54,12 @@ QString repOfTheRename(Fixture& f)
         .trimmed();
 }
 
+// The name the next rename gives him: the new one, or his own back.
+QString nextRepName(const Fixture& f, const QString& now)
+{
+    return now == f.rep ? newRepName(f) : f.rep;
+}
+
 // The rename's own statements, committed, its users row too: on SQLite through a bare
 // connection of their own with the page caches of the program's: its usual one, and the larger
 // one while the rename runs.
@@ -262,13 +268,13 @@ void registerCoreCases(QList<Case>& cases)
                  return qint64(1);
              };
              if (f.db.engine() == SqlEngine::SQLite)
-                 return rename(repOfTheRename(f) == f.rep ? newRepName(f) : f.rep);
+                 return rename(nextRepName(f, repOfTheRename(f)));
              return f.rolledBack([&] { return rename(newRepName(f)); });
          },
          [](Fixture& f) {
              if (f.db.engine() == SqlEngine::SQLite) {
                  const QString now = repOfTheRename(f);
-                 bareRename(f, now, now == f.rep ? newRepName(f) : f.rep);
+                 bareRename(f, now, nextRepName(f, now));
                  return qint64(1);
              }
              return f.bareRolledBack([&] {
@@ -292,7 +298,7 @@ void registerCoreCases(QList<Case>& cases)
              Tuserchangeform form(f.db, 2);
              form.Edit4->setText(QStringLiteral("rep01"));
              form.Edit5->setText(benchPassword());
-             form.Edit6->setText(now == f.rep ? newRepName(f) : f.rep);
+             form.Edit6->setText(nextRepName(f, now));
              MessageBox::setTestMode(true);
              MessageBox::clearShown();
              form.SpeedButton1->click();

@@ -295,9 +295,8 @@ QStringList schemaDdl(SqlEngine engine)
     return statements;
 }
 
-QStringList retiredIndexDdl(SqlEngine)
+QStringList retiredIndexDdl()
 {
-    // Both engines made them alike.
     QStringList statements;
     for (const TableDef& table : schemaTables()) {
         for (const QString& columns : table.retired)

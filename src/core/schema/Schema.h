@@ -89,8 +89,9 @@ const TableDef* findTable(const QString& name);
 
 // CREATE TABLE and CREATE INDEX statements of the permanent tables.
 QStringList schemaDdl(SqlEngine engine);
-// The CREATE INDEX statements of the retired indexes, as earlier versions made them.
-QStringList retiredIndexDdl(SqlEngine engine);
+// The CREATE INDEX statements of the retired indexes, as earlier versions made them (alike on
+// both engines).
+QStringList retiredIndexDdl();
 // A column's type as the CREATE TABLE statements write it ("INTEGER DEFAULT 0" for a Yes/No).
 QString columnSqlType(ColumnType type, SqlEngine engine);
 // CREATE TEMPORARY TABLE statements of the scratch tables, run on every new connection.
@@ -98,8 +99,8 @@ QStringList temporaryTableDdl(SqlEngine engine);
 
 // On an empty database: creates every permanent table and writes the initial rows the program
 // needs, in one transaction. A database that already holds the tables keeps its data; only the
-// indexes it lacks are made and the retired ones it holds dropped. Throws std::runtime_error with the database's message when a
-// statement fails.
+// indexes it lacks are made and the retired ones it holds dropped. Throws std::runtime_error
+// with the database's message when a statement fails.
 void installSchema(QSqlDatabase& db, SqlEngine engine);
 // Creates the scratch tables of this connection (they vanish when it closes).
 void createTemporaryTables(QSqlDatabase& db, SqlEngine engine);

@@ -36,7 +36,7 @@ const QHash<QString, SqliteObject>& ourSqliteObjects()
         if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             bool built = true;
             // A backup made before an index was retired still holds it.
-            for (const QString& ddl : schemaDdl(SqlEngine::SQLite) + retiredIndexDdl(SqlEngine::SQLite))
+            for (const QString& ddl : schemaDdl(SqlEngine::SQLite) + retiredIndexDdl())
                 built = built
                     && sqlite3_exec(memory, ddl.toUtf8().constData(), nullptr, nullptr, nullptr)
                         == SQLITE_OK;

@@ -592,7 +592,7 @@ void tst_Schema::retiredIndexesLeaveAnExistingDatabase()
     QSqlQuery edit(db);
     QVERIFY(edit.exec(QStringLiteral("INSERT INTO customer (custID, namefull, nowman) VALUES (1, 'A', 'r')")));
     QVERIFY(edit.exec(QStringLiteral("INSERT INTO contact (contactID, custID, xsdb) VALUES (1, 1, 'r')")));
-    const QStringList retired = orb::retiredIndexDdl(fresh().engine());
+    const QStringList retired = orb::retiredIndexDdl();
     QCOMPARE(retired.size(), 4);
     for (const QString& statement : retired)
         QVERIFY2(edit.exec(statement), qPrintable(statement));

@@ -427,7 +427,7 @@ void TestBackupService::backupOfAnEarlierVersionIsRestored()
     const QString backup = service.backup(dir_->filePath(QStringLiteral("earlier")));
     {
         auto earlier = Database::open(sqliteAt(backup));
-        for (const QString& statement : orb::retiredIndexDdl(SqlEngine::SQLite))
+        for (const QString& statement : orb::retiredIndexDdl())
             earlier->exec(statement);
     }
     const QString retired = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
