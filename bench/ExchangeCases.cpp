@@ -3,15 +3,23 @@
 // an .xlsx workbook), and the captions the column chooser shows of a million-row file.
 #include "Bench.h"
 
+#include "core/data/AppDatabase.h"
+#include "core/rawdata/RawDataService.h"
 #include "core/session/Session.h"
+#include "customers/entry/NewCustomerEntry.h"
 #include "customers/records/CustomerService.h"
 #include "exchange/import/CustomerImport.h"
 #include "exchange/import/ImportChoices.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/db/Transaction.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -153,14 +161,134 @@ void rebuildIndexes(Fixture& f, const QStringList& tables, qint64 imported)
     }
 }
 
+// Another user at work while a large import runs: on a connection of his own, he saves a new
+// customer and a raw-data row every 200 ms. Each save must land and wait at most a second;
+// his records belong to a rep of their own and are taken away after the case.
+const QString neighbourRep = QStringLiteral("导入时保存");
+constexpr int neighbourEveryMs = 200;
+constexpr double neighbourWaitMs = 1000;
+
+class SavingNeighbour {
+public:
+    explicit SavingNeighbour(const ConnectionSettings& settings)
+        : thread_([this, settings] { work(settings); })
+    {
+    }
+    ~SavingNeighbour() { stop(); }
+
+    // Stops him; whether every save landed in time.
+    bool stop()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        std::fprintf(stderr, "  saving meanwhile: %d saves landed, %d failed, the longest took %.0f ms\n",
+                     landed_, failed_, longestMs_);
+        return failed_ == 0 && landed_ > 0 && longestMs_ <= neighbourWaitMs;
+    }
+
+private:
+    void work(const ConnectionSettings& settings)
+    {
+        static std::atomic<int> round{0};
+        const int thisRound = ++round;
+        std::unique_ptr<Database> db;
+        try {
+            db = openAppDatabase(settings);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "  saving meanwhile: %s\n", e.what());
+            ++failed_;
+            return;
+        }
+        NewCustomerEntry customers(*db, neighbourRep);
+        RawDataService rawData(*db);
+        std::unique_lock lock(mutex_);
+        for (int i = 0; !stopping_; ++i) {
+            lock.unlock();
+            const QString name = QStringLiteral("导入时保存%1-%2").arg(thisRound).arg(i);
+            timed([&] {
+                NewCustomerForm form = customers.blankForm(referenceDay());
+                form.namefull = name + QStringLiteral("有限公司");
+                form.nameshort = name;
+                form.tel = QStringLiteral("098-%1%2").arg(thisRound).arg(i, 5, 10, QLatin1Char('0'));
+                form.trackingRep = neighbourRep;
+                return customers.save(form, NewCustomerMode::Toolbar, 0, {}, std::nullopt,
+                                      QDateTime(referenceDay(), QTime(10, 0)))
+                           .outcome
+                    == NewCustomerEntry::SaveResult::Outcome::Inserted;
+            });
+            timed([&] {
+                RawDataEntry entry;
+                entry.namefull = name + QStringLiteral("原料");
+                entry.devpman = neighbourRep;
+                return rawData.collect(neighbourRep, entry, referenceDay()) > 0;
+            });
+            lock.lock();
+            wake_.wait_for(lock, std::chrono::milliseconds(neighbourEveryMs), [this] { return stopping_; });
+        }
+    }
+
+    void timed(const std::function<bool()>& save)
+    {
+        QElapsedTimer took;
+        took.start();
+        bool saved = false;
+        try {
+            saved = save();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "  saving meanwhile: %s\n", e.what());
+        }
+        longestMs_ = std::max(longestMs_, took.nsecsElapsed() / 1e6);
+        (saved ? landed_ : failed_) += 1;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    int landed_ = 0;
+    int failed_ = 0;
+    double longestMs_ = 0;
+    std::thread thread_;
+};
+
+// Takes away what the neighbour saved.
+void removeNeighbourRecords(Fixture& f)
+{
+    const QString his = QStringLiteral("custID IN (SELECT custID FROM customer WHERE xsdb = ?)");
+    Transaction tx(f.db);
+    for (const QString& table : {QStringLiteral("mywarn"), QStringLiteral("contact"), QStringLiteral("ctcperson")})
+        f.db.exec(QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + his, {neighbourRep});
+    f.db.exec(QStringLiteral("DELETE FROM customer WHERE xsdb = ?"), {neighbourRep});
+    f.db.exec(QStringLiteral("DELETE FROM material WHERE xsdb = ?"), {neighbourRep});
+    tx.commit();
+}
+
+// An import's rows, with a neighbour saving meanwhile when `neighbour`: one row fewer when a
+// save of his did not land in time, so that the case is over.
+qint64 importWithNeighbour(Fixture& f, bool neighbour, const std::function<qint64()>& import)
+{
+    if (!neighbour)
+        return import();
+    SavingNeighbour saving(f.settings);
+    const qint64 rows = import();
+    return saving.stop() ? rows : rows - 1;
+}
+
 // An import of raw data from the file `sheet()` names (written in the untimed preparation).
-Case rawDataImportCase(const QString& name, QString (*sheet)(), qint64 rows, const Budget& budget)
+Case rawDataImportCase(const QString& name, QString (*sheet)(), qint64 rows, const Budget& budget,
+                       bool neighbour = false)
 {
     return {name,
-            [sheet](Fixture& f) {
+            [sheet, neighbour](Fixture& f) {
                 Session session;
                 session.setCurrentRep(f.rep);
-                return qint64(RawDataImport(f.db, session).run({sheet(), ImportLayout::Template, {}, false}));
+                return importWithNeighbour(f, neighbour, [&] {
+                    return qint64(RawDataImport(f.db, session).run({sheet(), ImportLayout::Template, {}, false}));
+                });
             },
             {}, budget,
             [sheet](Fixture& f) {
@@ -170,6 +298,7 @@ Case rawDataImportCase(const QString& name, QString (*sheet)(), qint64 rows, con
             },
             {}, true, rows,
             [rows](Fixture& f) {
+                removeNeighbourRecords(f);
                 f.db.exec(QStringLiteral("DELETE FROM material WHERE matlID > ?"), {idsBefore()});
                 idsBefore() = -1;
                 rebuildIndexes(f, {QStringLiteral("material")}, rows);
@@ -177,13 +306,16 @@ Case rawDataImportCase(const QString& name, QString (*sheet)(), qint64 rows, con
 }
 
 // An import of customers with their persons from the file `sheet()` names.
-Case customerImportCase(const QString& name, QString (*sheet)(), qint64 rows, const Budget& budget)
+Case customerImportCase(const QString& name, QString (*sheet)(), qint64 rows, const Budget& budget,
+                        bool neighbour = false)
 {
     return {name,
-            [sheet](Fixture& f) {
+            [sheet, neighbour](Fixture& f) {
                 Session session;
                 session.setCurrentRep(f.rep);
-                return qint64(CustomerImport(f.db, session).run({sheet(), ImportLayout::Template, {}, {}}));
+                return importWithNeighbour(f, neighbour, [&] {
+                    return qint64(CustomerImport(f.db, session).run({sheet(), ImportLayout::Template, {}, {}}));
+                });
             },
             {}, budget,
             [sheet](Fixture& f) {
@@ -198,6 +330,7 @@ Case customerImportCase(const QString& name, QString (*sheet)(), qint64 rows, co
             },
             {}, true, rows,
             [rows](Fixture& f) {
+                removeNeighbourRecords(f);
                 CustomerIdsBefore& before = customerIdsBefore();
                 f.db.exec(QStringLiteral("DELETE FROM ctcperson WHERE ctcID > ?"), {before.person});
                 f.db.exec(QStringLiteral("DELETE FROM customer WHERE custID > ?"), {before.customer});
@@ -220,11 +353,12 @@ void registerExchangeCases(QList<Case>& cases)
     // A large team's imports take minutes: timed once each, without a warm-up. Their times are 1.2× what the
     // imports took when they held the whole sheet (measured on a machine busy with builds, two
     // cores); their memory is what a stream holds, far below the gigabytes the sheet took.
-    cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as raw data"),
-                                                        nameList, nameListRows, {0, 85000, 256}),
+    // Another user saves every 200 ms while they run: each save must land within a second.
+    cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as raw data, another user saving"),
+                                                        nameList, nameListRows, {0, 85000, 256}, true),
                                       {0, 123000, 256}), 1));
-    cases.append(atMostRuns(onPostgres(customerImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as customers"),
-                                                         nameList, nameListRows, {0, 150000, 256}),
+    cases.append(atMostRuns(onPostgres(customerImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as customers, another user saving"),
+                                                         nameList, nameListRows, {0, 150000, 256}, true),
                                       {0, 258000, 256}), 1));
     cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as raw data"),
                                                         fullImportSheet, fullImportRows, {0, 11000, 256}),

@@ -170,9 +170,8 @@ qint64 CustomerService::insert(const QVariantMap& fields, const CustomerState& s
     return IdAllocator::insertWithNextId(db_, [this] { return nextId(); }, write);
 }
 
-CustomerService::ImportWriter::ImportWriter(CustomerService& customers, const QStringList& columns,
-                                            const CustomerState& state,
-                                            std::function<void(qint64 written)> written)
+CustomerService::ImportRows::ImportRows(const CustomerService& customers, const QStringList& columns,
+                                        const CustomerState& state)
 {
     const RecordWriter& writer = customerWriter();
     QVariantMap named;
@@ -191,12 +190,9 @@ CustomerService::ImportWriter::ImportWriter(CustomerService& customers, const QS
     }
     spelled_ += stateColumns();
     stateValues_ = {stepText(state.step), followStateText(state.follow), trimmedText(state.nowman)};
-    insert_ = std::make_unique<BatchInsert>(customers.db_, customerTable, spelled_, std::move(written));
 }
 
-CustomerService::ImportWriter::~ImportWriter() = default;
-
-void CustomerService::ImportWriter::add(qint64 custID, const QVariantList& values)
+QVariantList CustomerService::ImportRows::bound(qint64 custID, const QVariantList& values) const
 {
     const RecordWriter& writer = customerWriter();
     QVariantList bound{custID};
@@ -208,7 +204,21 @@ void CustomerService::ImportWriter::add(qint64 custID, const QVariantList& value
         bound.append(asGiven_.at(c) ? value : writer.bind(column, value));
     }
     bound += stateValues_;
-    insert_->add(std::move(bound));
+    return bound;
+}
+
+CustomerService::ImportWriter::ImportWriter(CustomerService& customers, const ImportRows& rows,
+                                            std::function<void(qint64 written)> written)
+    : rows_(rows)
+    , insert_(std::make_unique<BatchInsert>(customers.db_, customerTable, rows.columns(), std::move(written)))
+{
+}
+
+CustomerService::ImportWriter::~ImportWriter() = default;
+
+void CustomerService::ImportWriter::add(qint64 custID, const QVariantList& values)
+{
+    insert_->add(rows_.bound(custID, values));
 }
 
 int CustomerService::ImportWriter::finish()

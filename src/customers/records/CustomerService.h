@@ -87,15 +87,29 @@ public:
     qint64 insert(const QVariantMap& fields, const CustomerState& state,
                   std::optional<qint64> id = {});
 
-    // The Excel import's customers, written as they come inside the caller's transaction: one
-    // value per column of `columns`, all in `state`. The columns are checked as insert checks
-    // them; texts are stored as given (untrimmed), dates as dates, a one-line text over the
-    // limit refused. Many rows a statement; no id is taken here: the caller reads nextId()
-    // under the table's write lock. `written(n)` hears the customers written so far after each
-    // statement.
+    // The Excel import's customers: one value per column of `columns`, all in `state`. The
+    // columns are checked as insert checks them; texts are stored as given (untrimmed), dates as
+    // dates, a one-line text over the limit or a number column's non-number refused.
+    class ImportRows {
+    public:
+        ImportRows(const CustomerService& customers, const QStringList& columns, const CustomerState& state);
+        // The customer's values as they are bound, custID first. Throws UserRefusal for a
+        // value its column cannot take, before anything is written.
+        QVariantList bound(qint64 custID, const QVariantList& values) const;
+        // custID, the columns as the table spells them, the state columns.
+        const QStringList& columns() const { return spelled_; }
+
+    private:
+        QStringList spelled_;
+        QList<bool> asGiven_;  // per column: a text, stored as given
+        QVariantList stateValues_;
+    };
+    // Writes the import's customers as they come inside the caller's transaction, many rows a
+    // statement; no id is taken here: the caller reads nextId() under the table's write lock.
+    // `written(n)` hears the customers written so far after each statement.
     class ImportWriter {
     public:
-        ImportWriter(CustomerService& customers, const QStringList& columns, const CustomerState& state,
+        ImportWriter(CustomerService& customers, const ImportRows& rows,
                      std::function<void(qint64 written)> written = {});
         ~ImportWriter();
         ImportWriter(const ImportWriter&) = delete;
@@ -106,9 +120,7 @@ public:
         int finish();
 
     private:
-        QStringList spelled_;  // custID, the columns as the table spells them, the state columns
-        QList<bool> asGiven_;  // per column: a text, stored as given
-        QVariantList stateValues_;
+        const ImportRows& rows_;
         std::unique_ptr<BatchInsert> insert_;
     };
 

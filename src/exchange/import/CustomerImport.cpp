@@ -10,7 +10,6 @@
 #include "platform/TrimmedText.h"
 #include "platform/db/Database.h"
 #include "platform/db/IdAllocator.h"
-#include "platform/db/Transaction.h"
 
 #include <QMap>
 
@@ -96,6 +95,80 @@ CustomerImportLayout customerChosenLayout(Database& db, const QStringList& chose
     return out;
 }
 
+// One sheet row as a customer's values and its person.
+struct CustomerImportRow {
+    const CustomerImportLayout& layout;
+    const QMap<int, qsizetype>& cellIndex; // where each sheet column sits among the cells read
+    const QVariantList& fixed;
+
+    QString cell(const QStringList& cells, int sheetColumn) const { return cells.at(cellIndex.value(sheetColumn)); }
+
+    QVariantList customer(const QStringList& cells) const
+    {
+        QVariantList values;
+        for (int sheetColumn : layout.sheetColumns)
+            values.append(cell(cells, sheetColumn));
+        return values + fixed;
+    }
+
+    ContactPerson person(const QStringList& cells) const
+    {
+        QString fields[importPersonFieldCount];
+        for (int i = 0; i < importPersonFieldCount; ++i) {
+            if (layout.personSheetColumns[i] > 0)
+                fields[i] = cell(cells, layout.personSheetColumns[i]);
+        }
+        ContactPerson p;
+        p.ctcname = fields[0];
+        p.keytitle = fields[1];
+        p.tel = fields[2];
+        p.fax = fields[3];
+        p.email = fields[4];
+        return p;
+    }
+};
+
+// A part of customers and their persons: both tables locked and both id bases read when it is
+// made, the customers' over the ids of orders and hand-overs too.
+class CustomerImportPart final : public ImportPart {
+public:
+    CustomerImportPart(Database& db, CustomerService& customerService, const CustomerService::ImportRows& rows,
+                       ContactPersonService& personService, const CustomerImportRow& row,
+                       const std::function<void(qint64)>& written)
+        : row_(row)
+    {
+        db.lockTableForWrite(importCustomerTable);
+        db.lockTableForWrite(importPersonTable);
+        customerBase_ = customerService.nextId() - 1;
+        personBase_ = IdAllocator::next(db, importPersonTable, QStringLiteral("ctcID")) - 1;
+        customers_.emplace(customerService, rows, written);
+        persons_.emplace(personService);
+    }
+
+    void add(qint64 offset, const QStringList& cells) override
+    {
+        const qint64 custID = customerBase_ + offset;
+        customers_->add(custID, row_.customer(cells));
+        ContactPerson person = row_.person(cells);
+        person.ctcID = personBase_ + offset;
+        person.custID = custID;
+        persons_->add(person);
+    }
+
+    void finish() override
+    {
+        customers_->finish();
+        persons_->finish();
+    }
+
+private:
+    const CustomerImportRow& row_;
+    qint64 customerBase_ = 0;
+    qint64 personBase_ = 0;
+    std::optional<CustomerService::ImportWriter> customers_;
+    std::optional<ContactPersonService::ImportWriter> persons_;
+};
+
 } // namespace
 
 QStringList CustomerImport::templateCaptions() { return importTemplateCaptions(customerTemplateColumns); }
@@ -134,7 +207,6 @@ int CustomerImport::run(const CustomerImportRequest& request, const ImportRowPro
 
     const CustomerImportStates& states = request.states;
     const QString rep = session_.currentRep();
-    const QStringList columns = layout.columns + customerImportFixedColumns();
     const QVariantList fixed = {
         rep,
         rep,
@@ -148,67 +220,18 @@ int CustomerImport::run(const CustomerImportRequest& request, const ImportRowPro
     const CustomerState state = CustomerState::excelImport(
         states.closed ? CustomerStep::Closed : CustomerStep::Potential,
         states.pool.isEmpty() ? rep : states.pool);
-
-    // Customers and persons are written as the rows are read, in one transaction begun at the
-    // first of them.
-    struct Writing {
-        explicit Writing(Database& db) : tx(db) {}
-        Transaction tx;
-        qint64 customerBase = 0;
-        qint64 personBase = 0;
-        std::optional<CustomerService::ImportWriter> customers;
-        std::optional<ContactPersonService::ImportWriter> persons;
-    };
-    ImportCount count;
-    std::optional<Writing> writing;
     CustomerService customerService(db_);
-    ContactPersonService personService(db_);
-    readImportRows(
-        request.path, nameColumn, cells,
-        [&](int sheetRow, const QStringList& cellValues) {
-            if (!writing) {
-                writing.emplace(db_);
-                db_.lockTableForWrite(importCustomerTable);
-                db_.lockTableForWrite(importPersonTable);
-                writing->customerBase = customerService.nextId() - 1;
-                writing->personBase = IdAllocator::next(db_, importPersonTable, QStringLiteral("ctcID")) - 1;
-                writing->customers.emplace(customerService, columns, state, [&](qint64 written) {
-                    count.written = written;
-                    if (progress)
-                        progress(count);
-                });
-                writing->persons.emplace(personService);
-            }
-            auto cellOf = [&](int sheetColumn) { return cellValues.at(cellIndex.value(sheetColumn)); };
-            const qint64 custID = writing->customerBase + sheetRow - 1;
-            QVariantList values;
-            for (int sheetColumn : layout.sheetColumns)
-                values.append(cellOf(sheetColumn));
-            values += fixed;
-            writing->customers->add(custID, values);
+    const CustomerService::ImportRows rows(customerService, layout.columns + customerImportFixedColumns(), state);
 
-            QString personFields[importPersonFieldCount];
-            for (int i = 0; i < importPersonFieldCount; ++i) {
-                if (layout.personSheetColumns[i] > 0)
-                    personFields[i] = cellOf(layout.personSheetColumns[i]);
-            }
-            ContactPerson person;
-            person.ctcID = writing->personBase + sheetRow - 1;
-            person.custID = custID;
-            person.ctcname = personFields[0];
-            person.keytitle = personFields[1];
-            person.tel = personFields[2];
-            person.fax = personFields[3];
-            person.email = personFields[4];
-            writing->persons->add(person);
+    const CustomerImportRow row{layout, cellIndex, fixed};
+    ContactPersonService personService(db_);
+    return int(importInParts(
+        db_, {request.path, nameColumn, cells},
+        [&](int, const QStringList& cellValues) { rows.bound(0, row.customer(cellValues)); },
+        [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportPart> {
+            return std::make_unique<CustomerImportPart>(db_, customerService, rows, personService, row, written);
         },
-        count, progress);
-    if (!writing)
-        return 0;
-    const int written = writing->customers->finish();
-    writing->persons->finish();
-    writing->tx.commit();
-    return written;
+        progress));
 }
 
 } // namespace orb

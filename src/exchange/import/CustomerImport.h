@@ -31,11 +31,12 @@ struct CustomerImportRequest {
 };
 
 // The Excel import of customers: each sheet row from row 2 with a full name becomes a customer
-// of the current rep's making, in the pool and states chosen, with one contact person. The rows
-// are written as the file is read; customers and persons are written in one transaction, so a
-// refused file, a too long cell or a failing row writes nothing. Ids follow the sheet rows:
-// custID = base + r − 1 over the largest id of customers, orders and hand-overs, ctcID the same
-// over the persons; both read under the tables' write locks.
+// of the current rep's making, in the pool and states chosen, with one contact person. The whole
+// file is checked first, then customers and persons are written together in committed parts
+// (see importInParts): a refused file, a too long cell or a value a column cannot take writes
+// nothing. Ids follow the sheet rows: within each part custID = base + the rows since the last
+// row written before it, over the largest id of customers, orders and hand-overs, ctcID the
+// same over the persons; both read under the tables' write locks.
 class CustomerImport {
 public:
     CustomerImport(Database& db, const Session& session) : db_(db), session_(session) {}
@@ -44,7 +45,8 @@ public:
     static QString templateText();         // as the tab shows it (with its trailing blank)
 
     // Returns the customers written. Throws UserRefusal (no file name, no chosen list, the
-    // reader's refusals, a too long cell) or DbError; then nothing is written.
+    // reader's refusals, a too long cell; then nothing is written) or DbError (what it leaves
+    // written, its context says).
     int run(const CustomerImportRequest& request, const ImportRowProgress& progress = {});
 
 private:

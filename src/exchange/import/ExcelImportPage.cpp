@@ -52,18 +52,22 @@ ExcelImportPage::ExcelImportPage(Tmain& main, AppContext& context, QWidget* pare
     connect(SpeedButton255, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton255Click);
 }
 
-void ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar,
-                                const std::function<void(Database&, const Session&, ImportProgress&)>& import)
+ImportCount ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const Import& import)
 {
     const ConnectionSettings settings = context_.database()->settings();
     const Session session = context_.session();
     ImportProgress progress(&main_, panel, bar);
     // A long import reads and writes on a thread of its own, with a connection of its own; the
     // window repaints meanwhile and the dialog shows how far it is.
+    ImportCount last;
     runOffWindowThread([&] {
         const std::unique_ptr<Database> own = openAppDatabase(settings);
-        import(*own, session, progress);
+        import(*own, session, [&](const ImportCount& count) {
+            progress.note(count);
+            last = count;
+        });
     });
+    return last;
 }
 
 QStringList ExcelImportPage::chosenList(const QListWidget* list)
@@ -117,10 +121,10 @@ void ExcelImportPage::SpeedButton252Click()
             Edit109->text(),
             RadioButton49->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
             chosenList(ListBox1), states};
-        runImport(Panel28, ProgressBar1, [&request](Database& own, const Session& session, ImportProgress& progress) {
-            CustomerImport(own, session).run(request, [&progress](const ImportCount& count) { progress.note(count); });
+        const ImportCount done = runImport(Panel28, ProgressBar1, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
+            CustomerImport(own, session).run(request, progress);
         });
-        MessageBox::information(&main_, RawDataImport::doneMessage());
+        MessageBox::information(&main_, importDoneMessage(done));
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
@@ -152,10 +156,10 @@ void ExcelImportPage::SpeedButton254Click()
             Edit141->text(),
             RadioButton35->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
             chosenList(ListBox2), RadioButton51->isChecked()};
-        runImport(Panel67, ProgressBar2, [&request](Database& own, const Session& session, ImportProgress& progress) {
-            RawDataImport(own, session).run(request, [&progress](const ImportCount& count) { progress.note(count); });
+        const ImportCount done = runImport(Panel67, ProgressBar2, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
+            RawDataImport(own, session).run(request, progress);
         });
-        MessageBox::information(&main_, RawDataImport::doneMessage());
+        MessageBox::information(&main_, importDoneMessage(done));
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/import/ImportRows.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -19,7 +21,6 @@ namespace orb {
 
 class AppContext;
 class Database;
-class ImportProgress;
 class Session;
 class Tmain;
 
@@ -90,9 +91,10 @@ public:
     QProgressBar* ProgressBar2 = nullptr;
 
 private:
-    // Runs an import off the window's thread on a connection of its own, with its progress.
-    void runImport(QWidget* panel, QProgressBar* bar,
-                   const std::function<void(Database&, const Session&, ImportProgress&)>& import);
+    // Runs an import off the window's thread on a connection of its own, with its progress;
+    // returns its last count.
+    using Import = std::function<void(Database&, const Session&, const ImportRowProgress&)>;
+    ImportCount runImport(QWidget* panel, QProgressBar* bar, const Import& import);
     void buildLayout();
     void buildCustomerTab();
     static QStringList chosenList(const QListWidget* list);

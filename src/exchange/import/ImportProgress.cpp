@@ -77,27 +77,41 @@ int ImportProgress::percent(qint64 row, qint64 rows)
 
 QString ImportProgress::countText(const ImportCount& count)
 {
-    return QStringLiteral("已处理 %1 / %2 行").arg(count.written).arg(count.read);
+    if (count.stage == ImportCount::Stage::Checking)
+        return QStringLiteral("正在检查文件......");
+    return QStringLiteral("已处理 %1 / %2 行").arg(count.written).arg(count.rows);
+}
+
+int ImportProgress::barValue(const ImportCount& count)
+{
+    if (count.stage == ImportCount::Stage::Checking)
+        return percent(count.permille, 1000);
+    return percent(count.written, count.rows);
 }
 
 void ImportProgress::note(const ImportCount& count)
 {
-    // The rows read are kept before the rows written, and shown after them: the dialog never
-    // shows more rows written than read.
-    read_.store(count.read, std::memory_order_relaxed);
+    // The stage is kept last and read first: a count shown as written has its total.
+    rows_.store(count.rows, std::memory_order_relaxed);
+    written_.store(count.written, std::memory_order_relaxed);
     permille_.store(count.permille, std::memory_order_relaxed);
-    written_.store(count.written, std::memory_order_release);
+    writing_.store(count.stage == ImportCount::Stage::Writing, std::memory_order_release);
 }
 
 void ImportProgress::showNoted()
 {
-    const qint64 written = written_.load(std::memory_order_acquire);
-    show({read_.load(std::memory_order_relaxed), written, permille_.load(std::memory_order_relaxed)});
+    ImportCount count;
+    if (writing_.load(std::memory_order_acquire))
+        count.stage = ImportCount::Stage::Writing;
+    count.rows = rows_.load(std::memory_order_relaxed);
+    count.written = written_.load(std::memory_order_relaxed);
+    count.permille = permille_.load(std::memory_order_relaxed);
+    show(count);
 }
 
 void ImportProgress::show(const ImportCount& count)
 {
-    const int value = percent(count.permille, 1000);
+    const int value = barValue(count);
     dialog_->setLabelText(countText(count));
     dialog_->setValue(value);
     if (bar_)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/import/RawDataImport.h"
+#include "exchange/import/ImportRows.h"
 #include "platform/ui/BusyCaption.h"
 
 #include <QPointer>
@@ -18,8 +18,9 @@ namespace orb {
 
 // What an Excel import shows while it reads and writes: the caption with "----正在导入数据......",
 // the tab's progress panel and bar, and a window-modal progress dialog without buttons over the
-// main window, which lets no other action through: the rows written of the rows read, and the
-// part of the file read. Everything is put back when it goes, on every exit.
+// main window, which lets no other action through. While the file is checked, the part of it
+// read; then the rows written of the rows the check counted, in the text and on the bar alike.
+// Everything is put back when it goes, on every exit.
 class ImportProgress {
 public:
     ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar);
@@ -34,8 +35,10 @@ public:
     void show(const ImportCount& count);
     // ⌈r ÷ n × 100⌉
     static int percent(qint64 row, qint64 rows);
-    // "已处理 w / r 行"
+    // While the check runs "正在检查文件......", then "已处理 w / n 行"
     static QString countText(const ImportCount& count);
+    // What the bar shows: the part of the file the check read, then the rows written of all.
+    static int barValue(const ImportCount& count);
 
     QProgressDialog* dialog() const { return dialog_.get(); }
 
@@ -47,7 +50,8 @@ private:
     QPointer<QProgressBar> bar_;
     std::unique_ptr<QProgressDialog> dialog_;
     std::unique_ptr<QTimer> timer_;
-    std::atomic<qint64> read_ = 0;
+    std::atomic<bool> writing_ = false;
+    std::atomic<qint64> rows_ = 0;
     std::atomic<qint64> written_ = 0;
     std::atomic<int> permille_ = 0;
 };

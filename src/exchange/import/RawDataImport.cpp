@@ -5,15 +5,9 @@
 #include "core/rawdata/RawDataService.h"
 #include "core/schema/LineText.h"
 #include "core/session/Session.h"
-#include "exchange/import/ImportChoices.h"
 #include "platform/Clock.h"
-#include "platform/TextLimits.h"
-#include "platform/TrimmedText.h"
-#include "platform/UserRefusal.h"
-#include "platform/db/Transaction.h"
-#include "platform/excel/SpreadsheetReader.h"
 
-#include <optional>
+#include <memory>
 
 namespace orb {
 
@@ -67,15 +61,21 @@ QList<SheetColumn> chosenLayout(Database& db, const QStringList& chosen)
     return out;
 }
 
-} // namespace
+// A part of raw data: the writer locks the table and reads the id base when it is made.
+class RawDataImportPart final : public ImportPart {
+public:
+    RawDataImportPart(Database& db, const RawDataImportShape& shape, const std::function<void(qint64)>& written)
+        : writer_(db, shape, written)
+    {
+    }
+    void add(qint64 offset, const QStringList& cells) override { writer_.add(offset, cells); }
+    void finish() override { writer_.finish(); }
 
-QStringList importTemplateCaptions(std::span<const ImportTemplateColumn> columns)
-{
-    QStringList out;
-    for (const ImportTemplateColumn& c : columns)
-        out.append(QString::fromUtf16(c.caption));
-    return out;
-}
+private:
+    RawDataImportWriter writer_;
+};
+
+} // namespace
 
 QStringList RawDataImport::templateCaptions() { return importTemplateCaptions(templateColumns); }
 
@@ -91,89 +91,27 @@ QString RawDataImport::tooLongMessage(int row, int column)
     return QStringLiteral("第%1行第%2列的内容太长（最多%3个字符）。").arg(row).arg(column).arg(lineTextMaxLength);
 }
 
-int importNameColumn(const QString& path, ImportLayout layout, const QStringList& chosen)
-{
-    if (path.trimmed().isEmpty())
-        throw UserRefusal(RawDataImport::noFileMessage());
-    if (layout == ImportLayout::Template)
-        return 1;
-    if (chosen.isEmpty())
-        throw UserRefusal(RawDataImport::noChosenListMessage());
-    const int nameColumn = int(chosen.indexOf(RawDataImport::fullNameCaption())) + 1;
-    if (nameColumn == 0)
-        throw UserRefusal(missingRequiredCaption(ImportTag::RawData, {}));
-    return nameColumn;
-}
-
-void readImportRows(const QString& path, int nameColumn, const QList<ImportCell>& cells,
-                    const ImportRowHandler& row, ImportCount& count, const ImportRowProgress& progress)
-{
-    QStringList values;
-    readSheetRows(
-        path.trimmed(),
-        [&](const SheetRow& sheetRow) {
-            const int r = sheetRow.number();
-            if (r < 2 || trimmedText(sheetRow.cell(nameColumn)).isEmpty())
-                return true;
-            values.clear();
-            for (const ImportCell& c : cells) {
-                QString value = sheetRow.cell(c.sheetColumn);
-                if (c.limited && trimmedText(value).size() > lineTextMaxLength)
-                    throw UserRefusal(RawDataImport::tooLongMessage(r, c.sheetColumn));
-                values.append(std::move(value));
-            }
-            row(r, values);
-            ++count.read;
-            if (progress)
-                progress(count);
-            return true;
-        },
-        {},
-        [&](qint64 done, qint64 total) {
-            count.permille = total > 0 ? int(done * 1000 / total) : 1000;
-            if (progress)
-                progress(count);
-        });
-}
-
 int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgress& progress)
 {
     const int nameColumn = importNameColumn(request.path, request.layout, request.chosen);
     const QList<SheetColumn> layout =
         request.layout == ImportLayout::Chosen ? chosenLayout(db_, request.chosen) : templateLayout();
-    QList<ImportCell> cells;
+    ImportSource source{request.path, nameColumn, {}};
     RawDataImportShape shape;
     for (const SheetColumn& c : layout) {
-        cells.append({c.sheetColumn, c.limited});
+        source.cells.append({c.sheetColumn, c.limited});
         shape.columns.append(c.column);
     }
     shape.rep = session_.currentRep();
     shape.shared = request.shared;
     shape.today = Clock::today();
-
-    // The rows are written as they are read, in one transaction begun at the first of them.
-    ImportCount count;
-    std::optional<Transaction> tx;
-    std::optional<RawDataImportWriter> writer;
-    readImportRows(
-        request.path, nameColumn, cells,
-        [&](int sheetRow, const QStringList& values) {
-            if (!writer) {
-                tx.emplace(db_);
-                writer.emplace(db_, shape, [&](qint64 written) {
-                    count.written = written;
-                    if (progress)
-                        progress(count);
-                });
-            }
-            writer->add(sheetRow - 1, values);
+    // Raw data keeps every cell as text: the check is the cells' lengths, made as rows are read.
+    return int(importInParts(
+        db_, source, {},
+        [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportPart> {
+            return std::make_unique<RawDataImportPart>(db_, shape, written);
         },
-        count, progress);
-    if (!writer)
-        return 0;
-    const int written = writer->finish();
-    tx->commit();
-    return written;
+        progress));
 }
 
 } // namespace orb

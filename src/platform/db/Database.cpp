@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DatabaseOrder.h"
+#include "platform/db/SqliteWait.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -208,6 +209,8 @@ void Database::connect()
                 exec(QStringLiteral("SET ") + setting);
         } else {
             rememberFileIdentity();
+            if (!installSqliteWait(db, lockWaitMs))
+                qWarning("SQLite waits for other writers in its own steps");
             // 16 MB of pages instead of SQLite's 2 MB: a list sorted by the database (a title
             // click on 100 000 customers) is sorted in memory in one piece instead of in 2 MB
             // runs written to temporary files and merged, and long reads find their pages.

@@ -76,6 +76,10 @@ public:
     // SQLite.
     SqlEngine engine() const { return engine_; }
     void setEngine(SqlEngine engine) { engine_ = engine; }
+    // What the failure cut short, said before its cause where the action had already done part
+    // of its work (a long import stopped half-way: what it wrote and what it did not).
+    QString context() const { return context_; }
+    void setContext(const QString& context) { context_ = context; }
 
 private:
     QString message_;
@@ -86,6 +90,7 @@ private:
     bool duringWrite_ = false;
     bool outcomeUnknown_ = false;
     SqlEngine engine_ = SqlEngine::SQLite;
+    QString context_;
 };
 
 } // namespace orb

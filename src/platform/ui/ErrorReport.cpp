@@ -37,10 +37,11 @@ bool showsEngineText(const DbError& error)
 QString databaseFailureText(const DbError& error, const QString& firstLine)
 {
     QStringList lines;
-    if (!firstLine.isEmpty())
-        lines << firstLine;
+    const QString first = firstLine.isEmpty() ? error.context() : firstLine;
+    if (!first.isEmpty())
+        lines << first;
     QString cause = databaseCauseSentence(error);
-    if (cause.isEmpty() && firstLine.isEmpty())
+    if (cause.isEmpty() && first.isEmpty())
         cause = QStringLiteral("数据库没有完成这次操作。");
     if (!cause.isEmpty())
         lines << cause;

@@ -87,9 +87,11 @@ void TestCustomerImport::templateOrder()
     const int written = CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}},
                                                         [&last](const ImportCount& count) { last = count; });
     QCOMPARE(written, 3);
-    // At the end: the three rows with a name read and written, the whole file read.
-    QCOMPARE(last.read, 3);
-    QCOMPARE(last.written, 3);
+    // At the end: the three rows with a name counted and written, the one without skipped.
+    QCOMPARE(last.stage, ImportCount::Stage::Writing);
+    QCOMPARE(last.rows, 3);
+    QCOMPARE(last.skipped, 1);
+    QCOMPARE(last.committed, 3);
     QCOMPARE(last.permille, 1000);
     QCOMPARE(customerIds(db), (QList<qint64>{10, 11, 12, 14}));
     QCOMPARE(personIds(db), (QList<qint64>{20, 21, 22, 24}));
@@ -327,10 +329,10 @@ void TestCustomerImport::importAndNewCustomerAtOnce()
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT ctcID) FROM ctcperson")).toInt(), rounds * 300);
 }
 
-// The rule the import has always kept, on a file larger than one batch: row r with a name that is
+// The rule the import has always kept, on a file larger than one part: row r with a name that is
 // not blank becomes customer (base) + r − 1 and person (base) + r − 1 of it; a row without one
-// takes no id; a repeated name is another customer. A person refused half-way takes every
-// customer and person back.
+// takes no id; a repeated name is another customer. A person refused half-way takes back the
+// customers and persons of its part; the parts before it stay, as the error says.
 void TestCustomerImport::streamedInBatches()
 {
     TestDatabase database;
@@ -368,9 +370,17 @@ void TestCustomerImport::streamedInBatches()
     db.exec(QStringLiteral("DELETE FROM ctcperson WHERE ctcID > 70"));
     db.exec(QStringLiteral("DELETE FROM customer WHERE custID > 30"));
     refuseInsert(db, QStringLiteral("ctcperson"), QStringLiteral("ctcname"), QStringLiteral("王3000"));
-    QVERIFY_THROWS_EXCEPTION(DbError, CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}}));
-    QCOMPARE(customerIds(db), QList<qint64>{30});
-    QCOMPARE(personIds(db), QList<qint64>{70});
+    try {
+        CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}});
+        QFAIL("the import was not refused");
+    } catch (const DbError& error) {
+        const QList<qint64> stays = customerIds(db);
+        const qint64 lastWritten = stays.last() - 30 + 1; // the sheet row of the last customer
+        QVERIFY2(lastWritten > 2 && lastWritten < 3000, qPrintable(QString::number(lastWritten)));
+        QCOMPARE(stays, expectedCustomers.mid(0, stays.size()));
+        QCOMPARE(personIds(db), expectedPersons.mid(0, stays.size()));
+        QCOMPARE(error.context(), importStoppedMessage(stays.size() - 1, int(lastWritten) + 1));
+    }
     QVERIFY(!db.inTransaction());
 }
 

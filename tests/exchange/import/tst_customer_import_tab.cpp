@@ -158,7 +158,7 @@ void TestCustomerImportTab::importThroughTheButton()
         panelShown = !p.Panel28->isHidden();
     });
     p.SpeedButton252->click();
-    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。"));
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 20 行。"));
     QVERIFY(dialogShown);
     QVERIFY(panelShown);
     QVERIFY(p.Panel28->isHidden());
@@ -199,7 +199,7 @@ void TestCustomerImportTab::chosenThroughTheChooser()
     QCOMPARE(p.ListBox1->count(), 3);
     QCOMPARE(p.Edit176->text(), QStringLiteral("客户全称  客户简称  手机  "));
     p.SpeedButton252->click();
-    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。"));
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 1 行。"));
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT add1 FROM customer WHERE namefull = ?"), {QStringLiteral("甲厂")}).toString(),
              QStringLiteral("13900000001"));
     QCOMPARE(f.count("ctcperson"), 1);

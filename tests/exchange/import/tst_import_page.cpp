@@ -108,6 +108,7 @@ private slots:
     void windowTurnsWhileImporting();
     void chosenThroughTheChooser();
     void refusedImports();
+    void failureAfterParts();
     void tidyUp();
     void withoutRights();
     void screenshots();
@@ -165,6 +166,7 @@ void TestImportPage::importWithProgress()
     QList<QStringList> sheet{RawDataImport::templateCaptions()};
     for (int r = 0; r < 30; ++r)
         sheet.append({QStringLiteral("公司%1").arg(r), QStringLiteral("杭州")});
+    sheet.append({QString(), QStringLiteral("无名")});
     writeSheet(path, sheet);
     const QString caption = f.main().windowTitle();
     f.page().Edit141->setText(path);
@@ -182,7 +184,7 @@ void TestImportPage::importWithProgress()
         panelShown = !f.page().Panel67->isHidden();
     });
     f.page().SpeedButton254->click();
-    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。"));
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 30 行，跳过 1 行（没有客户全称）。"));
     QVERIFY(modalDialog);
     QCOMPARE(busyCaption, caption + QStringLiteral("----正在导入数据......"));
     QVERIFY(panelShown);
@@ -239,7 +241,7 @@ void TestImportPage::windowTurnsWhileImporting()
     tick.start();
     f.page().SpeedButton254->click();
     tick.stop();
-    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。"));
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 3000 行。"));
     QVERIFY(!held);
     QVERIFY(turns >= 5);
     QVERIFY(paints > 0);
@@ -272,7 +274,7 @@ void TestImportPage::chosenThroughTheChooser()
     QCOMPARE(f.page().ListBox2->count(), 3);
     QCOMPARE(f.page().Edit178->text(), QStringLiteral("（忽略此列）  客户全称  手机  "));
     f.page().SpeedButton254->click();
-    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。"));
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 1 行。"));
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT add1 FROM material WHERE namefull = ?"), {QStringLiteral("甲厂")}).toString(),
              QStringLiteral("13900000001"));
     QCOMPARE(f.rows(), 1);
@@ -302,6 +304,29 @@ void TestImportPage::refusedImports()
     QCOMPARE(f.main().windowTitle(), caption);
     QVERIFY(f.page().Panel67->isHidden());
     QCOMPARE(f.page().ProgressBar2->value(), 0);
+    QVERIFY(!QApplication::activeModalWidget());
+
+}
+
+// A failure after parts were written says first what stays, then the database's words.
+void TestImportPage::failureAfterParts()
+{
+    PageFixture f;
+    const QString path = dir_.filePath(QStringLiteral("parts.xlsx"));
+    QList<QStringList> sheet{RawDataImport::templateCaptions()};
+    for (int r = 2; r <= 3000; ++r)
+        sheet.append({QStringLiteral("公司%1").arg(r)});
+    writeSheet(path, sheet);
+    f.page().Edit141->setText(path);
+    refuseWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"),
+                 QStringLiteral("no room for 公司2900"));
+    f.page().SpeedButton254->click();
+    const qint64 stays = f.rows();
+    QVERIFY2(stays > 0 && stays < 2899, qPrintable(QString::number(stays)));
+    const QStringList lines = lastMessage().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), importStoppedMessage(stays, int(stays) + 2));
+    QVERIFY2(lastMessage().contains(QStringLiteral("no room for 公司2900")), qPrintable(lastMessage()));
+    QVERIFY(f.page().Panel67->isHidden());
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -363,7 +388,17 @@ void TestImportPage::screenshots()
     f.page().SpeedButton5->click();
     QVERIFY(f.page().RadioButton35->isChecked());
     ImportProgress progress(&f.main(), f.page().Panel67, f.page().ProgressBar2);
-    progress.show({10, 3, 300});
+    ImportCount count;
+    count.rows = 10;
+    count.permille = 450;
+    progress.show(count);
+    QCOMPARE(f.page().ProgressBar2->value(), 45);
+    QCOMPARE(progress.dialog()->labelText(), QStringLiteral("正在检查文件......"));
+    // Once written, the text and the bar both count the rows written of those the check found.
+    count.stage = ImportCount::Stage::Writing;
+    count.written = 3;
+    count.permille = 900;
+    progress.show(count);
     QCOMPARE(f.page().ProgressBar2->value(), 30);
     QCOMPARE(progress.dialog()->labelText(), QStringLiteral("已处理 3 / 10 行"));
     // The dialog is small: its picture is too, so it is saved without the size check.

@@ -2,6 +2,7 @@
 // refusals that write nothing (a failing row, a damaged file, a too long cell).
 
 #include "ImportSheets.h"
+#include "core/rawdata/RawDataService.h"
 #include "core/session/Session.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/Clock.h"
@@ -54,6 +55,15 @@ QVariantMap stored(Database& db, qint64 id)
 
 QList<qint64> storedIds(Database& db) { return storedImportIds(db, QStringLiteral("material"), QStringLiteral("matlID")); }
 
+// 4 000 rows of which row 3 500 is the one to refuse.
+QList<QStringList> halfWaySheet()
+{
+    QList<QStringList> sheet{RawDataImport::templateCaptions()};
+    for (int r = 2; r <= 4000; ++r)
+        sheet.append({QStringLiteral("公司%1").arg(r), QStringLiteral("城")});
+    return sheet;
+}
+
 } // namespace
 
 class TestRawDataImport : public QObject {
@@ -71,8 +81,10 @@ private slots:
     void failingRowWritesNothing();
     void streamedInBatches_data();
     void streamedInBatches();
+    void othersSaveBetweenParts();
     void refusalHalfWayWritesNothing_data();
     void refusalHalfWayWritesNothing();
+    void failureWhileWritingSaysWhatStays();
 
 private:
     QTemporaryDir dir_;
@@ -101,15 +113,27 @@ void TestRawDataImport::templateOrder()
     const int written = RawDataImport(db, session).run({path, ImportLayout::Template, {}, shared},
                                                        [&heard](const ImportCount& count) { heard.append(count); });
     QCOMPARE(written, 3);
-    // The rows read are counted as they come; the rows written after each statement (one here).
+    // The check counts the rows as they come and writes nothing; then the rows are written, and
+    // counted against the rows the check found.
     QVERIFY(!heard.isEmpty());
-    QCOMPARE(heard.last().read, 3);
-    QCOMPARE(heard.last().written, 3);
-    QCOMPARE(heard.last().permille, 1000);
+    const ImportCount& last = heard.last();
+    QCOMPARE(last.stage, ImportCount::Stage::Writing);
+    QCOMPARE(last.rows, 3);
+    QCOMPARE(last.skipped, 1);
+    QCOMPARE(last.written, 3);
+    QCOMPARE(last.committed, 3);
+    QCOMPARE(last.permille, 1000);
     for (qsizetype i = 1; i < heard.size(); ++i) {
-        QVERIFY(heard.at(i).read >= heard.at(i - 1).read);
-        QVERIFY(heard.at(i).written <= heard.at(i).read);
+        const ImportCount& c = heard.at(i);
+        if (c.stage == ImportCount::Stage::Checking) {
+            QCOMPARE(c.written, 0);
+            QVERIFY(c.rows >= heard.at(i - 1).rows);
+        } else {
+            QCOMPARE(c.rows, 3);
+            QVERIFY(c.written <= c.rows);
+        }
     }
+    QCOMPARE(importDoneMessage(last), QStringLiteral("数据导入完毕。\n已写入 3 行，跳过 1 行（没有客户全称）。"));
     QCOMPARE(storedIds(db), (QList<qint64>{100, 101, 102, 104}));
     const QVariantMap first = stored(db, 101);
     QCOMPARE(first.value("namefull").toString(), QStringLiteral("  华东机械厂"));
@@ -318,11 +342,46 @@ void TestRawDataImport::streamedInBatches()
         ++checked;
     }
     QCOMPARE(checked, expected.size());
-    // The rows were written in batches while the file was still being read.
-    QVERIFY(std::any_of(heard.cbegin(), heard.cend(),
-                        [](const ImportCount& c) { return c.written > 0 && c.written < c.read; }));
-    QCOMPARE(heard.last().written, qint64(expected.size()));
-    QCOMPARE(heard.last().read, qint64(expected.size()));
+    // The rows were written in committed parts once the check had counted them all.
+    QVERIFY(std::any_of(heard.cbegin(), heard.cend(), [&](const ImportCount& c) {
+        return c.committed > 0 && c.committed < expected.size() && c.rows == expected.size();
+    }));
+    QCOMPARE(heard.last().committed, qint64(expected.size()));
+    QCOMPARE(heard.last().rows, qint64(expected.size()));
+    QCOMPARE(heard.last().skipped, qint64(lastRow - 1 - expected.size()));
+}
+
+// Between two parts the table's write lock is free: another user's save, made on another
+// connection while the import waits between them, lands at once with an id of its own, and the
+// import goes on after it.
+void TestRawDataImport::othersSaveBetweenParts()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    QList<QStringList> sheet{RawDataImport::templateCaptions()};
+    for (int r = 2; r <= 3000; ++r)
+        sheet.append({QStringLiteral("公司%1").arg(r)});
+    const QString path = dir_.filePath(QStringLiteral("parts.xlsx"));
+    writeSheet(path, sheet);
+    const std::unique_ptr<Database> other = database.openAnother();
+    qint64 savedBetween = 0;
+    qint64 committedThen = 0;
+    const Session session = sessionOf(zhang);
+    const int written = RawDataImport(db, session).run(
+        {path, ImportLayout::Template, {}, false}, [&](const ImportCount& count) {
+            if (savedBetween != 0 || count.committed == 0 || count.written != count.committed)
+                return;
+            committedThen = count.committed;
+            RawDataEntry entry;
+            entry.namefull = QStringLiteral("别人的客户");
+            savedBetween = RawDataService(*other).collect(QStringLiteral("李四"), entry, today);
+        });
+    QCOMPARE(written, 2999);
+    QVERIFY(savedBetween > 0);
+    QVERIFY(committedThen < 2999);
+    QCOMPARE(rowCount(db), 3000);
+    QCOMPARE(stored(db, savedBetween).value("namefull").toString(), QStringLiteral("别人的客户"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toInt(), 3000);
 }
 
 void TestRawDataImport::refusalHalfWayWritesNothing_data()
@@ -332,27 +391,22 @@ void TestRawDataImport::refusalHalfWayWritesNothing_data()
     QTest::newRow("too long cell") << QStringLiteral("long") << QStringLiteral("第3500行第6列的内容太长（最多255个字符）。");
     QTest::newRow("cell no spreadsheet holds") << QStringLiteral("reader")
                                                << QStringLiteral("第3500行第2列的内容太长（一个单元格最多 32767 个字符）。");
-    QTest::newRow("failing insert") << QStringLiteral("insert") << QStringLiteral("no room for 公司3500");
 }
 
-// Thousands of rows are already written when row 3 500 is refused: the transaction takes them
-// all back.
+// Row 3 500 of 4 000 is refused: the check finds it before anything is written.
 void TestRawDataImport::refusalHalfWayWritesNothing()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
     TestDatabase database;
     Database& db = database.db();
-    QList<QStringList> sheet{RawDataImport::templateCaptions()};
-    for (int r = 2; r <= 4000; ++r)
-        sheet.append({QStringLiteral("公司%1").arg(r), QStringLiteral("城")});
+    QList<QStringList> sheet = halfWaySheet();
     const QString path = dir_.filePath(QStringLiteral("halfway.xlsx"));
     if (kind == QLatin1String("long")) {
         sheet[3499] = templateRow(QStringLiteral("公司3500"), QString());
         sheet[3499][5] = QString(256, QLatin1Char('7'));
-    }
-    writeSheet(path, sheet);
-    if (kind == QLatin1String("reader")) {
+        writeSheet(path, sheet);
+    } else {
         // The same rows as comma text, row 3 500 with a cell no spreadsheet holds.
         sheet[3499][1] = QString(40000, QLatin1Char('x'));
         QStringList lines;
@@ -362,9 +416,6 @@ void TestRawDataImport::refusalHalfWayWritesNothing()
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write(lines.join(QStringLiteral("\r\n")).toUtf8());
     }
-    if (kind == QLatin1String("insert"))
-        refuseWrites(db, QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司3500'"),
-                     QStringLiteral("no room for 公司3500"));
     ImportCount last;
     const Session session = sessionOf(zhang);
     try {
@@ -373,11 +424,40 @@ void TestRawDataImport::refusalHalfWayWritesNothing()
         QFAIL("the import was not refused");
     } catch (const UserRefusal& refusal) {
         QCOMPARE(refusal.message(), message);
-    } catch (const DbError& error) {
-        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
     }
-    QVERIFY2(last.written >= 2000, qPrintable(QString::number(last.written)));
+    QCOMPARE(last.stage, ImportCount::Stage::Checking);
+    QCOMPARE(last.rows, 3498);
+    QCOMPARE(last.written, 0);
     QCOMPARE(rowCount(db), 0);
+    QVERIFY(!db.inTransaction());
+}
+
+// The database refuses row 3 500 of 4 000 while the rows are written: the parts committed before
+// it stay, and the error says exactly which rows those are; nothing from that part on is there.
+void TestRawDataImport::failureWhileWritingSaysWhatStays()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("halfway.xlsx"));
+    writeSheet(path, halfWaySheet());
+    refuseWrites(db, QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司3500'"),
+                 QStringLiteral("no room for 公司3500"));
+    const Session session = sessionOf(zhang);
+    try {
+        RawDataImport(db, session).run({path, ImportLayout::Template, {}, false});
+        QFAIL("the import was not refused");
+    } catch (const DbError& error) {
+        QVERIFY2(error.message().contains(QStringLiteral("no room for 公司3500")), qPrintable(error.message()));
+        // Row r holds 公司r and, written in order from an empty table, id r − 1.
+        const qint64 stays = rowCount(db);
+        QVERIFY2(stays > 0 && stays < 3499, qPrintable(QString::number(stays)));
+        QCOMPARE(storedIds(db).last(), stays);
+        QCOMPARE(stored(db, stays).value("namefull").toString(), QStringLiteral("公司%1").arg(stays + 1));
+        QCOMPARE(error.context(), importStoppedMessage(stays, int(stays) + 2));
+        QCOMPARE(error.context(), QStringLiteral("导入没有完成：第 %1 行之前的 %2 行已经写入，从第 %1 行起都没有写入。")
+                                      .arg(stays + 2)
+                                      .arg(stays));
+    }
     QVERIFY(!db.inTransaction());
 }
 

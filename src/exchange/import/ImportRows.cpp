@@ -1,0 +1,252 @@
+#include "exchange/import/ImportRows.h"
+
+#include "exchange/import/ImportChoices.h"
+#include "exchange/import/RawDataImport.h"
+#include "platform/TextLimits.h"
+#include "platform/TrimmedText.h"
+#include "platform/UserRefusal.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/excel/SpreadsheetReader.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+
+namespace orb {
+
+namespace {
+
+// A part holds the write locks of its tables for about this long, and at most this many rows.
+constexpr qint64 partMs = 250;
+constexpr qint64 partRowsAtMost = 2000;
+// The first part, before the parts' speed is known.
+constexpr qint64 firstPartRows = 200;
+constexpr qint64 partRowsAtLeast = 20;
+// Between two parts the locks are free at least this long, so that a save waiting for them
+// (retrying every millisecond) takes them; reading the next part's rows takes longer anyway.
+constexpr int freeBetweenPartsMs = 3;
+
+using RowHandler = std::function<void(int sheetRow, const QStringList& cells)>;
+
+// The rows an import takes (from row 2, with a non-blank trimmed name), each with the cells asked
+// for, untrimmed and checked, as the file is read; only the row being read is held. Throws the
+// reader's refusals or, for a too long cell, the import's own. Rows from row 2 with cells but
+// no name are counted in `skipped`; `permille` hears how much of the file is read.
+void readImportRows(const ImportSource& source, const RowHandler& row, qint64& skipped,
+                    const std::function<void(int permille)>& permille)
+{
+    QStringList values;
+    readSheetRows(
+        source.path.trimmed(),
+        [&](const SheetRow& sheetRow) {
+            const int r = sheetRow.number();
+            if (r < 2)
+                return true;
+            if (trimmedText(sheetRow.cell(source.nameColumn)).isEmpty()) {
+                ++skipped;
+                return true;
+            }
+            values.clear();
+            for (const ImportCell& c : source.cells) {
+                QString value = sheetRow.cell(c.sheetColumn);
+                if (c.limited && trimmedText(value).size() > lineTextMaxLength)
+                    throw UserRefusal(RawDataImport::tooLongMessage(r, c.sheetColumn));
+                values.append(std::move(value));
+            }
+            row(r, values);
+            return true;
+        },
+        {},
+        [&](qint64 done, qint64 total) { permille(total > 0 ? int(done * 1000 / total) : 1000); });
+}
+
+struct HeldRow {
+    int sheetRow = 0;
+    QStringList cells;
+};
+
+// The second read: rows are held until a part's worth is there, then written in one transaction
+// and committed; the next part's rows are read while the locks are free.
+class PartWriter {
+public:
+    PartWriter(Database& db, const ImportPartMaker& make, ImportCount& count, const ImportRowProgress& progress)
+        : db_(db)
+        , make_(make)
+        , count_(count)
+        , progress_(progress)
+    {
+    }
+
+    void add(int sheetRow, const QStringList& cells)
+    {
+        held_.append({sheetRow, cells});
+        if (held_.size() >= partRows_)
+            writePart();
+    }
+
+    void finish()
+    {
+        while (!held_.isEmpty())
+            writePart();
+    }
+
+    // What a failure while writing leaves: the parts committed before it, and no row after the
+    // last of them, but for the part being committed when the connection went.
+    QString stoppedMessage(bool outcomeUnknown) const
+    {
+        return outcomeUnknown ? importStoppedMessage(count_.committed, lastWritten_ + 1, partEnd_)
+                              : importStoppedMessage(count_.committed, lastWritten_ + 1);
+    }
+
+private:
+    void writePart()
+    {
+        const qint64 rows = std::min<qint64>(partRows_, held_.size());
+        if (sinceCommit_.isValid()) {
+            const qint64 left = freeBetweenPartsMs - sinceCommit_.elapsed();
+            if (left > 0)
+                QThread::msleep(std::max<qint64>(1, left));
+        }
+        partEnd_ = held_.at(rows - 1).sheetRow;
+        Transaction tx(db_);
+        const qint64 before = count_.committed;
+        const std::unique_ptr<ImportPart> part = make_([this, before](qint64 written) {
+            count_.written = before + written;
+            tell();
+        });
+        // Timed from when the locks are held: a wait for another user's save is not the part's.
+        QElapsedTimer took;
+        took.start();
+        for (qint64 i = 0; i < rows; ++i) {
+            const HeldRow& row = held_.at(i);
+            part->add(row.sheetRow - lastWritten_, row.cells);
+        }
+        part->finish();
+        tx.commit();
+        // The next part takes about partMs at the speed of this one.
+        const qint64 ms = std::max<qint64>(1, took.elapsed());
+        partRows_ = std::clamp(rows * partMs / ms, partRowsAtLeast, partRowsAtMost);
+        sinceCommit_.start();
+        lastWritten_ = partEnd_;
+        held_.remove(0, rows);
+        count_.committed += rows;
+        count_.written = count_.committed;
+        tell();
+    }
+
+    void tell()
+    {
+        if (progress_)
+            progress_(count_);
+    }
+
+    Database& db_;
+    const ImportPartMaker& make_;
+    ImportCount& count_;
+    const ImportRowProgress& progress_;
+    QList<HeldRow> held_;
+    qint64 partRows_ = firstPartRows;
+    int lastWritten_ = 1; // the header
+    int partEnd_ = 1;     // the last row of the part being written
+    QElapsedTimer sinceCommit_;
+};
+
+} // namespace
+
+QStringList importTemplateCaptions(std::span<const ImportTemplateColumn> columns)
+{
+    QStringList out;
+    for (const ImportTemplateColumn& c : columns)
+        out.append(QString::fromUtf16(c.caption));
+    return out;
+}
+
+int importNameColumn(const QString& path, ImportLayout layout, const QStringList& chosen)
+{
+    if (path.trimmed().isEmpty())
+        throw UserRefusal(RawDataImport::noFileMessage());
+    if (layout == ImportLayout::Template)
+        return 1;
+    if (chosen.isEmpty())
+        throw UserRefusal(RawDataImport::noChosenListMessage());
+    const int nameColumn = int(chosen.indexOf(RawDataImport::fullNameCaption())) + 1;
+    if (nameColumn == 0)
+        throw UserRefusal(missingRequiredCaption(ImportTag::RawData, {}));
+    return nameColumn;
+}
+
+qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCheck& check,
+                     const ImportPartMaker& part, const ImportRowProgress& progress)
+{
+    ImportCount count;
+    const auto tell = [&] {
+        if (progress)
+            progress(count);
+    };
+    const auto permille = [&](int p) {
+        count.permille = p;
+        tell();
+    };
+    // The check: everything that can refuse the file, before anything is written.
+    readImportRows(
+        source,
+        [&](int sheetRow, const QStringList& cells) {
+            if (check)
+                check(sheetRow, cells);
+            ++count.rows;
+            tell();
+        },
+        count.skipped, permille);
+    if (count.rows == 0)
+        return 0;
+
+    count.stage = ImportCount::Stage::Writing;
+    count.permille = 0;
+    tell();
+    PartWriter writer(db, part, count, progress);
+    qint64 skippedAgain = 0;
+    try {
+        readImportRows(source, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },
+                       skippedAgain, permille);
+        writer.finish();
+    } catch (DbError& e) {
+        if (count.committed > 0 || e.outcomeUnknown())
+            e.setContext(writer.stoppedMessage(e.outcomeUnknown()));
+        throw;
+    } catch (const UserRefusal& e) {
+        // The file changed since it was checked.
+        if (count.committed == 0)
+            throw;
+        throw UserRefusal(writer.stoppedMessage(false) + QLatin1Char('\n') + e.message());
+    }
+    return count.committed;
+}
+
+QString importStoppedMessage(qint64 written, int firstUnwritten)
+{
+    return QStringLiteral("导入没有完成：第 %1 行之前的 %2 行已经写入，从第 %1 行起都没有写入。")
+        .arg(firstUnwritten)
+        .arg(written);
+}
+
+QString importStoppedMessage(qint64 written, int firstUnknown, int lastUnknown)
+{
+    return QStringLiteral("导入没有完成：第 %1 行之前的 %2 行已经写入；第 %1 行至第 %3 行不能确定是否已经写入；"
+                          "从第 %4 行起都没有写入。")
+        .arg(firstUnknown)
+        .arg(written)
+        .arg(lastUnknown)
+        .arg(lastUnknown + 1);
+}
+
+QString importDoneMessage(const ImportCount& count)
+{
+    QString second = QStringLiteral("已写入 %1 行").arg(count.committed);
+    if (count.skipped > 0)
+        second += QStringLiteral("，跳过 %1 行（没有客户全称）").arg(count.skipped);
+    return RawDataImport::doneMessage() + QLatin1Char('\n') + second + QStringLiteral("。");
+}
+
+} // namespace orb

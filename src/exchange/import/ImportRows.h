@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace orb {
+
+class Database;
+
+// What both Excel imports share: the checks before the file is read, the file read twice (a
+// check of every row, then the rows written), and the writing in short committed parts.
+
+// Which sheet column holds what: the fixed template order, or the order the user chose.
+enum class ImportLayout { Template, Chosen };
+
+// How far an import is. The check reads the whole file first and writes nothing; the rows are
+// written afterwards, part by part.
+struct ImportCount {
+    enum class Stage { Checking, Writing };
+    Stage stage = Stage::Checking;
+    qint64 rows = 0;      // rows to write (from row 2, with a name): so far in the check, all of them after it
+    qint64 skipped = 0;   // rows from row 2 with cells but without a name
+    qint64 written = 0;   // rows written, their part committed or not yet
+    qint64 committed = 0; // rows whose part is committed
+    int permille = 0;     // how much of the file the stage has read, in thousandths
+};
+using ImportRowProgress = std::function<void(const ImportCount& count)>;
+
+// A template's sheet column: its caption and the column it fills.
+struct ImportTemplateColumn {
+    const char16_t* caption;
+    const char* column;
+};
+// The captions of a template, in order.
+QStringList importTemplateCaptions(std::span<const ImportTemplateColumn> columns);
+
+// A sheet column (from 1) an import reads, and whether it fills a one-line text column (at most
+// lineTextMaxLength characters).
+struct ImportCell {
+    int sheetColumn = 0;
+    bool limited = false;
+};
+
+// Refuses (UserRefusal) an empty file name, and in chosen order an empty list or one without
+// the caption 客户全称 itself, before the file is read. Returns the full name's sheet column.
+int importNameColumn(const QString& path, ImportLayout layout, const QStringList& chosen);
+
+// The file an import reads and the cells it takes of each row.
+struct ImportSource {
+    QString path;
+    int nameColumn = 1;
+    QList<ImportCell> cells;
+};
+
+// The rows of one committed part of an import, as it writes them: made anew inside each part's
+// transaction, where it locks its tables and reads its id bases, so that another user's save
+// waits only for one part. `written(n)` hears the part's rows written so far.
+class ImportPart {
+public:
+    virtual ~ImportPart() = default;
+    // A row whose ids lie `offset` above the part's bases: the sheet rows after the last row the
+    // parts before wrote, skipped rows counted.
+    virtual void add(qint64 offset, const QStringList& cells) = 0;
+    // Writes what is still held.
+    virtual void finish() = 0;
+};
+using ImportPartMaker =
+    std::function<std::unique_ptr<ImportPart>(const std::function<void(qint64 written)>& written)>;
+// Refuses (UserRefusal) a row that its part could not write, before anything is written.
+using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells)>;
+
+// Imports the rows of `source` (from row 2, with a non-blank trimmed name; the cells asked for,
+// untrimmed) in two reads of the file. The first checks every row (the reader's refusals, a too
+// long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing. The
+// second writes them in parts of at most 2 000 rows and about a quarter of a second each, each
+// part its own transaction, so that other users save between them; ids follow the sheet rows
+// as in one transaction while nobody else writes. A failure while writing leaves the parts
+// committed before it, and its error says which rows those are (the DbError's context, or the
+// refusal's first line). Returns the rows written.
+qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCheck& check,
+                     const ImportPartMaker& part, const ImportRowProgress& progress);
+
+// "导入没有完成：第 r 行之前的 n 行已经写入，从第 r 行起都没有写入。": what a failure while
+// writing leaves, when the part from sheet row `firstUnwritten` on was not written.
+QString importStoppedMessage(qint64 written, int firstUnwritten);
+// The same where the part from `firstUnknown` to `lastUnknown` may or may not have landed (the
+// connection went while it was committed).
+QString importStoppedMessage(qint64 written, int firstUnknown, int lastUnknown);
+// "数据导入完毕。" and on a second line the rows written, and the rows skipped with why.
+QString importDoneMessage(const ImportCount& count);
+
+} // namespace orb
