@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -145,7 +146,8 @@ private Q_SLOTS:
     }
 
     // The program's file dialog is Qt's own, in Chinese: its buttons, its folders, and the size
-    // and date of a file in the list, each column wide enough for its texts and its title.
+    // and date of a file in the list, each column wide enough for its texts and its title, and
+    // the dialog at its first size wide enough to show every column whole.
     void fileDialog()
     {
         QTemporaryDir dir;
@@ -160,6 +162,7 @@ private Q_SLOTS:
         QString folderType;
         QStringList offerShown;
         QStringList cutOff;
+        QStringList notWhole = {QStringLiteral("no list")};
         bool own = false;
         whenModalShown([&](QWidget* window) {
             auto* dialog = qobject_cast<QFileDialog*>(window);
@@ -208,6 +211,32 @@ private Q_SLOTS:
                     QTest::qWaitFor([&] { return narrow().isEmpty(); }, 5000);
                     cutOff = narrow();
                 }
+                // At the dialog's first size the list shows every column whole: each column's
+                // title, and the file's date in its cell, lie inside the list.
+                const auto outside = [list, &offerRow] {
+                    QStringList texts;
+                    const int right = list->viewport()->width();
+                    for (int column = 0; column <= 3; ++column) {
+                        if (list->header()->sectionViewportPosition(column)
+                                + list->header()->sectionSize(column)
+                            > right)
+                            texts << list->model()->headerData(column, Qt::Horizontal).toString();
+                    }
+                    const QModelIndex date = offerRow().siblingAtColumn(3);
+                    const QRect cell = list->visualRect(date);
+                    const int textMargin =
+                        list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+                    if (cell.right() >= right
+                        || list->fontMetrics().horizontalAdvance(date.data().toString())
+                                + 2 * textMargin
+                            > cell.width())
+                        texts << date.data().toString();
+                    return texts;
+                };
+                if (list && offerRow().isValid())
+                    notWhole = QTest::qWaitFor([&] { return outside().isEmpty(); }, 5000)
+                        ? QStringList()
+                        : outside();
             }
             window->close();
         });
@@ -224,6 +253,7 @@ private Q_SLOTS:
         QVERIFY(!offerShown.at(1).isEmpty());
         QCOMPARE(offerShown.at(2), QStringLiteral("2026/12/14 09:30"));
         QCOMPARE(cutOff, QStringList());
+        QCOMPARE(notWhole, QStringList());
     }
 
     // Message boxes: OK, Yes and No in Chinese.

@@ -488,6 +488,18 @@ void CustomerConsole::afterOpenerQuery(bool team)
     }
 }
 
+void CustomerConsole::clearArchiveSearch()
+{
+    for (QLineEdit* edit : {Edit8, Edit17, Edit130})
+        edit->clear();
+    for (QComboBox* box : {ComboBox15, ComboBox32, ComboBox34, ComboBox95, ComboBox96, ComboBox170,
+                           ComboBox97, ComboBox66}) {
+        box->setCurrentIndex(-1);
+        box->clearEditText();
+    }
+    CheckBox7->setChecked(false);
+}
+
 void CustomerConsole::selectTabQuietly(ConsoleTab tab)
 {
     buildGridOnce(tab);
@@ -528,6 +540,7 @@ void CustomerConsole::showSearchResult(const BoundSql& statement, bool team)
     Dataset& customers = list();
     customers.close();
     customers.open(statement.sql, statement.params);
+    clearArchiveSearch();
     selectTabQuietly(ConsoleTab::Archive);
     grid(ConsoleTab::Archive)->setDataModel(&customers);
     MainPanel* panel = main_.modulePanel(consolePanelName);

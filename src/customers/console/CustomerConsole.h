@@ -97,8 +97,8 @@ public:
     // without running the console query. False when the list could not be loaded.
     bool jumpToRecord(const ConsoleJump& jump);
     // The universal search's result: loads the list with the statement, binds the grid of 客户档案,
-    // shows the rep filters in the team view only and brings the console to the front on that
-    // tab. Throws what loading throws.
+    // empties that tab's filters (the list has none of them), shows the rep filters in the team
+    // view only and brings the console to the front on that tab. Throws what loading throws.
     void showSearchResult(const BoundSql& statement, bool team);
     // What 跟踪平台 and a double click on tabs 0 to 2 open (the contact platform's module).
     void setContactPlatformOpener(std::function<void()> opener) { platformOpener_ = std::move(opener); }
@@ -234,6 +234,9 @@ private:
     // Builds a tab's grid from the customer columns the first time the tab shows.
     void buildGridOnce(ConsoleTab tab);
     void paintRow(ConsoleTab tab, const CellContext& cell, CellStyle& style) const;
+    // 客户档案's search box and its rep filter hold no filter: a list loaded by another's
+    // statement has none of them.
+    void clearArchiveSearch();
     // Selects a tab as the program does, without the tab-change handler.
     void selectTabQuietly(ConsoleTab tab);
     // The list rows a tab's grid has selected, in the order shown.

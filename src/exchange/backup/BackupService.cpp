@@ -3,6 +3,7 @@
 #include "core/schema/Schema.h"
 #include "exchange/backup/BackupContents.h"
 #include "exchange/backup/PgBackupTool.h"
+#include "platform/DataFolder.h"
 #include "platform/FailureCause.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QVariant>
 
@@ -23,8 +25,6 @@
 
 #include <cerrno>
 #include <cstdio>
-
-#include <sys/stat.h>
 
 namespace orb {
 
@@ -124,31 +124,47 @@ QString pgFailure(const QString& name, const PgToolRun& run, FailedTarget target
     return pgToolFailure(name, run);
 }
 
-// Which file a path names now, to see that a checked file is still the one restored.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified {};
-
-    static FileIdentity of(const QString& path)
+// The chosen dump, copied in one read into a folder of the program's own that only its owner may
+// enter: the restore checks this copy and reads it, so a file changed after its check (in place,
+// its size and time kept) brings in nothing that was not checked. The folder lies in the data
+// folder, on the disk that has just taken the safety backup of the same data (the temporary
+// folder is often a small one in memory); the copy and its folder go when this goes, however
+// the restore ends.
+class PrivateDumpCopy {
+public:
+    PrivateDumpCopy(const QString& chosen, const BackupService::Progress& progress)
+        : folder_(QDir(DataFolder::path()).filePath(QStringLiteral(".orbwell-restore-XXXXXX")))
     {
-        FileIdentity identity;
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-            identity.device = st.st_dev;
-            identity.inode = st.st_ino;
-            identity.size = st.st_size;
-            identity.modified = st.st_mtim;
+        if (!folder_.isValid())
+            throw UserRefusal(fileWriteFailure(DataFolder::path(), folder_.errorString()));
+        path_ = folder_.filePath(QFileInfo(chosen).fileName());
+        QFile from(chosen);
+        if (!from.open(QIODevice::ReadOnly))
+            throw UserRefusal(notABackupText);
+        QFile to(path_);
+        errno = 0;
+        if (!to.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                     QFile::ReadOwner | QFile::WriteOwner))
+            throw UserRefusal(fileWriteFailure(path_, to, errno));
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 read = from.read(chunk.data(), chunk.size());
+            if (read < 0)
+                throw UserRefusal(notABackupText);
+            if (read == 0)
+                break;
+            errno = 0;
+            if (to.write(chunk.constData(), read) != read)
+                throw UserRefusal(fileWriteFailure(path_, to, errno));
+            if (progress)
+                progress();
         }
-        return identity;
     }
-    bool operator==(const FileIdentity& other) const
-    {
-        return device == other.device && inode == other.inode && size == other.size
-            && modified.tv_sec == other.modified.tv_sec
-            && modified.tv_nsec == other.modified.tv_nsec;
-    }
+    QString path() const { return path_; }
+
+private:
+    QTemporaryDir folder_;
+    QString path_;
 };
 
 // Watches a client program's session on the server from the program's own connection and
@@ -430,17 +446,14 @@ void BackupService::restore(const QString& file, const Progress& progress)
 
 void BackupService::restoreDump(const QString& file, const Progress& progress)
 {
-    const FileIdentity checked = FileIdentity::of(file);
+    const PrivateDumpCopy copy(file, progress);
     QByteArray list;
-    const QString reason = invalidDumpReason(file, progress, &list);
+    const QString reason = invalidDumpReason(copy.path(), progress, &list);
     if (!reason.isEmpty())
         throw UserRefusal(reason);
     QTemporaryFile listFile(QDir::temp().filePath(QStringLiteral("orbwell-restore-XXXXXX")));
     if (!listFile.open() || listFile.write(list) != list.size() || !listFile.flush())
         throw UserRefusal(fileFailureDetail(listFile.errorString()));
-    // A file changed since it was checked is not restored.
-    if (!(FileIdentity::of(file) == checked))
-        throw UserRefusal(notABackupText);
     // One transaction: a failure, or another user's lock held past the time-out, rolls
     // everything back.
     const QString session = QStringLiteral("orbwell-restore-%1-%2")
@@ -451,7 +464,7 @@ void BackupService::restoreDump(const QString& file, const Progress& progress)
         QStringLiteral("pg_restore"),
         pgRestoreOptions(listFile.fileName())
             << QStringLiteral("--exit-on-error") << QStringLiteral("--no-password")
-            << pgConnectionArgument(db_.settings()) << file,
+            << pgConnectionArgument(db_.settings()) << copy.path(),
         db_.settings(),
         [&watch, &progress] {
             watch.check();

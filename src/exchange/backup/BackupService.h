@@ -42,7 +42,10 @@ public:
 
     // Replaces all data of the live database with `file`'s, at once: a failure leaves the
     // live database as it was. Validates first, and brings in only the program's own tables
-    // and their rows (on a team server the indexes are made by the program afterwards).
+    // and their rows (on a team server the indexes are made by the program afterwards). What
+    // is restored is what was checked: the embedded database is checked and copied in one
+    // read; a team server's dump is first copied into a folder of its own in the data folder,
+    // readable by its owner only, checked and restored from there, and the copy removed.
     void restore(const QString& file, const Progress& progress = {});
 
     // The tables a backup of this program holds at least.

@@ -13,6 +13,7 @@
 #include "teamwork/reminders/Tmywarn.h"
 #include "teamwork/reminders/Tmywarn1.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -88,9 +89,21 @@ void ReminderListPage::load()
     }
 }
 
+void ReminderListPage::reloadIfSaved(int dialogResult)
+{
+    if (dialogResult != QDialog::Accepted)
+        return;
+    Dataset& list = context_.dataModule1().ADOQuery31();
+    const QVariant current = list.currentRow() >= 0 ? list.field(QStringLiteral("id")) : QVariant();
+    load();
+    if (!current.isNull())
+        if (const int at = list.rowOf(QStringLiteral("id"), current.toLongLong()); at >= 0)
+            list.setCurrentRow(at);
+}
+
 void ReminderListPage::newReminderClick()
 {
-    openTmywarn1(window(), context_);
+    reloadIfSaved(openTmywarn1(window(), context_));
 }
 
 void ReminderListPage::SpeedButton291Click()
@@ -98,7 +111,7 @@ void ReminderListPage::SpeedButton291Click()
     const Dataset& list = context_.dataModule1().ADOQuery31();
     if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0)
         return;
-    editCurrentReminder(window(), context_);
+    reloadIfSaved(editCurrentReminder(window(), context_));
 }
 
 void ReminderListPage::SpeedButton292Click()

@@ -29,6 +29,10 @@ public:
     QToolButton* SpeedButton292 = nullptr;
 
 private:
+    // After 新建提醒 or 修改提醒 saved: the list shows the rep's reminders as stored now, in
+    // their order, on the reminder that was current.
+    void reloadIfSaved(int dialogResult);
+
     AppContext& context_;
 };
 

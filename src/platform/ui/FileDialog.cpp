@@ -8,8 +8,14 @@
 #include <QStyle>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QLayout>
 #include <QQueue>
+#include <QScreen>
 #include <QTreeView>
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 namespace orb {
 
@@ -74,7 +80,27 @@ public:
     }
 };
 
-// Widths that hold the longest size, type and date the list can show, and the titles.
+using ColumnWidths = std::array<int, 4>;
+
+// Widens the dialog by what its list lacks to show every column whole at `widths`, with its
+// frame and a scroll bar, within the screen. Columns the user hid take no room.
+void widenForColumns(QFileDialog& dialog, const QTreeView& list, const ColumnWidths& widths)
+{
+    dialog.layout()->activate();
+    int needed = 2 * list.frameWidth()
+        + list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    for (int column = 0; column < int(widths.size()); ++column) {
+        if (!list.header()->isSectionHidden(column))
+            needed += widths[std::size_t(column)];
+    }
+    int width = dialog.width() + std::max(0, needed - list.width());
+    if (const QScreen* screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    dialog.resize(width, dialog.height());
+}
+
+// Widths that hold the longest size, type and date the list can show, and the titles; the name
+// keeps the width Qt gives it. The dialog's first size shows them all whole.
 void fitColumns(QFileDialog& dialog)
 {
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -91,22 +117,37 @@ void fitColumns(QFileDialog& dialog)
                          .arg(QStringLiteral("xlsx"))},
         {DateColumn, locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)),
                                      QLocale::ShortFormat)}};
+    // Kept apart from the sections' sizes: the last section stretches over whatever room is left.
+    auto widths = std::make_shared<ColumnWidths>();
+    (*widths)[NameColumn] = list->header()->sectionSize(NameColumn);
     for (const auto& [column, sample] : longest) {
         const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
-        list->header()->resizeSection(
-            column, std::max(text.horizontalAdvance(sample), title.horizontalAdvance(heading))
-                        + margin);
+        (*widths)[column] =
+            std::max(text.horizontalAdvance(sample), title.horizontalAdvance(heading)) + margin;
+        list->header()->resizeSection(column, (*widths)[column]);
     }
+    widenForColumns(dialog, *list, *widths);
     // A folder's types ("Excel 2007 电子表格") may need more: once it is read, the columns
-    // grow to what they show.
+    // grow to what they show, and the dialog with them while it keeps the size it was given
+    // (a size the user chose stays).
     if (auto* files = dialog.findChild<QFileSystemModel*>()) {
-        QObject::connect(files, &QFileSystemModel::directoryLoaded, list, [list] {
+        auto given = std::make_shared<QSize>(dialog.size());
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, list,
+                         [&dialog, list, widths, given] {
             const QAbstractItemView* view = list;
+            bool grew = false;
             for (const Column column : {SizeColumn, TypeColumn, DateColumn}) {
                 const int needed = std::max(view->sizeHintForColumn(column),
                                             list->header()->sectionSizeHint(column));
-                if (list->header()->sectionSize(column) < needed)
+                if ((*widths)[column] < needed) {
+                    (*widths)[column] = needed;
                     list->header()->resizeSection(column, needed);
+                    grew = true;
+                }
+            }
+            if (grew && dialog.size() == *given) {
+                widenForColumns(dialog, *list, *widths);
+                *given = dialog.size();
             }
         });
     }

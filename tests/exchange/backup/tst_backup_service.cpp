@@ -1,12 +1,13 @@
 // Backup and restore on both engines: a round trip that loses nothing, the backup file's mode and
 // name, the password kept off command lines and out of files, the restores that are refused or
-// fail and leave the data untouched, backups that would bring in code of their own, and a backup
-// taken while another connection writes.
+// fail and leave the data untouched, a dump rewritten after the restore's check, backups that
+// would bring in code of their own, and a backup taken while another connection writes.
 
 #include "exchange/backup/BackupContents.h"
 #include "exchange/backup/BackupService.h"
 #include "exchange/backup/PgBackupTool.h"
 #include "core/schema/Schema.h"
+#include "platform/DataFolder.h"
 #include "platform/Settings.h"
 #include "platform/db/Database.h"
 #include "support/Refusals.h"
@@ -144,6 +145,14 @@ QByteArray digestOf(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// What restores left of their private copies in the data folder.
+QStringList restoreCopiesLeft()
+{
+    return QDir(DataFolder::path())
+        .entryList({QStringLiteral(".orbwell-restore-*")},
+                   QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 } // namespace
 
 class TestBackupService : public QObject {
@@ -159,6 +168,8 @@ private slots:
     void refusedRestoreLeavesData();
     void restoreFailingMidwayLeavesData_data();
     void restoreFailingMidwayLeavesData();
+    void restoreReadsTheCopyItChecked();
+    void restoreWithoutRoomForItsCopySaysWhy();
     void restoredPagesReachTheFile();
     void backupOfAnEarlierVersionIsRestored();
     void hostileBackupIsRefused_data();
@@ -346,6 +357,7 @@ void TestBackupService::refusedRestoreLeavesData()
     if (sqlite())
         QCOMPARE(digestOf(live_->settings().file), liveBefore);
     QCOMPARE(contentOf(db), rowsBefore);
+    QCOMPARE(restoreCopiesLeft(), QStringList());
 }
 
 void TestBackupService::restoreFailingMidwayLeavesData_data()
@@ -388,6 +400,103 @@ void TestBackupService::restoreFailingMidwayLeavesData()
     if (holder)
         holder->exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(contentOf(db), rowsBefore);
+    QCOMPARE(restoreCopiesLeft(), QStringList());
+}
+
+// A dump rewritten in place once the restore has checked it, its size, inode and time kept, as a
+// colleague with rights to its folder could: the restore reads the copy it checked, so the
+// checked data come in and nothing of the rewrite runs. The copy was its owner's only, in a
+// folder of its own, and is gone afterwards.
+void TestBackupService::restoreReadsTheCopyItChecked()
+{
+    if (sqlite())
+        QSKIP("the embedded database is checked and copied in one read");
+    Database& db = live_->db();
+    const auto before = contentOf(db);
+    BackupService service(db);
+    const QString chosen = service.backup(dir_->filePath(QStringLiteral("good")));
+    db.exec(QStringLiteral("DELETE FROM contact"));
+
+    // The same number of bytes in place of the dump's search-path statement.
+    QFile good(chosen);
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    QByteArray bytes = good.readAll();
+    good.close();
+    const QByteArray searchPath = "SELECT pg_catalog.set_config('search_path', '', false);\n";
+    const qsizetype at = bytes.indexOf(searchPath);
+    QVERIFY(at >= 0);
+    const QByteArray foreign = QByteArray("CREATE TABLE public.rewritten_mark (x integer);")
+                                   .leftJustified(searchPath.size() - 1, ' ')
+        + '\n';
+    bytes.replace(at, searchPath.size(), foreign);
+    const QString rewritten = dir_->filePath(QStringLiteral("rewritten"));
+    {
+        QFile out(rewritten);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), QFileInfo(chosen).size());
+    }
+    // When it restores into the database, after the check, the stand-in rewrites the chosen
+    // file and notes the modes of the file it is given and of its folder; then the real one
+    // restores.
+    const QString seen = dir_->filePath(QStringLiteral("seen.txt"));
+    useProgram(QStringLiteral("pg_restore"),
+               writeFakeProgram(dir_->path(), QStringLiteral("pg_restore"),
+                                QStringLiteral("case \"$*\" in *--dbname=*)\n"
+                                               "  touch -r '%1' '%3.time'\n"
+                                               "  dd if='%2' of='%1' conv=notrunc status=none\n"
+                                               "  touch -r '%3.time' '%1'\n"
+                                               "  for last; do :; done\n"
+                                               "  stat -c '%a %n' \"$last\" > '%3'\n"
+                                               "  stat -c %a \"$(dirname \"$last\")\" >> '%3'\n"
+                                               ";; esac\n"
+                                               "exec pg_restore \"$@\"\n")
+                                    .arg(chosen, rewritten, seen)
+                                    .toUtf8()));
+    service.restore(chosen);
+
+    QCOMPARE(digestOf(chosen), digestOf(rewritten)); // rewritten after the check
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_class "
+                                      "WHERE relname = 'rewritten_mark'"))
+                 .toInt(),
+             0);
+    QCOMPARE(contentOf(db), before);
+    QFile seenFile(seen);
+    QVERIFY(seenFile.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(seenFile.readAll()).trimmed().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    const QString copy = lines[0].section(u' ', 1);
+    QCOMPARE(lines[0].section(u' ', 0, 0), QStringLiteral("600"));
+    QCOMPARE(lines[1], QStringLiteral("700"));
+    QCOMPARE(QFileInfo(QFileInfo(copy).absolutePath()).absolutePath(),
+             QFileInfo(env_->dataFolder()).absoluteFilePath());
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(restoreCopiesLeft(), QStringList());
+}
+
+// A data folder without room for the restore's copy: the restore says why and where, the live
+// data stay, and no part of the copy remains.
+void TestBackupService::restoreWithoutRoomForItsCopySaysWhy()
+{
+    if (sqlite())
+        QSKIP("the embedded database is restored without a copy");
+    SmallDisk disk(256 * 1024);
+    if (!disk.isMounted())
+        QSKIP("no small file system can be mounted here");
+    Database& db = live_->db();
+    BackupService service(db);
+    const QString backup = service.backup(dir_->filePath(QStringLiteral("good")));
+    db.exec(QStringLiteral("INSERT INTO customer (custID, namefull) VALUES (1005, '之后')"));
+    const auto rowsBefore = contentOf(db);
+    disk.fill(4096);
+    QVERIFY(QFileInfo(backup).size() > disk.freeBytes());
+    DataFolder::setPathForRun(disk.path());
+    const QString refusal = refusalOf([&] { service.restore(backup); });
+    DataFolder::setPathForRun(env_->dataFolder());
+    QVERIFY2(refusal.startsWith(QStringLiteral("无法写入文件：") + disk.path()), qPrintable(refusal));
+    QVERIFY2(refusal.endsWith(QStringLiteral("\n磁盘已满，资料没有保存。")), qPrintable(refusal));
+    QCOMPARE(contentOf(db), rowsBefore);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("filler")});
 }
 
 // The restored pages are copied from the log into the database file by the restore itself, on

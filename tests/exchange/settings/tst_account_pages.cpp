@@ -9,11 +9,13 @@
 #include "exchange/settings/AccountPages.h"
 #include "exchange/settings/ReminderListPage.h"
 #include "teamwork/reminders/Tmywarn.h"
+#include "teamwork/reminders/Tmywarn1.h"
 #include "core/data/TDataModule1.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DeleteSelectedRows.h"
+#include "platform/ui/DateButton.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
@@ -27,6 +29,8 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -143,6 +147,7 @@ private slots:
     void reminderList();
     void reminderDelete();
     void reminderEdit();
+    void reminderListShowsWhatWasSaved();
     void screenshots();
 };
 
@@ -386,6 +391,54 @@ void TestAccountPages::reminderEdit()
     });
     page.SpeedButton291->click();
     QCOMPARE(opened, qint64(1));
+}
+
+// 新建提醒 and 修改提醒 show what they saved at once, in the list's order, on the reminder that
+// was current; a dialog closed without saving leaves the list as it was.
+void TestAccountPages::reminderListShowsWhatWasSaved()
+{
+    AccountFixture f;
+    f.addReminder(1, QDate(2026, 12, 14), QStringLiteral("09:00"), zhang);
+    f.addReminder(2, QDate(2026, 12, 15), QStringLiteral("09:00"), zhang);
+    f.selectPage(5);
+    auto& page = f.page<ReminderListPage>();
+    Dataset& list = f.gui.context().dataModule1().ADOQuery31();
+    QCOMPARE(f.listedReminders(), (QList<qint64>{2, 1}));
+    list.setCurrentRow(1);
+
+    whenModalShown([](QWidget* dialog) {
+        auto* form = qobject_cast<Tmywarn1*>(dialog);
+        QVERIFY(form);
+        form->DateTimePicker1->pick(QDate(2026, 12, 16));
+        form->Memo1->setPlainText(QStringLiteral("交周报"));
+        form->SpeedButton1->click();
+    });
+    page.newReminder->click();
+    QCOMPARE(f.storedReminders(), (QList<qint64>{1, 2, 3}));
+    QCOMPARE(f.listedReminders(), (QList<qint64>{3, 2, 1}));
+    QCOMPARE(list.field(QStringLiteral("id")).toLongLong(), 1);
+    QCOMPARE(list.fieldValue(0, QStringLiteral("warntext")).toString(), QStringLiteral("交周报"));
+
+    // Closed without saving: nothing stored, the list and its current row as they were.
+    whenModalShown([](QWidget* dialog) { dialog->close(); });
+    page.newReminder->click();
+    QCOMPARE(f.storedReminders(), (QList<qint64>{1, 2, 3}));
+    QCOMPARE(f.listedReminders(), (QList<qint64>{3, 2, 1}));
+    QCOMPARE(list.field(QStringLiteral("id")).toLongLong(), 1);
+
+    // The edited reminder moves to its new place and stays current; one stored meanwhile by
+    // another window shows as well.
+    f.addReminder(4, QDate(2026, 12, 20), QStringLiteral("09:00"), zhang);
+    whenModalShown([](QWidget* dialog) {
+        auto* form = qobject_cast<Tmywarn*>(dialog);
+        QVERIFY(form);
+        form->DateTimePicker1->pick(QDate(2026, 12, 17));
+        form->SpeedButton1->click();
+    });
+    page.SpeedButton291->click();
+    QCOMPARE(f.listedReminders(), (QList<qint64>{4, 1, 3, 2}));
+    QCOMPARE(list.field(QStringLiteral("id")).toLongLong(), 1);
+    QCOMPARE(page.DBGridEh54->currentIndex().row(), 1);
 }
 
 void TestAccountPages::screenshots()

@@ -20,6 +20,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +237,14 @@ private slots:
         SearchFixture f;
         QVERIFY(f.login());
         MainPanel* panel = f.main().modulePanel(QStringLiteral("ScrollBox7"));
+        // 客户档案's box as an earlier search of the user's left it.
+        CustomerConsole& console = f.customers();
+        console.Edit8->setText(QStringLiteral("021"));
+        console.Edit17->setText(u8("上海华联"));
+        console.Edit130->setText(u8("华联"));
+        for (QComboBox* box : {console.ComboBox32, console.ComboBox34, console.ComboBox66})
+            box->setEditText(u8("上海"));
+        console.CheckBox7->setChecked(true);
         Tsearchform& form = f.openForm();
         SearchFixture::setKind(form, "客户");
         SearchFixture::setRow(form, 1, "客户简称", "like", "华");
@@ -246,9 +255,16 @@ private slots:
 
         QVERIFY(!form.isVisible());
         QCOMPARE(f.frontPanel(), panel);
-        QCOMPARE(f.customers().PageControl4->currentIndex(), 4); // 客户档案
-        QCOMPARE(SearchFixture::shown(f.customers().DBGridEh5, "namefull"),
+        QCOMPARE(console.PageControl4->currentIndex(), 4); // 客户档案
+        QCOMPARE(SearchFixture::shown(console.DBGridEh5, "namefull"),
                  QStringList{u8("北京华信科技")});
+        // Above the list the box claims none of the filters the list does not have.
+        const ConsoleSearch box = console.searchOf(ConsoleTab::Archive);
+        for (const QString& text : {box.tel, box.name, box.product, box.step, box.region, box.sort,
+                                    box.followStep, box.followState, box.relation, box.rep,
+                                    box.customText})
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+        QVERIFY(!box.dateOn);
         QCOMPARE(f.context().session().viewScope(), QStringLiteral("1"));
         for (QWidget* filter : panel->teamOnly())
             QVERIFY(filter->isHidden());
