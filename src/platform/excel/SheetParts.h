@@ -12,21 +12,24 @@ namespace orb::sheetparts {
 [[noreturn]] void refuseForeign(); // not a workbook or a text table
 [[noreturn]] void refuseDamaged();
 [[noreturn]] void refuseProtected();
-// The limit that applied, named.
-[[noreturn]] void refuseGrid(const ReadLimits& limits); // rows, columns, cells
-[[noreturn]] void refuseFileSize(const ReadLimits& limits);
+// The limit that applied, named: each refusal names its own.
+[[noreturn]] void refuseRows(const ReadLimits& limits);
+[[noreturn]] void refuseColumns(const ReadLimits& limits);
+[[noreturn]] void refuseXlsSize(const ReadLimits& limits);
 [[noreturn]] void refusePartSize(const ReadLimits& limits);
 [[noreturn]] void refuseCellLength(const ReadLimits& limits, qint64 row, qint64 column);
 // A text in the file longer than any cell may be, met where no cell's place is known.
 [[noreturn]] void refuseCellLength(const ReadLimits& limits);
-[[noreturn]] void refuseSharedStrings(const ReadLimits& limits);
-[[noreturn]] void refuseStyles(const ReadLimits& limits);
+[[noreturn]] void refuseSharedStringCount(const ReadLimits& limits);
+[[noreturn]] void refuseSharedChars(const ReadLimits& limits);
+[[noreturn]] void refuseCellFormats(const ReadLimits& limits);
+[[noreturn]] void refuseNumberFormats(const ReadLimits& limits);
 
 // Thrown through a format's reader when the row handler stops the read.
 struct StopReading {};
 
 // Gathers the cells a format reads into rows and hands each row over when the next one begins,
-// holding the limits on the grid, the cells and a cell's length.
+// holding the limits on the grid and a cell's length.
 class RowSink {
 public:
     RowSink(const ReadLimits& limits, const SheetRowHandler& handler)
@@ -50,7 +53,6 @@ private:
     const ReadLimits& limits_;
     const SheetRowHandler& handler_;
     SheetRow row_;
-    qint64 cells_ = 0;
 };
 
 // false when a compound file's directory names or a workbook's strings claim more bytes than

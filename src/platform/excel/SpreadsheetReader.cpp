@@ -20,15 +20,13 @@ QString sizeText(qint64 bytes)
     return bytes % mega == 0 ? QStringLiteral("%1 MB").arg(bytes / mega) : QStringLiteral("%1 字节").arg(bytes);
 }
 
-} // namespace
-
-QString gridLimitMessage(const ReadLimits& limits)
+// A refusal for a file over one of the reader's limits, which `limit` names.
+[[noreturn]] void refuseOver(const QString& limit)
 {
-    return QStringLiteral("文件超出导入的上限（最多 %1 行、%2 列、%3 个单元格）。")
-        .arg(limits.maxRows)
-        .arg(limits.maxColumns)
-        .arg(limits.maxCells);
+    throw UserRefusal(QStringLiteral("文件超出导入的上限（%1）。").arg(limit));
 }
+
+} // namespace
 
 QString cellTooLongMessage(const ReadLimits& limits, qint64 row, qint64 column)
 {
@@ -55,20 +53,24 @@ void refuseProtected()
     throw UserRefusal(QStringLiteral("文件有密码保护，无法读取。"));
 }
 
-void refuseGrid(const ReadLimits& limits)
+void refuseRows(const ReadLimits& limits)
 {
-    throw UserRefusal(gridLimitMessage(limits));
+    refuseOver(QStringLiteral("最多 %1 行").arg(limits.maxRows));
 }
 
-void refuseFileSize(const ReadLimits& limits)
+void refuseColumns(const ReadLimits& limits)
 {
-    throw UserRefusal(QStringLiteral("文件超出导入的上限（文件最大 %1）。").arg(sizeText(limits.maxFileBytes)));
+    refuseOver(QStringLiteral("最多 %1 列").arg(limits.maxColumns));
+}
+
+void refuseXlsSize(const ReadLimits& limits)
+{
+    refuseOver(QStringLiteral(".xls 文件最大 %1").arg(sizeText(limits.maxXlsBytes)));
 }
 
 void refusePartSize(const ReadLimits& limits)
 {
-    throw UserRefusal(QStringLiteral("文件超出导入的上限（工作簿的每个部分解压后最大 %1）。")
-                          .arg(sizeText(limits.maxPartBytes)));
+    refuseOver(QStringLiteral("工作簿的每个部分解压后最大 %1").arg(sizeText(limits.maxPartBytes)));
 }
 
 void refuseCellLength(const ReadLimits& limits, qint64 row, qint64 column)
@@ -81,28 +83,39 @@ void refuseCellLength(const ReadLimits& limits)
     throw UserRefusal(QStringLiteral("文件中有一段文字超出导入的上限（一个单元格最多 %1 个字符）。").arg(limits.maxCellChars));
 }
 
-void refuseSharedStrings(const ReadLimits& limits)
+void refuseSharedStringCount(const ReadLimits& limits)
 {
-    throw UserRefusal(QStringLiteral("文件超出导入的上限（共享字符串最多 %1 个、共 %2 个字符）。")
-                          .arg(limits.maxCells)
-                          .arg(limits.maxSharedChars));
+    refuseOver(QStringLiteral("共享字符串最多 %1 个").arg(limits.maxSharedStrings));
 }
 
-void refuseStyles(const ReadLimits& limits)
+void refuseSharedChars(const ReadLimits& limits)
 {
-    throw UserRefusal(QStringLiteral("文件超出导入的上限（单元格格式和数字格式各最多 %1 个）。").arg(limits.maxStyles));
+    refuseOver(QStringLiteral("共享字符串共最多 %1 个字符").arg(limits.maxSharedChars));
+}
+
+void refuseCellFormats(const ReadLimits& limits)
+{
+    refuseOver(QStringLiteral("单元格格式最多 %1 个").arg(limits.maxStyles));
+}
+
+void refuseNumberFormats(const ReadLimits& limits)
+{
+    refuseOver(QStringLiteral("数字格式最多 %1 个").arg(limits.maxStyles));
 }
 
 void RowSink::put(qint64 row, qint64 column, const QString& text)
 {
     if (text.isEmpty())
         return;
-    if (row < 1 || column < 1 || row > limits_.maxRows || column > limits_.maxColumns)
-        refuseGrid(limits_);
+    // A reference without a column or a row is no place in any grid.
+    if (row < 1 || column < 1)
+        refuseDamaged();
+    if (row > limits_.maxRows)
+        refuseRows(limits_);
+    if (column > limits_.maxColumns)
+        refuseColumns(limits_);
     if (text.size() > limits_.maxCellChars)
         refuseCellLength(limits_, row, column);
-    if (cells_ >= limits_.maxCells)
-        refuseGrid(limits_);
     if (row != row_.number()) {
         if (row < row_.number())
             refuseDamaged();
@@ -110,7 +123,6 @@ void RowSink::put(qint64 row, qint64 column, const QString& text)
         row_.reset(int(row));
     }
     row_.set(int(column), text);
-    ++cells_;
 }
 
 void RowSink::rowEnded()
@@ -286,10 +298,10 @@ public:
 };
 
 // A delimited text table, read twice in pieces: once for its encoding (as decodeText tells it)
-// and whether its first line holds a tab, then for its rows.
+// and whether its first line holds a tab, then for its rows. Only a piece and the row being read
+// are held, however large the file.
 void readDelimited(QFile& file, RowSink& rows, const ReadProgress& progress)
 {
-    const ReadLimits& limits = rows.limits();
     const qint64 size = file.size();
     const QByteArray head = file.peek(4);
     const bool utf16 = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
@@ -300,11 +312,7 @@ void readDelimited(QFile& file, RowSink& rows, const ReadProgress& progress)
     std::optional<QStringDecoder> markedDecoder;
     if (marked)
         markedDecoder.emplace(*marked);
-    qint64 seen = 0;
     QStringDecoder decoder = textDecoderFor(file, [&](QByteArrayView piece) {
-        seen += piece.size();
-        if (seen > limits.maxFileBytes)
-            refuseFileSize(limits);
         if (!utf16 && piece.contains('\0'))
             refuseForeign();
         if (tabs)
@@ -333,12 +341,10 @@ void readDelimited(QFile& file, RowSink& rows, const ReadProgress& progress)
     qint64 done = 0;
     QString text;
     for (;;) {
-        const QByteArray piece = file.read(std::min(textPieceBytes, limits.maxFileBytes + 1 - done));
+        const QByteArray piece = file.read(textPieceBytes);
         if (piece.isEmpty())
             break;
         done += piece.size();
-        if (done > limits.maxFileBytes)
-            refuseFileSize(limits);
         text = decoder.decode(piece);
         if (tabs.value_or(false))
             tabbed.push(text);
@@ -362,12 +368,13 @@ void readRows(const QString& path, RowSink& rows, const ReadProgress& progress)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw UserRefusal(QStringLiteral("文件不存在或无法打开：") + path);
-    if (file.size() > limits.maxFileBytes)
-        refuseFileSize(limits);
     const QByteArray head = file.peek(8);
     if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))) {
+        // The whole file is checked in memory, and freexl keeps its strings.
         const qint64 size = file.size();
-        QByteArray bytes = file.read(limits.maxFileBytes);
+        if (size > limits.maxXlsBytes)
+            refuseXlsSize(limits);
+        QByteArray bytes = file.read(limits.maxXlsBytes);
         file.close();
         readXls(path, size, std::move(bytes), rows, progress);
         return;
@@ -444,7 +451,10 @@ Sheet readSheet(const QString& path, const ReadLimits& limits, const ReadProgres
     Sheet sheet;
     readSheetRows(
         path,
-        [&sheet](const SheetRow& row) {
+        [&sheet, &limits](const SheetRow& row) {
+            // Held whole, the sheet's cells take the memory a stream does not.
+            if (sheet.cellCount() + row.cellCount() > limits.maxCells)
+                refuseOver(QStringLiteral("最多 %1 个单元格").arg(limits.maxCells));
             for (const auto& [column, text] : row.cells())
                 sheet.set(row.number(), column, text);
             return true;

@@ -12,26 +12,30 @@
 namespace orb {
 
 // How much a read sheet may hold: the spreadsheet's own grid, and what fits in memory. Each bound
-// is checked before the memory it guards is spent.
+// is checked before the memory it guards is spent. A read in a stream holds one row at a time, so
+// neither the number of its cells nor the size of a text table or an .xlsx workbook bounds it.
 struct ReadLimits {
-    qint64 maxFileBytes = 100LL * 1024 * 1024;
+    // A legacy .xls workbook, which is read whole.
+    qint64 maxXlsBytes = 100LL * 1024 * 1024;
     int maxRows = 1048576;
     int maxColumns = 16384;
+    // The cells of a sheet held whole (readSheet).
     qint64 maxCells = 2000000;
     int maxCellChars = 32767;
-    // Each XML part of a workbook, as unpacked.
+    // Each XML part of a workbook, as unpacked: the parts are parsed in a stream, and this bounds
+    // the work a small packed file can ask for.
     qint64 maxPartBytes = 256LL * 1024 * 1024;
     // How deep a workbook's elements may nest: a worksheet needs about six levels.
     int maxDepth = 64;
-    // A workbook's shared strings: as many as it may have cells (maxCells), and this many
+    // A workbook's shared strings, all held while its rows are read: their number, and their
     // characters in all.
+    qint64 maxSharedStrings = 2000000;
     qint64 maxSharedChars = 64LL * 1024 * 1024;
     // A workbook's cell formats and its number formats, each.
     int maxStyles = 64000;
 };
 
-// The texts of the refusals that name a limit.
-QString gridLimitMessage(const ReadLimits& limits);
+// The text of the refusal of a cell longer than a cell may be.
 QString cellTooLongMessage(const ReadLimits& limits, qint64 row, qint64 column);
 
 // One row of a sheet as it is read: its number (from 1) and its non-empty cells.
@@ -89,7 +93,7 @@ using SheetRowHandler = std::function<bool(const SheetRow& row)>;
 // come undoes them.
 void readSheetRows(const QString& path, const SheetRowHandler& row, const ReadLimits& limits = {},
                    const ReadProgress& progress = {});
-// The whole sheet, read as above.
+// The whole sheet, read as above; it holds at most limits.maxCells cells.
 Sheet readSheet(const QString& path, const ReadLimits& limits = {}, const ReadProgress& progress = {});
 // The sheet's first row (empty when it has none), read without the rest of the sheet.
 SheetRow readFirstRow(const QString& path, const ReadLimits& limits = {});

@@ -211,7 +211,7 @@ void parseReference(QStringView reference, qint64& row, qint64& column, const Re
     for (; i < reference.size() && reference.at(i).isLetter(); ++i) {
         column = column * 26 + (reference.at(i).toUpper().unicode() - 'A' + 1);
         if (column > 1 << 24)
-            refuseGrid(limits);
+            refuseColumns(limits);
     }
     for (; i < reference.size(); ++i) {
         const QChar c = reference.at(i);
@@ -219,7 +219,7 @@ void parseReference(QStringView reference, qint64& row, qint64& column, const Re
             refuseDamaged();
         row = row * 10 + c.digitValue();
         if (row > 1LL << 40)
-            refuseGrid(limits);
+            refuseRows(limits);
     }
 }
 
@@ -240,8 +240,8 @@ public:
     // The next string; its bounds are checked before it is kept.
     void add(const QString& text, bool tooLong)
     {
-        if (count_ >= limits_.maxCells)
-            refuseSharedStrings(limits_);
+        if (count_ >= limits_.maxSharedStrings)
+            refuseSharedStringCount(limits_);
         const qint64 index = count_++;
         if (selective_) {
             if (wanted_.contains(index))
@@ -253,12 +253,12 @@ public:
             return;
         }
         if (chars_ + text.size() > limits_.maxSharedChars)
-            refuseSharedStrings(limits_);
+            refuseSharedChars(limits_);
         chars_ += text.size();
         if (blocks_.isEmpty() || blocks_.last().capacity() - blocks_.last().size() < text.size()) {
             // A string longer than a block (only under a caller's own cell limit) has one of its own.
             if (blocks_.size() > int(blockMask))
-                refuseSharedStrings(limits_);
+                refuseSharedChars(limits_);
             blocks_.append(QString());
             blocks_.last().reserve(std::max<qsizetype>(blockChars, text.size()));
         }
@@ -629,7 +629,7 @@ private:
             if (xml.name() == QLatin1String("numFmt")) {
                 const int id = attributes.value(QLatin1String("numFmtId")).toInt();
                 if (!customKinds.contains(id) && customKinds.size() >= limits_.maxStyles)
-                    refuseStyles(limits_);
+                    refuseNumberFormats(limits_);
                 customKinds.insert(id, customKind(attributes.value(QLatin1String("formatCode")).toString()));
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
@@ -637,7 +637,7 @@ private:
                 inCellXfs = false;
             } else if (xml.name() == QLatin1String("xf") && inCellXfs) {
                 if (styleKinds_.size() >= limits_.maxStyles)
-                    refuseStyles(limits_);
+                    refuseCellFormats(limits_);
                 const int id = attributes.value(QLatin1String("numFmtId")).toInt();
                 styleKinds_ << customKinds.value(id, builtInKind(id));
             }
@@ -695,7 +695,7 @@ private:
                         parseReference(r, number, unused, limits_);
                     }
                     if (number > limits_.maxRows)
-                        refuseGrid(limits_);
+                        refuseRows(limits_);
                     row = number;
                     column = 0;
                     return;

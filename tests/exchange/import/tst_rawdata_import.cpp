@@ -12,9 +12,11 @@
 #include "platform/db/TruthValue.h"
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
+#include "support/TeamList.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -85,6 +87,7 @@ private slots:
     void refusalHalfWayWritesNothing_data();
     void refusalHalfWayWritesNothing();
     void failureWhileWritingSaysWhatStays();
+    void teamListImportsWhole();
 
 private:
     QTemporaryDir dir_;
@@ -459,6 +462,41 @@ void TestRawDataImport::failureWhileWritingSaysWhatStays()
                                       .arg(stays));
     }
     QVERIFY(!db.inTransaction());
+}
+
+// A team's list of 200 000 companies in 13 columns, 2 600 000 cells, imports whole: every row
+// under its id with its cells.
+void TestRawDataImport::teamListImportsWhole()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    constexpr int lastRow = 200001;
+    const auto dir = roomyTempDir(qint64(64) << 20);
+    QVERIFY(dir->isValid());
+    const QString path = dir->filePath(QStringLiteral("list.xlsx"));
+    writeTeamListXlsx(path, lastRow);
+    // The user's choice for each column; the short name has no column of raw data.
+    QStringList chosen = teamListCaptions();
+    chosen[1] = RawDataImport::ignoredColumn();
+    const QStringList columns = {"namefull", {}, "keyman", "keytitle", "city", "calling", "tel",
+                                 "add1", "postcode", "email", "addr", "website", "resume"};
+    const Session session = sessionOf(zhang);
+    QElapsedTimer clock;
+    clock.start();
+    const int written = RawDataImport(db, session).run({path, ImportLayout::Chosen, chosen, false});
+    qInfo("%d rows imported in %lld ms", written, clock.elapsed());
+    QCOMPARE(written, lastRow - 1);
+    QCOMPARE(rowCount(db), qint64(lastRow - 1));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong(), qint64(lastRow - 1));
+    for (const int row : {2, lastRow / 2, lastRow}) {
+        const QVariantMap saved = stored(db, row - 1);
+        const QStringList cells = teamListRow(row);
+        for (qsizetype column = 0; column < columns.size(); ++column) {
+            if (!columns.at(column).isEmpty())
+                QCOMPARE(saved.value(columns.at(column)).toString(), cells.at(column));
+        }
+        QCOMPARE(saved.value("devpman").toString(), zhang);
+    }
 }
 
 ORB_GUILESS_TEST(TestRawDataImport)

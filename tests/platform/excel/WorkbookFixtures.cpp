@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <malloc.h>
+
 #include <minizip/zip.h>
 #include <xlsxwriter.h>
 
@@ -13,13 +15,44 @@ const QString fourByte = QStringLiteral("广州\U00020000测试");
 const QString foreign = QStringLiteral("无法读取这个文件：它不是有效的 Excel 工作簿或文本表格。");
 const QString damaged = QStringLiteral("文件已损坏，无法读取。");
 const QString protectedText = QStringLiteral("文件有密码保护，无法读取。");
-const QString tooLarge = QStringLiteral("文件超出导入的上限（最多 1048576 行、16384 列、2000000 个单元格）。");
+const QString tooManyRows = QStringLiteral("文件超出导入的上限（最多 1048576 行）。");
+const QString tooManyColumns = QStringLiteral("文件超出导入的上限（最多 16384 列）。");
 const QString textTooLong = QStringLiteral("文件中有一段文字超出导入的上限（一个单元格最多 32767 个字符）。");
 
 bool isLimitRefusal(const QString& message)
 {
     return message.startsWith(QStringLiteral("文件超出导入的上限")) || message == textTooLong
         || message.contains(QStringLiteral("的内容太长（一个单元格最多 32767 个字符）。"));
+}
+
+namespace {
+
+long statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+PeakMemory::PeakMemory()
+{
+    malloc_trim(0);
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    reset_ = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+    startKiB_ = statusKiB("VmRSS");
+}
+
+long PeakMemory::addedKiB() const
+{
+    return statusKiB("VmHWM") - startKiB_;
 }
 
 Rows commonRows()

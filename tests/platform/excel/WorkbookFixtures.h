@@ -24,10 +24,24 @@ Rows commonRows();
 extern const QString foreign;
 extern const QString damaged;
 extern const QString protectedText;
-extern const QString tooLarge;    // the grid: rows, columns, cells
+extern const QString tooManyRows;    // the grid's 1 048 576 rows
+extern const QString tooManyColumns; // the grid's 16 384 columns
 extern const QString textTooLong; // a text longer than a cell, where no cell is known
 // Any refusal that names a limit of the reader's.
 bool isLimitRefusal(const QString& message);
+
+// The memory the process holds at its peak, from a start: the peak is set back to what the process
+// holds at the start, and addedKiB() tells how far above that it has risen since.
+class PeakMemory {
+public:
+    PeakMemory();
+    bool isReset() const { return reset_; }
+    long addedKiB() const;
+
+private:
+    bool reset_ = false;
+    long startKiB_ = 0;
+};
 
 // A workbook written by libxlsxwriter with the common cells; constant memory writes inline strings.
 void writeWithLibxlsxwriter(const QString& path, bool constantMemory, const QString& tmpdir);

@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstring>
@@ -64,27 +63,6 @@ qint64 processorMs()
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
     return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
-}
-
-long statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-// The process's peak is set back to what it holds now; the peak since is read with statusKiB.
-bool resetPeak()
-{
-    malloc_trim(0);
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
 }
 
 QByteArray readAll(const QString& path)
@@ -302,7 +280,7 @@ private Q_SLOTS:
         }) << damaged << 0 << 0 << QString();
         QTest::newRow("r=\"99999999999\"") << Maker([](const QTemporaryDir& dir) {
             return zipOf(dir, plainParts("<row r=\"99999999999\"><c><v>1</v></c></row>"));
-        }) << tooLarge << 0 << 0 << QString();
+        }) << tooManyRows << 0 << 0 << QString();
         QTest::newRow("lone cell at XFD1048576") << Maker([](const QTemporaryDir& dir) {
             return zipOf(dir, plainParts("<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>far</t></is></c></row>"));
         }) << aSheet << 1048576 << 16384 << QString();
@@ -364,23 +342,23 @@ private Q_SLOTS:
             const RepeatedPart shared{QStringLiteral("xl/sharedStrings.xml"), "<sst " + main + ">",
                                       QByteArray("<si/>").repeated(1000), 10000, "</sst>"};
             return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), &shared);
-        }) << QStringLiteral("文件超出导入的上限（共享字符串最多 2000000 个、共 67108864 个字符）。") << qint64(0);
+        }) << QStringLiteral("文件超出导入的上限（共享字符串最多 2000000 个）。") << qint64(0);
         QTest::newRow("shared strings over their characters") << Maker([main](const QTemporaryDir& dir) {
             const RepeatedPart shared{QStringLiteral("xl/sharedStrings.xml"), "<sst " + main + ">",
                                       "<si><t>" + QByteArray(1000, 'x') + "</t></si>", 100000, "</sst>"};
             return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), &shared);
-        }) << QStringLiteral("文件超出导入的上限（共享字符串最多 2000000 个、共 1048576 个字符）。") << qint64(1 << 20);
+        }) << QStringLiteral("文件超出导入的上限（共享字符串共最多 1048576 个字符）。") << qint64(1 << 20);
         QTest::newRow("10 000 000 cell formats") << Maker([main](const QTemporaryDir& dir) {
             const RepeatedPart styles{QStringLiteral("xl/styles.xml"), "<styleSheet " + main + "><cellXfs>",
                                       QByteArray("<xf numFmtId=\"14\"/>").repeated(1000), 10000, "</cellXfs></styleSheet>"};
             return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), &styles);
-        }) << QStringLiteral("文件超出导入的上限（单元格格式和数字格式各最多 64000 个）。") << qint64(0);
+        }) << QStringLiteral("文件超出导入的上限（单元格格式最多 64000 个）。") << qint64(0);
         QTest::newRow("100 000 number formats") << Maker([](const QTemporaryDir& dir) {
             QByteArray formats = "<numFmts>";
             for (int id = 164; id < 164 + 100000; ++id)
                 formats += "<numFmt numFmtId=\"" + QByteArray::number(id) + "\" formatCode=\"0.0\"/>";
             return zipOf(dir, plainParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", {}, formats + "</numFmts>"));
-        }) << QStringLiteral("文件超出导入的上限（单元格格式和数字格式各最多 64000 个）。") << qint64(0);
+        }) << QStringLiteral("文件超出导入的上限（数字格式最多 64000 个）。") << qint64(0);
     }
     void bombs()
     {
@@ -391,8 +369,8 @@ private Q_SLOTS:
         ReadLimits limits;
         if (maxSharedChars > 0)
             limits.maxSharedChars = maxSharedChars;
-        QVERIFY(resetPeak());
-        const long before = statusKiB("VmRSS");
+        const PeakMemory peak;
+        QVERIFY(peak.isReset());
         const qint64 processorAtStart = processorMs();
         QString got = aSheet;
         try {
@@ -401,7 +379,7 @@ private Q_SLOTS:
             got = e.message();
         }
         const qint64 ms = processorMs() - processorAtStart;
-        const long addedKiB = statusKiB("VmHWM") - before;
+        const long addedKiB = peak.addedKiB();
         QCOMPARE(got, refusal);
         qInfo("refused in %lld ms of processor time, %ld KiB added at the peak", ms, addedKiB);
         QVERIFY2(ms < (checkMemory ? 3000 : timeLimitMs), qPrintable(QString::number(ms)));

@@ -41,14 +41,34 @@ QByteArray utf16le(const QString& text)
     return encoder.encode(text);
 }
 
+// The refusal of a read in a stream, as the imports read.
 QString refusalOf(const QString& path, const ReadLimits& limits = {})
 {
     try {
-        readSheet(path, limits);
+        readSheetRows(path, [](const SheetRow&) { return true; }, limits);
     } catch (const UserRefusal& refusal) {
         return refusal.message();
     }
     return QStringLiteral("(read)");
+}
+
+// The refusal of a read that holds the sheet whole.
+QString wholeSheetRefusalOf(const QString& path, qint64 maxCells)
+{
+    try {
+        readSheet(path, ReadLimits{.maxCells = maxCells});
+    } catch (const UserRefusal& refusal) {
+        return refusal.message();
+    }
+    return QStringLiteral("(read)");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
 }
 
 } // namespace
@@ -243,9 +263,9 @@ private Q_SLOTS:
                         "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><sst><si><t>&b;</t></si></sst>")
             << QByteArray() << damaged;
         QTest::newRow("row beyond any grid")
-            << plainParts("<row r=\"99999999999\"><c r=\"A99999999999\"><v>1</v></c></row>") << QByteArray() << tooLarge;
+            << plainParts("<row r=\"99999999999\"><c r=\"A99999999999\"><v>1</v></c></row>") << QByteArray() << tooManyRows;
         QTest::newRow("column beyond the grid")
-            << plainParts("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>") << QByteArray() << tooLarge;
+            << plainParts("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>") << QByteArray() << tooManyColumns;
         QTest::newRow("broken XML") << replaced(plain, QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData><row>")
                                     << QByteArray() << damaged;
     }
@@ -294,9 +314,6 @@ private Q_SLOTS:
         const Sheet sheet = readSheet(path, {}, [&](qint64 d, qint64 t) { done = d == t ? d : -1; });
         QCOMPARE(rowsOf(sheet), commonRows());
         QCOMPARE(done, QFileInfo(path).size());
-        ReadLimits limits;
-        limits.maxCells = 4;
-        QCOMPARE(refusalOf(path, limits), QStringLiteral("文件超出导入的上限（最多 1048576 行、16384 列、4 个单元格）。"));
     }
 
     void refusedLegacyWorkbooks_data()
@@ -342,46 +359,78 @@ private Q_SLOTS:
         QCOMPARE(sheet.columnCount(), 3);
     }
 
-    void refusals_data()
+    void limitRefusals_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("maxRows");
-        QTest::addColumn<int>("maxColumns");
-        QTest::addColumn<qint64>("maxFileBytes");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes"); // text tables and .xls
+        QTest::addColumn<Parts>("parts");      // .xlsx
+        QTest::addColumn<ReadLimits>("limits");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("readUnderDefaults"); // the file is read under the program's own limits
 
-        QTest::newRow("NUL byte") << QByteArray("a\tb\0c\r\n", 7) << 10 << 10 << qint64(1000) << foreign;
-        // Each refusal names the limit that applied.
-        QTest::newRow("rows over the limit") << QByteArray("a\nb\nc\n") << 2 << 10 << qint64(1000)
-                                             << QStringLiteral("文件超出导入的上限（最多 2 行、10 列、2000000 个单元格）。");
-        QTest::newRow("columns over the limit") << QByteArray("a,b,c\n") << 10 << 2 << qint64(1000)
-                                                << QStringLiteral("文件超出导入的上限（最多 10 行、2 列、2000000 个单元格）。");
-        QTest::newRow("file over the limit") << QByteArray("a,b,c\n") << 10 << 10 << qint64(5)
-                                             << QStringLiteral("文件超出导入的上限（文件最大 5 字节）。");
-        QTest::newRow("file over 100 MB") << QByteArray("a,b,c\n") << 10 << 10 << qint64(-1)
-                                          << QStringLiteral("文件超出导入的上限（文件最大 100 MB）。");
+        const QByteArray xls = readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"));
+        const auto row = [](const QByteArray& cells) { return "<row r=\"1\">" + cells + "</row>"; };
+        const QByteArray a1 = row("<c r=\"A1\"><v>1</v></c>");
+        QTest::newRow("NUL byte") << "nul.txt" << QByteArray("a\tb\0c\r\n", 7) << Parts{} << ReadLimits{} << foreign << false;
+        // Each refusal names the one limit that applied.
+        QTest::newRow("rows") << "rows.txt" << QByteArray("a\nb\nc\n") << Parts{} << ReadLimits{.maxRows = 2}
+                              << QStringLiteral("文件超出导入的上限（最多 2 行）。") << true;
+        QTest::newRow("columns") << "columns.csv" << QByteArray("a,b,c\n") << Parts{} << ReadLimits{.maxColumns = 2}
+                                 << QStringLiteral("文件超出导入的上限（最多 2 列）。") << true;
+        QTest::newRow("rows of the grid") << "grid.xlsx" << QByteArray()
+                                          << plainParts("<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>")
+                                          << ReadLimits{} << tooManyRows << false;
+        QTest::newRow("columns of the grid") << "grid.xlsx" << QByteArray() << plainParts(row("<c r=\"XFE1\"><v>1</v></c>"))
+                                             << ReadLimits{} << tooManyColumns << false;
+        QTest::newRow("cell length") << "long.csv" << QByteArray("abc,abcd\n") << Parts{} << ReadLimits{.maxCellChars = 3}
+                                     << QStringLiteral("第1行第2列的内容太长（一个单元格最多 3 个字符）。") << true;
+        QTest::newRow("shared strings") << "shared.xlsx" << QByteArray()
+                                        << plainParts(a1, "<si><t>a</t></si><si><t>b</t></si><si><t>c</t></si>")
+                                        << ReadLimits{.maxSharedStrings = 2}
+                                        << QStringLiteral("文件超出导入的上限（共享字符串最多 2 个）。") << true;
+        QTest::newRow("shared strings' characters") << "shared.xlsx" << QByteArray()
+                                                    << plainParts(a1, "<si><t>abc</t></si><si><t>def</t></si>")
+                                                    << ReadLimits{.maxSharedChars = 5}
+                                                    << QStringLiteral("文件超出导入的上限（共享字符串共最多 5 个字符）。") << true;
+        QTest::newRow("cell formats") << "styles.xlsx" << QByteArray()
+                                      << plainParts(a1, {}, "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"0\"/></cellXfs>")
+                                      << ReadLimits{.maxStyles = 2} << QStringLiteral("文件超出导入的上限（单元格格式最多 2 个）。") << true;
+        QTest::newRow("number formats")
+            << "styles.xlsx" << QByteArray()
+            << plainParts(a1, {}, "<numFmts><numFmt numFmtId=\"164\" formatCode=\"0.0\"/><numFmt numFmtId=\"165\" formatCode=\"0.00\"/>"
+                                  "<numFmt numFmtId=\"166\" formatCode=\"0.000\"/></numFmts>")
+            << ReadLimits{.maxStyles = 2} << QStringLiteral("文件超出导入的上限（数字格式最多 2 个）。") << true;
+        QTest::newRow("unpacked part") << "part.xlsx" << QByteArray() << plainParts(a1) << ReadLimits{.maxPartBytes = 100}
+                                       << QStringLiteral("文件超出导入的上限（工作簿的每个部分解压后最大 100 字节）。") << true;
+        QTest::newRow(".xls file") << "small.xls" << xls << Parts{} << ReadLimits{.maxXlsBytes = 1000}
+                                   << QStringLiteral("文件超出导入的上限（.xls 文件最大 1000 字节）。") << true;
+        // A sparse file one byte over the program's own limit: refused before it is read.
+        QTest::newRow(".xls file over 100 MB") << "large.xls" << xls << Parts{} << ReadLimits{}
+                                               << QStringLiteral("文件超出导入的上限（.xls 文件最大 100 MB）。") << false;
     }
-    void refusals()
+    void limitRefusals()
     {
+        QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
-        QFETCH(int, maxRows);
-        QFETCH(int, maxColumns);
-        QFETCH(qint64, maxFileBytes);
+        QFETCH(Parts, parts);
+        QFETCH(ReadLimits, limits);
         QFETCH(QString, message);
+        QFETCH(bool, readUnderDefaults);
 
-        ReadLimits limits;
-        limits.maxRows = maxRows;
-        limits.maxColumns = maxColumns;
-        QString path = write(QStringLiteral("refused.txt"), bytes);
-        if (maxFileBytes < 0) {
-            // A sparse file one byte over the program's own limit: refused before it is read.
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.resize(limits.maxFileBytes + 1));
-        } else {
-            limits.maxFileBytes = maxFileBytes;
+        const QString path = dir_.filePath(file);
+        QFile::remove(path);
+        if (parts.isEmpty())
+            write(file, bytes);
+        else
+            writeZip(path, parts);
+        if (file == QLatin1String("large.xls")) {
+            QFile sparse(path);
+            QVERIFY(sparse.open(QIODevice::ReadWrite));
+            QVERIFY(sparse.resize(limits.maxXlsBytes + 1));
         }
         QCOMPARE(refusalOf(path, limits), message);
+        if (readUnderDefaults)
+            QCOMPARE(refusalOf(path), QStringLiteral("(read)"));
     }
 
     // A cell over a cell's limit is refused naming its place, in every format and however long
@@ -550,18 +599,26 @@ private Q_SLOTS:
         QCOMPARE(refusalOf(path), QStringLiteral("文件不存在或无法打开：") + path);
     }
 
-    // Limits on the cells themselves: a cell's length and the number of cells.
-    void cellLimits()
+    // A read in a stream holds one row: neither the number of cells nor the size of a text table
+    // or an .xlsx workbook bounds it. A sheet held whole holds at most maxCells cells.
+    void boundsOfAStream()
     {
-        ReadLimits limits;
-        limits.maxCellChars = 3;
-        const QString path = write(QStringLiteral("long.txt"), "abc\tdef\r\nabcd\r\n");
-        QCOMPARE(refusalOf(path, limits), QStringLiteral("第2行第1列的内容太长（一个单元格最多 3 个字符）。"));
-        limits = {};
-        limits.maxCells = 2;
-        QCOMPARE(refusalOf(path, limits), QStringLiteral("文件超出导入的上限（最多 1048576 行、16384 列、2 个单元格）。"));
-        limits.maxCells = 3;
-        QCOMPARE(readSheet(path, limits).rowCount(), 2);
+        const ReadLimits limits{.maxXlsBytes = 5, .maxCells = 2};
+        const QString text = write(QStringLiteral("cells.txt"), "abc\tdef\r\nabcd\r\n");
+        const QString book = dir_.filePath(QStringLiteral("cells.xlsx"));
+        writeZip(book, plainParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
+                                  "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>"));
+        const QString xls = QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls");
+        for (const QString& path : {text, book, xls}) {
+            qint64 cells = 0;
+            readSheetRows(path, [&cells](const SheetRow& row) {
+                cells += row.cellCount();
+                return true;
+            }, path == xls ? ReadLimits{.maxCells = 2} : limits);
+            QCOMPARE(cells, qint64(path == xls ? 5 : 3));
+            QCOMPARE(wholeSheetRefusalOf(path, limits.maxCells), QStringLiteral("文件超出导入的上限（最多 2 个单元格）。"));
+            QCOMPARE(readSheet(path, ReadLimits{.maxCells = cells}).cellCount(), cells);
+        }
     }
 };
 
