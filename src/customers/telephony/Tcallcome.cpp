@@ -62,8 +62,7 @@ Tcallcome::Tcallcome(AppContext& context, CallcomeActions actions, QWidget* pare
     resize(scaledWindowSize({640, 420}, this));
 
     auto* heading = new QLabel(caption(), this);
-    QFont big = heading->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
+    QFont big = scaledFont(heading->font(), 1.6);
     big.setBold(true);
     heading->setFont(big);
 

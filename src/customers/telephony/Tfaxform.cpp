@@ -41,9 +41,8 @@ Tfaxform::Tfaxform(int tag, const QString& customer, const QString& faxNumber, Q
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton6 = named(new QPushButton(QStringLiteral("SEND"), this), "SpeedButton6");
     SpeedButton6->setMinimumSize(scaledWidth(80, SpeedButton6), 60);
-    QFont big = SpeedButton6->font();
+    QFont big = scaledFont(SpeedButton6->font(), 1.4);
     big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.4);
     SpeedButton6->setFont(big);
 
     grid->addWidget(new QLabel(QStringLiteral("客户："), this), 0, 0);

@@ -45,8 +45,7 @@ TfrmTAPICall::TfrmTAPICall(const DialContext& context, QWidget* owner)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     LabelTime = named(new QLabel(QStringLiteral("00:00:00"), this), "LabelTime");
-    QFont big = LabelTime->font();
-    big.setPointSizeF(big.pointSizeF() * 2);
+    QFont big = scaledFont(LabelTime->font(), 2);
     big.setBold(true);
     LabelTime->setFont(big);
     LabelTime->setAlignment(Qt::AlignCenter);

@@ -49,8 +49,8 @@ void Torder::buildForm()
     auto* top = new QHBoxLayout;
     Label1 = new QLabel(heading(), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    QFont big = Label1->font();
-    big.setPointSize(big.pointSize() + 5);
+    // Five points above the 9-point text, in the unit the font is sized in.
+    QFont big = scaledFont(Label1->font(), 14.0 / 9);
     big.setBold(true);
     Label1->setFont(big);
     top->addWidget(Label1);

@@ -5,11 +5,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportExpression.h"
+#include "platform/report/ReportText.h"
 #include "platform/ui/Colours.h"
 
 #include <QPointer>
 #include <QSqlQuery>
 
+#include <numeric>
 #include <optional>
 
 namespace orb {
@@ -24,6 +26,17 @@ constexpr double summaryHeight = 9;
 constexpr double sumWidth = 70;
 constexpr int headingFill = 16773345; // the strip's tint, as the lists have always had it
 
+TextStyle textStyle(Qt::Alignment align = Qt::AlignLeft, double size = 9)
+{
+    TextStyle style;
+    style.fontSize = size;
+    style.hAlign = align;
+    style.vAlign = Qt::AlignVCenter;
+    style.wordWrap = false;
+    style.elide = true;
+    return style;
+}
+
 ReportObject text(const QString& name, double x, double y, double width, double height,
                   const QString& content, Qt::Alignment align = Qt::AlignLeft, double size = 9)
 {
@@ -35,11 +48,7 @@ ReportObject text(const QString& name, double x, double y, double width, double 
     o.width = width;
     o.height = height;
     o.text = content;
-    o.style.fontSize = size;
-    o.style.hAlign = align;
-    o.style.vAlign = Qt::AlignVCenter;
-    o.style.wordWrap = false;
-    o.style.elide = true;
+    o.style = textStyle(align, size);
     return o;
 }
 
@@ -55,12 +64,19 @@ ReportObject rule(const QString& name, double y, double width)
     return o;
 }
 
-double widthOf(const ListDefinition& list)
+// The columns' widths as given, the running number's widened to what the largest number the
+// list prints needs, so that none is cut.
+QList<double> columnWidths(const ListDefinition& list, int rowCount)
 {
-    double width = 0;
-    for (const ListColumn& column : list.columns)
-        width += column.width;
-    return qMin(width, pageWidth);
+    QList<double> widths;
+    widths.reserve(list.columns.size());
+    for (const ListColumn& column : list.columns) {
+        double width = column.width;
+        if (column.field.isEmpty() && rowCount > 0)
+            width = qMax(width, ReportText::fittingWidth(QString::number(rowCount), textStyle()));
+        widths.append(width);
+    }
+    return widths;
 }
 
 QString fieldText(const ListColumn& column)
@@ -216,13 +232,14 @@ private:
 
 } // namespace
 
-ReportTemplate ListReport::toTemplate(const ListDefinition& list)
+ReportTemplate ListReport::toTemplate(const ListDefinition& list, int rowCount)
 {
     ReportTemplate report;
     report.page.size = QPageSize::A4;
     report.page.orientation = QPageLayout::Landscape;
     report.page.left = report.page.top = report.page.right = report.page.bottom = 10;
-    const double width = widthOf(list);
+    const QList<double> widths = columnWidths(list, rowCount);
+    const double width = qMin(std::accumulate(widths.cbegin(), widths.cend(), 0.0), pageWidth);
 
     ReportBand header;
     header.type = BandType::PageHeader;
@@ -254,7 +271,7 @@ ReportTemplate ListReport::toTemplate(const ListDefinition& list)
     for (int i = 0; i < list.columns.size(); ++i) {
         const ListColumn& column = list.columns[i];
         // A column that would leave the page is cut at its edge.
-        const double w = qMin(column.width, pageWidth - x);
+        const double w = qMin(widths.at(i), pageWidth - x);
         if (w <= 0)
             break;
         ReportObject heading = text(QStringLiteral("Heading%1").arg(i + 1), x, 0.5, w,
@@ -304,7 +321,7 @@ ReportData ListReport::dataOf(const ListDefinition& list, const Dataset& rows)
 std::unique_ptr<StreamedReport> ListReport::stream(const ListDefinition& list, const Dataset& rows,
                                                    const QDateTime& now)
 {
-    return std::make_unique<StreamedReport>(toTemplate(list),
+    return std::make_unique<StreamedReport>(toTemplate(list, rows.count()),
                                             std::make_shared<const ReportData>(dataOf(list, rows)),
                                             nullptr, ObjectTexts(), now);
 }

@@ -51,8 +51,9 @@ public:
     static constexpr const char* pageCaption = "页码：";
     static constexpr const char* countCaption = "总记录数:";
 
-    // The band template of a list.
-    static ReportTemplate toTemplate(const ListDefinition& list);
+    // The band template of a list of `rowCount` rows: the running number's column is widened
+    // where the largest number would not fit it (with no count, every column as given).
+    static ReportTemplate toTemplate(const ListDefinition& list, int rowCount = 0);
     // The fields of the list's columns and totals, every row of the dataset in its current order
     // (a sort by a title click applies), read as a layout reaches them; the dataset's current
     // row does not move. The dataset must stay open while they are used; rows it no longer has

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTextLayout>
 
+#include <cmath>
+
 namespace orb {
 
 namespace {
@@ -172,6 +174,15 @@ QStringList ReportText::breakLines(const QString& text, const TextStyle& style, 
         layout.endLayout();
     }
     return lines;
+}
+
+double ReportText::fittingWidth(const QString& text, const TextStyle& style)
+{
+    const QFontMetricsF metrics(measured(style).font, reference());
+    // Up to the next hundredth of a mm above the text, so that no rounding makes it a hair too
+    // narrow.
+    const double hundredths = metrics.horizontalAdvance(text) / pixelsPerMm() * 100;
+    return std::floor(hundredths + 1) / 100 + 2 * paddingX;
 }
 
 } // namespace orb

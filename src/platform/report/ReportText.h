@@ -23,6 +23,9 @@ public:
     // The lines a text shows in a box of the given width (mm): broken at the box's width when
     // the style wraps, else only at line feeds; one line cut with "…" when the style elides.
     static QStringList breakLines(const QString& text, const TextStyle& style, double width);
+    // The width (mm) of the narrowest box that shows `text` on one line uncut: the text as
+    // measured for the line breaks, and the padding.
+    static double fittingWidth(const QString& text, const TextStyle& style);
 };
 
 } // namespace orb

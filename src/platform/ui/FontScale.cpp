@@ -52,6 +52,16 @@ int scaledWidth(int originalPixels, const QWidget* widget)
     return int(std::ceil(originalPixels * widthFactor(widget) - 1e-6));
 }
 
+QFont scaledFont(const QFont& font, double factor)
+{
+    QFont scaled = font;
+    if (font.pixelSize() > 0)
+        scaled.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+    else if (font.pointSizeF() > 0)
+        scaled.setPointSizeF(font.pointSizeF() * factor);
+    return scaled;
+}
+
 QSize scaledWindowSize(const QSize& originalPixels, const QWidget* window)
 {
     QSize size(scaledWidth(originalPixels.width(), window), originalPixels.height());

@@ -27,4 +27,8 @@ int scaledWidth(int originalPixels, const QWidget* widget = nullptr);
 // grows the window where its rows need more), within the free area of the window's screen.
 QSize scaledWindowSize(const QSize& originalPixels, const QWidget* window);
 
+// `font` made `factor` times as large in the unit it is sized in: its pixel size when it has one
+// (then its point size is -1 and cannot be scaled), else its point size.
+QFont scaledFont(const QFont& font, double factor);
+
 } // namespace orb

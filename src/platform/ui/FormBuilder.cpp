@@ -38,8 +38,8 @@ QWidget* captionPair(QLabel* caption, QLabel* colon, QWidget* parent)
 QLabel* headingLabel(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = named(new QLabel(text, parent), name);
-    QFont big = label->font();
-    big.setPointSize(big.pointSize() + 4);
+    // Four points above the 9-point text, in the unit the font is sized in.
+    QFont big = scaledFont(label->font(), 13.0 / 9);
     big.setBold(true);
     label->setFont(big);
     return label;

@@ -112,9 +112,8 @@ QWidget* StatisticsPanel::buildPage(StatisticsPage& p)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
     auto* title = new QLabel(StatisticsReports::title(p.report), p.page);
-    QFont big = title->font();
+    QFont big = scaledFont(title->font(), 1.3);
     big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
     title->setFont(big);
     layout->addWidget(title);
 

@@ -1,6 +1,7 @@
 // List printouts through the band report engine: a list with a total (the order list's 13
 // columns), the cut of a value wider than its column, the empty list, the template's `elide`
-// in the file format, and a long paged list read as its pages reach it.
+// in the file format, a long paged list read as its pages reach it, and row numbers of six
+// digits.
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -13,6 +14,7 @@
 #include "support/TestRunner.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -143,6 +145,7 @@ private Q_SLOTS:
     void longPagedListToPdf();
     void firstPageBeforeTheRestIsRead_data();
     void firstPageBeforeTheRestIsRead();
+    void sixDigitRowNumbersPrintWhole();
 };
 
 void TestListReport::orderListWithTotal()
@@ -312,6 +315,52 @@ void TestListReport::firstPageBeforeTheRestIsRead()
     QVERIFY(!streamed->counted());
     const auto whole = ListReport::stream(f.list, f.loaded, printedAt);
     QCOMPARE(linesOf(first), linesOf(whole->pageSoFar(0)));
+}
+
+// The running number's column, 10 mm as the lists give it, widens to the largest number the
+// list holds (its count of rows, known once it is open), so that 100000 prints whole; the columns
+// after it move along, and a short list keeps the width given.
+void TestListReport::sixDigitRowNumbersPrintWhole()
+{
+    constexpr int count = 100000;
+    TestEnvironment env;
+    TestDatabase tdb{TestDatabase::Content::Empty};
+    Dataset rows{&tdb.db(), QStringLiteral("numbers")};
+    rows.open(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "SELECT i AS orderID, 'D' || i AS orderno FROM n ORDER BY i"),
+              {count});
+    QCOMPARE(rows.count(), count);
+    const ListDefinition list{QStringLiteral("订单列表"),
+                              {listNumberColumn(10), listColumn("订单编号", "orderno", 30)}, {}};
+
+    QCOMPARE(ListReport::toTemplate(list, 3).object(QStringLiteral("Field1"))->width, 10.0);
+    const ReportTemplate wide = ListReport::toTemplate(list, count);
+    const double width = wide.object(QStringLiteral("Field1"))->width;
+    QVERIFY2(width > 10, qPrintable(QString::number(width)));
+    QCOMPARE(wide.object(QStringLiteral("Heading1"))->width, width);
+    QCOMPARE(wide.object(QStringLiteral("Field2"))->x, width);
+    QCOMPARE(wide.object(QStringLiteral("HeadingStrip"))->width, width + 30);
+
+    const auto streamed = ListReport::stream(list, rows, printedAt);
+    const int pages = streamed->pageCount();
+    const PreparedPage last = streamed->pageAt(pages - 1);
+    const QStringList lines = linesOf(last);
+    QVERIFY(lines.contains(QStringLiteral("99999")));
+    QVERIFY2(lines.contains(QStringLiteral("100000")), qPrintable(lines.join(u' ')));
+
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // The last page alone, as the whole printout prints it.
+    PreparedReport lastPage;
+    lastPage.source = std::shared_ptr<const ReportTemplate>(std::shared_ptr<const ReportTemplate>(),
+                                                            &streamed->source());
+    lastPage.page = streamed->page();
+    lastPage.pages = {last};
+    QTemporaryDir dir;
+    const QString text = pdfOf(lastPage, dir);
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\s)100000\\s"))), qPrintable(text));
+    QVERIFY(!text.contains(QChar(0x2026)));
+    QVERIFY(text.contains(QStringLiteral("总记录数:%1").arg(count)));
 }
 
 ORB_TEST(TestListReport)

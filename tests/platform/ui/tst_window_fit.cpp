@@ -1,5 +1,6 @@
 // Widths given in pixels of the original's 9-point font, scaled for the font this program draws
-// in; and windows that open in the middle of the desktop at the size they open with.
+// in; fonts scaled in the unit they are sized in; and windows that open in the middle of the
+// desktop at the size they open with.
 #include "platform/ui/FontScale.h"
 #include "platform/ui/PreparedDialog.h"
 #include "support/TestRunner.h"
@@ -104,6 +105,41 @@ private Q_SLOTS:
         QVERIFY(scaledWidth(73, &label) > scaledWidth(73));
         QVERIFY(scaledWidth(73) >= 73);
         QCOMPARE(scaledWidth(0, &label), 0);
+    }
+
+    // A font sized in pixels grows in pixels (its point size is -1), one sized in points in
+    // points; the rest of the font stays.
+    void fontsScaleInTheirOwnUnit_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<double>("points");
+        QTest::newRow("12 px × 1.3") << pixelFont(QStringLiteral("宋体"), 12) << 1.3 << 16 << -1.0;
+        QTest::newRow("12 px × 2") << pixelFont(QStringLiteral("宋体"), 12) << 2.0 << 24 << -1.0;
+        QTest::newRow("15 px × 1.4") << pixelFont(QStringLiteral("WenQuanYi Micro Hei"), 15) << 1.4 << 21 << -1.0;
+        QTest::newRow("1 px × 0.3 stays 1 px") << pixelFont(QStringLiteral("宋体"), 1) << 0.3 << 1 << -1.0;
+        QTest::newRow("9 pt × 1.6") << QFont(QStringLiteral("DejaVu Sans"), 9) << 1.6 << -1 << 14.4;
+        QTest::newRow("10.5 pt × 2") << [] {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSizeF(10.5);
+            return font;
+        }() << 2.0 << -1 << 21.0;
+        QTest::newRow("9 pt × 13/9") << QFont(QStringLiteral("DejaVu Sans"), 9) << 13.0 / 9 << -1 << 13.0;
+    }
+
+    void fontsScaleInTheirOwnUnit()
+    {
+        QFETCH(QFont, font);
+        QFETCH(double, factor);
+        QFETCH(int, pixels);
+        QFETCH(double, points);
+        font.setBold(true);
+        const QFont scaled = scaledFont(font, factor);
+        QCOMPARE(scaled.pixelSize(), pixels);
+        QVERIFY2(std::abs(scaled.pointSizeF() - points) < 1e-9, qPrintable(QString::number(scaled.pointSizeF())));
+        QCOMPARE(scaled.family(), font.family());
+        QVERIFY(scaled.bold());
     }
 
     // Window sizes grow across, but never beyond the free part of the screen.

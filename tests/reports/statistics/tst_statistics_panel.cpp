@@ -2,7 +2,7 @@
 // each sub-page's 预览报表 previews its template over the view's rows; the openers reset the
 // sub-pages, periods and choosers and show the rep choosers in the team view only; a missing
 // right refuses the run; a failed statement, a missing template and a template without a
-// named object each end as they should.
+// named object each end as they should; the sub-pages' captions are larger than the text.
 
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Tmain.h"
@@ -14,6 +14,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/statistics/StatisticsPanel.h"
+#include "reports/statistics/StatisticsReports.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
@@ -26,6 +27,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +133,40 @@ Shown previewOf(PanelFixture& f, QAbstractButton* button, const QString& pdf = {
     button->click();
     return shown;
 }
+
+// Qt's warnings about a point size below zero, caught while it lives (every message still goes on
+// to the test's own handler).
+class FontSizeWarnings {
+public:
+    FontSizeWarnings()
+    {
+        caught().clear();
+        previous() = qInstallMessageHandler(&FontSizeWarnings::handle);
+    }
+    ~FontSizeWarnings() { qInstallMessageHandler(previous()); }
+    FontSizeWarnings(const FontSizeWarnings&) = delete;
+    FontSizeWarnings& operator=(const FontSizeWarnings&) = delete;
+
+    static QStringList& caught()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QLatin1String("Point size <= 0")))
+            caught().append(message);
+        if (previous())
+            previous()(type, context, message);
+    }
+};
 
 QString outputPath(const QString& name)
 {
@@ -303,6 +339,30 @@ private Q_SLOTS:
         const Shown s = previewOf(f, raw.preview);
         QVERIFY(s.opened);
         QVERIFY2(s.status.contains(u8("模板中没有对象：count")), qPrintable(s.status));
+    }
+
+    // Each sub-page's caption is larger than the panel's text, which is sized in pixels (the
+    // main window's 12-pixel 宋体), and building them warns of no point size.
+    void captionsLargerThanTheText()
+    {
+        const FontSizeWarnings warnings;
+        PanelFixture f;
+        QVERIFY(f.login());
+        f.openTeam();
+        for (const StatisticsPage& p : f.panel().pages()) {
+            const QString title = StatisticsReports::title(p.report);
+            QLabel* caption = nullptr;
+            for (QLabel* label : p.page->findChildren<QLabel*>())
+                if (label->text() == title)
+                    caption = label;
+            QVERIFY2(caption, qPrintable(title));
+            QVERIFY(p.page->font().pixelSize() > 0);
+            const int text = QFontInfo(p.page->font()).pixelSize();
+            QVERIFY2(QFontInfo(caption->font()).pixelSize() > text,
+                     qPrintable(QStringLiteral("%1: %2 px, the text %3 px")
+                                    .arg(title).arg(QFontInfo(caption->font()).pixelSize()).arg(text)));
+        }
+        QCOMPARE(FontSizeWarnings::caught(), QStringList());
     }
 
     void screenshot()
