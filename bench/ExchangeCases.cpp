@@ -1,6 +1,7 @@
 // The data exchange's paths: the Excel imports of raw data and of customers, reading included,
-// at the usual size and at a large team's (a million names from a CSV list, 100 000 full rows of
-// an .xlsx workbook), and the captions the column chooser shows of a million-row file.
+// at the usual size and at a large team's (a million full rows from a CSV list while another user
+// saves, 100 000 full rows of an .xlsx workbook), and the captions the column chooser shows of a
+// million-row file.
 #include "Bench.h"
 
 #include "core/data/AppDatabase.h"
@@ -13,6 +14,7 @@
 #include "exchange/import/RawDataImport.h"
 #include "platform/db/Transaction.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -82,6 +84,42 @@ QString nameList()
     if (file.write(text) < 0 || !file.flush())
         throw std::runtime_error("cannot write the benchmark's name list");
     return path;
+}
+
+QStringList rawDataRow(int r);
+QStringList customerRow(int r);
+
+// A team's full list of a million rows as comma-separated text (about 200 MB), in a template's
+// column order, written once per file name.
+QString writtenFullList(const QString& name, const QStringList& captions, QStringList (*cellsOf)(int row))
+{
+    const QString path = importFolder().filePath(name);
+    if (QFile::exists(path))
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the benchmark's full list");
+    QByteArray text = captions.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    for (int r = 1; r <= nameListRows; ++r) {
+        text += cellsOf(r).join(QLatin1Char(',')).toUtf8() + "\r\n";
+        if (text.size() > (1 << 20)) {
+            file.write(text);
+            text.clear();
+        }
+    }
+    if (file.write(text) < 0 || !file.flush())
+        throw std::runtime_error("cannot write the benchmark's full list");
+    return path;
+}
+
+QString fullRawDataList()
+{
+    return writtenFullList(QStringLiteral("rawdata-1m.csv"), RawDataImport::templateCaptions(), rawDataRow);
+}
+
+QString fullCustomerList()
+{
+    return writtenFullList(QStringLiteral("customers-1m.csv"), CustomerImport::templateCaptions(), customerRow);
 }
 
 QStringList rawDataRow(int r)
@@ -174,21 +212,21 @@ public:
         : thread_([this, settings] { work(settings); })
     {
     }
-    ~SavingNeighbour() { stop(); }
+    ~SavingNeighbour() { join(); }
 
     // Stops him; whether every save landed in time.
     bool stop()
     {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-        std::fprintf(stderr, "  saving meanwhile: %d saves landed, %d failed, the longest took %.0f ms\n",
-                     landed_, failed_, longestMs_);
-        return failed_ == 0 && landed_ > 0 && longestMs_ <= neighbourWaitMs;
+        join();
+        std::sort(tookMs_.begin(), tookMs_.end());
+        const double longest = tookMs_.isEmpty() ? 0 : tookMs_.last();
+        const auto over = [this](double ms) {
+            return tookMs_.cend() - std::upper_bound(tookMs_.cbegin(), tookMs_.cend(), ms);
+        };
+        std::fprintf(stderr, "  saving meanwhile: %d saves landed, %d failed; median %.0f ms, %lld over 250 ms, "
+                             "%lld over 500 ms, the longest %.0f ms\n",
+                     landed_, failed_, medianOf(tookMs_), qlonglong(over(250)), qlonglong(over(500)), longest);
+        return failed_ == 0 && landed_ > 0 && longest <= neighbourWaitMs;
     }
 
 private:
@@ -232,6 +270,17 @@ private:
         }
     }
 
+    void join()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
     void timed(const std::function<bool()>& save)
     {
         QElapsedTimer took;
@@ -242,7 +291,7 @@ private:
         } catch (const std::exception& e) {
             std::fprintf(stderr, "  saving meanwhile: %s\n", e.what());
         }
-        longestMs_ = std::max(longestMs_, took.nsecsElapsed() / 1e6);
+        tookMs_.append(took.nsecsElapsed() / 1e6);
         (saved ? landed_ : failed_) += 1;
     }
 
@@ -251,7 +300,7 @@ private:
     bool stopping_ = false;
     int landed_ = 0;
     int failed_ = 0;
-    double longestMs_ = 0;
+    QList<double> tookMs_;
     std::thread thread_;
 };
 
@@ -354,11 +403,11 @@ void registerExchangeCases(QList<Case>& cases)
     // imports took when they held the whole sheet (measured on a machine busy with builds, two
     // cores); their memory is what a stream holds, far below the gigabytes the sheet took.
     // Another user saves every 200 ms while they run: each save must land within a second.
-    cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as raw data, another user saving"),
-                                                        nameList, nameListRows, {0, 85000, 256}, true),
+    cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 1 000 000 full rows (CSV) as raw data, another user saving"),
+                                                        fullRawDataList, nameListRows, {0, 85000, 256}, true),
                                       {0, 123000, 256}), 1));
-    cases.append(atMostRuns(onPostgres(customerImportCase(QStringLiteral("excel import: 1 000 000 names (CSV) as customers, another user saving"),
-                                                         nameList, nameListRows, {0, 150000, 256}, true),
+    cases.append(atMostRuns(onPostgres(customerImportCase(QStringLiteral("excel import: 1 000 000 full rows (CSV) as customers, another user saving"),
+                                                         fullCustomerList, nameListRows, {0, 150000, 256}, true),
                                       {0, 258000, 256}), 1));
     cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as raw data"),
                                                         fullImportSheet, fullImportRows, {0, 11000, 256}),
