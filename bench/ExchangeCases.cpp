@@ -167,8 +167,7 @@ Case rawDataImportCase(const QString& name, QString (*sheet)(), qint64 rows, con
                 sheet();
                 if (idsBefore() < 0)
                     idsBefore() = f.db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
-            },
-            {}, true, rows,
+            }, true, rows,
             [rows](Fixture& f) {
                 f.db.exec(QStringLiteral("DELETE FROM material WHERE matlID > ?"), {idsBefore()});
                 idsBefore() = -1;
@@ -195,8 +194,7 @@ Case customerImportCase(const QString& name, QString (*sheet)(), qint64 rows, co
                     before.person = f.db.scalar(QStringLiteral("SELECT MAX(ctcID) FROM ctcperson")).toLongLong();
                     tx.commit();
                 }
-            },
-            {}, true, rows,
+            }, true, rows,
             [rows](Fixture& f) {
                 CustomerIdsBefore& before = customerIdsBefore();
                 f.db.exec(QStringLiteral("DELETE FROM ctcperson WHERE ctcID > ?"), {before.person});
@@ -235,7 +233,7 @@ void registerExchangeCases(QList<Case>& cases)
     // The column chooser's captions: the first row of the file only.
     cases.append({QStringLiteral("excel import: captions of a 1 000 000-row file (CSV)"),
                   [](Fixture&) { return qint64(referenceCaptions(nameList()).size()); }, {}, {0, 1000, 0},
-                  [](Fixture&) { nameList(); }, {}, false, 50});
+                  [](Fixture&) { nameList(); }, false, 50});
 }
 
 } // namespace orb::bench
