@@ -127,8 +127,7 @@ void registerBackupCases(QList<Case>& cases)
                                                    {QStringLiteral("--file=/dev/null"), file});
                              },
                              {1.5, 0, 0, frozenBudgetMs},
-                             [](Fixture& f) { benchBackupToCheck(f); },
-                             {}, false, 1},
+                             [](Fixture& f) { benchBackupToCheck(f); }, false, 1},
                             3));
     // The backup of the same database restored over it: the data stay as they are. In place
     // under the running program, the embedded database takes each page twice (into its log, then
@@ -153,8 +152,7 @@ void registerBackupCases(QList<Case>& cases)
                                                     pgConnectionArgument(f.settings), file});
                              },
                              {4, 0, 0, frozenBudgetMs},
-                             [](Fixture& f) { benchBackupToCheck(f); },
-                             {}, false, 1},
+                             [](Fixture& f) { benchBackupToCheck(f); }, false, 1},
                             {3, 0, 0, frozenBudgetMs}),
                             3));
 }

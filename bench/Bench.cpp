@@ -201,6 +201,12 @@ qint64 Fixture::rolledBack(const std::function<qint64()>& work)
     return rows;
 }
 
+void Fixture::analyzeGrown(const QStringList& tables)
+{
+    if (db.engine() == SqlEngine::PostgreSQL)
+        db.exec(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
+}
+
 qint64 Fixture::bareRolledBack(const std::function<qint64()>& work)
 {
     bare.rows(QStringLiteral("BEGIN"));
@@ -571,12 +577,6 @@ Verdict measureCase(const Case& c, Fixture& f, int runs, double scale)
     const int memoryRuns = heavy || budget.mib <= 0 ? 1 : runs;
     Timing ours = measure(c.ours, c.prepare, f, runs, memoryRuns,
                           replays(c.bare) ? &statements : nullptr, !heavy);
-    if (c.apart) {
-        const Timing apart = measure(
-            [&c](Fixture& fx) { c.apart(fx); return qint64(0); }, {}, f, runs, 0);
-        for (double& ms : ours.ms)
-            ms = std::max(0.0, ms - apart.best());
-    }
     if (c.cleanup)
         c.cleanup(f);
     std::optional<Timing> bareTiming;

@@ -105,6 +105,11 @@ struct Fixture {
     // Set by a path that put the tables in anew (a restore): on PostgreSQL they have no row
     // statistics nor visibility map until they are analysed and vacuumed.
     bool leftNoStatistics = false;
+    // After a preparation grew tables at once (data a path needs, made once and kept): on
+    // PostgreSQL their statistics are taken anew, as the server's autovacuum takes them soon
+    // after a table changed by a tenth. Timed before that, a plan chosen for the rows the table
+    // held before is measured (the inbox's first page read the whole table along its key).
+    void analyzeGrown(const QStringList& tables);
     qint64 bareRolledBack(const std::function<qint64()>& work);
 };
 
@@ -123,9 +128,6 @@ struct Case {
     // Not timed: brings the program to where the path starts (a list open before its title is
     // clicked), before every run.
     std::function<void(Fixture&)> prepare = {};
-    // Work inside `ours` that is not the path's own (a password hash): timed alone and taken
-    // off.
-    std::function<void(Fixture&)> apart = {};
     // The path saves many records: its rows per second are shown beside its name.
     bool throughput = false;
     // When set, the rows the path must produce: fewer (a save that did not land) is a failure,

@@ -47,6 +47,9 @@ QString newRepName(const Fixture& f)
 // The user whose rep the rename cases rename: rep01.
 constexpr qint64 renamedUserId = 2;
 
+// A rep's rename, the new password's hash included, as long as its user may wait.
+constexpr double renameBudgetMs = 2500;
+
 QString repOfTheRename(Fixture& f)
 {
     return f.db.scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = ?"), {renamedUserId})
@@ -128,6 +131,7 @@ void growReminders(Fixture& f)
                    endedReminderState(), f.manager});
     }
     tx.commit();
+    f.analyzeGrown({QStringLiteral("mywarn")});
 }
 
 void registerCoreCases(QList<Case>& cases)
@@ -260,8 +264,9 @@ void registerCoreCases(QList<Case>& cases)
     // and moves them into the file, most of what the user waits for, which a rolled-back run
     // leaves out. Each run renames the rep one way or back, the same work each time, and the
     // last leaves him as he was. PostgreSQL writes its log as the statements run: a rolled-back
-    // run costs what a committed one does, and leaves the tables as they were.
-    add({QStringLiteral("rename a rep (less the password hash)"),
+    // run costs what a committed one does, and leaves the tables as they were. The new
+    // password's hash is part of what the user waits for; the bare side makes it too.
+    add({QStringLiteral("rename a rep"),
          [](Fixture& f) {
              const auto rename = [&f](const QString& to) {
                  UserRename(f.db).rename(renamedUserId, QStringLiteral("rep01"), benchPassword(), to);
@@ -272,6 +277,7 @@ void registerCoreCases(QList<Case>& cases)
              return f.rolledBack([&] { return rename(newRepName(f)); });
          },
          [](Fixture& f) {
+             PasswordHash::hash(benchPassword());
              if (f.db.engine() == SqlEngine::SQLite) {
                  const QString now = repOfTheRename(f);
                  bareRename(f, now, nextRepName(f, now));
@@ -283,14 +289,14 @@ void registerCoreCases(QList<Case>& cases)
                  return qint64(1);
              });
          },
-         {2, 1500, 0},
+         {2, renameBudgetMs, 0},
          {},
-         [](Fixture&) { PasswordHash::hash(benchPassword()); },
          false, 0, giveTheRepHisName, true, false, {}, {}, 0, giveTheRepHisName});
 
-    // 确定 in the rename dialog of the users page: the tables are rewritten off the window's
-    // thread, the window painting meanwhile. Each run renames the rep back and forth (the
-    // benchmark's rep and his new name), the same work each time; the last leaves him as he was.
+    // 确定 in the rename dialog of the users page, as the user sees it: the new password's hash,
+    // then the tables rewritten off the window's thread, the window painting meanwhile. Each run
+    // renames the rep back and forth (the benchmark's rep and his new name), the same work each
+    // time; the last leaves him as he was.
     add({QStringLiteral("rename a rep in its dialog, the window painting"),
          [](Fixture& f) {
              f.leftDeadRows = true;
@@ -307,8 +313,7 @@ void registerCoreCases(QList<Case>& cases)
              return qint64(done && repOfTheRename(f) != now);
          },
          {},
-         {0, 0, 0, frozenBudgetMs},
-         {},
+         {0, renameBudgetMs, 0, frozenBudgetMs},
          {},
          false, 1, giveTheRepHisName});
 
@@ -325,7 +330,6 @@ void registerCoreCases(QList<Case>& cases)
              {},
              {0, 600, 0},
              [](Fixture& f) { startProgram(f.settings); },
-             {},
              false, 0,
              [](Fixture&) { quitProgram(); }});
     }

@@ -438,8 +438,7 @@ void registerCustomerCases(QList<Case>& cases)
          [](Fixture& f) {
              startProgram(f.settings).login(QStringLiteral("manager"), benchPassword());
              ProgramWindow::settle();
-         },
-         {}, false, 0,
+         }, false, 0,
          [](Fixture&) { quitProgram(); }});
 
     // The console's tab 联系人: the manager's default listing of the team's persons, and a search
@@ -502,7 +501,6 @@ void registerCustomerCases(QList<Case>& cases)
          {},
          {0, 10000, 0},
          removeConcurrentCustomers,
-         {},
          true,
          qint64(concurrentWriters) * savesPerWriter,
          removeConcurrentCustomers});

@@ -344,8 +344,7 @@ Case rawDataImportCase(const QString& name, QString (*sheet)(), qint64 rows, con
                 sheet();
                 if (idsBefore() < 0)
                     idsBefore() = f.db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
-            },
-            {}, true, rows,
+            }, true, rows,
             [rows](Fixture& f) {
                 removeNeighbourRecords(f);
                 f.db.exec(QStringLiteral("DELETE FROM material WHERE matlID > ?"), {idsBefore()});
@@ -376,8 +375,7 @@ Case customerImportCase(const QString& name, QString (*sheet)(), qint64 rows, co
                     before.person = f.db.scalar(QStringLiteral("SELECT MAX(ctcID) FROM ctcperson")).toLongLong();
                     tx.commit();
                 }
-            },
-            {}, true, rows,
+            }, true, rows,
             [rows](Fixture& f) {
                 removeNeighbourRecords(f);
                 CustomerIdsBefore& before = customerIdsBefore();
@@ -418,7 +416,7 @@ void registerExchangeCases(QList<Case>& cases)
     // The column chooser's captions: the first row of the file only.
     cases.append({QStringLiteral("excel import: captions of a 1 000 000-row file (CSV)"),
                   [](Fixture&) { return qint64(referenceCaptions(nameList()).size()); }, {}, {0, 1000, 0},
-                  [](Fixture&) { nameList(); }, {}, false, 50});
+                  [](Fixture&) { nameList(); }, false, 50});
 }
 
 } // namespace orb::bench

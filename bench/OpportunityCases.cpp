@@ -253,7 +253,6 @@ void registerOpportunityCases(QList<Case>& cases)
          },
          {0, 500, 0},
          {},
-         {},
          true,
          500}));
 }

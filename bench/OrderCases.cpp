@@ -208,6 +208,7 @@ void registerOrderCases(QList<Case>& cases)
                            referenceDay().addDays(-(i % 400)), referenceDay().addDays(-(i % 400)),
                            FeedbackService::runningState()});
             tx.commit();
+            f.analyzeGrown({QStringLiteral("product"), QStringLiteral("feedback")});
         };
         static const auto productList = [](Fixture& f) {
             return ProductCatalogue::query(f.db.dialect(), {QString(), QStringLiteral("产品1"),

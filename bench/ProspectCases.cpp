@@ -72,6 +72,7 @@ void fillSources(Fixture& f)
                    i % 10 == 0 ? QStringLiteral("共享") : QStringLiteral("自用")});
     }
     tx.commit();
+    f.analyzeGrown({QStringLiteral("source")});
 }
 
 Session sessionFor(const LoginUser& user, bool team)
@@ -242,6 +243,7 @@ void fillPool(Fixture& f)
                              "AND (tocust IS NULL OR tocust = '')"),
               {RawDataService::unconverted(), RawDataService::sharedPool()});
     tx.commit();
+    f.analyzeGrown({QStringLiteral("material")});
 }
 
 // A claimer who holds nothing yet, so that fifty rows stay within the limit.

@@ -56,6 +56,7 @@ void growMessages(Fixture& f)
                              "?, '工作通知', '请大家及时更新客户跟踪记录。' FROM n"),
               {first, first + total - rows - 1, referenceDay(), other, f.manager});
     tx.commit();
+    f.analyzeGrown({QStringLiteral("sendtext")});
 }
 
 // The 消息管理 list's grid, made once.
@@ -98,6 +99,7 @@ void addScriptsOnce(Fixture& f)
                        owner == f.rep ? QStringLiteral("自用") : QStringLiteral("共享"),
                        QStringLiteral("您好，我是%1，打扰您一分钟。").arg(owner), owner});
     tx.commit();
+    f.analyzeGrown({QStringLiteral("saleswords")});
 }
 
 // The script panel's store: after the 400 above, the team's other reps write 20 000 more, private
@@ -128,6 +130,7 @@ void growScriptsOnce(Fixture& f)
                                  "content, xsdb) VALUES (?, ?, ?, '培训', ?, ?, ?)"),
                   scripts);
     tx.commit();
+    f.analyzeGrown({QStringLiteral("saleswords")});
 }
 
 qint64 scriptTreeNodes(Fixture& f, ScriptTreeMember member)
@@ -220,7 +223,8 @@ void customerTwinsOnce(Fixture& f)
     if (checked)
         return;
     checked = true;
-    const auto twinOf = [&f](const char* column, int every) {
+    bool changed = false;
+    const auto twinOf = [&f, &changed](const char* column, int every) {
         const QString name = QLatin1String(column);
         if (f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM customer c WHERE c.custID = ? AND c.%1 = "
                                        "(SELECT p.%1 FROM customer p WHERE p.custID = ?)").arg(name),
@@ -233,12 +237,15 @@ void customerTwinsOnce(Fixture& f)
                       .arg(name),
                   {every});
         f.leftDeadRows = true; // the rows it replaced, for the vacuum after the path
+        changed = true;
     };
     Transaction tx(f.db);
     twinOf("nameshort", 50);
     twinOf("tel", 100);
     twinOf("namefull", 200);
     tx.commit();
+    if (changed)
+        f.analyzeGrown({QStringLiteral("customer")});
 }
 
 // The bare side of a write that has no statements of its own to compare with: the path's
@@ -332,6 +339,7 @@ void growHandoverLog(Fixture& f)
                       "CAST(id % 12 + 8 AS TEXT) || ':35' FROM custchange WHERE id <= ? AND id + ? <= ?"),
                   {copy * base, base, copy * base, total});
     tx.commit();
+    f.analyzeGrown({QStringLiteral("custchange")});
 }
 
 // The first 500 of a list of ids, read once.
@@ -375,6 +383,7 @@ void growPlans(Fixture& f)
                    QStringLiteral("整理联系记录")});
     }
     tx.commit();
+    f.analyzeGrown({QStringLiteral("plans")});
 }
 
 // A monitor list of the manager of every group, paged into its grid as the monitor opens it.
@@ -425,6 +434,7 @@ void growSalesDocumentsOnce(Fixture& f)
                                  "VALUES (?, ?, ?, ?, ?, ?, '', '', '', ?, ?)"),
                   documents);
     tx.commit();
+    f.analyzeGrown({QStringLiteral("productinfo")});
 }
 
 // The sales document panel's list into its grid (the panel's columns), up to the first paint.
@@ -858,7 +868,6 @@ void registerTeamworkCases(QList<Case>& cases)
          {},
          {0, 10, 0},
          growSalesDocumentsOnce,
-         {},
          false,
          1});
 }

@@ -1,6 +1,7 @@
 #include "core/rawdata/RawDataService.h"
 
 #include "core/baseinfo/OptionLists.h"
+#include "core/schema/Schema.h"
 #include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/BatchInsert.h"
@@ -413,13 +414,18 @@ QString hasTwinCondition(SqlEngine engine, const QString& table, const QString& 
                          const QString& column)
 {
     if (engine == SqlEngine::PostgreSQL) {
-        // PostgreSQL joins the table with itself along the lowered index, reading every row
-        // out of turn (a third of a second for 200 000 rows). Its index of the lowered value
-        // and the key gives the shared values from the index alone; their rows are then sought
-        // in it, in a list's order.
-        return QStringLiteral("lower(%1) = ANY (ARRAY(SELECT lower(%1) FROM %2 WHERE %1 <> '' "
-                              "GROUP BY lower(%1) HAVING count(*) > 1))")
-            .arg(column, table);
+        const QString shared = QStringLiteral("SELECT lower(%1) FROM %2 WHERE %1 <> '' "
+                                              "GROUP BY lower(%1) HAVING count(*) > 1")
+                                   .arg(column, table);
+        // Where the index of the lowered value and the key carries the list's columns, the
+        // list joins it, read alone in its order, with the shared values it gives.
+        const TableDef* def = findTable(table);
+        if (def && def->loweredCarried.contains(column))
+            return QStringLiteral("lower(%1) IN (%2)").arg(column, shared);
+        // Elsewhere such a join reads every row out of turn (a third of a second for 200 000
+        // rows): the index gives the shared values from the index alone, and their rows are
+        // sought in it, in a list's order.
+        return QStringLiteral("lower(%1) = ANY (ARRAY(%2))").arg(column, shared);
     }
     return sameValueRowExists(table, key, column, "<>");
 }

@@ -105,16 +105,21 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
     if (postgres) {
         // PostgreSQL reads an index alone only when it holds every column the statement names,
         // the one inside lower() or trim() too.
-        const auto keyedExpressionIndexes = [&](const QStringList& columns, const QString& function) {
+        const auto keyedExpressionIndexes = [&](const QStringList& columns, const QString& function,
+                                                const QHash<QString, QStringList>& carried) {
             for (const QString& column : columns) {
-                const QString name =
-                    QStringLiteral("ix_%1_%2_%3_%4").arg(table.name, column, function, key).toLower();
-                indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3(%4), %5) INCLUDE (%4)")
-                                          .arg(name, table.name, function, column, key)});
+                const QStringList further = carried.value(column);
+                QString name = QStringLiteral("ix_%1_%2_%3_%4").arg(table.name, column, function, key);
+                if (!further.isEmpty())
+                    name += QStringLiteral("_listed");
+                name = name.toLower();
+                indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3(%4), %5) INCLUDE (%6)")
+                                          .arg(name, table.name, function, column, key,
+                                               (QStringList{column} + further).join(QStringLiteral(", ")))});
             }
         };
-        keyedExpressionIndexes(table.loweredInOrder, QStringLiteral("lower"));
-        keyedExpressionIndexes(table.trimmedInOrder, QStringLiteral("trim"));
+        keyedExpressionIndexes(table.loweredInOrder, QStringLiteral("lower"), table.loweredCarried);
+        keyedExpressionIndexes(table.trimmedInOrder, QStringLiteral("trim"), {});
         for (const QString& column : table.nullsFirst) {
             const QString name =
                 QStringLiteral("ix_%1_%2_nulls_first").arg(table.name, column).toLower();
@@ -326,6 +331,7 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
     struct Missing {
         QList<const TableDef*> tables;
         QStringList indexes; // CREATE INDEX statements
+        QStringList indexedTables; // the tables they go on
         QStringList retired; // DROP INDEX statements
         bool isEmpty() const { return tables.isEmpty() && indexes.isEmpty() && retired.isEmpty(); }
     };
@@ -341,12 +347,19 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
                 continue;
             }
             for (const IndexDdl& index : indexDdl(table, engine)) {
-                if (!indexes.contains(index.name))
-                    missing.indexes.append(index.statement);
+                if (indexes.contains(index.name))
+                    continue;
+                missing.indexes.append(index.statement);
+                if (!missing.indexedTables.contains(table.name))
+                    missing.indexedTables.append(table.name);
             }
-            for (const QString& columns : table.retired) {
-                const QString name = plainIndexDdl(table, columns).name;
-                if (indexes.contains(name))
+            QStringList retired;
+            for (const QString& columns : table.retired)
+                retired.append(plainIndexDdl(table, columns).name);
+            if (engine == SqlEngine::PostgreSQL)
+                retired.append(table.retiredOnPostgres);
+            for (const QString& name : std::as_const(retired)) {
+                if (indexes.contains(name.toLower()))
                     missing.retired.append(QStringLiteral("DROP INDEX ") + name);
             }
         }
@@ -381,6 +394,13 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
             exec(db, statement);
         for (const QString& statement : missing.retired)
             exec(db, statement);
+        // PostgreSQL knows the values of an indexed expression (lower(nameshort)) only from the
+        // table's next ANALYZE, which its autovacuum may run days later; until then it guesses
+        // a list of the index's values millions of rows long, and plans (and compiles) for that.
+        if (engine == SqlEngine::PostgreSQL) {
+            for (const QString& table : std::as_const(missing.indexedTables))
+                exec(db, QStringLiteral("ANALYZE ") + table);
+        }
         if (!db.commit())
             fail(QStringLiteral("COMMIT"), db.lastError());
     } catch (...) {

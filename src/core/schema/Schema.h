@@ -2,6 +2,7 @@
 
 #include "platform/db/SqlEngine.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,11 @@ struct TableDef {
                                 // PostgreSQL their index is on (lower(column), key) and carries
                                 // the column, so that the read needs no row; SQLite's index of
                                 // lower(column) already ends with the key
+    QHash<QString, QStringList> loweredCarried; // PostgreSQL: columns of `loweredInOrder` whose
+                                // rows a list shows whole in that order (the duplicate clean-up's
+                                // check of the customers' short names): their keyed index also
+                                // carries the list's further columns, so that the list is read
+                                // from the index alone, without seeking each row in the table
     QStringList trimmed;        // columns with an index on trim(column): the exact look-ups
                                 // that ignore surrounding spaces
     QStringList trimmedInOrder; // columns of `trimmed` whose rows of one value are also listed in
@@ -77,6 +83,9 @@ struct TableDef {
                                 // made and a longer index beginning with the same columns has
                                 // replaced: dropped from a database that still holds them, and
                                 // still the program's own in a backup made before
+    QStringList retiredOnPostgres; // PostgreSQL indexes, by name, that earlier versions made and
+                                // another has replaced: dropped from a database that still holds
+                                // them (a restore there makes the indexes itself)
     bool keyIndexed = false;    // SQLite: an index on the key alone. A table keyed by an integer
                                 // keeps its rows in key order, so reading a long list's keys in
                                 // that order reads whole rows; the index holds the keys only

@@ -212,6 +212,13 @@ TableDef customer()
     t.inOrder = textList({"lastdate"}); // the team monitor's contacted customers
     t.lowered = textList({"namefull", "nameshort", "tel"}); // the checks on save
     t.loweredInOrder = t.lowered;                             // the duplicate clean-up
+    // Its check of the short names lists tens of thousands of a team's customers where many
+    // share one: PostgreSQL reads them from the index alone, in its order, instead of seeking
+    // each row in the table after the shared values (a third less work, no row read).
+    t.loweredCarried.insert(QStringLiteral("nameshort"),
+                            textList({"namefull", "tel", "keyman", "collectman", "devpman",
+                                      "nowman", "lastman"}));
+    t.retiredOnPostgres = textList({"ix_customer_nameshort_lower_custid"});
     t.trimmed = textList({"namefull"}); // 生成客户's test for a customer of the same name
     t.nullsFirst = textList({"lastdate", "devpdate"}); // the consoles' orders
     // The team console's tab of leads, the one it opens on: the keys of every lead of the team,

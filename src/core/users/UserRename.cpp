@@ -123,6 +123,9 @@ UserRename::Outcome UserRename::rename(qint64 userId, const QString& newUserName
     const QString rep = newRep.trimmed();
     if (userName.isEmpty() || password.isEmpty() || rep.isEmpty())
         throw RenameRefused(emptyFieldsMessage());
+    // The hash costs its time on purpose: it is made before the transaction, so that no other
+    // user's save waits on the write lock meanwhile.
+    const QString hash = hash_ ? hash_(password) : PasswordHash::hash(password);
 
     // On SQLite a rep's tens of thousands of records change pages faster than the connection's
     // usual cache holds them: it wrote them into the log while they changed, many several times
@@ -146,7 +149,6 @@ UserRename::Outcome UserRename::rename(qint64 userId, const QString& newUserName
 
     Transaction tx(db_);
     const UserNames old = current(userId);
-    const QString hash = PasswordHash::hash(password);
 
     if (rep == old.rep) {
         db_.exec(QStringLiteral("UPDATE users SET username = ?, password = ? WHERE userID = ?"),

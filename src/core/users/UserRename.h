@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace orb {
 
@@ -57,20 +58,24 @@ public:
     // SQLite's page cache while a rename runs: the pages of a rep's records until the commit.
     static constexpr int renameCacheKiB = 256 * 1024;
 
-    explicit UserRename(Database& db) : db_(db) {}
+    // Makes the stored hash of a new password (PasswordHash at its usual cost when not given).
+    using Hasher = std::function<QString(const QString& password)>;
+    explicit UserRename(Database& db, Hasher hash = {}) : db_(db), hash_(std::move(hash)) {}
 
     // The user's current values; throws RenameRefused when the user does not exist.
     UserNames current(qint64 userId);
 
     // Gives the user the new login name, password (stored as a hash) and rep name. The texts
     // are trimmed; all three must be non-empty, the old rep name must not be empty, and a new
-    // rep name must not belong to another user (RenameRefused otherwise). Everything happens in
-    // one transaction: a failing statement (DbError) leaves every table as it was.
+    // rep name must not belong to another user (RenameRefused otherwise). The password is hashed
+    // first; everything else happens in one transaction: a failing statement (DbError) leaves
+    // every table as it was.
     Outcome rename(qint64 userId, const QString& newUserName, const QString& newPassword,
                    const QString& newRep, const std::function<void(int done, int total)>& progress = {});
 
 private:
     Database& db_;
+    Hasher hash_;
 };
 
 } // namespace orb

@@ -583,6 +583,12 @@ void tst_Schema::newIndexesReachAnExistingDatabase()
                          "('ix_customer_lastman', '%1')").arg(lowered);
     QCOMPARE(scalar(db, indexes), 2);
     QCOMPARE(rowCounts(db), before);
+    // PostgreSQL has the values of the new index's expression at once, not at the table's
+    // next ANALYZE.
+    if (fresh().engine() == SqlEngine::PostgreSQL)
+        QVERIFY(scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_statistic WHERE starelid = '%1'::regclass")
+                               .arg(lowered))
+                > 0);
 }
 
 void tst_Schema::retiredIndexesLeaveAnExistingDatabase()
@@ -592,21 +598,34 @@ void tst_Schema::retiredIndexesLeaveAnExistingDatabase()
     QSqlQuery edit(db);
     QVERIFY(edit.exec(QStringLiteral("INSERT INTO customer (custID, namefull, nowman) VALUES (1, 'A', 'r')")));
     QVERIFY(edit.exec(QStringLiteral("INSERT INTO contact (contactID, custID, xsdb) VALUES (1, 1, 'r')")));
-    const QStringList retired = orb::retiredIndexDdl();
+    QStringList retired = orb::retiredIndexDdl();
     QCOMPARE(retired.size(), 4);
-    for (const QString& statement : retired)
+    const bool postgres = fresh().engine() == SqlEngine::PostgreSQL;
+    // PostgreSQL's index of the customers' lowered short name and key, before it carried the
+    // duplicate check's columns.
+    if (postgres)
+        retired << QStringLiteral("CREATE INDEX ix_customer_nameshort_lower_custid ON customer "
+                                  "(lower(nameshort), custID) INCLUDE (nameshort)");
+    for (const QString& statement : std::as_const(retired))
         QVERIFY2(edit.exec(statement), qPrintable(statement));
     const QMap<QString, qlonglong> before = rowCounts(db);
-    const QString retiredCount = fresh().engine() == SqlEngine::SQLite
+    const QString retiredCount = !postgres
         ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                          "('ix_contact_custid', 'ix_contact_optyid', 'ix_contact_xsdb', 'ix_customer_nowman')")
         : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname IN "
-                         "('ix_contact_custid', 'ix_contact_optyid', 'ix_contact_xsdb', 'ix_customer_nowman')");
-    QCOMPARE(scalar(db, retiredCount), 4);
+                         "('ix_contact_custid', 'ix_contact_optyid', 'ix_contact_xsdb', 'ix_customer_nowman', "
+                         "'ix_customer_nameshort_lower_custid')");
+    QCOMPARE(scalar(db, retiredCount), retired.size());
+    if (postgres) // the one that replaces it, dropped with it to stand for an earlier version's
+        QVERIFY(edit.exec(QStringLiteral("DROP INDEX ix_customer_nameshort_lower_custid_listed")));
 
     orb::installSchema(db, fresh().engine());
 
     QCOMPARE(scalar(db, retiredCount), 0);
+    if (postgres)
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = "
+                                           "'ix_customer_nameshort_lower_custid_listed'")),
+                 1);
     QCOMPARE(rowCounts(db), before);
     // A fresh database never gets them.
     QSqlDatabase made = readOnly();

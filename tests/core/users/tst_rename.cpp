@@ -251,6 +251,39 @@ private Q_SLOTS:
         QCOMPARE(w.user(QStringLiteral("password"), userId), hash);
     }
 
+    // The hash takes its time on purpose, before the transaction: meanwhile another user saves
+    // at once (SQLite refuses his write at once while a writer holds the lock), and the rename
+    // lands after him.
+    void theHashRunsBeforeTheWriteLock_data()
+    {
+        QTest::addColumn<QString>("newRep");
+        QTest::addColumn<UserRename::Outcome>("outcome");
+        QTest::newRow("a new rep") << QStringLiteral("张三丰") << UserRename::Outcome::Renamed;
+        QTest::newRow("the login alone") << oldRep << UserRename::Outcome::LoginOnly;
+    }
+    void theHashRunsBeforeTheWriteLock()
+    {
+        QFETCH(QString, newRep);
+        QFETCH(UserRename::Outcome, outcome);
+        World w;
+        const std::unique_ptr<Database> other = Database::open(w.tdb.settings());
+        if (other->engine() == orb::SqlEngine::SQLite)
+            other->exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        bool hashedInTransaction = true;
+        const auto hash = [&renaming = w.db, &other, &hashedInTransaction](const QString& password) {
+            hashedInTransaction = renaming.inTransaction();
+            other->exec(QStringLiteral("UPDATE users SET add1 = 'x' WHERE userID = 1"));
+            return fixturePasswordHash(password);
+        };
+        QCOMPARE(UserRename(w.db, hash).rename(1, QStringLiteral("zhang2"), QStringLiteral("pw2"),
+                                               newRep),
+                 outcome);
+        QVERIFY(!hashedInTransaction);
+        QCOMPARE(w.user(QStringLiteral("add1")), QStringLiteral("x"));
+        QCOMPARE(w.user(QStringLiteral("xsdb")), newRep);
+        QVERIFY(PasswordHash::verify(w.user(QStringLiteral("password")), QStringLiteral("pw2")));
+    }
+
     // A statement failing halfway through undoes the statements before it.
     void aFailingRenameChangesNothing()
     {

@@ -3,12 +3,14 @@
 // a refused delete, and two managers cleaning up at once.
 #include "teamwork/reallocation/DuplicateCleanup.h"
 #include "core/rawdata/RawDataService.h"
+#include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "support/Builders.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -282,7 +284,8 @@ void TestDuplicateCleanup::twinsComeFromTheIndexAlone_data()
 // Delete-all over 200 000 raw-data rows or 100 000 customers: SQLite seeks each row's older
 // twin in the lowered index; PostgreSQL reads its index of the lowered value and the key once,
 // in that order, without a row of the table and without a sort, and so finds the values the
-// check lists, whose rows it then seeks in that index in the list's order.
+// check lists, whose rows it then seeks in that index in the list's order (or, where the index
+// carries the list's columns, joins with that index read in its order).
 void TestDuplicateCleanup::twinsComeFromTheIndexAlone()
 {
     QFETCH(DuplicateTable, table);
@@ -303,7 +306,24 @@ void TestDuplicateCleanup::twinsComeFromTheIndexAlone()
     QVERIFY2(plan.contains(index), qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("Sort")), qPrintable(plan));
 
-    const QString listPlan = TestDatabase::planOf(db(), DuplicateCleanup::check(db().engine(), table, key));
+    const BoundSql check = DuplicateCleanup::check(db().engine(), table, key);
+    if (findTable(tableOf(table))->loweredCarried.contains(column)) {
+        // The customers' short names: the index carries the list's columns as well, and at a
+        // team's size the list joins it, read alone in its order, with the shared values it
+        // gives; no row of the table is read and nothing is sorted. (A near-empty table is
+        // planned otherwise.)
+        QSqlDatabase connection = db().connection();
+        const QString joined = TestDatabase::planOf(
+            connection, db().engine(), check.sql,
+            {QStringLiteral("seqscan"), QStringLiteral("bitmapscan"), QStringLiteral("sort"),
+             QStringLiteral("incremental_sort"), QStringLiteral("hashjoin"), QStringLiteral("nestloop")});
+        QVERIFY2(joined.contains(QStringLiteral("Merge Join"))
+                     && joined.count(index + QStringLiteral("_listed")) == 2
+                     && !joined.contains(QStringLiteral("Index Scan")) && !joined.contains(QStringLiteral("Sort")),
+                 qPrintable(joined));
+        return;
+    }
+    const QString listPlan = TestDatabase::planOf(db(), check);
     QVERIFY2(listPlan.contains(index), qPrintable(listPlan));
     QVERIFY2(!listPlan.contains(QStringLiteral("Sort")) && !listPlan.contains(QStringLiteral("Seq Scan"))
                  && !listPlan.contains(QStringLiteral("Join")),
