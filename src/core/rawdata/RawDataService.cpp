@@ -329,7 +329,8 @@ int RawDataService::remove(const QList<qint64>& ids)
 
 RawDataImportWriter::RawDataImportWriter(Database& db, const RawDataImportShape& shape,
                                          std::function<void(qint64 written)> written)
-    : columns_(shape.columns.size())
+    : db_(db)
+    , columns_(shape.columns.size())
 {
     const QStringList fixed = RawDataService::importFixedColumns();
     QStringList known;
@@ -343,13 +344,17 @@ RawDataImportWriter::RawDataImportWriter(Database& db, const RawDataImportShape&
     common_ = {boundDate(shape.today), QStringLiteral("未联系"), QStringLiteral("未知线索"),
                RawDataService::unconverted(), RawDataService::nobody(), rep, rep,
                shape.shared ? RawDataService::sharedPool() : rep};
-    db.lockTableForWrite(QStringLiteral("material"));
-    base_ = db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
     insert_ = std::make_unique<BatchInsert>(db, QStringLiteral("material"), fixed + shape.columns,
                                             std::move(written));
 }
 
 RawDataImportWriter::~RawDataImportWriter() = default;
+
+void RawDataImportWriter::takeIds()
+{
+    db_.lockTableForWrite(QStringLiteral("material"));
+    base_ = db_.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
+}
 
 void RawDataImportWriter::add(qint64 offset, const QStringList& values)
 {
@@ -375,6 +380,7 @@ int RawDataService::insertImported(const ImportedRawData& data,
         if (done)
             done(int(written), total);
     });
+    writer.takeIds();
     for (const ImportedRawData::Row& row : data.rows)
         writer.add(row.offset, row.values);
     const int inserted = writer.finish();

@@ -103,10 +103,11 @@ struct ImportedRawData : RawDataImportShape {
 
 class BatchInsert;
 
-// Writes an import's raw data as its rows come, inside the caller's transaction: when it is made
-// it checks the columns, locks the table for writing and reads the id base, so that another
-// user's insert waits instead of taking the same ids; rows go in many to a statement.
-// `written(n)` hears the rows written so far after each statement. Throws DbError.
+// Writes an import's raw data as its rows come, inside the caller's transactions: made once, it
+// checks the columns and prepares its statement; takeIds() then locks the table for writing and
+// reads the id base inside each transaction that writes rows, so that another user's insert
+// waits instead of taking the same ids; rows go in many to a statement. `written(n)` hears the
+// rows written so far, in all, after each statement. Throws DbError.
 class RawDataImportWriter {
 public:
     RawDataImportWriter(Database& db, const RawDataImportShape& shape,
@@ -115,13 +116,16 @@ public:
     RawDataImportWriter(const RawDataImportWriter&) = delete;
     RawDataImportWriter& operator=(const RawDataImportWriter&) = delete;
 
+    // Inside the transaction the next rows are written in: locks the table and reads the id base.
+    void takeIds();
     // The row whose id is the base + `offset`: one value per column of the shape, as in the
     // sheet (missing ones empty).
     void add(qint64 offset, const QStringList& values);
-    // Writes what is still held; the rows written in all.
+    // Writes what is still held (before the transaction ends); the rows written in all.
     int finish();
 
 private:
+    Database& db_;
     qsizetype columns_ = 0;
     qint64 base_ = 0;
     QVariantList common_;

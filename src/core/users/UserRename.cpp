@@ -2,13 +2,12 @@
 
 #include "platform/PasswordHash.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlitePragmas.h"
 #include "platform/db/Transaction.h"
 
 #include <QHash>
-#include <QScopeGuard>
 #include <QSqlQuery>
 
-#include <optional>
 
 namespace orb {
 
@@ -131,21 +130,7 @@ UserRename::Outcome UserRename::rename(qint64 userId, const QString& newUserName
     // usual cache holds them: it wrote them into the log while they changed, many several times
     // over. With room for the rename's pages, the commit writes each once; the cache is given
     // back at the end.
-    std::optional<QVariant> usualCache;
-    if (db_.engine() == SqlEngine::SQLite) {
-        usualCache = db_.scalar(QStringLiteral("PRAGMA cache_size"));
-        db_.exec(QStringLiteral("PRAGMA cache_size = %1").arg(-renameCacheKiB));
-    }
-    const auto giveBack = qScopeGuard([this, &usualCache] {
-        if (!usualCache)
-            return;
-        try {
-            db_.exec(QStringLiteral("PRAGMA cache_size = %1").arg(usualCache->toLongLong()));
-        } catch (const std::exception& e) {
-            // A connection that failed keeps the larger cache until it closes; nothing is lost.
-            qWarning("rename: the page cache stays enlarged: %s", e.what());
-        }
-    });
+    const SqlitePragmas cache(db_, {{QStringLiteral("cache_size"), -renameCacheKiB}});
 
     Transaction tx(db_);
     const UserNames old = current(userId);

@@ -13,7 +13,6 @@
 
 #include <QMap>
 
-#include <optional>
 
 namespace orb {
 
@@ -128,45 +127,53 @@ struct CustomerImportRow {
     }
 };
 
-// A part of customers and their persons: both tables locked and both id bases read when it is
-// made, the customers' over the ids of orders and hand-overs too.
-class CustomerImportPart final : public ImportPart {
+// Customers with their persons: each part locks both tables and reads both id bases anew, the
+// customers' over the ids of orders and hand-overs too.
+class CustomerRowsWriter final : public ImportWriter {
 public:
-    CustomerImportPart(Database& db, CustomerService& customerService, const CustomerService::ImportRows& rows,
+    CustomerRowsWriter(Database& db, CustomerService& customerService, const CustomerService::ImportRows& rows,
                        ContactPersonService& personService, const CustomerImportRow& row,
                        const std::function<void(qint64)>& written)
-        : row_(row)
+        : db_(db)
+        , customerService_(customerService)
+        , row_(row)
+        , customers_(customerService, rows, written)
+        , persons_(personService)
     {
-        db.lockTableForWrite(importCustomerTable);
-        db.lockTableForWrite(importPersonTable);
-        customerBase_ = customerService.nextId() - 1;
-        personBase_ = IdAllocator::next(db, importPersonTable, QStringLiteral("ctcID")) - 1;
-        customers_.emplace(customerService, rows, written);
-        persons_.emplace(personService);
+    }
+
+    void beginPart() override
+    {
+        db_.lockTableForWrite(importCustomerTable);
+        db_.lockTableForWrite(importPersonTable);
+        customerBase_ = customerService_.nextId() - 1;
+        personBase_ = IdAllocator::next(db_, importPersonTable, QStringLiteral("ctcID")) - 1;
     }
 
     void add(qint64 offset, const QStringList& cells) override
     {
         const qint64 custID = customerBase_ + offset;
-        customers_->add(custID, row_.customer(cells));
+        customers_.add(custID, row_.customer(cells));
         ContactPerson person = row_.person(cells);
         person.ctcID = personBase_ + offset;
         person.custID = custID;
-        persons_->add(person);
+        persons_.add(person);
     }
 
-    void finish() override
+    void finishPart() override
     {
-        customers_->finish();
-        persons_->finish();
+        customers_.finish();
+        persons_.finish();
     }
 
 private:
+    Database& db_;
+    CustomerService& customerService_;
     const CustomerImportRow& row_;
     qint64 customerBase_ = 0;
     qint64 personBase_ = 0;
-    std::optional<CustomerService::ImportWriter> customers_;
-    std::optional<ContactPersonService::ImportWriter> persons_;
+    CustomerService::ImportWriter customers_;
+    ContactPersonService::ImportWriter persons_;
 };
 
 } // namespace
@@ -228,8 +235,8 @@ int CustomerImport::run(const CustomerImportRequest& request, const ImportRowPro
     return int(importInParts(
         db_, {request.path, nameColumn, cells},
         [&](int, const QStringList& cellValues) { rows.bound(0, row.customer(cellValues)); },
-        [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportPart> {
-            return std::make_unique<CustomerImportPart>(db_, customerService, rows, personService, row, written);
+        [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportWriter> {
+            return std::make_unique<CustomerRowsWriter>(db_, customerService, rows, personService, row, written);
         },
         progress));
 }

@@ -5,7 +5,9 @@
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlitePragmas.h"
 #include "platform/db/Transaction.h"
 #include "platform/excel/SpreadsheetReader.h"
 
@@ -62,6 +64,19 @@ void readImportRows(const ImportSource& source, const RowHandler& row, qint64& s
         [&](qint64 done, qint64 total) { permille(total > 0 ? int(done * 1000 / total) : 1000); });
 }
 
+// Every part is written: on SQLite the log is synced now and moved into the file as far as no
+// reader holds it. Should that fail, the rows stay written, and the next commit syncs them.
+void syncImported(Database& db)
+{
+    if (db.engine() != SqlEngine::SQLite)
+        return;
+    try {
+        db.scalar(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    } catch (const DbError& e) {
+        qWarning("import: the log is not moved into the file yet: %s", qPrintable(e.message()));
+    }
+}
+
 struct HeldRow {
     int sheetRow = 0;
     QStringList cells;
@@ -71,9 +86,9 @@ struct HeldRow {
 // and committed; the next part's rows are read while the locks are free.
 class PartWriter {
 public:
-    PartWriter(Database& db, const ImportPartMaker& make, ImportCount& count, const ImportRowProgress& progress)
+    PartWriter(Database& db, ImportWriter& writer, ImportCount& count, const ImportRowProgress& progress)
         : db_(db)
-        , make_(make)
+        , writer_(writer)
         , count_(count)
         , progress_(progress)
     {
@@ -111,19 +126,15 @@ private:
         }
         partEnd_ = held_.at(rows - 1).sheetRow;
         Transaction tx(db_);
-        const qint64 before = count_.committed;
-        const std::unique_ptr<ImportPart> part = make_([this, before](qint64 written) {
-            count_.written = before + written;
-            tell();
-        });
+        writer_.beginPart();
         // Timed from when the locks are held: a wait for another user's save is not the part's.
         QElapsedTimer took;
         took.start();
         for (qint64 i = 0; i < rows; ++i) {
             const HeldRow& row = held_.at(i);
-            part->add(row.sheetRow - lastWritten_, row.cells);
+            writer_.add(row.sheetRow - lastWritten_, row.cells);
         }
-        part->finish();
+        writer_.finishPart();
         tx.commit();
         // The next part takes about partMs at the speed of this one.
         const qint64 ms = std::max<qint64>(1, took.elapsed());
@@ -133,17 +144,12 @@ private:
         held_.remove(0, rows);
         count_.committed += rows;
         count_.written = count_.committed;
-        tell();
-    }
-
-    void tell()
-    {
         if (progress_)
             progress_(count_);
     }
 
     Database& db_;
-    const ImportPartMaker& make_;
+    ImportWriter& writer_;
     ImportCount& count_;
     const ImportRowProgress& progress_;
     QList<HeldRow> held_;
@@ -178,7 +184,7 @@ int importNameColumn(const QString& path, ImportLayout layout, const QStringList
 }
 
 qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCheck& check,
-                     const ImportPartMaker& part, const ImportRowProgress& progress)
+                     const ImportWriterMaker& makeWriter, const ImportRowProgress& progress)
 {
     ImportCount count;
     const auto tell = [&] {
@@ -205,12 +211,25 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCh
     count.stage = ImportCount::Stage::Writing;
     count.permille = 0;
     tell();
-    PartWriter writer(db, part, count, progress);
     qint64 skippedAgain = 0;
+    const std::unique_ptr<ImportWriter> rows = makeWriter([&](qint64 written) {
+        count.written = written;
+        tell();
+    });
+    PartWriter writer(db, *rows, count, progress);
     try {
-        readImportRows(source, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },
-                       skippedAgain, permille);
-        writer.finish();
+        {
+            // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it,
+            // copy its pages into the file: hundreds of syncs, and the pages that every part
+            // changes (the indexes' last ones) copied again each time. The parts skip the sync
+            // and copy in steps of 64 MB; the checkpoint below syncs all of them at once.
+            const SqlitePragmas fewerSyncs(db, {{QStringLiteral("synchronous"), 1},
+                                                {QStringLiteral("wal_autocheckpoint"), 16384}});
+            readImportRows(source, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },
+                           skippedAgain, permille);
+            writer.finish();
+        }
+        syncImported(db);
     } catch (DbError& e) {
         if (count.committed > 0 || e.outcomeUnknown())
             e.setContext(writer.stoppedMessage(e.outcomeUnknown()));

@@ -57,20 +57,22 @@ struct ImportSource {
     QList<ImportCell> cells;
 };
 
-// The rows of one committed part of an import, as it writes them: made anew inside each part's
-// transaction, where it locks its tables and reads its id bases, so that another user's save
-// waits only for one part. `written(n)` hears the part's rows written so far.
-class ImportPart {
+// What an import writes its rows with, made once before the first part (its statements prepared
+// once for all of them). Each part is a transaction of its own: beginPart() locks the tables and
+// reads the id bases inside it, so that another user's save waits only for one part.
+class ImportWriter {
 public:
-    virtual ~ImportPart() = default;
+    virtual ~ImportWriter() = default;
+    virtual void beginPart() = 0;
     // A row whose ids lie `offset` above the part's bases: the sheet rows after the last row the
     // parts before wrote, skipped rows counted.
     virtual void add(qint64 offset, const QStringList& cells) = 0;
-    // Writes what is still held.
-    virtual void finish() = 0;
+    // Writes what the part still holds, before it is committed.
+    virtual void finishPart() = 0;
 };
-using ImportPartMaker =
-    std::function<std::unique_ptr<ImportPart>(const std::function<void(qint64 written)>& written)>;
+// Makes the writer; `written(n)` hears the rows written so far, in all.
+using ImportWriterMaker =
+    std::function<std::unique_ptr<ImportWriter>(const std::function<void(qint64 written)>& written)>;
 // Refuses (UserRefusal) a row that its part could not write, before anything is written.
 using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells)>;
 
@@ -83,7 +85,7 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 // committed before it, and its error says which rows those are (the DbError's context, or the
 // refusal's first line). Returns the rows written.
 qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCheck& check,
-                     const ImportPartMaker& part, const ImportRowProgress& progress);
+                     const ImportWriterMaker& makeWriter, const ImportRowProgress& progress);
 
 // "导入没有完成：第 r 行之前的 n 行已经写入，从第 r 行起都没有写入。": what a failure while
 // writing leaves, when the part from sheet row `firstUnwritten` on was not written.

@@ -61,15 +61,16 @@ QList<SheetColumn> chosenLayout(Database& db, const QStringList& chosen)
     return out;
 }
 
-// A part of raw data: the writer locks the table and reads the id base when it is made.
-class RawDataImportPart final : public ImportPart {
+// Raw data's writer: each part locks the table and reads the id base anew.
+class RawDataRowsWriter final : public ImportWriter {
 public:
-    RawDataImportPart(Database& db, const RawDataImportShape& shape, const std::function<void(qint64)>& written)
+    RawDataRowsWriter(Database& db, const RawDataImportShape& shape, const std::function<void(qint64)>& written)
         : writer_(db, shape, written)
     {
     }
+    void beginPart() override { writer_.takeIds(); }
     void add(qint64 offset, const QStringList& cells) override { writer_.add(offset, cells); }
-    void finish() override { writer_.finish(); }
+    void finishPart() override { writer_.finish(); }
 
 private:
     RawDataImportWriter writer_;
@@ -108,8 +109,8 @@ int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgr
     // Raw data keeps every cell as text: the check is the cells' lengths, made as rows are read.
     return int(importInParts(
         db_, source, {},
-        [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportPart> {
-            return std::make_unique<RawDataImportPart>(db_, shape, written);
+        [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportWriter> {
+            return std::make_unique<RawDataRowsWriter>(db_, shape, written);
         },
         progress));
 }

@@ -87,6 +87,8 @@ private slots:
     void refusalHalfWayWritesNothing_data();
     void refusalHalfWayWritesNothing();
     void failureWhileWritingSaysWhatStays();
+    void connectionIsGivenBack_data();
+    void connectionIsGivenBack();
     void teamListImportsWhole();
 
 private:
@@ -462,6 +464,42 @@ void TestRawDataImport::failureWhileWritingSaysWhatStays()
                                       .arg(stays));
     }
     QVERIFY(!db.inTransaction());
+}
+
+void TestRawDataImport::connectionIsGivenBack_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("imported") << false;
+    QTest::newRow("failed half-way") << true;
+}
+
+// On SQLite the parts are written with fewer syncs of the disk: the connection has its own
+// settings back afterwards, also after a failure.
+void TestRawDataImport::connectionIsGivenBack()
+{
+    QFETCH(bool, fails);
+    TestDatabase database;
+    Database& db = database.db();
+    if (db.engine() != SqlEngine::SQLite)
+        QSKIP("SQLite's settings of a connection");
+    const auto settings = [&db] {
+        return QStringList{db.scalar(QStringLiteral("PRAGMA synchronous")).toString(),
+                           db.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toString()};
+    };
+    const QStringList before = settings();
+    const QString path = dir_.filePath(QStringLiteral("settings.xlsx"));
+    writeSheet(path, halfWaySheet());
+    if (fails)
+        refuseInsert(db, QStringLiteral("material"), QStringLiteral("namefull"), QStringLiteral("公司3500"));
+    const Session session = sessionOf(zhang);
+    try {
+        QCOMPARE(RawDataImport(db, session).run({path, ImportLayout::Template, {}, false}), 3999);
+        QVERIFY(!fails);
+    } catch (const DbError&) {
+        QVERIFY(fails);
+    }
+    QCOMPARE(settings(), before);
+    QCOMPARE(before, (QStringList{QStringLiteral("2"), QStringLiteral("1000")}));
 }
 
 // A team's list of 200 000 companies in 13 columns, 2 600 000 cells, imports whole: every row
