@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QMetaType>
+#include <QVariant>
+#include <QVector>
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace orb {
+
+// Moves each element to newPosition[its position], in place, cycle by cycle: a list of a million
+// rows is not copied for a sort.
+template <typename Items>
+void permuteInPlace(Items& items, const QVector<int>& newPosition)
+{
+    const size_t count = size_t(items.size());
+    std::vector<bool> placed(count, false);
+    for (size_t start = 0; start < count; ++start) {
+        if (placed[start])
+            continue;
+        auto moving = std::move(items[start]);
+        size_t from = start;
+        while (!placed[from]) {
+            placed[from] = true;
+            const size_t to = size_t(newPosition.at(int(from)));
+            std::swap(moving, items[to]);
+            from = to;
+        }
+    }
+}
+
+// The rows of a list by position. The values of a row are held while it is read (every row of a
+// list loaded at once, a paged list's as its pages are read); a row not held costs one int. A
+// reference to a row's values holds until another row's are held.
+class DatasetRows {
+public:
+    using Row = QVector<QVariant>;
+
+    int size() const { return int(slot_.size()); }
+    bool isEmpty() const { return slot_.empty(); }
+    bool isHeld(int row) const { return slot_[size_t(row)] >= 0; }
+    // The values of a held row.
+    const Row& at(int row) const { return values_.at(slot_[size_t(row)]); }
+    Row& at(int row) { return values_[slot_[size_t(row)]]; }
+
+    // Holds the row's values (replacing any it held).
+    void set(int row, Row values);
+    // Lets the row's values go.
+    void release(int row);
+    void append(Row values);
+    void remove(int first, int count = 1);
+    void permute(const QVector<int>& newPosition) { permuteInPlace(slot_, newPosition); }
+
+    // A list loaded at once: every row held.
+    void assign(QVector<Row> rows);
+    // `count` rows, the first of them held with the given values.
+    void assign(int count, QVector<Row> first);
+    void clear();
+
+private:
+    std::vector<int> slot_; // each row's place in values_, -1 while not held
+    QVector<Row> values_;
+    std::vector<int> free_; // places in values_ to use again
+};
+
+// The keys of a paged list by position. The tables' keys are whole numbers: held in one array of
+// them; a list with a key of another kind holds every key as a value. A row whose key is not
+// known (not read yet, an insert not posted) has a null key.
+class DatasetKeys {
+public:
+    int size() const { return asValues_ ? int(values_.size()) : int(numbers_.size()); }
+    // The key as the database gave it; null when not known.
+    QVariant at(int row) const;
+    bool isNull(int row) const
+    {
+        return asValues_ ? values_.at(row).isNull() : numbers_[size_t(row)] == unknown;
+    }
+    // Every key is a whole number (or not known): numbers() and number() give them.
+    bool areNumbers() const { return !asValues_; }
+    qint64 number(int row) const { return numbers_[size_t(row)]; }
+    // The first `count` keys as numbers (a key not known is unknownNumber).
+    std::span<const qint64> numbers(int count) const { return {numbers_.data(), size_t(count)}; }
+    static constexpr qint64 unknownNumber = std::numeric_limits<qint64>::min();
+
+    void set(int row, const QVariant& key);
+    void append(const QVariant& key);
+    // Grows (with keys not known) or shrinks to `count` keys.
+    void resize(int count);
+    void remove(int first, int count = 1);
+    void permute(const QVector<int>& newPosition);
+    void clear();
+    // Whether the first `count` keys are all known and different from each other.
+    bool distinct(int count) const;
+
+private:
+    static constexpr qint64 unknown = unknownNumber;
+    static bool isWholeNumber(const QVariant& key);
+    // From here on every key is held as a value.
+    void holdValues();
+
+    std::vector<qint64> numbers_;
+    QVector<QVariant> values_;
+    bool asValues_ = false;
+    QMetaType numberType_; // the type the database gives the whole numbers as
+};
+
+} // namespace orb
