@@ -9,8 +9,21 @@ namespace orb {
 
 // ---- rows --------------------------------------------------------------------------------------
 
+void DatasetRows::holdByPlace()
+{
+    if (!inPlace_)
+        return;
+    slot_.resize(size_t(values_.size()));
+    std::iota(slot_.begin(), slot_.end(), 0);
+    inPlace_ = false;
+}
+
 void DatasetRows::set(int row, Row values)
 {
+    if (inPlace_) {
+        values_[row] = std::move(values);
+        return;
+    }
     int& slot = slot_[size_t(row)];
     if (slot >= 0) {
         values_[slot] = std::move(values);
@@ -28,6 +41,7 @@ void DatasetRows::set(int row, Row values)
 
 void DatasetRows::release(int row)
 {
+    holdByPlace();
     int& slot = slot_[size_t(row)];
     if (slot < 0)
         return;
@@ -38,12 +52,20 @@ void DatasetRows::release(int row)
 
 void DatasetRows::append(Row values)
 {
+    if (inPlace_) {
+        values_.append(std::move(values));
+        return;
+    }
     slot_.push_back(-1);
     set(size() - 1, std::move(values));
 }
 
 void DatasetRows::remove(int first, int count)
 {
+    if (inPlace_) {
+        values_.remove(first, count);
+        return;
+    }
     for (int row = first; row < first + count; ++row)
         release(row);
     slot_.erase(slot_.begin() + first, slot_.begin() + first + count);
@@ -51,28 +73,38 @@ void DatasetRows::remove(int first, int count)
         clear();
 }
 
+void DatasetRows::permute(const QVector<int>& newPosition)
+{
+    if (inPlace_)
+        permuteInPlace(values_, newPosition);
+    else
+        permuteInPlace(slot_, newPosition);
+}
+
 void DatasetRows::assign(QVector<Row> rows)
 {
-    slot_.resize(size_t(rows.size()));
-    std::iota(slot_.begin(), slot_.end(), 0);
+    clear();
     values_ = std::move(rows);
-    free_.clear();
 }
 
 void DatasetRows::assign(int count, QVector<Row> first)
 {
+    clear();
+    inPlace_ = false;
     slot_.assign(size_t(count), -1);
     std::iota(slot_.begin(), slot_.begin() + std::min<qsizetype>(count, first.size()), 0);
     first.resize(std::min<qsizetype>(count, first.size()));
     values_ = std::move(first);
-    free_.clear();
 }
 
 void DatasetRows::clear()
 {
-    slot_ = {};
-    values_ = {};
-    free_ = {};
+    // The arrays keep their room for the next open: given back, they left the heap's top free
+    // and the next list's rows faulted in fresh pages.
+    inPlace_ = true;
+    slot_.clear();
+    values_.clear();
+    free_.clear();
 }
 
 // ---- keys --------------------------------------------------------------------------------------
@@ -171,8 +203,8 @@ void DatasetKeys::permute(const QVector<int>& newPosition)
 
 void DatasetKeys::clear()
 {
-    numbers_ = {};
-    values_ = {};
+    numbers_.clear();
+    values_.clear();
     asValues_ = false;
     numberType_ = QMetaType();
 }

@@ -32,19 +32,19 @@ void permuteInPlace(Items& items, const QVector<int>& newPosition)
     }
 }
 
-// The rows of a list by position. The values of a row are held while it is read (every row of a
-// list loaded at once, a paged list's as its pages are read); a row not held costs one int. A
-// reference to a row's values holds until another row's are held.
+// The rows of a list by position. A list loaded at once holds every row's values in place; a
+// paged list holds a row's values while it is read, and for each other row one int. A reference
+// to a row's values holds until another row's are held.
 class DatasetRows {
 public:
     using Row = QVector<QVariant>;
 
-    int size() const { return int(slot_.size()); }
-    bool isEmpty() const { return slot_.empty(); }
-    bool isHeld(int row) const { return slot_[size_t(row)] >= 0; }
+    int size() const { return inPlace_ ? int(values_.size()) : int(slot_.size()); }
+    bool isEmpty() const { return size() == 0; }
+    bool isHeld(int row) const { return inPlace_ || slot_[size_t(row)] >= 0; }
     // The values of a held row.
-    const Row& at(int row) const { return values_.at(slot_[size_t(row)]); }
-    Row& at(int row) { return values_[slot_[size_t(row)]]; }
+    const Row& at(int row) const { return values_.at(inPlace_ ? row : slot_[size_t(row)]); }
+    Row& at(int row) { return values_[inPlace_ ? row : slot_[size_t(row)]]; }
 
     // Holds the row's values (replacing any it held).
     void set(int row, Row values);
@@ -52,16 +52,20 @@ public:
     void release(int row);
     void append(Row values);
     void remove(int first, int count = 1);
-    void permute(const QVector<int>& newPosition) { permuteInPlace(slot_, newPosition); }
+    void permute(const QVector<int>& newPosition);
 
-    // A list loaded at once: every row held.
+    // A list loaded at once: every row held, in place.
     void assign(QVector<Row> rows);
     // `count` rows, the first of them held with the given values.
     void assign(int count, QVector<Row> first);
     void clear();
 
 private:
-    std::vector<int> slot_; // each row's place in values_, -1 while not held
+    // From here on each row's values are found through its place.
+    void holdByPlace();
+
+    bool inPlace_ = true;   // values_ holds every row, in order
+    std::vector<int> slot_; // otherwise each row's place in values_, -1 while not held
     QVector<Row> values_;
     std::vector<int> free_; // places in values_ to use again
 };
