@@ -1319,9 +1319,7 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
 void Dataset::moveRows(const QVector<int>& newPosition)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    rows_.permute(newPosition);
-    if (paged_)
-        keys_.permute(newPosition);
+    permuteRows(rows_, keys_, newPosition);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

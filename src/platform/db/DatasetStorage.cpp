@@ -4,8 +4,33 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 namespace orb {
+
+namespace {
+
+// Moves each element of every array to newPosition[its position], cycle by cycle.
+template <typename... Arrays>
+void permuteInPlace(const QVector<int>& newPosition, Arrays&... arrays)
+{
+    const size_t count = size_t(newPosition.size());
+    std::vector<bool> placed(count, false);
+    for (size_t start = 0; start < count; ++start) {
+        if (placed[start])
+            continue;
+        auto moving = std::make_tuple(std::move(arrays[start])...);
+        size_t from = start;
+        while (!placed[from]) {
+            placed[from] = true;
+            const size_t to = size_t(newPosition.at(qsizetype(from)));
+            std::apply([&](auto&... held) { (std::swap(held, arrays[to]), ...); }, moving);
+            from = to;
+        }
+    }
+}
+
+} // namespace
 
 // ---- rows --------------------------------------------------------------------------------------
 
@@ -71,14 +96,6 @@ void DatasetRows::remove(int first, int count)
     slot_.erase(slot_.begin() + first, slot_.begin() + first + count);
     if (slot_.empty())
         clear();
-}
-
-void DatasetRows::permute(const QVector<int>& newPosition)
-{
-    if (inPlace_)
-        permuteInPlace(values_, newPosition);
-    else
-        permuteInPlace(slot_, newPosition);
 }
 
 void DatasetRows::assign(QVector<Row> rows)
@@ -193,14 +210,6 @@ void DatasetKeys::remove(int first, int count)
         numbers_.erase(numbers_.begin() + first, numbers_.begin() + first + count);
 }
 
-void DatasetKeys::permute(const QVector<int>& newPosition)
-{
-    if (asValues_)
-        permuteInPlace(values_, newPosition);
-    else
-        permuteInPlace(numbers_, newPosition);
-}
-
 void DatasetKeys::clear()
 {
     numbers_.clear();
@@ -247,6 +256,24 @@ bool DatasetKeys::distinct(int count) const
     std::vector<qint64> sorted(first, last);
     std::sort(sorted.begin(), sorted.end());
     return std::adjacent_find(sorted.cbegin(), sorted.cend()) == sorted.cend();
+}
+
+// ---- both ------------------------------------------------------------------------------------
+
+void permuteRows(DatasetRows& rows, DatasetKeys& keys, const QVector<int>& newPosition)
+{
+    const auto withKeys = [&](auto& rowArray) {
+        if (keys.size() != rows.size())
+            permuteInPlace(newPosition, rowArray);
+        else if (keys.asValues_)
+            permuteInPlace(newPosition, rowArray, keys.values_);
+        else
+            permuteInPlace(newPosition, rowArray, keys.numbers_);
+    };
+    if (rows.inPlace_)
+        withKeys(rows.values_);
+    else
+        withKeys(rows.slot_);
 }
 
 } // namespace orb

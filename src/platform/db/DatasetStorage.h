@@ -11,26 +11,7 @@
 
 namespace orb {
 
-// Moves each element to newPosition[its position], in place, cycle by cycle: a list of a million
-// rows is not copied for a sort.
-template <typename Items>
-void permuteInPlace(Items& items, const QVector<int>& newPosition)
-{
-    const size_t count = size_t(items.size());
-    std::vector<bool> placed(count, false);
-    for (size_t start = 0; start < count; ++start) {
-        if (placed[start])
-            continue;
-        auto moving = std::move(items[start]);
-        size_t from = start;
-        while (!placed[from]) {
-            placed[from] = true;
-            const size_t to = size_t(newPosition.at(int(from)));
-            std::swap(moving, items[to]);
-            from = to;
-        }
-    }
-}
+class DatasetKeys;
 
 // The rows of a list by position. A list loaded at once holds every row's values in place; a
 // paged list holds a row's values while it is read, and for each other row one int. A reference
@@ -52,7 +33,6 @@ public:
     void release(int row);
     void append(Row values);
     void remove(int first, int count = 1);
-    void permute(const QVector<int>& newPosition);
 
     // A list loaded at once: every row held, in place.
     void assign(QVector<Row> rows);
@@ -61,6 +41,7 @@ public:
     void clear();
 
 private:
+    friend void permuteRows(DatasetRows& rows, DatasetKeys& keys, const QVector<int>& newPosition);
     // From here on each row's values are found through its place.
     void holdByPlace();
 
@@ -94,12 +75,12 @@ public:
     // Grows (with keys not known) or shrinks to `count` keys.
     void resize(int count);
     void remove(int first, int count = 1);
-    void permute(const QVector<int>& newPosition);
     void clear();
     // Whether the first `count` keys are all known and different from each other.
     bool distinct(int count) const;
 
 private:
+    friend void permuteRows(DatasetRows& rows, DatasetKeys& keys, const QVector<int>& newPosition);
     static constexpr qint64 unknown = unknownNumber;
     static bool isWholeNumber(const QVariant& key);
     // From here on every key is held as a value.
@@ -110,5 +91,10 @@ private:
     bool asValues_ = false;
     QMetaType numberType_; // the type the database gives the whole numbers as
 };
+
+// Moves each row to newPosition[its row], its key along when `keys` holds one for every row: in
+// place, cycle by cycle, both in one pass (a sort of a million rows reads its way through the
+// arrays once, not once for each).
+void permuteRows(DatasetRows& rows, DatasetKeys& keys, const QVector<int>& newPosition);
 
 } // namespace orb
