@@ -260,7 +260,7 @@ BoundSql teamList(Fixture& f)
 
 qint64 openRows(Dataset& ds, const BoundSql& list)
 {
-    ds.open(list.sql, list.params);
+    ds.open(list);
     const qint64 rows = ds.count();
     ds.close();
     return rows;
@@ -274,7 +274,7 @@ qint64 bareList(Fixture& f, const BoundSql& list)
 qint64 listIntoGrid(Fixture& f, Dataset& ds, DataGrid& grid, const BoundSql& list)
 {
     grid.setDataModel(nullptr);
-    ds.open(list.sql, list.params);
+    ds.open(list);
     grid.setDataModel(&ds);
     grid.render(&f.screen);
     return grid.model()->rowCount();

@@ -78,7 +78,7 @@ qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
     Dataset& ds = f.dm.ADOQuery2();
     DataGrid& grid = consoleGrid(f);
     grid.setDataModel(nullptr);
-    ds.open(list.sql, list.params);
+    ds.open(list);
     grid.setDataModel(&ds);
     grid.render(&f.screen);
     return grid.model()->rowCount();
@@ -89,7 +89,7 @@ qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
 qint64 exportList(Fixture& f, const BoundSql& list, bool progress = false)
 {
     Dataset& ds = f.dm.ADOQuery2();
-    ds.open(list.sql, list.params);
+    ds.open(list);
     const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("orbwell-bench-list.xlsx"));
     if (progress) {
         WorkProgress shown(nullptr, QStringLiteral("列表导出EXCEL"), ds.count());
@@ -285,7 +285,7 @@ void registerCustomerCases(QList<Case>& cases)
          [](Fixture& f) {
              Dataset& ds = f.dm.ADOQuery2();
              const BoundSql list = teamList(f);
-             ds.open(list.sql, list.params);
+             ds.open(list);
              const QStringList fields = ds.fieldNames();
              qint64 filled = 0;
              for (int row = 0; row < ds.count(); ++row) {

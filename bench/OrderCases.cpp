@@ -125,7 +125,7 @@ void registerOrderCases(QList<Case>& cases)
         };
         static const auto openOrders = [](Fixture& f, const BoundSql& list) {
             Dataset& ds = f.dm.ADOQuery5();
-            ds.open(list.sql, list.params);
+            ds.open(list);
             const qint64 rows = ds.count();
             ds.close();
             return rows;
@@ -218,7 +218,7 @@ void registerOrderCases(QList<Case>& cases)
              [](Fixture& f) {
                  const BoundSql list = productList(f);
                  Dataset& ds = f.dm.ADOQuery35();
-                 ds.open(list.sql, list.params);
+                 ds.open(list);
                  const qint64 rows = ds.count();
                  ds.close();
                  return rows;
@@ -245,7 +245,7 @@ void registerOrderCases(QList<Case>& cases)
                  [team](Fixture& f) {
                      const BoundSql list = feedbackList(f, team);
                      Dataset& ds = f.dm.ADOQuery37();
-                     ds.open(list.sql, list.params);
+                     ds.open(list);
                      const qint64 rows = ds.count();
                      ds.close();
                      return rows;
@@ -287,7 +287,7 @@ void registerOrderCases(QList<Case>& cases)
                      Dataset ds(&f.db, QStringLiteral("ADOQuery_orderselect"));
                      ds.setTable(QStringLiteral("orders"));
                      ds.setFetchInPages(true);
-                     ds.open(list.sql, list.params);
+                     ds.open(list);
                      return qint64(ds.count());
                  },
                  replayOurs, // a paged list: its key pass and the page it reads

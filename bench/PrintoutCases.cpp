@@ -32,7 +32,7 @@ BoundSql printedTeamList(Fixture& f, int rows)
 void openPrintedList(Fixture& f, int rows)
 {
     const BoundSql list = printedTeamList(f, rows);
-    f.dm.ADOQuery2().open(list.sql, list.params);
+    f.dm.ADOQuery2().open(list);
 }
 
 // 另存为PDF in the preview of 列表打印, as the window does it: the preview opened over the list

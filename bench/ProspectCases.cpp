@@ -368,7 +368,7 @@ void registerProspectCases(QList<Case>& cases)
              DataGrid& grid = leadGrid(f);
              const BoundSql list = leadList(f, true);
              grid.setDataModel(nullptr);
-             ds.open(list.sql, list.params);
+             ds.open(list);
              grid.setDataModel(&ds);
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());
@@ -397,7 +397,7 @@ void registerProspectCases(QList<Case>& cases)
              DataGrid& grid = rawDataGrid(f);
              const BoundSql list = rawDataConsoleList(f, true);
              grid.setDataModel(nullptr);
-             ds.open(list.sql, list.params);
+             ds.open(list);
              grid.setDataModel(&ds);
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());

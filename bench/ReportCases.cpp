@@ -218,7 +218,7 @@ void registerReportCases(QList<Case>& cases)
              if (*laidOut)
                  return;
              Dataset& rows = f.dm.ADOQuery2();
-             rows.open(f.team.sql, f.team.params);
+             rows.open(f.team);
              *laidOutRows = rows.count();
              *laidOut = ListReport::stream(customerListPrintout(), rows,
                                            QDateTime(referenceDay(), QTime(9, 0)));

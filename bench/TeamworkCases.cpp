@@ -195,7 +195,7 @@ qint64 toFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list)
 {
     DataGrid& grid = reallocationGrid();
     grid.setDataModel(nullptr);
-    ds.open(list.sql, list.params);
+    ds.open(list);
     grid.setDataModel(&ds);
     grid.render(&f.screen);
     return grid.model()->rowCount();
@@ -459,7 +459,7 @@ qint64 salesDocumentsToFirstPaint(Fixture& f, const BoundSql& list)
     Dataset& ds = f.dm.ADOQuery10();
     ds.setFetchInPages(true); // as the panel reads it
     grid->setDataModel(nullptr);
-    ds.open(list.sql, list.params);
+    ds.open(list);
     grid->setDataModel(&ds);
     grid->render(&f.screen);
     return grid->model()->rowCount();
@@ -799,7 +799,7 @@ void registerTeamworkCases(QList<Case>& cases)
              DataGrid& grid = messageGrid();
              grid.setDataModel(nullptr);
              const BoundSql sql = teamMessages(f);
-             ds.open(sql.sql, sql.params);
+             ds.open(sql);
              grid.setDataModel(&ds);
              grid.render(&f.screen);
              return qint64(grid.model()->rowCount());

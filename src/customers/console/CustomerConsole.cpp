@@ -2,6 +2,7 @@
 
 #include "core/baseinfo/DisplayGrid.h"
 #include "core/data/AppContext.h"
+#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/ImportPage.h"
 #include "core/mainwindow/MainPanel.h"
@@ -270,7 +271,8 @@ void CustomerConsole::SpeedButton27Click()
         const BoundSql statement = query.build(tab, searchOf(tab), Clock::today());
         Dataset& customers = list();
         customers.close();
-        customers.open(statement.sql, statement.params);
+        // Read on a connection of its own: a team's list keeps the window painting.
+        customers.open(statement, readOffWindowThread(&main_, Tmain::title(), db->settings()));
         grid(tab)->setDataModel(&customers);
     } catch (const std::exception& e) {
         reportError(&main_, e);
@@ -521,7 +523,7 @@ bool CustomerConsole::jumpToRecord(const ConsoleJump& jump)
         detachListGrids();
         Dataset& customers = list();
         customers.close();
-        customers.open(statement.sql, statement.params);
+        customers.open(statement);
         selectTabQuietly(tab);
         grid(tab)->setDataModel(&customers);
         if (!followUp)

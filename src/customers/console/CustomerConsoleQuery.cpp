@@ -181,7 +181,7 @@ BoundSql CustomerConsoleQuery::build(ConsoleTab tab, const ConsoleSearch& search
             appendSql(sql, filterConditions(tab, search, false));
         if (teamView && !search.rep.trimmed().isEmpty())
             appendSql(sql, QStringLiteral(" AND nowman = ?"), {search.rep.trimmed()});
-        sql.sql += view.order;
+        sql.orderBy(view.order);
         break;
     }
     case ConsoleTab::Closed:
@@ -191,17 +191,17 @@ BoundSql CustomerConsoleQuery::build(ConsoleTab tab, const ConsoleSearch& search
         if (teamView)
             appendSql(sql, teamScope());
         appendSql(sql, filterConditions(tab, search, teamView));
-        sql.sql += descending(db_, "lastdate");
+        sql.orderBy(descending(db_, "lastdate"));
         break;
     case ConsoleTab::Shared:
         appendSql(sql, QStringLiteral("nowman = ?"), {shared});
         appendSql(sql, filterConditions(tab, search, false));
-        sql.sql += descending(db_, "lastdate");
+        sql.orderBy(descending(db_, "lastdate"));
         break;
     case ConsoleTab::Reserve:
         appendSql(sql, QStringLiteral("nowman = ?"), {reserve});
         appendSql(sql, filterConditions(tab, search, false));
-        sql.sql += descending(db_, "devpdate");
+        sql.orderBy(descending(db_, "devpdate"));
         break;
     case ConsoleTab::Archive:
         // No order: the archive keeps the order the database gives.

@@ -212,7 +212,7 @@ void OpportunityConsole::loadList(const BoundSql& statement)
             view->setDataModel(nullptr);
     }
     opportunities.close();
-    opportunities.open(statement.sql, statement.params);
+    opportunities.open(statement);
 }
 
 void OpportunityConsole::PageControl13Change()

@@ -60,7 +60,7 @@ public:
         }
         if (team_)
             equals(sql, "sellman", s_.rep);
-        sql.sql += part.order;
+        sql.orderBy(part.order);
         return sql;
     }
 
@@ -86,8 +86,8 @@ public:
         if (team_)
             equals(sql, "sellman", s_.rep);
         addCustomCondition(sql);
-        sql.sql += QStringLiteral(" ORDER BY ")
-            + dialect_.descendingNullsLast(QStringLiteral("lastdate"));
+        sql.orderBy(QStringLiteral(" ORDER BY ")
+                    + dialect_.descendingNullsLast(QStringLiteral("lastdate")));
         return sql;
     }
 

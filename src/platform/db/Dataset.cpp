@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,11 +46,10 @@ void reportRefusal(const DbError& error)
 
 // Rows a paged list holds before it lets go of those far from what was read last.
 constexpr int pagesHeld = 50;
-// A paged list up to this long is read at open by one run of its statement: the first page and
-// every key. A longer one in key order gets its count instead and the other keys as it is read,
-// a chunk at a time; one in an order of its own has its keys read in a second run.
+// A paged list in key order up to this long is read at open by one run of its statement: the
+// first page and every key. A longer one gets its count instead and the other keys as it is
+// read, a chunk at a time.
 constexpr int pagedKeyOrderAtOnce = 5000;
-constexpr int pagedOwnOrderAtOnce = 2000;
 constexpr int pagedKeyChunk = 5000;
 
 // Positions by key. The tables' keys are integers; any other key compares as text.
@@ -85,38 +83,6 @@ private:
     QHash<QString, int> texts_;
 };
 
-// Where a statement orders its rows itself: ORDER BY outside parentheses and quotes; -1 when
-// it does not.
-qsizetype ownOrderAt(const QString& sql)
-{
-    int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (depth == 0 && (c == u'o' || c == u'O')
-                   && (i == 0 || !sql.at(i - 1).isLetterOrNumber())
-                   && sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
-            qsizetype j = i + 5;
-            while (j < sql.size() && sql.at(j).isSpace())
-                ++j;
-            if (j > i + 5 && sql.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0)
-                return i;
-        }
-    }
-    return -1;
-}
-
 // The column of a list's key among its columns, whatever their case; -1 when it is not there.
 int keyColumnIn(const QStringList& columns, const QString& key)
 {
@@ -125,11 +91,6 @@ int keyColumnIn(const QStringList& columns, const QString& key)
             return i;
     }
     return -1;
-}
-
-bool hasOwnOrder(const QString& sql)
-{
-    return ownOrderAt(sql) >= 0;
 }
 
 // Whether a statement's own order (from its ORDER BY on) means the same outside it, over its
@@ -161,6 +122,225 @@ bool readOrGiveUpInSavepoint(Database& db, const std::function<bool()>& read)
     if (attempt)
         attempt->commit();
     return true;
+}
+
+using Row = DatasetRows::Row;
+
+// The rows of the given keys, in their order, read on `db`; `fields` receives the field names
+// (see Database::readRows for `shape`). Without keys only the fields are read.
+QVector<Row> rowsByKey(Database& db, const ListStatement& statement, const QString& key,
+                       const QVector<QVariant>& keys, const QString& listName,
+                       QStringList* fields = nullptr, RowShape* shape = nullptr)
+{
+    KeyPositions positions;
+    for (int i = 0; i < keys.size(); ++i)
+        positions.insert(keys.at(i), i);
+    QVector<Row> rows(keys.size());
+    QStringList names;
+    int keyColumn = -1;
+    const auto keyColumnOf = [&] {
+        keyColumn = keyColumnIn(names, key);
+        if (keyColumn < 0)
+            throw DbError(QStringLiteral("%1: the key field is not in the list").arg(listName));
+    };
+    // Without keys only the fields are wanted: a false condition spares running the statement.
+    statement
+        .wrapped(key, QStringLiteral("*"), keys,
+                 keys.isEmpty() ? QStringLiteral(" WHERE 1 = 0") : QString())
+        .read(db,
+              [&](Row& values) {
+                  if (keyColumn < 0)
+                      keyColumnOf();
+                  const int position = positions.find(values.at(keyColumn));
+                  if (position >= 0 && rows.at(position).isEmpty())
+                      rows[position] = std::move(values);
+              },
+              &names, shape);
+    keyColumnOf();
+    if (fields)
+        fields->append(names);
+    const int columns = int(names.size());
+    // A row that another user deleted since the list was opened keeps its key and nothing else.
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).isEmpty()) {
+            rows[i] = Row(columns);
+            rows[i][keyColumn] = keys.at(i);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+// What an open read, on whichever connection, for the list to show.
+struct DatasetOpened {
+    QStringList fields;  // as the engine names them
+    QVector<Row> rows;   // every row of a list loaded at once; a paged list's first page
+    QString pageKey;     // the key a paged list is read by; empty: loaded at once
+    DatasetKeys keys;    // paged: every row's key, those not read yet unknown
+    int keysRead = 0;    // paged: the keys read; the others (key order) come as it is read
+    QVector<bool> textFields; // paged: which fields the database declares as text
+};
+
+namespace {
+
+// Every key of a list in its own order, the order moved outside the wrapped statement; false
+// where that is not done or the database refuses it.
+bool readKeysOrderedOutside(Database& db, const ListStatement& statement, const QString& key,
+                            const ListStatement::RowReader& row)
+{
+    // PostgreSQL sorts a wrapped statement's rows with every column of its list, judges such a
+    // sort of thousands of wide rows dearer than reading the whole table along an index, and
+    // then reads every row of it at random. With the order outside, the columns the keys do not
+    // need are left out before the sort. SQLite leaves them out itself.
+    const qsizetype at = statement.ownOrderAt();
+    if (db.engine() != SqlEngine::PostgreSQL || at < 0 || !orderMovesOut(statement.sql.mid(at)))
+        return false;
+    // An order that names what the list does not show (a table's name, say) is refused here:
+    // the caller reads the keys wrapped instead.
+    return readOrGiveUpInSavepoint(db, [&] {
+        ListStatement{QStringLiteral("SELECT orb_page.%1 FROM (%2) orb_page %3")
+                          .arg(key, statement.sql.left(at), statement.sql.mid(at)),
+                      {}, statement.params, statement.namedParams, statement.byName}
+            .read(db, row);
+        return true;
+    });
+}
+
+// Every key of the list as `keys` reads them (or, in its own order, as the order moved outside
+// gives them), each once: false when a key is empty or there twice.
+bool readEveryKey(Database& db, const ListStatement& statement, const ListStatement& keys,
+                  bool ownOrder, DatasetOpened& opened)
+{
+    const auto take = [&opened](Row& values) { opened.keys.append(values[0]); };
+    opened.keys.clear();
+    if (!ownOrder || !readKeysOrderedOutside(db, statement, opened.pageKey, take)) {
+        opened.keys.clear();
+        keys.read(db, take);
+    }
+    opened.keysRead = opened.keys.size();
+    return opened.keys.distinct(opened.keysRead);
+}
+
+// The first page of a list whose keys are read, by its keys, with the fields.
+bool readFirstPage(Database& db, const ListStatement& statement, const QString& listName,
+                   DatasetOpened& opened)
+{
+    QVector<QVariant> firstPage;
+    for (int row = 0; row < std::min(opened.keysRead, Dataset::pageSize); ++row)
+        firstPage.append(opened.keys.at(row));
+    RowShape shape;
+    opened.fields.clear();
+    opened.rows = rowsByKey(db, statement, opened.pageKey, firstPage, listName, &opened.fields, &shape);
+    opened.textFields = shape.text;
+    return true;
+}
+
+// A list without an order of its own, or ordered by its key: read along the key. One run of the
+// statement gives the first page and the keys of a list of up to thousands of rows; a longer one
+// gets its count instead and the other keys as it is read, a chunk at a time.
+bool readPagedInKeyOrder(Database& db, const ListStatement& statement, const QString& listName,
+                         DatasetOpened& opened)
+{
+    const QString& key = opened.pageKey;
+    const QString order = QStringLiteral(" ORDER BY orb_page.%1").arg(key);
+    int keyColumn = -1;
+    bool usable = true; // the key there, in every row and once only
+    KeyPositions seen;
+    RowShape shape;
+    statement
+        .wrapped(key, QStringLiteral("orb_page.*"), {},
+                 order + QStringLiteral(" LIMIT %1").arg(pagedKeyOrderAtOnce + 1))
+        .read(db,
+              [&](Row& values) {
+                  if (keyColumn < 0) {
+                      keyColumn = keyColumnIn(opened.fields, key);
+                      usable = usable && keyColumn >= 0;
+                  }
+                  if (!usable)
+                      return;
+                  const QVariant& value = values.at(keyColumn);
+                  usable = !value.isNull() && seen.insert(value, opened.keys.size());
+                  if (!usable)
+                      return;
+                  opened.keys.append(value);
+                  if (opened.rows.size() < Dataset::pageSize) {
+                      opened.rows.append(std::move(values));
+                      // Past the first page only the keys are wanted.
+                      if (opened.rows.size() == Dataset::pageSize) {
+                          shape.unwanted = QVector<bool>(opened.fields.size(), true);
+                          shape.unwanted[keyColumn] = false;
+                      }
+                  }
+              },
+              &opened.fields, &shape);
+    opened.textFields = shape.text;
+    if (!usable || keyColumnIn(opened.fields, key) < 0)
+        return false;
+    opened.keysRead = opened.keys.size();
+    if (opened.keysRead <= pagedKeyOrderAtOnce)
+        return true;
+    if (!opened.keys.areNumbers()) {
+        // Keys of another kind: every one, in key order.
+        return readEveryKey(db, statement,
+                            statement.wrapped(key, QStringLiteral("orb_page.") + key, {}, order),
+                            false, opened)
+            && readFirstPage(db, statement, listName, opened);
+    }
+    // A long list: its count now, the other keys as it is read.
+    QSqlQuery count = statement.wrapped(key, QStringLiteral("count(*)"), {}, {}).run(db);
+    const int unread =
+        count.next() ? std::max(0, count.value(0).toInt() - opened.keysRead) : 0;
+    opened.keys.resize(opened.keysRead + unread);
+    return true;
+}
+
+// A list in an order of its own: every key in that order (one run of the statement, its rows
+// sorted once, keys only), then the first page by its keys.
+bool readPagedInOwnOrder(Database& db, const ListStatement& statement, const QString& listName,
+                         DatasetOpened& opened)
+{
+    const QString& key = opened.pageKey;
+    return readEveryKey(db, statement,
+                        statement.wrapped(key, QStringLiteral("orb_page.") + key, {}, {}, true),
+                        true, opened)
+        && readFirstPage(db, statement, listName, opened);
+}
+
+// A paged list's open: its keys and first page, read on `db`. Nothing when the statement cannot
+// be paged by `key` (no such column, a key empty or there twice) or the database refuses the try.
+std::optional<DatasetOpened> readPagedOpen(Database& db, const ListStatement& statement,
+                                           const QString& key, const QString& listName)
+{
+    DatasetOpened opened;
+    opened.pageKey = key;
+    const bool read = readOrGiveUpInSavepoint(db, [&] {
+        // Without an order of its own (or ordered by its key) the list takes key order, the
+        // same on every engine and with every plan the database may choose.
+        return statement.ownOrderAt() < 0 || statement.orderedByKey(key)
+            ? readPagedInKeyOrder(db, statement, listName, opened)
+            : readPagedInOwnOrder(db, statement, listName, opened);
+    });
+    if (!read)
+        return std::nullopt;
+    return opened;
+}
+
+// What an open reads on `db`: paged by `pageKey` when it names one and the statement can be
+// paged by it, else every row.
+DatasetOpened readOpen(Database& db, const ListStatement& statement, const QString& pageKey,
+                       const QString& listName)
+{
+    // A statement that cannot be paged (one without the key column, say) is loaded at once
+    // instead; without its server the full load would fail the same way, after another wait.
+    if (!pageKey.isEmpty()) {
+        if (std::optional<DatasetOpened> paged = readPagedOpen(db, statement, pageKey, listName))
+            return std::move(*paged);
+    }
+    DatasetOpened opened;
+    statement.read(db, [&opened](Row& values) { opened.rows.append(std::move(values)); },
+                   &opened.fields);
+    return opened;
 }
 
 } // namespace
@@ -218,70 +398,94 @@ QString Dataset::keyField() const
 
 void Dataset::setSql(const QString& sql, const QVariantList& params)
 {
-    sql_ = sql;
-    params_ = params;
-    namedParams_.clear();
-    useNamedParams_ = false;
+    statement_ = {sql, {}, params, {}, false};
 }
 
 void Dataset::setSql(const QString& sql, const QVariantMap& params)
 {
-    sql_ = sql;
-    params_.clear();
-    namedParams_ = params;
-    useNamedParams_ = true;
+    statement_ = {sql, {}, {}, params, true};
+}
+
+void Dataset::setSql(const BoundSql& statement)
+{
+    setSql(statement.sql, statement.params);
+    // The order is the statement's own only where the statement still ends with it, and one
+    // that picks rows (a limit) is no order to leave off.
+    static const QRegularExpression picksRows(QStringLiteral("\\b(limit|offset|fetch)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (!statement.order.isEmpty() && statement.sql.endsWith(statement.order)
+        && !picksRows.match(statement.order).hasMatch())
+        statement_.order = statement.order;
 }
 
 void Dataset::open()
+{
+    open(ReadElsewhere());
+}
+
+void Dataset::open(const BoundSql& statement, const ReadElsewhere& elsewhere)
+{
+    setSql(statement);
+    open(elsewhere);
+}
+
+void Dataset::open(const ReadElsewhere& elsewhere)
 {
     if (!db_) {
         close();
         dataLayerError(QStringLiteral("the database is not connected"));
     }
-    if (fetchInPages_ && !keepEditsLocal_) {
-        try {
-            if (openPaged())
-                return;
-        } catch (const DbError&) {
-            close();
-            throw;
-        }
-    }
-
-    QStringList fields;
-    QVector<Row> rows;
+    // What the read needs is taken here: it may run on another thread.
+    const ListStatement statement = statement_;
+    const QString name = objectName();
+    DatasetOpened opened;
     try {
-        const auto take = [&rows](Row& values) { rows.append(std::move(values)); };
-        if (useNamedParams_)
-            db_->readRows(sql_, namedParams_, fields, take);
+        QString pageKey;
+        if (fetchInPages_ && !keepEditsLocal_)
+            readOrGiveUpInSavepoint(*db_, [&] {
+                pageKey = keyField();
+                return true;
+            });
+        const auto read = [&](Database& db) { opened = readOpen(db, statement, pageKey, name); };
+        if (elsewhere && !db_->inTransaction())
+            elsewhere(read);
         else
-            db_->readRows(sql_, params_, fields, take);
-        for (QString& field : fields)
-            field = db_->canonicalName(field);
-    } catch (const DbError&) {
+            read(*db_);
+    } catch (...) {
         close();
         throw;
     }
-
-    showRows(std::move(fields), std::move(rows), {}, {});
+    show(std::move(opened));
 }
 
-void Dataset::showRows(QStringList fields, QVector<Row> rows, QVector<QVariant> keys,
-                       const QString& pageKey)
+void Dataset::show(DatasetOpened opened)
 {
+    for (QString& field : opened.fields)
+        field = db_->canonicalName(field);
+    // An empty list is shown as a full load would show it, unpaged; its fields came without
+    // running the statement again.
+    const bool paged = !opened.pageKey.isEmpty() && opened.keys.size() > 0;
     // One reset for views, also when the list was open before.
     beginResetModel();
-    fields_ = std::move(fields);
+    fields_ = std::move(opened.fields);
     indexFields();
-    rows_ = std::move(rows);
-    paged_ = !pageKey.isEmpty();
-    pageKey_ = pageKey;
-    if (!paged_) {
+    paged_ = paged;
+    if (paged) {
+        pageKey_ = opened.pageKey;
+        rows_.assign(opened.keys.size(), std::move(opened.rows));
+        keys_ = std::move(opened.keys);
+        keysRead_ = opened.keysRead;
+        keysUnread_ = keys_.size() - keysRead_;
+        textFields_ = std::move(opened.textFields);
+    } else {
+        pageKey_.clear();
+        rows_.assign(std::move(opened.rows));
+        keys_.clear();
         keysRead_ = 0;
         keysUnread_ = 0;
-        lostRows_ = 0;
+        textFields_.clear();
     }
-    keys_ = std::move(keys);
+    lostRows_ = 0;
     pagesSinceRelease_ = 0;
     pagesUnreadable_ = false;
     original_.clear();
@@ -298,234 +502,22 @@ void Dataset::showRows(QStringList fields, QVector<Row> rows, QVector<QVariant> 
 
 // ---- paged lists -------------------------------------------------------------------------------
 
-Dataset::PagedStatement Dataset::pagedStatement(const QString& key, const QString& select,
-                                                const QVector<QVariant>& inKeys,
-                                                const QString& order) const
-{
-    // The statement stays as it is, wrapped: its own conditions and parameters apply unchanged.
-    PagedStatement out{QStringLiteral("SELECT %1 FROM (%2) orb_page").arg(select, sql_), params_,
-                       namedParams_};
-    if (!inKeys.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < inKeys.size(); ++i) {
-            if (useNamedParams_) {
-                marks.append(QStringLiteral(":orb_k%1").arg(i));
-                out.namedParams.insert(marks.constLast(), inKeys.at(i));
-            } else {
-                marks.append(QStringLiteral("?"));
-                out.params.append(inKeys.at(i));
-            }
-        }
-        out.sql += QStringLiteral(" WHERE orb_page.%1 IN (%2)").arg(key, marks.join(u','));
-    }
-    out.sql += order;
-    return out;
-}
-
 QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
-                            const QVector<QVariant>& inKeys, const QString& order) const
+                            const QVector<QVariant>& inKeys, const QString& outer) const
 {
-    const PagedStatement statement = pagedStatement(key, select, inKeys, order);
-    return useNamedParams_ ? db_->query(statement.sql, statement.namedParams)
-                           : db_->query(statement.sql, statement.params);
+    return statement_.wrapped(key, select, inKeys, outer).run(*db_);
 }
 
 void Dataset::readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
-                        const QString& order, const std::function<void(Row& values)>& row,
+                        const QString& outer, const std::function<void(Row& values)>& row,
                         QStringList* fields, RowShape* shape) const
 {
-    readStatement(pagedStatement(key, select, inKeys, order), row, fields, shape);
+    statement_.wrapped(key, select, inKeys, outer).read(*db_, row, fields, shape);
 }
 
-void Dataset::readStatement(const PagedStatement& statement,
-                            const std::function<void(Row& values)>& row, QStringList* fields,
-                            RowShape* shape) const
+QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVariant>& keys) const
 {
-    // The names are the engine's while the rows are read, the program's spelling after.
-    QStringList unused;
-    QStringList& names = fields ? *fields : unused;
-    if (useNamedParams_)
-        db_->readRows(statement.sql, statement.namedParams, names, row, shape);
-    else
-        db_->readRows(statement.sql, statement.params, names, row, shape);
-    if (fields) {
-        for (QString& name : names)
-            name = db_->canonicalName(name);
-    }
-}
-
-bool Dataset::readKeysOrderedOutside(const QString& key,
-                                     const std::function<void(Row& values)>& row) const
-{
-    // PostgreSQL sorts a wrapped statement's rows with every column of its list, judges such a
-    // sort of thousands of wide rows dearer than reading the whole table along an index, and
-    // then reads every row of it at random. With the order outside, the columns the keys do not
-    // need are left out before the sort. SQLite leaves them out itself.
-    const qsizetype at = ownOrderAt(sql_);
-    if (db_->engine() != SqlEngine::PostgreSQL || at < 0 || !orderMovesOut(sql_.mid(at)))
-        return false;
-    // An order that names what the list does not show (a table's name, say) is refused here:
-    // the caller reads the keys wrapped instead.
-    return readOrGiveUpInSavepoint(*db_, [&] {
-        readStatement({QStringLiteral("SELECT orb_page.%1 FROM (%2) orb_page %3")
-                           .arg(key, sql_.left(at), sql_.mid(at)),
-                       params_, namedParams_},
-                      row);
-        return true;
-    });
-}
-
-QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVariant>& keys,
-                                          QStringList* fields) const
-{
-    KeyPositions positions;
-    for (int i = 0; i < keys.size(); ++i)
-        positions.insert(keys.at(i), i);
-    QVector<Row> rows(keys.size());
-    QStringList names;
-    int keyColumn = -1;
-    const auto keyColumnOf = [&] {
-        keyColumn = keyColumnIn(names, key);
-        if (keyColumn < 0)
-            dataLayerError(QStringLiteral("%1: the key field is not in the list").arg(objectName()));
-    };
-    // Without keys only the fields are wanted: a false condition spares running the statement.
-    readPaged(key, QStringLiteral("*"), keys,
-              keys.isEmpty() ? QStringLiteral(" WHERE 1 = 0") : QString(),
-              [&](Row& values) {
-                  if (keyColumn < 0)
-                      keyColumnOf();
-                  const int position = positions.find(values.at(keyColumn));
-                  if (position >= 0 && rows.at(position).isEmpty())
-                      rows[position] = std::move(values);
-              },
-              &names);
-    keyColumnOf();
-    if (fields)
-        fields->append(names);
-    const int columns = int(names.size());
-    // A row that another user deleted since the list was opened keeps its key and nothing else.
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).isEmpty()) {
-            rows[i] = Row(columns);
-            rows[i][keyColumn] = keys.at(i);
-        }
-    }
-    return rows;
-}
-
-bool Dataset::openPaged()
-{
-    QString key;
-    QVector<QVariant> keys;
-    QStringList fields;
-    QVector<bool> textFields;
-    QVector<Row> firstPage;
-    int unread = 0; // rows past those read whose keys come as the list is read
-    // A statement that cannot be paged (one without the key column, say) is loaded at once
-    // instead; without its server the full load would fail the same way, after another wait.
-    const bool read = readOrGiveUpInSavepoint(*db_, [&] {
-        key = keyField();
-        if (key.isEmpty() || !Database::isPlainIdentifier(key))
-            return false;
-        // Without an order of its own the list takes key order, the same on every engine
-        // and with every plan the database may choose.
-        const bool keyOrder = !hasOwnOrder(sql_);
-        const QString order = keyOrder ? QStringLiteral(" ORDER BY orb_page.%1").arg(key)
-                                       : QString();
-        // One run of the statement gives the first page and the keys of a list up to
-        // `allAtOnce` rows: a statement with an expensive condition runs once per open.
-        const int allAtOnce = keyOrder ? pagedKeyOrderAtOnce : pagedOwnOrderAtOnce;
-        int keyColumn = -1;
-        bool usable = true; // the key there, in every row and once only
-        KeyPositions seen;
-        RowShape shape;
-        readPaged(key, QStringLiteral("orb_page.*"), {},
-                  order + QStringLiteral(" LIMIT %1").arg(allAtOnce + 1),
-                  [&](Row& values) {
-                      if (keyColumn < 0) {
-                          keyColumn = keyColumnIn(fields, key);
-                          usable = usable && keyColumn >= 0;
-                      }
-                      if (!usable)
-                          return;
-                      const QVariant& value = values.at(keyColumn);
-                      usable = !value.isNull() && seen.insert(value, int(keys.size()));
-                      if (!usable)
-                          return;
-                      keys.append(value);
-                      if (firstPage.size() < pageSize) {
-                          firstPage.append(std::move(values));
-                          // Past the first page only the keys are wanted.
-                          if (firstPage.size() == pageSize) {
-                              shape.unwanted = QVector<bool>(fields.size(), true);
-                              shape.unwanted[keyColumn] = false;
-                          }
-                      }
-                  },
-                  &fields, &shape);
-        textFields = shape.text;
-        if (!usable || keyColumnIn(fields, key) < 0)
-            return false;
-        if (keys.size() > allAtOnce) {
-            if (keyOrder && isNumberValue(keys.constLast())) {
-                // A long list in key order: its count now, the other keys as it is read.
-                QSqlQuery count = runPaged(key, QStringLiteral("count(*)"), {}, {});
-                unread = count.next() ? std::max(0, count.value(0).toInt() - int(keys.size()))
-                                      : 0;
-            } else {
-                // In an order of its own: every key, in that order.
-                KeyPositions every;
-                bool usable = true; // every key there and once only
-                const auto take = [&](Row& values) {
-                    usable = usable && !values[0].isNull()
-                        && every.insert(values[0], int(keys.size()));
-                    if (usable)
-                        keys.append(std::move(values[0]));
-                };
-                const auto restart = [&] {
-                    keys.clear();
-                    every = KeyPositions();
-                    usable = true;
-                };
-                restart();
-                if (!readKeysOrderedOutside(key, take)) {
-                    restart();
-                    readPaged(key, QStringLiteral("orb_page.") + key, {}, order, take);
-                }
-                if (!usable)
-                    return false;
-                // The first page as read, unless the list changed in between.
-                for (int i = 0; i < firstPage.size(); ++i) {
-                    if (i >= keys.size() || firstPage.at(i).at(keyColumn) != keys.at(i)) {
-                        firstPage = fetchByKey(key, keys.mid(0, pageSize), nullptr);
-                        break;
-                    }
-                }
-            }
-        }
-        return true;
-    });
-    if (!read)
-        return false;
-
-    // An empty list is shown as a full load would show it, unpaged; its fields came without
-    // running the statement again.
-    if (keys.isEmpty()) {
-        showRows(std::move(fields), {}, {}, {});
-        return true;
-    }
-    const int known = int(keys.size());
-    QVector<Row> rows(known + unread);
-    for (int i = 0; i < firstPage.size(); ++i)
-        rows[i] = std::move(firstPage[i]);
-    keys.resize(known + unread);
-    keysRead_ = known;
-    keysUnread_ = unread;
-    lostRows_ = 0;
-    showRows(std::move(fields), std::move(rows), std::move(keys), key);
-    textFields_ = std::move(textFields);
-    return true;
+    return rowsByKey(*db_, statement_, key, keys, objectName());
 }
 
 void Dataset::readKeysThrough(int row) const
@@ -537,14 +529,14 @@ void Dataset::readKeysThrough(int row) const
     const int wanted = std::min(std::max(row + 1 - keysRead_, pagedKeyChunk), keysUnread_);
     // The keys are integers (open checked the last one read): written into the text as such.
     const QString after = keysRead_ > 0
-        ? QStringLiteral(" WHERE orb_page.%1 > %2").arg(pageKey_).arg(keys_.at(keysRead_ - 1).toLongLong())
+        ? QStringLiteral(" WHERE orb_page.%1 > %2").arg(pageKey_).arg(keys_.number(keysRead_ - 1))
         : QString();
     int got = 0;
     readPaged(pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
               QStringLiteral("%1 ORDER BY orb_page.%2 LIMIT %3").arg(after, pageKey_).arg(wanted),
               [&](Row& values) {
                   if (got < wanted)
-                      keys_[keysRead_ + got++] = std::move(values[0]);
+                      keys_.set(keysRead_ + got++, values[0]);
               });
     keysRead_ += got;
     keysUnread_ -= got;
@@ -576,7 +568,7 @@ void Dataset::dropUnreadRows(int gone)
 
 void Dataset::ensureLoaded(int row) const
 {
-    if (paged_ && row >= 0 && row < rows_.size() && rows_.at(row).isEmpty())
+    if (paged_ && row >= 0 && row < rows_.size() && !rows_.isHeld(row))
         loadPageOf(row);
 }
 
@@ -606,18 +598,18 @@ void Dataset::loadPageOf(int row) const
     for (int r = first; r <= last; ++r) {
         if (isUnreadRow(r)) {
             // Past the end of the list as it is now: empty until the row goes.
-            if (rows_.at(r).isEmpty())
-                rows_[r] = Row(fields_.size());
+            if (!rows_.isHeld(r))
+                rows_.set(r, Row(fields_.size()));
             continue;
         }
-        if (rows_.at(r).isEmpty()) {
+        if (!rows_.isHeld(r)) {
             positions.append(r);
             keys.append(keys_.at(r));
         }
     }
-    QVector<Row> loaded = fetchByKey(pageKey_, keys, nullptr);
+    QVector<Row> loaded = fetchByKey(pageKey_, keys);
     for (int i = 0; i < positions.size(); ++i)
-        rows_[positions.at(i)] = std::move(loaded[i]);
+        rows_.set(positions.at(i), std::move(loaded[i]));
     if (++pagesSinceRelease_ >= pagesHeld)
         releaseDistantRows(first, last);
 }
@@ -629,10 +621,9 @@ void Dataset::releaseDistantRows(int first, int last) const
     const int keepFrom = first - 2 * pageSize;
     const int keepTo = last + 2 * pageSize;
     for (int r = 0; r < rows_.size(); ++r) {
-        if ((r >= keepFrom && r <= keepTo) || r == currentRow_ || keys_.at(r).isNull())
+        if ((r >= keepFrom && r <= keepTo) || r == currentRow_ || keys_.isNull(r))
             continue;
-        if (!rows_.at(r).isEmpty())
-            rows_[r] = Row();
+        rows_.release(r);
     }
     pagesSinceRelease_ = 0;
 }
@@ -642,7 +633,7 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
     KeyPositions unloaded;
     bool any = false;
     for (int r = 0; r < rows_.size(); ++r) {
-        if (rows_.at(r).isEmpty()) {
+        if (!rows_.isHeld(r)) {
             unloaded.insert(keys_.at(r), r);
             any = true;
         }
@@ -667,7 +658,7 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
 }
 
 QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder order,
-                                                  const std::vector<qint64>& keyNumbers) const
+                                                  std::span<const qint64> keyNumbers) const
 {
     // The rows stand in key order (as opened): the key breaks ties as their positions would,
     // and the database's order is the whole answer.
@@ -692,14 +683,13 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
                 ? rowOfKeyOffset[size_t(offset)]
                 : -1;
         }
-        const auto at = std::lower_bound(keyNumbers.cbegin(), keyNumbers.cend(), key);
-        return at == keyNumbers.cend() || *at != key ? -1 : int(at - keyNumbers.cbegin());
+        const auto at = std::lower_bound(keyNumbers.begin(), keyNumbers.end(), key);
+        return at == keyNumbers.end() || *at != key ? -1 : int(at - keyNumbers.begin());
     };
     // Keys not read yet all come after the last one read: the sort hands them over, so they
     // are not read first on their own. Their rows follow the read ones in key order.
     const bool withUnread = keysUnread_ > 0;
     std::vector<std::pair<qint64, int>> unreadKeys; // key, place in the sorted list
-    QMetaType keyType; // as the database hands the keys over
     if (withUnread)
         unreadKeys.reserve(size_t(keysUnread_));
     const qint64 lastRead = keyNumbers.empty() ? 0 : keyNumbers.back();
@@ -729,13 +719,11 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
         while (query.next()) {
             if (runsTurned && (next == 0 || query.value(1).toInt() != 0))
                 runStarts.push_back(next);
-            const QVariant value = query.value(0);
-            const qint64 key = value.toLongLong();
+            const qint64 key = query.value(0).toLongLong();
             if (withUnread && (keyNumbers.empty() || key > lastRead)) {
                 if (unreadKeys.size() == size_t(keysUnread_))
                     return false; // more than counted: rows added since the open
                 unreadKeys.emplace_back(key, next++);
-                keyType = value.metaType();
                 continue;
             }
             const int row = rowOfSortedKey(key);
@@ -773,9 +761,7 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
         std::sort(unreadKeys.begin(), unreadKeys.end());
         for (size_t i = 0; i < unreadKeys.size(); ++i) {
             const int row = keysRead_ + int(i);
-            QVariant key(unreadKeys[i].first);
-            key.convert(keyType);
-            keys_[row] = std::move(key);
+            keys_.set(row, QVariant(qlonglong(unreadKeys[i].first)));
             newPosition[row] = unreadKeys[i].second;
         }
         keysRead_ += keysUnread_;
@@ -794,16 +780,15 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
     // ones) come with the sort.
     if (keysUnread_ > 0 && (lostRows_ > 0 || keysRead_ + keysUnread_ != rows_.size()))
         return {};
-    const int readKeys = keysUnread_ > 0 ? keysRead_ : int(keys_.size());
+    const int readKeys = keysUnread_ > 0 ? keysRead_ : keys_.size();
+    if (!keys_.areNumbers())
+        return {};
+    const std::span<const qint64> keyNumbers = keys_.numbers(readKeys);
     bool inKeyOrder = true;
-    std::vector<qint64> keyNumbers;
-    keyNumbers.reserve(size_t(readKeys));
-    for (int r = 0; r < readKeys; ++r) {
-        const QVariant& held = keys_.at(r);
-        if (!isNumberValue(held))
-            return {};
-        keyNumbers.push_back(held.toLongLong());
-        if (keyNumbers.size() > 1 && keyNumbers[keyNumbers.size() - 2] >= keyNumbers.back())
+    for (size_t r = 0; r < keyNumbers.size(); ++r) {
+        if (keyNumbers[r] == DatasetKeys::unknownNumber)
+            return {}; // an insert not posted yet
+        if (r > 0 && keyNumbers[r - 1] >= keyNumbers[r])
             inKeyOrder = false;
     }
     if (inKeyOrder)
@@ -814,7 +799,6 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
     positionOfKey.reserve(keyNumbers.size());
     for (size_t r = 0; r < keyNumbers.size(); ++r)
         positionOfKey.emplace_back(keyNumbers[r], int(r));
-    keyNumbers = {};
     std::sort(positionOfKey.begin(), positionOfKey.end());
 
     // The database lists the keys by the field's sort value, ascending; the rows of one value
@@ -990,13 +974,13 @@ bool Dataset::insert()
     // A new row goes after every row of the list: the keys not read yet come first.
     if (keysUnread_ > 0) {
         try {
-            readKeysThrough(int(rows_.size()) - 1);
+            readKeysThrough(rows_.size() - 1);
         } catch (const DbError& e) {
             reportRefusal(e);
             return false;
         }
     }
-    const int row = int(rows_.size());
+    const int row = rows_.size();
     rowBeforeInsert_ = currentRow_;
     beginInsertRows({}, row, row);
     rows_.append(Row(fields_.size()));
@@ -1030,7 +1014,7 @@ void Dataset::setField(const QString& name, const QVariant& value)
     if (state_ != State::Edit && state_ != State::Insert)
         dataLayerError(QStringLiteral("%1: the dataset is not open").arg(objectName()));
     ensureLoaded(currentRow_);
-    rows_[currentRow_][index] = value;
+    rows_.at(currentRow_)[index] = value;
     dirty_.insert(index);
     const QModelIndex cell = createIndex(currentRow_, index);
     emit dataChanged(cell, cell);
@@ -1099,12 +1083,12 @@ void Dataset::writeInsert()
 
     // The id is the row's only once it is stored, so a refused post leaves the row as typed.
     if (keyIndex >= 0 && !newKey.isNull()) {
-        rows_[currentRow_][keyIndex] = newKey;
+        rows_.at(currentRow_)[keyIndex] = newKey;
         const QModelIndex cell = createIndex(currentRow_, keyIndex);
         emit dataChanged(cell, cell);
     }
     if (paged_ && keyIndex >= 0)
-        keys_[currentRow_] = rows_.at(currentRow_).at(keyIndex);
+        keys_.set(currentRow_, std::as_const(rows_).at(currentRow_).at(keyIndex));
 }
 
 void Dataset::writeUpdate()
@@ -1148,7 +1132,7 @@ void Dataset::writeUpdate()
     if (tx)
         tx->commit();
     if (paged_)
-        keys_[currentRow_] = row.at(keyIndex);
+        keys_.set(currentRow_, row.at(keyIndex));
 }
 
 bool Dataset::post()
@@ -1186,7 +1170,7 @@ void Dataset::finishEdit()
 void Dataset::cancel()
 {
     if (state_ == State::Edit) {
-        rows_[currentRow_] = original_;
+        rows_.set(currentRow_, original_);
         emit dataChanged(createIndex(currentRow_, 0),
                          createIndex(currentRow_, std::max<int>(0, int(fields_.size()) - 1)));
         finishEdit();
@@ -1281,9 +1265,9 @@ void Dataset::setLoadedValue(int row, const QString& field, const QVariant& valu
     if (row == currentRow_ && (state_ == State::Edit || state_ == State::Insert))
         cancel();
     // A paged row not read yet shows what is stored when it is read.
-    if (row >= rows_.size() || rows_.at(row).isEmpty())
+    if (row >= rows_.size() || !rows_.isHeld(row))
         return;
-    rows_[row][index] = value;
+    rows_.at(row)[index] = value;
     const QModelIndex cell = createIndex(row, index);
     emit dataChanged(cell, cell);
 }
@@ -1305,7 +1289,7 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
                 newPosition = positionsSortedInDatabase(column, order);
             if (newPosition.isEmpty()) {
                 const bool unread = keysUnread_ > 0 || lostRows_ > 0;
-                readKeysThrough(int(rows_.size()) - 1);
+                readKeysThrough(rows_.size() - 1);
                 if (lostRows_ > 0)
                     dropUnreadRows(lostRows_);
                 if (unread)
@@ -1319,8 +1303,8 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
     if (newPosition.isEmpty()) {
         QList<QVariant> values;
         values.reserve(rows_.size());
-        for (const Row& r : std::as_const(rows_))
-            values.append(r.isEmpty() ? QVariant() : r.at(column));
+        for (int r = 0; r < rows_.size(); ++r)
+            values.append(rows_.isHeld(r) ? std::as_const(rows_).at(r).at(column) : QVariant());
         if (paged_ && !sortValuesOfUnloaded(column, values))
             return false;
         const std::vector<int> permutation = sortedOrder(values, order);
@@ -1335,23 +1319,7 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
 void Dataset::moveRows(const QVector<int>& newPosition)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // In place, cycle by cycle: a list of a million rows is not copied for a sort.
-    std::vector<bool> placed(size_t(rows_.size()), false);
-    for (int start = 0; start < rows_.size(); ++start) {
-        if (placed[size_t(start)])
-            continue;
-        Row row = std::move(rows_[start]);
-        QVariant key = paged_ ? std::move(keys_[start]) : QVariant();
-        int from = start;
-        while (!placed[size_t(from)]) {
-            placed[size_t(from)] = true;
-            const int to = newPosition.at(from);
-            std::swap(row, rows_[to]);
-            if (paged_)
-                std::swap(key, keys_[to]);
-            from = to;
-        }
-    }
+    permuteRows(rows_, keys_, newPosition);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -1373,7 +1341,7 @@ void Dataset::sort(int column, Qt::SortOrder order)
 
 int Dataset::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : rows_.size();
 }
 
 int Dataset::columnCount(const QModelIndex& parent) const
@@ -1387,7 +1355,7 @@ QVariant Dataset::data(const QModelIndex& index, int role) const
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    if (rows_.at(index.row()).isEmpty()) {
+    if (!rows_.isHeld(index.row())) {
         // Without its server the rest of the list stays empty until it is opened again; the
         // rows already read stay on show.
         if (pagesUnreadable_)

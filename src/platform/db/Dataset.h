@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/db/BoundSql.h"
+#include "platform/db/DatasetStorage.h"
+#include "platform/db/ListStatement.h"
 #include "platform/db/RowShape.h"
 
 #include <QAbstractTableModel>
@@ -19,6 +22,7 @@ namespace orb {
 
 class Database;
 class DbError;
+struct DatasetOpened;
 
 // A named list of rows: the result of one SELECT, with its row count known as soon as it is
 // open, a current row that every view of it shares, and the edit cycle insert / edit / post /
@@ -26,9 +30,10 @@ class DbError;
 // the header texts are the field names.
 //
 // A list is loaded at once into memory, or, with fetchInPages, a page at a time: opening reads
-// the keys of every row and the first page, and the other rows come in by key when something
-// reads them (a grid scrolling to them, a reader walking the list). Rows far from what was read
-// last are let go again, so a list of any length holds a bounded number of rows.
+// the keys of every row (one array of whole numbers) and the first page, and the other rows come
+// in by key when something reads them (a grid scrolling to them, a reader walking the list). Rows
+// far from what was read last are let go again, so a list of any length holds a bounded number of
+// rows and, for each other row, its key.
 //
 // Field names are looked up ignoring letter case. Reads of an unknown field, and statements the
 // database refuses on open, throw DbError. post() and remove() instead hand the database's
@@ -77,39 +82,56 @@ public:
     // read-only list pages only by a key field set for it) instead of all at open. It takes
     // effect at the next open, for a statement that lists each key once (otherwise, and for a
     // list kept local, the rows are loaded at once). A statement with no ORDER BY of its own
-    // then lists its rows in key order.
+    // then lists its rows in key order, read along the key as they are reached; so does one
+    // whose builder named its order as the key's alone. A list in an order of its own has
+    // every key read at open, the statement run and sorted once.
     void setFetchInPages(bool on) { fetchInPages_ = on; }
     bool fetchInPages() const { return fetchInPages_; }
     // Whether the open list is fetched in pages.
     bool isPaged() const { return paged_; }
     // For a reader that walks the open list once by its own statement: the bound values, and
     // the key of each row of a paged list (null for a row the statement did not give).
-    const QVariantList& boundValues() const { return params_; }
-    const QVariantMap& boundNamedValues() const { return namedParams_; }
-    bool bindsByName() const { return useNamedParams_; }
+    const QVariantList& boundValues() const { return statement_.params; }
+    const QVariantMap& boundNamedValues() const { return statement_.namedParams; }
+    bool bindsByName() const { return statement_.byName; }
     QString pageKeyField() const { return pageKey_; }
     // A paged list's key of the row; reads the keys up to it that the open left unread.
     QVariant keyOfRow(int row) const
     {
+        if (row < 0 || row >= keys_.size())
+            return {};
         readKeysThrough(row);
-        return keys_.value(row);
+        return keys_.at(row);
     }
     static constexpr int pageSize = 200;
 
-    // The statement and its bound parameters (`?` with a list, `:name` with a map).
+    // The statement and its bound parameters (`?` with a list, `:name` with a map). A statement
+    // whose builder named its ORDER BY (BoundSql::order) is read without it where the order of
+    // the rows does not matter (a total, the rows of a page read by their keys).
     void setSql(const QString& sql, const QVariantList& params = {});
     void setSql(const QString& sql, const QVariantMap& params);
-    QString sql() const { return sql_; }
+    void setSql(const BoundSql& statement);
+    QString sql() const { return statement_.sql; }
 
     // Runs the statement and loads its rows; the first row becomes current. Pending edits are
     // dropped and any sort is cleared. Throws DbError; the dataset is then closed.
     void open();
     void open(const QString& sql, const QVariantList& params = {});
     void open(const QString& sql, const QVariantMap& params);
+    // Reading on another connection: runs `read` with a connection of its own to the same
+    // database (opened where it runs: on a thread of its own, the window painting meanwhile)
+    // and returns when it has ended, throwing what it threw.
+    using ReadElsewhere = std::function<void(const std::function<void(Database& other)>& read)>;
+    // The same, the statement's whole run (a paged list's key pass and first page, or the rows
+    // of a list loaded at once) read through `elsewhere`; the list's own connection then reads
+    // the other pages. Inside a transaction the list's own connection reads it all: another
+    // would not see the transaction's writes.
+    void open(const ReadElsewhere& elsewhere);
+    void open(const BoundSql& statement, const ReadElsewhere& elsewhere = {});
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
 
-    int count() const { return int(rows_.size()); }
+    int count() const { return rows_.size(); }
     bool isEmpty() const { return rows_.isEmpty(); }
     QStringList fieldNames() const { return fields_; }
     int fieldIndex(const QString& name) const; // -1 when there is no such field
@@ -156,7 +178,8 @@ public:
     Q_INVOKABLE bool sortBy(const QString& field, Qt::SortOrder order);
 
     // A paged list's total of one field, summed by the database over the list's own statement
-    // (one SUM, nothing read row by row); 0 when no row holds a value. Invalid for a list held
+    // (one SUM, nothing read row by row; without the order its builder named, which a total
+    // does not need); 0 when no row holds a value. Invalid for a list held
     // in memory: its reader sums the rows it holds. A sum the database refuses is null, reported
     // as a refused page is.
     Q_INVOKABLE QVariant sumInDatabase(const QString& field) const;
@@ -174,8 +197,7 @@ Q_SIGNALS:
     void stateChanged(orb::Dataset::State state);
 
 private:
-    // A row's values; empty while a row of a paged list is not loaded.
-    using Row = QVector<QVariant>;
+    using Row = DatasetRows::Row;
 
     int requireField(const QString& name) const;
     void requireWritable() const;
@@ -187,38 +209,18 @@ private:
     void finishEdit();
     void indexFields();
 
-    // Makes the rows the open list's: paged when `pageKey` names the key of `keys`.
-    void showRows(QStringList fields, QVector<Row> rows, QVector<QVariant> keys,
-                  const QString& pageKey);
+    // Makes what an open read the open list's.
+    void show(DatasetOpened opened);
 
     // Paged lists.
-    bool openPaged();
-    // The statement wrapped: `select` from its rows, those with the given keys when any.
-    struct PagedStatement {
-        QString sql;
-        QVariantList params;     // positional
-        QVariantMap namedParams; // or named, as the list's own statement has them
-    };
-    PagedStatement pagedStatement(const QString& key, const QString& select,
-                                  const QVector<QVariant>& inKeys, const QString& order) const;
+    // The list's statement wrapped, read on the list's connection (see ListStatement::wrapped).
     QSqlQuery runPaged(const QString& key, const QString& select,
-                       const QVector<QVariant>& inKeys, const QString& order) const;
-    // The same, each row's values handed to `row` as they are read; `fields`, when given,
-    // receives the names of the columns (see Database::readRows for `shape`).
+                       const QVector<QVariant>& inKeys, const QString& outer) const;
     void readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
-                   const QString& order, const std::function<void(Row& values)>& row,
+                   const QString& outer, const std::function<void(Row& values)>& row,
                    QStringList* fields = nullptr, RowShape* shape = nullptr) const;
-    // A statement's rows handed to `row`, with the list's bound values.
-    void readStatement(const PagedStatement& statement,
-                       const std::function<void(Row& values)>& row,
-                       QStringList* fields = nullptr, RowShape* shape = nullptr) const;
-    // Every key of a list in its own order, the order moved outside the wrapped statement;
-    // false where that is not done or the database refuses it.
-    bool readKeysOrderedOutside(const QString& key,
-                                const std::function<void(Row& values)>& row) const;
-    // The rows of the given keys, in their order; `fields` receives the field names.
-    QVector<Row> fetchByKey(const QString& key, const QVector<QVariant>& keys,
-                            QStringList* fields) const;
+    // The rows of the given keys, in their order.
+    QVector<Row> fetchByKey(const QString& key, const QVector<QVariant>& keys) const;
     void ensureLoaded(int row) const;
     // A long list in key order: reads the keys up to `row` (and a chunk more) that open left.
     void readKeysThrough(int row) const;
@@ -236,7 +238,7 @@ private:
     // list so: the caller sorts in memory. Throws DbError for a lost connection.
     QVector<int> positionsSortedInDatabase(int column, Qt::SortOrder order) const;
     QVector<int> positionsSortedFromKeyOrder(int column, Qt::SortOrder order,
-                                             const std::vector<qint64>& keyNumbers) const;
+                                             std::span<const qint64> keyNumbers) const;
     // Moves each row to its new position, keys and views' indexes along.
     void moveRows(const QVector<int>& newPosition);
     const Row& rowAt(int row) const;
@@ -248,15 +250,12 @@ private:
     bool keepEditsLocal_ = false;
     PostHandler postHandler_;
 
-    QString sql_;
-    QVariantList params_;
-    QVariantMap namedParams_;
-    bool useNamedParams_ = false;
+    ListStatement statement_;
 
     QStringList fields_;
     QHash<QString, int> fieldIndex_; // lower-case name -> column
     // mutable: a paged list loads rows while it is read.
-    mutable QVector<Row> rows_;
+    mutable DatasetRows rows_;
     int currentRow_ = -1;
     State state_ = State::Inactive;
 
@@ -264,7 +263,7 @@ private:
     bool paged_ = false;
     QString pageKey_;        // the key column of a paged list
     QVector<bool> textFields_; // paged: which fields the database declares as text
-    mutable QVector<QVariant> keys_; // paged: each row's key (null for an insert not yet posted)
+    mutable DatasetKeys keys_; // paged: each row's key (null for an insert not yet posted)
     // Paged in key order: the first keysRead_ keys are read, the next keysUnread_ not yet; the
     // next lostRows_ rows were found gone and leave the list soon.
     mutable int keysRead_ = 0;

@@ -190,7 +190,9 @@ std::optional<ReportData> ReportData::fromRecord(Database& db, const QString& ta
 
 namespace {
 
-// The rows of a table in key order: the keys read at once, the rows by ranges of keys.
+// The rows of a table in key order, read as a paged list reads them: the first keys and the
+// count at once, the other keys a chunk at a time as the rows are reached, the rows by ranges of
+// keys.
 class TableRows final : public ReportRowSource {
 public:
     TableRows(Database& db, const QList<ReportColumn>& columns, const QString& table,
@@ -199,50 +201,89 @@ public:
         , columns_(int(columns.size()))
         , params_(params)
     {
-        QSqlQuery keys = db.query(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(key, table, where), params);
-        while (keys.next())
-            keys_.append(keys.value(0).toLongLong());
+        keys_ = QStringLiteral("SELECT %1 FROM %2 WHERE (%3)").arg(key, table, where);
+        keysAfter_ = keys_ + QStringLiteral(" AND %1 > ?").arg(key);
+        keysOrder_ = QStringLiteral(" ORDER BY %1 LIMIT %2").arg(key);
+        readKeys(keys_, params_, keyChunk + 1);
+        count_ = int(read_.size());
+        if (count_ > keyChunk) {
+            QSqlQuery count = db.query(
+                QStringLiteral("SELECT count(*) FROM %1 WHERE (%2)").arg(table, where), params);
+            count_ = count.next() ? std::max(count.value(0).toInt(), int(read_.size())) : count_;
+        } else {
+            done_ = true;
+        }
         rows_ = QStringLiteral("SELECT %1, %2 FROM %3 WHERE (%4) AND %1 >= ? AND %1 <= ? ORDER BY %1")
                     .arg(key, columnList(columns), table, where);
     }
 
-    int rowCount() const override { return int(keys_.size()); }
+    int rowCount() const override { return count_; }
 
     QVector<QVariantList> rows(int first, int count) const override
     {
         QVector<QVariantList> out;
-        const int end = qMin(first + count, int(keys_.size()));
-        if (first < 0 || first >= end)
+        const int wanted = qMin(first + count, count_);
+        if (first < 0 || first >= wanted)
             return out;
-        out.reserve(end - first);
-        // Both in key order: each row read finds its place, a key without a row prints empty.
+        readKeysThrough(wanted - 1);
+        out.reserve(wanted - first);
+        // Both in key order: each row read finds its place, a key without a row prints empty, as
+        // do the rows past the last key there is (deleted since the count).
+        const int end = qMin(wanted, int(read_.size()));
         int at = first;
         QStringList names;
-        db_.readRows(rows_, params_ + QVariantList{keys_.at(first), keys_.at(end - 1)}, names,
-                     [&](QVector<QVariant>& values) {
-                         const qint64 key = values.at(0).toLongLong();
-                         for (; at < end && keys_.at(at) < key; ++at)
-                             out.append(QVariantList(columns_));
-                         if (at < end && keys_.at(at) == key) {
-                             QVariantList row;
-                             row.reserve(columns_);
-                             for (int i = 1; i <= columns_; ++i)
-                                 row.append(printedValue(values.at(i)));
-                             out.append(std::move(row));
-                             ++at;
-                         }
-                     });
-        for (; at < end; ++at)
+        if (first < end)
+            db_.readRows(rows_, params_ + QVariantList{read_.at(first), read_.at(end - 1)}, names,
+                         [&](QVector<QVariant>& values) {
+                             const qint64 key = values.at(0).toLongLong();
+                             for (; at < end && read_.at(at) < key; ++at)
+                                 out.append(QVariantList(columns_));
+                             if (at < end && read_.at(at) == key) {
+                                 QVariantList row;
+                                 row.reserve(columns_);
+                                 for (int i = 1; i <= columns_; ++i)
+                                     row.append(printedValue(values.at(i)));
+                                 out.append(std::move(row));
+                                 ++at;
+                             }
+                         });
+        for (; at < wanted; ++at)
             out.append(QVariantList(columns_));
         return out;
     }
 
 private:
+    // Keys are read this many at a time, and the first of them before the count: a short report
+    // needs no count of its own.
+    static constexpr int keyChunk = 5000;
+
+    void readKeys(const QString& sql, const QVariantList& params, int limit) const
+    {
+        QSqlQuery keys = db_.query(sql + keysOrder_.arg(limit), params);
+        while (keys.next())
+            read_.append(keys.value(0).toLongLong());
+    }
+
+    // The keys up to row `row` (and a chunk more), after those read.
+    void readKeysThrough(int row) const
+    {
+        if (done_ || row < read_.size())
+            return;
+        const qsizetype before = read_.size();
+        const int wanted = std::max(int(row + 1 - before), keyChunk);
+        readKeys(keysAfter_, params_ + QVariantList{read_.constLast()}, wanted);
+        done_ = read_.size() - before < wanted;
+    }
+
     Database& db_;
     int columns_ = 0;
     QVariantList params_;
-    QVector<qint64> keys_;
+    int count_ = 0;
+    QString keys_;      // the keys, from the first
+    QString keysAfter_; // those after a key
+    QString keysOrder_; // in key order, up to a number of them
+    mutable QVector<qint64> read_; // the keys read so far, the first rows' in order
+    mutable bool done_ = false;    // every key there is was read
     QString rows_;
 };
 

@@ -65,10 +65,12 @@ public:
     static ReportData fromStatement(Database& db, const QList<ReportColumn>& columns,
                                     const QString& rest, const QVariantList& params = {});
     // The rows of `table` that the conditions `where` (with `params`) give, in the order of its
-    // integer key column `key`, read as the report wants them: every key at once (which gives
-    // the count), the rows a stretch at a time by their keys (texts trimmed). A row gone or
-    // changed so that the conditions no longer give it prints empty. The database must outlive
-    // the rows' use. Names and conditions come from the caller's fixed tables.
+    // integer key column `key`, read as the report wants them: the count and the first thousands
+    // of keys at once, the other keys a chunk at a time as the rows reach them, the rows a
+    // stretch at a time by their keys (texts trimmed). A row gone or changed, once its key was
+    // read, so that the conditions no longer give it prints empty; rows gone before their keys
+    // were read leave empty rows at the end. The database must outlive the rows' use. Names and
+    // conditions come from the caller's fixed tables.
     static ReportData fromTable(Database& db, const QList<ReportColumn>& columns,
                                 const QString& table, const QString& key, const QString& where,
                                 const QVariantList& params = {});

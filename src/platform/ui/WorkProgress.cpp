@@ -54,12 +54,13 @@ WorkProgress::WorkProgress(QWidget* parent, const QString& title, qint64 total, 
 
 WorkProgress::WorkProgress(QWidget* parent, const QString& title, const QString& label)
     : sized_(false)
+    , parent_(parent)
+    , title_(title)
+    , label_(label)
 {
+    // The dialog is made once it is due: most such work ends well before.
     running_.start();
     sinceShown_.start();
-    dialog_ = workProgressDialog(parent, title);
-    dialog_->setRange(0, 0); // a moving bar
-    dialog_->setLabelText(label);
 }
 
 WorkProgress::~WorkProgress()
@@ -70,7 +71,7 @@ WorkProgress::~WorkProgress()
 
 QProgressDialog* WorkProgress::dialog() const
 {
-    return dialog_ && (sized_ || dialog_->isVisible()) ? dialog_.get() : nullptr;
+    return dialog_.get();
 }
 
 QString WorkProgress::doneText(qint64 done, qint64 total)
@@ -80,15 +81,22 @@ QString WorkProgress::doneText(qint64 done, qint64 total)
 
 void WorkProgress::setLabel(const QString& label)
 {
-    if (dialog_ && !sized_)
+    if (sized_)
+        return;
+    label_ = label;
+    if (dialog_)
         dialog_->setLabelText(label);
 }
 
 void WorkProgress::show(qint64 done)
 {
     if (!sized_) {
-        if (!dialog_->isVisible() && running_.elapsed() >= unknownShownAfterMs)
+        if (!dialog_ && running_.elapsed() >= unknownShownAfterMs) {
+            dialog_ = workProgressDialog(parent_, title_);
+            dialog_->setRange(0, 0); // a moving bar
+            dialog_->setLabelText(label_);
             dialog_->show();
+        }
         return;
     }
     dialog_->setLabelText(doneText(done, total_));
@@ -105,7 +113,7 @@ void WorkProgress::turn(qint64 done)
 
 void WorkProgress::step(qint64 done)
 {
-    if (!dialog_ || ((!sized_ || done < total_) && sinceShown_.elapsed() < repaintMs))
+    if ((sized_ && !dialog_) || ((!sized_ || done < total_) && sinceShown_.elapsed() < repaintMs))
         return;
     turn(done);
 }
@@ -116,7 +124,7 @@ void WorkProgress::runOffThread(const std::function<void(const Done& done)>& wor
     QTimer repaint;
     repaint.setInterval(int(repaintMs));
     QObject::connect(&repaint, &QTimer::timeout, &repaint, [this, &done] {
-        if (dialog_)
+        if (dialog_ || !sized_)
             show(done.load(std::memory_order_relaxed));
     });
     repaint.start();

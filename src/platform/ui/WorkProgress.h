@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -68,6 +69,10 @@ private:
     QElapsedTimer running_;
     qint64 total_ = 0;
     bool sized_ = true;
+    // Work of unknown size: what its dialog shows once it is due.
+    QPointer<QWidget> parent_;
+    QString title_;
+    QString label_;
 };
 
 } // namespace orb

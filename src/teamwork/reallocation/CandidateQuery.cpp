@@ -262,7 +262,7 @@ std::optional<BoundSql> CandidateQuery::build(const Dialect& dialect, Reallocati
     // The sources have neither scope nor mode: their filters always apply.
     if (tab == ReallocationTab::Sources) {
         appendSql(sql, conditions(dialect, tab, filters, scope));
-        sql.sql += order;
+        sql.orderBy(order);
         return sql;
     }
 
@@ -274,18 +274,18 @@ std::optional<BoundSql> CandidateQuery::build(const Dialect& dialect, Reallocati
     if (tab == ReallocationTab::Customers && m == candidateNotContactedMonth()) {
         // No filter counts here; a customer never contacted has no lastdate and is not listed.
         appendSql(sql, QStringLiteral(" AND lastdate < ?"), {today.addDays(-30)});
-        sql.sql += QStringLiteral(" ORDER BY lastdate DESC, custID");
+        sql.orderBy(QStringLiteral(" ORDER BY lastdate DESC, custID"));
         return sql;
     }
     if (tab == ReallocationTab::Customers && m == candidateNoOrderTwoMonths()) {
         // Still 潜在 is what tells a customer without an order.
         appendSql(sql, QStringLiteral(" AND step = ? AND devpdate < ?"),
                   {stepText(CustomerStep::Potential), today.addDays(-60)});
-        sql.sql += QStringLiteral(" ORDER BY devpdate, custID");
+        sql.orderBy(QStringLiteral(" ORDER BY devpdate, custID"));
         return sql;
     }
     if (m == candidateAll()) {
-        sql.sql += order;
+        sql.orderBy(order);
         return sql;
     }
     if (m != candidateByCondition())
@@ -294,7 +294,7 @@ std::optional<BoundSql> CandidateQuery::build(const Dialect& dialect, Reallocati
     if (c.sql.isEmpty())
         return std::nullopt;
     appendSql(sql, c);
-    sql.sql += order;
+    sql.orderBy(order);
     return sql;
 }
 

@@ -286,7 +286,7 @@ void ReallocationConsole::query(ReallocationTab tab)
     if (!last)
         return;
     rows.close();
-    rows.open(last->sql, last->params);
+    rows.open(*last);
     grid(tab)->setDataModel(&rows);
 }
 

@@ -9,6 +9,7 @@
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "customers/console/CustomerConsole.h"
+#include "customers/console/CustomerConsoleQuery.h"
 #include "customers/console/tst_console_fixture.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void rowsArePainted();
     void doubleClicks();
     void failingStatementRestoresTheCaption();
+    void theListIsReadOnAConnectionOfItsOwn();
     void closingClosesTheList();
     void jumps();
     void screenshot();
@@ -270,6 +272,27 @@ void TestConsolePanel::failingStatementRestoresTheCaption()
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(c.DBGridEh9->dataModel(), nullptr);
     QVERIFY(!f.list().isOpen());
+}
+
+// The console's list is read on a connection of its own, off the window's thread (the window
+// keeps painting through a team's long list): the window's connection runs none of it, and the
+// grid shows the same rows.
+void TestConsolePanel::theListIsReadOnAConnectionOfItsOwn()
+{
+    ConsoleFixture f;
+    QVERIFY(f.login());
+    const QString listed = QStringLiteral("SELECT ") + CustomerConsoleQuery::columns().join(u',');
+    QStringList onTheWindowsConnection;
+    f.db().setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.contains(listed))
+            onTheWindowsConnection << sql;
+    });
+    f.open("SpeedButton_f2b");
+    f.console().SpeedButton27->click();
+    f.db().setStatementObserver({});
+    QVERIFY2(onTheWindowsConnection.isEmpty(), qPrintable(onTheWindowsConnection.join(u'\n')));
+    QCOMPARE(ConsoleFixture::names(f.console().DBGridEh9).size(), 3);
+    QVERIFY(f.list().isOpen());
 }
 
 void TestConsolePanel::closingClosesTheList()

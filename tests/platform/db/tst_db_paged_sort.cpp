@@ -1,10 +1,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 
 #include <QTest>
+
+#include <thread>
 
 namespace tst_db_paged_sort {
 
@@ -46,6 +49,7 @@ struct PagedSortFixture {
                          pg ? QStringLiteral("DATE") : QStringLiteral("TEXT")));
         db.setCanonicalNames({QStringLiteral("custID"), QStringLiteral("namefull"),
                               QStringLiteral("amount"), QStringLiteral("lastdate")});
+        orb::Transaction rows(db); // one commit for the thousand
         for (int i = 1; i <= pagedSortCustomers; ++i) {
             const int pick = (i * 7) % (int(pagedSortNames.size()) + 1);
             const QVariant name = pick == pagedSortNames.size()
@@ -61,6 +65,7 @@ struct PagedSortFixture {
                                    "SELECT custID + ?, namefull, amount, lastdate FROM customer "
                                    "WHERE custID <= ?"),
                     {k * 3 * pagedSortCustomers, 3 * pagedSortCustomers});
+        rows.commit();
     }
 
     void add(int id, const QVariant& name, const QVariant& amount, const QVariant& date)
@@ -85,6 +90,18 @@ QStringList keysOf(const Dataset& ds)
     for (int row = 0; row < ds.count(); ++row)
         keys.append(ds.fieldValue(row, QStringLiteral("custID")).toString());
     return keys;
+}
+
+// Where a list differs from the same list loaded at once: in its keys, or in its last row's
+// values; empty when it does not.
+QString differenceFrom(const Dataset& list, const Dataset& whole)
+{
+    if (keysOf(list) != keysOf(whole))
+        return QStringLiteral("the keys");
+    const int last = list.count() - 1;
+    if (list.fieldValue(last, QStringLiteral("namefull")) != whole.fieldValue(last, QStringLiteral("namefull")))
+        return QStringLiteral("the last row");
+    return {};
 }
 
 } // namespace
@@ -189,9 +206,10 @@ private Q_SLOTS:
             QCOMPARE(paged.fieldValue(row, field), whole.fieldValue(row, field));
     }
 
-    // Opening reads the first page and the keys of a list of up to thousands of rows with one run
-    // of its statement; a longer list in key order gets its count instead and its other keys as
-    // it is read. Either way the rows read are exactly those of the list loaded at once.
+    // Opening runs the list's statement in full once: in key order its first page and the keys
+    // of up to thousands of rows (a longer list gets its count instead and its other keys as it
+    // is read); in an order of its own every key, sorted once, and then the first page by its
+    // keys. Either way the rows read are exactly those of the list loaded at once.
     void anOpenRunsTheStatementOnce_data()
     {
         QTest::addColumn<QString>("statement");
@@ -200,7 +218,7 @@ private Q_SLOTS:
         QTest::newRow("key order") << pagedByKey << 0 << 1;
         QTest::newRow("own order") << pagedOwnOrder << 0 << 1;
         QTest::newRow("key order, long: the count") << pagedByKey << 11 << 2;
-        QTest::newRow("own order, long: the keys") << pagedOwnOrder << 2 << 2;
+        QTest::newRow("own order, long: the keys") << pagedOwnOrder << 2 << 1;
     }
 
     void anOpenRunsTheStatementOnce()
@@ -210,9 +228,11 @@ private Q_SLOTS:
         QFETCH(int, statementsAtOpen);
 
         PagedSortFixture f(copies);
-        int statements = 0; // runs of the list's statement; a look at the table's key is none
+        // Full runs of the list's statement: a look at the table's key is none, nor a page read
+        // by its keys.
+        int statements = 0;
         f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
-            statements += sql.contains(pagedByKey) ? 1 : 0;
+            statements += sql.contains(pagedByKey) && !sql.contains(QStringLiteral(" IN (")) ? 1 : 0;
         });
         Dataset paged;
         f.open(paged, true, statement);
@@ -223,10 +243,7 @@ private Q_SLOTS:
         Dataset whole;
         f.open(whole, false, statement);
         QCOMPARE(paged.count(), (copies + 1) * pagedSortCustomers);
-        QCOMPARE(keysOf(paged), keysOf(whole));
-        const int last = paged.count() - 1;
-        QCOMPARE(paged.fieldValue(last, QStringLiteral("namefull")),
-                 whole.fieldValue(last, QStringLiteral("namefull")));
+        QCOMPARE(differenceFrom(paged, whole), QString());
     }
 
     // A long list in an order of its own reads every key in that order, however the order is
@@ -344,6 +361,150 @@ private Q_SLOTS:
         QTRY_COMPARE(keysOf(paged), expected);
         for (const int row : {0, 4999, 5000, int(expected.size()) - 1})
             QCOMPARE(paged.fieldValue(row, field), whole.fieldValue(row, field));
+    }
+
+    // A list whose builder orders it by its key is read along the key as a list without an
+    // order of its own: a long one gets its first keys and its count, the others as it is read,
+    // never every key at once nor a sort of them; its rows are those of the same list loaded at
+    // once, in the same order.
+    void aListOrderedByItsKeyPagesAlongIt_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int>("statementsAtOpen"); // full runs of the statement
+        QTest::newRow("by its key, ascending") << QStringLiteral(" ORDER BY custid ASC") << 2;
+        QTest::newRow("by its key, descending: an order of its own")
+            << QStringLiteral(" ORDER BY custID DESC") << 1;
+    }
+    void aListOrderedByItsKeyPagesAlongIt()
+    {
+        QFETCH(QString, order);
+        QFETCH(int, statementsAtOpen);
+        PagedSortFixture f(11);
+        orb::BoundSql list{pagedByKey, {0}};
+        list.orderBy(order);
+        QStringList statements;
+        f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (sql.contains(pagedByKey) && !sql.contains(QStringLiteral(" IN (")))
+                statements.append(sql);
+        });
+        Dataset paged(&f.db, QStringLiteral("paged"));
+        paged.setTable(QStringLiteral("customer"));
+        paged.setFetchInPages(true);
+        paged.open(list);
+        f.db.setStatementObserver({});
+        QVERIFY(paged.isPaged());
+        QCOMPARE(statements.size(), statementsAtOpen);
+        if (statementsAtOpen == 2) {
+            // The order along the key is the wrapping statement's alone.
+            QVERIFY2(statements.first().contains(QStringLiteral("LIMIT")), qPrintable(statements.first()));
+            for (const QString& sql : std::as_const(statements))
+                QVERIFY2(!sql.contains(list.order), qPrintable(sql));
+        }
+
+        Dataset whole;
+        f.open(whole, false, list.sql);
+        QCOMPARE(differenceFrom(paged, whole), QString());
+    }
+
+    // A list may be read on another connection (the program's: off the window's thread): the
+    // whole run of its statement is read there, the pages after it on the list's own; the rows
+    // are those of the list read on its own connection. Inside a transaction the list's own
+    // connection reads it all, and sees the transaction's writes.
+    void aListReadElsewhereShowsTheSameRows_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("paged");
+        QTest::newRow("key order, long") << pagedByKey << 11 << true;
+        QTest::newRow("own order, long") << pagedOwnOrder << 2 << true;
+        QTest::newRow("loaded at once") << pagedOwnOrder << 0 << false;
+    }
+    void aListReadElsewhereShowsTheSameRows()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, copies);
+        QFETCH(bool, paged);
+        PagedSortFixture f(copies);
+        int readsElsewhere = 0;
+        const Dataset::ReadElsewhere elsewhere = [&](const std::function<void(Database&)>& read) {
+            std::exception_ptr failed;
+            std::thread reader([&] {
+                try {
+                    const std::unique_ptr<Database> other = f.tdb.openAnother();
+                    read(*other);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+            reader.join();
+            ++readsElsewhere;
+            if (failed)
+                std::rethrow_exception(failed);
+        };
+        Dataset whole;
+        f.open(whole, false, statement);
+
+        int ownReads = 0;
+        f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            ownReads += sql.contains(pagedByKey) ? 1 : 0;
+        });
+        Dataset list(&f.db, QStringLiteral("list"));
+        list.setTable(QStringLiteral("customer"));
+        list.setFetchInPages(paged);
+        list.open(orb::BoundSql{statement, {0}}, elsewhere);
+        QCOMPARE(readsElsewhere, 1);
+        QCOMPARE(ownReads, 0);
+        QCOMPARE(list.isPaged(), paged);
+        QCOMPARE(differenceFrom(list, whole), QString());
+        f.db.setStatementObserver({});
+
+        // A refusal there reaches the caller; the list is closed.
+        QVERIFY_THROWS_EXCEPTION(orb::DbError,
+                                 list.open(orb::BoundSql{QStringLiteral("SELECT * FROM nosuchtable"), {}},
+                                           elsewhere));
+        QCOMPARE(list.state(), Dataset::State::Inactive);
+
+        orb::Transaction tx(f.db);
+        f.add(1, QStringLiteral("未提交"), 1.0, QDate(2024, 2, 2));
+        readsElsewhere = 0;
+        list.open(orb::BoundSql{statement, {0}}, elsewhere);
+        QCOMPARE(readsElsewhere, 0);
+        QCOMPARE(list.count(), whole.count() + 1);
+        QVERIFY(keysOf(list).contains(QStringLiteral("1")));
+    }
+
+    // A list may be paged by a key that is no number: every key held as it is, sorted, read
+    // and let go as a list paged by a number is.
+    void aListPagedByATextKey()
+    {
+        PagedSortFixture f(11);
+        const QString byCode = QStringLiteral("SELECT 'k' || custID AS code, namefull, amount FROM customer "
+                                              "WHERE custID <> ?");
+        Dataset paged(&f.db, QStringLiteral("byCode"));
+        paged.setKeyField(QStringLiteral("code"));
+        paged.setFetchInPages(true);
+        paged.open(byCode, {0});
+        QVERIFY(paged.isPaged());
+        Dataset whole;
+        whole.setDatabase(&f.db);
+        whole.open(byCode + QStringLiteral(" ORDER BY code"), {0});
+        const auto codes = [](const Dataset& ds) {
+            QStringList values;
+            for (int row = 0; row < ds.count(); ++row)
+                values.append(ds.fieldValue(row, QStringLiteral("code")).toString());
+            return values;
+        };
+        QCOMPARE(codes(paged), codes(whole));
+        QCOMPARE(paged.keyOfRow(7).toString(), whole.fieldValue(7, QStringLiteral("code")).toString());
+
+        QVERIFY(paged.sortBy(QStringLiteral("namefull"), Qt::DescendingOrder));
+        QVERIFY(whole.sortBy(QStringLiteral("namefull"), Qt::DescendingOrder));
+        QCOMPARE(codes(paged), codes(whole));
+        paged.forgetRow(3);
+        whole.forgetRow(3);
+        QCOMPARE(codes(paged), codes(whole));
+        QCOMPARE(paged.fieldValue(paged.count() - 1, QStringLiteral("amount")),
+                 whole.fieldValue(whole.count() - 1, QStringLiteral("amount")));
     }
 
     // A row added to a long list whose keys are not all read stays one row, at the end.

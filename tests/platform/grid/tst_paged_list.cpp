@@ -180,6 +180,9 @@ private Q_SLOTS:
         QTest::newRow("no key column") << "SELECT namefull FROM customer WHERE custID < 30" << 9;
         QTest::newRow("a key twice")
             << "SELECT c.custID, n.words FROM customer c JOIN note n ON n.custID = c.custID" << 2;
+        QTest::newRow("a key twice, in an order of its own")
+            << "SELECT c.custID, n.words FROM customer c JOIN note n ON n.custID = c.custID "
+               "ORDER BY n.words DESC" << 2;
         QTest::newRow("no rows") << "SELECT custID, namefull FROM customer WHERE custID = 1" << 0;
     }
     void statementsWithoutOneRowPerKeyLoadAtOnce()
@@ -305,23 +308,47 @@ private Q_SLOTS:
     }
 
     // A paged list's amount footer is one SUM over the list's own statement and values, whatever
-    // it holds; it equals the sum of the same rows loaded at once.
+    // it holds; it equals the sum of the same rows loaded at once. The order the statement's
+    // builder named is left off the SUM, and only that order: one that picks rows stays, as does
+    // an ORDER BY inside the statement or its texts.
     void aPagedListsTotalIsOneStatement_data()
     {
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QVariantList>("params");
-        QTest::newRow("every customer") << QString() << QVariantList{0};
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("named"); // the builder named the order
+        QTest::addColumn<bool>("summedInOrder");
+        const QString byName = QStringLiteral(" ORDER BY namefull");
+        QTest::newRow("every customer") << QString() << QVariantList{0} << byName << false << true;
         QTest::newRow("one rep's") << QStringLiteral(" AND nowman = ?")
-                                   << QVariantList{0, QStringLiteral("张三")};
+                                   << QVariantList{0, QStringLiteral("张三")} << byName << false << true;
+        QTest::newRow("the order named") << QString() << QVariantList{0} << byName << true << false;
+        QTest::newRow("the order named, another inside")
+            << QStringLiteral(" AND custID IN (SELECT custID FROM customer WHERE namefull <> 'x ORDER BY y' "
+                              "ORDER BY amount, custID LIMIT 5000)")
+            << QVariantList{0} << byName << true << false;
+        QTest::newRow("an order named that picks rows")
+            << QString() << QVariantList{0} << QStringLiteral(" ORDER BY namefull LIMIT 300") << true << true;
     }
     void aPagedListsTotalIsOneStatement()
     {
         QFETCH(QString, condition);
         QFETCH(QVariantList, params);
+        QFETCH(QString, order);
+        QFETCH(bool, named);
+        QFETCH(bool, summedInOrder);
         Fixture f;
-        const QString sql = allCustomers + condition + QStringLiteral(" ORDER BY namefull");
+        orb::BoundSql list{allCustomers + condition, params};
+        if (named)
+            list.orderBy(order);
+        else
+            list.sql += order;
+        const QString sql = list.sql;
         Dataset paged;
-        f.open(paged, true, sql, params);
+        paged.setDatabase(&f.db);
+        paged.setTable(QStringLiteral("customer"));
+        paged.setFetchInPages(true);
+        paged.open(list);
         QVERIFY(paged.isPaged());
         Dataset whole;
         f.open(whole, false, sql, params);
@@ -344,6 +371,8 @@ private Q_SLOTS:
         f.db.setStatementObserver({});
         QCOMPARE(statements.size(), 1);
         QVERIFY2(statements.first().contains(QStringLiteral("SUM(")), qPrintable(statements.first()));
+        QVERIFY2(statements.first().contains(sql.left(sql.size() - order.size())), qPrintable(statements.first()));
+        QCOMPARE(statements.first().contains(order), summedInOrder);
     }
 };
 

@@ -1,12 +1,13 @@
 // List printouts through the band report engine: a list with a total (the order list's 13
 // columns), the cut of a value wider than its column, the empty list, the template's `elide`
-// in the file format, a long paged list read as its pages reach it, and row numbers of six
-// digits.
+// in the file format, a long paged list read as its pages reach it, row numbers of six digits,
+// and a table's rows read as a report reaches them.
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ListReport.h"
+#include "platform/report/ReportData.h"
 #include "platform/report/ReportRenderer.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void firstPageBeforeTheRestIsRead_data();
     void firstPageBeforeTheRestIsRead();
     void sixDigitRowNumbersPrintWhole();
+    void aTablesRowsComeAsTheReportReachesThem();
 };
 
 void TestListReport::orderListWithTotal()
@@ -361,6 +363,46 @@ void TestListReport::sixDigitRowNumbersPrintWhole()
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\s)100000\\s"))), qPrintable(text));
     QVERIFY(!text.contains(QChar(0x2026)));
     QVERIFY(text.contains(QStringLiteral("总记录数:%1").arg(count)));
+}
+
+// A table's rows in key order as a statistics report reads them: the first rows come after the
+// first keys and the count, without every key read first; every row read, backwards too, is the
+// table's. A row deleted before its key was read leaves the rows after it one up and an empty
+// row at the end.
+void TestListReport::aTablesRowsComeAsTheReportReachesThem()
+{
+    LongOrders f;
+    const QList<ReportColumn> columns{{QStringLiteral("订单编号"), QStringLiteral("orderno")},
+                                      {QStringLiteral("总金额"), QStringLiteral("tlsum")}};
+    const ReportData whole = ReportData::fromStatement(
+        f.db, columns, QStringLiteral("FROM orders WHERE tlsum >= ? ORDER BY orderID"), {1});
+    const int count = whole.rowCount();
+    QCOMPARE(count, LongOrders::count / 10 * 9);
+
+    QStringList statements;
+    f.db.setStatementObserver([&statements](const QString& sql, const QVariantList&) { statements << sql; });
+    const ReportData rows = ReportData::fromTable(f.db, columns, QStringLiteral("orders"),
+                                                  QStringLiteral("orderID"), QStringLiteral("tlsum >= ?"), {1});
+    QCOMPARE(rows.rowCount(), count);
+    QCOMPARE(rows.value(0, 0), whole.value(0, 0));
+    f.db.setStatementObserver({});
+    // The first keys (a limited number of them), the count, the first stretch of rows.
+    QCOMPARE(statements.size(), 3);
+    QVERIFY2(statements.at(0).contains(QStringLiteral(" LIMIT ")), qPrintable(statements.at(0)));
+    QVERIFY2(statements.at(1).contains(QStringLiteral("count(*)")), qPrintable(statements.at(1)));
+
+    for (int row = count - 1; row >= 0; row -= 7)
+        for (int c = 0; c < columns.size(); ++c)
+            QCOMPARE(rows.value(row, c), whole.value(row, c));
+
+    const ReportData again = ReportData::fromTable(f.db, columns, QStringLiteral("orders"),
+                                                   QStringLiteral("orderID"), QStringLiteral("tlsum >= ?"), {1});
+    const int gone = count - 100; // past the keys read with the count
+    f.db.exec(QStringLiteral("DELETE FROM orders WHERE orderno = ?"), {whole.value(gone, 0)});
+    QCOMPARE(again.rowCount(), count);
+    QCOMPARE(again.value(gone - 1, 0), whole.value(gone - 1, 0));
+    QCOMPARE(again.value(gone, 0), whole.value(gone + 1, 0));
+    QCOMPARE(again.value(count - 1, 0), QVariant());
 }
 
 ORB_TEST(TestListReport)

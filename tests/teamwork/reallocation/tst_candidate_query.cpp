@@ -4,6 +4,7 @@
 #include "teamwork/reallocation/CandidateQuery.h"
 #include "teamwork/reallocation/tst_reallocation_fixture.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void noStatement_data();
     void noStatement();
     void noOrderKeysComeFromAnIndexAlone();
+    void keyOrderedListsPageAlongTheKey_data();
+    void keyOrderedListsPageAlongTheKey();
 
 private:
     // The listed ids; nothing when no statement runs.
@@ -341,6 +344,52 @@ void TestCandidateQuery::noOrderKeysComeFromAnIndexAlone()
         db(), {QStringLiteral("SELECT orb_page.custID FROM (%1) orb_page").arg(tab->sql), tab->params});
     QVERIFY2(plan.contains(QStringLiteral("COVERING INDEX ix_customer_devpdate_custid_step")), qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
+}
+
+// The tabs' 全部 lists are ordered by their key and name that order: a paged list reads them
+// along the key as a list without an order of its own (one run, its order the wrapping
+// statement's), every key never read at once; the rows are the statement's, in its order.
+void TestCandidateQuery::keyOrderedListsPageAlongTheKey_data()
+{
+    QTest::addColumn<Tab>("tab");
+    QTest::addColumn<QString>("mode");
+    const QString all = candidateAll();
+    QTest::newRow("customers") << Tab::Customers << all;
+    QTest::newRow("opportunities") << Tab::Opportunities << all;
+    QTest::newRow("orders") << Tab::Orders << all;
+    QTest::newRow("raw data") << Tab::RawData << all;
+    QTest::newRow("sources") << Tab::Sources << QString();
+}
+
+void TestCandidateQuery::keyOrderedListsPageAlongTheKey()
+{
+    QFETCH(Tab, tab);
+    QFETCH(QString, mode);
+    const QString boss = QStringLiteral("总经理");
+    const QString key = CandidateQuery::keyColumn(tab);
+    const std::optional<BoundSql> sql =
+        CandidateQuery::build(db().dialect(), tab, {}, mode, GroupScope::ofRep(db(), boss), today);
+    QVERIFY(sql);
+    QCOMPARE(sql->order, QStringLiteral(" ORDER BY ") + key);
+
+    QStringList statements;
+    db().setStatementObserver([&statements](const QString& statement, const QVariantList&) {
+        statements << statement;
+    });
+    Dataset list(&db(), QStringLiteral("candidates"));
+    list.setKeyField(key);
+    list.setFetchInPages(true);
+    list.open(*sql);
+    db().setStatementObserver({});
+    QVERIFY(list.isPaged());
+    QCOMPARE(statements.size(), 1);
+    QVERIFY2(statements.first().contains(QStringLiteral(" ORDER BY orb_page.%1 LIMIT ").arg(key)),
+             qPrintable(statements.first()));
+    QVERIFY2(!statements.first().contains(sql->order), qPrintable(statements.first()));
+    Ids listed;
+    for (int row = 0; row < list.count(); ++row)
+        listed << list.fieldValue(row, key).toLongLong();
+    QCOMPARE(listed, *run(tab, {}, mode, boss));
 }
 
 ORB_GUILESS_TEST(TestCandidateQuery)
