@@ -614,9 +614,11 @@ Verdict measureCase(const Case& c, Fixture& f, int runs, double scale)
     measured.comparable = c.comparable;
     const Verdict verdict = judge(budget, measured);
     const bool sameRows = !bareTiming || bareTiming->rows == ours.rows;
-    const QString name = c.throughput && ours.best() > 0
+    QString name = c.throughput && ours.best() > 0
         ? c.name + QStringLiteral(" (%1 saves/s)").arg(qRound(ours.rows * 1000.0 / ours.best()))
         : c.name;
+    if (const QString note = c.note ? c.note(f) : QString(); !note.isEmpty())
+        name += QStringLiteral(" (%1)").arg(note);
     std::printf("| %s | %s%s | %s ms | %s ms | %s | %s | %s | %s MiB | %s ms | %s | %s |\n",
                 qPrintable(name), qPrintable(QString::number(ours.rows)),
                 sameRows ? "" : " (bare: differs)", qPrintable(msText(ours.best())),
