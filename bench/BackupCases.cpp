@@ -40,11 +40,12 @@ QString backupBenchFile(const Fixture& f, const QString& stem)
                                                  : QStringLiteral(".dump")));
 }
 
-// The backup a validation reads, made once.
+// The backup a validation reads: the one the backup path wrote last where it ran before, else
+// made once.
 QString benchBackupToCheck(Fixture& f)
 {
     const QString file = backupBenchFile(f, QStringLiteral("checked"));
-    if (!QFile::exists(file))
+    if (!QFile::exists(file) && !QFile::rename(backupBenchFile(f, QStringLiteral("ours")), file))
         BackupService(f.db).backup(file);
     return file;
 }
