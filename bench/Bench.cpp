@@ -181,6 +181,23 @@ std::unique_ptr<BareSql> BareSql::open(const ConnectionSettings& settings)
 
 // ---- what every case may use ------------------------------------------------------------------
 
+namespace {
+
+// A vacuum (and with `analyse` an ANALYZE) of the tables named, of every table when none. The
+// server's own process does it alone: the workers it starts for the indexes by default took about
+// a second of every vacuum of the benchmark's tables, ten times the vacuum's own work, and the
+// vacuums never run beside anything else.
+QString vacuumStatement(const QStringList& tables = {}, bool analyse = false)
+{
+    QString statement = analyse ? QStringLiteral("VACUUM (PARALLEL 0, ANALYZE)")
+                                : QStringLiteral("VACUUM (PARALLEL 0)");
+    if (!tables.isEmpty())
+        statement += u' ' + tables.join(QStringLiteral(", "));
+    return statement;
+}
+
+} // namespace
+
 qint64 Fixture::rolledBack(const std::function<qint64()>& work)
 {
     Transaction tx(db);
@@ -224,7 +241,7 @@ void Fixture::vacuumWhatTheLastRunLeft()
         return;
     vacuumBeforeNextRun = false;
     if (!writtenTables.isEmpty())
-        bare.rows(QStringLiteral("VACUUM ") + writtenTables.join(QStringLiteral(", ")));
+        bare.rows(vacuumStatement(writtenTables));
 }
 
 namespace {
@@ -598,7 +615,7 @@ Verdict measureCase(const Case& c, Fixture& f, int runs, double scale)
     // The next paths start from a table without the dead rows of this one's writes, as
     // they would on a server that its autovacuum keeps; the vacuum is not timed.
     if (f.settings.engine == SqlEngine::PostgreSQL && (f.leftDeadRows || c.cleanup || f.leftNoStatistics)) {
-        f.bare.rows(f.leftNoStatistics ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("VACUUM"));
+        f.bare.rows(vacuumStatement({}, f.leftNoStatistics));
         f.leftDeadRows = false;
         f.leftNoStatistics = false;
     }
@@ -614,9 +631,11 @@ Verdict measureCase(const Case& c, Fixture& f, int runs, double scale)
     measured.comparable = c.comparable;
     const Verdict verdict = judge(budget, measured);
     const bool sameRows = !bareTiming || bareTiming->rows == ours.rows;
-    const QString name = c.throughput && ours.best() > 0
+    QString name = c.throughput && ours.best() > 0
         ? c.name + QStringLiteral(" (%1 saves/s)").arg(qRound(ours.rows * 1000.0 / ours.best()))
         : c.name;
+    if (const QString note = c.note ? c.note(f) : QString(); !note.isEmpty())
+        name += QStringLiteral(" (%1)").arg(note);
     std::printf("| %s | %s%s | %s ms | %s ms | %s | %s | %s | %s MiB | %s ms | %s | %s |\n",
                 qPrintable(name), qPrintable(QString::number(ours.rows)),
                 sameRows ? "" : " (bare: differs)", qPrintable(msText(ours.best())),
@@ -722,7 +741,7 @@ int run(const QStringList& arguments)
     // runs' rolled-back writes, on SQLite with their log moved into the file and started
     // again from its beginning (the file keeps its size, as the program's own checkpoints leave it).
     if (settings.engine == SqlEngine::PostgreSQL)
-        f.bare.rows(QStringLiteral("VACUUM"));
+        f.bare.rows(vacuumStatement());
     else
         f.bare.rows(QStringLiteral("PRAGMA wal_checkpoint(RESTART)"));
     bool allMet = true;

@@ -149,6 +149,9 @@ struct Case {
     int runsAtMost = 0;
     // Not timed: after the bare side's last run, takes away what it left in the database.
     std::function<void(Fixture&)> afterBare = {};
+    // Not judged: a figure measured after the path's runs and shown beside its name (the plain
+    // copy of the file a restore rewrites); empty: none.
+    std::function<QString(Fixture&)> note = {};
 };
 
 // The marks above, for a case written as a list of its first fields.

@@ -328,7 +328,7 @@ void registerCoreCases(QList<Case>& cases)
                  return qint64(1);
              },
              {},
-             {0, 600, 0},
+             {0, 600, 0, frozenBudgetMs},
              [](Fixture& f) { startProgram(f.settings); },
              false, 0,
              [](Fixture&) { quitProgram(); }});
@@ -340,7 +340,7 @@ void registerCoreCases(QList<Case>& cases)
              return qint64(1);
          },
          {},
-         {0, 1000, 0},
+         {0, 1000, 0, frozenBudgetMs},
          [](Fixture& f) {
              startProgram(f.settings).login(QStringLiteral("manager"), benchPassword());
              runningProgram().open(QStringLiteral("SpeedButton_f2b"));

@@ -23,10 +23,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
+#include "platform/Shell.h"
+#include "platform/excel/ListExport.h"
 #include "platform/excel/XlsxListWriter.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
-#include "platform/ui/WorkProgress.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,23 +87,49 @@ qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
     return grid.model()->rowCount();
 }
 
-// A customer list opened as the console opens it and exported as 列表导出EXCEL writes it, with
-// its progress dialog when `progress` is set.
-qint64 exportList(Fixture& f, const BoundSql& list, bool progress = false)
+QString exportedListFile()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("orbwell-bench-list.xlsx"));
+}
+
+// A customer list opened as the console opens it and written as 列表导出EXCEL writes it.
+qint64 exportList(Fixture& f, const BoundSql& list)
 {
     Dataset& ds = f.dm.ADOQuery2();
     ds.open(list);
-    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("orbwell-bench-list.xlsx"));
-    if (progress) {
-        WorkProgress shown(nullptr, QStringLiteral("列表导出EXCEL"), ds.count());
-        XlsxListWriter::write(file, customerListExport(), ds, [&shown](int done) { shown.step(done); });
-    } else {
-        XlsxListWriter::write(file, customerListExport(), ds);
-    }
+    XlsxListWriter::write(exportedListFile(), customerListExport(), ds);
     const qint64 rows = ds.count();
     ds.close();
-    QFile::remove(file);
+    QFile::remove(exportedListFile());
     return rows;
+}
+
+// 列表导出EXCEL clicked on the console's open list, as the window runs it: the file chosen, the
+// rows written under the progress dialog, the windows painting meanwhile; the desktop's program
+// and the message answered at once. The rows it wrote.
+qint64 exportFromTheConsole(Fixture& f)
+{
+    FileDialog::setTestMode(true);
+    Shell::setTestMode(true);
+    MessageBox::setTestMode(true);
+    MessageBox::clearShown();
+    FileDialog::queueFileName(exportedListFile());
+    const QString written = exportListToXlsx(nullptr, customerListExport(), f.dm.ADOQuery2());
+    QFile::remove(written);
+    return written == exportedListFile() ? f.dm.ADOQuery2().count() : 0;
+}
+
+// The plain write of the same open list, without its dialog (the list opened first where it is
+// not, in the warm-up).
+qint64 writeTheOpenList(Fixture& f)
+{
+    Dataset& ds = f.dm.ADOQuery2();
+    const BoundSql list = teamList(f);
+    if (!ds.isOpen() || ds.sql() != list.sql)
+        ds.open(list.sql, list.params);
+    XlsxListWriter::write(exportedListFile(), customerListExport(), ds);
+    QFile::remove(exportedListFile());
+    return ds.count();
 }
 
 // The manager's persons of the team, as the tab 联系人 lists them (by a search when one is given).
@@ -238,7 +267,7 @@ void registerCustomerCases(QList<Case>& cases)
     add({QStringLiteral("personal customer list → grid, first paint"),
          [](Fixture& f) { return listToFirstPaint(f, personalList(f)); },
          replayOurs,
-         {0, 50, 0}});
+         {0, 50, 0, frozenBudgetMs}});
     add(alsoScaled({QStringLiteral("team customer list → Dataset"),
                     [](Fixture& f) { return openList(f, teamList(f)); },
                     replayOurs,
@@ -247,7 +276,7 @@ void registerCustomerCases(QList<Case>& cases)
     add(alsoScaled({QStringLiteral("team customer list → grid, first paint"),
                     [](Fixture& f) { return listToFirstPaint(f, teamList(f)); },
                     replayOurs,
-                    {0, 300, 100}}));
+                    {0, 300, 100, frozenBudgetMs}}));
     // The titles users click most: the full name, the call-back date and the region.
     for (const auto& [title, field] : {std::pair{"客户全称", "namefull"}, std::pair{"回访日期", "backdate"},
                                        std::pair{"地区", "city"}}) {
@@ -265,7 +294,7 @@ void registerCustomerCases(QList<Case>& cases)
                  return qint64(grid.model()->rowCount());
              },
              replayOurs,
-             {0, 150, 40},
+             {0, 150, 40, frozenBudgetMs},
              [](Fixture& f) { listToFirstPaint(f, teamList(f)); }},
              Budget{0, 1500, 40}));
     }
@@ -277,7 +306,7 @@ void registerCustomerCases(QList<Case>& cases)
              return qint64(grid.model()->rowCount());
          },
          replayOurs,
-         {0, 50, 0},
+         {0, 50, 0, frozenBudgetMs},
          [](Fixture& f) { listToFirstPaint(f, teamList(f)); }});
     // What a reader that walks the whole list (a printout, an export) pays: every value of every
     // row. No budget: such readers come with their own paths.
@@ -328,7 +357,7 @@ void registerCustomerCases(QList<Case>& cases)
              return qint64(1);
          },
          replayOurs,
-         {0, 300, 0},
+         {0, 300, 0, frozenBudgetMs},
          [](Fixture& f) { platformCustomer(f); }});
 
     // 保存 of the detail window on the same customer: its columns, and the copies of its names in
@@ -421,11 +450,16 @@ void registerCustomerCases(QList<Case>& cases)
          [](Fixture& f) { return exportList(f, teamList(f)); },
          {},
          {0, 10000, 300}});
-    // The same under its progress dialog, the windows repainting: against the plain write.
-    add({QStringLiteral("team customer list → .xlsx with its progress"),
-         [](Fixture& f) { return exportList(f, teamList(f), true); },
-         [](Fixture& f) { return exportList(f, teamList(f)); },
-         {1.1, 10000, 300}});
+    // The same from the console's 列表导出EXCEL on the open list, as the window runs it: against
+    // the plain write of that list, and by the window's standstill.
+    add({QStringLiteral("team customer list → .xlsx from 列表导出EXCEL, the window painting"),
+         exportFromTheConsole,
+         writeTheOpenList,
+         {1.1, 10000, 300, frozenBudgetMs},
+         [](Fixture& f) {
+             const BoundSql list = teamList(f);
+             f.dm.ADOQuery2().open(list.sql, list.params);
+         }});
 
     // 管道监控 › 客户跟踪: the team's customer console opened by the manager until it has painted.
     add({QStringLiteral("team customer console opens (manager)"),
@@ -434,7 +468,7 @@ void registerCustomerCases(QList<Case>& cases)
              return qint64(1);
          },
          {},
-         {0, 300, 0},
+         {0, 300, 0, frozenBudgetMs},
          [](Fixture& f) {
              startProgram(f.settings).login(QStringLiteral("manager"), benchPassword());
              ProgramWindow::settle();

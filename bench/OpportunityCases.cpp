@@ -215,7 +215,7 @@ void registerOpportunityCases(QList<Case>& cases)
              return opportunitiesToFirstPaint(f, opportunityList(f, true, OpportunityPage::All, {}));
          },
          replayOurs,
-         {0, 300, 40}});
+         {0, 300, 40, frozenBudgetMs}});
     add({QStringLiteral("team opportunities contacted in the last month → Dataset"),
          [](Fixture& f) {
              return openOpportunities(f, opportunityList(f, true, OpportunityPage::Running, contactedLastMonth()));

@@ -311,7 +311,7 @@ void registerOrderCases(QList<Case>& cases)
     add({QStringLiteral("客户反馈 opens (manager, every customer's name)"),
          [feedbackDialog](Fixture& f) { return qint64(feedbackDialog(f)->ComboBox_nameshort->count()); },
          {},
-         {0, 200, 0}});
+         {0, 200, 0, frozenBudgetMs}});
     add({QStringLiteral("客户反馈 opens and drops its 客户 list down (manager)"),
          [feedbackDialog](Fixture& f) {
              const std::unique_ptr<Tfeedinfo> dialog = feedbackDialog(f);
@@ -322,7 +322,7 @@ void registerOrderCases(QList<Case>& cases)
              return names;
          },
          {},
-         {0, 400, 0}});
+         {0, 400, 0, frozenBudgetMs}});
 }
 
 } // namespace orb::bench

@@ -374,7 +374,7 @@ void registerProspectCases(QList<Case>& cases)
              return qint64(grid.model()->rowCount());
          },
          replayOurs,
-         {0, 300, 100}});
+         {0, 300, 100, frozenBudgetMs}});
     add({QStringLiteral("lead platform: 保存 (rolled back)"),
          [](Fixture& f) { return developRow(f, referenceDay()); },
          [](Fixture& f) { return bareDevelopRow(f, true); },
@@ -403,7 +403,7 @@ void registerProspectCases(QList<Case>& cases)
              return qint64(grid.model()->rowCount());
          },
          replayOurs,
-         {0, 300, 100}});
+         {0, 300, 100, frozenBudgetMs}});
     add({QStringLiteral("raw-data console: team, 客户 contains"),
          [](Fixture& f) {
              return openRows(f.dm.ADOQuery7(), rawDataConsoleList(f, true, [](RawDataSearch& s) {

@@ -340,9 +340,11 @@ void registerReportCases(QList<Case>& cases)
 
     // 报表设计: opening the designer reads the columns only; its preview reads every customer.
     add({QStringLiteral("report designer on customer statistics (columns only)"),
-         [](Fixture& f) { return customerDesigner(f, false); }, {}, Budget{0, 300, 0}, prepareFunctions});
+         [](Fixture& f) { return customerDesigner(f, false); }, {}, Budget{0, 300, 0, frozenBudgetMs},
+         prepareFunctions});
     add({QStringLiteral("report designer preview of customer statistics (all customers) → prepared report"),
-         [](Fixture& f) { return customerDesigner(f, true); }, {}, Budget{0, 15000, 1024}, prepareFunctions});
+         [](Fixture& f) { return customerDesigner(f, true); }, {},
+         Budget{0, 15000, 1024, frozenBudgetMs}, prepareFunctions});
 }
 
 } // namespace orb::bench

@@ -505,7 +505,7 @@ void registerTeamworkCases(QList<Case>& cases)
                                      candidates(f, c.tab, mode, c.groupLead, c.filters));
              },
              replayOurs, // the paged list's key pass and page
-             {0, 300, 0}});
+             {0, 300, 0, frozenBudgetMs}});
     }
     // Each tab's statements into their datasets.
     for (const ListCase& c :
@@ -706,7 +706,7 @@ void registerTeamworkCases(QList<Case>& cases)
                  replayOurs, // the paged list's key pass and page
                  // A day's list is a few hundred rows: the grid's own paint outweighs the
                  // statement, so the budget is the time to the first paint.
-                 {0, 300, 0}});
+                 {0, 300, 0, frozenBudgetMs}});
         }
     }
     // The plans monitor's search of a manager of every group over 20 000 plans: this month's
@@ -805,7 +805,7 @@ void registerTeamworkCases(QList<Case>& cases)
              return qint64(grid.model()->rowCount());
          },
          replayOurs, // the paged list's key pass and page; the painting has no bare side
-         {0, 300, 0},
+         {0, 300, 0, frozenBudgetMs},
          growMessages});
     // Choosing 话术参考 on the lead platform builds the rep's tree; a theme click looks up its script.
     add({QStringLiteral("scripts: the rep's tree of 200 scripts"),
@@ -853,7 +853,7 @@ void registerTeamworkCases(QList<Case>& cases)
              [view](Fixture& f) { return salesDocumentsToFirstPaint(f, salesDocuments(f, view)); },
              [view](Fixture& f) { return bareList(f, salesDocuments(f, view)); },
              // A path that paints: its bare side has no painting, so its time judges it.
-             {0, 50, 0},
+             {0, 50, 0, frozenBudgetMs},
              growSalesDocumentsOnce});
     }
     add({QStringLiteral("sales documents: 保存 of a new document with its title check (rolled back)"),

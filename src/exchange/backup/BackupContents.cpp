@@ -232,17 +232,27 @@ void PgRestoreScriptCheck::feed(const QByteArray& chunk)
 {
     if (refused_)
         return;
-    pending_ += chunk;
-    qsizetype start = 0;
-    for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n', start)) {
-        line(pending_.mid(start, end - start));
-        start = end + 1;
-        if (refused_)
+    // The lines are read where they lie in the chunk (a table's rows, most of a backup, are never
+    // copied); only a line the chunk cuts off waits for the next one.
+    QByteArrayView rest(chunk);
+    if (!pending_.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        pending_ += end < 0 ? rest : rest.first(end);
+        if (end < 0) {
+            refused_ = pending_.size() > longestStatement;
             return;
+        }
+        line(std::exchange(pending_, {}));
+        rest = rest.sliced(end + 1);
     }
-    pending_.remove(0, start);
-    if (pending_.size() > longestStatement)
-        refused_ = true;
+    for (qsizetype end = rest.indexOf('\n'); end >= 0 && !refused_; end = rest.indexOf('\n')) {
+        line(rest.first(end));
+        rest = rest.sliced(end + 1);
+    }
+    if (refused_)
+        return;
+    pending_ = rest.toByteArray();
+    refused_ = pending_.size() > longestStatement;
 }
 
 bool PgRestoreScriptCheck::finish()
@@ -253,11 +263,11 @@ bool PgRestoreScriptCheck::finish()
     return !refused_ && !inCopy_ && statement_.trimmed().isEmpty();
 }
 
-void PgRestoreScriptCheck::line(const QByteArray& text)
+void PgRestoreScriptCheck::line(QByteArrayView text)
 {
     if (inCopy_) {
         // The rows of a table: data, never run.
-        if (text == "\\.")
+        if (text == QByteArrayView("\\."))
             inCopy_ = false;
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -46,7 +47,7 @@ public:
     bool finish();
 
 private:
-    void line(const QByteArray& text);
+    void line(QByteArrayView text);
     bool statement(const QString& text);
     bool isOurTable(const QString& schemaPart, const QString& tablePart, QString* table) const;
 

@@ -26,6 +26,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orb {
 
 namespace {
@@ -322,6 +325,9 @@ QString BackupService::backup(const QString& target, const Progress& progress)
         if (!to.ok())
             throw UserRefusal(sqliteFailure(sqlite3_errcode(to.handle()), to.handle(),
                                             FailedTarget::File));
+        // Nothing is synced while the pages are copied: the copy is synced once, whole, before
+        // it takes its name (below), and one cut short is removed.
+        sqlite3_exec(to.handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         const int rc = backupCopyPages(from.handle(), to.handle(), 256, progress);
         if (rc != SQLITE_DONE) {
             // Another user's lock on the live database, or the backup's own file.
@@ -336,6 +342,11 @@ QString BackupService::backup(const QString& target, const Progress& progress)
             sqlite3_exec(to.handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
         if (journal != SQLITE_OK)
             throw UserRefusal(sqliteFailure(journal, to.handle(), FailedTarget::File));
+        if (!part.open())
+            throw UserRefusal(fileFailureDetail(part.errorString()));
+        if (::fsync(part.handle()) != 0)
+            throw UserRefusal(fileFailureDetail(errno));
+        part.close();
     }
     if (std::rename(QFile::encodeName(part.fileName()).constData(),
                     QFile::encodeName(path).constData()) != 0)

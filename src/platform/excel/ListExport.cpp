@@ -29,8 +29,16 @@ QString exportListToXlsx(QWidget* parent, const QList<ListColumn>& columns, cons
         return {};
     const QString path = XlsxListWriter::withSuffix(chosen);
     {
+        // The rows are read here, a stretch at a time with the window repainting between them:
+        // the list's connection belongs to this thread, and its statement may read that
+        // connection's scratch tables. The closing, which compresses the whole sheet, runs on a
+        // thread of its own, the window painting meanwhile.
         WorkProgress progress(parent, QStringLiteral("列表导出EXCEL"), rows.count());
-        XlsxListWriter::write(path, columns, rows, [&progress](int done) { progress.step(done); });
+        XlsxListWriter::write(
+            path, columns, rows, [&progress](int done) { progress.step(done); },
+            [&progress](const std::function<void()>& close) {
+                progress.runOffThread([&close](const WorkProgress::Done&) { close(); });
+            });
     }
     if (Shell::openLocalFile(path))
         MessageBox::information(parent, exportedMessage(path));

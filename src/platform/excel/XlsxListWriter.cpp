@@ -15,7 +15,8 @@ QString XlsxListWriter::withSuffix(const QString& path)
 }
 
 void XlsxListWriter::write(const QString& path, const QList<ListColumn>& columns,
-                           const Dataset& rows, const std::function<void(int)>& rowsWritten)
+                           const Dataset& rows, const std::function<void(int)>& rowsWritten,
+                           const Closing& closing)
 {
     XlsxRowWriter book(path, sheetName);
     for (int c = 0; c < columns.size(); ++c)
@@ -31,7 +32,10 @@ void XlsxListWriter::write(const QString& path, const QList<ListColumn>& columns
         if (rowsWritten)
             rowsWritten(row + 1);
     }
-    book.finish();
+    if (closing)
+        closing([&book] { book.finish(); });
+    else
+        book.finish();
 }
 
 } // namespace orb

@@ -19,12 +19,18 @@ class XlsxListWriter {
 public:
     static constexpr const char* sheetName = "sheet1";
 
+    // Runs the workbook's closing, `close`, and returns once it has ended (throwing what it
+    // throws). The closing compresses the whole sheet into the file, most of a long list's time;
+    // it touches neither the dataset nor a window, so it may run on a thread of its own.
+    using Closing = std::function<void(const std::function<void()>& close)>;
+
     // Writes the workbook to a temporary file beside `path` and puts it in place only when
     // complete, so a failure never leaves a half file (nor the temporary one). Throws
     // UserRefusal with the library's error when the file cannot be written. `rowsWritten` hears
-    // the number of rows written after each row.
+    // the number of rows written after each row; `closing`, when given, runs the closing.
     static void write(const QString& path, const QList<ListColumn>& columns, const Dataset& rows,
-                      const std::function<void(int)>& rowsWritten = {});
+                      const std::function<void(int)>& rowsWritten = {},
+                      const Closing& closing = {});
 
     // The chosen file name with ".xlsx" added when it does not end so already.
     static QString withSuffix(const QString& path);

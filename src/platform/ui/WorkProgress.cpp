@@ -99,6 +99,7 @@ void WorkProgress::show(qint64 done)
         }
         return;
     }
+    done_ = done;
     dialog_->setLabelText(doneText(done, total_));
     dialog_->setValue(workProgressUnits(done, total_));
 }
@@ -120,7 +121,7 @@ void WorkProgress::step(qint64 done)
 
 void WorkProgress::runOffThread(const std::function<void(const Done& done)>& work)
 {
-    std::atomic<qint64> done{0};
+    std::atomic<qint64> done{done_};
     QTimer repaint;
     repaint.setInterval(int(repaintMs));
     QObject::connect(&repaint, &QTimer::timeout, &repaint, [this, &done] {

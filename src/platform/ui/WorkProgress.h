@@ -49,8 +49,9 @@ public:
     using Done = std::function<void(qint64 done)>;
     // Runs `work` on a thread of its own and returns when it has ended; what it throws is thrown
     // here. Meanwhile this thread's event loop turns (paints, timers; the user's input waits)
-    // and the dialog follows what `work` reports. The work touches no window and opens its own
-    // database connection (a connection belongs to the thread that opened it).
+    // and the dialog follows what `work` reports, from the rows step() reported before. The work
+    // touches no window and opens its own database connection (a connection belongs to the
+    // thread that opened it).
     void runOffThread(const std::function<void(const Done& done)>& work);
 
     // "已处理 r / n 行"
@@ -68,6 +69,7 @@ private:
     QElapsedTimer sinceShown_;
     QElapsedTimer running_;
     qint64 total_ = 0;
+    qint64 done_ = 0; // the rows the dialog shows
     bool sized_ = true;
     // Work of unknown size: what its dialog shows once it is due.
     QPointer<QWidget> parent_;

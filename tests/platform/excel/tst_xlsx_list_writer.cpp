@@ -1,6 +1,7 @@
 // The .xlsx list writer: captions and rows as text read back from the file, the dataset's order
-// and current row, the empty list, the file name's suffix, a failed write that leaves nothing and
-// the progress a long export shows.
+// and current row, the empty list, the file name's suffix, a failed write that leaves nothing
+// (written, or exported with its closing off the window's thread) and the progress a long export
+// shows.
 
 #include "platform/Shell.h"
 #include "platform/UserRefusal.h"
@@ -179,16 +180,21 @@ void TestXlsxListWriter::exportThroughTheDialog()
 void TestXlsxListWriter::failedWriteLeavesNothing_data()
 {
     QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("exported");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("read-only folder") << true
-                                      << QStringLiteral("没有写入这个位置的权限，资料没有保存。");
-    QTest::newRow("missing folder") << false
-                                    << QStringLiteral("文件夹已被移走或删除，资料没有保存。");
+    const QString noRight = QStringLiteral("没有写入这个位置的权限，资料没有保存。");
+    const QString folderGone = QStringLiteral("文件夹已被移走或删除，资料没有保存。");
+    QTest::newRow("read-only folder") << true << false << noRight;
+    QTest::newRow("missing folder") << false << false << folderGone;
+    // 列表导出EXCEL closes the workbook on a thread of its own: the failure comes back the same.
+    QTest::newRow("read-only folder, exported") << true << true << noRight;
+    QTest::newRow("missing folder, exported") << false << true << folderGone;
 }
 
 void TestXlsxListWriter::failedWriteLeavesNothing()
 {
     QFETCH(bool, readOnly);
+    QFETCH(bool, exported);
     QFETCH(QString, cause);
     if (readOnly && geteuid() == 0)
         QSKIP("the superuser writes into read-only folders");
@@ -201,11 +207,19 @@ void TestXlsxListWriter::failedWriteLeavesNothing()
         folder += QStringLiteral("/missing");
     const QString path = folder + QStringLiteral("/list.xlsx");
     try {
-        XlsxListWriter::write(path, Fixture::columns(), f.list);
+        if (exported) {
+            FileDialog::queueFileName(path);
+            exportListToXlsx(nullptr, Fixture::columns(), f.list);
+        } else {
+            XlsxListWriter::write(path, Fixture::columns(), f.list);
+        }
         QFAIL("the write should have failed");
     } catch (const UserRefusal& e) {
         QCOMPARE(e.message(), QStringLiteral("无法写入文件：") + path + u'\n' + cause);
     }
+    // Nothing opened and nothing said: the caller reports the failure.
+    QVERIFY(Shell::opened().isEmpty());
+    QVERIFY(MessageBox::shown().isEmpty());
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(f.dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
              QStringList());

@@ -1,6 +1,6 @@
 // WorkProgress: work run off the window's thread while the window's event loop turns, what the
-// work throws, the dialog following the rows done, and the dialog of work of unknown size shown
-// once it runs long.
+// work throws, the dialog following the rows done (also those done before the work went off the
+// thread), and the dialog of work of unknown size shown once it runs long.
 
 #include "platform/ui/WorkProgress.h"
 #include "support/TestRunner.h"
@@ -114,6 +114,14 @@ void TestWorkProgress::theDialogFollowsTheRowsDone()
     });
     QVERIFY(shown);
     QCOMPARE(dialog->labelText(), WorkProgress::doneText(total, total));
+
+    // Rows done on the window's thread, the rest of the work off it reporting none (a
+    // workbook's closing): the dialog keeps the rows done.
+    WorkProgress closing(&window, QStringLiteral("测试"), total);
+    closing.step(total);
+    closing.runOffThread([](const WorkProgress::Done&) {});
+    QCOMPARE(closing.dialog()->labelText(), WorkProgress::doneText(total, total));
+    QCOMPARE(closing.dialog()->value(), closing.dialog()->maximum());
 }
 
 void TestWorkProgress::workOfUnknownSizeShowsOnceItRunsLong()
