@@ -219,7 +219,7 @@ void registerBackupCases(QList<Case>& cases)
                                  if (f.settings.engine == SqlEngine::PostgreSQL)
                                      pgRestoreListOf(f, file);
                              },
-                             {}, false, 1},
+                             false, 1},
                             3));
     // The backup of the same database restored over it: the data stay as they are. On SQLite
     // against the same steps in plain SQLite calls on the same files (the check, the copy into
@@ -245,8 +245,7 @@ void registerBackupCases(QList<Case>& cases)
                                                     pgConnectionArgument(f.settings), file});
                              },
                              {1.5, 0, 0, frozenBudgetMs},
-                             [](Fixture& f) { benchBackupToCheck(f); },
-                             {}, false, 1},
+                             [](Fixture& f) { benchBackupToCheck(f); }, false, 1},
                             {3, 0, 0, frozenBudgetMs}),
                             3);
     restore.note = plainCopyNote;
