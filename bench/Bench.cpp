@@ -464,9 +464,13 @@ QString cacheName(double scale)
         .arg(schemaTag());
 }
 
+// A step of the generation, with the time since the generation began.
 void progressLine(const QString& line)
 {
-    std::fprintf(stderr, "  %s\n", qPrintable(line));
+    static QElapsedTimer since;
+    if (!since.isValid())
+        since.start();
+    std::fprintf(stderr, "  %6.1f s  %s\n", since.elapsed() / 1000.0, qPrintable(line));
 }
 
 ConnectionSettings postgresServer()
@@ -517,6 +521,7 @@ ConnectionSettings preparedDatabase(const QString& cacheDir, double scale, bool 
                 std::unique_ptr<Database> db = openAppDatabase(b);
                 generate(*db, options, progressLine);
             }
+            progressLine(QStringLiteral("done"));
             QFile::remove(building + QStringLiteral("-wal"));
             QFile::remove(building + QStringLiteral("-shm"));
             if (!QFile::rename(building, s.file))
