@@ -384,6 +384,7 @@ private:
     {
         const int count = scaled(100000);
         say(QStringLiteral("customer: %1").arg(count));
+        customers_.reserve(count); // a million moved at each growth took seconds
         Transaction tx(db_);
         const QStringList columns = {
             QStringLiteral("custID"),     QStringLiteral("namefull"),   QStringLiteral("nameshort"),
@@ -750,8 +751,11 @@ class SqliteBulkLoad {
 public:
     explicit SqliteBulkLoad(Database& db) : db_(db)
     {
+        // In the order they were made: where two indexes serve a condition alike, SQLite's
+        // planner chooses between them by that order, and the file must plan as the program's
+        // own does.
         QSqlQuery indexes = db_.query(QStringLiteral(
-            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"));
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid"));
         QStringList names;
         while (indexes.next()) {
             names.append(indexes.value(0).toString());

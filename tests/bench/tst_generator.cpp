@@ -50,8 +50,9 @@ private Q_SLOTS:
         QVERIFY(orb::bench::checksum(other.db()) != sum);
     }
 
-    // On SQLite the rows go in before the indexes: the database ends with every index it had
-    // and the connection with its own settings.
+    // On SQLite the rows go in before the indexes: the database ends with every index it had,
+    // made in the same order (the planner's choice between two alike goes by it), and the
+    // connection with its own settings.
     void theIndexesAndTheSettingsComeBack()
     {
         TestDatabase tdb;
@@ -61,7 +62,7 @@ private Q_SLOTS:
         const auto state = [&db] {
             QStringList seen;
             QSqlQuery indexes = db.query(QStringLiteral(
-                "SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+                "SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY rowid"));
             while (indexes.next())
                 seen.append(indexes.value(0).toString());
             for (const char* pragma : {"journal_mode", "synchronous", "temp_store", "cache_size"})
