@@ -94,7 +94,9 @@ void registerBackupCases(QList<Case>& cases)
     // Each against the engine's own tools doing the same, which is as fast as it can go: a plain
     // copy of the file (SQLite), pg_dump or pg_restore of the same database (PostgreSQL). Runs of
     // a minute are timed three times.
-    cases.append(atMostRuns({QStringLiteral("backup: the whole team database to a file"),
+    // The backup and the check read the database only: they run at every scale, judged against
+    // the same tools on the same file.
+    cases.append(atMostRuns(sameAtScale({QStringLiteral("backup: the whole team database to a file"),
                              [](Fixture& f) {
                                  offThread(f, [&f](BackupService& service) {
                                      service.backup(backupBenchFile(f, QStringLiteral("ours")));
@@ -110,9 +112,9 @@ void registerBackupCases(QList<Case>& cases)
                                                     QStringLiteral("--file=") + to,
                                                     pgConnectionArgument(f.settings)});
                              },
-                             {3, 0, 0, frozenBudgetMs}},
+                             {3, 0, 0, frozenBudgetMs}}),
                             3));
-    cases.append(atMostRuns({QStringLiteral("backup: the check of a chosen backup before a restore"),
+    cases.append(atMostRuns(sameAtScale({QStringLiteral("backup: the check of a chosen backup before a restore"),
                              [](Fixture& f) {
                                  bool sound = false;
                                  const QString file = benchBackupToCheck(f);
@@ -128,7 +130,7 @@ void registerBackupCases(QList<Case>& cases)
                              },
                              {1.5, 0, 0, frozenBudgetMs},
                              [](Fixture& f) { benchBackupToCheck(f); },
-                             {}, false, 1},
+                             {}, false, 1}),
                             3));
     // The backup of the same database restored over it: the data stay as they are. In place
     // under the running program, the embedded database takes each page twice (into its log, then

@@ -654,7 +654,7 @@ int run(const QStringList& arguments)
                                          QStringLiteral("dir"),
                                          QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                                              + QStringLiteral("/orbwell-bench"));
-    const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Size of the team's data (1 = 100 000 customers; above 1 only the lists, sorts, first paints and statistics run)."),
+    const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Size of the team's data (1 = 100 000 customers; above 1 only the paths that write nothing run)."),
                                          QStringLiteral("factor"), QStringLiteral("1"));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Timed runs per path after the warm-up (with --check at least 5)."),
                                         QStringLiteral("n"), QStringLiteral("5"));
