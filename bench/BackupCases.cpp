@@ -180,7 +180,9 @@ void registerBackupCases(QList<Case>& cases)
     // Each against the engine's own tools doing the same, which is as fast as it can go: a plain
     // copy of the file (SQLite), pg_dump or pg_restore of the same database (PostgreSQL). Runs of
     // a minute are timed three times.
-    cases.append(atMostRuns({QStringLiteral("backup: the whole team database to a file"),
+    // The backup and the check read the database only: they run at every scale, judged against
+    // the same tools on the same file.
+    cases.append(atMostRuns(sameAtScale({QStringLiteral("backup: the whole team database to a file"),
                              [](Fixture& f) {
                                  offThread(f, [&f](BackupService& service) {
                                      service.backup(backupBenchFile(f, QStringLiteral("ours")));
@@ -196,11 +198,11 @@ void registerBackupCases(QList<Case>& cases)
                                                     QStringLiteral("--file=") + to,
                                                     pgConnectionArgument(f.settings)});
                              },
-                             {3, 0, 0, frozenBudgetMs}},
+                             {3, 0, 0, frozenBudgetMs}}),
                             3));
     // The check reads every statement of a team server's backup: against pg_restore writing
     // the same SQL into a pipe that is read.
-    cases.append(atMostRuns({QStringLiteral("backup: the check of a chosen backup before a restore"),
+    cases.append(atMostRuns(sameAtScale({QStringLiteral("backup: the check of a chosen backup before a restore"),
                              [](Fixture& f) {
                                  bool sound = false;
                                  const QString file = benchBackupToCheck(f);
@@ -219,7 +221,7 @@ void registerBackupCases(QList<Case>& cases)
                                  if (f.settings.engine == SqlEngine::PostgreSQL)
                                      pgRestoreListOf(f, file);
                              },
-                             false, 1},
+                             false, 1}),
                             3));
     // The backup of the same database restored over it: the data stay as they are. On SQLite
     // against the same steps in plain SQLite calls on the same files (the check, the copy into

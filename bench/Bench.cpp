@@ -487,9 +487,13 @@ QString cacheName(double scale)
         .arg(schemaTag());
 }
 
+// A step of the generation, with the time since the generation began.
 void progressLine(const QString& line)
 {
-    std::fprintf(stderr, "  %s\n", qPrintable(line));
+    static QElapsedTimer since;
+    if (!since.isValid())
+        since.start();
+    std::fprintf(stderr, "  %6.1f s  %s\n", since.elapsed() / 1000.0, qPrintable(line));
 }
 
 ConnectionSettings postgresServer()
@@ -540,6 +544,7 @@ ConnectionSettings preparedDatabase(const QString& cacheDir, double scale, bool 
                 std::unique_ptr<Database> db = openAppDatabase(b);
                 generate(*db, options, progressLine);
             }
+            progressLine(QStringLiteral("done"));
             QFile::remove(building + QStringLiteral("-wal"));
             QFile::remove(building + QStringLiteral("-shm"));
             if (!QFile::rename(building, s.file))
@@ -668,7 +673,7 @@ int run(const QStringList& arguments)
                                          QStringLiteral("dir"),
                                          QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                                              + QStringLiteral("/orbwell-bench"));
-    const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Size of the team's data (1 = 100 000 customers; above 1 only the lists, sorts, first paints and statistics run)."),
+    const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Size of the team's data (1 = 100 000 customers; above 1 only the paths that write nothing run)."),
                                          QStringLiteral("factor"), QStringLiteral("1"));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Timed runs per path after the warm-up (with --check at least 5)."),
                                         QStringLiteral("n"), QStringLiteral("5"));

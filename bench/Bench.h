@@ -138,10 +138,11 @@ struct Case {
     // False: the bare side does other work than the path (another statement shape or plan); its
     // ratio is shown for reference only and the path is judged by its absolute budget.
     bool comparable = true;
-    // Also run at a scale above 1 (`--scale 10`: a million customers): the lists, sorts, first
-    // paints and statistics, which grow with the team. The others are timed at the usual size.
+    // Also run at a scale above 1 (`--scale 10`: a million customers): every path that writes
+    // nothing, with its budget there. The paths that write are timed at the usual size.
     bool scaled = false;
-    // Where the path's budget differs at a scale above 1, or on PostgreSQL.
+    // The path's budget at a scale above 1 (every scaled path has one), and where it differs on
+    // PostgreSQL.
     std::optional<Budget> budgetScaled = {};
     std::optional<Budget> budgetOnPostgres = {};
     // A path of seconds or minutes (a backup, a restore): at most this many timed runs, without
@@ -160,17 +161,26 @@ inline Case notComparable(Case c)
     c.comparable = false;
     return c;
 }
-inline Case alsoScaled(Case c)
-{
-    c.scaled = true;
-    return c;
-}
 inline Case alsoScaled(Case c, Budget atScale)
 {
     c.scaled = true;
     c.budgetScaled = atScale;
     return c;
 }
+// A path whose work does not grow with the team (a look-up by a key, a table the benchmark
+// fills to a fixed size, a file): the same budget at a larger scale.
+inline Case sameAtScale(Case c)
+{
+    return alsoScaled(c, c.budget);
+}
+
+// The budgets at ten times the usual size, by kind of path. A list takes at most twice its
+// bare statements, a list, window or page is on screen within scaledFirstPaintMs, a title click
+// sorts and paints within scaledTitleClickMs, and a path the window runs leaves it standing
+// still for frozenBudgetMs at most.
+constexpr double scaledListRatio = 2;
+constexpr double scaledFirstPaintMs = 300;
+constexpr double scaledTitleClickMs = 1500;
 inline Case onPostgres(Case c, Budget there)
 {
     c.budgetOnPostgres = there;

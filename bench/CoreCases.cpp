@@ -139,14 +139,14 @@ void registerCoreCases(QList<Case>& cases)
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
 
     // The alarm reloads the rep's open reminders every ten seconds, whatever the rep is doing.
-    add({QStringLiteral("reminders: reload the rep's open ones (the alarm's set)"),
+    add(sameAtScale({QStringLiteral("reminders: reload the rep's open ones (the alarm's set)"),
          [](Fixture& f) {
              reloadOpenReminders(f.dm, f.rep);
              return qint64(f.dm.timewarn().count());
          },
          replayOurs,
          {0, 5, 0},
-         growReminders});
+         growReminders}));
     // 提醒设置's 确定 on the contact platform: the reminder under the table's lock and the
     // customer's back date, in one transaction.
     add({QStringLiteral("reminders: add a follow-up with its back date"),
@@ -182,13 +182,15 @@ void registerCoreCases(QList<Case>& cases)
          {0, 10, 0},
          growReminders});
 
-    add({QStringLiteral("login: session load (manager)"),
+    add(sameAtScale({QStringLiteral("login: session load (manager)"),
          [](Fixture& f) { return qint64(loadSession(f.db, f.managerUser).lists.size()); },
          replayOurs,
-         {0, 100, 0}});
+         {0, 100, 0}}));
 
     // The statistics' bare side is their own statements (the key fill into the scratch table and
-    // the grouped pass), on the same indexes.
+    // the grouped pass), on the same indexes. At ten times the size each counts ten times the
+    // customers (the rep has 20 000): the days' counts take ten times as long.
+    const Budget statisticsByDayAtScale{2, 1000, 0};
     add(alsoScaled({QStringLiteral("statistics by city (personal)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("city"), StatisticsRun::KeyKind::Text);
@@ -196,14 +198,14 @@ void registerCoreCases(QList<Case>& cases)
              return qint64(Statistics(f.db).run(run).size());
          },
          replayOurs,
-         {2, 0, 0}}));
+         {2, 0, 0}}, {2, 0, 0}));
     add(alsoScaled({QStringLiteral("statistics by city (whole team)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("city"), StatisticsRun::KeyKind::Text);
              return qint64(Statistics(f.db).run(run).size());
          },
          replayOurs,
-         {2, 0, 0}}));
+         {2, 0, 0}}, {2, 0, 0}));
     add(alsoScaled({QStringLiteral("statistics by collection date (personal)"),
          [](Fixture& f) {
              StatisticsRun run = customersBy(QStringLiteral("collectdate"), StatisticsRun::KeyKind::Date);
@@ -211,7 +213,7 @@ void registerCoreCases(QList<Case>& cases)
              return qint64(Statistics(f.db).run(run).size());
          },
          replayOurs,
-         {2, 100, 0}}));
+         {2, 100, 0}}, statisticsByDayAtScale));
 
     add(alsoScaled({QStringLiteral("statistics by collection date (whole team)"),
          [](Fixture& f) {
@@ -219,10 +221,10 @@ void registerCoreCases(QList<Case>& cases)
              return qint64(Statistics(f.db).run(run).size());
          },
          replayOurs,
-         {2, 100, 0}}));
+         {2, 100, 0}}, statisticsByDayAtScale));
 
     // 成都 has no rule of its own: the 其他 rules rotate, which reads the history.
-    add({QStringLiteral("hand-over: customer picks by creator and by region"),
+    add(sameAtScale({QStringLiteral("hand-over: customer picks by creator and by region"),
          [](Fixture& f) {
              Handover handover(f.db);
              const QString creator = handover.pickByCreator(HandoverKind::Customer, f.rep);
@@ -231,7 +233,7 @@ void registerCoreCases(QList<Case>& cases)
              return qint64(!creator.isEmpty()) + qint64(byRegion.has_value());
          },
          replayOurs,
-         {0, 10, 0}});
+         {0, 10, 0}}));
 
     // The server dropped the program's connection (a restart): the next read opens a new one
     // with its set-up and reads again, and a save follows on it. On SQLite nothing is dropped.
@@ -322,7 +324,7 @@ void registerCoreCases(QList<Case>& cases)
     // least cost (see Bench.cpp), so the time is the login's own.
     for (const auto& [who, login] : {std::pair{"rep", "rep01"}, std::pair{"manager", "manager"}}) {
         const QString user = QString::fromLatin1(login);
-        add({QStringLiteral("login to the working window (%1)").arg(QLatin1String(who)),
+        add(alsoScaled({QStringLiteral("login to the working window (%1)").arg(QLatin1String(who)),
              [user](Fixture&) {
                  runningProgram().login(user, benchPassword());
                  return qint64(1);
@@ -331,7 +333,7 @@ void registerCoreCases(QList<Case>& cases)
              {0, 600, 0, frozenBudgetMs},
              [](Fixture& f) { startProgram(f.settings); },
              false, 0,
-             [](Fixture&) { quitProgram(); }});
+             [](Fixture&) { quitProgram(); }}, {0, 600, 0, frozenBudgetMs}));
     }
     // Quitting after a working session: the team's customer console open.
     add({QStringLiteral("quitting (manager, team customer console open)"),

@@ -126,7 +126,7 @@ qint64 writeTheOpenList(Fixture& f)
     Dataset& ds = f.dm.ADOQuery2();
     const BoundSql list = teamList(f);
     if (!ds.isOpen() || ds.sql() != list.sql)
-        ds.open(list.sql, list.params);
+        ds.open(list);
     XlsxListWriter::write(exportedListFile(), customerListExport(), ds);
     QFile::remove(exportedListFile());
     return ds.count();
@@ -243,40 +243,41 @@ void registerCustomerCases(QList<Case>& cases)
     // page; the bare side reads the same statements.
     for (const ConsoleTab tab : {ConsoleTab::Potential, ConsoleTab::Closed, ConsoleTab::Shared,
                                  ConsoleTab::Reserve, ConsoleTab::Archive}) {
-        add({QStringLiteral("customer console, team tab %1 → Dataset").arg(int(tab)),
+        add(alsoScaled({QStringLiteral("customer console, team tab %1 → Dataset").arg(int(tab)),
              [tab](Fixture& f) { return openList(f, consoleTabList(f, true, tab)); },
              replayOurs,
-             {pagedOpenRatio, 300, 0}});
+             {pagedOpenRatio, 300, 0}}, {scaledListRatio, 0, 0}));
     }
     for (const bool team : {false, true}) {
-        add({QStringLiteral("customer console, 已联系 over a month, %1 → Dataset")
+        add(alsoScaled({QStringLiteral("customer console, 已联系 over a month, %1 → Dataset")
                  .arg(team ? QStringLiteral("team") : QStringLiteral("personal")),
              [team](Fixture& f) {
                  return openList(f, consoleTabList(f, team, ConsoleTab::Potential,
                                                    consoleContactedLastMonth()));
              },
              replayOurs,
-             {2, team ? 400.0 : 100.0, 0}});
+             {2, team ? 400.0 : 100.0, 0}}, {scaledListRatio, 0, 0}));
     }
 
     // The customer lists are paged: their bare side is the key pass and the page they read.
-    add({QStringLiteral("personal customer list → Dataset"),
+    add(alsoScaled({QStringLiteral("personal customer list → Dataset"),
          [](Fixture& f) { return openList(f, personalList(f)); },
          replayOurs,
-         {2, 50, 0}});
-    add({QStringLiteral("personal customer list → grid, first paint"),
+         {2, 50, 0}}, {scaledListRatio, 0, 0}));
+    add(alsoScaled({QStringLiteral("personal customer list → grid, first paint"),
          [](Fixture& f) { return listToFirstPaint(f, personalList(f)); },
          replayOurs,
-         {0, 50, 0, frozenBudgetMs}});
+         {0, 50, 0, frozenBudgetMs}}, {0, scaledFirstPaintMs, 0, frozenBudgetMs}));
+    // A paged list holds its keys and the rows it has read: a million keys fit the same memory.
     add(alsoScaled({QStringLiteral("team customer list → Dataset"),
                     [](Fixture& f) { return openList(f, teamList(f)); },
                     replayOurs,
-                    {pagedOpenRatio, 0, 100}}));
+                    {pagedOpenRatio, 0, 100}}, {scaledListRatio, 0, 100}));
     // A path that paints: its bare side has no painting, so its time judges it.
     add(alsoScaled({QStringLiteral("team customer list → grid, first paint"),
                     [](Fixture& f) { return listToFirstPaint(f, teamList(f)); },
                     replayOurs,
-                    {0, 300, 100, frozenBudgetMs}}));
+                    {0, 300, 100, frozenBudgetMs}}, {0, scaledFirstPaintMs, 100, frozenBudgetMs}));
     // The titles users click most: the full name, the call-back date and the region.
     for (const auto& [title, field] : {std::pair{"客户全称", "namefull"}, std::pair{"回访日期", "backdate"},
                                        std::pair{"地区", "city"}}) {
@@ -296,9 +297,11 @@ void registerCustomerCases(QList<Case>& cases)
              replayOurs,
              {0, 150, 40, frozenBudgetMs},
              [](Fixture& f) { listToFirstPaint(f, teamList(f)); }},
-             Budget{0, 1500, 40}));
+             Budget{0, scaledTitleClickMs, 40}));
     }
-    add({QStringLiteral("team customer list: scroll to the end, paint"),
+    // The list's keys up to the end are read as it scrolls there (a million at ten times the
+    // size), then the last page by its keys.
+    add(alsoScaled({QStringLiteral("team customer list: scroll to the end, paint"),
          [](Fixture& f) {
              DataGrid& grid = consoleGrid(f);
              grid.scrollToBottom();
@@ -307,10 +310,10 @@ void registerCustomerCases(QList<Case>& cases)
          },
          replayOurs,
          {0, 50, 0, frozenBudgetMs},
-         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }});
+         [](Fixture& f) { listToFirstPaint(f, teamList(f)); }}, {0, 500, 0, frozenBudgetMs}));
     // What a reader that walks the whole list (a printout, an export) pays: every value of every
     // row. No budget: such readers come with their own paths.
-    add({QStringLiteral("team customer list: every value of every row"),
+    add(sameAtScale({QStringLiteral("team customer list: every value of every row"),
          [](Fixture& f) {
              Dataset& ds = f.dm.ADOQuery2();
              const BoundSql list = teamList(f);
@@ -327,11 +330,11 @@ void registerCustomerCases(QList<Case>& cases)
              return rows;
          },
          replayOurs,
-         {0, 0, 0}});
+         {0, 0, 0}}));
 
     // The detail window's busiest page: the contact records of the rep's customer that has the
     // most, oldest first, as the page lists them each time it is entered.
-    add({QStringLiteral("customer detail: contact-record page → Dataset"),
+    add(sameAtScale({QStringLiteral("customer detail: contact-record page → Dataset"),
          [](Fixture& f) {
              Dataset& records = f.dm.ADOQuery25();
              loadDetailPage(records, DetailPage::Contacts, platformCustomer(f));
@@ -339,12 +342,13 @@ void registerCustomerCases(QList<Case>& cases)
          },
          replayOurs,
          // Well under a millisecond, where a ratio measures the dataset's fixed cost only.
-         {0, 5, 0}});
+         {0, 5, 0},
+         [](Fixture& f) { platformCustomer(f); }}));
 
     // 客户详细信息 as the rep opens it from his console on the same customer: the window made,
     // filled (its fields and drop-down lists; a page's records are read when it is entered) and
     // painted once. Its statements are the bare side; the widgets are the rest.
-    add({QStringLiteral("customer detail window → first paint (the busiest customer)"),
+    add(alsoScaled({QStringLiteral("customer detail window → first paint (the busiest customer)"),
          [](Fixture& f) {
              CustinfoContext context;
              context.db = &f.db;
@@ -358,7 +362,7 @@ void registerCustomerCases(QList<Case>& cases)
          },
          replayOurs,
          {0, 300, 0, frozenBudgetMs},
-         [](Fixture& f) { platformCustomer(f); }});
+         [](Fixture& f) { platformCustomer(f); }}, {0, scaledFirstPaintMs, 0, frozenBudgetMs}));
 
     // 保存 of the detail window on the same customer: its columns, and the copies of its names in
     // its opportunities, orders and contact records and of its numbers in its key-man persons.
@@ -408,7 +412,7 @@ void registerCustomerCases(QList<Case>& cases)
 
     // Every customer is searched: a contains pattern cannot use an index, so the scan is the
     // cost, and the program must add little to it.
-    add({QStringLiteral("incoming call: customers whose telephone contains 4567"),
+    add(alsoScaled({QStringLiteral("incoming call: customers whose telephone contains 4567"),
          [](Fixture& f) {
              const std::optional<BoundSql> search =
                  CallLookup(f.db, f.repUser.username).search(QStringLiteral("4567"), {});
@@ -419,9 +423,9 @@ void registerCustomerCases(QList<Case>& cases)
              return rows;
          },
          replayOurs,
-         {2, 0, 0}});
+         {2, 0, 0}}, {scaledListRatio, 0, 0}));
 
-    add({QStringLiteral("new customer: duplicate check while typing (full name)"),
+    add(alsoScaled({QStringLiteral("new customer: duplicate check while typing (full name)"),
          [](Fixture& f) {
              const DuplicateCheckPlan plan =
                  DuplicateCheck::plan(f.db, DuplicateField::FullName, QStringLiteral("华信机械"));
@@ -432,37 +436,36 @@ void registerCustomerCases(QList<Case>& cases)
              return rows;
          },
          replayOurs,
-         {2, 0, 0}});
-    add({QStringLiteral("new customer: checks on save"),
+         {2, 0, 0}}, {scaledListRatio, 0, 0}));
+    add(sameAtScale({QStringLiteral("new customer: checks on save"),
          [](Fixture& f) {
              return qint64(nameAlreadyUsed(f.db, QStringLiteral("北京新客户有限公司"), QStringLiteral("新客户"))
                            + telephoneAlreadyUsed(f.db, QStringLiteral("010-99999999")));
          },
          replayOurs,
-         {0, 2, 0}});
+         {0, 2, 0}}));
 
     // 列表导出EXCEL of the tab 客户档案: the open list written to an .xlsx file.
-    add({QStringLiteral("personal customer list → .xlsx"),
+    // At ten times the size each row is written as before, ten times as many of them.
+    add(alsoScaled({QStringLiteral("personal customer list → .xlsx"),
          [](Fixture& f) { return exportList(f, personalList(f)); },
          {},
-         {0, 500, 0}});
-    add({QStringLiteral("team customer list → .xlsx"),
+         {0, 500, 0}}, {0, 5000, 0}));
+    add(alsoScaled({QStringLiteral("team customer list → .xlsx"),
          [](Fixture& f) { return exportList(f, teamList(f)); },
          {},
-         {0, 10000, 300}});
+         {0, 10000, 300}}, {0, 100000, 300}));
     // The same from the console's 列表导出EXCEL on the open list, as the window runs it: against
     // the plain write of that list, and by the window's standstill.
-    add({QStringLiteral("team customer list → .xlsx from 列表导出EXCEL, the window painting"),
+    add(alsoScaled({QStringLiteral("team customer list → .xlsx from 列表导出EXCEL, the window painting"),
          exportFromTheConsole,
          writeTheOpenList,
          {1.1, 10000, 300, frozenBudgetMs},
-         [](Fixture& f) {
-             const BoundSql list = teamList(f);
-             f.dm.ADOQuery2().open(list.sql, list.params);
-         }});
+         [](Fixture& f) { f.dm.ADOQuery2().open(teamList(f)); }},
+         {1.1, 100000, 300, frozenBudgetMs}));
 
     // 管道监控 › 客户跟踪: the team's customer console opened by the manager until it has painted.
-    add({QStringLiteral("team customer console opens (manager)"),
+    add(alsoScaled({QStringLiteral("team customer console opens (manager)"),
          [](Fixture&) {
              runningProgram().open(QStringLiteral("SpeedButton_f2b"));
              return qint64(1);
@@ -472,19 +475,20 @@ void registerCustomerCases(QList<Case>& cases)
          [](Fixture& f) {
              startProgram(f.settings).login(QStringLiteral("manager"), benchPassword());
              ProgramWindow::settle();
-         }, false, 0,
-         [](Fixture&) { quitProgram(); }});
+         },
+         false, 0,
+         [](Fixture&) { quitProgram(); }}, {0, scaledFirstPaintMs, 0, frozenBudgetMs}));
 
     // The console's tab 联系人: the manager's default listing of the team's persons, and a search
     // by a part of a name, into the tab's dataset.
-    add({QStringLiteral("persons of the team → Dataset"),
+    add(alsoScaled({QStringLiteral("persons of the team → Dataset"),
          [](Fixture& f) { return openPersons(f, teamPersons(f, {})); },
          replayOurs,
-         {pagedOpenRatio, 0, 0}});
-    add({QStringLiteral("person search by a part of a name → Dataset"),
+         {pagedOpenRatio, 0, 0}}, {scaledListRatio, 0, 0}));
+    add(alsoScaled({QStringLiteral("person search by a part of a name → Dataset"),
          [](Fixture& f) { return openPersons(f, teamPersons(f, {QStringLiteral("张"), {}, {}})); },
          replayOurs,
-         {2, 0, 0}});
+         {2, 0, 0}}, {scaledListRatio, 0, 0}));
 
     // A contact record saved with the last-contact rule for its customer.
     add({QStringLiteral("contact record insert with the last-contact rule"),
@@ -504,14 +508,15 @@ void registerCustomerCases(QList<Case>& cases)
 
     // The contact platform on one of the rep's customers: the call-back proposal as it opens, and
     // 保存 with a new contact record.
-    add({QStringLiteral("contact platform: call-back proposal on opening"),
+    add(sameAtScale({QStringLiteral("contact platform: call-back proposal on opening"),
          [](Fixture& f) {
              const qint64 custID = platformCustomer(f);
              CallbackPlanner(f.db, f.rep).propose(custID, QStringLiteral("系统默认"), {}, referenceDay(), PlannerMode::Opening);
              return qint64(1);
          },
          {},
-         {0, 10, 0}});
+         {0, 10, 0},
+         [](Fixture& f) { platformCustomer(f); }}));
     add({QStringLiteral("contact platform: 保存 with a contact record"),
          [](Fixture& f) {
              return f.rolledBack([&] {

@@ -414,9 +414,9 @@ void registerExchangeCases(QList<Case>& cases)
                                                          fullCustomerImportSheet, fullImportRows, {0, 22000, 256}),
                                       {0, 38000, 256}), 1));
     // The column chooser's captions: the first row of the file only.
-    cases.append({QStringLiteral("excel import: captions of a 1 000 000-row file (CSV)"),
+    cases.append(sameAtScale({QStringLiteral("excel import: captions of a 1 000 000-row file (CSV)"),
                   [](Fixture&) { return qint64(referenceCaptions(nameList()).size()); }, {}, {0, 1000, 0},
-                  [](Fixture&) { nameList(); }, false, 50});
+                  [](Fixture&) { nameList(); }, false, 50}));
 }
 
 } // namespace orb::bench

@@ -122,7 +122,7 @@ void registerExportCases(QList<Case>& cases)
 {
     // 确定导出 on the tab, as the window runs it (the rows written off the window's thread with its
     // progress), against the list export of the same rows and columns.
-    cases.append({QStringLiteral("export wizard (数据导出): 100 000 customers, 40 columns, .xlsx"),
+    cases.append(alsoScaled({QStringLiteral("export wizard (数据导出): 100 000 customers, 40 columns, .xlsx"),
                   [](Fixture& f) {
                       static QTemporaryDir dir;
                       const QString file = dir.filePath(QStringLiteral("wizard.xlsx"));
@@ -140,11 +140,14 @@ void registerExportCases(QList<Case>& cases)
                       static QTemporaryDir dir;
                       return listExportOfTheSameColumns(f, dir.filePath(QStringLiteral("list.xlsx")));
                   },
-                  {1.5, 0, 400, frozenBudgetMs}});
-    cases.append(exportCase(QStringLiteral("data export: 100 000 customers, 40 columns, .xlsx"),
-                            ExportFormat::Excel, {0, 15000, 400}));
-    cases.append(exportCase(QStringLiteral("data export: 100 000 customers, 40 columns, .txt"),
-                            ExportFormat::Txt, {0, 5000, 0}));
+                  {1.5, 0, 400, frozenBudgetMs}}, {1.5, 0, 400, frozenBudgetMs}));
+    // At ten times the size each row is written as before, ten times as many of them.
+    cases.append(alsoScaled(exportCase(QStringLiteral("data export: 100 000 customers, 40 columns, .xlsx"),
+                                       ExportFormat::Excel, {0, 15000, 400}),
+                            {0, 150000, 400}));
+    cases.append(alsoScaled(exportCase(QStringLiteral("data export: 100 000 customers, 40 columns, .txt"),
+                                       ExportFormat::Txt, {0, 5000, 0}),
+                            {0, 50000, 0}));
 }
 
 } // namespace orb::bench

@@ -268,20 +268,35 @@ private:
         return name;
     }
 
-    // A trading name nobody else in the table has: 北京华信机械有限公司 and 华信机械.
+    // A trading name nobody else in the table has: 北京华信机械有限公司 and 华信机械. The short
+    // name alone decides: a full name is a region, a short name and a suffix, which no two short
+    // names share. A try is a few random numbers and a look-up of a number: at ten times the
+    // usual size the customers and raw data take nearly every short name there is, and the last
+    // ones take dozens of tries each.
     std::pair<QString, QString> companyName(const Region& where, const Trade& trade)
     {
+        const QStringList& chars = brandChars();
+        const int count = int(chars.size());
         for (;;) {
-            QString brand = random_.pick(brandChars()) + random_.pick(brandChars());
-            if (random_.chance(30))
-                brand += random_.pick(brandChars());
-            const QString shortName = brand + text(trade.word);
-            const QString fullName = text(where.city) + shortName + text(pickFrom(random_, kSuffixes));
-            if (!usedNames_.contains(fullName) && !usedNames_.contains(shortName)) {
-                usedNames_.insert(fullName);
-                usedNames_.insert(shortName);
-                return {fullName, shortName};
-            }
+            // The second character first: the order that has always made these rows.
+            const int second = random_.below(count);
+            const int first = random_.below(count);
+            const int third = random_.chance(30) ? random_.below(count) : -1;
+            const int suffix = random_.below(int(std::size(kSuffixes)));
+            // The trade's word and the brand's characters (a name's length tells where the
+            // brand ends: the words have two or four characters).
+            const quint64 key = quint64(&trade - kTrades) << 48
+                | quint64(chars.at(first).at(0).unicode()) << 32
+                | quint64(chars.at(second).at(0).unicode()) << 16
+                | (third < 0 ? 0 : chars.at(third).at(0).unicode());
+            if (usedNames_.contains(key))
+                continue;
+            usedNames_.insert(key);
+            QString shortName = chars.at(first) + chars.at(second);
+            if (third >= 0)
+                shortName += chars.at(third);
+            shortName += text(trade.word);
+            return {text(where.city) + shortName + text(kSuffixes[suffix]), shortName};
         }
     }
 
@@ -369,6 +384,7 @@ private:
     {
         const int count = scaled(100000);
         say(QStringLiteral("customer: %1").arg(count));
+        customers_.reserve(count); // a million moved at each growth took seconds
         Transaction tx(db_);
         const QStringList columns = {
             QStringLiteral("custID"),     QStringLiteral("namefull"),   QStringLiteral("nameshort"),
@@ -500,8 +516,11 @@ private:
     {
         say(QStringLiteral("customer: lastdate"));
         Transaction tx(db_);
-        db_.exec(QStringLiteral("UPDATE customer SET lastdate = (SELECT MAX(contactdate) FROM contact "
-                                "WHERE contact.custID = customer.custID)"));
+        // One grouped pass over the records: on SQLite, which generates without indexes, a
+        // subquery per customer would read every record for each.
+        db_.exec(QStringLiteral("UPDATE customer SET lastdate = newest.day FROM (SELECT custID, "
+                                "MAX(contactdate) AS day FROM contact GROUP BY custID) AS newest "
+                                "WHERE newest.custID = customer.custID"));
         tx.commit();
     }
 
@@ -718,7 +737,63 @@ private:
     qint64 opportunityCount_ = 0;
     QList<Rep> reps_;
     QList<Customer> customers_;
-    QSet<QString> usedNames_;
+    QSet<quint64> usedNames_; // the short names given, as companyName's keys
+};
+
+// SQLite: the connection set for a bulk load while the generator runs, and given back its own
+// settings after. The tables fill without their indexes, each built at the end from one sorted
+// pass over its table: a million rows inserted into twenty indexes in random order rewrote
+// index pages through a small page cache and wrote a hundred gigabytes of temporary files
+// before the customers were in.
+// The file is a new one that nobody else reads, renamed into place only when complete: it
+// needs no rollback journal and no syncs, and the little temporary data stays in memory.
+class SqliteBulkLoad {
+public:
+    explicit SqliteBulkLoad(Database& db) : db_(db)
+    {
+        // In the order they were made: where two indexes serve a condition alike, SQLite's
+        // planner chooses between them by that order, and the file must plan as the program's
+        // own does.
+        QSqlQuery indexes = db_.query(QStringLiteral(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid"));
+        QStringList names;
+        while (indexes.next()) {
+            names.append(indexes.value(0).toString());
+            indexes_.append(indexes.value(1).toString());
+        }
+        indexes.finish();
+        for (const QString& name : std::as_const(names))
+            db_.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+        for (const auto& [pragma, value] : kSettings) {
+            const QString name = QString::fromLatin1(pragma);
+            saved_.append({name, db_.scalar(QStringLiteral("PRAGMA ") + name).toString()});
+            db_.scalar(QStringLiteral("PRAGMA %1 = %2").arg(name, QString::fromLatin1(value)));
+        }
+    }
+    SqliteBulkLoad(const SqliteBulkLoad&) = delete;
+    SqliteBulkLoad& operator=(const SqliteBulkLoad&) = delete;
+
+    qsizetype indexCount() const { return indexes_.size(); }
+
+    // The indexes built, the connection's own settings back (the log last, once the file is
+    // complete).
+    void finish()
+    {
+        for (const QString& statement : std::as_const(indexes_))
+            db_.exec(statement);
+        for (auto it = saved_.crbegin(); it != saved_.crend(); ++it)
+            db_.scalar(QStringLiteral("PRAGMA %1 = %2").arg(it->first, it->second));
+    }
+
+private:
+    // The page cache stays the program's: an index build sorts a million keys faster in runs of
+    // its size, merged, than in one list the size of a large cache (half the time again).
+    static constexpr std::pair<const char*, const char*> kSettings[] = {
+        {"journal_mode", "OFF"}, {"synchronous", "OFF"}, {"temp_store", "MEMORY"}};
+
+    Database& db_;
+    QStringList indexes_;
+    QList<std::pair<QString, QString>> saved_;
 };
 
 QString valueText(const QVariant& v)
@@ -747,7 +822,15 @@ QString benchPassword()
 void generate(Database& db, const GeneratorOptions& options,
               const std::function<void(const QString&)>& progress)
 {
+    if (db.engine() != SqlEngine::SQLite) {
+        Generator(db, options, progress).run();
+        return;
+    }
+    SqliteBulkLoad load(db);
     Generator(db, options, progress).run();
+    if (progress)
+        progress(QStringLiteral("indexes: %1").arg(load.indexCount()));
+    load.finish();
 }
 
 QByteArray checksum(Database& db)

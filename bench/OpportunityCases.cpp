@@ -116,23 +116,23 @@ void registerOpportunityCases(QList<Case>& cases)
 
     // 创建新商机's ">>": a contains pattern scans every customer of the scope, as the
     // incoming-call search does; the program must add little to the scan.
-    add({QStringLiteral("new opportunity: customers whose name contains 华信 (全部)"),
+    add(alsoScaled({QStringLiteral("new opportunity: customers whose name contains 华信 (全部)"),
          [](Fixture& f) {
              const NewOpportunityEntry entry(f.db, sessionOf(f.managerUser, f.managerUser.username));
              return qint64(entry.lookup().findByNamePart(QStringLiteral("华信")).size());
          },
          replayOurs,
-         {2, 0, 0}});
-    add({QStringLiteral("new opportunity: customers whose name contains 华信 (个人)"),
+         {2, 0, 0}}, {scaledListRatio, 0, 0}));
+    add(alsoScaled({QStringLiteral("new opportunity: customers whose name contains 华信 (个人)"),
          [](Fixture& f) {
              const NewOpportunityEntry entry(f.db, sessionOf(f.repUser, f.repUser.username));
              return qint64(entry.lookup().findByNamePart(QStringLiteral("华信")).size());
          },
          replayOurs,
-         {2, 0, 0}});
+         {2, 0, 0}}, {scaledListRatio, 0, 0}));
     // Taking a customer by its full name: the exact look-up, the contact list and the seller
     // by the hand-over rules, as each pick from the name list runs them.
-    add({QStringLiteral("new opportunity: take a customer by name, contacts and seller"),
+    add(sameAtScale({QStringLiteral("new opportunity: take a customer by name, contacts and seller"),
          [](Fixture& f) {
              NewOpportunityEntry entry(f.db, sessionOf(f.managerUser, f.managerUser.username));
              const std::optional<FoundCustomer> c =
@@ -145,7 +145,7 @@ void registerOpportunityCases(QList<Case>& cases)
          },
          replayOurs,
          {0, 10, 0},
-         [](Fixture& f) { busiestCustomerName(f); }});
+         [](Fixture& f) { busiestCustomerName(f); }}));
 
     // The opportunity platform on the rep's opportunity with the most contact records: what the
     // opening reads and writes (the contact person's numbers, the last contact date, the records
@@ -195,33 +195,33 @@ void registerOpportunityCases(QList<Case>& cases)
         const QString who = team ? QStringLiteral("team") : QStringLiteral("personal");
         for (int v = int(ConsoleView::All); v <= int(ConsoleView::ByCondition); ++v) {
             const ConsoleView view = ConsoleView(v);
-            add({QStringLiteral("%1 opportunities, %2 → Dataset").arg(who, consoleViewText(view)),
+            add(alsoScaled({QStringLiteral("%1 opportunities, %2 → Dataset").arg(who, consoleViewText(view)),
                  [team, view](Fixture& f) {
                      return openOpportunities(f, opportunityList(f, team, OpportunityPage::Running,
                                                                  opportunityView(view)));
                  },
                  replayOurs,
-                 {10, team ? 700.0 : 20.0, team ? 50.0 : 0}});
+                 {10, team ? 700.0 : 20.0, team ? 50.0 : 0}}, {scaledListRatio, 0, team ? 50.0 : 0}));
         }
-        add({QStringLiteral("%1 opportunities, 全部商机 → Dataset").arg(who),
+        add(alsoScaled({QStringLiteral("%1 opportunities, 全部商机 → Dataset").arg(who),
              [team](Fixture& f) { return openOpportunities(f, opportunityList(f, team, OpportunityPage::All, {})); },
              replayOurs,
-             {10, team ? 700.0 : 20.0, team ? 60.0 : 0}});
+             {10, team ? 700.0 : 20.0, team ? 60.0 : 0}}, {scaledListRatio, 0, team ? 60.0 : 0}));
     }
     // 全部商机 of the team into the console's grid: the list paged, its 总金额 one SUM. A path
     // that paints: its bare side has no painting, so its time judges it.
-    add({QStringLiteral("team opportunities, 全部商机 → grid with 总金额, first paint"),
+    add(alsoScaled({QStringLiteral("team opportunities, 全部商机 → grid with 总金额, first paint"),
          [](Fixture& f) {
              return opportunitiesToFirstPaint(f, opportunityList(f, true, OpportunityPage::All, {}));
          },
          replayOurs,
-         {0, 300, 40, frozenBudgetMs}});
-    add({QStringLiteral("team opportunities contacted in the last month → Dataset"),
+         {0, 300, 40, frozenBudgetMs}}, {0, scaledFirstPaintMs, 40, frozenBudgetMs}));
+    add(alsoScaled({QStringLiteral("team opportunities contacted in the last month → Dataset"),
          [](Fixture& f) {
              return openOpportunities(f, opportunityList(f, true, OpportunityPage::Running, contactedLastMonth()));
          },
          replayOurs,
-         {2, 100, 0}});
+         {2, 100, 0}}, {scaledListRatio, 0, 0}));
 
     // 状态更新 on 500 of the team's running opportunities at once, rolled back after each run. The
     // bare side is one UPDATE of them all, not the program's statements.

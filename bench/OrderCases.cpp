@@ -31,7 +31,7 @@ void registerOrderCases(QList<Case>& cases)
 
     // The order dialog takes a customer as the opportunity dialog does; its tracker comes from
     // the order rules, whose history reads the orders.
-    add({QStringLiteral("new order: take a customer by name, contacts and tracker"),
+    add(sameAtScale({QStringLiteral("new order: take a customer by name, contacts and tracker"),
          [](Fixture& f) {
              NewOrderEntry entry(f.db, sessionOf(f.managerUser, f.managerUser.username));
              const std::optional<FoundCustomer> c =
@@ -44,7 +44,7 @@ void registerOrderCases(QList<Case>& cases)
          },
          replayOurs,
          {0, 10, 0},
-         [](Fixture& f) { busiestCustomerName(f); }});
+         [](Fixture& f) { busiestCustomerName(f); }}));
     // 添加新订单's first 保存 and 添加: the order with the customer's columns, the customer 成交,
     // then three staged lines committed with the totals. The customer look-up is the
     // new-opportunity one.
@@ -146,12 +146,13 @@ void registerOrderCases(QList<Case>& cases)
             {"order console: team 我的订单 → Dataset", OrderList::Created, true, OrderView::ByCondition},
         };
         for (const OrderCase& c : orderCases) {
-            add({QString::fromUtf8(c.name),
+            add(alsoScaled({QString::fromUtf8(c.name),
                  [c](Fixture& f) { return openOrders(f, orderList(f, c.list, c.team, c.view)); },
                  replayOurs, // a paged list: its key pass and the page it reads
                  // A rep's few hundred orders take milliseconds, where a ratio measures the
                  // paged list's fixed cost only.
-                 c.team ? Budget{pagedOpenRatio, 150, 0} : Budget{0, 20, 0}});
+                 c.team ? Budget{pagedOpenRatio, 150, 0} : Budget{0, 20, 0}},
+                 {scaledListRatio, 0, 0}));
         }
         static const auto notedOrder = [](Fixture& f) {
             return f.db.scalar(QStringLiteral("SELECT MIN(orderID) FROM orders WHERE nowman = ?"),
@@ -214,7 +215,8 @@ void registerOrderCases(QList<Case>& cases)
             return ProductCatalogue::query(f.db.dialect(), {QString(), QStringLiteral("产品1"),
                                                             QStringLiteral("规格"), QStringLiteral("4口")});
         };
-        add({QStringLiteral("product catalogue: name and 规格 contain → Dataset"),
+        // The catalogue and the after-sales records are filled to a fixed size.
+        add(sameAtScale({QStringLiteral("product catalogue: name and 规格 contain → Dataset"),
              [](Fixture& f) {
                  const BoundSql list = productList(f);
                  Dataset& ds = f.dm.ADOQuery35();
@@ -225,7 +227,7 @@ void registerOrderCases(QList<Case>& cases)
              },
              [](Fixture& f) { return bareList(f, productList(f)); },
              {0, 20, 0},
-             fillCatalogueAndFeedback});
+             fillCatalogueAndFeedback}));
         static const auto feedbackList = [](Fixture& f, bool team) {
             FeedbackQueryInput in;
             in.rep = f.rep;
@@ -240,7 +242,7 @@ void registerOrderCases(QList<Case>& cases)
             return feedbackQuery(f.db.dialect(), in);
         };
         for (const bool team : {false, true}) {
-            add({team ? QStringLiteral("after-sales: team, 反馈日期 month and 主题 → Dataset")
+            add(sameAtScale({team ? QStringLiteral("after-sales: team, 反馈日期 month and 主题 → Dataset")
                       : QStringLiteral("after-sales: personal, 反馈日期 month and 主题 → Dataset"),
                  [team](Fixture& f) {
                      const BoundSql list = feedbackList(f, team);
@@ -252,7 +254,7 @@ void registerOrderCases(QList<Case>& cases)
                  },
                  [team](Fixture& f) { return bareList(f, feedbackList(f, team)); },
                  team ? Budget{2, 150, 0} : Budget{0, 30, 0},
-                 fillCatalogueAndFeedback});
+                 fillCatalogueAndFeedback}));
         }
     }
 
@@ -281,7 +283,7 @@ void registerOrderCases(QList<Case>& cases)
             {"order picker: team, every date → Dataset", true, false},
         };
         for (const PickerCase& c : pickerCases) {
-            add({QString::fromUtf8(c.name),
+            add(alsoScaled({QString::fromUtf8(c.name),
                  [c](Fixture& f) {
                      const BoundSql list = pickerList(f, c);
                      Dataset ds(&f.db, QStringLiteral("ADOQuery_orderselect"));
@@ -291,7 +293,8 @@ void registerOrderCases(QList<Case>& cases)
                      return qint64(ds.count());
                  },
                  replayOurs, // a paged list: its key pass and the page it reads
-                 c.team ? Budget{2, 150, 0} : Budget{0, 20, 0}});
+                 c.team ? Budget{2, 150, 0} : Budget{0, 20, 0}},
+                 {scaledListRatio, 0, 0}));
         }
     }
 
@@ -308,11 +311,11 @@ void registerOrderCases(QList<Case>& cases)
         dialog->repaint();
         return dialog;
     };
-    add({QStringLiteral("客户反馈 opens (manager, every customer's name)"),
+    add(alsoScaled({QStringLiteral("客户反馈 opens (manager, every customer's name)"),
          [feedbackDialog](Fixture& f) { return qint64(feedbackDialog(f)->ComboBox_nameshort->count()); },
          {},
-         {0, 200, 0, frozenBudgetMs}});
-    add({QStringLiteral("客户反馈 opens and drops its 客户 list down (manager)"),
+         {0, 200, 0, frozenBudgetMs}}, {0, scaledFirstPaintMs, 0, frozenBudgetMs}));
+    add(alsoScaled({QStringLiteral("客户反馈 opens and drops its 客户 list down (manager)"),
          [feedbackDialog](Fixture& f) {
              const std::unique_ptr<Tfeedinfo> dialog = feedbackDialog(f);
              dialog->ComboBox_nameshort->showPopup();
@@ -322,7 +325,7 @@ void registerOrderCases(QList<Case>& cases)
              return names;
          },
          {},
-         {0, 400, 0, frozenBudgetMs}});
+         {0, 400, 0, frozenBudgetMs}}, {0, 400, 0, frozenBudgetMs}));
 }
 
 } // namespace orb::bench

@@ -88,16 +88,16 @@ qint64 cellsRead(const QString& path)
 void registerPlatformCases(QList<Case>& cases)
 {
     const qint64 cells = qint64(sheetRows) * sheetColumns;
-    // The files are written in the untimed preparation, once.
-    cases.append({QStringLiteral("spreadsheet: read 10 000 × 12 .xlsx, shared strings"),
+    // The files are written in the untimed preparation, once; they read no database.
+    cases.append(sameAtScale({QStringLiteral("spreadsheet: read 10 000 × 12 .xlsx, shared strings"),
                   [](Fixture&) { return cellsRead(writtenXlsx(false)); }, {}, {0, 500, 100},
-                  [](Fixture&) { writtenXlsx(false); }, false, cells});
-    cases.append({QStringLiteral("spreadsheet: read 10 000 × 12 .xlsx, inline strings"),
+                  [](Fixture&) { writtenXlsx(false); }, false, cells}));
+    cases.append(sameAtScale({QStringLiteral("spreadsheet: read 10 000 × 12 .xlsx, inline strings"),
                   [](Fixture&) { return cellsRead(writtenXlsx(true)); }, {}, {0, 500, 100},
-                  [](Fixture&) { writtenXlsx(true); }, false, cells});
-    cases.append({QStringLiteral("spreadsheet: read 10 000 × 12 GB18030 tab text"),
+                  [](Fixture&) { writtenXlsx(true); }, false, cells}));
+    cases.append(sameAtScale({QStringLiteral("spreadsheet: read 10 000 × 12 GB18030 tab text"),
                   [](Fixture&) { return cellsRead(writtenTabText()); }, {}, {0, 200, 0},
-                  [](Fixture&) { writtenTabText(); }, false, cells});
+                  [](Fixture&) { writtenTabText(); }, false, cells}));
 }
 
 } // namespace orb::bench

@@ -58,20 +58,22 @@ void registerPrintoutCases(QList<Case>& cases)
 {
     const Budget budget10k{0, 800, 30, frozenBudgetMs};
     const Budget budget100k{0, 3500, 100, frozenBudgetMs};
-    cases.append({QStringLiteral("list printout of 10 000 rows → PDF"), printToPdf, {}, budget10k,
-                  [](Fixture& f) { openPrintedList(f, 10000); }});
-    cases.append({QStringLiteral("list printout of the team's 100 000 rows → PDF"), printToPdf, {},
-                  budget100k, [](Fixture& f) { openPrintedList(f, 0); }});
+    // At ten times the size the team's list prints ten times the pages, each as before.
+    const Budget budgetTeamAtScale{0, 35000, 100, frozenBudgetMs};
+    cases.append(sameAtScale({QStringLiteral("list printout of 10 000 rows → PDF"), printToPdf, {}, budget10k,
+                  [](Fixture& f) { openPrintedList(f, 10000); }}));
+    cases.append(alsoScaled({QStringLiteral("list printout of the team's 100 000 rows → PDF"), printToPdf, {},
+                  budget100k, [](Fixture& f) { openPrintedList(f, 0); }}, budgetTeamAtScale));
     // The same after a title click on 回访日期: the rows in an order of the database's making, so
     // that each stretch of them is read by its keys.
-    cases.append({QStringLiteral("list printout of the team's 100 000 rows in 回访日期 order → PDF"),
+    cases.append(alsoScaled({QStringLiteral("list printout of the team's 100 000 rows in 回访日期 order → PDF"),
                   printToPdf, {}, budget100k,
                   [](Fixture& f) {
                       openPrintedList(f, 0);
                       f.dm.ADOQuery2().sortBy(QStringLiteral("backdate"), Qt::AscendingOrder);
-                  }});
+                  }}, budgetTeamAtScale));
     // 列表打印 up to the preview's first page as the window paints it (at 100 %).
-    cases.append({QStringLiteral("list printout preview, first page (100 000 rows)"),
+    cases.append(alsoScaled({QStringLiteral("list printout preview, first page (100 000 rows)"),
                   [](Fixture& f) -> qint64 {
                       Dataset& rows = f.dm.ADOQuery2();
                       const auto streamed = ListReport::stream(customerListPrintout(), rows);
@@ -80,7 +82,7 @@ void registerPrintoutCases(QList<Case>& cases)
                   },
                   {},
                   Budget{0, 300, 50, frozenBudgetMs},
-                  [](Fixture& f) { openPrintedList(f, 0); }});
+                  [](Fixture& f) { openPrintedList(f, 0); }}, {0, scaledFirstPaintMs, 50, frozenBudgetMs}));
 }
 
 } // namespace orb::bench

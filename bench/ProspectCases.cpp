@@ -300,16 +300,17 @@ void registerProspectCases(QList<Case>& cases)
 {
     auto add = [&cases](Case c) { cases.append(std::move(c)); };
     // The shared pool: the claim dialog's list, the held count, a claim and a release.
-    add({QStringLiteral("shared pool: free pool → Dataset"),
+    add(alsoScaled({QStringLiteral("shared pool: free pool → Dataset"),
          [](Fixture& f) { return openRows(f.dm.ADOQuery38(), PoolService(f.db).freePool({}, f.captions)); },
          replayOurs,
          {2, 0, 0},
-         fillPool});
-    add({QStringLiteral("shared pool: held count"),
+         fillPool}, {scaledListRatio, 0, 0}));
+    add(alsoScaled({QStringLiteral("shared pool: held count"),
          [](Fixture& f) { return qint64(PoolService(f.db).heldCount(f.rep)); },
          replayOurs,
          {0, 5, 0},
-         fillPool});
+         // The rep holds ten times the rows at ten times the size: each is counted.
+         fillPool}, {0, 50, 0}));
     add({QStringLiteral("shared pool: claim 50 rows (rolled back)"),
          [](Fixture& f) {
              return f.rolledBack([&f] {
@@ -358,11 +359,11 @@ void registerProspectCases(QList<Case>& cases)
          [](Fixture& f) { thirtyUnconverted(f); }});
 
     // The lead platform: the rep's rows by developer; the team's into the grid.
-    add({QStringLiteral("lead platform: personal list → Dataset"),
+    add(alsoScaled({QStringLiteral("lead platform: personal list → Dataset"),
          [](Fixture& f) { return openRows(f.dm.ADOQuery32(), leadList(f, false)); },
          replayOurs,
-         {2, 50, 0}});
-    add({QStringLiteral("lead platform: team list → grid, first paint"),
+         {2, 50, 0}}, {scaledListRatio, 0, 0}));
+    add(alsoScaled({QStringLiteral("lead platform: team list → grid, first paint"),
          [](Fixture& f) {
              Dataset& ds = f.dm.ADOQuery32();
              DataGrid& grid = leadGrid(f);
@@ -374,7 +375,7 @@ void registerProspectCases(QList<Case>& cases)
              return qint64(grid.model()->rowCount());
          },
          replayOurs,
-         {0, 300, 100, frozenBudgetMs}});
+         {0, 300, 100, frozenBudgetMs}}, {0, scaledFirstPaintMs, 100, frozenBudgetMs}));
     add({QStringLiteral("lead platform: 保存 (rolled back)"),
          [](Fixture& f) { return developRow(f, referenceDay()); },
          [](Fixture& f) { return bareDevelopRow(f, true); },
@@ -387,11 +388,11 @@ void registerProspectCases(QList<Case>& cases)
          [](Fixture& f) { middleRawData(f); }});
 
     // The raw-data console: the rep's rows by collector; the team's by developer into the grid.
-    add({QStringLiteral("raw-data console: personal list → Dataset"),
+    add(alsoScaled({QStringLiteral("raw-data console: personal list → Dataset"),
          [](Fixture& f) { return openRows(f.dm.ADOQuery7(), rawDataConsoleList(f, false)); },
          replayOurs,
-         {2, 50, 0}});
-    add({QStringLiteral("raw-data console: team list → grid, first paint"),
+         {2, 50, 0}}, {scaledListRatio, 0, 0}));
+    add(alsoScaled({QStringLiteral("raw-data console: team list → grid, first paint"),
          [](Fixture& f) {
              Dataset& ds = f.dm.ADOQuery7();
              DataGrid& grid = rawDataGrid(f);
@@ -403,16 +404,16 @@ void registerProspectCases(QList<Case>& cases)
              return qint64(grid.model()->rowCount());
          },
          replayOurs,
-         {0, 300, 100, frozenBudgetMs}});
-    add({QStringLiteral("raw-data console: team, 客户 contains"),
+         {0, 300, 100, frozenBudgetMs}}, {0, scaledFirstPaintMs, 100, frozenBudgetMs}));
+    add(alsoScaled({QStringLiteral("raw-data console: team, 客户 contains"),
          [](Fixture& f) {
              return openRows(f.dm.ADOQuery7(), rawDataConsoleList(f, true, [](RawDataSearch& s) {
                                  s.name = QStringLiteral("机械");
                              }));
          },
          replayOurs,
-         {2, 0, 0}});
-    add({QStringLiteral("raw-data console: team, 自定查询项 负责人 contains"),
+         {2, 0, 0}}, {scaledListRatio, 0, 0}));
+    add(alsoScaled({QStringLiteral("raw-data console: team, 自定查询项 负责人 contains"),
          [](Fixture& f) {
              return openRows(f.dm.ADOQuery7(), rawDataConsoleList(f, true, [](RawDataSearch& s) {
                                  s.customItem = QStringLiteral("负责人");
@@ -420,7 +421,7 @@ void registerProspectCases(QList<Case>& cases)
                              }));
          },
          replayOurs,
-         {2, 0, 0}});
+         {2, 0, 0}}, {scaledListRatio, 0, 0}));
     // 删除 of fifty selected rows in one transaction, rolled back.
     add({QStringLiteral("raw-data console: 删除 50 selected rows (rolled back)"),
          [](Fixture& f) {
@@ -438,11 +439,11 @@ void registerProspectCases(QList<Case>& cases)
          [](Fixture& f) { fiftyRawDataRows(f); }});
 
     // The editor opens on the row read again by its id.
-    add({QStringLiteral("raw-data editor: open (read by id)"),
+    add(sameAtScale({QStringLiteral("raw-data editor: open (read by id)"),
          [](Fixture& f) { return qint64(RawDataService(f.db).read(middleRawData(f)) ? 1 : 0); },
          replayOurs,
          {0, 5, 0},
-         [](Fixture& f) { middleRawData(f); }});
+         [](Fixture& f) { middleRawData(f); }}));
     // 保存: the 21 columns in one statement, then the row read again for the opener's list.
     add({QStringLiteral("raw-data editor: 保存 (rolled back)"),
          [](Fixture& f) {
@@ -473,7 +474,7 @@ void registerProspectCases(QList<Case>& cases)
          {0, 20, 0},
          [](Fixture& f) { editedRawData(f); }});
     // The collection platform's list: the rep's rows of the last generated day.
-    add({QStringLiteral("collection platform: the rep's rows of today"),
+    add(alsoScaled({QStringLiteral("collection platform: the rep's rows of today"),
          [](Fixture& f) {
              return openRows(f.dm.ADOQuery30(),
                              RawDataService(f.db).todaysCollection(f.rep, referenceDay()));
@@ -481,17 +482,17 @@ void registerProspectCases(QList<Case>& cases)
          [](Fixture& f) {
              return bareList(f, RawDataService(f.db).todaysCollection(f.rep, referenceDay()));
          },
-         {2, 20, 0}});
+         {2, 20, 0}}, {scaledListRatio, 0, 0}));
     // 保存's two exact look-ups of the typed name, on the lower-case indexes.
-    add({QStringLiteral("collection platform: checks on save"),
+    add(sameAtScale({QStringLiteral("collection platform: checks on save"),
          [](Fixture& f) {
              return qint64(RawDataCollection(f.db, f.rep).nameTaken(QStringLiteral("北京新资料有限公司")));
          },
          replayOurs,
-         {0, 2, 0}});
+         {0, 2, 0}}));
     // The four look-ups by name, telephone, address and e-mail, each over raw data and customers
     // into lists of their own.
-    add({QStringLiteral("collection platform: the four duplicate checks"),
+    add(alsoScaled({QStringLiteral("collection platform: the four duplicate checks"),
          [](Fixture& f) {
              qint64 rows = 0;
              for (const auto& [check, typed] : fuzzyChecks()) {
@@ -503,10 +504,11 @@ void registerProspectCases(QList<Case>& cases)
              return rows;
          },
          replayOurs,
-         {2, 0, 0}});
+         {2, 0, 0}}, {scaledListRatio, 0, 0}));
 
+    // The sources are filled to a fixed size.
     for (const bool team : {false, true}) {
-        add({team ? QStringLiteral("resource library: team, 资源库名称 contains → Dataset")
+        add(sameAtScale({team ? QStringLiteral("resource library: team, 资源库名称 contains → Dataset")
                   : QStringLiteral("resource library: personal, 资源库名称 contains → Dataset"),
              [team](Fixture& f) {
                  const BoundSql list = sourceList(f, team);
@@ -518,7 +520,7 @@ void registerProspectCases(QList<Case>& cases)
              },
              replayOurs,
              {pagedOpenRatio, 20, 0},
-             fillSources});
+             fillSources}));
     }
 
     // 保存 of a new source: the lock, the title check over the rep's sources, the id and the

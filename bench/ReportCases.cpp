@@ -139,7 +139,7 @@ void registerReportCases(QList<Case>& cases)
 
     // 万能查询: the manager's whole team's customers by short name and region, and the rep's
     // own order by its number.
-    add({QStringLiteral("universal search customers (whole team)"),
+    add(alsoScaled({QStringLiteral("universal search customers (whole team)"),
          [](Fixture& f) {
              const BoundSql sql =
                  searchStatement(f, SearchKind::Customers, true, customerSearchRows(f));
@@ -147,8 +147,9 @@ void registerReportCases(QList<Case>& cases)
              return openRows(f.dm.ADOQuery2(), sql);
          },
          replayOurs, // the check and the paged list's key pass and page
-         {1.5, 300, 0}});
-    add({QStringLiteral("universal search order by number (personal)"),
+         {1.5, 300, 0},
+         [](Fixture& f) { customerSearchRows(f); }}, {scaledListRatio, 0, 0}));
+    add(sameAtScale({QStringLiteral("universal search order by number (personal)"),
          [](Fixture& f) {
              const BoundSql sql = searchStatement(f, SearchKind::Orders, false, orderSearchRows(f));
              SearchQuery::check(f.db, sql);
@@ -157,7 +158,8 @@ void registerReportCases(QList<Case>& cases)
          replayOurs,
          // One row in well under a millisecond: the check and the console's dataset around it
          // weigh more than the statement, so the ratio only guards against a slower plan.
-         {4, 300, 0}});
+         {4, 300, 0},
+         [](Fixture& f) { orderSearchRows(f); }}));
 
     // The customer analysis of the whole team by region (the tab 客户分析 of the manager).
     add(alsoScaled({QStringLiteral("customer analysis by region (whole team)"),
@@ -169,7 +171,7 @@ void registerReportCases(QList<Case>& cases)
              return qint64(f.dm.ADOQuery17().count());
          },
          replayOurs,
-         {2, 0, 0}}));
+         {2, 0, 0}}, {2, 0, 0}));
 
     // The opportunity and order analyses (开始分析 of their tabs): one grouping of each kind,
     // for the rep and for the manager's whole team, into the statistics list, with the empty value.
@@ -177,7 +179,7 @@ void registerReportCases(QList<Case>& cases)
         for (const char* grouping : {"地区", "产品明细", "创建日期"}) {
             for (const bool team : {false, true}) {
                 const QString caption = QString::fromUtf8(grouping);
-                add({QStringLiteral("%1 analysis by %2 (%3)")
+                add(alsoScaled({QStringLiteral("%1 analysis by %2 (%3)")
                          .arg(orders ? QStringLiteral("order") : QStringLiteral("opportunity"),
                               caption, team ? QStringLiteral("whole team") : QStringLiteral("personal")),
                      [orders, caption, team](Fixture& f) {
@@ -195,7 +197,11 @@ void registerReportCases(QList<Case>& cases)
                      // The generated database has no product lines: their cases time the
                      // statements' own cost, which a ratio to an empty bare pass cannot judge.
                      caption == QStringLiteral("产品明细") ? Budget{0, 20, 0}
-                                                          : Budget{2, team ? 300.0 : 100.0, 0}});
+                                                          : Budget{2, team ? 300.0 : 100.0, 0}},
+                     // Ten times the records to group, and for the product lines ten times the
+                     // records the statement reads to find none.
+                     caption == QStringLiteral("产品明细") ? Budget{0, team ? 200.0 : 20.0, 0}
+                                                          : Budget{2, team ? 3000.0 : 1000.0, 0}));
             }
         }
     }
@@ -205,7 +211,7 @@ void registerReportCases(QList<Case>& cases)
     // timed.
     auto laidOut = std::make_shared<std::shared_ptr<StreamedReport>>();
     auto laidOutRows = std::make_shared<qint64>(0);
-    add({QStringLiteral("report of 100 000 rows → CSV"),
+    add(alsoScaled({QStringLiteral("report of 100 000 rows → CSV"),
          [laidOut, laidOutRows](Fixture&) {
              QTemporaryDir dir;
              ReportExport::write(**laidOut, ReportExport::Format::Csv,
@@ -223,7 +229,7 @@ void registerReportCases(QList<Case>& cases)
              *laidOut = ListReport::stream(customerListPrintout(), rows,
                                            QDateTime(referenceDay(), QTime(9, 0)));
              rows.close();
-         }});
+         }}, {0, 50000, 300}));
 
     // Their details and the lead analysis's (a double click on a row or on the empty value): the
     // records of the region of most records, and of no region, for the whole team, into the
@@ -250,7 +256,7 @@ void registerReportCases(QList<Case>& cases)
                 return qint64(list.count());
             };
             const bool leads = definition == &leadAnalysis();
-            add({QStringLiteral("%1 analysis detail of %2 (whole team) → Dataset")
+            add(alsoScaled({QStringLiteral("%1 analysis detail of %2 (whole team) → Dataset")
                      .arg(name, empty ? QStringLiteral("no region") : QStringLiteral("the largest region")),
                  [detailOf](Fixture& f) {
                      Dataset list;
@@ -259,7 +265,8 @@ void registerReportCases(QList<Case>& cases)
                  replayOurs, // the paged list's key pass and first page
                  // No region matches no index: the key pass and the first page scan the table
                  // twice.
-                 empty ? Budget{0, 50, 0} : Budget{2, leads ? 50.0 : 100.0, 0}});
+                 empty ? Budget{0, 50, 0} : Budget{2, leads ? 50.0 : 100.0, 0}},
+                 empty ? Budget{0, 500, 0} : Budget{scaledListRatio, 0, 0}));
         }
     }
 
@@ -269,7 +276,7 @@ void registerReportCases(QList<Case>& cases)
     for (const char* grouping : {"地区", "收集日期"}) {
         for (const bool team : {false, true}) {
             const QString caption = QString::fromUtf8(grouping);
-            add({QStringLiteral("lead analysis by %1 (%2)")
+            add(alsoScaled({QStringLiteral("lead analysis by %1 (%2)")
                      .arg(caption, team ? QStringLiteral("whole team") : QStringLiteral("personal")),
                  [caption, team](Fixture& f) {
                      const LoginUser& user = team ? f.managerUser : f.repUser;
@@ -281,7 +288,7 @@ void registerReportCases(QList<Case>& cases)
                      return qint64(f.dm.ADOQuery17().count());
                  },
                  replayOurs,
-                 Budget{2, 100, 0}});
+                 Budget{2, 100, 0}}, Budget{2, 1000, 0}));
         }
     }
     // The bar charts (开始分析 of 图形分析) for the manager's whole team over the last year: both
@@ -292,7 +299,7 @@ void registerReportCases(QList<Case>& cases)
         {ChartKind::SalesForecast, QStringLiteral("sales forecast")},
     };
     for (const auto& [chart, name] : charts) {
-        add({QStringLiteral("chart %1 (whole team, a year)").arg(name),
+        add(alsoScaled({QStringLiteral("chart %1 (whole team, a year)").arg(name),
              [chart](Fixture& f) {
                  Session session = sessionOf(f.managerUser, f.managerUser.username);
                  QSet<QString> rights = session.rights();
@@ -304,47 +311,47 @@ void registerReportCases(QList<Case>& cases)
                  return qint64(f.dm.ADOQuery17().count());
              },
              replayOurs,
-             Budget{2, 300, 0}});
+             Budget{2, 300, 0}}, Budget{2, 3000, 0}));
     }
 
     // 统计报表: the customer statistics of the whole team, every customer with all its columns;
     // the order statistics and the ranking of the whole team for a year; a rep's own customers.
     const auto prepareFunctions = [](Fixture&) { addCapitalAmountFunction(); };
-    add({QStringLiteral("customer statistics (whole team, all customers) → prepared report"),
+    add(alsoScaled({QStringLiteral("customer statistics (whole team, all customers) → prepared report"),
          [](Fixture& f) { return statisticsReport(f, StatisticsReport::Customers, true, QDate(1900, 1, 1)); },
-         {}, Budget{0, 10000, 1024}, prepareFunctions});
-    add({QStringLiteral("order statistics (whole team, a year) → prepared report"),
+         {}, Budget{0, 10000, 1024}, prepareFunctions}, Budget{0, 100000, 10240}));
+    add(alsoScaled({QStringLiteral("order statistics (whole team, a year) → prepared report"),
          [](Fixture& f) {
              return statisticsReport(f, StatisticsReport::Orders, true, referenceDay().addYears(-1));
          },
-         {}, Budget{0, 2000, 0}, prepareFunctions});
-    add({QStringLiteral("customer ranking (whole team, a year) → prepared report"),
+         {}, Budget{0, 2000, 0}, prepareFunctions}, Budget{0, 20000, 0}));
+    add(alsoScaled({QStringLiteral("customer ranking (whole team, a year) → prepared report"),
          [](Fixture& f) {
              return statisticsReport(f, StatisticsReport::Ranking, true, referenceDay().addYears(-1));
          },
-         {}, Budget{0, 2000, 0}, prepareFunctions});
+         {}, Budget{0, 2000, 0}, prepareFunctions}, Budget{0, 20000, 0}));
     // 预览报表 for the whole team and a year, up to the first page on screen.
-    add({QStringLiteral("customer statistics (whole team, a year) → preview's first page"),
+    const Budget firstPageAtScale{0, scaledFirstPaintMs, 50, frozenBudgetMs};
+    add(alsoScaled({QStringLiteral("customer statistics (whole team, a year) → preview's first page"),
          [](Fixture& f) {
              return statisticsFirstPage(f, StatisticsReport::Customers, referenceDay().addYears(-1));
          },
-         {}, Budget{0, 500, 50, frozenBudgetMs}, prepareFunctions});
-    add({QStringLiteral("raw-data statistics (whole team, a year) → preview's first page"),
+         {}, Budget{0, 500, 50, frozenBudgetMs}, prepareFunctions}, firstPageAtScale));
+    add(alsoScaled({QStringLiteral("raw-data statistics (whole team, a year) → preview's first page"),
          [](Fixture& f) {
              return statisticsFirstPage(f, StatisticsReport::Material, referenceDay().addYears(-1));
          },
-         {}, Budget{0, 500, 50, frozenBudgetMs}, prepareFunctions});
-    add({QStringLiteral("customer statistics (personal, all customers) → prepared report"),
+         {}, Budget{0, 500, 50, frozenBudgetMs}, prepareFunctions}, firstPageAtScale));
+    add(alsoScaled({QStringLiteral("customer statistics (personal, all customers) → prepared report"),
          [](Fixture& f) { return statisticsReport(f, StatisticsReport::Customers, false, QDate(1900, 1, 1)); },
-         {}, Budget{0, 500, 0}, prepareFunctions});
+         {}, Budget{0, 500, 0}, prepareFunctions}, Budget{0, 5000, 0}));
 
     // 报表设计: opening the designer reads the columns only; its preview reads every customer.
-    add({QStringLiteral("report designer on customer statistics (columns only)"),
-         [](Fixture& f) { return customerDesigner(f, false); }, {}, Budget{0, 300, 0, frozenBudgetMs},
-         prepareFunctions});
-    add({QStringLiteral("report designer preview of customer statistics (all customers) → prepared report"),
-         [](Fixture& f) { return customerDesigner(f, true); }, {},
-         Budget{0, 15000, 1024, frozenBudgetMs}, prepareFunctions});
+    add(sameAtScale({QStringLiteral("report designer on customer statistics (columns only)"),
+         [](Fixture& f) { return customerDesigner(f, false); }, {}, Budget{0, 300, 0, frozenBudgetMs}, prepareFunctions}));
+    add(alsoScaled({QStringLiteral("report designer preview of customer statistics (all customers) → prepared report"),
+         [](Fixture& f) { return customerDesigner(f, true); }, {}, Budget{0, 15000, 1024, frozenBudgetMs}, prepareFunctions},
+         Budget{0, 150000, 10240, frozenBudgetMs}));
 }
 
 } // namespace orb::bench

@@ -499,13 +499,13 @@ void registerTeamworkCases(QList<Case>& cases)
             ? &TDataModule1::ADOQuery2
             : &TDataModule1::ADOQuery7;
         const QString mode = QString::fromUtf8(c.mode);
-        add({QStringLiteral("reallocation: %1 → grid, first paint").arg(QString::fromUtf8(c.name)),
+        add(alsoScaled({QStringLiteral("reallocation: %1 → grid, first paint").arg(QString::fromUtf8(c.name)),
              [=](Fixture& f) {
                  return toFirstPaint((f.dm.*dataset)(), f,
                                      candidates(f, c.tab, mode, c.groupLead, c.filters));
              },
              replayOurs, // the paged list's key pass and page
-             {0, 300, 0, frozenBudgetMs}});
+             {0, 300, 0, frozenBudgetMs}}, {0, scaledFirstPaintMs, 0, frozenBudgetMs}));
     }
     // Each tab's statements into their datasets.
     for (const ListCase& c :
@@ -530,7 +530,7 @@ void registerTeamworkCases(QList<Case>& cases)
                    "已开发2个月以上还未有订单", true, {}},
           ListCase{"sources", ReallocationTab::Sources, "", false, {}}}) {
         const QString mode = QString::fromUtf8(c.mode);
-        add({QStringLiteral("reallocation: %1 → Dataset").arg(QString::fromUtf8(c.name)),
+        add(alsoScaled({QStringLiteral("reallocation: %1 → Dataset").arg(QString::fromUtf8(c.name)),
              [=](Fixture& f) {
                  Dataset& ds = c.tab == ReallocationTab::Opportunities ? f.dm.ADOQuery26()
                      : c.tab == ReallocationTab::Orders                ? f.dm.ADOQuery5()
@@ -544,7 +544,9 @@ void registerTeamworkCases(QList<Case>& cases)
              // (the grid sums its amounts): Qt SQL's cost per value sets its ratio. The others
              // open within a click's 300 ms.
              c.tab == ReallocationTab::Opportunities ? Budget{10, 700, 60}
-                                                     : Budget{pagedOpenRatio, 300, 0}});
+                                                     : Budget{pagedOpenRatio, 300, 0}},
+             c.tab == ReallocationTab::Opportunities ? Budget{scaledListRatio, 0, 60}
+                                                     : Budget{scaledListRatio, 0, 0}));
     }
     // 全部分配 of 2 000 opportunities, each with its customer, in one transaction.
     add({QStringLiteral("reallocation: 全部分配 of 2 000 opportunities (rolled back)"),
@@ -628,14 +630,15 @@ void registerTeamworkCases(QList<Case>& cases)
             const auto removeAll = [=](Fixture& f) {
                 return qint64(DuplicateCleanup(f.db).removeAll(table, key));
             };
-            add({QStringLiteral("duplicates: check of %1 → Dataset").arg(name),
+            // At ten times the size the check groups ten times the names.
+            add(alsoScaled({QStringLiteral("duplicates: check of %1 → Dataset").arg(name),
                  [=](Fixture& f) {
                      Dataset ds(&f.db, QStringLiteral("delsameBench"));
                      return openRows(ds, DuplicateCleanup::check(f.db.engine(), table, key));
                  },
                  [=](Fixture& f) { return bareList(f, DuplicateCleanup::check(f.db.engine(), table, key)); },
                  {2, ms, 0},
-                 prepare});
+                 prepare}, {2, 10 * ms, 0}));
             const double twins = key == DuplicateKey::ShortName ? 2000 : key == DuplicateKey::Phone ? 1000 : 500;
             add({QStringLiteral("duplicates: delete all of %1 (rolled back)").arg(name),
                  [=](Fixture& f) { return f.rolledBack([&] { return removeAll(f); }); },
@@ -677,11 +680,12 @@ void registerTeamworkCases(QList<Case>& cases)
          {0, 500, 0},
          growHandoverLog});
     // 正在申请调配 of the whole team, latest first.
-    add({QStringLiteral("handover: the request list → Dataset"),
+    // The hand-over log is grown to a fixed size.
+    add(sameAtScale({QStringLiteral("handover: the request list → Dataset"),
          [](Fixture& f) { return openRows(f.dm.ADOQuery34(), HandoverService::requests({})); },
          replayOurs,
          {2, 50, 0},
-         growHandoverLog});
+         growHandoverLog}));
 
     // The team monitor: each list of a manager of every group, for one day and for a month.
     const QStringList viewNames = {QStringLiteral("新建订单"),     QStringLiteral("新建商机"),
@@ -691,7 +695,7 @@ void registerTeamworkCases(QList<Case>& cases)
     for (int v = 0; v < viewNames.size(); ++v) {
         const auto view = ActivityView(v);
         for (const int days : {1, 30}) {
-            add({QStringLiteral("monitor: %1, %2, 全组 → grid, first paint")
+            add(alsoScaled({QStringLiteral("monitor: %1, %2, 全组 → grid, first paint")
                      .arg(viewNames.at(v))
                      .arg(days == 1 ? QStringLiteral("one day") : QStringLiteral("one month")),
                  [=](Fixture& f) {
@@ -706,12 +710,13 @@ void registerTeamworkCases(QList<Case>& cases)
                  replayOurs, // the paged list's key pass and page
                  // A day's list is a few hundred rows: the grid's own paint outweighs the
                  // statement, so the budget is the time to the first paint.
-                 {0, 300, 0, frozenBudgetMs}});
+                 {0, 300, 0, frozenBudgetMs}}, {0, scaledFirstPaintMs, 0, frozenBudgetMs}));
         }
     }
     // The plans monitor's search of a manager of every group over 20 000 plans: this month's
     // plans with a text.
-    add({QStringLiteral("plans: team search over 20 000 plans → Dataset"),
+    // The plans are grown to a fixed size.
+    add(sameAtScale({QStringLiteral("plans: team search over 20 000 plans → Dataset"),
          [](Fixture& f) {
              const BoundSql sql = PlanService::search(
                  f.db.dialect(), GroupScope::ofRep(f.db, f.manager),
@@ -725,19 +730,19 @@ void registerTeamworkCases(QList<Case>& cases)
              return bareList(f, sql);
          },
          {0, 50, 0},
-         growPlans});
+         growPlans}));
 
     // My Office and the today's-tasks window of the rep with 2 000 customers; the team's curve
     // and ranking of the reference month.
-    add({QStringLiteral("my office: today's tasks, twelve counts"),
+    add(alsoScaled({QStringLiteral("my office: today's tasks, twelve counts"),
          [](Fixture& f) {
              const TodayTaskCounts c =
                  TodayTasks::compute(f.db, f.rep, referenceDay(), QTime(10, 30));
              return qint64(c.opportunities + c.customers + c.material + c.reminders);
          },
          {},
-         {0, 100, 0}});
-    add({QStringLiteral("my office: the team's sales curve of a month"),
+         {0, 100, 0}}, {0, 100, 0}));
+    add(alsoScaled({QStringLiteral("my office: the team's sales curve of a month"),
          [](Fixture& f) {
              const QDate d = referenceDay();
              Session manager;
@@ -749,9 +754,9 @@ void registerTeamworkCases(QList<Case>& cases)
                                .size());
          },
          {},
-         {0, 50, 0}});
+         {0, 50, 0}}, {0, 50, 0}));
     for (const SalesRankMeasure measure : {SalesRankMeasure::Amount, SalesRankMeasure::Count}) {
-        add({QStringLiteral("my office: the team's sales ranking, %1")
+        add(alsoScaled({QStringLiteral("my office: the team's sales ranking, %1")
                  .arg(measure == SalesRankMeasure::Amount ? QStringLiteral("金额")
                                                           : QStringLiteral("数量")),
              [measure](Fixture& f) {
@@ -763,11 +768,12 @@ void registerTeamworkCases(QList<Case>& cases)
              },
              // The same figures in one grouped statement over every rep, without flb.
              replayOurs,
-             {2, 50, 0}});
+             {2, 50, 0}}, {2, 50, 0}));
     }
 
     // The alarm reloads the inbox every ten seconds, whatever the rep is doing.
-    add({QStringLiteral("messages: reload the rep's inbox"),
+    // The messages are grown to a fixed size, the rep's inbox is as large at every scale.
+    add(sameAtScale({QStringLiteral("messages: reload the rep's inbox"),
          [](Fixture& f) {
              reloadInbox(f.dm, f.rep);
              return qint64(f.dm.sendtext().count());
@@ -777,9 +783,9 @@ void registerTeamworkCases(QList<Case>& cases)
              return f.bare.rows(sql.sql, sql.params);
          },
          {0, 5, 0},
-         growMessages});
+         growMessages}));
     // The alarm's tenth tick on the GUI thread: the inbox and the overdue test.
-    add({QStringLiteral("reminders: the alarm's tenth tick (inbox, overdue test)"),
+    add(sameAtScale({QStringLiteral("reminders: the alarm's tenth tick (inbox, overdue test)"),
          [](Fixture& f) {
              reloadInbox(f.dm, f.rep);
              const bool overdue = hasOverdueReminders(f.db, f.rep, referenceDay(),
@@ -791,9 +797,9 @@ void registerTeamworkCases(QList<Case>& cases)
          [](Fixture& f) {
              growReminders(f);
              growMessages(f);
-         }});
+         }}));
     // 消息管理 in the team view of a manager of every group: every message, newest first.
-    add({QStringLiteral("messages: team list → grid, first paint"),
+    add(sameAtScale({QStringLiteral("messages: team list → grid, first paint"),
          [](Fixture& f) {
              Dataset& ds = f.dm.ADOQuery36();
              DataGrid& grid = messageGrid();
@@ -806,14 +812,15 @@ void registerTeamworkCases(QList<Case>& cases)
          },
          replayOurs, // the paged list's key pass and page; the painting has no bare side
          {0, 300, 0, frozenBudgetMs},
-         growMessages});
+         growMessages}));
     // Choosing 话术参考 on the lead platform builds the rep's tree; a theme click looks up its script.
-    add({QStringLiteral("scripts: the rep's tree of 200 scripts"),
+    // The scripts and documents are filled to a fixed size.
+    add(sameAtScale({QStringLiteral("scripts: the rep's tree of 200 scripts"),
          [](Fixture& f) { return scriptTreeNodes(f, ScriptTreeMember::Treeini3); },
          replayOurs,
          {0, 20, 0},
-         addScriptsOnce});
-    add({QStringLiteral("scripts: a theme's script"),
+         addScriptsOnce}));
+    add(sameAtScale({QStringLiteral("scripts: a theme's script"),
          [](Fixture& f) {
              return qint64(SalesScriptTree::leadContent(f.db, f.rep, QStringLiteral("场景7"),
                                                         QStringLiteral("主题3"))
@@ -822,19 +829,19 @@ void registerTeamworkCases(QList<Case>& cases)
          },
          replayOurs,
          {0, 20, 0},
-         addScriptsOnce});
+         addScriptsOnce}));
     // The script panel over 20 000 scripts: the personal and the team tree, and a click's script.
-    add({QStringLiteral("scripts: the panel's own-or-shared tree of 20 000 scripts"),
+    add(sameAtScale({QStringLiteral("scripts: the panel's own-or-shared tree of 20 000 scripts"),
          [](Fixture& f) { return scriptTreeNodes(f, ScriptTreeMember::OwnOrShared); },
          replayOurs,
          {0, 100, 0},
-         growScriptsOnce});
-    add({QStringLiteral("scripts: the panel's team tree of 20 000 scripts"),
+         growScriptsOnce}));
+    add(sameAtScale({QStringLiteral("scripts: the panel's team tree of 20 000 scripts"),
          [](Fixture& f) { return scriptTreeNodes(f, ScriptTreeMember::All); },
          replayOurs,
          {0, 100, 0},
-         growScriptsOnce});
-    add({QStringLiteral("scripts: the panel's content of a theme"),
+         growScriptsOnce}));
+    add(sameAtScale({QStringLiteral("scripts: the panel's content of a theme"),
          [](Fixture& f) {
              return qint64(ScriptService(f.db)
                                .content(ScriptTreeMember::OwnOrShared, f.rep,
@@ -843,18 +850,18 @@ void registerTeamworkCases(QList<Case>& cases)
          },
          replayOurs,
          {0, 5, 0},
-         growScriptsOnce});
+         growScriptsOnce}));
 
     // The sales document panel over 20 000 documents: the rep's own-or-shared list and the
     // manager's team list into the grid, and 保存 of a new one with its title check.
     for (const SalesDocView view : {SalesDocView::Personal, SalesDocView::Team}) {
-        add({QStringLiteral("sales documents: the %1 list of 20 000 → grid, first paint")
+        add(sameAtScale({QStringLiteral("sales documents: the %1 list of 20 000 → grid, first paint")
                  .arg(QLatin1String(view == SalesDocView::Team ? "team" : "own-or-shared")),
              [view](Fixture& f) { return salesDocumentsToFirstPaint(f, salesDocuments(f, view)); },
              [view](Fixture& f) { return bareList(f, salesDocuments(f, view)); },
              // A path that paints: its bare side has no painting, so its time judges it.
              {0, 50, 0, frozenBudgetMs},
-             growSalesDocumentsOnce});
+             growSalesDocumentsOnce}));
     }
     add({QStringLiteral("sales documents: 保存 of a new document with its title check (rolled back)"),
          [](Fixture& f) {

@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 namespace tst_generator {
@@ -47,6 +48,31 @@ private Q_SLOTS:
         const QByteArray sum = orb::bench::checksum(first.db());
         QCOMPARE(orb::bench::checksum(second.db()), sum);
         QVERIFY(orb::bench::checksum(other.db()) != sum);
+    }
+
+    // On SQLite the rows go in before the indexes: the database ends with every index it had,
+    // made in the same order (the planner's choice between two alike goes by it), and the
+    // connection with its own settings.
+    void theIndexesAndTheSettingsComeBack()
+    {
+        TestDatabase tdb;
+        if (tdb.engine() != orb::SqlEngine::SQLite)
+            QSKIP("PostgreSQL generates with its indexes in place");
+        Database& db = tdb.db();
+        const auto state = [&db] {
+            QStringList seen;
+            QSqlQuery indexes = db.query(QStringLiteral(
+                "SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY rowid"));
+            while (indexes.next())
+                seen.append(indexes.value(0).toString());
+            for (const char* pragma : {"journal_mode", "synchronous", "temp_store", "cache_size"})
+                seen.append(db.scalar(QStringLiteral("PRAGMA ") + QLatin1String(pragma)).toString());
+            return seen;
+        };
+        const QStringList before = state();
+        QVERIFY(before.size() > 100);
+        orb::bench::generate(db, small());
+        QCOMPARE(state(), before);
     }
 
     // What the benchmark relies on: a manager over 50 reps in 5 groups, each rep holding his

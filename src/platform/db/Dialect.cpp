@@ -96,9 +96,14 @@ QString Dialect::descendingNullsLast(const QString& column) const
 
 QString Dialect::sortedDescendingNullsLast(const QString& column) const
 {
-    // A unary plus keeps SQLite's planner off the column's index; PostgreSQL has no unary plus
-    // for dates and weighs a sort against the index by itself.
-    return descendingNullsLast(engine_ == SqlEngine::SQLite ? u'+' + column : column);
+    return descendingNullsLast(unindexed(column));
+}
+
+QString Dialect::unindexed(const QString& column) const
+{
+    // A unary plus keeps SQLite's planner off the column's index; PostgreSQL has none for
+    // dates or texts.
+    return engine_ == SqlEngine::SQLite ? u'+' + column : column;
 }
 
 } // namespace orb

@@ -47,6 +47,10 @@ public:
     // The same for a whole list read: the rows are sorted once, never read along the column's
     // index (SQLite walks a date index over the whole table otherwise, several times slower).
     QString sortedDescendingNullsLast(const QString& column) const;
+    // A column that a condition tests without its index: SQLite keeps no statistics and would
+    // as soon seek along it as along another condition's (every row of a rep where one day's
+    // rows of the team are far fewer). PostgreSQL weighs the indexes by its statistics.
+    QString unindexed(const QString& column) const;
 
     // A list of keys as a table of (pos, id), pos being a key's place in the list from 0, for
     // the set-based writes and reads of chosen rows: however many the keys, the statement binds

@@ -24,24 +24,21 @@ int todayTasksCount(Database& db, const BoundSql& list)
         .toInt();
 }
 
-int todayTasksDone(Database& db, const char* sql, const QString& rep, const QDate& today)
-{
-    return db.scalar(QString::fromUtf8(sql), {rep, today}).toInt();
-}
-
 } // namespace
 
-BoundSql TodayTasks::waitOpportunity(const QString& rep, const QDate& today)
+BoundSql TodayTasks::waitOpportunity(const Dialect& dialect, const QString& rep, const QDate& today)
 {
     return {QStringLiteral("SELECT optyID, nameshort, city, description FROM opportunity "
-                           "WHERE backdate = ? AND sellman = ? ORDER BY optyID"),
+                           "WHERE backdate = ? AND %1 = ? ORDER BY optyID")
+                .arg(dialect.unindexed(QStringLiteral("sellman"))),
             {today, rep.trimmed()}};
 }
 
-BoundSql TodayTasks::waitCustomer(const QString& rep, const QDate& today)
+BoundSql TodayTasks::waitCustomer(const Dialect& dialect, const QString& rep, const QDate& today)
 {
     return {QStringLiteral("SELECT custID, nameshort, keyman, city FROM customer WHERE "
-                           "backdate = ? AND nowman = ? AND followstate = ? ORDER BY custID"),
+                           "backdate = ? AND %1 = ? AND followstate = ? ORDER BY custID")
+                .arg(dialect.unindexed(QStringLiteral("nowman"))),
             {today, rep.trimmed(), todayTasksFollowing}};
 }
 
@@ -87,6 +84,15 @@ BoundSql TodayTasks::ownMaterialList(const QString& rep)
             {QStringLiteral("未联系"), QStringLiteral("未生成"), rep.trimmed()}};
 }
 
+BoundSql TodayTasks::doneToday(const Dialect& dialect, const QString& table,
+                               const QString& repColumn, const QString& dayColumn,
+                               const QString& rep, const QDate& today)
+{
+    return {QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                .arg(table, dialect.unindexed(repColumn), dayColumn),
+            {rep.trimmed(), today}};
+}
+
 BoundSql TodayTasks::contactsOfToday(const QString& rep, const QDate& today)
 {
     return {QStringLiteral("SELECT COUNT(DISTINCT custID), COUNT(*) FROM contact WHERE sales = ? "
@@ -98,23 +104,23 @@ TodayTaskCounts TodayTasks::compute(Database& db, const QString& repText, const 
                                     const QTime& now)
 {
     const QString rep = repText.trimmed();
+    const Dialect& dialect = db.dialect();
     TodayTaskCounts c;
-    c.opportunities = todayTasksCount(db, waitOpportunity(rep, today));
-    c.customers = todayTasksCount(db, waitCustomer(rep, today));
+    c.opportunities = todayTasksCount(db, waitOpportunity(dialect, rep, today));
+    c.customers = todayTasksCount(db, waitCustomer(dialect, rep, today));
     c.material = todayTasksCount(db, waitMaterial(rep));
     c.reminders = todayTasksCount(db, waitMywarn(rep, today, now));
-    c.orders = todayTasksDone(
-        db, "SELECT COUNT(*) FROM orders WHERE salesman = ? AND setdate = ?", rep, today);
-    c.newOpportunities = todayTasksDone(
-        db, "SELECT COUNT(*) FROM opportunity WHERE setman = ? AND setdate = ?", rep, today);
-    c.newCustomers = todayTasksDone(
-        db, "SELECT COUNT(*) FROM customer WHERE devpman = ? AND devpdate = ?", rep, today);
-    c.developedLeads = todayTasksDone(
-        db, "SELECT COUNT(*) FROM material WHERE devpman = ? AND devpdate = ?", rep, today);
-    c.collectedMaterial = todayTasksDone(
-        db, "SELECT COUNT(*) FROM material WHERE collectman = ? AND collectdate = ?", rep, today);
-    c.sources = todayTasksDone(
-        db, "SELECT COUNT(*) FROM source WHERE setman = ? AND setdate = ?", rep, today);
+    const auto done = [&](const char* table, const char* repColumn, const char* dayColumn) {
+        const BoundSql count = doneToday(dialect, QLatin1String(table), QLatin1String(repColumn),
+                                         QLatin1String(dayColumn), rep, today);
+        return db.scalar(count.sql, count.params).toInt();
+    };
+    c.orders = done("orders", "salesman", "setdate");
+    c.newOpportunities = done("opportunity", "setman", "setdate");
+    c.newCustomers = done("customer", "devpman", "devpdate");
+    c.developedLeads = done("material", "devpman", "devpdate");
+    c.collectedMaterial = done("material", "collectman", "collectdate");
+    c.sources = done("source", "setman", "setdate");
     const BoundSql contactCounts = contactsOfToday(rep, today);
     QSqlQuery contacts = db.query(contactCounts.sql, contactCounts.params);
     if (contacts.next()) {

@@ -9,6 +9,7 @@
 namespace orb {
 
 class Database;
+class Dialect;
 
 // What the rep has due today and has done today, for the today's-tasks window.
 struct TodayTaskCounts {
@@ -31,9 +32,10 @@ struct TodayTaskCounts {
 
 class TodayTasks {
 public:
-    // The four due lists of the window's grids.
-    static BoundSql waitOpportunity(const QString& rep, const QDate& today);
-    static BoundSql waitCustomer(const QString& rep, const QDate& today);
+    // The four due lists of the window's grids. Those of one day are read along the index of
+    // the day: the team's call-backs of a day are fewer than one rep's records.
+    static BoundSql waitOpportunity(const Dialect& dialect, const QString& rep, const QDate& today);
+    static BoundSql waitCustomer(const Dialect& dialect, const QString& rep, const QDate& today);
     static BoundSql waitMaterial(const QString& rep);
     // Reminders in progress after `now` (HH:MM of the same day, or a later day).
     static BoundSql waitMywarn(const QString& rep, const QDate& today, const QTime& now);
@@ -46,6 +48,11 @@ public:
     // The customers the rep contacted today and the records made, both in one pass over the
     // index of the rep's contacts by day.
     static BoundSql contactsOfToday(const QString& rep, const QDate& today);
+
+    // What the rep made today in one table: the rows of the rep column and the day column
+    // (counted along the day's index).
+    static BoundSql doneToday(const Dialect& dialect, const QString& table, const QString& repColumn,
+                              const QString& dayColumn, const QString& rep, const QDate& today);
 
     // Every count of the window.
     static TodayTaskCounts compute(Database& db, const QString& rep, const QDate& today,

@@ -81,8 +81,8 @@ void Ttask::load()
     const QTime now = Clock::now().time();
     TDataModule1& dm = context_.dataModule1();
     const auto openList = [](Dataset& list, const BoundSql& sql) { list.open(sql.sql, sql.params); };
-    openList(dm.waitopportunity(), TodayTasks::waitOpportunity(rep, today));
-    openList(dm.waitcustomer(), TodayTasks::waitCustomer(rep, today));
+    openList(dm.waitopportunity(), TodayTasks::waitOpportunity(db->dialect(), rep, today));
+    openList(dm.waitcustomer(), TodayTasks::waitCustomer(db->dialect(), rep, today));
     openList(dm.waitmaterial(), TodayTasks::waitMaterial(rep));
     openList(dm.waitmywarn(), TodayTasks::waitMywarn(rep, today, now));
     const TodayTaskCounts c = TodayTasks::compute(*db, rep, today, now);

@@ -137,6 +137,8 @@ private Q_SLOTS:
     void idleRepHasNothing();
     void todayTasks();
     void contactsOfTodayReadOnlyTheIndex();
+    void todaysRowsAlongTheDay_data();
+    void todaysRowsAlongTheDay();
 };
 
 void TestOfficeFigures::curve_data()
@@ -370,7 +372,7 @@ void TestOfficeFigures::todayTasks()
              (QList<int>{1, 1, 1, 1, 1, 1, 1, 2}));
     // Only the 线索跟踪 customer is due; the held shared record is in the window's list but
     // not in the one the task button opens.
-    QCOMPARE(listedIds(db, TodayTasks::waitCustomer(u("张三"), officeToday)), QList<qint64>{1});
+    QCOMPARE(listedIds(db, TodayTasks::waitCustomer(db.dialect(), u("张三"), officeToday)), QList<qint64>{1});
     QCOMPARE(listedIds(db, TodayTasks::customerConsoleList(u("张三"), officeToday)),
              QList<qint64>{1});
     QCOMPARE(listedIds(db, TodayTasks::waitMaterial(u("张三"))), (QList<qint64>{1, 2}));
@@ -393,6 +395,47 @@ void TestOfficeFigures::contactsOfTodayReadOnlyTheIndex()
     addTaskDay(db);
     const QString plan = TestDatabase::planOf(db, TodayTasks::contactsOfToday(u("张三"), officeToday));
     QVERIFY2(plan.contains(u("COVERING INDEX ix_contact_sales_contactdate_custid")), qPrintable(plan));
+}
+
+// A rep's rows of every day outnumber the team's of one day (in a team of a million customers
+// a rep holds twenty thousand, a day's call-backs of the team are a thousand): what he made
+// today and his call-backs of today are found along the index of the day.
+void TestOfficeFigures::todaysRowsAlongTheDay_data()
+{
+    QTest::addColumn<int>("statement");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("orders") << 0 << u("ix_orders_setdate");
+    QTest::newRow("opportunities") << 1 << u("ix_opportunity_setdate");
+    QTest::newRow("customers") << 2 << u("ix_customer_devpdate");
+    QTest::newRow("developed raw data") << 3 << u("ix_material_devpdate");
+    QTest::newRow("collected raw data") << 4 << u("ix_material_collectdate");
+    QTest::newRow("sources") << 5 << u("ix_source_setdate");
+    QTest::newRow("opportunity call-backs") << 6 << u("ix_opportunity_backdate");
+    QTest::newRow("customer call-backs") << 7 << u("ix_customer_backdate");
+}
+
+void TestOfficeFigures::todaysRowsAlongTheDay()
+{
+    QFETCH(int, statement);
+    QFETCH(QString, index);
+    TestDatabase database;
+    if (database.engine() != SqlEngine::SQLite)
+        QSKIP("PostgreSQL chooses among the indexes by statistics that a few rows do not give");
+    Database& db = database.db();
+    addTaskDay(db);
+    const Dialect& d = db.dialect();
+    const QString rep = u("张三");
+    const QList<BoundSql> statements = {
+        TodayTasks::doneToday(d, u("orders"), u("salesman"), u("setdate"), rep, officeToday),
+        TodayTasks::doneToday(d, u("opportunity"), u("setman"), u("setdate"), rep, officeToday),
+        TodayTasks::doneToday(d, u("customer"), u("devpman"), u("devpdate"), rep, officeToday),
+        TodayTasks::doneToday(d, u("material"), u("devpman"), u("devpdate"), rep, officeToday),
+        TodayTasks::doneToday(d, u("material"), u("collectman"), u("collectdate"), rep, officeToday),
+        TodayTasks::doneToday(d, u("source"), u("setman"), u("setdate"), rep, officeToday),
+        TodayTasks::waitOpportunity(d, rep, officeToday),
+        TodayTasks::waitCustomer(d, rep, officeToday)};
+    const QString plan = TestDatabase::planOf(db, statements.at(statement));
+    QVERIFY2(plan.contains(u("INDEX ") + index), qPrintable(plan));
 }
 
 ORB_GUILESS_TEST(TestOfficeFigures)
