@@ -19,6 +19,12 @@ add_library(orbwell_warnings INTERFACE)
 target_compile_options(orbwell_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-qual -Woverloaded-virtual)
 target_compile_definitions(orbwell_warnings INTERFACE QT_NO_FOREACH)
+# The test build (scripts/test, and so CI) fails on a warning; off by default, so that a build
+# with another compiler, which may warn of other things, still goes through. Qt's headers come in
+# as system headers and never trip it.
+if(ORBWELL_WARNINGS_AS_ERRORS)
+  target_compile_options(orbwell_warnings INTERFACE -Werror)
+endif()
 
 # Files compiled together in one unity batch must not define file-local helpers of the same name.
 set(ORBWELL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a library (0: no unity build)")

@@ -173,10 +173,9 @@ private Q_SLOTS:
                 // The folder's type, once the dialog has read its folder.
                 auto* files = dialog->findChild<QFileSystemModel*>();
                 const QString folder = dir.filePath(QStringLiteral("客户资料"));
-                QTest::qWaitFor([&] { return files && files->index(folder).isValid()
-                                             && !files->type(files->index(folder)).isEmpty(); },
-                                10000);
-                if (files)
+                if (QTest::qWaitFor([&] { return files && files->index(folder).isValid()
+                                                 && !files->type(files->index(folder)).isEmpty(); },
+                                    10000))
                     folderType = files->type(files->index(folder));
                 // The file's row as the list shows it, once the list has it.
                 auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -189,8 +188,7 @@ private Q_SLOTS:
                     }
                     return QModelIndex();
                 };
-                QTest::qWaitFor([&] { return list && offerRow().isValid(); }, 10000);
-                if (list && offerRow().isValid()) {
+                if (QTest::qWaitFor([&] { return list && offerRow().isValid(); }, 10000)) {
                     const QModelIndex name = offerRow();
                     for (int column = 1; column <= 3; ++column)
                         offerShown << name.siblingAtColumn(column).data().toString();
@@ -207,10 +205,10 @@ private Q_SLOTS:
                     }
                     return titles;
                 };
-                if (list) {
-                    QTest::qWaitFor([&] { return narrow().isEmpty(); }, 5000);
-                    cutOff = narrow();
-                }
+                if (list)
+                    cutOff = QTest::qWaitFor([&] { return narrow().isEmpty(); }, 5000)
+                        ? QStringList()
+                        : narrow();
                 // At the dialog's first size the list shows every column whole: each column's
                 // title, and the file's date in its cell, lie inside the list.
                 const auto outside = [list, &offerRow] {

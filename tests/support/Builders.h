@@ -25,12 +25,12 @@ QString fixturePasswordHash(const QString& password);
 struct UserRow {
     QString username;
     QString password;
-    QString rep;           // xsdb; the user name when empty
-    QStringList rights;
+    QString rep = {};      // xsdb; the user name when empty
+    QStringList rights = {};
     QString add1 = QStringLiteral("个人");
-    QString add2;          // group levels
-    QString add3;
-    QVariantMap more;      // any other column of users
+    QString add2 = {};     // group levels
+    QString add3 = {};
+    QVariantMap more = {}; // any other column of users
 };
 qint64 addUser(Database& db, const UserRow& user);
 qint64 addUser(Database& db, const QString& username, const QString& password,

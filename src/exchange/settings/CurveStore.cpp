@@ -64,8 +64,8 @@ void CurveStore::openList(Dataset& list) const
 qint64 CurveStore::add()
 {
     Transaction tx(db_);
-    const qint64 id = IdAllocator::insertWithNextId(db_, curveTable, curveKey, [this](qint64 id) {
-        db_.exec(QStringLiteral("INSERT INTO curve (curveID, xsdb) VALUES (?, ?)"), {id, rep_});
+    const qint64 id = IdAllocator::insertWithNextId(db_, curveTable, curveKey, [this](qint64 next) {
+        db_.exec(QStringLiteral("INSERT INTO curve (curveID, xsdb) VALUES (?, ?)"), {next, rep_});
     });
     tx.commit();
     return id;

@@ -49,9 +49,9 @@ qint64 PhraseStore::add(const QString& phrase)
     db_.lockTableForWrite(phraseTable);
     refuseDuplicate(words, 0);
     const qint64 id = IdAllocator::insertWithNextId(
-        db_, phraseTable, QStringLiteral("wordsID"), [this, &words](qint64 id) {
+        db_, phraseTable, QStringLiteral("wordsID"), [this, &words](qint64 next) {
             db_.exec(QStringLiteral("INSERT INTO ctcwords (wordsID, words, xsdb) VALUES (?, ?, ?)"),
-                     {id, words, rep_});
+                     {next, words, rep_});
         });
     tx.commit();
     return id;

@@ -23,9 +23,8 @@ struct DeferredText {
     int lineCount = 0;
 };
 
-namespace {
-
-constexpr double epsilon = 1e-6;
+// BandPiece and PageStart stay outside the anonymous namespace: StreamedReport's state, declared
+// in the header, keeps page starts.
 
 // A band made ready for one place on a page: its items measured from the band's top left
 // corner, and the height it takes.
@@ -33,6 +32,22 @@ struct BandPiece {
     QVector<ReportDrawItem> items;
     double height = 0;
 };
+
+// Where a page begins: the step being placed when the page before it filled up, what of that
+// step's band went on to this page, and the master row the headers read.
+struct PageStart {
+    int row = 0; // the master row of the step; the table's row count for the closing steps
+    int sub = 0; // a row's bands (master, then each detail row's), or 0 the column footer and
+                 // 1… the summary bands after the last row
+    bool carried = false;
+    bool carriedData = false;
+    BandPiece piece;
+    int currentRow = 0;
+};
+
+namespace {
+
+constexpr double epsilon = 1e-6;
 
 bool isText(const ReportDrawItem& item)
 {
@@ -158,18 +173,6 @@ QStringList fittedLines(const ReportObject& object, bool stretch, const QString&
     }
     return lines;
 }
-
-// Where a page begins: the step being placed when the page before it filled up, what of that
-// step's band went on to this page, and the master row the headers read.
-struct PageStart {
-    int row = 0; // the master row of the step; the table's row count for the closing steps
-    int sub = 0; // a row's bands (master, then each detail row's), or 0 the column footer and
-                 // 1… the summary bands after the last row
-    bool carried = false;
-    bool carriedData = false;
-    BandPiece piece;
-    int currentRow = 0;
-};
 
 // Thrown by a sink that has the pages it wanted: ends the pass where it stands.
 struct StopLayoutPass {};

@@ -23,7 +23,7 @@ struct ReportDrawItem {
     QStringList lines; // a text's lines as they are shown
     // Set while the text shows TOTALPAGES# and the page count is not known yet: the lines are
     // then those of a count of 0 (as the page was measured) until fillPageCount.
-    std::shared_ptr<const DeferredText> deferred;
+    std::shared_ptr<const DeferredText> deferred = nullptr;
 
     // Where the text's line `index` stands (its full width inside the box).
     QRectF lineRect(int index) const;

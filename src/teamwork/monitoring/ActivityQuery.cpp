@@ -12,7 +12,7 @@ struct ActivityViewDef {
     QString key;
     // Customers with a matching contact: conditions go inside, %1 is the customer's key.
     bool throughContacts = false;
-    QVariantList baseParams;
+    QVariantList baseParams = {};
 };
 
 const QString activityCustomerColumns =

@@ -16,16 +16,16 @@ class Database;
 // One sales document (`productinfo`) as the editor shows it; texts trimmed on save.
 struct SalesDocument {
     qint64 id = 0; // productID
-    QString title;
-    QString root;
-    QString sort;
-    QDate setdate;     // invalid: today (Clock) on add, unchanged on update
-    QString powertype; // "自用" or "共享"
-    QString remarks;
-    QString field1;
-    QString field2;
-    QString field3;
-    QString owner;     // xsdb
+    QString title = {};
+    QString root = {};
+    QString sort = {};
+    QDate setdate = {};     // invalid: today (Clock) on add, unchanged on update
+    QString powertype = {}; // "自用" or "共享"
+    QString remarks = {};
+    QString field1 = {};
+    QString field2 = {};
+    QString field3 = {};
+    QString owner = {};     // xsdb
 };
 
 // Whose documents the list shows: the rep's own and the shared ones, or (team view) those of the
@@ -35,11 +35,11 @@ enum class SalesDocView { Personal, Team };
 // The search row: contains-tests on type and use right, the owner equal, and one text searched in
 // the column the 自定查询项 caption names.
 struct SalesDocFilter {
-    QString sort;
-    QString powertype;
-    QString owner;
-    QString queryItem; // "标题", "路径", "创建日期", "说明" or a caption p1 … p3
-    QString text;
+    QString sort = {};
+    QString powertype = {};
+    QString owner = {};
+    QString queryItem = {}; // "标题", "路径", "创建日期", "说明" or a caption p1 … p3
+    QString text = {};
 };
 
 // Who writes: the same rule as for the scripts.

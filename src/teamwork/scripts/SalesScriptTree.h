@@ -30,10 +30,10 @@ enum class ScriptTreeMember {
 // The search row of the script panel: title, sort and powertype contain their text (letter case
 // ignored, % and _ literal), the owner equals; empty texts do not narrow.
 struct ScriptFilter {
-    QString title;
-    QString sort;
-    QString powertype;
-    QString owner;
+    QString title = {};
+    QString sort = {};
+    QString powertype = {};
+    QString owner = {};
 };
 
 class SalesScriptTree {

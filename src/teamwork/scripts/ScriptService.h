@@ -15,12 +15,12 @@ class Database;
 // One row of saleswords as the editor shows it; texts trimmed on save.
 struct SalesScript {
     qint64 id = 0; // wordsID
-    QString sort;
-    QString title;
-    QString source;
-    QString powertype; // "自用" or "共享"
-    QString content;
-    QString owner;     // xsdb
+    QString sort = {};
+    QString title = {};
+    QString source = {};
+    QString powertype = {}; // "自用" or "共享"
+    QString content = {};
+    QString owner = {};     // xsdb
 };
 
 // Who saves: the rep, and whether the team view is open (a manager may then change the scripts

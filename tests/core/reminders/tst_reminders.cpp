@@ -37,6 +37,8 @@ int count(Database& db, const QString& table)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
 }
 
+} // namespace
+
 // Two customers, each with an opportunity and an order, all called back on `day`.
 struct World {
     TestDatabase tdb;
@@ -72,8 +74,6 @@ struct World {
         return r;
     }
 };
-
-} // namespace
 
 class TestReminders : public QObject {
     Q_OBJECT

@@ -27,8 +27,6 @@ using orb::SqlEngine;
 using orb::TableDef;
 using namespace Qt::StringLiterals;
 
-namespace {
-
 // A database nobody has used yet (a temp SQLite file, or a fresh PostgreSQL database when
 // ORBWELL_TEST_PG names a server), with as many connections to it as a test asks for.
 class FreshDatabase {
@@ -73,6 +71,8 @@ private:
     std::vector<std::unique_ptr<orb::Database>> others_;
     bool installed_ = false;
 };
+
+namespace {
 
 qlonglong scalar(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
 {

@@ -50,8 +50,6 @@ using orb::test::addUser;
 using orb::test::allRights;
 using orb::test::GuiTestBase;
 
-namespace {
-
 // Whether a widget painted before its first child came.
 class PaintsBeforePane : public QObject {
 public:
@@ -136,6 +134,8 @@ protected:
 private:
     QWidget& window_;
 };
+
+namespace {
 
 QByteArray fileContent(const QString& path)
 {

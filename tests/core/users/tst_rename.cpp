@@ -48,6 +48,8 @@ void addUser(Database& db, int id, const QString& userName, const QString& rep,
             {id, userName, rep, fixturePasswordHash(password)});
 }
 
+} // namespace
+
 // Two users, and for every rep column one record of each of them: the record with key
 // 1000 + i holds the renamed rep in column i, the one with key 2000 + i the other rep.
 struct World {
@@ -104,8 +106,6 @@ struct World {
             .toString();
     }
 };
-
-} // namespace
 
 class TestRename : public QObject {
     Q_OBJECT

@@ -38,8 +38,6 @@ using namespace orb;
 using namespace orb::test;
 using namespace orb::test::contacts;
 
-namespace {
-
 class CallFixture {
 public:
     CallFixture()
@@ -113,8 +111,6 @@ public:
 private:
     std::unique_ptr<GuiTestBase> gui_;
 };
-
-} // namespace
 
 class TestCallcome : public QObject {
     Q_OBJECT

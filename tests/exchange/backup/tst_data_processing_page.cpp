@@ -52,6 +52,8 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
+} // namespace
+
 class PanelFixture {
 public:
     explicit PanelFixture(const QStringList& rights = {})
@@ -93,6 +95,8 @@ private:
     bool ok_ = false;
     QStringList captions_;
 };
+
+namespace {
 
 QStringList textsShown()
 {

@@ -118,7 +118,7 @@ void TestUserSettings::vanishedRowIsNoSuccess()
 {
     TestDatabase t;
     const qint64 id = addUser(t.db(), QStringLiteral("zhang"), QStringLiteral("old"), zhang);
-    const qint64 other = addUser(t.db(), QStringLiteral("li"), QStringLiteral("other"), li);
+    addUser(t.db(), QStringLiteral("li"), QStringLiteral("other"), li);
     t.db().exec(QStringLiteral("DELETE FROM users WHERE userID = ?"), {id});
     UserSettings settings(t.db(), userSession(id, QStringLiteral("zhang"), zhang));
     QVERIFY_THROWS_EXCEPTION(std::exception, settings.changePassword(QStringLiteral("new")));

@@ -1,7 +1,7 @@
 # What the program is given to run its first task by itself (the test runs it as root, without
 # QTWEBENGINE_DISABLE_SANDBOX: the program must turn the engine's sandbox off on its own).
 add_library(fernhook_run_first_task SHARED ${CMAKE_CURRENT_LIST_DIR}/RunFirstTask.cpp)
-target_link_libraries(fernhook_run_first_task PRIVATE Qt6::Widgets Qt6::WebEngineCore)
+target_link_libraries(fernhook_run_first_task PRIVATE Qt6::Widgets Qt6::WebEngineCore orbwell_warnings)
 
 # Fernhook's start, in the test process and as the program itself.
 fernhook_test(harvester_startup SOURCES tst_fernhook_startup.cpp

@@ -209,7 +209,7 @@ private Q_SLOTS:
             return program.state() != QProcess::Running || pageSaved()
                 || errors.contains("driver: a window in front");
         };
-        QTest::qWaitFor(settled, 120000);
+        const bool settledInTime = QTest::qWaitFor(settled, 120000);
         const bool loaded = pageSaved();
         const bool running = program.state() == QProcess::Running;
         program.kill();
@@ -218,6 +218,7 @@ private Q_SLOTS:
         // Whole: a failure's own message is cut short.
         if (!running || !loaded)
             qWarning("the program's standard error:\n%s", errors.constData());
+        QVERIFY(settledInTime);
         QVERIFY(running);
         QVERIFY(loaded);
         QCOMPARE(errors.count("Running as root: Qt WebEngine runs without its sandbox.\n"), 1);

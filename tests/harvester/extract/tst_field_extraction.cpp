@@ -167,7 +167,7 @@ private Q_SLOTS:
     void walksInNaturalOrder()
     {
         QTemporaryDir dir;
-        for (const QString& name : {"10.Htm", "2.Htm", "1.Htm", ".hidden.Htm"})
+        for (const char* name : {"10.Htm", "2.Htm", "1.Htm", ".hidden.Htm"})
             QVERIFY(writeBytes(dir.filePath(name), "x"));
         QCOMPARE(relative(dir.path(), pageFiles(dir.path())),
                  QStringList({".hidden.Htm", "1.Htm", "2.Htm", "10.Htm"}));
@@ -176,7 +176,7 @@ private Q_SLOTS:
     void subFoldersCountTheirOwnFiles()
     {
         QTemporaryDir dir;
-        for (const QString& name : {"1.Htm", "3.Htm", "4.Htm", "2/1.Htm", "2/2.Htm", "2/3.Htm"})
+        for (const char* name : {"1.Htm", "3.Htm", "4.Htm", "2/1.Htm", "2/2.Htm", "2/3.Htm"})
             QVERIFY(writeBytes(dir.filePath(name), "x"));
         QCOMPARE(relative(dir.path(), pageFiles(dir.path(), 2)),
                  QStringList({"1.Htm", "2/1.Htm", "2/2.Htm", "3.Htm"}));

@@ -73,6 +73,8 @@ qint64 itemCount(Database& db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM parcels")).toLongLong();
 }
 
+} // namespace
+
 // The program's connection to a test server runs through a proxy that the test cuts; the
 // test's own connection counts what is stored.
 struct CutConnection {
@@ -88,8 +90,6 @@ struct CutConnection {
     LoopbackProxy proxy;
     std::unique_ptr<Database> db;
 };
-
-} // namespace
 
 class TestConnectionLoss : public QObject {
     Q_OBJECT

@@ -25,6 +25,8 @@ namespace {
 // Twelve thousand customers: sixty pages, more than a paged list holds at once.
 constexpr int customers = 12000;
 
+} // namespace
+
 struct Fixture {
     orb::test::TestEnvironment env;
     TestDatabase tdb{TestDatabase::Content::Empty};
@@ -57,6 +59,8 @@ struct Fixture {
         ds.open(sql, params);
     }
 };
+
+namespace {
 
 const QString allCustomers = QStringLiteral("SELECT custID, namefull, nowman, amount FROM customer "
                                             "WHERE custID <> ?");

@@ -3,7 +3,6 @@
 // saving one name at once.
 
 #include "core/rawdata/RawDataService.h"
-#include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
 #include "prospects/collection/RawDataCollection.h"
@@ -33,13 +32,6 @@ qint64 rowCount(Database& db, const QString& table)
 {
     // `table` is a fixed name of the test.
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
-}
-
-QString stored(Database& db, const QString& column, qint64 id)
-{
-    // `column` is a fixed name of the test.
-    return trimmedValue(
-        db.scalar(QStringLiteral("SELECT %1 FROM material WHERE matlID = ?").arg(column), {id}));
 }
 
 QList<qint64> found(Database& db, const BoundSql& set, const char* key)

@@ -41,6 +41,8 @@ QVariant text(const char* s)
     return QString::fromUtf8(s);
 }
 
+} // namespace
+
 class PanelFixture {
 public:
     explicit PanelFixture(QStringList rights = test::allRights())
@@ -114,8 +116,6 @@ public:
 private:
     std::unique_ptr<GuiTestBase> gui_;
 };
-
-} // namespace
 
 class TestChartPanel : public QObject {
     Q_OBJECT

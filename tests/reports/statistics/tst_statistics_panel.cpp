@@ -48,6 +48,8 @@ QString u8(const char* s)
     return QString::fromUtf8(s);
 }
 
+} // namespace
+
 class PanelFixture {
 public:
     explicit PanelFixture(QStringList rights = test::allRights())
@@ -106,6 +108,8 @@ public:
 private:
     std::unique_ptr<GuiTestBase> gui_;
 };
+
+namespace {
 
 // What a click showed: the preview's report, its status line and the caption meanwhile.
 struct Shown {
