@@ -16,7 +16,6 @@ using orb::Dataset;
 using orb::SqlEngine;
 using orb::test::TestDatabase;
 
-namespace {
 
 // A thousand customers, five pages: names in Chinese, Latin names equal but for case, empty
 // names and NULLs, amounts and dates with many ties.
@@ -104,7 +103,6 @@ QString differenceFrom(const Dataset& list, const Dataset& whole)
     return {};
 }
 
-} // namespace
 
 class TestPagedSort : public QObject {
     Q_OBJECT
