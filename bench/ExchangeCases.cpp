@@ -397,16 +397,19 @@ void registerExchangeCases(QList<Case>& cases)
                                    importSheet, importRows, {0, 2000, 200}));
     cases.append(customerImportCase(QStringLiteral("excel import: 10 000 customers with their persons, template order"),
                                     customerImportSheet, importRows, {0, 2000, 200}));
-    // A large team's imports take minutes: timed once each, without a warm-up. Their times are 1.2× what the
-    // imports took when they held the whole sheet (measured on a machine busy with builds, two
-    // cores); their memory is what a stream holds, far below the gigabytes the sheet took.
-    // Another user saves every 200 ms while they run: each save must land within a second.
+    // A large team's imports take minutes: timed once each, without a warm-up. Their memory is what
+    // a stream holds, far below the gigabytes the sheet took. Another user saves every 200 ms while
+    // the million rows go in: each save must land within a second. Written in committed parts, an
+    // import may take at most 1.3 times what the same rows took in one transaction, which locked
+    // that user out (measured on this machine, two cores of its own, at a load of 4-6: raw data
+    // 67 s on SQLite and 77 s on PostgreSQL, customers 88 s and 144 s).
     cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 1 000 000 full rows (CSV) as raw data, another user saving"),
-                                                        fullRawDataList, nameListRows, {0, 85000, 256}, true),
-                                      {0, 123000, 256}), 1));
+                                                        fullRawDataList, nameListRows, {0, 87000, 256}, true),
+                                      {0, 100000, 256}), 1));
     cases.append(atMostRuns(onPostgres(customerImportCase(QStringLiteral("excel import: 1 000 000 full rows (CSV) as customers, another user saving"),
-                                                         fullCustomerList, nameListRows, {0, 150000, 256}, true),
-                                      {0, 258000, 256}), 1));
+                                                         fullCustomerList, nameListRows, {0, 115000, 256}, true),
+                                      {0, 187000, 256}), 1));
+    // The 100 000-row workbooks: 1.2 times what they took when the sheet was held whole.
     cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as raw data"),
                                                         fullImportSheet, fullImportRows, {0, 11000, 256}),
                                       {0, 23000, 256}), 1));
