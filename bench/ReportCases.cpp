@@ -76,7 +76,8 @@ qint64 statisticsFirstPage(Fixture& f, StatisticsReport report, const QDate& fro
 }
 
 // 进入设计 on 客户统计报表: the caption table and the designer window on the shipped template
-// (not shown). With `preview`, the designer's preview of every customer up to the laid-out report.
+// (not shown). With `preview`, the designer's preview of every customer up to its first page, as
+// 预览 shows it.
 qint64 customerDesigner(Fixture& f, bool preview)
 {
     const Session session = sessionOf(f.managerUser, f.managerUser.username);
@@ -92,8 +93,9 @@ qint64 customerDesigner(Fixture& f, bool preview)
                             });
     if (!preview)
         return designer.links().first().columns.size();
-    const PreparedReport prepared = designer.prepared();
-    return prepared.pages.isEmpty() ? 0 : rows;
+    const std::shared_ptr<StreamedReport> streamed = designer.previewReport();
+    const QImage page = ReportRenderer::pageImage(streamed->page(), streamed->pageSoFar(0), 96 / 25.4);
+    return page.isNull() ? 0 : rows;
 }
 
 // 查询 of 万能查询 up to the console's list: the statement, its check and the list loaded.
@@ -349,9 +351,9 @@ void registerReportCases(QList<Case>& cases)
     // 报表设计: opening the designer reads the columns only; its preview reads every customer.
     add(sameAtScale({QStringLiteral("report designer on customer statistics (columns only)"),
          [](Fixture& f) { return customerDesigner(f, false); }, {}, Budget{0, 300, 0, frozenBudgetMs}, prepareFunctions}));
-    add(alsoScaled({QStringLiteral("report designer preview of customer statistics (all customers) → prepared report"),
-         [](Fixture& f) { return customerDesigner(f, true); }, {}, Budget{0, 15000, 1024, frozenBudgetMs}, prepareFunctions},
-         Budget{0, 150000, 10240, frozenBudgetMs}));
+    add(alsoScaled({QStringLiteral("report designer preview of customer statistics (all customers) → first page"),
+         [](Fixture& f) { return customerDesigner(f, true); }, {}, Budget{0, 500, 50, frozenBudgetMs}, prepareFunctions},
+         firstPageAtScale));
 }
 
 } // namespace orb::bench

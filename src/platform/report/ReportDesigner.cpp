@@ -757,15 +757,18 @@ PreparedReport ReportDesigner::prepared() const
     return prepareReport(design_.report(), rows.table, rows.tableContact, rows.texts);
 }
 
+std::shared_ptr<StreamedReport> ReportDesigner::previewReport() const
+{
+    // Laid out as the pages are looked at: the rows stay with the preview.
+    const DesignerRows rows = rows_ ? rows_() : DesignerRows{};
+    return std::make_shared<StreamedReport>(design_.report(), std::make_shared<const ReportData>(rows.table),
+                                            std::make_shared<const ReportData>(rows.tableContact), rows.texts);
+}
+
 void ReportDesigner::previewClick()
 {
     try {
-        // Laid out as the pages are looked at: the rows stay with the preview.
-        const DesignerRows rows = rows_ ? rows_() : DesignerRows{};
-        ReportPreview preview(std::make_shared<StreamedReport>(
-                                  design_.report(), std::make_shared<const ReportData>(rows.table),
-                                  std::make_shared<const ReportData>(rows.tableContact), rows.texts),
-                              this);
+        ReportPreview preview(previewReport(), this);
         preview.exec();
     } catch (const std::exception& e) {
         reportError(this, e);

@@ -122,6 +122,9 @@ public:
 
     // The template as it stands, prepared over the rows of the source.
     PreparedReport prepared() const;
+    // The template as it stands over the rows of the source, laid out as its pages are looked at:
+    // what the preview shows.
+    std::shared_ptr<StreamedReport> previewReport() const;
     // Checks and writes the file; false (with the error shown, the edits kept) when it fails.
     bool save();
 

@@ -83,9 +83,10 @@ DesignerRows ReportDesignSources::rows(DesignChoice choice)
     const DesignChoiceDef& d = designDef(choice);
     DesignerRows rows;
     if (!d.detail) {
-        rows.table = ReportData::fromStatement(
-            db_, reportColumns(d.kind, db_),
-            QStringLiteral("FROM %1 ORDER BY %2").arg(QLatin1String(d.table), QLatin1String(d.idColumn)));
+        // Read as the preview's pages reach them: a team's 100 000 customers stood the designer
+        // still for about two seconds before its first page.
+        rows.table = ReportData::fromTable(db_, reportColumns(d.kind, db_), QLatin1String(d.table),
+                                           QLatin1String(d.idColumn), QStringLiteral("1 = 1"));
         rows.texts.insert(QStringLiteral("count"), QString::number(rows.table.rowCount()));
         return rows;
     }

@@ -2,6 +2,7 @@
 // each choice's field list, the rows its preview prints, the right e2 and a missing template.
 
 #include "core/baseinfo/FieldInfo.h"
+#include "core/data/AppContext.h"
 #include "core/data/TDataModule2.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
@@ -198,9 +199,18 @@ private slots:
     {
         PageFixture f;
         QVERIFY(f.login());
-        QVERIFY(f.design(f.page().RadioButton5, [](ReportDesigner& d) {
+        Database& db = *f.main().context().database(); // the program's own connection
+        QVERIFY(f.design(f.page().RadioButton5, [&db](ReportDesigner& d) {
             const QString dump = d.prepared().textDump();
             QVERIFY2(dump.contains(u8("甲公司")) && dump.contains(u8("乙公司")), qPrintable(dump));
+            // The preview reads a team's customers as its pages reach them: the first keys (a
+            // limited number of them), not every row before its first page.
+            QStringList statements;
+            db.setStatementObserver([&statements](const QString& sql, const QVariantList&) { statements << sql; });
+            const std::shared_ptr<StreamedReport> preview = d.previewReport();
+            QVERIFY(!preview->pageSoFar(0).items.isEmpty());
+            db.setStatementObserver({});
+            QVERIFY2(!statements.filter(QStringLiteral(" LIMIT ")).isEmpty(), qPrintable(statements.join(u'\n')));
         }));
         QVERIFY(f.design(f.page().RadioButton11, [](ReportDesigner& d) {
             const QString dump = d.prepared().textDump();
