@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace orb {
 
 namespace {
@@ -57,6 +61,18 @@ void leaveTheEngineSandboxAsRoot()
 }
 #endif
 
+void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    constexpr int MiB = 1024 * 1024;
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_TRIM_THRESHOLD, 256 * MiB);
+    // Setting the trim threshold fixes the mapping threshold too; at the largest it grows to by
+    // itself, so that large lists' arrays still come from the heap and return to it.
+    mallopt(M_MMAP_THRESHOLD, 32 * MiB);
+#endif
+}
+
 } // namespace
 
 void prepareProgramStart()
@@ -65,6 +81,7 @@ void prepareProgramStart()
     if (prepared)
         return;
     prepared = true;
+    keepFreedMemory();
 #ifdef ORBWELL_WITH_WEBENGINE
     // Read when the engine starts; said here, before anything can start it.
     leaveTheEngineSandboxAsRoot();
