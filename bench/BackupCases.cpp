@@ -249,7 +249,7 @@ void registerBackupCases(QList<Case>& cases)
                              {1.5, 0, 0, frozenBudgetMs},
                              [](Fixture& f) { benchBackupToCheck(f); }, false, 1},
                             {3, 0, 0, frozenBudgetMs}),
-                            3);
+                            2); // tens of seconds a run on PostgreSQL, each side
     restore.note = plainCopyNote;
     cases.append(restore);
 }

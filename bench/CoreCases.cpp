@@ -293,13 +293,13 @@ void registerCoreCases(QList<Case>& cases)
          },
          {2, renameBudgetMs, 0},
          {},
-         false, 0, giveTheRepHisName, true, false, {}, {}, 0, giveTheRepHisName});
+         false, 0, giveTheRepHisName, true, false, {}, {}, 3, giveTheRepHisName});
 
     // 确定 in the rename dialog of the users page, as the user sees it: the new password's hash,
     // then the tables rewritten off the window's thread, the window painting meanwhile. Each run
     // renames the rep back and forth (the benchmark's rep and his new name), the same work each
     // time; the last leaves him as he was.
-    add({QStringLiteral("rename a rep in its dialog, the window painting"),
+    add(atMostRuns({QStringLiteral("rename a rep in its dialog, the window painting"),
          [](Fixture& f) {
              f.leftDeadRows = true;
              const QString now = repOfTheRename(f);
@@ -317,7 +317,7 @@ void registerCoreCases(QList<Case>& cases)
          {},
          {0, renameBudgetMs, 0, frozenBudgetMs},
          {},
-         false, 1, giveTheRepHisName});
+         false, 1, giveTheRepHisName}, 3));
 
     // 登录 clicked on the login panel until the working window has painted: a rep, and the
     // manager, whose reminders and inbox are the team's largest. Both keep a password hash of the

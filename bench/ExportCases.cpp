@@ -122,7 +122,8 @@ void registerExportCases(QList<Case>& cases)
 {
     // 确定导出 on the tab, as the window runs it (the rows written off the window's thread with its
     // progress), against the list export of the same rows and columns.
-    cases.append(alsoScaled({QStringLiteral("export wizard (数据导出): 100 000 customers, 40 columns, .xlsx"),
+    // Seconds long: three runs of each side.
+    cases.append(atMostRuns(alsoScaled({QStringLiteral("export wizard (数据导出): 100 000 customers, 40 columns, .xlsx"),
                   [](Fixture& f) {
                       static QTemporaryDir dir;
                       const QString file = dir.filePath(QStringLiteral("wizard.xlsx"));
@@ -140,7 +141,7 @@ void registerExportCases(QList<Case>& cases)
                       static QTemporaryDir dir;
                       return listExportOfTheSameColumns(f, dir.filePath(QStringLiteral("list.xlsx")));
                   },
-                  {1.5, 0, 400, frozenBudgetMs}}, {1.5, 0, 400, frozenBudgetMs}));
+                  {1.5, 0, 400, frozenBudgetMs}}, {1.5, 0, 400, frozenBudgetMs}), 3));
     // At ten times the size each row is written as before, ten times as many of them.
     cases.append(alsoScaled(exportCase(QStringLiteral("data export: 100 000 customers, 40 columns, .xlsx"),
                                        ExportFormat::Excel, {0, 15000, 400}),
