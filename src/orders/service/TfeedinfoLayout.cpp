@@ -56,6 +56,7 @@ void Tfeedinfo::buildForm()
     SpeedButton3 = namedToolButton(QStringLiteral("SpeedButton3"), QStringLiteral("查找"), feed);
     ComboBox_nameshort = namedComboBox(QStringLiteral("ComboBox_nameshort"), feed);
     sizeComboByLetters(ComboBox_nameshort, 8); // it holds every customer name of the scope
+    listOfTexts(ComboBox_nameshort);
     Edit_custid = namedLineEdit(QStringLiteral("Edit_custid"), feed);
     Edit_custid->setReadOnly(true);
     Edit_custid->hide();

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QListView>
 #include <QSignalBlocker>
+#include <QStringListModel>
 
 namespace orb {
 
@@ -21,9 +22,18 @@ void replaceComboItems(QComboBox* box, const QStringList& items)
 {
     const QSignalBlocker quiet(box);
     const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
+    if (auto* texts = qobject_cast<QStringListModel*>(box->model()))
+        texts->setStringList(items);
+    else {
+        box->clear();
+        box->addItems(items);
+    }
     setComboText(box, text);
+}
+
+void listOfTexts(QComboBox* box)
+{
+    box->setModel(new QStringListModel(box));
 }
 
 void sizeComboByLetters(QComboBox* box, int letters)

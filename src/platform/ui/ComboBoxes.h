@@ -15,7 +15,13 @@ namespace orb {
 void setComboText(QComboBox* box, const QString& text);
 
 // Replaces the items and keeps the text the box shows.
+// A box given listOfTexts() keeps its items as plain texts in one list, which takes them at once.
 void replaceComboItems(QComboBox* box, const QStringList& items);
+
+// Gives the box a model of plain texts for a list of up to a team's every customer: a million
+// names are one list of texts, where the usual items, one object each with room for icons and
+// other data, took 300 MB and two seconds to make. Its items carry no data but their text.
+void listOfTexts(QComboBox* box);
 
 // The box is as wide as `letters` characters (and what its layout gives it), never as its longest
 // item: a box of every customer's name would otherwise measure each name before it first shows.
