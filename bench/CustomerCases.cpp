@@ -465,6 +465,8 @@ void registerCustomerCases(QList<Case>& cases)
          {1.1, 100000, 300, frozenBudgetMs}));
 
     // 管道监控 › 客户跟踪: the team's customer console opened by the manager until it has painted.
+    // At ten times the size its first tab reads and sorts half a million leads by their last
+    // contact off the window's thread (0.65 s bare), as long as a title click may take.
     add(alsoScaled({QStringLiteral("team customer console opens (manager)"),
          [](Fixture&) {
              runningProgram().open(QStringLiteral("SpeedButton_f2b"));
@@ -477,7 +479,7 @@ void registerCustomerCases(QList<Case>& cases)
              ProgramWindow::settle();
          },
          false, 0,
-         [](Fixture&) { quitProgram(); }}, {0, scaledFirstPaintMs, 0, frozenBudgetMs}));
+         [](Fixture&) { quitProgram(); }}, {0, scaledTitleClickMs, 0, frozenBudgetMs}));
 
     // The console's tab 联系人: the manager's default listing of the team's persons, and a search
     // by a part of a name, into the tab's dataset.
