@@ -297,7 +297,8 @@ void registerCustomerCases(QList<Case>& cases)
              replayOurs,
              {0, 150, 40, frozenBudgetMs},
              [](Fixture& f) { listToFirstPaint(f, teamList(f)); }},
-             Budget{0, scaledTitleClickMs, 40}));
+             // A million rows' keys and the sorted column's values: ten times the usual memory.
+             Budget{0, scaledTitleClickMs, 100}));
     }
     // The list's keys up to the end are read as it scrolls there (a million at ten times the
     // size), then the last page by its keys.
