@@ -1,4 +1,5 @@
 #include "core/schema/SchemaTables.h"
+#include "platform/TextList.h"
 
 #include <initializer_list>
 
@@ -38,8 +39,11 @@ constexpr ColumnType Date = ColumnType::Date;
 void appendTeamAndReportTables(QList<TableDef>& tables)
 {
     // Reminders. tstime stays text "HH:MM": the alarm matches it character for character.
-    // The ids are 0 where the kind names no customer, opportunity or order.
-    tables.append(table("mywarn",
+    // The ids are 0 where the kind names no customer, opportunity or order. A rep's reminders
+    // are listed and counted by their state: the rep and the state together give the count of a
+    // manager's tens of thousands of open ones from the index alone (on PostgreSQL a read of the
+    // whole table, 60-70 ms of his login, with the index of the rep alone).
+    TableDef& reminders = tables.emplace_back(table("mywarn",
                         {
                             {"id", Integer},
                             {"tsdate", Date},
@@ -53,7 +57,8 @@ void appendTeamAndReportTables(QList<TableDef>& tables)
                             {"xsdb", Text},
                             {"warntext", Memo},
                         },
-                        {"xsdb", "tsdate", "custID", "optyID", "orderID"}));
+                        {"xsdb,state", "tsdate", "custID", "optyID", "orderID"}));
+    reminders.retired = textList({"xsdb"});
 
     // Internal messages: one row for all readers; inder is a rep or "所有人".
     tables.append(table("sendtext",
