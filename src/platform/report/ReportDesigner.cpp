@@ -753,8 +753,7 @@ void ReportDesigner::pageSetupClick()
 
 PreparedReport ReportDesigner::prepared() const
 {
-    const DesignerRows rows = rows_ ? rows_() : DesignerRows{};
-    return prepareReport(design_.report(), rows.table, rows.tableContact, rows.texts);
+    return previewReport()->prepared();
 }
 
 std::shared_ptr<StreamedReport> ReportDesigner::previewReport() const
