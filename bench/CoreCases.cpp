@@ -298,10 +298,20 @@ void registerCoreCases(QList<Case>& cases)
     // 确定 in the rename dialog of the users page, as the user sees it: the new password's hash,
     // then the tables rewritten off the window's thread, the window painting meanwhile. Each run
     // renames the rep back and forth (the benchmark's rep and his new name), the same work each
-    // time; the last leaves him as he was.
+    // time; the last leaves him as he was. On PostgreSQL the rename commits the rows it replaced
+    // as dead ones: the tables are vacuumed before the next run, untimed, so that each run starts
+    // from what a server that its autovacuum keeps would hold.
     add(atMostRuns({QStringLiteral("rename a rep in its dialog, the window painting"),
          [](Fixture& f) {
              f.leftDeadRows = true;
+             if (f.db.engine() == SqlEngine::PostgreSQL) {
+                 f.writtenTables.clear();
+                 for (const RepColumn& column : UserRename::repColumns()) {
+                     if (!f.writtenTables.contains(column.table))
+                         f.writtenTables.append(column.table);
+                 }
+                 f.vacuumBeforeNextRun = true;
+             }
              const QString now = repOfTheRename(f);
              Tuserchangeform form(f.db, 2);
              form.Edit4->setText(QStringLiteral("rep01"));
