@@ -530,6 +530,7 @@ void registerTeamworkCases(QList<Case>& cases)
                    "已开发2个月以上还未有订单", true, {}},
           ListCase{"sources", ReallocationTab::Sources, "", false, {}}}) {
         const QString mode = QString::fromUtf8(c.mode);
+        const double opportunityMib = c.tab == ReallocationTab::Opportunities ? 60 : 0;
         add(alsoScaled({QStringLiteral("reallocation: %1 → Dataset").arg(QString::fromUtf8(c.name)),
              [=](Fixture& f) {
                  Dataset& ds = c.tab == ReallocationTab::Opportunities ? f.dm.ADOQuery26()
@@ -537,16 +538,16 @@ void registerTeamworkCases(QList<Case>& cases)
                      : c.tab == ReallocationTab::Sources               ? f.dm.ADOQuery6()
                      : c.tab == ReallocationTab::RawData               ? f.dm.ADOQuery7()
                                                                         : f.dm.ADOQuery2();
-                 return openRows(ds, candidates(f, c.tab, mode, c.groupLead, c.filters));
+                 CandidateQuery::open(ds, c.tab, candidates(f, c.tab, mode, c.groupLead, c.filters));
+                 const qint64 rows = ds.count();
+                 ds.close();
+                 return rows;
              },
              replayOurs, // the paged lists: their key pass and page
-             // The opportunity list is loaded whole, as the opportunity console loads it
-             // (the grid sums its amounts): Qt SQL's cost per value sets its ratio. The others
-             // open within a click's 300 ms.
-             c.tab == ReallocationTab::Opportunities ? Budget{10, 700, 60}
-                                                     : Budget{pagedOpenRatio, 300, 0}},
-             c.tab == ReallocationTab::Opportunities ? Budget{scaledListRatio, 0, 60}
-                                                     : Budget{scaledListRatio, 0, 0}));
+             // Each opens within a click's 300 ms. The opportunities, paged as the console
+             // opens them, hold their keys and a page whatever the team's size.
+             Budget{pagedOpenRatio, 300, opportunityMib}},
+             Budget{scaledListRatio, 0, opportunityMib}));
     }
     // 全部分配 of 2 000 opportunities, each with its customer, in one transaction.
     add({QStringLiteral("reallocation: 全部分配 of 2 000 opportunities (rolled back)"),

@@ -162,11 +162,10 @@ void Toppmodform::SpeedButton67Click()
             saveOpportunityDetail(*context_.db, context_.session, optyID(), columns);
         Edit27->setText(numberFieldText(stored.value(QStringLiteral("sellsum"))));
 
-        // The opener's grid shows the row as stored, without a query.
+        // The opener's grid shows the row as stored, without a query. The row is found from the
+        // current one: a paged list of a whole team is not read through for it.
         Dataset& list = context_.dataModule->ADOQuery26();
-        for (int row = 0; row < list.count(); ++row) {
-            if (list.fieldValue(row, QStringLiteral("optyID")).toLongLong() != optyID())
-                continue;
+        if (const int row = list.rowOf(QStringLiteral("optyID"), optyID()); row >= 0) {
             for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
                 if (list.hasField(it.key()))
                     list.setLoadedValue(row, it.key(), it.value());

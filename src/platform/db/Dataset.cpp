@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -427,6 +428,14 @@ void Dataset::open(const BoundSql& statement, const ReadElsewhere& elsewhere)
 {
     setSql(statement);
     open(elsewhere);
+}
+
+void Dataset::openInPages(const BoundSql& statement)
+{
+    const bool wasPaging = fetchInPages_;
+    fetchInPages_ = true;
+    const auto restore = qScopeGuard([this, wasPaging] { fetchInPages_ = wasPaging; });
+    open(statement);
 }
 
 void Dataset::open(const ReadElsewhere& elsewhere)

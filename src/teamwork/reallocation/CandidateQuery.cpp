@@ -7,6 +7,7 @@
 #include "opportunities/console/OpportunityConsoleQuery.h"
 #include "orders/console/OrderConsoleQuery.h"
 #include "platform/TextList.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Dialect.h"
 #include "prospects/collection/RawDataConsoleQuery.h"
 
@@ -165,6 +166,14 @@ QStringList candidateDateKinds(ReallocationTab tab)
 }
 
 QString CandidateQuery::keyColumn(ReallocationTab tab) { return tabTable(tab).key; }
+
+void CandidateQuery::open(Dataset& rows, ReallocationTab tab, const BoundSql& list)
+{
+    if (tab == ReallocationTab::Opportunities)
+        rows.openInPages(list);
+    else
+        rows.open(list);
+}
 
 BoundSql CandidateQuery::conditions(const Dialect& dialect, ReallocationTab tab,
                                     const CandidateFilters& f, const GroupScope& scope)

@@ -12,6 +12,7 @@
 
 namespace orb {
 
+class Dataset;
 class Dialect;
 
 // The tabs of the reallocation console, in tab order.
@@ -69,6 +70,10 @@ struct CandidateQuery {
                                const CandidateFilters& filters, const GroupScope& scope);
     // The key column of a tab's rows (custID, optyID, orderID, matlID, sourceID).
     static QString keyColumn(ReallocationTab tab);
+    // Opens a tab's list with its statement. The opportunities, a whole team's hundreds of
+    // thousands, are fetched in pages; the detail windows that share their list keep loading
+    // a customer's few at once.
+    static void open(Dataset& rows, ReallocationTab tab, const BoundSql& list);
 };
 
 } // namespace orb

@@ -286,7 +286,7 @@ void ReallocationConsole::query(ReallocationTab tab)
     if (!last)
         return;
     rows.close();
-    rows.open(*last);
+    CandidateQuery::open(rows, tab, *last);
     grid(tab)->setDataModel(&rows);
 }
 

@@ -293,6 +293,29 @@ private Q_SLOTS:
         }
     }
 
+    // A list that other readers load at once is paged for one open: the rows of the list loaded
+    // at once, and its way of loading kept afterwards, also when the open is refused.
+    void aListPagedForOneOpenKeepsItsWay()
+    {
+        PagedSortFixture f(2);
+        Dataset whole;
+        f.open(whole, false, pagedByKey);
+        Dataset list(&f.db, QStringLiteral("shared"));
+        list.setTable(QStringLiteral("customer"));
+        orb::BoundSql byKey{pagedByKey, {0}};
+        byKey.orderBy(QStringLiteral(" ORDER BY custID"));
+        list.openInPages(byKey);
+        QVERIFY(list.isPaged());
+        QVERIFY(!list.fetchInPages());
+        QCOMPARE(differenceFrom(list, whole), QString());
+        QCOMPARE(list.fieldNames(), whole.fieldNames());
+        QVERIFY_THROWS_EXCEPTION(orb::DbError,
+                                 list.openInPages({QStringLiteral("SELECT nosuch FROM customer"), {}}));
+        QVERIFY(!list.fetchInPages());
+        list.open(byKey);
+        QVERIFY(!list.isPaged());
+    }
+
     // A long list whose last rows were deleted after its count: reading to its end shows them
     // empty, then they leave the list; a title sort goes on with the rows there are.
     void rowsDeletedSinceTheCountLeaveTheList()

@@ -193,6 +193,10 @@ void TestReallocationConsole::doubleClickOpensTheRow()
     ReallocationConsole& c = console();
     showTab(ReallocationTab::Opportunities);
     QCOMPARE(listed(ReallocationTab::Opportunities), (Ids{1, 2, 3}));
+    // A team's opportunities are paged for the console; the customer detail's list of the same
+    // dataset still loads at once.
+    QVERIFY(rows(ReallocationTab::Opportunities).isPaged());
+    QVERIFY(!rows(ReallocationTab::Opportunities).fetchInPages());
     QList<int> tags;
     qint64 onRow = 0;
     main().navigator().setDialogOpener(QStringLiteral("Toppmodform"), [&](QWidget*, int tag) {
