@@ -399,12 +399,15 @@ BoundSql monitorList(Fixture& f, ActivityView view, int days)
                                 days == 1 ? last : last.addDays(1 - days), last, {});
 }
 
-// The monitor reads its keys on a connection of their own, off the window's thread; its
-// statements there are heard as the path's own, for the bare side to run them again.
+// The monitor reads its keys as the window does (in the embedded database on a connection of
+// their own, off the window's thread); its statements there are heard as the path's own, for
+// the bare side to run them again.
 Dataset::ReadElsewhere monitorRead(Fixture& f)
 {
     const Dataset::ReadElsewhere offWindow =
-        readOffWindowThread(&reallocationGrid(), Tmain::title(), f.settings);
+        readOffWindowThreadIfEmbedded(&reallocationGrid(), Tmain::title(), f.settings);
+    if (!offWindow)
+        return {};
     return [&f, offWindow](const std::function<void(Database& other)>& read) {
         const Database::StatementObserver heard = f.db.statementObserver();
         offWindow([&](Database& own) {

@@ -21,6 +21,14 @@ Dataset::ReadElsewhere readOffWindowThread(QWidget* window, const QString& title
     };
 }
 
+Dataset::ReadElsewhere readOffWindowThreadIfEmbedded(QWidget* window, const QString& title,
+                                                     const ConnectionSettings& settings)
+{
+    if (settings.engine != SqlEngine::SQLite)
+        return {};
+    return readOffWindowThread(window, title, settings);
+}
+
 void readBesideWindow(QObject* receiver, const ConnectionSettings& settings,
                       std::function<void(Database& own)> read,
                       std::function<void(std::exception_ptr failure)> done)

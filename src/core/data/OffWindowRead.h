@@ -18,6 +18,13 @@ struct ConnectionSettings;
 Dataset::ReadElsewhere readOffWindowThread(QWidget* window, const QString& title,
                                            const ConnectionSettings& settings);
 
+// The same for the embedded database, whose reads take the program's own time; none (the list
+// read on the window's connection) for a server, which does the statement's work itself and
+// where a connection of its own cost a team's list more than the read: a new server process's
+// first statements and its scratch tables, about 0.1 s.
+Dataset::ReadElsewhere readOffWindowThreadIfEmbedded(QWidget* window, const QString& title,
+                                                     const ConnectionSettings& settings);
+
 // For a window that is used while a long list of it is still being read: `read` runs on a
 // thread and a connection of its own to the database `settings` name, and returns at once;
 // `done` then runs on the window's thread with what `read` threw (null when it ended well),

@@ -170,11 +170,11 @@ void ActivityPanel::runQuery()
             dateModeBox->currentText(), firstDate->date(), lastDate->date(), resultBox->currentText());
         rows.close();
         // A month of a whole company's contacts is long: paged for this open only, the other
-        // modules keep their own way of loading the shared lists. Its keys are read on a
-        // connection of their own, the window painting meanwhile.
+        // modules keep their own way of loading the shared lists. In the embedded database
+        // its keys are read on a connection of their own, the window painting meanwhile.
         const bool paged = rows.fetchInPages();
         rows.setFetchInPages(true);
-        rows.open(sql, readOffWindowThread(&main_, Tmain::title(), db->settings()));
+        rows.open(sql, readOffWindowThreadIfEmbedded(&main_, Tmain::title(), db->settings()));
         rows.setFetchInPages(paged);
         grid(*view)->setDataModel(&rows);
     } catch (const std::exception& e) {
