@@ -19,11 +19,37 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSqlQuery>
 
 #include <memory>
 
 namespace orb::bench {
+
+namespace {
+
+// Waits, the window's event loop turning, until the 客户 box of the dialog holds the names it
+// opened with; the names it holds then.
+qint64 awaitFeedbackNames(Tfeedinfo& dialog)
+{
+    QEventLoop loop;
+    QTimer look;
+    const QDeadlineTimer deadline(std::chrono::minutes(1));
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (!dialog.namesPending() || deadline.hasExpired())
+            loop.quit();
+    });
+    look.start(1);
+    if (dialog.namesPending())
+        loop.exec();
+    if (dialog.namesPending())
+        throw DbError(QStringLiteral("客户反馈's names did not arrive within a minute"));
+    return dialog.ComboBox_nameshort->count();
+}
+
+} // namespace
 
 void registerOrderCases(QList<Case>& cases)
 {
@@ -298,8 +324,9 @@ void registerOrderCases(QList<Case>& cases)
         }
     }
 
-    // 客户反馈 as the manager (look-up scope 全部) opens it: every customer's name in its 客户
-    // box, the dialog painted; then the box dropped down.
+    // 客户反馈 as the manager (look-up scope 全部) opens it: the dialog painted while every
+    // customer's name is read for its 客户 box beside the window; then the box dropped down
+    // once the names have arrived.
     auto feedbackDialog = [](Fixture& f) {
         FeedbackDialogContext context;
         context.db = &f.db;
@@ -311,13 +338,34 @@ void registerOrderCases(QList<Case>& cases)
         dialog->repaint();
         return dialog;
     };
+    // The dialog the last run opened is kept (untimed) until its names have arrived, every one:
+    // its read would otherwise run on into the next run.
+    static std::unique_ptr<Tfeedinfo> lastOpened;
+    auto namesOfTheLastOpened = [](Fixture& f) {
+        if (!lastOpened)
+            return;
+        const qint64 names = awaitFeedbackNames(*lastOpened);
+        lastOpened.reset();
+        static const qint64 expected =
+            f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT namefull FROM customer) n"))
+                .toLongLong();
+        if (names != expected)
+            throw DbError(QStringLiteral("客户反馈 listed %1 names of %2").arg(names).arg(expected));
+    };
     add(alsoScaled({QStringLiteral("客户反馈 opens (manager, every customer's name)"),
-         [feedbackDialog](Fixture& f) { return qint64(feedbackDialog(f)->ComboBox_nameshort->count()); },
+         [feedbackDialog](Fixture& f) {
+             lastOpened = feedbackDialog(f);
+             return qint64(1);
+         },
          {},
-         {0, 200, 0, frozenBudgetMs}}, {0, scaledFirstPaintMs, 0, frozenBudgetMs}));
+         {0, 200, 0, frozenBudgetMs},
+         namesOfTheLastOpened,
+         false, 0,
+         namesOfTheLastOpened}, {0, scaledFirstPaintMs, 0, frozenBudgetMs}));
     add(alsoScaled({QStringLiteral("客户反馈 opens and drops its 客户 list down (manager)"),
          [feedbackDialog](Fixture& f) {
              const std::unique_ptr<Tfeedinfo> dialog = feedbackDialog(f);
+             awaitFeedbackNames(*dialog);
              dialog->ComboBox_nameshort->showPopup();
              dialog->ComboBox_nameshort->view()->window()->repaint();
              const qint64 names = dialog->ComboBox_nameshort->count();

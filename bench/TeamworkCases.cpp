@@ -4,7 +4,9 @@
 // My Office's figures and the today's-tasks counts, the sales document list and its 保存.
 #include "Bench.h"
 
+#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
+#include "core/mainwindow/Tmain.h"
 #include "core/session/Inbox.h"
 #include "core/session/Session.h"
 #include "platform/db/Database.h"
@@ -190,12 +192,14 @@ CandidateFilters lastQuarter(const QString& kind)
     return f;
 }
 
-// A shared list into the console's grid, up to the first paint.
-qint64 toFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list)
+// A shared list into the console's grid, up to the first paint; read through `elsewhere` when
+// the window reads it so.
+qint64 toFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list,
+                    const Dataset::ReadElsewhere& elsewhere = {})
 {
     DataGrid& grid = reallocationGrid();
     grid.setDataModel(nullptr);
-    ds.open(list);
+    ds.open(list, elsewhere);
     grid.setDataModel(&ds);
     grid.render(&f.screen);
     return grid.model()->rowCount();
@@ -393,6 +397,24 @@ BoundSql monitorList(Fixture& f, ActivityView view, int days)
     return ActivityQuery::build(view, ActivityKind::Monitor, GroupScope::ofRep(f.db, f.manager), {},
                                 days == 1 ? QStringLiteral("单日") : QStringLiteral("一段日期"),
                                 days == 1 ? last : last.addDays(1 - days), last, {});
+}
+
+// The monitor reads its keys as the window does (in the embedded database on a connection of
+// their own, off the window's thread); its statements there are heard as the path's own, for
+// the bare side to run them again.
+Dataset::ReadElsewhere monitorRead(Fixture& f)
+{
+    const Dataset::ReadElsewhere offWindow =
+        readOffWindowThreadIfEmbedded(&reallocationGrid(), Tmain::title(), f.settings);
+    if (!offWindow)
+        return {};
+    return [&f, offWindow](const std::function<void(Database& other)>& read) {
+        const Database::StatementObserver heard = f.db.statementObserver();
+        offWindow([&](Database& own) {
+            own.setStatementObserver(heard);
+            read(own);
+        });
+    };
 }
 
 Dataset& monitorDataset(Fixture& f, ActivityView view)
@@ -704,7 +726,7 @@ void registerTeamworkCases(QList<Case>& cases)
                      ds.close();
                      const bool paged = ds.fetchInPages();
                      ds.setFetchInPages(true);
-                     const qint64 rows = toFirstPaint(ds, f, monitorList(f, view, days));
+                     const qint64 rows = toFirstPaint(ds, f, monitorList(f, view, days), monitorRead(f));
                      ds.setFetchInPages(paged);
                      return rows;
                  },

@@ -3,6 +3,10 @@
 #include "core/data/AppDatabase.h"
 #include "platform/ui/WorkProgress.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
 namespace orb {
 
 Dataset::ReadElsewhere readOffWindowThread(QWidget* window, const QString& title,
@@ -15,6 +19,41 @@ Dataset::ReadElsewhere readOffWindowThread(QWidget* window, const QString& title
             read(*own);
         });
     };
+}
+
+Dataset::ReadElsewhere readOffWindowThreadIfEmbedded(QWidget* window, const QString& title,
+                                                     const ConnectionSettings& settings)
+{
+    if (settings.engine != SqlEngine::SQLite)
+        return {};
+    return readOffWindowThread(window, title, settings);
+}
+
+void readBesideWindow(QObject* receiver, const ConnectionSettings& settings,
+                      std::function<void(Database& own)> read,
+                      std::function<void(std::exception_ptr failure)> done)
+{
+    // Looked at on the window's thread only, where the receiver goes.
+    const QPointer<QObject> alive(receiver);
+    // The application's pool: a read still running when the program quits is waited for.
+    QThreadPool::globalInstance()->start([settings, read = std::move(read), done = std::move(done), alive] {
+        std::exception_ptr failure;
+        try {
+            const std::unique_ptr<Database> own = openWorkConnection(settings);
+            read(*own);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Nothing to tell once the program is quitting.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application,
+                [done, failure, alive] {
+                    if (alive)
+                        done(failure);
+                },
+                Qt::QueuedConnection);
+    });
 }
 
 } // namespace orb

@@ -2,6 +2,10 @@
 
 #include "platform/db/Dataset.h"
 
+#include <exception>
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace orb {
@@ -13,5 +17,20 @@ struct ConnectionSettings;
 // list is read; a read that runs long shows "正在查找数据......" under `title` over a moving bar.
 Dataset::ReadElsewhere readOffWindowThread(QWidget* window, const QString& title,
                                            const ConnectionSettings& settings);
+
+// The same for the embedded database, whose reads take the program's own time; none (the list
+// read on the window's connection) for a server, which does the statement's work itself and
+// where a connection of its own cost a team's list more than the read: a new server process's
+// first statements and its scratch tables, about 0.1 s.
+Dataset::ReadElsewhere readOffWindowThreadIfEmbedded(QWidget* window, const QString& title,
+                                                     const ConnectionSettings& settings);
+
+// For a window that is used while a long list of it is still being read: `read` runs on a
+// thread and a connection of its own to the database `settings` name, and returns at once;
+// `done` then runs on the window's thread with what `read` threw (null when it ended well),
+// unless `receiver` is gone by then. `read` touches no window; what it reads it keeps for `done`.
+void readBesideWindow(QObject* receiver, const ConnectionSettings& settings,
+                      std::function<void(Database& own)> read,
+                      std::function<void(std::exception_ptr failure)> done);
 
 } // namespace orb

@@ -237,6 +237,11 @@ TableDef material()
     appendNumbered(t.columns, "clue", 12);
     t.indexed = textList({"namefull", "tel", "city", "xsdb", "collectman", "devpman", "handleman",
                        "collectdate", "devpdate"});
+    // 今日任务's leads still to contact, the rep's own and those he holds from the shared pool,
+    // counted from the index alone: by the rep's index SQLite read each of his tens of thousands
+    // of rows to test their state. The index of the rep alone stays: his lists read it in key
+    // order.
+    t.sqliteIndexed = textList({"devpman,devpstate,tocust,handleman"});
     // The collection platform's check on save; both for the duplicate clean-up.
     t.lowered = textList({"namefull", "tel"});
     t.loweredInOrder = t.lowered;

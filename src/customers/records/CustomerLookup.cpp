@@ -33,23 +33,35 @@ LookupScope CustomerLookup::scope()
 
 QStringList CustomerLookup::names()
 {
+    // Each distinct name once, in name order. The names are read in that order and each is kept
+    // here unless it equals the one before it: SQLite's DISTINCT copies every value it compares,
+    // which took three times as long as reading a team's million names along their index.
     QSqlQuery rows;
     switch (scope()) {
     case LookupScope::Own:
-        rows = db_.query(QStringLiteral("SELECT DISTINCT namefull FROM customer WHERE nowman = ? "
+        rows = db_.query(QStringLiteral("SELECT namefull FROM customer WHERE nowman = ? "
                                         "ORDER BY namefull"),
                          {rep_});
         break;
     case LookupScope::All:
-        rows = db_.query(
-            QStringLiteral("SELECT DISTINCT namefull FROM customer ORDER BY namefull"));
+        rows = db_.query(QStringLiteral("SELECT namefull FROM customer ORDER BY namefull"));
         break;
     case LookupScope::None:
         return {};
     }
     QStringList names;
-    while (rows.next())
-        names.append(trimmedValue(rows.value(0)));
+    QString before;
+    bool beforeMissing = false; // a missing name is a value of its own, apart from an empty one
+    while (rows.next()) {
+        const QVariant value = rows.value(0);
+        const bool missing = value.isNull();
+        QString name = value.toString();
+        if (!names.isEmpty() && missing == beforeMissing && name == before)
+            continue;
+        names.append(trimmedText(name));
+        before = std::move(name);
+        beforeMissing = missing;
+    }
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/baseinfo/OptionLists.h"
 #include "core/data/AppContext.h"
+#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
 #include "customers/records/CustomerLookup.h"
@@ -21,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <memory>
 
 namespace orb {
 
@@ -57,11 +60,20 @@ Tfeedinfo::Tfeedinfo(const FeedbackDialogContext& context, FeedbackMode mode, QW
 
 Tfeedinfo::~Tfeedinfo() = default;
 
+namespace {
+
+// A rep whose look-up scope is neither 个人 nor 全部 sees the own customers, as in the other
+// entry dialogs.
+CustomerLookup feedbackLookup(Database& db, const QString& rep)
+{
+    return CustomerLookup(db, rep, LookupScope::Own);
+}
+
+} // namespace
+
 CustomerLookup Tfeedinfo::lookup() const
 {
-    // A rep whose look-up scope is neither 个人 nor 全部 sees the own customers, as in the other
-    // entry dialogs.
-    return CustomerLookup(*context_.db, context_.session.currentRep(), LookupScope::Own);
+    return feedbackLookup(*context_.db, context_.session.currentRep());
 }
 
 void Tfeedinfo::FormShow()
@@ -91,10 +103,50 @@ void Tfeedinfo::loadLists()
                                                           {ComboBox_product, "产品"}};
     for (const auto& [box, category] : options)
         replaceComboItems(box, loadOptionList(db, QString::fromUtf8(category)));
-    replaceComboItems(ComboBox_nameshort, lookup().names());
+    readNames();
     const QStringList users = feedbackUserNames(db);
     replaceComboItems(ComboBox_setman, users);
     replaceComboItems(ComboBox_handleman, users);
+}
+
+void Tfeedinfo::readNames()
+{
+    Database& db = *context_.db;
+    // Inside a transaction only this connection sees what it wrote.
+    if (db.inTransaction()) {
+        replaceComboItems(ComboBox_nameshort, lookup().names());
+        return;
+    }
+    // A manager's box holds every customer's name, a million in a large team: they are read
+    // beside the window, which shows at once and is used meanwhile, and fill the box when
+    // they arrive.
+    const quint64 read = ++namesReads_;
+    namesAwaited_ = read;
+    auto names = std::make_shared<QStringList>();
+    readBesideWindow(
+        this, db.settings(),
+        [names, rep = context_.session.currentRep()](Database& own) {
+            *names = feedbackLookup(own, rep).names();
+        },
+        [this, read, names](std::exception_ptr failure) { namesArrived(read, *names, failure); });
+}
+
+void Tfeedinfo::namesArrived(quint64 read, const QStringList& names, std::exception_ptr failure)
+{
+    if (read != namesAwaited_)
+        return;
+    namesAwaited_ = 0;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+        // What the user has typed meanwhile stays, the cursor where it was.
+        QLineEdit* typed = ComboBox_nameshort->lineEdit();
+        const int cursor = typed->cursorPosition();
+        replaceComboItems(ComboBox_nameshort, names);
+        typed->setCursorPosition(cursor);
+    } catch (const std::exception& e) {
+        reportError(this, e);
+    }
 }
 
 void Tfeedinfo::presetNew()
@@ -267,6 +319,7 @@ void Tfeedinfo::SpeedButton3Click()
             const QStringList names = lookup().names();
             if (names.isEmpty())
                 return;
+            namesAwaited_ = 0;
             replaceComboItems(ComboBox_nameshort, names);
             setCustomer(QString(), 0);
             return;
@@ -278,6 +331,7 @@ void Tfeedinfo::SpeedButton3Click()
         QStringList names;
         for (const FoundCustomer& c : found)
             names << c.namefull;
+        namesAwaited_ = 0;
         replaceComboItems(ComboBox_nameshort, names);
         setCustomer(found.first().namefull, found.first().custID);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "orders/service/FeedbackService.h"
 #include "platform/ui/PreparedDialog.h"
 
+#include <exception>
 #include <functional>
 
 class QComboBox;
@@ -50,6 +51,8 @@ public:
     ~Tfeedinfo() override;
 
     int Tag() const { return int(mode_); }
+    // The 客户 box is still waiting for the names it opened with, read beside the window.
+    bool namesPending() const { return namesAwaited_ != 0; }
     // The fields as the save writes them.
     FeedbackRecord record() const;
 
@@ -98,6 +101,8 @@ private:
     int listRow() const;
     void showSavedInList(int row, const FeedbackRecord& saved);
     void setCustomer(const QString& name, qint64 custID);
+    void readNames();
+    void namesArrived(quint64 read, const QStringList& names, std::exception_ptr failure);
     CustomerLookup lookup() const;
 
     FeedbackDialogContext context_;
@@ -107,6 +112,9 @@ private:
     // its name, whoever else bears a similar one.
     QString foundName_;
     qint64 foundId_ = 0;
+    // The names read the box waits for (0: none): a 查找 that fills the box drops it.
+    quint64 namesReads_ = 0;
+    quint64 namesAwaited_ = 0;
 };
 
 // Opens the dialog modally and frees it; Tag 2 needs a current row in the after-sales list.

@@ -159,6 +159,7 @@ public:
     // statements again without the program around them.
     using StatementObserver = std::function<void(const QString& sql, const QVariantList& params)>;
     void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+    const StatementObserver& statementObserver() const { return observer_; }
 
 private:
     friend class Transaction;

@@ -1,6 +1,7 @@
 #include "teamwork/monitoring/ActivityPanel.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
@@ -169,10 +170,11 @@ void ActivityPanel::runQuery()
             dateModeBox->currentText(), firstDate->date(), lastDate->date(), resultBox->currentText());
         rows.close();
         // A month of a whole company's contacts is long: paged for this open only, the other
-        // modules keep their own way of loading the shared lists.
+        // modules keep their own way of loading the shared lists. In the embedded database
+        // its keys are read on a connection of their own, the window painting meanwhile.
         const bool paged = rows.fetchInPages();
         rows.setFetchInPages(true);
-        rows.open(sql.sql, sql.params);
+        rows.open(sql, readOffWindowThreadIfEmbedded(&main_, Tmain::title(), db->settings()));
         rows.setFetchInPages(paged);
         grid(*view)->setDataModel(&rows);
     } catch (const std::exception& e) {

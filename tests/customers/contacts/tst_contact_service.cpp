@@ -328,6 +328,23 @@ void TestContactService::lookupByScope()
     QCOMPARE(ids(all.findByNamePart(QStringLiteral("北京"))), (QList<qint64>{1, 6, 7}));
     QCOMPARE(all.byFullName(QStringLiteral("上海东方贸易有限公司"))->custID, liCustomer);
     QCOMPARE(all.names().size(), 6);
+    // Each distinct full name once, as the database's DISTINCT gives them, in its name order:
+    // equal names once, a missing name apart from an empty one, names apart by their spaces
+    // apart (and then trimmed).
+    for (const auto& [id, name] : {std::pair{20, QVariant(QMetaType(QMetaType::QString))},
+                                   std::pair{21, QVariant(QStringLiteral(""))},
+                                   std::pair{22, QVariant(QStringLiteral(""))},
+                                   std::pair{23, QVariant(QMetaType(QMetaType::QString))},
+                                   std::pair{24, QVariant(QStringLiteral(" 北京华信科技有限公司"))},
+                                   std::pair{25, QVariant(QStringLiteral("北京华信科技有限公司"))}})
+        db.exec(QStringLiteral("INSERT INTO customer (custID, namefull, nowman) VALUES (?, ?, ?)"),
+                {id, name, QStringLiteral("李四")});
+    QStringList distinct;
+    QSqlQuery rows = db.query(QStringLiteral("SELECT DISTINCT namefull FROM customer ORDER BY namefull"));
+    while (rows.next())
+        distinct << rows.value(0).toString().trimmed();
+    QCOMPARE(distinct.size(), 9);
+    QCOMPARE(all.names(), distinct);
 
     // Any other scope finds nobody.
     db.exec(QStringLiteral("UPDATE users SET add1 = ? WHERE xsdb = ?"),

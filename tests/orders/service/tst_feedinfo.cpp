@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace tst_feedinfo {
@@ -170,6 +171,7 @@ private Q_SLOTS:
     void editAndLinkedOrder();
     void refusedSave();
     void longNamesKeepTheBoxNarrow();
+    void namesArriveBesideTheWindow();
     void screenshots();
 };
 
@@ -254,6 +256,7 @@ void TestFeedinfo::customerIds()
     FeedinfoFixture f;
     Tfeedinfo d(f.context(), FeedbackMode::Add);
     d.show();
+    QTRY_VERIFY(!d.namesPending());
     // Only the rep's own customers are offered.
     const QStringList own = {QStringLiteral("上海东方贸易有限公司"), QStringLiteral("东方贸易")};
     QCOMPARE(sortedItems(d.ComboBox_nameshort), own);
@@ -388,6 +391,7 @@ void TestFeedinfo::longNamesKeepTheBoxNarrow()
                             {QStringLiteral("nowman"), QStringLiteral("张三")}});
     Tfeedinfo d(f.context(), FeedbackMode::Add);
     d.show();
+    QTRY_VERIFY(!d.namesPending());
     QVERIFY(items(d.ComboBox_nameshort).contains(longName));
     const int nameWidth = d.ComboBox_nameshort->fontMetrics().horizontalAdvance(longName);
     QVERIFY2(d.ComboBox_nameshort->sizeHint().width() * 4 < nameWidth,
@@ -397,6 +401,39 @@ void TestFeedinfo::longNamesKeepTheBoxNarrow()
     chooseCustomer(d, longName);
     QCOMPARE(d.ComboBox_nameshort->currentText(), longName);
     QCOMPARE(d.Edit_custid->text(), QStringLiteral("14"));
+}
+
+// The 客户 box's names are read beside the window, which is used meanwhile: what the user typed,
+// or what 查找 put in the box, stays when they arrive. (They arrive through the window's event
+// loop, which has not turned between the show and the first step of each part.)
+void TestFeedinfo::namesArriveBesideTheWindow()
+{
+    FeedinfoFixture f;
+    {
+        Tfeedinfo d(f.context(), FeedbackMode::Add);
+        d.show();
+        QVERIFY(d.namesPending());
+        typeCustomer(d, QStringLiteral("东方贸"));
+        d.ComboBox_nameshort->lineEdit()->setCursorPosition(1);
+        QTRY_VERIFY(!d.namesPending());
+        QCOMPARE(sortedItems(d.ComboBox_nameshort),
+                 (QStringList{QStringLiteral("上海东方贸易有限公司"), QStringLiteral("东方贸易")}));
+        QCOMPARE(d.ComboBox_nameshort->currentText(), QStringLiteral("东方贸"));
+        QCOMPARE(d.ComboBox_nameshort->lineEdit()->cursorPosition(), 1);
+    }
+    {
+        Tfeedinfo d(f.context(), FeedbackMode::Add);
+        d.show();
+        d.Edit1->setText(QStringLiteral("上海"));
+        d.SpeedButton3->click();
+        QVERIFY(!d.namesPending());
+        // The read has ended and what it sent has been delivered: the box keeps what 查找 found.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(items(d.ComboBox_nameshort), QStringList{QStringLiteral("上海东方贸易有限公司")});
+        QCOMPARE(d.ComboBox_nameshort->currentText(), QStringLiteral("上海东方贸易有限公司"));
+        QCOMPARE(d.Edit_custid->text(), QStringLiteral("12"));
+    }
 }
 
 void TestFeedinfo::screenshots()

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void plansPageAddAndSave();
     void plansFormsShowNothingOfAnotherPlan();
     void plansMonitor();
+    void listIsReadOnAConnectionOfItsOwn();
     void failedQueryRestoresCaption();
 
 private:
@@ -444,6 +445,22 @@ void TestMonitorForms::plansMonitor()
                  .toInt(),
              0);
     QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE planID = 20")).toInt(), 1);
+}
+
+// A month of a team's contacts is long: in the embedded database the list is read on a
+// connection of its own, off the window's thread, and not a statement of it on the window's; a
+// server's is read on the window's connection.
+void TestMonitorForms::listIsReadOnAConnectionOfItsOwn()
+{
+    ActivityPanel& m = monitor();
+    m.pages->setCurrentIndex(0);
+    QStringList heard;
+    db().setStatementObserver([&heard](const QString& sql, const QVariantList&) { heard << sql; });
+    m.queryButton->click();
+    db().setStatementObserver({});
+    QCOMPARE(idsOf(gui_->dataModule1().ADOQuery27(), QStringLiteral("orderID")), Ids{1});
+    const bool embedded = db().engine() == SqlEngine::SQLite;
+    QVERIFY2(heard.filter(QStringLiteral("FROM orders")).isEmpty() == embedded, qPrintable(heard.join(u'\n')));
 }
 
 void TestMonitorForms::failedQueryRestoresCaption()

@@ -399,7 +399,8 @@ void TestOfficeFigures::contactsOfTodayReadOnlyTheIndex()
 
 // A rep's rows of every day outnumber the team's of one day (in a team of a million customers
 // a rep holds twenty thousand, a day's call-backs of the team are a thousand): what he made
-// today and his call-backs of today are found along the index of the day.
+// today and his call-backs of today are found along the index of the day. His leads still to
+// contact are found by the index of the developer and the state, without reading his other leads.
 void TestOfficeFigures::todaysRowsAlongTheDay_data()
 {
     QTest::addColumn<int>("statement");
@@ -412,6 +413,7 @@ void TestOfficeFigures::todaysRowsAlongTheDay_data()
     QTest::newRow("sources") << 5 << u("ix_source_setdate");
     QTest::newRow("opportunity call-backs") << 6 << u("ix_opportunity_backdate");
     QTest::newRow("customer call-backs") << 7 << u("ix_customer_backdate");
+    QTest::newRow("leads to contact") << 8 << u("ix_material_devpman_devpstate_tocust_handleman");
 }
 
 void TestOfficeFigures::todaysRowsAlongTheDay()
@@ -433,9 +435,12 @@ void TestOfficeFigures::todaysRowsAlongTheDay()
         TodayTasks::doneToday(d, u("material"), u("collectman"), u("collectdate"), rep, officeToday),
         TodayTasks::doneToday(d, u("source"), u("setman"), u("setdate"), rep, officeToday),
         TodayTasks::waitOpportunity(d, rep, officeToday),
-        TodayTasks::waitCustomer(d, rep, officeToday)};
+        TodayTasks::waitCustomer(d, rep, officeToday),
+        TodayTasks::waitMaterial(rep)};
     const QString plan = TestDatabase::planOf(db, statements.at(statement));
     QVERIFY2(plan.contains(u("INDEX ") + index), qPrintable(plan));
+    // Both of the leads' conditions, the own and the held from the pool, seek that index.
+    QVERIFY2(!plan.contains(u("ix_material_handleman")), qPrintable(plan));
 }
 
 ORB_GUILESS_TEST(TestOfficeFigures)
