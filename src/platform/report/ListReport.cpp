@@ -144,18 +144,24 @@ private:
     QVector<QVariantList> readByKey(const Dataset& list, int first, int end) const
     {
         // The rows' keys; whole numbers rising from row to row (a list in key order) are read
-        // as one range of keys, any others by the list of them.
+        // as one range of keys where most keys of the range are the list's, any others by the
+        // list of them: rows that share a sort value rise by their keys too, spread over the whole
+        // table, and a range over them would read it all.
         QVector<QVariant> keys;
         keys.reserve(end - first);
         bool rising = true;
+        qint64 lowest = 0;
         qint64 last = 0;
         for (int row = first; row < end; ++row) {
             keys.append(list.keyOfRow(row));
             bool whole = false;
             const qint64 number = keys.constLast().toLongLong(&whole);
             rising = rising && whole && (row == first || number > last);
+            if (row == first)
+                lowest = number;
             last = number;
         }
+        const bool asRange = rising && double(last) - double(lowest) < 2.0 * keys.size();
         QHash<QString, int> rowOfKey;
         rowOfKey.reserve(keys.size());
         QVariantList params = list.bindsByName() ? QVariantList() : list.boundValues();
@@ -173,11 +179,11 @@ private:
             if (keys.at(i).isNull())
                 continue;
             rowOfKey.insert(keys.at(i).toString(), i);
-            if (!rising)
+            if (!asRange)
                 marks.append(bind(QStringLiteral(":orb_p%1").arg(i), keys.at(i)));
         }
         QString condition;
-        if (rising) {
+        if (asRange) {
             const QString from = bind(QStringLiteral(":orb_from"), keys.constFirst());
             const QString to = bind(QStringLiteral(":orb_to"), keys.constLast());
             condition = QStringLiteral(">= %1 AND orb_print.%2 <= %3").arg(from, key_, to);

@@ -146,6 +146,7 @@ private Q_SLOTS:
     void longPagedListToPdf();
     void firstPageBeforeTheRestIsRead_data();
     void firstPageBeforeTheRestIsRead();
+    void rowsOfOneValueAreReadByTheirKeys();
     void sixDigitRowNumbersPrintWhole();
     void aTablesRowsComeAsTheReportReachesThem();
 };
@@ -317,6 +318,37 @@ void TestListReport::firstPageBeforeTheRestIsRead()
     QVERIFY(!streamed->counted());
     const auto whole = ListReport::stream(f.list, f.loaded, printedAt);
     QCOMPARE(linesOf(first), linesOf(whole->pageSoFar(0)));
+}
+
+// After a title click the rows of one value follow each other in key order, their keys spread
+// over the whole table: a stretch of them is read by its keys, not by the range from the first to
+// the last, which would read every row between. The rows are those of the list in memory.
+void TestListReport::rowsOfOneValueAreReadByTheirKeys()
+{
+    LongOrders f;
+    QVERIFY(f.paged.sortBy(QStringLiteral("tlsum"), Qt::AscendingOrder));
+    QVERIFY(f.loaded.sortBy(QStringLiteral("tlsum"), Qt::AscendingOrder));
+    QStringList statements;
+    QList<QVariantList> bound;
+    f.db.setStatementObserver([&](const QString& sql, const QVariantList& params) {
+        if (sql.contains(QLatin1String("orb_print"))) {
+            statements << sql;
+            bound << params;
+        }
+    });
+    const ReportData fromStatement = ListReport::dataOf(f.list, f.paged);
+    const ReportData fromRows = ListReport::dataOf(f.list, f.loaded);
+    for (int row = 0; row < LongOrders::count; ++row)
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(fromStatement.value(row, column), fromRows.value(row, column));
+    f.db.setStatementObserver({});
+    QVERIFY(!statements.isEmpty());
+    for (int i = 0; i < statements.size(); ++i) {
+        // Bound: the list's own value, then the keys or the two ends of a range.
+        const QVariantList& params = bound.at(i);
+        QVERIFY2(params.size() > 3, qPrintable(statements.at(i)));
+        QVERIFY(!statements.at(i).contains(QLatin1String("orb_print.orderID >=")));
+    }
 }
 
 // The running number's column, 10 mm as the lists give it, widens to the largest number the
