@@ -102,7 +102,9 @@ BoundSql RawDataConsoleQuery::statement(const Dialect& dialect) const
     }
     if (search.mode == RawDataMode::ByCondition)
         appendSql(sql, rawDataFilters(dialect, *this));
-    sql.sql += QStringLiteral(" ORDER BY matlID");
+    // Named as the key's order: a team's list is paged along the key, its first page read
+    // without a pass over every row.
+    sql.orderBy(QStringLiteral(" ORDER BY matlID"));
     return sql;
 }
 

@@ -41,7 +41,9 @@ BoundSql LeadListQuery::statement(const Dialect& dialect) const
         appendSql(sql, QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(column), {s.from, s.to});
     }
     appendSql(sql, rawDataItemCondition(dialect, s.customItem, s.customText, captions));
-    sql.sql += QStringLiteral(" ORDER BY matlID");
+    // Named as the key's order: a team's list is paged along the key, its first page read
+    // without a pass over every row.
+    sql.orderBy(QStringLiteral(" ORDER BY matlID"));
     return sql;
 }
 
