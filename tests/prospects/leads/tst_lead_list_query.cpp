@@ -106,7 +106,7 @@ void TestLeadListQuery::listed()
     case UnknownItem: s.customItem = QStringLiteral("不存在的项"); s.customText = text; break;
     }
     const BoundSql sql = q.statement(db().dialect());
-    QCOMPARE(sql.order, QStringLiteral(" ORDER BY matlID"));
+    QCOMPARE(sql.order, team ? QStringLiteral(" ORDER BY matlID") : QString());
     // Values are bound, never in the text.
     QVERIFY(text.isEmpty() || !sql.sql.contains(text));
     QSqlQuery rows = db().query(sql.sql, sql.params);
@@ -116,7 +116,7 @@ void TestLeadListQuery::listed()
     QCOMPARE(ids, expected);
 }
 
-// The list names its order, the key's: a paged list reads it along the key in one run (the
+// A team's list names its order, the key's: a paged list reads it along the key in one run (the
 // first page and, for a short list, every key), never every key of a team's list at once in an
 // order of its own; the rows are the statement's, in its order.
 void TestLeadListQuery::teamListPagesAlongTheKey()
