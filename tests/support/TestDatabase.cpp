@@ -233,6 +233,19 @@ TestDatabase::~TestDatabase()
     }
 }
 
+QStringList TestDatabase::statementsRun(Database& db, const QString& containing,
+                                        const std::function<void()>& work)
+{
+    QStringList ran;
+    db.setStatementObserver([&](const QString& sql, const QVariantList&) {
+        if (sql.contains(containing))
+            ran << sql;
+    });
+    const auto stop = qScopeGuard([&db] { db.setStatementObserver({}); });
+    work();
+    return ran;
+}
+
 bool TestDatabase::serverSeesOpenTransaction(Database& db)
 {
     QSqlQuery query(db.connection());

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -47,6 +48,11 @@ public:
     // Asks the server itself whether `db` has a transaction open (also one that an error
     // left aborted), independent of what the Database object believes.
     static bool serverSeesOpenTransaction(Database& db);
+
+    // The statements holding `containing` that `db` ran while `work` ran (none where the work
+    // read on a connection of its own).
+    static QStringList statementsRun(Database& db, const QString& containing,
+                                     const std::function<void()>& work);
 
     // The plan the engine chooses for a statement, its parameters written in as values
     // (PostgreSQL explains no prepared statement), one line per step. PostgreSQL reads a test's

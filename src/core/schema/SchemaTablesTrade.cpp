@@ -235,8 +235,14 @@ TableDef material()
         col("devpsay", T::Memo),
     };
     appendNumbered(t.columns, "clue", 12);
+    // The lead platform's lists by conversion and contact, a team's and a rep's, and a group's
+    // converted raw data (the reallocation console): the first page of such a list and its
+    // count come from the index, not from a pass over the table; on SQLite, whose index ends
+    // with the key, the rows of one state come in key order. PostgreSQL's index is left
+    // without the key: its entries of one state are then folded into one, and an import
+    // writes a quarter less than with the key in them.
     t.indexed = textList({"namefull", "tel", "city", "xsdb", "collectman", "devpman", "handleman",
-                       "collectdate", "devpdate"});
+                       "collectdate", "devpdate", "tocust,devpstate", "devpman,tocust,devpstate"});
     // 今日任务's leads still to contact, the rep's own and those he holds from the shared pool,
     // counted from the index alone: by the rep's index SQLite read each of his tens of thousands
     // of rows to test their state. The index of the rep alone stays: his lists read it in key

@@ -3,6 +3,7 @@
 #include "core/session/ListOutputs.h"
 #include "core/baseinfo/FieldInfo.h"
 #include "core/data/AppContext.h"
+#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/ImportPage.h"
 #include "core/mainwindow/MainPanel.h"
@@ -192,7 +193,8 @@ void RawDataConsole::SpeedButton33Click()
         const BoundSql statement = query.statement(db->dialect());
         Dataset& rows = list();
         rows.close();
-        rows.open(statement.sql, statement.params);
+        // Read on a connection of its own: a team's list keeps the window painting.
+        rows.open(statement, readOffWindowThread(&main_, Tmain::title(), db->settings()));
         DBGridEh4->setDataModel(&rows);
     } catch (const std::exception& e) {
         reportError(&main_, e);

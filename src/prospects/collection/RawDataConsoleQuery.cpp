@@ -102,7 +102,14 @@ BoundSql RawDataConsoleQuery::statement(const Dialect& dialect) const
     }
     if (search.mode == RawDataMode::ByCondition)
         appendSql(sql, rawDataFilters(dialect, *this));
-    sql.sql += QStringLiteral(" ORDER BY matlID");
+    // A team's list names its order, the key's: it is paged along the key, its first page read
+    // without a pass over every row. A rep's own list, of thousands of rows at most, has its
+    // keys read at open in the statement's order, which reads no row it does not show.
+    const QString order = QStringLiteral(" ORDER BY matlID");
+    if (team)
+        sql.orderBy(order);
+    else
+        sql.sql += order;
     return sql;
 }
 

@@ -3,6 +3,7 @@
 #include "core/session/ListOutputs.h"
 #include "core/baseinfo/FieldInfo.h"
 #include "core/data/AppContext.h"
+#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Navigator.h"
@@ -321,7 +322,8 @@ void LeadPlatform::SpeedButton30Click()
         Dataset& rows = list();
         shownID_.reset();
         rows.close();
-        rows.open(statement.sql, statement.params);
+        // Read on a connection of its own: a team's list keeps the window painting.
+        rows.open(statement, readOffWindowThread(&main_, Tmain::title(), db->settings()));
         DBGridEh8->setDataModel(&rows);
         showCurrentRow();
     } catch (const std::exception& e) {

@@ -254,6 +254,8 @@ private slots:
     void latestFirstListsReadAnIndex_data();
     void latestFirstListsReadAnIndex();
     void keyOrderReadsTheKeysAlone();
+    void rawDataListsPageAlongAnIndex_data();
+    void rawDataListsPageAlongAnIndex();
     void teamLeadsKeysComeFromAnIndexAlone();
     void titleClickOrderReadsAnIndex_data();
     void titleClickOrderReadsAnIndex();
@@ -756,6 +758,53 @@ void tst_Schema::keyOrderReadsTheKeysAlone()
         QVERIFY2(plan.contains(QStringLiteral("COVERING INDEX ix_customer_custid")), qPrintable(plan));
     else
         QVERIFY2(plan.contains(QStringLiteral("Index Only Scan using customer_pkey")), qPrintable(plan));
+}
+
+void tst_Schema::rawDataListsPageAlongAnIndex_data()
+{
+    QTest::addColumn<QString>("conditions");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<bool>("keyOrder"); // the rows of the index come in key order
+    // As the lead platform and the reallocation console write them, values in place of their
+    // parameters.
+    QTest::newRow("lead list, team")
+        << "tocust = '已生成' AND devpstate = '已联系'" << "ix_material_tocust_devpstate" << true;
+    QTest::newRow("lead list, a rep's")
+        << "devpman = 'r' AND tocust = '已生成' AND devpstate = '已联系'"
+        << "ix_material_devpman_tocust_devpstate" << true;
+    QTest::newRow("converted raw data of a group")
+        << "devpman IN (SELECT DISTINCT xsdb FROM users WHERE COALESCE(add2, '') = 'g') "
+           "AND tocust = '已生成'"
+        << "ix_material_devpman_tocust_devpstate" << false;
+}
+
+// The raw-data lists of a team page along their key: the first page comes from an index, on
+// SQLite in key order (a group's, of several reps, sorts its rows of the index), without a pass
+// over the table, and the count from the index alone.
+void tst_Schema::rawDataListsPageAlongAnIndex()
+{
+    QFETCH(QString, conditions);
+    QFETCH(QString, index);
+    QFETCH(bool, keyOrder);
+    const SqlEngine engine = fresh().engine();
+    QSqlDatabase db = fresh().installed();
+    const QString list = QStringLiteral("SELECT * FROM material WHERE matlID <> 0 AND ") + conditions;
+    const QStringList off = {QStringLiteral("seqscan"), QStringLiteral("bitmapscan")};
+    const QString page = orb::test::TestDatabase::planOf(
+        db, engine, QStringLiteral("SELECT orb_page.* FROM (%1) orb_page ORDER BY orb_page.matlID LIMIT 5001").arg(list),
+        off);
+    const QString count =
+        orb::test::TestDatabase::planOf(db, engine, QStringLiteral("SELECT count(*) FROM (%1) orb_page").arg(list), off);
+    if (engine == SqlEngine::SQLite) {
+        QVERIFY2(page.contains(QStringLiteral("USING INDEX ") + index), qPrintable(page));
+        QCOMPARE(page.contains(QStringLiteral("TEMP B-TREE")), !keyOrder);
+        QVERIFY2(count.contains(QStringLiteral("COVERING INDEX ") + index), qPrintable(count));
+    } else if (keyOrder) {
+        // PostgreSQL sorts the rows it finds by the key; a group's reps it joins as its
+        // statistics say, which an empty table does not show.
+        QVERIFY2(page.contains(index), qPrintable(page));
+        QVERIFY2(count.contains(index), qPrintable(count));
+    }
 }
 
 // The team console opens on its tab of leads: PostgreSQL reads the keys of the team's leads,

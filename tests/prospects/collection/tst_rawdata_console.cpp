@@ -128,6 +128,7 @@ class TestRawDataConsole : public QObject {
 
 private Q_SLOTS:
     void openersAndFilters();
+    void theListIsReadOnAConnectionOfItsOwn();
     void painting();
     void failedQueryRestoresCaption();
     void printAndExportNeedTheirRights();
@@ -186,6 +187,21 @@ void TestRawDataConsole::openersAndFilters()
     f.main().ScrollBox2->closeButton()->click();
     QVERIFY(!f.rows().isOpen());
     QVERIFY(f.main().panelInFront() != f.main().ScrollBox2);
+}
+
+// 查询 reads the list on a connection of its own, off the window's thread (the window keeps
+// painting through a team's long list): the window's connection runs none of it, and the grid
+// shows the same rows.
+void TestRawDataConsole::theListIsReadOnAConnectionOfItsOwn()
+{
+    ConsoleFixture f;
+    QVERIFY(f.login());
+    f.open();
+    const QStringList onTheWindowsConnection = TestDatabase::statementsRun(
+        f.db(), QStringLiteral("FROM material WHERE matlID <> 0"), [&f] { f.console().SpeedButton33->click(); });
+    QVERIFY2(onTheWindowsConnection.isEmpty(), qPrintable(onTheWindowsConnection.join(u'\n')));
+    QCOMPARE(f.listed(), (Ids{1, 2, 3}));
+    QCOMPARE(f.console().DBGridEh4->dataModel(), &f.rows());
 }
 
 void TestRawDataConsole::painting()

@@ -98,6 +98,8 @@ void TestRawDataConsoleQuery::scopes()
     q.search.customItem = QStringLiteral("简介");
     q.search.customText = QStringLiteral("无");
     QCOMPARE(runList(db(), q), all);
+    // In key order, named so for a team's list: it is paged along the key.
+    QCOMPARE(q.statement(db().dialect()).order, team ? QStringLiteral(" ORDER BY matlID") : QString());
     q.search.mode = RawDataMode::ByCondition;
     QCOMPARE(runList(db(), q), Ids{});
 }

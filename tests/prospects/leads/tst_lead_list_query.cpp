@@ -4,6 +4,7 @@
 #include "prospects/leads/LeadListQuery.h"
 #include "prospects/leads/tst_lead_fixture.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void cleanupTestCase() { database_.reset(); }
     void listed_data();
     void listed();
+    void teamListPagesAlongTheKey();
 
 private:
     std::unique_ptr<TestDatabase> database_;
@@ -104,6 +106,7 @@ void TestLeadListQuery::listed()
     case UnknownItem: s.customItem = QStringLiteral("不存在的项"); s.customText = text; break;
     }
     const BoundSql sql = q.statement(db().dialect());
+    QCOMPARE(sql.order, team ? QStringLiteral(" ORDER BY matlID") : QString());
     // Values are bound, never in the text.
     QVERIFY(text.isEmpty() || !sql.sql.contains(text));
     QSqlQuery rows = db().query(sql.sql, sql.params);
@@ -111,6 +114,35 @@ void TestLeadListQuery::listed()
     while (rows.next())
         ids << rows.value(QStringLiteral("matlID")).toLongLong();
     QCOMPARE(ids, expected);
+}
+
+// A team's list names its order, the key's: a paged list reads it along the key in one run (the
+// first page and, for a short list, every key), never every key of a team's list at once in an
+// order of its own; the rows are the statement's, in its order.
+void TestLeadListQuery::teamListPagesAlongTheKey()
+{
+    LeadListQuery q;
+    q.rep = QStringLiteral("总经理");
+    q.team = true;
+    q.scope = GroupScope::ofRep(db(), q.rep);
+    const BoundSql sql = q.statement(db().dialect());
+    QStringList statements;
+    db().setStatementObserver([&statements](const QString& statement, const QVariantList&) {
+        statements << statement;
+    });
+    Dataset list(&db(), QStringLiteral("leads"));
+    list.setTable(QStringLiteral("material"));
+    list.setFetchInPages(true);
+    list.open(sql);
+    db().setStatementObserver({});
+    QVERIFY(list.isPaged());
+    QCOMPARE(statements.size(), 1);
+    QVERIFY2(statements.first().contains(QStringLiteral(" ORDER BY orb_page.matlID LIMIT ")),
+             qPrintable(statements.first()));
+    Ids listed;
+    for (int row = 0; row < list.count(); ++row)
+        listed << list.fieldValue(row, QStringLiteral("matlID")).toLongLong();
+    QCOMPARE(listed, (Ids{1, 2, 5, 6, 7}));
 }
 
 ORB_GUILESS_TEST(TestLeadListQuery)

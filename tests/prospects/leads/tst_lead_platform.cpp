@@ -127,6 +127,7 @@ class TestLeadPlatform : public QObject {
 
 private Q_SLOTS:
     void openersAndList();
+    void theListIsReadOnAConnectionOfItsOwn();
     void pages();
     void saving_data();
     void saving();
@@ -193,6 +194,22 @@ void TestLeadPlatform::openersAndList()
     // Closing closes the list.
     f.main().ScrollBox4->closeButton()->click();
     QVERIFY(!f.rows().isOpen());
+}
+
+// 查找 reads the list on a connection of its own, off the window's thread (the window keeps
+// painting through a team's long list): the window's connection runs none of it, and the list
+// holds the same rows, editable as before.
+void TestLeadPlatform::theListIsReadOnAConnectionOfItsOwn()
+{
+    PlatformFixture f;
+    QVERIFY(f.login());
+    f.open();
+    const QStringList onTheWindowsConnection = TestDatabase::statementsRun(
+        f.db(), QStringLiteral("FROM material WHERE matlID <> 0"), [&f] { f.platform().SpeedButton30->click(); });
+    QVERIFY2(onTheWindowsConnection.isEmpty(), qPrintable(onTheWindowsConnection.join(u'\n')));
+    QCOMPARE(f.listed(), (Ids{1, 2}));
+    QCOMPARE(f.platform().DBGridEh8->dataModel(), &f.rows());
+    QCOMPARE(f.rows().table(), QStringLiteral("material"));
 }
 
 void TestLeadPlatform::pages()
