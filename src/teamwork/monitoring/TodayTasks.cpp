@@ -44,9 +44,13 @@ BoundSql TodayTasks::waitCustomer(const Dialect& dialect, const QString& rep, co
 
 BoundSql TodayTasks::waitMaterial(const QString& rep)
 {
+    // COALESCE keeps SQLite off the index of the states of the whole team's raw data, which it
+    // would otherwise take without statistics: the rep's rows, his own and those he holds from
+    // the pool, are sought by the index of the developer and the state, and their conversion
+    // and holder tested in that index.
     return {QStringLiteral("SELECT matlID, namefull, city FROM material WHERE devpstate = ? "
-                           "AND tocust = ? AND (devpman = ? OR (devpman = ? AND handleman = ?)) "
-                           "ORDER BY matlID"),
+                           "AND COALESCE(tocust, '') = ? AND (devpman = ? OR (devpman = ? AND "
+                           "handleman = ?)) ORDER BY matlID"),
             {QStringLiteral("未联系"), QStringLiteral("未生成"), rep.trimmed(), todayTasksShared,
              rep.trimmed()}};
 }

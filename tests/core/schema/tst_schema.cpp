@@ -780,7 +780,7 @@ void tst_Schema::rawDataListsPageAlongAnIndex_data()
 
 // The raw-data lists of a team page along their key: the first page comes from an index, on
 // SQLite in key order (a group's, of several reps, sorts its rows of the index), without a pass
-// over the table, and the count from the index alone.
+// over the table, and the count from an index alone.
 void tst_Schema::rawDataListsPageAlongAnIndex()
 {
     QFETCH(QString, conditions);
@@ -798,7 +798,9 @@ void tst_Schema::rawDataListsPageAlongAnIndex()
     if (engine == SqlEngine::SQLite) {
         QVERIFY2(page.contains(QStringLiteral("USING INDEX ") + index), qPrintable(page));
         QCOMPARE(page.contains(QStringLiteral("TEMP B-TREE")), !keyOrder);
-        QVERIFY2(count.contains(QStringLiteral("COVERING INDEX ") + index), qPrintable(count));
+        // The count seeks an index that holds every column it tests (a rep's may count along
+        // today's-tasks' index of the developer and the states as well).
+        QVERIFY2(count.contains(QStringLiteral("SEARCH material USING COVERING INDEX ")), qPrintable(count));
     } else if (keyOrder) {
         // PostgreSQL sorts the rows it finds by the key; a group's reps it joins as its
         // statistics say, which an empty table does not show.
