@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace orb::bench {
 
 namespace {
@@ -29,8 +31,18 @@ BoundSql printedTeamList(Fixture& f, int rows)
             f.team.params};
 }
 
+// The folder of the PDF the last run wrote. The user's file stays where he saved it: the
+// benchmark's is removed before the next run, outside its time (at a million rows the file is
+// hundreds of MB, whose removal alone stood the window still for a tenth of a second or more).
+std::unique_ptr<QTemporaryDir>& lastPdfFolder()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    return folder;
+}
+
 void openPrintedList(Fixture& f, int rows)
 {
+    lastPdfFolder().reset();
     const BoundSql list = printedTeamList(f, rows);
     f.dm.ADOQuery2().open(list);
 }
@@ -40,8 +52,8 @@ void openPrintedList(Fixture& f, int rows)
 qint64 printToPdf(Fixture& f)
 {
     Dataset& rows = f.dm.ADOQuery2();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("客户列表.pdf"));
+    lastPdfFolder() = std::make_unique<QTemporaryDir>();
+    const QString path = lastPdfFolder()->filePath(QStringLiteral("客户列表.pdf"));
     {
         ReportPreview preview(std::shared_ptr<StreamedReport>(ListReport::stream(
             customerListPrintout(), rows, QDateTime(referenceDay(), QTime(9, 0)))));

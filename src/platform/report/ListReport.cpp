@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportText.h"
@@ -149,6 +150,9 @@ private:
         // table, and a range over them would read it all.
         QVector<QVariant> keys;
         keys.reserve(end - first);
+        QList<qint64> numbers; // the keys, where every one is a whole number
+        numbers.reserve(end - first);
+        bool allWhole = true;
         bool rising = true;
         qint64 lowest = 0;
         qint64 last = 0;
@@ -157,6 +161,10 @@ private:
             bool whole = false;
             const qint64 number = keys.constLast().toLongLong(&whole);
             rising = rising && whole && (row == first || number > last);
+            if (whole)
+                numbers.append(number);
+            else if (!keys.constLast().isNull())
+                allWhole = false;
             if (row == first)
                 lowest = number;
             last = number;
@@ -174,12 +182,15 @@ private:
             named.insert(name, value);
             return name;
         };
+        // Whole-number keys go as one bound list: a statement of two thousand bound values
+        // cost PostgreSQL more to plan than to run.
+        const bool asList = !asRange && allWhole && !numbers.isEmpty() && !list.bindsByName();
         QStringList marks;
         for (int i = 0; i < keys.size(); ++i) {
             if (keys.at(i).isNull())
                 continue;
             rowOfKey.insert(keys.at(i).toString(), i);
-            if (!asRange)
+            if (!asRange && !asList)
                 marks.append(bind(QStringLiteral(":orb_p%1").arg(i), keys.at(i)));
         }
         QString condition;
@@ -187,6 +198,10 @@ private:
             const QString from = bind(QStringLiteral(":orb_from"), keys.constFirst());
             const QString to = bind(QStringLiteral(":orb_to"), keys.constLast());
             condition = QStringLiteral(">= %1 AND orb_print.%2 <= %3").arg(from, key_, to);
+        } else if (asList) {
+            const Dialect& dialect = list.database()->dialect();
+            params.append(dialect.keyListValue(numbers));
+            condition = QStringLiteral("IN (SELECT orb_key.id FROM %1 orb_key)").arg(dialect.keyListTable());
         } else if (!marks.isEmpty()) {
             condition = QStringLiteral("IN (%1)").arg(marks.join(u','));
         }

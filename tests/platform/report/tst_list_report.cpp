@@ -344,9 +344,11 @@ void TestListReport::rowsOfOneValueAreReadByTheirKeys()
     f.db.setStatementObserver({});
     QVERIFY(!statements.isEmpty());
     for (int i = 0; i < statements.size(); ++i) {
-        // Bound: the list's own value, then the keys or the two ends of a range.
+        // Bound: the list's own value, then the stretch's keys as one list, not a range.
         const QVariantList& params = bound.at(i);
-        QVERIFY2(params.size() > 3, qPrintable(statements.at(i)));
+        QCOMPARE(params.size(), 2);
+        QVERIFY2(statements.at(i).contains(QLatin1String("IN (SELECT orb_key.id FROM")),
+                 qPrintable(statements.at(i)));
         QVERIFY(!statements.at(i).contains(QLatin1String("orb_print.orderID >=")));
     }
 }
