@@ -430,12 +430,12 @@ void Dataset::open(const BoundSql& statement, const ReadElsewhere& elsewhere)
     open(elsewhere);
 }
 
-void Dataset::openInPages(const BoundSql& statement)
+void Dataset::openInPages(const BoundSql& statement, const ReadElsewhere& elsewhere)
 {
     const bool wasPaging = fetchInPages_;
     fetchInPages_ = true;
     const auto restore = qScopeGuard([this, wasPaging] { fetchInPages_ = wasPaging; });
-    open(statement);
+    open(statement, elsewhere);
 }
 
 void Dataset::open(const ReadElsewhere& elsewhere)

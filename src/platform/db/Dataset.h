@@ -130,7 +130,7 @@ public:
     void open(const BoundSql& statement, const ReadElsewhere& elsewhere = {});
     // Opens the statement fetched in pages this once, whatever fetchInPages says: a shared list
     // that one module fills with a whole team's rows, the others with a few, loaded at once.
-    void openInPages(const BoundSql& statement);
+    void openInPages(const BoundSql& statement, const ReadElsewhere& elsewhere = {});
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
 

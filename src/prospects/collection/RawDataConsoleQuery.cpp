@@ -90,6 +90,18 @@ BoundSql rawDataFilters(const Dialect& dialect, const RawDataConsoleQuery& query
     return out;
 }
 
+void orderRawDataList(BoundSql& list, bool team)
+{
+    // A team's list names its order, the key's: it is paged along the key, its first page read
+    // without a pass over every row. A rep's own list, of thousands of rows at most, has its
+    // keys read at open in the statement's order, which reads no row it does not show.
+    const QString order = QStringLiteral(" ORDER BY matlID");
+    if (team)
+        list.orderBy(order);
+    else
+        list.sql += order;
+}
+
 BoundSql RawDataConsoleQuery::statement(const Dialect& dialect) const
 {
     BoundSql sql{QStringLiteral("SELECT * FROM material WHERE matlID <> 0"), {}};
@@ -102,14 +114,7 @@ BoundSql RawDataConsoleQuery::statement(const Dialect& dialect) const
     }
     if (search.mode == RawDataMode::ByCondition)
         appendSql(sql, rawDataFilters(dialect, *this));
-    // A team's list names its order, the key's: it is paged along the key, its first page read
-    // without a pass over every row. A rep's own list, of thousands of rows at most, has its
-    // keys read at open in the statement's order, which reads no row it does not show.
-    const QString order = QStringLiteral(" ORDER BY matlID");
-    if (team)
-        sql.orderBy(order);
-    else
-        sql.sql += order;
+    orderRawDataList(sql, team);
     return sql;
 }
 

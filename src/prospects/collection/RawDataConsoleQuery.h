@@ -58,6 +58,10 @@ BoundSql rawDataItemCondition(const Dialect& dialect, const QString& item, const
 // The filters alone, in their order, each " AND …".
 BoundSql rawDataFilters(const Dialect& dialect, const RawDataConsoleQuery& query);
 
+// Ends a raw-data list's statement with its order, the key's: named for a team's list, which is
+// then paged along the key.
+void orderRawDataList(BoundSql& list, bool team);
+
 constexpr int rawDataCollectedTodayColour = contactedTodayColour; // $8EFFC7
 
 } // namespace orb

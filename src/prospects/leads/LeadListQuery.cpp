@@ -41,14 +41,7 @@ BoundSql LeadListQuery::statement(const Dialect& dialect) const
         appendSql(sql, QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(column), {s.from, s.to});
     }
     appendSql(sql, rawDataItemCondition(dialect, s.customItem, s.customText, captions));
-    // A team's list names its order, the key's: it is paged along the key, its first page read
-    // without a pass over every row. A rep's own list, of thousands of rows at most, has its
-    // keys read at open in the statement's order, which reads no row it does not show.
-    const QString order = QStringLiteral(" ORDER BY matlID");
-    if (team)
-        sql.orderBy(order);
-    else
-        sql.sql += order;
+    orderRawDataList(sql, team);
     return sql;
 }
 

@@ -172,10 +172,7 @@ void ActivityPanel::runQuery()
         // A month of a whole company's contacts is long: paged for this open only, the other
         // modules keep their own way of loading the shared lists. In the embedded database
         // its keys are read on a connection of their own, the window painting meanwhile.
-        const bool paged = rows.fetchInPages();
-        rows.setFetchInPages(true);
-        rows.open(sql, readOffWindowThreadIfEmbedded(&main_, Tmain::title(), db->settings()));
-        rows.setFetchInPages(paged);
+        rows.openInPages(sql, readOffWindowThreadIfEmbedded(&main_, Tmain::title(), db->settings()));
         grid(*view)->setDataModel(&rows);
     } catch (const std::exception& e) {
         reportError(&main_, e);
