@@ -200,16 +200,22 @@ QString vacuumStatement(const QStringList& tables = {}, bool analyse = false)
 
 qint64 Fixture::rolledBack(const std::function<qint64()>& work)
 {
-    Transaction tx(db);
+    return rolledBackOn(db, work);
+}
+
+qint64 Fixture::rolledBackOn(Database& connection, const std::function<qint64()>& work)
+{
+    Transaction tx(connection);
     leftDeadRows = true;
     const qint64 rows = work();
-    if (db.engine() == SqlEngine::PostgreSQL) {
+    if (connection.engine() == SqlEngine::PostgreSQL) {
         // The tables this transaction wrote more than a few hundred rows of, as the server counts
         // them before the rollback. Fewer dead rows than that change no plan and no run's time,
         // and their vacuums would take minutes of the whole run.
         writtenTables.clear();
-        QSqlQuery written = db.query(QStringLiteral("SELECT relname FROM pg_stat_xact_user_tables "
-                                                    "WHERE n_tup_ins + n_tup_upd + n_tup_del >= 500"));
+        QSqlQuery written =
+            connection.query(QStringLiteral("SELECT relname FROM pg_stat_xact_user_tables "
+                                            "WHERE n_tup_ins + n_tup_upd + n_tup_del >= 500"));
         while (written.next())
             writtenTables.append(written.value(0).toString());
         vacuumBeforeNextRun = true;

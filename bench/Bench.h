@@ -94,6 +94,8 @@ struct Fixture {
     // Runs `work` inside a transaction that is rolled back: a writing path leaves the data as
     // it was for the next run.
     qint64 rolledBack(const std::function<qint64()>& work);
+    // The same on another connection to the database (a path's own, on a thread of its own).
+    qint64 rolledBackOn(Database& connection, const std::function<qint64()>& work);
     // Set by a path that wrote and rolled back: on PostgreSQL its rows stay behind as dead ones
     // until a vacuum clears them, which a live server's autovacuum does over time.
     bool leftDeadRows = false;

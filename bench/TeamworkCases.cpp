@@ -21,6 +21,7 @@
 #include "teamwork/reallocation/CandidateQuery.h"
 #include "teamwork/reallocation/DuplicateCleanup.h"
 #include "teamwork/reallocation/HandoverService.h"
+#include "teamwork/reallocation/Tdelsameform.h"
 #include "teamwork/reallocation/ReallocationService.h"
 #include "teamwork/reminders/AlarmEvaluator.h"
 #include "teamwork/scripts/SalesDocService.h"
@@ -646,7 +647,8 @@ void registerTeamworkCases(QList<Case>& cases)
                                                                                          : "full name"));
             // The customers' check: a click within 300 ms, on both engines. Deleting their twins
             // (500, 1 000 and 2 000 of them, each with its contact records and opportunities) is
-            // a long action with its progress, judged against its own statements run bare.
+            // a long action with its progress, off the window's thread: judged against its own
+            // statements run bare, and by the window's standstill.
             const bool customers = table == DuplicateTable::Customers;
             const double ms = customers ? 300 : 500;
             const auto prepare = customers ? customerTwinsOnce : nullptr;
@@ -663,11 +665,28 @@ void registerTeamworkCases(QList<Case>& cases)
                  {2, ms, 0},
                  prepare}, {2, 10 * ms, 0}));
             const double twins = key == DuplicateKey::ShortName ? 2000 : key == DuplicateKey::Phone ? 1000 : 500;
-            add({QStringLiteral("duplicates: delete all of %1 (rolled back)").arg(name),
-                 [=](Fixture& f) { return f.rolledBack([&] { return removeAll(f); }); },
-                 customers ? replayRolledBack(removeAll) : Path{},
-                 customers ? Budget{2, 1.5 * twins, 0} : Budget{0, ms, 0},
-                 prepare});
+            // As the dialog deletes them: on a connection of the delete's own, off the window's
+            // thread, rolled back there.
+            const auto removeAllOffWindow = [=](Fixture& f) {
+                qint64 rows = 0;
+                deleteDuplicatesOffWindow(
+                    nullptr, f.settings, qint64(twins),
+                    [&](Database& own, const DuplicateCleanup::Progress& progress) {
+                        rows = f.rolledBackOn(own, [&] {
+                            return qint64(DuplicateCleanup(own).removeAll(table, key, progress));
+                        });
+                    });
+                return rows;
+            };
+            const Case removal{QStringLiteral("duplicates: delete all of %1 (rolled back)").arg(name),
+                               removeAllOffWindow,
+                               customers ? replayRolledBack(removeAll) : Path{},
+                               customers ? Budget{1.5, 0, 0, frozenBudgetMs} : Budget{0, ms, 0, frozenBudgetMs},
+                               prepare};
+            // On PostgreSQL the delete's own connection is a new server process, whose first
+            // statements run several times slower than on a connection that has run them before
+            // (its bare side's): judged there by its time, 1.5 ms a customer at most.
+            add(customers ? onPostgres(removal, Budget{0, 1.5 * twins, 0, frozenBudgetMs}) : removal);
         }
     }
 

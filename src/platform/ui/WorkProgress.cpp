@@ -133,8 +133,9 @@ void WorkProgress::runOffThread(const std::function<void(const Done& done)>& wor
         [&] { work([&done](qint64 rows) { done.store(rows, std::memory_order_relaxed); }); },
         QEventLoop::ExcludeUserInputEvents);
     repaint.stop();
+    // The dialog comes to the end the work reported, painted, as step() brings it there.
     if (dialog_ && sized_)
-        show(done.load());
+        turn(done.load());
 }
 
 } // namespace orb

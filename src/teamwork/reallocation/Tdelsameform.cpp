@@ -2,6 +2,7 @@
 
 #include "core/baseinfo/DisplayGrid.h"
 #include "core/data/AppContext.h"
+#include "core/data/AppDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
@@ -62,6 +63,19 @@ QRadioButton* delsameRadio(const char* name, const char* text, QWidget* parent)
 QString Tdelsameform::caption() { return QStringLiteral("数据删重"); }
 QString Tdelsameform::checkingText() { return caption() + QStringLiteral("----正在处理数据......"); }
 QString Tdelsameform::deletingText() { return caption() + QStringLiteral("----正在删除重复数据......"); }
+
+void deleteDuplicatesOffWindow(QWidget* parent, const ConnectionSettings& settings, qint64 total,
+                               const DuplicateDelete& work)
+{
+    // A team's twins with their contact records take a second or more: on the window's own
+    // connection the windows would stand still that long. Customers go in parts, which the
+    // dialog counts.
+    WorkProgress progress(parent, Tdelsameform::caption(), total);
+    progress.runOffThread([&](const WorkProgress::Done& done) {
+        const std::unique_ptr<Database> own = openWorkConnection(settings);
+        work(*own, [&done](qint64 rows, qint64) { done(rows); });
+    });
+}
 
 Tdelsameform::Tdelsameform(AppContext& context, int tag, QWidget* parent)
     : PreparedDialog(QStringLiteral("delsameform"), caption(), parent)
@@ -214,10 +228,11 @@ void Tdelsameform::deleteChosenClick()
             const QString key = DuplicateCleanup::keyColumn(table_);
             for (const int row : selected)
                 ids.append(list().fieldValue(row, key).toLongLong());
-            WorkProgress progress(this, caption(), ids.size());
-            DuplicateCleanup(*db).remove(table_, ids, [&progress](qint64 done, qint64) {
-                progress.step(done);
-            });
+            deleteDuplicatesOffWindow(
+                this, db->settings(), ids.size(),
+                [this, &ids](Database& own, const DuplicateCleanup::Progress& progress) {
+                    DuplicateCleanup(own).remove(table_, ids, progress);
+                });
             return selected;
         });
     } catch (const std::exception& e) {
@@ -238,9 +253,11 @@ void Tdelsameform::deleteAllClick()
             return;
         {
             const BusyCaption busy(this, deletingText());
-            // Customers go in parts; the windows paint between them.
-            WorkProgress progress(this, caption(), count);
-            cleanup.removeAll(table_, key, [&progress](qint64 done, qint64) { progress.step(done); });
+            deleteDuplicatesOffWindow(
+                this, db->settings(), count,
+                [this, key](Database& own, const DuplicateCleanup::Progress& progress) {
+                    DuplicateCleanup(own).removeAll(table_, key, progress);
+                });
         }
         MessageBox::information(this, DuplicateCleanup::doneMessage());
         list().close();

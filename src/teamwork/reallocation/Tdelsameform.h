@@ -11,8 +11,17 @@ class QWidget;
 namespace orb {
 
 class AppContext;
+struct ConnectionSettings;
+class Database;
 class DataGrid;
 class Dataset;
+
+// A delete of the clean-up: on the work's own connection, telling its progress.
+using DuplicateDelete = std::function<void(Database& own, const DuplicateCleanup::Progress& progress)>;
+// Runs a delete of `total` rows on a connection of its own, off the window's thread: the windows
+// keep painting, the progress dialog counting the rows as they go. Throws what the delete threw.
+void deleteDuplicatesOffWindow(QWidget* parent, const ConnectionSettings& settings, qint64 total,
+                               const DuplicateDelete& work);
 
 // 数据删重: lists the raw data (Tag 1) or customers (Tag 2) that share a full name, short name or
 // phone with another row, deletes chosen ones, or deletes every duplicate keeping the oldest of

@@ -184,8 +184,9 @@ void TestDelsameform::deleteAllAnsweredNoKeepsAll()
     QCOMPARE(dialog.list().rowCount(), 2);
 }
 
-// 全部删重 of 6 000 customers' twins: the progress dialog is up while they go in parts, the
-// windows paint between them, and it counts to the end.
+// 全部删重 of 6 000 customers' twins: the progress dialog is up while they go in parts and counts
+// to the end. They go on a connection of the delete's own, off the window's thread, so the
+// windows keep painting: the window's connection runs none of the delete.
 void TestDelsameform::aLongDeleteShowsItsProgress()
 {
     constexpr int twins = 6000;
@@ -197,9 +198,11 @@ void TestDelsameform::aLongDeleteShowsItsProgress()
     dialog.show();
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     ProgressTexts progress;
-    dialog.customerDeleteAll->click();
+    const QStringList onTheWindowsConnection = TestDatabase::statementsRun(
+        db(), QStringLiteral("DELETE FROM"), [&] { dialog.customerDeleteAll->click(); });
     const QStringList texts = progress.texts();
 
+    QVERIFY2(onTheWindowsConnection.isEmpty(), qPrintable(onTheWindowsConnection.join(u'\n')));
     QCOMPARE(lastMessage(), QStringLiteral("数据删重完毕"));
     QVERIFY2(texts.size() >= 2, qPrintable(texts.join(u'|')));
     QCOMPARE(texts.constFirst(), WorkProgress::doneText(0, twins + 1));
