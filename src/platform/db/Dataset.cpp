@@ -455,11 +455,7 @@ void Dataset::open(const ReadElsewhere& elsewhere)
                 pageKey = keyField();
                 return true;
             });
-        const auto read = [&](Database& db) { opened = readOpen(db, statement, pageKey, name); };
-        if (elsewhere && !db_->inTransaction())
-            elsewhere(read);
-        else
-            read(*db_);
+        readOn(elsewhere, [&](Database& db) { opened = readOpen(db, statement, pageKey, name); });
     } catch (...) {
         close();
         throw;
@@ -497,6 +493,7 @@ void Dataset::show(DatasetOpened opened)
     lostRows_ = 0;
     pagesSinceRelease_ = 0;
     pagesUnreadable_ = false;
+    sortsElsewhere_ = {};
     original_.clear();
     dirty_.clear();
     rowBeforeInsert_ = -1;
@@ -666,15 +663,118 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
     return true;
 }
 
-QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder order,
-                                                  std::span<const qint64> keyNumbers) const
+// What a title sort's statement listed: plain values, read on whichever connection, placed onto
+// the rows on the window's thread afterwards.
+struct DatasetSorted {
+    std::vector<qint64> keys; // in the statement's order
+    // Where each value's run begins in `keys`: the rows of a list in another order than its
+    // keys' keep that order within a run; read ascending for a descending sort from key order
+    // (turnRuns), the runs are taken in reverse.
+    std::vector<int> runStarts;
+    bool turnRuns = false;
+};
+
+std::optional<bool> Dataset::rowsInKeyOrder() const
 {
-    // The rows stand in key order (as opened): the key breaks ties as their positions would,
-    // and the database's order is the whole answer.
+    // Keys not read yet (a long list in key order, after the read ones) come with the sort.
+    if (keysUnread_ > 0 && (lostRows_ > 0 || keysRead_ + keysUnread_ != rows_.size()))
+        return std::nullopt;
+    // The tables' keys are integers; a list of other keys sorts in memory.
+    if (!keys_.areNumbers())
+        return std::nullopt;
+    const std::span<const qint64> keyNumbers =
+        keys_.numbers(keysUnread_ > 0 ? keysRead_ : keys_.size());
+    bool inKeyOrder = true;
+    for (size_t r = 0; r < keyNumbers.size(); ++r) {
+        if (keyNumbers[r] == DatasetKeys::unknownNumber)
+            return std::nullopt; // an insert not posted yet
+        if (r > 0 && keyNumbers[r - 1] >= keyNumbers[r])
+            inKeyOrder = false;
+    }
+    return inKeyOrder;
+}
+
+QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
+{
+    const QString field = fields_.at(column);
+    if (rows_.isEmpty() || !Database::isPlainIdentifier(field) || column >= textFields_.size())
+        return {};
+    const std::optional<bool> inKeyOrder = rowsInKeyOrder();
+    // Rows in another order are placed by every key.
+    if (!inKeyOrder || (!*inKeyOrder && keysUnread_ > 0))
+        return {};
     const bool pg = db_->engine() == SqlEngine::PostgreSQL;
     const bool up = order == Qt::AscendingOrder;
     const QString sortValue = databaseSortExpression(
-        db_->engine(), QStringLiteral("orb_page.") + fields_.at(column), textFields_.at(column));
+        db_->engine(), QStringLiteral("orb_page.") + field, textFields_.at(column));
+    DatasetSorted sorted;
+    // Rows in another order: the keys by the field's sort value, ascending, with where each
+    // value's run begins; the rows of one value then keep the order they had, as a stable sort
+    // in memory keeps them.
+    const bool runsByValue = !*inKeyOrder;
+    ListStatement statement;
+    if (runsByValue) {
+        statement = statement_.wrapped(
+            pageKey_, QStringLiteral("orb_page.%1, %2 AS orb_sortvalue").arg(pageKey_, sortValue), {},
+            QStringLiteral(" ORDER BY orb_sortvalue%1").arg(pg ? QStringLiteral(" NULLS FIRST") : QString()));
+    } else {
+        // Rows in key order (as opened): the key breaks ties as their positions would, and the
+        // database's order is the whole answer. PostgreSQL reads a title's order from an index,
+        // ascending, ties in key order. Read backwards for the descending order, the ties of a
+        // value come in reverse and are sorted again, every row's sort value compared by the
+        // collation when the values are few and their runs long. So the descending order is
+        // read ascending too, with where each value's run begins; the runs are then turned
+        // round here, each keeping its key order.
+        sorted.turnRuns = pg && !up;
+        const QString select = sorted.turnRuns
+            ? QStringLiteral("orb_page.%1, CASE WHEN %2 IS NOT DISTINCT FROM lag(%2) OVER orb_w "
+                             "THEN 0 ELSE 1 END")
+                  .arg(pageKey_, sortValue)
+            : QStringLiteral("orb_page.") + pageKey_;
+        const QString ascending = QStringLiteral("ORDER BY %1%2, orb_page.%3")
+                                      .arg(sortValue, pg ? QStringLiteral(" NULLS FIRST") : QString(), pageKey_);
+        const QString statementOrder = sorted.turnRuns
+            ? QStringLiteral(" WINDOW orb_w AS (%1) %1").arg(ascending)
+            : QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
+                  .arg(sortValue, up ? QString() : QStringLiteral(" DESC"),
+                       pg ? (up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")) : QString(),
+                       pageKey_);
+        statement = statement_.wrapped(pageKey_, select, {}, statementOrder);
+    }
+    // The statement alone runs where the sort is read; nothing of the list is touched there.
+    bool listed = false;
+    readOn(sortsElsewhere_, [&statement, &sorted, &listed, runsByValue](Database& db) {
+        listed = readOrGiveUpInSavepoint(db, [&] {
+            QSqlQuery query = statement.run(db);
+            QVariant previous;
+            while (query.next()) {
+                const int next = int(sorted.keys.size());
+                if (runsByValue) {
+                    QVariant value = query.value(1);
+                    const bool sameValue = next > 0
+                        && (value.isNull() ? previous.isNull() : !previous.isNull() && value == previous);
+                    if (!sameValue)
+                        sorted.runStarts.push_back(next);
+                    previous = std::move(value);
+                } else if (sorted.turnRuns && (next == 0 || query.value(1).toInt() != 0)) {
+                    sorted.runStarts.push_back(next);
+                }
+                sorted.keys.push_back(query.value(0).toLongLong());
+            }
+            return true;
+        });
+    });
+    // The window painted meanwhile and may have read keys of the list: the keys are placed onto
+    // its rows as they stand now.
+    if (!listed || rowsInKeyOrder() != inKeyOrder)
+        return {};
+    return runsByValue ? positionsFromValueRuns(sorted, order) : positionsFromKeyOrder(sorted);
+}
+
+QVector<int> Dataset::positionsFromKeyOrder(const DatasetSorted& sorted) const
+{
+    const std::span<const qint64> keyNumbers =
+        keys_.numbers(keysUnread_ > 0 ? keysRead_ : keys_.size());
     QVector<int> newPosition(rows_.size(), -1);
     // Keys close together (a table's ids usually are) find their row by index, not by search.
     std::vector<int> rowOfKeyOffset;
@@ -702,55 +802,29 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     if (withUnread)
         unreadKeys.reserve(size_t(keysUnread_));
     const qint64 lastRead = keyNumbers.empty() ? 0 : keyNumbers.back();
-    // PostgreSQL reads a title's order from an index, ascending, ties in key order. Read
-    // backwards for the descending order, the ties of a value come in reverse and are sorted
-    // again, every row's sort value compared by the collation when the values are few and their
-    // runs long. So the descending order is read ascending too, with where each value's run
-    // begins; the runs are then turned round here, each keeping its key order.
-    const bool runsTurned = pg && !up;
-    std::vector<int> runStarts; // places in the ascending order where a value's run begins
-    const QString select = runsTurned
-        ? QStringLiteral("orb_page.%1, CASE WHEN %2 IS NOT DISTINCT FROM lag(%2) OVER orb_w "
-                         "THEN 0 ELSE 1 END")
-              .arg(pageKey_, sortValue)
-        : QStringLiteral("orb_page.") + pageKey_;
-    const QString ascending = QStringLiteral("ORDER BY %1%2, orb_page.%3")
-                                  .arg(sortValue, pg ? QStringLiteral(" NULLS FIRST") : QString(), pageKey_);
-    const QString statementOrder = runsTurned
-        ? QStringLiteral(" WINDOW orb_w AS (%1) %1").arg(ascending)
-        : QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
-              .arg(sortValue, up ? QString() : QStringLiteral(" DESC"),
-                   pg ? (up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")) : QString(),
-                   pageKey_);
-    const bool sorted = readOrGiveUpInSavepoint(*db_, [&] {
-        QSqlQuery query = runPaged(pageKey_, select, {}, statementOrder);
-        int next = 0;
-        while (query.next()) {
-            if (runsTurned && (next == 0 || query.value(1).toInt() != 0))
-                runStarts.push_back(next);
-            const qint64 key = query.value(0).toLongLong();
-            if (withUnread && (keyNumbers.empty() || key > lastRead)) {
-                if (unreadKeys.size() == size_t(keysUnread_))
-                    return false; // more than counted: rows added since the open
-                unreadKeys.emplace_back(key, next++);
-                continue;
-            }
-            const int row = rowOfSortedKey(key);
-            if (row < 0)
-                return false; // a row the list does not show (added since it was opened)
-            int& to = newPosition[row];
-            if (to >= 0)
-                return false;
-            to = next++;
+    int next = 0;
+    for (const qint64 key : sorted.keys) {
+        if (withUnread && (keyNumbers.empty() || key > lastRead)) {
+            if (unreadKeys.size() == size_t(keysUnread_))
+                return {}; // more than counted: rows added since the open
+            unreadKeys.emplace_back(key, next++);
+            continue;
         }
-        // Rows deleted since the open: their place is known from their loaded values only.
-        return next == rows_.size() && unreadKeys.size() == size_t(keysUnread_);
-    });
-    if (!sorted)
+        const int row = rowOfSortedKey(key);
+        if (row < 0)
+            return {}; // a row the list does not show (added since it was opened)
+        int& to = newPosition[row];
+        if (to >= 0)
+            return {};
+        to = next++;
+    }
+    // Rows deleted since the open: their place is known from their loaded values only.
+    if (next != rows_.size() || unreadKeys.size() != size_t(keysUnread_))
         return {};
-    if (runsTurned) {
+    if (sorted.turnRuns) {
         // Ascending place → descending place: the runs in reverse, each in its own order.
         const int rows = int(rows_.size());
+        std::vector<int> runStarts = sorted.runStarts;
         runStarts.push_back(rows);
         std::vector<int> descendingPlace(static_cast<size_t>(rows));
         for (size_t run = 0; run + 1 < runStarts.size(); ++run) {
@@ -779,75 +853,33 @@ QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder orde
     return newPosition;
 }
 
-QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
+QVector<int> Dataset::positionsFromValueRuns(const DatasetSorted& sorted, Qt::SortOrder order) const
 {
-    const QString field = fields_.at(column);
-    if (rows_.isEmpty() || !Database::isPlainIdentifier(field) || column >= textFields_.size())
-        return {};
-    // Where each key stands now. The tables' keys are integers (converted once here); a list of
-    // other keys sorts in memory. Keys not read yet (a long list in key order, after the read
-    // ones) come with the sort.
-    if (keysUnread_ > 0 && (lostRows_ > 0 || keysRead_ + keysUnread_ != rows_.size()))
-        return {};
-    const int readKeys = keysUnread_ > 0 ? keysRead_ : keys_.size();
-    if (!keys_.areNumbers())
-        return {};
-    const std::span<const qint64> keyNumbers = keys_.numbers(readKeys);
-    bool inKeyOrder = true;
-    for (size_t r = 0; r < keyNumbers.size(); ++r) {
-        if (keyNumbers[r] == DatasetKeys::unknownNumber)
-            return {}; // an insert not posted yet
-        if (r > 0 && keyNumbers[r - 1] >= keyNumbers[r])
-            inKeyOrder = false;
-    }
-    if (inKeyOrder)
-        return positionsSortedFromKeyOrder(column, order, keyNumbers);
-    if (keysUnread_ > 0)
-        return {};
+    // Where each key stands now.
+    const std::span<const qint64> keyNumbers = keys_.numbers(keys_.size());
     std::vector<std::pair<qint64, int>> positionOfKey;
     positionOfKey.reserve(keyNumbers.size());
     for (size_t r = 0; r < keyNumbers.size(); ++r)
         positionOfKey.emplace_back(keyNumbers[r], int(r));
     std::sort(positionOfKey.begin(), positionOfKey.end());
 
-    // The database lists the keys by the field's sort value, ascending; the rows of one value
-    // then keep the order they had, as a stable sort in memory keeps them. `runs` marks where
-    // each value's rows begin in `byValue`.
-    std::vector<int> byValue;
+    std::vector<int> byValue; // the rows, by their value
     byValue.reserve(size_t(rows_.size()));
-    std::vector<int> runs;
-    const bool listed = readOrGiveUpInSavepoint(*db_, [&] {
-        const bool pg = db_->engine() == SqlEngine::PostgreSQL;
-        const QString sortValue = databaseSortExpression(
-            db_->engine(), QStringLiteral("orb_page.") + field, textFields_.at(column));
-        QSqlQuery query = runPaged(
-            pageKey_, QStringLiteral("orb_page.%1, %2 AS orb_sortvalue").arg(pageKey_, sortValue),
-            {}, QStringLiteral(" ORDER BY orb_sortvalue%1").arg(pg ? QStringLiteral(" NULLS FIRST")
-                                                                 : QString()));
-        QVariant previous;
-        std::vector<bool> seen(size_t(rows_.size()), false);
-        while (query.next()) {
-            const qint64 key = query.value(0).toLongLong();
-            const auto at = std::lower_bound(positionOfKey.begin(), positionOfKey.end(),
-                                             std::make_pair(key, -1));
-            if (at == positionOfKey.end() || at->first != key || seen[size_t(at->second)])
-                return false; // a row the list does not show (added since it was opened)
-            seen[size_t(at->second)] = true;
-            QVariant value = query.value(1);
-            const bool sameValue = !runs.empty()
-                && (value.isNull() ? previous.isNull() : !previous.isNull() && value == previous);
-            if (!sameValue)
-                runs.push_back(int(byValue.size()));
-            previous = std::move(value);
-            byValue.push_back(at->second);
-        }
-        // Rows deleted since the open, or not in the statement's result any more: their place
-        // is known from their loaded values only.
-        return byValue.size() == size_t(rows_.size());
-    });
-    if (!listed)
+    std::vector<bool> seen(size_t(rows_.size()), false);
+    for (const qint64 key : sorted.keys) {
+        const auto at = std::lower_bound(positionOfKey.begin(), positionOfKey.end(),
+                                         std::make_pair(key, -1));
+        if (at == positionOfKey.end() || at->first != key || seen[size_t(at->second)])
+            return {}; // a row the list does not show (added since it was opened)
+        seen[size_t(at->second)] = true;
+        byValue.push_back(at->second);
+    }
+    // Rows deleted since the open, or not in the statement's result any more: their place is
+    // known from their loaded values only.
+    if (byValue.size() != size_t(rows_.size()))
         return {};
     positionOfKey = {};
+    std::vector<int> runs = sorted.runStarts;
     runs.push_back(int(byValue.size()));
 
     QVector<int> newPosition(rows_.size());
@@ -862,6 +894,15 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
             newPosition[*it] = next++;
     }
     return newPosition;
+}
+
+void Dataset::readOn(const ReadElsewhere& elsewhere,
+                     const std::function<void(Database& db)>& read) const
+{
+    if (elsewhere && !db_->inTransaction())
+        elsewhere(read);
+    else
+        read(*db_);
 }
 
 const Dataset::Row& Dataset::rowAt(int row) const
@@ -897,6 +938,7 @@ void Dataset::close()
     keysUnread_ = 0;
     lostRows_ = 0;
     textFields_.clear();
+    sortsElsewhere_ = {};
     original_.clear();
     dirty_.clear();
     currentRow_ = -1;
@@ -1308,6 +1350,9 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
             reportRefusal(e);
             return false;
         }
+        // Closed while the sort was read elsewhere, the window's events turning.
+        if (state_ == State::Inactive)
+            return false;
     }
     if (newPosition.isEmpty()) {
         QList<QVariant> values;
