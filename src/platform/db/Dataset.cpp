@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -666,13 +667,90 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
 // What a title sort's statement listed: plain values, read on whichever connection, placed onto
 // the rows on the window's thread afterwards.
 struct DatasetSorted {
-    std::vector<qint64> keys; // in the statement's order
-    // Where each value's run begins in `keys`: the rows of a list in another order than its
-    // keys' keep that order within a run; read ascending for a descending sort from key order
-    // (turnRuns), the runs are taken in reverse.
+    // Rows in another order than their keys': the keys in the statement's order, and where each
+    // value's run begins among them.
+    std::vector<qint64> keys;
     std::vector<int> runStarts;
-    bool turnRuns = false;
+    // Rows in key order: each key with its place in the sorted list, in key order.
+    std::vector<std::pair<qint64, int>> byKey;
 };
+
+namespace {
+
+// Positions by key (whole numbers): by index where the keys lie close together, as a table's ids
+// do, else by search.
+class KeyIndex {
+public:
+    explicit KeyIndex(std::span<const qint64> keys)
+    {
+        if (keys.empty())
+            return;
+        const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+        first_ = *low;
+        if (first_ >= 0 && *high - first_ < 4 * qint64(keys.size())) {
+            // A key there twice keeps its last position.
+            dense_.assign(size_t(*high - first_ + 1), -1);
+            for (size_t at = 0; at < keys.size(); ++at)
+                dense_[size_t(keys[at] - first_)] = int(at);
+            return;
+        }
+        sparse_.reserve(keys.size());
+        for (size_t at = 0; at < keys.size(); ++at)
+            sparse_.emplace_back(keys[at], int(at));
+        std::sort(sparse_.begin(), sparse_.end());
+    }
+    // -1 when the key is not there.
+    int find(qint64 key) const
+    {
+        if (!dense_.empty()) {
+            const qint64 offset = key - first_;
+            return offset >= 0 && offset < qint64(dense_.size()) ? dense_[size_t(offset)] : -1;
+        }
+        const auto at = std::lower_bound(sparse_.begin(), sparse_.end(), std::make_pair(key, -1));
+        return at == sparse_.end() || at->first != key ? -1 : at->second;
+    }
+    // `each(key, position)` in key order.
+    template <typename Each>
+    void inKeyOrder(const Each& each) const
+    {
+        for (size_t offset = 0; offset < dense_.size(); ++offset) {
+            if (dense_[offset] >= 0)
+                each(first_ + qint64(offset), dense_[offset]);
+        }
+        for (const auto& [key, at] : sparse_)
+            each(key, at);
+    }
+
+private:
+    qint64 first_ = 0;
+    std::vector<int> dense_;
+    std::vector<std::pair<qint64, int>> sparse_;
+};
+
+// The listed keys with their places (ascending places turned into descending ones, each value's
+// run keeping its order, when `turnRuns`), in key order.
+std::vector<std::pair<qint64, int>> placesInKeyOrder(const std::vector<qint64>& keys,
+                                                     std::vector<int> runStarts, bool turnRuns)
+{
+    const int count = int(keys.size());
+    std::vector<int> place(keys.size());
+    std::iota(place.begin(), place.end(), 0);
+    if (turnRuns) {
+        runStarts.push_back(count);
+        for (size_t run = 0; run + 1 < runStarts.size(); ++run) {
+            const int begin = runStarts[run];
+            const int end = runStarts[run + 1];
+            for (int at = begin; at < end; ++at)
+                place[size_t(at)] = count - end + (at - begin);
+        }
+    }
+    std::vector<std::pair<qint64, int>> byKey;
+    byKey.reserve(keys.size());
+    KeyIndex(keys).inKeyOrder([&](qint64 key, int at) { byKey.emplace_back(key, place[size_t(at)]); });
+    return byKey;
+}
+
+} // namespace
 
 std::optional<bool> Dataset::rowsInKeyOrder() const
 {
@@ -712,28 +790,28 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
     // value's run begins; the rows of one value then keep the order they had, as a stable sort
     // in memory keeps them.
     const bool runsByValue = !*inKeyOrder;
+    // Rows in key order (as opened): the key breaks ties as their positions would, and the
+    // database's order is the whole answer. PostgreSQL reads a title's order from an index,
+    // ascending, ties in key order. Read backwards for the descending order, the ties of a value
+    // come in reverse and are sorted again, every row's sort value compared by the collation
+    // when the values are few and their runs long. So the descending order is read ascending
+    // too, with where each value's run begins; the runs are then turned round, each keeping its
+    // key order.
+    const bool turnRuns = !runsByValue && pg && !up;
     ListStatement statement;
     if (runsByValue) {
         statement = statement_.wrapped(
             pageKey_, QStringLiteral("orb_page.%1, %2 AS orb_sortvalue").arg(pageKey_, sortValue), {},
             QStringLiteral(" ORDER BY orb_sortvalue%1").arg(pg ? QStringLiteral(" NULLS FIRST") : QString()));
     } else {
-        // Rows in key order (as opened): the key breaks ties as their positions would, and the
-        // database's order is the whole answer. PostgreSQL reads a title's order from an index,
-        // ascending, ties in key order. Read backwards for the descending order, the ties of a
-        // value come in reverse and are sorted again, every row's sort value compared by the
-        // collation when the values are few and their runs long. So the descending order is
-        // read ascending too, with where each value's run begins; the runs are then turned
-        // round here, each keeping its key order.
-        sorted.turnRuns = pg && !up;
-        const QString select = sorted.turnRuns
+        const QString select = turnRuns
             ? QStringLiteral("orb_page.%1, CASE WHEN %2 IS NOT DISTINCT FROM lag(%2) OVER orb_w "
                              "THEN 0 ELSE 1 END")
                   .arg(pageKey_, sortValue)
             : QStringLiteral("orb_page.") + pageKey_;
         const QString ascending = QStringLiteral("ORDER BY %1%2, orb_page.%3")
                                       .arg(sortValue, pg ? QStringLiteral(" NULLS FIRST") : QString(), pageKey_);
-        const QString statementOrder = sorted.turnRuns
+        const QString statementOrder = turnRuns
             ? QStringLiteral(" WINDOW orb_w AS (%1) %1").arg(ascending)
             : QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
                   .arg(sortValue, up ? QString() : QStringLiteral(" DESC"),
@@ -741,9 +819,11 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
                        pageKey_);
         statement = statement_.wrapped(pageKey_, select, {}, statementOrder);
     }
-    // The statement alone runs where the sort is read; nothing of the list is touched there.
+    // Where the sort is read only the statement runs, its values kept in `sorted`; nothing of
+    // the list is touched there. The keys are put in key order there too, at no cost to the
+    // window.
     bool listed = false;
-    readOn(sortsElsewhere_, [&statement, &sorted, &listed, runsByValue](Database& db) {
+    readOn(sortsElsewhere_, [&statement, &sorted, &listed, runsByValue, turnRuns](Database& db) {
         listed = readOrGiveUpInSavepoint(db, [&] {
             QSqlQuery query = statement.run(db);
             QVariant previous;
@@ -756,13 +836,17 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
                     if (!sameValue)
                         sorted.runStarts.push_back(next);
                     previous = std::move(value);
-                } else if (sorted.turnRuns && (next == 0 || query.value(1).toInt() != 0)) {
+                } else if (turnRuns && (next == 0 || query.value(1).toInt() != 0)) {
                     sorted.runStarts.push_back(next);
                 }
                 sorted.keys.push_back(query.value(0).toLongLong());
             }
             return true;
         });
+        if (listed && !runsByValue) {
+            sorted.byKey = placesInKeyOrder(sorted.keys, std::move(sorted.runStarts), turnRuns);
+            sorted.keys = {};
+        }
     });
     // The window painted meanwhile and may have read keys of the list: the keys are placed onto
     // its rows as they stand now.
@@ -773,81 +857,28 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
 
 QVector<int> Dataset::positionsFromKeyOrder(const DatasetSorted& sorted) const
 {
-    const std::span<const qint64> keyNumbers =
-        keys_.numbers(keysUnread_ > 0 ? keysRead_ : keys_.size());
-    QVector<int> newPosition(rows_.size(), -1);
-    // Keys close together (a table's ids usually are) find their row by index, not by search.
-    std::vector<int> rowOfKeyOffset;
-    const qint64 firstKey = keyNumbers.empty() ? 0 : keyNumbers.front();
-    if (!keyNumbers.empty() && firstKey >= 0 // no overflow in the difference
-        && keyNumbers.back() - firstKey < 4 * qint64(keyNumbers.size())) {
-        rowOfKeyOffset.assign(size_t(keyNumbers.back() - firstKey + 1), -1);
-        for (size_t r = 0; r < keyNumbers.size(); ++r)
-            rowOfKeyOffset[size_t(keyNumbers[r] - firstKey)] = int(r);
-    }
-    const auto rowOfSortedKey = [&](qint64 key) {
-        if (!rowOfKeyOffset.empty()) {
-            const qint64 offset = key - firstKey;
-            return offset >= 0 && offset < qint64(rowOfKeyOffset.size())
-                ? rowOfKeyOffset[size_t(offset)]
-                : -1;
-        }
-        const auto at = std::lower_bound(keyNumbers.begin(), keyNumbers.end(), key);
-        return at == keyNumbers.end() || *at != key ? -1 : int(at - keyNumbers.begin());
-    };
-    // Keys not read yet all come after the last one read: the sort hands them over, so they
-    // are not read first on their own. Their rows follow the read ones in key order.
-    const bool withUnread = keysUnread_ > 0;
-    std::vector<std::pair<qint64, int>> unreadKeys; // key, place in the sorted list
-    if (withUnread)
-        unreadKeys.reserve(size_t(keysUnread_));
-    const qint64 lastRead = keyNumbers.empty() ? 0 : keyNumbers.back();
-    int next = 0;
-    for (const qint64 key : sorted.keys) {
-        if (withUnread && (keyNumbers.empty() || key > lastRead)) {
-            if (unreadKeys.size() == size_t(keysUnread_))
-                return {}; // more than counted: rows added since the open
-            unreadKeys.emplace_back(key, next++);
-            continue;
-        }
-        const int row = rowOfSortedKey(key);
-        if (row < 0)
-            return {}; // a row the list does not show (added since it was opened)
-        int& to = newPosition[row];
-        if (to >= 0)
-            return {};
-        to = next++;
-    }
-    // Rows deleted since the open: their place is known from their loaded values only.
-    if (next != rows_.size() || unreadKeys.size() != size_t(keysUnread_))
+    // The rows stand in key order, those whose keys are not read yet after the others: the
+    // list's n-th key is the n-th listed, and the keys not read yet come with the sort instead
+    // of being read first on their own. Any other key, or one too many or too few, is a row
+    // added or deleted since the open: its place is known from its loaded values only.
+    const int rows = int(rows_.size());
+    if (sorted.byKey.size() != size_t(rows))
         return {};
-    if (sorted.turnRuns) {
-        // Ascending place → descending place: the runs in reverse, each in its own order.
-        const int rows = int(rows_.size());
-        std::vector<int> runStarts = sorted.runStarts;
-        runStarts.push_back(rows);
-        std::vector<int> descendingPlace(static_cast<size_t>(rows));
-        for (size_t run = 0; run + 1 < runStarts.size(); ++run) {
-            const int begin = runStarts[run];
-            const int end = runStarts[run + 1];
-            for (int place = begin; place < end; ++place)
-                descendingPlace[size_t(place)] = rows - end + (place - begin);
-        }
-        for (int& place : newPosition) {
-            if (place >= 0)
-                place = descendingPlace[size_t(place)];
-        }
-        for (auto& unread : unreadKeys)
-            unread.second = descendingPlace[size_t(unread.second)];
+    const int readKeys = keysUnread_ > 0 ? keysRead_ : keys_.size();
+    const std::span<const qint64> keyNumbers = keys_.numbers(readKeys);
+    QVector<int> newPosition(rows);
+    for (int row = 0; row < rows; ++row) {
+        const auto& [key, place] = sorted.byKey[size_t(row)];
+        const bool fits = row < readKeys ? key == keyNumbers[size_t(row)]
+                                         : row == 0 || key > sorted.byKey[size_t(row) - 1].first;
+        if (!fits)
+            return {};
+        newPosition[row] = place;
     }
-    if (withUnread) {
-        std::sort(unreadKeys.begin(), unreadKeys.end());
-        for (size_t i = 0; i < unreadKeys.size(); ++i) {
-            const int row = keysRead_ + int(i);
-            keys_.set(row, QVariant(qlonglong(unreadKeys[i].first)));
-            newPosition[row] = unreadKeys[i].second;
-        }
-        keysRead_ += keysUnread_;
+    if (keysUnread_ > 0) {
+        for (int row = readKeys; row < rows; ++row)
+            keys_.set(row, QVariant(qlonglong(sorted.byKey[size_t(row)].first)));
+        keysRead_ = rows;
         keysUnread_ = 0;
     }
     return newPosition;
@@ -855,44 +886,37 @@ QVector<int> Dataset::positionsFromKeyOrder(const DatasetSorted& sorted) const
 
 QVector<int> Dataset::positionsFromValueRuns(const DatasetSorted& sorted, Qt::SortOrder order) const
 {
-    // Where each key stands now.
-    const std::span<const qint64> keyNumbers = keys_.numbers(keys_.size());
-    std::vector<std::pair<qint64, int>> positionOfKey;
-    positionOfKey.reserve(keyNumbers.size());
-    for (size_t r = 0; r < keyNumbers.size(); ++r)
-        positionOfKey.emplace_back(keyNumbers[r], int(r));
-    std::sort(positionOfKey.begin(), positionOfKey.end());
-
-    std::vector<int> byValue; // the rows, by their value
-    byValue.reserve(size_t(rows_.size()));
-    std::vector<bool> seen(size_t(rows_.size()), false);
-    for (const qint64 key : sorted.keys) {
-        const auto at = std::lower_bound(positionOfKey.begin(), positionOfKey.end(),
-                                         std::make_pair(key, -1));
-        if (at == positionOfKey.end() || at->first != key || seen[size_t(at->second)])
-            return {}; // a row the list does not show (added since it was opened)
-        seen[size_t(at->second)] = true;
-        byValue.push_back(at->second);
-    }
     // Rows deleted since the open, or not in the statement's result any more: their place is
     // known from their loaded values only.
-    if (byValue.size() != size_t(rows_.size()))
+    const int rows = int(rows_.size());
+    if (sorted.keys.size() != size_t(rows) || keys_.size() != rows)
         return {};
-    positionOfKey = {};
-    std::vector<int> runs = sorted.runStarts;
-    runs.push_back(int(byValue.size()));
-
-    QVector<int> newPosition(rows_.size());
-    int next = 0;
-    const int runCount = int(runs.size()) - 1;
-    for (int i = 0; i < runCount; ++i) {
-        const int run = order == Qt::AscendingOrder ? i : runCount - 1 - i;
-        const auto first = byValue.begin() + runs[size_t(run)];
-        const auto last = byValue.begin() + runs[size_t(run) + 1];
-        std::sort(first, last);
-        for (auto it = first; it != last; ++it)
-            newPosition[*it] = next++;
+    // Each row's run.
+    const KeyIndex rowOfKey(keys_.numbers(rows));
+    const int runCount = int(sorted.runStarts.size());
+    std::vector<int> runOfRow(size_t(rows), -1);
+    std::vector<int> runSize(static_cast<size_t>(runCount), 0);
+    int run = -1;
+    for (int at = 0; at < rows; ++at) {
+        if (run + 1 < runCount && sorted.runStarts[size_t(run) + 1] == at)
+            ++run;
+        const int row = rowOfKey.find(sorted.keys[size_t(at)]);
+        if (row < 0 || runOfRow[size_t(row)] >= 0)
+            return {}; // a row the list does not show (added since it was opened)
+        runOfRow[size_t(row)] = run;
+        ++runSize[size_t(run)];
     }
+    // The runs ascending or in reverse; within its run each row keeps its order.
+    std::vector<int> nextPlace(static_cast<size_t>(runCount));
+    int place = 0;
+    for (int i = 0; i < runCount; ++i) {
+        const int r = order == Qt::AscendingOrder ? i : runCount - 1 - i;
+        nextPlace[size_t(r)] = place;
+        place += runSize[size_t(r)];
+    }
+    QVector<int> newPosition(rows);
+    for (int row = 0; row < rows; ++row)
+        newPosition[row] = nextPlace[size_t(runOfRow[size_t(row)])]++;
     return newPosition;
 }
 

@@ -170,6 +170,8 @@ private Q_SLOTS:
             << byKey << QString() << "namefull" << up << false << true;
         QTest::newRow("dates, keys far apart")
             << byKey << QString() << "lastdate" << down << false << true;
+        QTest::newRow("names after a sort by date, keys far apart")
+            << byKey << QStringLiteral("lastdate") << "namefull" << down << false << true;
     }
 
     void aSortInTheDatabaseMatchesASortInMemory()
