@@ -6,6 +6,7 @@
 #include "core/baseinfo/DisplayGrid.h"
 #include "core/data/AppDatabase.h"
 #include "core/data/TDataModule1.h"
+#include "customers/console/CustomerConsole.h"
 #include "customers/console/CustomerConsoleQuery.h"
 #include "customers/console/CustomerLists.h"
 #include "customers/contacts/ContactPersonQuery.h"
@@ -33,6 +34,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -74,14 +76,43 @@ DataGrid& consoleGrid(Fixture& f)
     return *f.grid;
 }
 
+// A read elsewhere whose statements are heard as the path's own, for the bare side to run them
+// again: told when the read has ended, on this thread, where the path's other statements are.
+Dataset::ReadElsewhere heardAsOurs(Fixture& f, Dataset::ReadElsewhere elsewhere)
+{
+    if (!elsewhere)
+        return {};
+    return [&f, elsewhere = std::move(elsewhere)](const std::function<void(Database& other)>& read) {
+        const Database::StatementObserver heard = f.db.statementObserver();
+        QList<std::pair<QString, QVariantList>> there;
+        const auto tell = qScopeGuard([&] {
+            for (const auto& [sql, params] : std::as_const(there))
+                if (heard)
+                    heard(sql, params);
+        });
+        elsewhere([&](Database& other) {
+            other.setStatementObserver([&there](const QString& sql, const QVariantList& params) {
+                there.append({sql, params});
+            });
+            read(other);
+        });
+    };
+}
+
 // The list into its grid, up to the first paint. As the console does it: the grid lets go of
-// the list while it is queried, then shows it.
-qint64 listToFirstPaint(Fixture& f, const BoundSql& list)
+// the list while it is queried, then shows it; `asQuery`: the list opened as 查询 opens it, its
+// read and its title sorts off the window's thread.
+qint64 listToFirstPaint(Fixture& f, const BoundSql& list, bool asQuery = false)
 {
     Dataset& ds = f.dm.ADOQuery2();
     DataGrid& grid = consoleGrid(f);
     grid.setDataModel(nullptr);
-    ds.open(list);
+    if (asQuery) {
+        CustomerConsole::openList(ds, list, &grid, f.settings);
+        ds.setSortsReadElsewhere(heardAsOurs(f, ds.sortsReadElsewhere()));
+    } else {
+        ds.open(list);
+    }
     grid.setDataModel(&ds);
     grid.render(&f.screen);
     return grid.model()->rowCount();
@@ -296,9 +327,9 @@ void registerCustomerCases(QList<Case>& cases)
              },
              replayOurs,
              {0, 150, 40, frozenBudgetMs},
-             [](Fixture& f) { listToFirstPaint(f, teamList(f)); }},
+             [](Fixture& f) { listToFirstPaint(f, teamList(f), true); }},
              // A million rows' keys and the sorted column's values: ten times the usual memory.
-             Budget{0, scaledTitleClickMs, 100}));
+             Budget{0, scaledTitleClickMs, 100, frozenBudgetMs}));
     }
     // The list's keys up to the end are read as it scrolls there (a million at ten times the
     // size), then the last page by its keys.

@@ -272,11 +272,18 @@ void CustomerConsole::SpeedButton27Click()
         Dataset& customers = list();
         customers.close();
         // Read on a connection of its own: a team's list keeps the window painting.
-        customers.open(statement, readOffWindowThread(&main_, Tmain::title(), db->settings()));
+        openList(customers, statement, &main_, db->settings());
         grid(tab)->setDataModel(&customers);
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
+}
+
+void CustomerConsole::openList(Dataset& list, const BoundSql& statement, QWidget* window,
+                               const ConnectionSettings& settings)
+{
+    list.open(statement, readOffWindowThread(window, Tmain::title(), settings));
+    list.setSortsReadElsewhere(readOffWindowThreadIfEmbedded(window, Tmain::title(), settings));
 }
 
 void CustomerConsole::PageControl4Change()

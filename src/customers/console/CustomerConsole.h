@@ -27,6 +27,7 @@ class QToolButton;
 namespace orb {
 
 class AppContext;
+struct ConnectionSettings;
 class DataGrid;
 class Dataset;
 class Tmain;
@@ -52,6 +53,11 @@ public:
     ~CustomerConsole() override;
 
     static QString searchingCaption(); // the title, then ----正在查找数据......
+    // A list into the console's dataset as 查询 opens it: read on a connection of its own, off
+    // `window`'s thread; its title sorts too on the embedded database, whose sorts take the
+    // program's own time (a server sorts on the list's connection).
+    static void openList(Dataset& list, const BoundSql& statement, QWidget* window,
+                         const ConnectionSettings& settings);
 
     ConsoleTab activeTab() const;
     DataGrid* grid(ConsoleTab tab) const;  // null for tabs 5 and 6

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -455,11 +456,7 @@ void Dataset::open(const ReadElsewhere& elsewhere)
                 pageKey = keyField();
                 return true;
             });
-        const auto read = [&](Database& db) { opened = readOpen(db, statement, pageKey, name); };
-        if (elsewhere && !db_->inTransaction())
-            elsewhere(read);
-        else
-            read(*db_);
+        readOn(elsewhere, [&](Database& db) { opened = readOpen(db, statement, pageKey, name); });
     } catch (...) {
         close();
         throw;
@@ -497,6 +494,7 @@ void Dataset::show(DatasetOpened opened)
     lostRows_ = 0;
     pagesSinceRelease_ = 0;
     pagesUnreadable_ = false;
+    sortsElsewhere_ = {};
     original_.clear();
     dirty_.clear();
     rowBeforeInsert_ = -1;
@@ -666,117 +664,112 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
     return true;
 }
 
-QVector<int> Dataset::positionsSortedFromKeyOrder(int column, Qt::SortOrder order,
-                                                  std::span<const qint64> keyNumbers) const
-{
-    // The rows stand in key order (as opened): the key breaks ties as their positions would,
-    // and the database's order is the whole answer.
-    const bool pg = db_->engine() == SqlEngine::PostgreSQL;
-    const bool up = order == Qt::AscendingOrder;
-    const QString sortValue = databaseSortExpression(
-        db_->engine(), QStringLiteral("orb_page.") + fields_.at(column), textFields_.at(column));
-    QVector<int> newPosition(rows_.size(), -1);
-    // Keys close together (a table's ids usually are) find their row by index, not by search.
-    std::vector<int> rowOfKeyOffset;
-    const qint64 firstKey = keyNumbers.empty() ? 0 : keyNumbers.front();
-    if (!keyNumbers.empty() && firstKey >= 0 // no overflow in the difference
-        && keyNumbers.back() - firstKey < 4 * qint64(keyNumbers.size())) {
-        rowOfKeyOffset.assign(size_t(keyNumbers.back() - firstKey + 1), -1);
-        for (size_t r = 0; r < keyNumbers.size(); ++r)
-            rowOfKeyOffset[size_t(keyNumbers[r] - firstKey)] = int(r);
+// What a title sort's statement listed: plain values, read on whichever connection, placed onto
+// the rows on the window's thread afterwards.
+struct DatasetSorted {
+    // Rows in another order than their keys': the keys in the statement's order, and where each
+    // value's run begins among them.
+    std::vector<qint64> keys;
+    std::vector<int> runStarts;
+    // Rows in key order: each key with its place in the sorted list, in key order.
+    std::vector<std::pair<qint64, int>> byKey;
+};
+
+namespace {
+
+// Positions by key (whole numbers): by index where the keys lie close together, as a table's ids
+// do, else by search.
+class KeyIndex {
+public:
+    explicit KeyIndex(std::span<const qint64> keys)
+    {
+        if (keys.empty())
+            return;
+        const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+        first_ = *low;
+        if (first_ >= 0 && *high - first_ < 4 * qint64(keys.size())) {
+            // A key there twice keeps its last position.
+            dense_.assign(size_t(*high - first_ + 1), -1);
+            for (size_t at = 0; at < keys.size(); ++at)
+                dense_[size_t(keys[at] - first_)] = int(at);
+            return;
+        }
+        sparse_.reserve(keys.size());
+        for (size_t at = 0; at < keys.size(); ++at)
+            sparse_.emplace_back(keys[at], int(at));
+        std::sort(sparse_.begin(), sparse_.end());
     }
-    const auto rowOfSortedKey = [&](qint64 key) {
-        if (!rowOfKeyOffset.empty()) {
-            const qint64 offset = key - firstKey;
-            return offset >= 0 && offset < qint64(rowOfKeyOffset.size())
-                ? rowOfKeyOffset[size_t(offset)]
-                : -1;
+    // -1 when the key is not there.
+    int find(qint64 key) const
+    {
+        if (!dense_.empty()) {
+            const qint64 offset = key - first_;
+            return offset >= 0 && offset < qint64(dense_.size()) ? dense_[size_t(offset)] : -1;
         }
-        const auto at = std::lower_bound(keyNumbers.begin(), keyNumbers.end(), key);
-        return at == keyNumbers.end() || *at != key ? -1 : int(at - keyNumbers.begin());
-    };
-    // Keys not read yet all come after the last one read: the sort hands them over, so they
-    // are not read first on their own. Their rows follow the read ones in key order.
-    const bool withUnread = keysUnread_ > 0;
-    std::vector<std::pair<qint64, int>> unreadKeys; // key, place in the sorted list
-    if (withUnread)
-        unreadKeys.reserve(size_t(keysUnread_));
-    const qint64 lastRead = keyNumbers.empty() ? 0 : keyNumbers.back();
-    // PostgreSQL reads a title's order from an index, ascending, ties in key order. Read
-    // backwards for the descending order, the ties of a value come in reverse and are sorted
-    // again, every row's sort value compared by the collation when the values are few and their
-    // runs long. So the descending order is read ascending too, with where each value's run
-    // begins; the runs are then turned round here, each keeping its key order.
-    const bool runsTurned = pg && !up;
-    std::vector<int> runStarts; // places in the ascending order where a value's run begins
-    const QString select = runsTurned
-        ? QStringLiteral("orb_page.%1, CASE WHEN %2 IS NOT DISTINCT FROM lag(%2) OVER orb_w "
-                         "THEN 0 ELSE 1 END")
-              .arg(pageKey_, sortValue)
-        : QStringLiteral("orb_page.") + pageKey_;
-    const QString ascending = QStringLiteral("ORDER BY %1%2, orb_page.%3")
-                                  .arg(sortValue, pg ? QStringLiteral(" NULLS FIRST") : QString(), pageKey_);
-    const QString statementOrder = runsTurned
-        ? QStringLiteral(" WINDOW orb_w AS (%1) %1").arg(ascending)
-        : QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
-              .arg(sortValue, up ? QString() : QStringLiteral(" DESC"),
-                   pg ? (up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")) : QString(),
-                   pageKey_);
-    const bool sorted = readOrGiveUpInSavepoint(*db_, [&] {
-        QSqlQuery query = runPaged(pageKey_, select, {}, statementOrder);
-        int next = 0;
-        while (query.next()) {
-            if (runsTurned && (next == 0 || query.value(1).toInt() != 0))
-                runStarts.push_back(next);
-            const qint64 key = query.value(0).toLongLong();
-            if (withUnread && (keyNumbers.empty() || key > lastRead)) {
-                if (unreadKeys.size() == size_t(keysUnread_))
-                    return false; // more than counted: rows added since the open
-                unreadKeys.emplace_back(key, next++);
-                continue;
-            }
-            const int row = rowOfSortedKey(key);
-            if (row < 0)
-                return false; // a row the list does not show (added since it was opened)
-            int& to = newPosition[row];
-            if (to >= 0)
-                return false;
-            to = next++;
+        const auto at = std::lower_bound(sparse_.begin(), sparse_.end(), std::make_pair(key, -1));
+        return at == sparse_.end() || at->first != key ? -1 : at->second;
+    }
+    // `each(key, position)` in key order.
+    template <typename Each>
+    void inKeyOrder(const Each& each) const
+    {
+        for (size_t offset = 0; offset < dense_.size(); ++offset) {
+            if (dense_[offset] >= 0)
+                each(first_ + qint64(offset), dense_[offset]);
         }
-        // Rows deleted since the open: their place is known from their loaded values only.
-        return next == rows_.size() && unreadKeys.size() == size_t(keysUnread_);
-    });
-    if (!sorted)
-        return {};
-    if (runsTurned) {
-        // Ascending place → descending place: the runs in reverse, each in its own order.
-        const int rows = int(rows_.size());
-        runStarts.push_back(rows);
-        std::vector<int> descendingPlace(static_cast<size_t>(rows));
+        for (const auto& [key, at] : sparse_)
+            each(key, at);
+    }
+
+private:
+    qint64 first_ = 0;
+    std::vector<int> dense_;
+    std::vector<std::pair<qint64, int>> sparse_;
+};
+
+// The listed keys with their places (ascending places turned into descending ones, each value's
+// run keeping its order, when `turnRuns`), in key order.
+std::vector<std::pair<qint64, int>> placesInKeyOrder(const std::vector<qint64>& keys,
+                                                     std::vector<int> runStarts, bool turnRuns)
+{
+    const int count = int(keys.size());
+    std::vector<int> place(keys.size());
+    std::iota(place.begin(), place.end(), 0);
+    if (turnRuns) {
+        runStarts.push_back(count);
         for (size_t run = 0; run + 1 < runStarts.size(); ++run) {
             const int begin = runStarts[run];
             const int end = runStarts[run + 1];
-            for (int place = begin; place < end; ++place)
-                descendingPlace[size_t(place)] = rows - end + (place - begin);
+            for (int at = begin; at < end; ++at)
+                place[size_t(at)] = count - end + (at - begin);
         }
-        for (int& place : newPosition) {
-            if (place >= 0)
-                place = descendingPlace[size_t(place)];
-        }
-        for (auto& unread : unreadKeys)
-            unread.second = descendingPlace[size_t(unread.second)];
     }
-    if (withUnread) {
-        std::sort(unreadKeys.begin(), unreadKeys.end());
-        for (size_t i = 0; i < unreadKeys.size(); ++i) {
-            const int row = keysRead_ + int(i);
-            keys_.set(row, QVariant(qlonglong(unreadKeys[i].first)));
-            newPosition[row] = unreadKeys[i].second;
-        }
-        keysRead_ += keysUnread_;
-        keysUnread_ = 0;
+    std::vector<std::pair<qint64, int>> byKey;
+    byKey.reserve(keys.size());
+    KeyIndex(keys).inKeyOrder([&](qint64 key, int at) { byKey.emplace_back(key, place[size_t(at)]); });
+    return byKey;
+}
+
+} // namespace
+
+std::optional<bool> Dataset::rowsInKeyOrder() const
+{
+    // Keys not read yet (a long list in key order, after the read ones) come with the sort.
+    if (keysUnread_ > 0 && (lostRows_ > 0 || keysRead_ + keysUnread_ != rows_.size()))
+        return std::nullopt;
+    // The tables' keys are integers; a list of other keys sorts in memory.
+    if (!keys_.areNumbers())
+        return std::nullopt;
+    const std::span<const qint64> keyNumbers =
+        keys_.numbers(keysUnread_ > 0 ? keysRead_ : keys_.size());
+    bool inKeyOrder = true;
+    for (size_t r = 0; r < keyNumbers.size(); ++r) {
+        if (keyNumbers[r] == DatasetKeys::unknownNumber)
+            return std::nullopt; // an insert not posted yet
+        if (r > 0 && keyNumbers[r - 1] >= keyNumbers[r])
+            inKeyOrder = false;
     }
-    return newPosition;
+    return inKeyOrder;
 }
 
 QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
@@ -784,84 +777,156 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
     const QString field = fields_.at(column);
     if (rows_.isEmpty() || !Database::isPlainIdentifier(field) || column >= textFields_.size())
         return {};
-    // Where each key stands now. The tables' keys are integers (converted once here); a list of
-    // other keys sorts in memory. Keys not read yet (a long list in key order, after the read
-    // ones) come with the sort.
-    if (keysUnread_ > 0 && (lostRows_ > 0 || keysRead_ + keysUnread_ != rows_.size()))
+    const std::optional<bool> inKeyOrder = rowsInKeyOrder();
+    // Rows in another order are placed by every key.
+    if (!inKeyOrder || (!*inKeyOrder && keysUnread_ > 0))
+        return {};
+    const bool pg = db_->engine() == SqlEngine::PostgreSQL;
+    const bool up = order == Qt::AscendingOrder;
+    const QString sortValue = databaseSortExpression(
+        db_->engine(), QStringLiteral("orb_page.") + field, textFields_.at(column));
+    DatasetSorted sorted;
+    // Rows in another order: the keys by the field's sort value, ascending, with where each
+    // value's run begins; the rows of one value then keep the order they had, as a stable sort
+    // in memory keeps them.
+    const bool runsByValue = !*inKeyOrder;
+    // Rows in key order (as opened): the key breaks ties as their positions would, and the
+    // database's order is the whole answer. PostgreSQL reads a title's order from an index,
+    // ascending, ties in key order. Read backwards for the descending order, the ties of a value
+    // come in reverse and are sorted again, every row's sort value compared by the collation
+    // when the values are few and their runs long. So the descending order is read ascending
+    // too, with where each value's run begins; the runs are then turned round, each keeping its
+    // key order.
+    const bool turnRuns = !runsByValue && pg && !up;
+    ListStatement statement;
+    if (runsByValue) {
+        statement = statement_.wrapped(
+            pageKey_, QStringLiteral("orb_page.%1, %2 AS orb_sortvalue").arg(pageKey_, sortValue), {},
+            QStringLiteral(" ORDER BY orb_sortvalue%1").arg(pg ? QStringLiteral(" NULLS FIRST") : QString()));
+    } else {
+        const QString select = turnRuns
+            ? QStringLiteral("orb_page.%1, CASE WHEN %2 IS NOT DISTINCT FROM lag(%2) OVER orb_w "
+                             "THEN 0 ELSE 1 END")
+                  .arg(pageKey_, sortValue)
+            : QStringLiteral("orb_page.") + pageKey_;
+        const QString ascending = QStringLiteral("ORDER BY %1%2, orb_page.%3")
+                                      .arg(sortValue, pg ? QStringLiteral(" NULLS FIRST") : QString(), pageKey_);
+        const QString statementOrder = turnRuns
+            ? QStringLiteral(" WINDOW orb_w AS (%1) %1").arg(ascending)
+            : QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
+                  .arg(sortValue, up ? QString() : QStringLiteral(" DESC"),
+                       pg ? (up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")) : QString(),
+                       pageKey_);
+        statement = statement_.wrapped(pageKey_, select, {}, statementOrder);
+    }
+    // Where the sort is read only the statement runs, its values kept in `sorted`; nothing of
+    // the list is touched there. The keys are put in key order there too, at no cost to the
+    // window.
+    bool listed = false;
+    readOn(sortsElsewhere_, [&statement, &sorted, &listed, runsByValue, turnRuns](Database& db) {
+        listed = readOrGiveUpInSavepoint(db, [&] {
+            QSqlQuery query = statement.run(db);
+            QVariant previous;
+            while (query.next()) {
+                const int next = int(sorted.keys.size());
+                if (runsByValue) {
+                    QVariant value = query.value(1);
+                    const bool sameValue = next > 0
+                        && (value.isNull() ? previous.isNull() : !previous.isNull() && value == previous);
+                    if (!sameValue)
+                        sorted.runStarts.push_back(next);
+                    previous = std::move(value);
+                } else if (turnRuns && (next == 0 || query.value(1).toInt() != 0)) {
+                    sorted.runStarts.push_back(next);
+                }
+                sorted.keys.push_back(query.value(0).toLongLong());
+            }
+            return true;
+        });
+        if (listed && !runsByValue) {
+            sorted.byKey = placesInKeyOrder(sorted.keys, std::move(sorted.runStarts), turnRuns);
+            sorted.keys = {};
+        }
+    });
+    // The window painted meanwhile and may have read keys of the list: the keys are placed onto
+    // its rows as they stand now.
+    if (!listed || rowsInKeyOrder() != inKeyOrder)
+        return {};
+    return runsByValue ? positionsFromValueRuns(sorted, order) : positionsFromKeyOrder(sorted);
+}
+
+QVector<int> Dataset::positionsFromKeyOrder(const DatasetSorted& sorted) const
+{
+    // The rows stand in key order, those whose keys are not read yet after the others: the
+    // list's n-th key is the n-th listed, and the keys not read yet come with the sort instead
+    // of being read first on their own. Any other key, or one too many or too few, is a row
+    // added or deleted since the open: its place is known from its loaded values only.
+    const int rows = int(rows_.size());
+    if (sorted.byKey.size() != size_t(rows))
         return {};
     const int readKeys = keysUnread_ > 0 ? keysRead_ : keys_.size();
-    if (!keys_.areNumbers())
-        return {};
     const std::span<const qint64> keyNumbers = keys_.numbers(readKeys);
-    bool inKeyOrder = true;
-    for (size_t r = 0; r < keyNumbers.size(); ++r) {
-        if (keyNumbers[r] == DatasetKeys::unknownNumber)
-            return {}; // an insert not posted yet
-        if (r > 0 && keyNumbers[r - 1] >= keyNumbers[r])
-            inKeyOrder = false;
+    QVector<int> newPosition(rows);
+    for (int row = 0; row < rows; ++row) {
+        const auto& [key, place] = sorted.byKey[size_t(row)];
+        const bool fits = row < readKeys ? key == keyNumbers[size_t(row)]
+                                         : row == 0 || key > sorted.byKey[size_t(row) - 1].first;
+        if (!fits)
+            return {};
+        newPosition[row] = place;
     }
-    if (inKeyOrder)
-        return positionsSortedFromKeyOrder(column, order, keyNumbers);
-    if (keysUnread_ > 0)
-        return {};
-    std::vector<std::pair<qint64, int>> positionOfKey;
-    positionOfKey.reserve(keyNumbers.size());
-    for (size_t r = 0; r < keyNumbers.size(); ++r)
-        positionOfKey.emplace_back(keyNumbers[r], int(r));
-    std::sort(positionOfKey.begin(), positionOfKey.end());
-
-    // The database lists the keys by the field's sort value, ascending; the rows of one value
-    // then keep the order they had, as a stable sort in memory keeps them. `runs` marks where
-    // each value's rows begin in `byValue`.
-    std::vector<int> byValue;
-    byValue.reserve(size_t(rows_.size()));
-    std::vector<int> runs;
-    const bool listed = readOrGiveUpInSavepoint(*db_, [&] {
-        const bool pg = db_->engine() == SqlEngine::PostgreSQL;
-        const QString sortValue = databaseSortExpression(
-            db_->engine(), QStringLiteral("orb_page.") + field, textFields_.at(column));
-        QSqlQuery query = runPaged(
-            pageKey_, QStringLiteral("orb_page.%1, %2 AS orb_sortvalue").arg(pageKey_, sortValue),
-            {}, QStringLiteral(" ORDER BY orb_sortvalue%1").arg(pg ? QStringLiteral(" NULLS FIRST")
-                                                                 : QString()));
-        QVariant previous;
-        std::vector<bool> seen(size_t(rows_.size()), false);
-        while (query.next()) {
-            const qint64 key = query.value(0).toLongLong();
-            const auto at = std::lower_bound(positionOfKey.begin(), positionOfKey.end(),
-                                             std::make_pair(key, -1));
-            if (at == positionOfKey.end() || at->first != key || seen[size_t(at->second)])
-                return false; // a row the list does not show (added since it was opened)
-            seen[size_t(at->second)] = true;
-            QVariant value = query.value(1);
-            const bool sameValue = !runs.empty()
-                && (value.isNull() ? previous.isNull() : !previous.isNull() && value == previous);
-            if (!sameValue)
-                runs.push_back(int(byValue.size()));
-            previous = std::move(value);
-            byValue.push_back(at->second);
-        }
-        // Rows deleted since the open, or not in the statement's result any more: their place
-        // is known from their loaded values only.
-        return byValue.size() == size_t(rows_.size());
-    });
-    if (!listed)
-        return {};
-    positionOfKey = {};
-    runs.push_back(int(byValue.size()));
-
-    QVector<int> newPosition(rows_.size());
-    int next = 0;
-    const int runCount = int(runs.size()) - 1;
-    for (int i = 0; i < runCount; ++i) {
-        const int run = order == Qt::AscendingOrder ? i : runCount - 1 - i;
-        const auto first = byValue.begin() + runs[size_t(run)];
-        const auto last = byValue.begin() + runs[size_t(run) + 1];
-        std::sort(first, last);
-        for (auto it = first; it != last; ++it)
-            newPosition[*it] = next++;
+    if (keysUnread_ > 0) {
+        for (int row = readKeys; row < rows; ++row)
+            keys_.set(row, QVariant(qlonglong(sorted.byKey[size_t(row)].first)));
+        keysRead_ = rows;
+        keysUnread_ = 0;
     }
     return newPosition;
+}
+
+QVector<int> Dataset::positionsFromValueRuns(const DatasetSorted& sorted, Qt::SortOrder order) const
+{
+    // Rows deleted since the open, or not in the statement's result any more: their place is
+    // known from their loaded values only.
+    const int rows = int(rows_.size());
+    if (sorted.keys.size() != size_t(rows) || keys_.size() != rows)
+        return {};
+    // Each row's run.
+    const KeyIndex rowOfKey(keys_.numbers(rows));
+    const int runCount = int(sorted.runStarts.size());
+    std::vector<int> runOfRow(size_t(rows), -1);
+    std::vector<int> runSize(static_cast<size_t>(runCount), 0);
+    int run = -1;
+    for (int at = 0; at < rows; ++at) {
+        if (run + 1 < runCount && sorted.runStarts[size_t(run) + 1] == at)
+            ++run;
+        const int row = rowOfKey.find(sorted.keys[size_t(at)]);
+        if (row < 0 || runOfRow[size_t(row)] >= 0)
+            return {}; // a row the list does not show (added since it was opened)
+        runOfRow[size_t(row)] = run;
+        ++runSize[size_t(run)];
+    }
+    // The runs ascending or in reverse; within its run each row keeps its order.
+    std::vector<int> nextPlace(static_cast<size_t>(runCount));
+    int place = 0;
+    for (int i = 0; i < runCount; ++i) {
+        const int r = order == Qt::AscendingOrder ? i : runCount - 1 - i;
+        nextPlace[size_t(r)] = place;
+        place += runSize[size_t(r)];
+    }
+    QVector<int> newPosition(rows);
+    for (int row = 0; row < rows; ++row)
+        newPosition[row] = nextPlace[size_t(runOfRow[size_t(row)])]++;
+    return newPosition;
+}
+
+void Dataset::readOn(const ReadElsewhere& elsewhere,
+                     const std::function<void(Database& db)>& read) const
+{
+    if (elsewhere && !db_->inTransaction())
+        elsewhere(read);
+    else
+        read(*db_);
 }
 
 const Dataset::Row& Dataset::rowAt(int row) const
@@ -897,6 +962,7 @@ void Dataset::close()
     keysUnread_ = 0;
     lostRows_ = 0;
     textFields_.clear();
+    sortsElsewhere_ = {};
     original_.clear();
     dirty_.clear();
     currentRow_ = -1;
@@ -1308,6 +1374,9 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
             reportRefusal(e);
             return false;
         }
+        // Closed while the sort was read elsewhere, the window's events turning.
+        if (state_ == State::Inactive)
+            return false;
     }
     if (newPosition.isEmpty()) {
         QList<QVariant> values;

@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -23,6 +24,7 @@ namespace orb {
 class Database;
 class DbError;
 struct DatasetOpened;
+struct DatasetSorted;
 
 // A named list of rows: the result of one SELECT, with its row count known as soon as it is
 // open, a current row that every view of it shares, and the edit cycle insert / edit / post /
@@ -131,6 +133,12 @@ public:
     // Opens the statement fetched in pages this once, whatever fetchInPages says: a shared list
     // that one module fills with a whole team's rows, the others with a few, loaded at once.
     void openInPages(const BoundSql& statement, const ReadElsewhere& elsewhere = {});
+    // The open list's title sorts read through `elsewhere` as open reads through its own: the
+    // statement that lists the keys in the title's order runs there, and the rows take their
+    // places here when it has ended. Inside a transaction the list's own connection reads it.
+    // Until the list is opened again or closed.
+    void setSortsReadElsewhere(ReadElsewhere elsewhere) { sortsElsewhere_ = std::move(elsewhere); }
+    const ReadElsewhere& sortsReadElsewhere() const { return sortsElsewhere_; }
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
 
@@ -237,11 +245,20 @@ private:
     // Fills in the sort values of the rows not loaded, read by key; false when refused.
     bool sortValuesOfUnloaded(int column, QList<QVariant>& values) const;
     // The rows' positions after a sort that the database does (the list's statement ordered by
-    // the field, keys only); ties keep their order. Empty when the database cannot sort this
-    // list so: the caller sorts in memory. Throws DbError for a lost connection.
+    // the field, keys only, read through sortsElsewhere_); ties keep their order. Empty when the
+    // database cannot sort this list so: the caller sorts in memory. Throws DbError for a lost
+    // connection.
     QVector<int> positionsSortedInDatabase(int column, Qt::SortOrder order) const;
-    QVector<int> positionsSortedFromKeyOrder(int column, Qt::SortOrder order,
-                                             std::span<const qint64> keyNumbers) const;
+    // Whether the rows stand in key order (a long list's unread keys after the read ones);
+    // nothing when a key is no whole number or not known, or rows went since the count.
+    std::optional<bool> rowsInKeyOrder() const;
+    // The keys the sort listed placed onto the rows as they stand now: rows in key order, or
+    // rows in another order whose ties keep it. Empty when they do not fit the list.
+    QVector<int> positionsFromKeyOrder(const DatasetSorted& sorted) const;
+    QVector<int> positionsFromValueRuns(const DatasetSorted& sorted, Qt::SortOrder order) const;
+    // Runs `read` on a connection of `elsewhere`, or on the list's own without one or inside a
+    // transaction (another would not see its writes).
+    void readOn(const ReadElsewhere& elsewhere, const std::function<void(Database& db)>& read) const;
     // Moves each row to its new position, keys and views' indexes along.
     void moveRows(const QVector<int>& newPosition);
     const Row& rowAt(int row) const;
@@ -275,6 +292,7 @@ private:
     mutable int pagesSinceRelease_ = 0;
     // A page could not be read for a lost connection: the views show the rest empty.
     mutable bool pagesUnreadable_ = false;
+    ReadElsewhere sortsElsewhere_;
 
     // The pending edit: the row's values before it, the fields that were set, and for an
     // insert the row that was current before.

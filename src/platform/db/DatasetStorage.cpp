@@ -4,30 +4,25 @@
 
 #include <algorithm>
 #include <numeric>
-#include <tuple>
+#include <type_traits>
 
 namespace orb {
 
 namespace {
 
-// Moves each element of every array to newPosition[its position], cycle by cycle.
+// Moves each element of every array to newPosition[its position], into a new array: each move
+// is independent of the others, where following the permutation's cycles in place waits for
+// memory at every step (a million rows' sort stood the window still for tens of milliseconds).
 template <typename... Arrays>
 void permuteInPlace(const QVector<int>& newPosition, Arrays&... arrays)
 {
-    const size_t count = size_t(newPosition.size());
-    std::vector<bool> placed(count, false);
-    for (size_t start = 0; start < count; ++start) {
-        if (placed[start])
-            continue;
-        auto moving = std::make_tuple(std::move(arrays[start])...);
-        size_t from = start;
-        while (!placed[from]) {
-            placed[from] = true;
-            const size_t to = size_t(newPosition.at(qsizetype(from)));
-            std::apply([&](auto&... held) { (std::swap(held, arrays[to]), ...); }, moving);
-            from = to;
-        }
-    }
+    const auto permute = [&newPosition](auto& array) {
+        std::remove_reference_t<decltype(array)> moved(array.size());
+        for (qsizetype from = 0; from < newPosition.size(); ++from)
+            moved[size_t(newPosition[from])] = std::move(array[size_t(from)]);
+        array = std::move(moved);
+    };
+    (permute(arrays), ...);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "customers/console/tst_console_fixture.h"
 #include "platform/BrowserPane.h"
 #include "platform/Clock.h"
+#include "platform/SortOrder.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Colours.h"
@@ -276,7 +277,8 @@ void TestConsolePanel::failingStatementRestoresTheCaption()
 
 // The console's list is read on a connection of its own, off the window's thread (the window
 // keeps painting through a team's long list): the window's connection runs none of it, and the
-// grid shows the same rows.
+// grid shows the same rows. A title click's sort is read there too on the embedded database; a
+// server sorts on the window's connection.
 void TestConsolePanel::theListIsReadOnAConnectionOfItsOwn()
 {
     ConsoleFixture f;
@@ -291,8 +293,28 @@ void TestConsolePanel::theListIsReadOnAConnectionOfItsOwn()
     f.console().SpeedButton27->click();
     f.db().setStatementObserver({});
     QVERIFY2(onTheWindowsConnection.isEmpty(), qPrintable(onTheWindowsConnection.join(u'\n')));
-    QCOMPARE(ConsoleFixture::names(f.console().DBGridEh9).size(), 3);
+    DataGrid* grid = f.console().DBGridEh9;
+    const QStringList names = ConsoleFixture::names(grid);
+    QCOMPARE(names.size(), 3);
     QVERIFY(f.list().isOpen());
+
+    const QList<GridColumn>& columns = grid->columns();
+    const auto fullName = std::find_if(columns.cbegin(), columns.cend(), [](const GridColumn& c) {
+        return !c.rowNumber && c.field == QStringLiteral("namefull");
+    });
+    QVERIFY(fullName != columns.cend());
+    bool sorted = false;
+    const QStringList sortedOnTheWindows = orb::test::TestDatabase::statementsRun(
+        f.db(), listed, [&] { sorted = grid->titleClick(int(fullName - columns.cbegin())); });
+    QVERIFY(sorted);
+    QCOMPARE(sortedOnTheWindows.size(), f.db().engine() == SqlEngine::PostgreSQL ? 1 : 0);
+    // In the order of the same names sorted in memory.
+    const std::vector<int> byName =
+        sortedOrder(QList<QVariant>(names.cbegin(), names.cend()), Qt::AscendingOrder);
+    QStringList expected;
+    for (const int row : byName)
+        expected << names.at(row);
+    QCOMPARE(ConsoleFixture::names(grid), expected);
 }
 
 void TestConsolePanel::closingClosesTheList()

@@ -81,6 +81,34 @@ struct PagedSortFixture {
         ds.setFetchInPages(paged);
         ds.open(sql, {0});
     }
+
+    // A read elsewhere as the program's: on a connection and a thread of their own, counted in
+    // `reads`, its statements into `statements`; `meanwhile` runs on this thread while it reads,
+    // as the window paints.
+    Dataset::ReadElsewhere readElsewhere(int& reads, QStringList* statements = nullptr,
+                                         const std::function<void()>& meanwhile = {})
+    {
+        return [this, &reads, statements, meanwhile](const std::function<void(Database&)>& read) {
+            std::exception_ptr failed;
+            std::thread reader([&] {
+                try {
+                    const std::unique_ptr<Database> other = tdb.openAnother();
+                    if (statements)
+                        other->setStatementObserver(
+                            [statements](const QString& sql, const QVariantList&) { statements->append(sql); });
+                    read(*other);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+            if (meanwhile)
+                meanwhile();
+            reader.join();
+            ++reads;
+            if (failed)
+                std::rethrow_exception(failed);
+        };
+    }
 };
 
 QStringList keysOf(const Dataset& ds)
@@ -142,6 +170,8 @@ private Q_SLOTS:
             << byKey << QString() << "namefull" << up << false << true;
         QTest::newRow("dates, keys far apart")
             << byKey << QString() << "lastdate" << down << false << true;
+        QTest::newRow("names after a sort by date, keys far apart")
+            << byKey << QStringLiteral("lastdate") << "namefull" << down << false << true;
     }
 
     void aSortInTheDatabaseMatchesASortInMemory()
@@ -447,21 +477,7 @@ private Q_SLOTS:
         QFETCH(bool, paged);
         PagedSortFixture f(copies);
         int readsElsewhere = 0;
-        const Dataset::ReadElsewhere elsewhere = [&](const std::function<void(Database&)>& read) {
-            std::exception_ptr failed;
-            std::thread reader([&] {
-                try {
-                    const std::unique_ptr<Database> other = f.tdb.openAnother();
-                    read(*other);
-                } catch (...) {
-                    failed = std::current_exception();
-                }
-            });
-            reader.join();
-            ++readsElsewhere;
-            if (failed)
-                std::rethrow_exception(failed);
-        };
+        const Dataset::ReadElsewhere elsewhere = f.readElsewhere(readsElsewhere);
         Dataset whole;
         f.open(whole, false, statement);
 
@@ -492,6 +508,104 @@ private Q_SLOTS:
         QCOMPARE(readsElsewhere, 0);
         QCOMPARE(list.count(), whole.count() + 1);
         QVERIFY(keysOf(list).contains(QStringLiteral("1")));
+    }
+
+    // A title sort may be read on another connection (the program's: off the window's thread,
+    // which paints meanwhile and may read pages and keys of the same list): the statement that
+    // lists the keys in the title's order runs there and nothing of the sort on the list's own;
+    // the rows come in the order of the same sort read on the list's connection.
+    void aSortReadElsewhereMatchesOneReadOnTheList_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<int>("paintedRow"); // a row the window reads meanwhile; -1: none
+
+        const auto up = Qt::AscendingOrder;
+        const auto down = Qt::DescendingOrder;
+        QTest::newRow("names, ascending") << pagedByKey << 0 << "namefull" << up << -1;
+        QTest::newRow("dates, descending") << pagedByKey << 0 << "lastdate" << down << -1;
+        QTest::newRow("names, descending, keys not read yet")
+            << pagedByKey << 11 << "namefull" << down << -1;
+        QTest::newRow("dates, ascending, keys not read yet, some read meanwhile")
+            << pagedByKey << 11 << "lastdate" << up << 7000;
+        QTest::newRow("own order: names, ascending") << pagedOwnOrder << 2 << "namefull" << up << -1;
+        QTest::newRow("own order: dates, descending, a page read meanwhile")
+            << pagedOwnOrder << 2 << "lastdate" << down << 2500;
+    }
+    void aSortReadElsewhereMatchesOneReadOnTheList()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, copies);
+        QFETCH(QString, field);
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(int, paintedRow);
+
+        PagedSortFixture f(copies);
+        Dataset onItsOwn;
+        f.open(onItsOwn, true, statement);
+        QVERIFY(onItsOwn.isPaged());
+        QVERIFY(onItsOwn.sortBy(field, order));
+
+        Dataset list;
+        f.open(list, true, statement);
+        int reads = 0;
+        QStringList otherStatements;
+        bool painting = false;
+        list.setSortsReadElsewhere(f.readElsewhere(reads, &otherStatements, [&] {
+            if (paintedRow < 0)
+                return;
+            painting = true;
+            list.fieldValue(paintedRow, QStringLiteral("namefull"));
+            painting = false;
+        }));
+        int ownReads = 0;
+        f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            ownReads += !painting && sql.contains(pagedByKey) ? 1 : 0;
+        });
+        QVERIFY(list.sortBy(field, order));
+        f.db.setStatementObserver({});
+
+        QCOMPARE(reads, 1);
+        QCOMPARE(otherStatements.size(), 1);
+        QVERIFY2(otherStatements.first().contains(pagedByKey), qPrintable(otherStatements.first()));
+        QCOMPARE(ownReads, 0);
+        const QStringList expected = keysOf(onItsOwn);
+        QCOMPARE(keysOf(list), expected);
+        for (const int row : {0, 199, 5000, int(expected.size()) - 1})
+            QCOMPARE(list.fieldValue(row, field), onItsOwn.fieldValue(row, field));
+    }
+
+    // Inside a transaction a title sort is read on the list's own connection, which sees the
+    // transaction's writes: another would sort by what was stored before it. Opening the list
+    // again forgets where its sorts were read.
+    void aSortInsideATransactionReadsOnTheList()
+    {
+        PagedSortFixture f(11);
+        Dataset list;
+        f.open(list, true, pagedByKey);
+        int reads = 0;
+        list.setSortsReadElsewhere(f.readElsewhere(reads));
+
+        orb::Transaction tx(f.db);
+        // The customer with the smallest key loses its name: the first row of the ascending sort.
+        f.db.exec(QStringLiteral("UPDATE customer SET namefull = NULL WHERE custID = ?"), {3});
+        QVERIFY(list.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
+        QCOMPARE(reads, 0);
+        // In key order, as the paged list stands: PostgreSQL moved the updated row.
+        Dataset whole;
+        f.open(whole, false, pagedByKey + QStringLiteral(" ORDER BY custID"));
+        QVERIFY(whole.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
+        QCOMPARE(keysOf(list).first(), QStringLiteral("3"));
+        QCOMPARE(keysOf(list), keysOf(whole));
+        tx.rollback();
+
+        QVERIFY(list.sortBy(QStringLiteral("lastdate"), Qt::DescendingOrder));
+        QCOMPARE(reads, 1);
+        f.open(list, true, pagedByKey);
+        QVERIFY(list.sortBy(QStringLiteral("namefull"), Qt::DescendingOrder));
+        QCOMPARE(reads, 1);
     }
 
     // A list may be paged by a key that is no number: every key held as it is, sorted, read
