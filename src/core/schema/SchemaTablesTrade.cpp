@@ -241,13 +241,8 @@ TableDef material()
     // with the key, the rows of one state come in key order. PostgreSQL's index is left
     // without the key: its entries of one state are then folded into one, and an import
     // writes a quarter less than with the key in them.
-    t.indexed = textList({"namefull", "tel", "city", "xsdb", "collectman", "devpman",
-                          "handleman,devpman,devpstate,tocust", "collectdate", "devpdate",
-                          "tocust,devpstate", "devpman,tocust,devpstate"});
-    // A holder's rows of the shared pool (his held count, 今日任务's leads he holds) are sought
-    // by holder, developer and state and counted from the index: by the holder alone, or the
-    // pool's index of the developer, SQLite without statistics read every row of the pool.
-    t.retired = textList({"handleman"});
+    t.indexed = textList({"namefull", "tel", "city", "xsdb", "collectman", "devpman", "handleman",
+                       "collectdate", "devpdate", "tocust,devpstate", "devpman,tocust,devpstate"});
     // 今日任务's leads still to contact, the rep's own and those he holds from the shared pool,
     // counted from the index alone: by the rep's index SQLite read each of his tens of thousands
     // of rows to test their state. The index of the rep alone stays: his lists read it in key

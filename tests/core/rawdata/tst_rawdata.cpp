@@ -594,19 +594,6 @@ void TestRawData::claimLimit()
     addFreePool(db, 1001, wanted);
     RawDataService service(db);
     QCOMPARE(service.heldCount(zhang), held);
-    if (db.engine() == SqlEngine::SQLite) {
-        // Counted from the index of holder and developer, not from every row of the pool.
-        BoundSql count;
-        db.setStatementObserver([&count](const QString& sql, const QVariantList& params) {
-            count = {sql, params};
-        });
-        service.heldCount(zhang);
-        db.setStatementObserver({});
-        const QString plan = TestDatabase::planOf(db, count);
-        QVERIFY2(plan.contains(QStringLiteral("COVERING INDEX ix_material_handleman_devpman_devpstate_tocust "
-                                              "(handleman=? AND devpman=?)")),
-                 qPrintable(plan));
-    }
     if (allowed) {
         const PoolClaim result = service.claim(zhang, idRange(1001, wanted));
         QCOMPARE(result.claimed, wanted);

@@ -601,7 +601,7 @@ void tst_Schema::retiredIndexesLeaveAnExistingDatabase()
     QVERIFY(edit.exec(QStringLiteral("INSERT INTO customer (custID, namefull, nowman) VALUES (1, 'A', 'r')")));
     QVERIFY(edit.exec(QStringLiteral("INSERT INTO contact (contactID, custID, xsdb) VALUES (1, 1, 'r')")));
     QStringList retired = orb::retiredIndexDdl();
-    QCOMPARE(retired.size(), 6);
+    QCOMPARE(retired.size(), 5);
     const bool postgres = fresh().engine() == SqlEngine::PostgreSQL;
     // PostgreSQL's index of the customers' lowered short name and key, before it carried the
     // duplicate check's columns.
@@ -614,10 +614,10 @@ void tst_Schema::retiredIndexesLeaveAnExistingDatabase()
     const QString retiredCount = !postgres
         ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                          "('ix_contact_custid', 'ix_contact_optyid', 'ix_contact_xsdb', 'ix_customer_nowman', "
-                         "'ix_mywarn_xsdb', 'ix_material_handleman')")
+                         "'ix_mywarn_xsdb')")
         : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname IN "
                          "('ix_contact_custid', 'ix_contact_optyid', 'ix_contact_xsdb', 'ix_customer_nowman', "
-                         "'ix_mywarn_xsdb', 'ix_material_handleman', 'ix_customer_nameshort_lower_custid')");
+                         "'ix_mywarn_xsdb', 'ix_customer_nameshort_lower_custid')");
     QCOMPARE(scalar(db, retiredCount), retired.size());
     if (postgres) // the one that replaces it, dropped with it to stand for an earlier version's
         QVERIFY(edit.exec(QStringLiteral("DROP INDEX ix_customer_nameshort_lower_custid_listed")));
@@ -654,8 +654,6 @@ void tst_Schema::lookUpsOfRetiredIndexesUseTheLongerOne_data()
         << "SELECT id FROM mywarn WHERE xsdb = 'r'" << "ix_mywarn_xsdb_state";
     QTest::newRow("a rep's open reminders counted")
         << "SELECT count(*) FROM mywarn WHERE xsdb = 'r' AND state = '正进行'" << "ix_mywarn_xsdb_state";
-    QTest::newRow("the pool's rows a rep holds")
-        << "SELECT matlID FROM material WHERE handleman = 'r'" << "ix_material_handleman_devpman_devpstate_tocust";
 }
 
 void tst_Schema::lookUpsOfRetiredIndexesUseTheLongerOne()

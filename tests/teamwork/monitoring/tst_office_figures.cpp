@@ -439,13 +439,8 @@ void TestOfficeFigures::todaysRowsAlongTheDay()
         TodayTasks::waitMaterial(rep)};
     const QString plan = TestDatabase::planOf(db, statements.at(statement));
     QVERIFY2(plan.contains(u("INDEX ") + index), qPrintable(plan));
-    if (statement == 8) {
-        // The leads he holds from the pool: sought by holder, developer and state, never by
-        // the pool's developer alone (every row of the pool).
-        QVERIFY2(plan.contains(u("ix_material_handleman_devpman_devpstate_tocust (handleman=? AND "
-                                 "devpman=? AND devpstate=?)")),
-                 qPrintable(plan));
-    }
+    // Both of the leads' conditions, the own and the held from the pool, seek that index.
+    QVERIFY2(!plan.contains(u("ix_material_handleman")), qPrintable(plan));
 }
 
 ORB_GUILESS_TEST(TestOfficeFigures)
