@@ -272,9 +272,15 @@ BoundSql RawDataService::allHeld() const
 
 int RawDataService::heldCount(const QString& rep)
 {
+    // Sought by the holder: by the pool's developer or the conversion, SQLite without
+    // statistics read every row of the pool or every unconverted row (hundreds of thousands in
+    // a large team) for a rep's few thousand.
+    const Dialect& dialect = db_.dialect();
     return db_
         .scalar(QStringLiteral("SELECT COUNT(*) FROM material "
-                               "WHERE devpman = ? AND handleman = ? AND tocust = ?"),
+                               "WHERE %1 = ? AND handleman = ? AND %2 = ?")
+                    .arg(dialect.unindexed(QStringLiteral("devpman")),
+                         dialect.unindexed(QStringLiteral("tocust"))),
                 {sharedPool(), rep.trimmed(), unconverted()})
         .toInt();
 }

@@ -42,15 +42,16 @@ BoundSql TodayTasks::waitCustomer(const Dialect& dialect, const QString& rep, co
             {today, rep.trimmed(), todayTasksFollowing}};
 }
 
-BoundSql TodayTasks::waitMaterial(const QString& rep)
+BoundSql TodayTasks::waitMaterial(const Dialect& dialect, const QString& rep)
 {
     // COALESCE keeps SQLite off the index of the states of the whole team's raw data, which it
-    // would otherwise take without statistics: the rep's rows, his own and those he holds from
-    // the pool, are sought by the index of the developer and the state, and their conversion
-    // and holder tested in that index.
+    // would otherwise take without statistics: the rep's own rows are sought by the index of
+    // the developer and the state, their conversion tested in that index; those he holds from
+    // the pool by the holder's index, not by the pool's developer (every row of the pool).
     return {QStringLiteral("SELECT matlID, namefull, city FROM material WHERE devpstate = ? "
-                           "AND COALESCE(tocust, '') = ? AND (devpman = ? OR (devpman = ? AND "
-                           "handleman = ?)) ORDER BY matlID"),
+                           "AND COALESCE(tocust, '') = ? AND (devpman = ? OR (%1 = ? AND "
+                           "handleman = ?)) ORDER BY matlID")
+                .arg(dialect.unindexed(QStringLiteral("devpman"))),
             {QStringLiteral("未联系"), QStringLiteral("未生成"), rep.trimmed(), todayTasksShared,
              rep.trimmed()}};
 }
@@ -112,7 +113,7 @@ TodayTaskCounts TodayTasks::compute(Database& db, const QString& repText, const 
     TodayTaskCounts c;
     c.opportunities = todayTasksCount(db, waitOpportunity(dialect, rep, today));
     c.customers = todayTasksCount(db, waitCustomer(dialect, rep, today));
-    c.material = todayTasksCount(db, waitMaterial(rep));
+    c.material = todayTasksCount(db, waitMaterial(dialect, rep));
     c.reminders = todayTasksCount(db, waitMywarn(rep, today, now));
     const auto done = [&](const char* table, const char* repColumn, const char* dayColumn) {
         const BoundSql count = doneToday(dialect, QLatin1String(table), QLatin1String(repColumn),

@@ -36,7 +36,7 @@ public:
     // the day: the team's call-backs of a day are fewer than one rep's records.
     static BoundSql waitOpportunity(const Dialect& dialect, const QString& rep, const QDate& today);
     static BoundSql waitCustomer(const Dialect& dialect, const QString& rep, const QDate& today);
-    static BoundSql waitMaterial(const QString& rep);
+    static BoundSql waitMaterial(const Dialect& dialect, const QString& rep);
     // Reminders in progress after `now` (HH:MM of the same day, or a later day).
     static BoundSql waitMywarn(const QString& rep, const QDate& today, const QTime& now);
 

@@ -83,7 +83,7 @@ void Ttask::load()
     const auto openList = [](Dataset& list, const BoundSql& sql) { list.open(sql.sql, sql.params); };
     openList(dm.waitopportunity(), TodayTasks::waitOpportunity(db->dialect(), rep, today));
     openList(dm.waitcustomer(), TodayTasks::waitCustomer(db->dialect(), rep, today));
-    openList(dm.waitmaterial(), TodayTasks::waitMaterial(rep));
+    openList(dm.waitmaterial(), TodayTasks::waitMaterial(db->dialect(), rep));
     openList(dm.waitmywarn(), TodayTasks::waitMywarn(rep, today, now));
     const TodayTaskCounts c = TodayTasks::compute(*db, rep, today, now);
     waitOpportunityCount->setText(QString::number(c.opportunities));

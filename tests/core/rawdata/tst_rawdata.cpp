@@ -594,6 +594,17 @@ void TestRawData::claimLimit()
     addFreePool(db, 1001, wanted);
     RawDataService service(db);
     QCOMPARE(service.heldCount(zhang), held);
+    if (db.engine() == SqlEngine::SQLite) {
+        // Sought by the holder, not along every row of the pool in the developer's index.
+        BoundSql count;
+        db.setStatementObserver([&count](const QString& sql, const QVariantList& params) {
+            count = {sql, params};
+        });
+        service.heldCount(zhang);
+        db.setStatementObserver({});
+        const QString plan = TestDatabase::planOf(db, count);
+        QVERIFY2(plan.contains(QStringLiteral("INDEX ix_material_handleman (handleman=?)")), qPrintable(plan));
+    }
     if (allowed) {
         const PoolClaim result = service.claim(zhang, idRange(1001, wanted));
         QCOMPARE(result.claimed, wanted);

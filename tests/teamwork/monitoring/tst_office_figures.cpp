@@ -355,7 +355,7 @@ void TestOfficeFigures::idleRepHasNothing()
                          c.newOpportunities, c.newCustomers, c.developedLeads,
                          c.collectedMaterial, c.sources, c.contactedCustomers, c.contactRecords};
     QCOMPARE(all, QList<int>(12, 0));
-    QVERIFY(listedIds(db, TodayTasks::waitMaterial(u("王五"))).isEmpty());
+    QVERIFY(listedIds(db, TodayTasks::waitMaterial(db.dialect(), u("王五"))).isEmpty());
 }
 
 void TestOfficeFigures::todayTasks()
@@ -375,7 +375,7 @@ void TestOfficeFigures::todayTasks()
     QCOMPARE(listedIds(db, TodayTasks::waitCustomer(db.dialect(), u("张三"), officeToday)), QList<qint64>{1});
     QCOMPARE(listedIds(db, TodayTasks::customerConsoleList(u("张三"), officeToday)),
              QList<qint64>{1});
-    QCOMPARE(listedIds(db, TodayTasks::waitMaterial(u("张三"))), (QList<qint64>{1, 2}));
+    QCOMPARE(listedIds(db, TodayTasks::waitMaterial(db.dialect(), u("张三"))), (QList<qint64>{1, 2}));
     QCOMPARE(listedIds(db, TodayTasks::ownMaterialList(u("张三"))), QList<qint64>{1});
     QCOMPARE(listedIds(db, TodayTasks::opportunityConsoleList(u("张三"), officeToday)),
              QList<qint64>{1});
@@ -436,11 +436,14 @@ void TestOfficeFigures::todaysRowsAlongTheDay()
         TodayTasks::doneToday(d, u("source"), u("setman"), u("setdate"), rep, officeToday),
         TodayTasks::waitOpportunity(d, rep, officeToday),
         TodayTasks::waitCustomer(d, rep, officeToday),
-        TodayTasks::waitMaterial(rep)};
+        TodayTasks::waitMaterial(d, rep)};
     const QString plan = TestDatabase::planOf(db, statements.at(statement));
     QVERIFY2(plan.contains(u("INDEX ") + index), qPrintable(plan));
-    // Both of the leads' conditions, the own and the held from the pool, seek that index.
-    QVERIFY2(!plan.contains(u("ix_material_handleman")), qPrintable(plan));
+    if (statement == 8) {
+        // The leads he holds from the pool: sought by the holder, not by the pool's developer
+        // (every row of the pool).
+        QVERIFY2(plan.contains(u("INDEX ix_material_handleman (handleman=?)")), qPrintable(plan));
+    }
 }
 
 ORB_GUILESS_TEST(TestOfficeFigures)
