@@ -70,7 +70,9 @@ struct Measured {
 
 Measured& measured(const TextStyle& style)
 {
-    static QHash<FontKey, Measured> cache;
+    // One per thread: a PDF's pages are painted on a thread of their own while the next ones are
+    // laid out, and a font's engine belongs to the thread that made it.
+    thread_local QHash<FontKey, Measured> cache;
     const FontKey key{style.fontFamily, style.fontSize,
                       int(style.bold) | int(style.italic) << 1 | int(style.underline) << 2};
     auto it = cache.find(key);
