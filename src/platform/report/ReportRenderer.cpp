@@ -523,6 +523,12 @@ public:
     bool put(PreparedPage page, const std::function<void()>& between)
     {
         QMutexLocker lock(&mutex_);
+        for (PreparedPage& spent : spent_)
+            letGo_.append(std::move(spent));
+        spent_.clear(); // its room stays, made on this side
+        lock.unlock();
+        letGo_.clear();
+        lock.relock();
         while (pages_.size() >= held && !stopped_) {
             if (room_.wait(&mutex_, QDeadlineTimer(waitMs)) || !between)
                 continue;
@@ -533,7 +539,10 @@ public:
         if (stopped_)
             return false;
         pages_.enqueue(std::move(page));
-        ready_.wakeOne();
+        // A writer waiting for pages is woken for several at once: a thread woken for each page
+        // costs more than the page's painting.
+        if (pages_.size() >= held / 2)
+            ready_.wakeOne();
         return true;
     }
 
@@ -545,11 +554,15 @@ public:
         ready_.wakeOne();
     }
 
-    // The writer's side: the next page, waited for; false after the last one. Throws Abandoned
-    // when the layout stopped.
+    // The writer's side: the next page in place of the one painted, waited for; false after the
+    // last one. Throws Abandoned when the layout stopped.
     bool take(PreparedPage& page)
     {
         QMutexLocker lock(&mutex_);
+        // The page painted goes back to be let go where it was made: memory freed by another
+        // thread than the one that took it keeps the two taking turns at the allocator.
+        if (!page.items.isEmpty())
+            spent_.append(std::move(page));
         while (pages_.isEmpty() && !closed_ && !stopped_)
             ready_.wait(&mutex_);
         if (stopped_)
@@ -557,7 +570,8 @@ public:
         if (pages_.isEmpty())
             return false;
         page = pages_.dequeue();
-        room_.wakeOne();
+        if (pages_.size() <= held / 2)
+            room_.wakeOne();
         return true;
     }
 
@@ -572,9 +586,20 @@ public:
 
 private:
     QMutex mutex_;
-    QWaitCondition ready_; // a page waits, or the queue closed
+    QWaitCondition ready_; // pages wait, or the queue closed
     QWaitCondition room_;
     QQueue<PreparedPage> pages_;
+    // Painted pages on their way back, and those being let go: their room is made once, on the
+    // layout's side.
+    QList<PreparedPage> spent_ = reserved();
+    QList<PreparedPage> letGo_ = reserved();
+
+    static QList<PreparedPage> reserved()
+    {
+        QList<PreparedPage> pages;
+        pages.reserve(4 * held);
+        return pages;
+    }
     bool closed_ = false;
     bool stopped_ = false;
 };
@@ -623,8 +648,10 @@ void writeQtPdf(QIODevice& file, const PageSetup& paper, const std::function<boo
     writer.setPageLayout(ReportRenderer::pageLayout(paper));
     writer.setCreator(QStringLiteral("Orbwell"));
     QPainter painter;
-    if (!painter.begin(&writer))
+    if (!painter.begin(&writer)) {
+        errno = 0; // the file's own error tells why
         throw std::runtime_error("no PDF painter");
+    }
     PaintCache cache;
     cache.keepShapes = true;
     bool firstPage = true;
