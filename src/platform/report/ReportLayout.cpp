@@ -41,8 +41,11 @@ struct PageStart {
                  // 1… the summary bands after the last row
     bool carried = false;
     bool carriedData = false;
+    // The part carried over; empty where the whole band of the step went on, which is laid out
+    // again from its row: a report of tens of thousands of pages keeps no band's texts per page.
     BandPiece piece;
     int currentRow = 0;
+    bool wholeStep = false;
 };
 
 namespace {
@@ -215,9 +218,11 @@ public:
         if (!from.carried)
             settle();
         try {
+            // A whole band is laid out again as it was, on the page before this one.
+            const BandPiece carried = from.carried && from.wholeStep ? stepPiece() : from.piece;
             startPage();
             if (from.carried) {
-                place(from.piece, from.carriedData);
+                place(carried, from.carriedData);
                 advance();
             }
             for (; !finished(); advance())
@@ -272,15 +277,7 @@ private:
     {
         if (row_ < table_.rowCount()) {
             currentRow_ = row_;
-            const QVector<const ReportBand*>& masters = bandsOf(BandType::MasterData);
-            if (sub_ < masters.size()) {
-                place(evaluate(*masters[sub_], table_, row_, row_ + 1), true);
-                return;
-            }
-            const QVector<const ReportBand*>& details = bandsOf(BandType::DetailData);
-            const int detail = (sub_ - int(masters.size())) / int(details.size());
-            const int band = (sub_ - int(masters.size())) % int(details.size());
-            place(evaluate(*details[band], contact_, detail, detail + 1), true);
+            place(stepPiece(), true);
             return;
         }
         if (sub_ == 0) {
@@ -288,7 +285,22 @@ private:
             currentRow_ = table_.rowCount() - 1;
             return;
         }
-        place(evaluateOnTable(*bandsOf(BandType::Summary)[sub_ - 1]), false);
+        place(stepPiece(), false);
+    }
+
+    // The band of a step with a band: a row's (master or detail) or a summary's.
+    BandPiece stepPiece()
+    {
+        if (row_ < table_.rowCount()) {
+            const QVector<const ReportBand*>& masters = bandsOf(BandType::MasterData);
+            if (sub_ < masters.size())
+                return evaluate(*masters[sub_], table_, row_, row_ + 1);
+            const QVector<const ReportBand*>& details = bandsOf(BandType::DetailData);
+            const int detail = (sub_ - int(masters.size())) / int(details.size());
+            const int band = (sub_ - int(masters.size())) % int(details.size());
+            return evaluate(*details[band], contact_, detail, detail + 1);
+        }
+        return evaluateOnTable(*bandsOf(BandType::Summary)[sub_ - 1]);
     }
 
     // Bands other than the data bands read the master row printed last (the first one before
@@ -396,11 +408,11 @@ private:
             throw StopLayoutPass{};
     }
 
-    // The page is full: `piece` of the step being placed goes on overleaf.
-    void newPage(const BandPiece& piece, bool data)
+    // The page is full: `piece` of the step being placed goes on overleaf (`whole`: all of it).
+    void newPage(const BandPiece& piece, bool data, bool whole)
     {
         finishPage();
-        const PageStart next{row_, sub_, true, data, piece, currentRow_};
+        const PageStart next{row_, sub_, true, data, whole ? BandPiece{} : piece, currentRow_, whole};
         emitPage(&next);
         startPage();
     }
@@ -410,6 +422,7 @@ private:
         const double reserve = data ? columnFooterReserve_ : 0;
         const double limit = bodyBottom_ - reserve;
         const double freshRoom = limit - freshBodyTop_;
+        bool whole = true;
         for (;;) {
             const double room = limit - cursor_;
             const bool pageHasBody = cursor_ > bodyTop_ + epsilon;
@@ -418,14 +431,14 @@ private:
                 break;
             }
             if (pageHasBody && piece.height <= freshRoom + epsilon) {
-                newPage(piece, data);
+                newPage(piece, data, whole);
                 continue;
             }
             // Taller than any page: fill this one up to a line boundary and go on overleaf.
             const double cut = cutAtLineBoundary(piece, room);
             if (cut <= epsilon) {
                 if (pageHasBody) {
-                    newPage(piece, data);
+                    newPage(piece, data, whole);
                     continue;
                 }
                 putAtCursor(piece); // not even one line fits an empty page
@@ -436,7 +449,8 @@ private:
             if (data)
                 dataOnPage_ = true;
             piece = std::move(rest);
-            newPage(piece, data);
+            whole = false;
+            newPage(piece, data, whole);
         }
         if (data)
             dataOnPage_ = true;

@@ -60,8 +60,9 @@ public:
     };
     static Opening opening(double pageWidth, int chrome, const QRect& desktop);
 
-    // 另存为PDF into `file` (its name as given): the pages laid out and written one at a time, the
-    // window painting meanwhile. Throws as ReportRenderer::writePdf does.
+    // 另存为PDF into `file` (its name as given): the pages laid out one at a time here and written
+    // on a thread of their own, the window painting meanwhile. Throws as ReportRenderer::writePdf
+    // does.
     void saveAsPdf(const QString& file);
 
     // The printer set to the template's paper and orientation.

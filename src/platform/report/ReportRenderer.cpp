@@ -1,7 +1,6 @@
 #include "platform/report/ReportRenderer.h"
 
 #include "platform/FailureCause.h"
-#include "platform/db/DbError.h"
 
 #include "platform/UserRefusal.h"
 #include "platform/report/PdfFile.h"
@@ -14,10 +13,18 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QQueue>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QThread>
+#include <QWaitCondition>
 #include <QTextLayout>
 
+#include <atomic>
 #include <cerrno>
+#include <exception>
 #include <optional>
 
 namespace orb {
@@ -499,14 +506,119 @@ void paintItems(QPainter& painter, const PreparedPage& page, const QVector<Repor
     painter.restore();
 }
 
+// Pages handed from the layout, on the caller's thread (whose connection reads the rows), to the
+// thread that writes them into the file: a few at a time, so that neither side runs far ahead
+// and the pages between them stay few.
+class PageQueue {
+public:
+    static constexpr int held = 8;
+    // How long a side waits before the caller hears `between` again.
+    static constexpr int waitMs = 10;
+
+    // Thrown at the writer when the layout gave up: the file is dropped.
+    struct Abandoned {};
+
+    // The layout's side: waits for room, hearing `between` meanwhile. False once the writer has
+    // stopped.
+    bool put(PreparedPage page, const std::function<void()>& between)
+    {
+        QMutexLocker lock(&mutex_);
+        for (PreparedPage& spent : spent_)
+            letGo_.append(std::move(spent));
+        spent_.clear(); // its room stays, made on this side
+        lock.unlock();
+        letGo_.clear();
+        lock.relock();
+        while (pages_.size() >= held && !stopped_) {
+            if (room_.wait(&mutex_, QDeadlineTimer(waitMs)) || !between)
+                continue;
+            lock.unlock();
+            between();
+            lock.relock();
+        }
+        if (stopped_)
+            return false;
+        pages_.enqueue(std::move(page));
+        // A writer waiting for pages is woken for several at once: a thread woken for each page
+        // costs more than the page's painting.
+        if (pages_.size() >= held / 2)
+            ready_.wakeOne();
+        return true;
+    }
+
+    // The layout's side: no more pages come.
+    void close()
+    {
+        QMutexLocker lock(&mutex_);
+        closed_ = true;
+        ready_.wakeOne();
+    }
+
+    // The writer's side: the next page in place of the one painted, waited for; false after the
+    // last one. Throws Abandoned when the layout stopped.
+    bool take(PreparedPage& page)
+    {
+        QMutexLocker lock(&mutex_);
+        // The page painted goes back to be let go where it was made: memory freed by another
+        // thread than the one that took it keeps the two taking turns at the allocator.
+        if (!page.items.isEmpty())
+            spent_.append(std::move(page));
+        while (pages_.isEmpty() && !closed_ && !stopped_)
+            ready_.wait(&mutex_);
+        if (stopped_)
+            throw Abandoned{};
+        if (pages_.isEmpty())
+            return false;
+        page = pages_.dequeue();
+        if (pages_.size() <= held / 2)
+            room_.wakeOne();
+        return true;
+    }
+
+    // Either side stopped (it failed, or the layout gave up): the other stops too.
+    void stop()
+    {
+        QMutexLocker lock(&mutex_);
+        stopped_ = true;
+        ready_.wakeAll();
+        room_.wakeAll();
+    }
+
+private:
+    QMutex mutex_;
+    QWaitCondition ready_; // pages wait, or the queue closed
+    QWaitCondition room_;
+    QQueue<PreparedPage> pages_;
+    // Painted pages on their way back, and those being let go: their room is made once, on the
+    // layout's side.
+    QList<PreparedPage> spent_ = reserved();
+    QList<PreparedPage> letGo_ = reserved();
+
+    static QList<PreparedPage> reserved()
+    {
+        QList<PreparedPage> pages;
+        pages.reserve(4 * held);
+        return pages;
+    }
+    bool closed_ = false;
+    bool stopped_ = false;
+};
+
+// Writes the pages `next` gives into `file` on the writer's thread; `written` hears each page
+// done.
+using PageWriter = std::function<void(QIODevice& file, const PageSetup& paper,
+                                      const std::function<bool(PreparedPage&)>& next,
+                                      const std::function<void()>& written)>;
+
 // The pages straight into a PDF of our own writing (see PdfFile); throws PdfFile::Unsupported
 // where a page holds what it does not draw.
-void writeOwnPdf(StreamedReport& report, QIODevice& file, const std::function<void(int pagesDone)>& progress)
+void writeOwnPdf(QIODevice& file, const PageSetup& paper, const std::function<bool(PreparedPage&)>& next,
+                 const std::function<void()>& written)
 {
     // Texts are measured and shaped for a PDF writer's device, as Qt's writer would have them.
     QBuffer nowhere;
     QPdfWriter metrics(&nowhere);
-    const QPageLayout layout = ReportRenderer::pageLayout(report.page());
+    const QPageLayout layout = ReportRenderer::pageLayout(paper);
     metrics.setPageLayout(layout);
     PdfFile pdf(file, metrics.resolution());
     pdf.setCreator(QStringLiteral("Orbwell"));
@@ -514,23 +626,115 @@ void writeOwnPdf(StreamedReport& report, QIODevice& file, const std::function<vo
     PaintCache cache;
     cache.keepShapes = true;
     int pages = 0;
-    if (progress)
-        report.countForPages([&progress] { progress(0); });
-    report.forEachPage([&](int index, PreparedPage& page) {
+    for (PreparedPage page; next(page); ++pages) {
         pdf.beginPage(size);
         PagePainter pp(pdf, metrics, cache);
         paintWith(pp, page, {});
         pdf.endPage();
-        ++pages;
-        if (progress)
-            progress(index + 1);
-        return true;
-    });
+        written();
+    }
     if (pages == 0) {
         pdf.beginPage(size);
         pdf.endPage();
     }
     pdf.finish();
+}
+
+// The pages through Qt's PDF writer, for what our own does not draw.
+void writeQtPdf(QIODevice& file, const PageSetup& paper, const std::function<bool(PreparedPage&)>& next,
+                const std::function<void()>& written)
+{
+    QPdfWriter writer(&file);
+    writer.setPageLayout(ReportRenderer::pageLayout(paper));
+    writer.setCreator(QStringLiteral("Orbwell"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        errno = 0; // the file's own error tells why
+        throw std::runtime_error("no PDF painter");
+    }
+    PaintCache cache;
+    cache.keepShapes = true;
+    bool firstPage = true;
+    // Each page is painted as it comes and let go.
+    for (PreparedPage page; next(page);) {
+        if (!firstPage)
+            writer.newPage();
+        firstPage = false;
+        paintItems(painter, page, {}, cache);
+        written();
+    }
+    painter.end();
+}
+
+// Why a file could not be written, in the words every save uses: the system's error right after
+// the failed call, else the file's own.
+UserRefusal fileFailure(const QString& path, const QSaveFile& file, int error)
+{
+    return UserRefusal(fileWriteFailure(path, file, error));
+}
+
+// The report laid out page by page on this thread and written into `path` by `write` on a thread
+// of its own: painting the pages, ending the document and closing the file take none of this
+// thread's time, so a window on it keeps painting through `progress` (the pages written so far,
+// heard between pages and while the file is ended). The old file stays whole until the new one is
+// complete; a failure on either side stops both and leaves no new file.
+void writeOffThread(StreamedReport& report, const QString& path, const std::function<void(int)>& progress,
+                    const PageWriter& write)
+{
+    PageQueue queue;
+    std::atomic<int> written{0};
+    std::exception_ptr failure;
+    const PageSetup paper = report.page();
+    const std::unique_ptr<QThread> writer(QThread::create([&] {
+        try {
+            QSaveFile file(path);
+            errno = 0;
+            if (!file.open(QIODevice::WriteOnly))
+                throw fileFailure(path, file, errno);
+            const auto next = [&queue](PreparedPage& page) { return queue.take(page); };
+            try {
+                errno = 0;
+                write(file, paper, next, [&written] { written.fetch_add(1, std::memory_order_relaxed); });
+            } catch (const PdfFile::Unsupported&) {
+                throw;
+            } catch (const std::runtime_error&) {
+                throw fileFailure(path, file, errno);
+            }
+            int error = 0;
+            if (!commitSaveFile(file, &error))
+                throw fileFailure(path, file, error);
+        } catch (const PageQueue::Abandoned&) {
+            // the layout failed: its error is the one told
+        } catch (...) {
+            failure = std::current_exception();
+            queue.stop();
+        }
+    }));
+    writer->start();
+    // On every way out the writer stops and is waited for: no thread outlives the pages it reads.
+    auto stopWriter = qScopeGuard([&] {
+        queue.stop();
+        writer->wait();
+    });
+    const std::function<void()> between = [&] {
+        if (progress)
+            progress(written.load(std::memory_order_relaxed));
+    };
+    if (progress)
+        report.countForPages(between);
+    report.forEachPage([&](int, PreparedPage& page) {
+        if (!queue.put(std::move(page), between))
+            return false;
+        between();
+        return true;
+    });
+    queue.close();
+    while (!writer->wait(QDeadlineTimer(PageQueue::waitMs)))
+        between();
+    stopWriter.dismiss();
+    if (failure)
+        std::rethrow_exception(failure);
+    between();
 }
 
 } // namespace
@@ -588,62 +792,13 @@ void ReportRenderer::writePdf(const PreparedReport& report, const QString& path)
 void ReportRenderer::writePdf(StreamedReport& report, const QString& path,
                               const std::function<void(int pagesDone)>& progress)
 {
-    // Why it failed, in the words every save uses: the system's error right after the failed
-    // call, else the file's own.
-    const auto failed = [&path](const QSaveFile& file, int error) {
-        return UserRefusal(fileWriteFailure(path, file, error));
-    };
-    int error = 0;
-    {
-        QSaveFile file(path);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly))
-            throw failed(file, errno);
-        bool written = true;
-        try {
-            errno = 0;
-            writeOwnPdf(report, file, progress);
-        } catch (const PdfFile::Unsupported&) {
-            // A font or a kind of text it does not draw: the whole document goes through Qt's
-            // writer instead (the unfinished file is dropped).
-            written = false;
-        } catch (const DbError&) {
-            throw; // the rows, read as the pages are written, could not be read
-        } catch (const std::runtime_error&) {
-            throw failed(file, errno);
-        }
-        if (written) {
-            if (!commitSaveFile(file, &error))
-                throw failed(file, error);
-            return;
-        }
+    try {
+        writeOffThread(report, path, progress, writeOwnPdf);
+    } catch (const PdfFile::Unsupported&) {
+        // A font or a kind of text it does not draw: the whole document goes through Qt's
+        // writer instead (the unfinished file is dropped).
+        writeOffThread(report, path, progress, writeQtPdf);
     }
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed(file, errno);
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(pageLayout(report.page()));
-        writer.setCreator(QStringLiteral("Orbwell"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw failed(file, 0);
-        // Each page is painted as it is laid out and let go.
-        PaintCache cache;
-        cache.keepShapes = true;
-        report.forEachPage([&](int index, PreparedPage& page) {
-            if (index > 0)
-                writer.newPage();
-            paintItems(painter, page, {}, cache);
-            if (progress)
-                progress(index + 1);
-            return true;
-        });
-        painter.end();
-    }
-    if (!commitSaveFile(file, &error))
-        throw failed(file, error);
 }
 
 } // namespace orb

@@ -37,8 +37,10 @@ public:
     // Writes every page to a PDF file. The old file stays whole until the new one is complete.
     // Throws UserRefusal when the file cannot be written.
     static void writePdf(const PreparedReport& report, const QString& path);
-    // The same from a report laid out as it is written: each page is painted and let go;
-    // `progress` hears the pages written so far.
+    // The same from a report laid out as it is written: the pages are laid out on the calling
+    // thread (which reads the rows) and painted, the document ended and the file closed on a
+    // thread of their own, a few pages between them at a time; `progress` hears the pages
+    // written so far, on the calling thread, between pages and while the file is ended.
     static void writePdf(StreamedReport& report, const QString& path,
                          const std::function<void(int pagesDone)>& progress = {});
     // The template's paper and orientation, for a printer or a PDF writer; the margins are

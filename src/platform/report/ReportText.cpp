@@ -70,11 +70,17 @@ struct Measured {
 
 Measured& measured(const TextStyle& style)
 {
-    static QHash<FontKey, Measured> cache;
-    const FontKey key{style.fontFamily, style.fontSize,
-                      int(style.bold) | int(style.italic) << 1 | int(style.underline) << 2};
-    auto it = cache.find(key);
+    // One per thread: a PDF's pages are painted on a thread of their own while the next ones are
+    // laid out, and a font's engine belongs to the thread that made it.
+    thread_local QHash<FontKey, Measured> cache;
+    // Looked up by the family's characters, not a copy of the template's string: two threads
+    // counting references on one string take turns at its memory on every line.
+    const int flags = int(style.bold) | int(style.italic) << 1 | int(style.underline) << 2;
+    const FontKey lookup{QString::fromRawData(style.fontFamily.constData(), style.fontFamily.size()),
+                         style.fontSize, flags};
+    auto it = cache.find(lookup);
     if (it == cache.end()) {
+        const FontKey key{style.fontFamily, style.fontSize, flags};
         Measured m;
         const bool installed = QFontDatabase::hasFamily(style.fontFamily);
         m.font = QFont(installed ? style.fontFamily : QString::fromLatin1(TextStyle::defaultFamily));

@@ -2,7 +2,10 @@
 // show: the same words at the same places, and the same picture of every page, for texts that
 // repeat, texts that never do, bold, italic, underlined, aligned and mixed-script ones, and every
 // kind of object. The file is written by the program's own compact writer, and by Qt's where a
-// page holds what that writer does not draw.
+// page holds what that writer does not draw, on a thread of its own: a failure there or in the
+// layout that feeds it is told, and leaves the old file whole and no new one.
+#include "platform/UserRefusal.h"
+#include "platform/db/DbError.h"
 #include "platform/report/ListReport.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRenderer.h"
@@ -146,6 +149,27 @@ bool havePoppler()
     return true;
 }
 
+// The rows of repeatingRows, read as the layout reaches them, the database failing from row
+// `failAt` on.
+class FailingRows final : public ReportRowSource {
+public:
+    FailingRows(int count, int failAt) : all_(repeatingRows(count)), failAt_(failAt) {}
+    int rowCount() const override { return all_.rowCount(); }
+    QVector<QVariantList> rows(int first, int count) const override
+    {
+        if (first + count > failAt_)
+            throw DbError(QStringLiteral("连接已断开"));
+        QVector<QVariantList> out;
+        for (int row = first; row < first + count; ++row)
+            out.append({all_.value(row, 0), all_.value(row, 1), all_.value(row, 2)});
+        return out;
+    }
+
+private:
+    ReportData all_;
+    int failAt_;
+};
+
 } // namespace
 
 class TestReportPdf : public QObject {
@@ -238,6 +262,63 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("客户%1号").arg(rows)), qPrintable(text.right(400)));
             QCOMPARE(text.count(QStringLiteral("Wuhan 武汉")), rows / 6);
             QCOMPARE(text.count(QStringLiteral("Zürich Café")), (rows + 1) / 6);
+        }
+    }
+
+    // The file cannot be made (its folder is gone), or the rows stop coming after many pages were
+    // written: the error is thrown to the caller, the file saved before stays as it was, and
+    // nothing else is left in its folder.
+    void aFailureOnEitherSideLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("folder"); // under the temporary one
+        QTest::addColumn<int>("failAt");     // the row the database fails at; 0: never
+        QTest::addColumn<QString>("told");   // the error's text, "%1": the file's path
+        QTest::newRow("folder gone") << QStringLiteral("gone") << 0
+                                     << QStringLiteral("无法写入文件：%1\n文件夹已被移走或删除，资料没有保存。");
+        QTest::newRow("rows fail after 60 pages") << QString() << 3500 << QStringLiteral("连接已断开");
+    }
+
+    void aFailureOnEitherSideLeavesNoFile()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, failAt);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.filePath(folder)).filePath(QStringLiteral("客户列表.pdf"));
+        const QByteArray before("saved before");
+        if (folder.isEmpty()) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
+        const int rows = 5000;
+        auto source = std::make_shared<FailingRows>(rows, failAt > 0 ? failAt : rows + 1);
+        StreamedReport report(ListReport::toTemplate(repeatingList()),
+                              std::make_shared<const ReportData>(ReportData::streamed(
+                                  {{QStringLiteral("name"), QStringLiteral("name")},
+                                   {QStringLiteral("city"), QStringLiteral("city")},
+                                   {QStringLiteral("amount"), QStringLiteral("amount")}},
+                                  source)));
+        int written = 0;
+        QString error;
+        try {
+            ReportRenderer::writePdf(report, path, [&written](int pages) { written = pages; });
+        } catch (const UserRefusal& e) {
+            error = e.message();
+        } catch (const DbError& e) {
+            error = e.message();
+        }
+        QCOMPARE(error, told.contains(QLatin1String("%1")) ? told.arg(path) : told);
+        if (failAt > 0)
+            QVERIFY2(written > 0, "no page was written before the rows failed");
+        QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+        if (folder.isEmpty()) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), before);
+            QCOMPARE(QDir(dir.path()).entryList(files), QStringList{QStringLiteral("客户列表.pdf")});
+        } else {
+            QVERIFY(QDir(dir.path()).entryList(files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
         }
     }
 };

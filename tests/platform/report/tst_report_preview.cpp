@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 namespace tst_report_preview {
@@ -209,6 +210,62 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::shown().first().text,
                  QStringLiteral("无法写入文件：") + dir.filePath(QStringLiteral("no/such/folder/d.pdf"))
                      + QStringLiteral("\n文件夹已被移走或删除，资料没有保存。"));
+    }
+
+    // 另存为PDF of a long list: the window's event loop turns while the pages are written (a timer
+    // fires during the save), and the file holds every page, a page from the middle with the
+    // rows the layout put on it.
+    void saveAsPdfOfALongListKeepsTheWindowTurning()
+    {
+        if (!orb::test::havePdfToText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const int rows = 30000;
+        QVector<QVariantList> values;
+        values.reserve(rows);
+        for (int i = 1; i <= rows; ++i)
+            values.append({QStringLiteral("客户%1号").arg(i), QStringLiteral("城市%1").arg(i % 37),
+                           QString::number(i % 1000 * 12.5, 'f', 2)});
+        const ListDefinition list{QStringLiteral("客户列表"),
+                                  {listNumberColumn(12), listColumn("客户全称", "name", 60),
+                                   listColumn("地区", "city", 30), listColumn("金额", "amount", 30)},
+                                  {}};
+        const auto report = std::make_shared<StreamedReport>(
+            ListReport::toTemplate(list, rows),
+            std::make_shared<const ReportData>(
+                ReportData({{QStringLiteral("name"), QStringLiteral("name")},
+                            {QStringLiteral("city"), QStringLiteral("city")},
+                            {QStringLiteral("amount"), QStringLiteral("amount")}},
+                           values)),
+            nullptr, ObjectTexts(), QDateTime(QDate(2024, 3, 31), QTime(16, 45)));
+        ReportPreview preview(report);
+        bool saving = false;
+        int turns = 0;
+        QTimer probe;
+        probe.setInterval(0);
+        connect(&probe, &QTimer::timeout, &probe, [&] { turns += saving; });
+        probe.start();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("客户列表.pdf"));
+        saving = true;
+        preview.saveAsPdf(path);
+        saving = false;
+        QVERIFY(turns > 0);
+
+        const int pages = report->pageCount();
+        QStringList texts = pdfText(path).split(QLatin1Char('\f'));
+        if (texts.last().trimmed().isEmpty())
+            texts.removeLast();
+        QCOMPARE(texts.size(), pages);
+        QVERIFY(pages > 500);
+        const int middle = pages / 2;
+        int lines = 0;
+        for (const ReportDrawItem& item : report->pageAt(middle).items)
+            for (const QString& line : item.lines) {
+                QVERIFY2(texts[middle].contains(line), qPrintable(line));
+                ++lines;
+            }
+        QVERIFY(lines > 100);
+        QVERIFY(texts[middle].contains(QStringLiteral("页码：%1").arg(middle + 1)));
     }
 
     // 导出 writes the chosen type, its extension once; a cancelled dialog writes nothing.
