@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
@@ -287,6 +288,29 @@ qint64 openRows(Dataset& ds, const BoundSql& list)
     const qint64 rows = ds.count();
     ds.close();
     return rows;
+}
+
+// A read elsewhere whose statements are heard as the path's own, for the bare side to run them
+// again: told when the read has ended, on this thread, where the path's other statements are.
+Dataset::ReadElsewhere heardAsOurs(Fixture& f, Dataset::ReadElsewhere elsewhere)
+{
+    if (!elsewhere)
+        return {};
+    return [&f, elsewhere = std::move(elsewhere)](const std::function<void(Database& other)>& read) {
+        const Database::StatementObserver heard = f.db.statementObserver();
+        QList<std::pair<QString, QVariantList>> there;
+        const auto tell = qScopeGuard([&] {
+            for (const auto& [sql, params] : std::as_const(there))
+                if (heard)
+                    heard(sql, params);
+        });
+        elsewhere([&](Database& other) {
+            other.setStatementObserver([&there](const QString& sql, const QVariantList& params) {
+                there.append({sql, params});
+            });
+            read(other);
+        });
+    };
 }
 
 qint64 bareList(Fixture& f, const BoundSql& list)

@@ -4,6 +4,7 @@
 #include "core/session/Login.h"        // LoginUser
 #include "platform/db/BoundSql.h"
 #include "platform/db/Database.h"      // ConnectionSettings
+#include "platform/db/Dataset.h"       // Dataset::ReadElsewhere
 
 #include "Judge.h" // Budget
 
@@ -21,7 +22,6 @@
 
 namespace orb {
 class DataGrid;
-class Dataset;
 class TDataModule1;
 }
 
@@ -200,6 +200,9 @@ BoundSql personalList(Fixture& f);
 BoundSql teamList(Fixture& f);
 // A list into one of the program's datasets: the rows it loaded.
 qint64 openRows(Dataset& ds, const BoundSql& list);
+// A read elsewhere whose statements are heard as the path's own, for the bare side to run them
+// again: told when the read has ended, on this thread, where the path's other statements are.
+Dataset::ReadElsewhere heardAsOurs(Fixture& f, Dataset::ReadElsewhere elsewhere);
 // The bare form of a list: the same statement.
 qint64 bareList(Fixture& f, const BoundSql& list);
 // A list into a console's grid up to its first paint, as a console shows it: the grid lets go

@@ -76,29 +76,6 @@ DataGrid& consoleGrid(Fixture& f)
     return *f.grid;
 }
 
-// A read elsewhere whose statements are heard as the path's own, for the bare side to run them
-// again: told when the read has ended, on this thread, where the path's other statements are.
-Dataset::ReadElsewhere heardAsOurs(Fixture& f, Dataset::ReadElsewhere elsewhere)
-{
-    if (!elsewhere)
-        return {};
-    return [&f, elsewhere = std::move(elsewhere)](const std::function<void(Database& other)>& read) {
-        const Database::StatementObserver heard = f.db.statementObserver();
-        QList<std::pair<QString, QVariantList>> there;
-        const auto tell = qScopeGuard([&] {
-            for (const auto& [sql, params] : std::as_const(there))
-                if (heard)
-                    heard(sql, params);
-        });
-        elsewhere([&](Database& other) {
-            other.setStatementObserver([&there](const QString& sql, const QVariantList& params) {
-                there.append({sql, params});
-            });
-            read(other);
-        });
-    };
-}
-
 // The list into its grid, up to the first paint. As the console does it: the grid lets go of
 // the list while it is queried, then shows it; `asQuery`: the list opened as 查询 opens it, its
 // read and its title sorts off the window's thread.

@@ -405,17 +405,7 @@ BoundSql monitorList(Fixture& f, ActivityView view, int days)
 // the bare side to run them again.
 Dataset::ReadElsewhere monitorRead(Fixture& f)
 {
-    const Dataset::ReadElsewhere offWindow =
-        readOffWindowThreadIfEmbedded(&reallocationGrid(), Tmain::title(), f.settings);
-    if (!offWindow)
-        return {};
-    return [&f, offWindow](const std::function<void(Database& other)>& read) {
-        const Database::StatementObserver heard = f.db.statementObserver();
-        offWindow([&](Database& own) {
-            own.setStatementObserver(heard);
-            read(own);
-        });
-    };
+    return heardAsOurs(f, readOffWindowThreadIfEmbedded(&reallocationGrid(), Tmain::title(), f.settings));
 }
 
 Dataset& monitorDataset(Fixture& f, ActivityView view)
