@@ -766,6 +766,9 @@ void registerTeamworkCases(QList<Case>& cases)
 
     // My Office and the today's-tasks window of the rep with 2 000 customers; the team's curve
     // and ranking of the reference month.
+    // The counts are taken on the window's thread as the window opens. At ten times the team
+    // the rep holds ten times the records (the team has as many reps) and the counts read rows
+    // the page cache no longer holds: they are judged as the window's standstill there.
     add(alsoScaled({QStringLiteral("my office: today's tasks, twelve counts"),
          [](Fixture& f) {
              const TodayTaskCounts c =
@@ -773,7 +776,7 @@ void registerTeamworkCases(QList<Case>& cases)
              return qint64(c.opportunities + c.customers + c.material + c.reminders);
          },
          {},
-         {0, 100, 0}}, {0, 100, 0}));
+         {0, 100, 0}}, {0, frozenBudgetMs, 0}));
     add(alsoScaled({QStringLiteral("my office: the team's sales curve of a month"),
          [](Fixture& f) {
              const QDate d = referenceDay();
@@ -804,8 +807,10 @@ void registerTeamworkCases(QList<Case>& cases)
     }
 
     // The alarm reloads the inbox every ten seconds, whatever the rep is doing.
-    // The messages are grown to a fixed size, the rep's inbox is as large at every scale.
-    add(sameAtScale({QStringLiteral("messages: reload the rep's inbox"),
+    // The messages are grown to a fixed size. At ten times the team the generated messages are
+    // already past it and the rep's inbox is ten times as large: a list there, judged by its
+    // bare statement and, as it runs on the window's thread, the window's standstill.
+    add(alsoScaled({QStringLiteral("messages: reload the rep's inbox"),
          [](Fixture& f) {
              reloadInbox(f.dm, f.rep);
              return qint64(f.dm.sendtext().count());
@@ -815,7 +820,7 @@ void registerTeamworkCases(QList<Case>& cases)
              return f.bare.rows(sql.sql, sql.params);
          },
          {0, 5, 0},
-         growMessages}));
+         growMessages}, {scaledListRatio, frozenBudgetMs, 0}));
     // The alarm's tenth tick on the GUI thread: the inbox and the overdue test.
     add(sameAtScale({QStringLiteral("reminders: the alarm's tenth tick (inbox, overdue test)"),
          [](Fixture& f) {
