@@ -459,10 +459,11 @@ Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, F
             prepare(f);
         const qint64 base = memoryInFirstRun && i == 0 ? Memory::start() : 0;
         probe.start();
+        f.firstPaintMs.reset();
         QElapsedTimer clock;
         clock.start();
         const qint64 rows = path(f);
-        t.ms.append(clock.nsecsElapsed() / 1e6);
+        t.ms.append(f.firstPaintMs.value_or(clock.nsecsElapsed() / 1e6));
         t.frozen.append(probe.stop());
         if (memoryInFirstRun && i == 0)
             t.mib.append(Memory::addedMiB(base));

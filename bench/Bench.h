@@ -90,6 +90,9 @@ struct Fixture {
     std::unique_ptr<DataGrid> grid; // the console's grid, made once as the login makes it
     QImage screen{1200, 700, QImage::Format_ARGB32_Premultiplied}; // where the grid paints
     ConnectionSettings settings = {}; // for paths that open connections of their own
+    // Set by a path whose time ends at a moment inside it: the first paint of a list that goes
+    // on loading after it. That time is the run's instead of the path's whole run.
+    std::optional<double> firstPaintMs = {};
 
     // Runs `work` inside a transaction that is rolled back: a writing path leaves the data as
     // it was for the next run.

@@ -28,7 +28,9 @@
 #include "teamwork/scripts/SalesScriptTree.h"
 #include "teamwork/scripts/ScriptService.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <memory>
@@ -204,6 +206,31 @@ qint64 toFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list,
     grid.setDataModel(&ds);
     grid.render(&f.screen);
     return grid.model()->rowCount();
+}
+
+// A list opened as the monitor opens it: its grid attached first, the first page shown as soon
+// as it is read, the rest of the list after it. The run's time is that of the first paint of
+// rows; the whole list is painted too before the path ends.
+qint64 toEarlyFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list,
+                         const Dataset::ReadElsewhere& elsewhere)
+{
+    DataGrid& grid = reallocationGrid();
+    ds.close();
+    grid.setDataModel(&ds);
+    QElapsedTimer clock;
+    clock.start();
+    const auto paint = [&] {
+        if (ds.rowCount() == 0)
+            return;
+        grid.render(&f.screen);
+        if (!f.firstPaintMs)
+            f.firstPaintMs = clock.nsecsElapsed() / 1e6;
+    };
+    const QMetaObject::Connection shown = QObject::connect(&ds, &QAbstractItemModel::modelReset, paint);
+    const auto disconnect = qScopeGuard([&shown] { QObject::disconnect(shown); });
+    ds.openInPages(list, elsewhere, Dataset::FirstPage::Early);
+    paint();
+    return ds.rowCount();
 }
 
 // The first 2 000 opportunities, read once.
@@ -731,13 +758,8 @@ void registerTeamworkCases(QList<Case>& cases)
                      .arg(viewNames.at(v))
                      .arg(days == 1 ? QStringLiteral("one day") : QStringLiteral("one month")),
                  [=](Fixture& f) {
-                     Dataset& ds = monitorDataset(f, view);
-                     ds.close();
-                     const bool paged = ds.fetchInPages();
-                     ds.setFetchInPages(true);
-                     const qint64 rows = toFirstPaint(ds, f, monitorList(f, view, days), monitorRead(f));
-                     ds.setFetchInPages(paged);
-                     return rows;
+                     return toEarlyFirstPaint(monitorDataset(f, view), f,
+                                              monitorList(f, view, days), monitorRead(f));
                  },
                  replayOurs, // the paged list's key pass and page
                  // A day's list is a few hundred rows: the grid's own paint outweighs the

@@ -297,22 +297,75 @@ bool readPagedInKeyOrder(Database& db, const ListStatement& statement, const QSt
     return true;
 }
 
+// Hears a paged list's first page read before its other keys (see Dataset::FirstPage::Early).
+using EarlyPage = std::function<void(const DatasetOpened& firstPage)>;
+
+// The statement's first page of rows in its own order, as a list of those rows alone; nothing
+// when a row's key is empty or there twice, or the key is not among the columns.
+std::optional<DatasetOpened> readFirstRows(Database& db, const ListStatement& statement,
+                                           const QString& key)
+{
+    DatasetOpened first;
+    first.pageKey = key;
+    int keyColumn = -1;
+    bool usable = true;
+    KeyPositions seen;
+    RowShape shape;
+    statement
+        .wrapped(key, QStringLiteral("orb_page.*"), {},
+                 QStringLiteral(" LIMIT %1").arg(Dataset::pageSize), true)
+        .read(db,
+              [&](Row& values) {
+                  if (keyColumn < 0)
+                      keyColumn = keyColumnIn(first.fields, key);
+                  usable = usable && keyColumn >= 0 && !values.at(keyColumn).isNull()
+                      && seen.insert(values.at(keyColumn), first.keys.size());
+                  if (!usable)
+                      return;
+                  first.keys.append(values.at(keyColumn));
+                  first.rows.append(std::move(values));
+              },
+              &first.fields, &shape);
+    if (!usable || first.rows.isEmpty())
+        return std::nullopt;
+    first.keysRead = first.keys.size();
+    first.textFields = shape.text;
+    return first;
+}
+
 // A list in an order of its own: every key in that order (one run of the statement, its rows
-// sorted once, keys only), then the first page by its keys.
+// sorted once, keys only), then the first page by its keys. With `early`, the statement's first
+// rows are read and told first; they are the first page when the keys begin with theirs.
 bool readPagedInOwnOrder(Database& db, const ListStatement& statement, const QString& listName,
-                         DatasetOpened& opened)
+                         DatasetOpened& opened, const EarlyPage& early)
 {
     const QString& key = opened.pageKey;
-    return readEveryKey(db, statement,
-                        statement.wrapped(key, QStringLiteral("orb_page.") + key, {}, {}, true),
-                        true, opened)
-        && readFirstPage(db, statement, listName, opened);
+    std::optional<DatasetOpened> first;
+    if (early && (first = readFirstRows(db, statement, key)))
+        early(*first);
+    if (!readEveryKey(db, statement,
+                      statement.wrapped(key, QStringLiteral("orb_page.") + key, {}, {}, true),
+                      true, opened))
+        return false;
+    if (first && first->keysRead == std::min(opened.keysRead, Dataset::pageSize)) {
+        bool same = true;
+        for (int row = 0; same && row < first->keysRead; ++row)
+            same = first->keys.at(row) == opened.keys.at(row);
+        if (same) {
+            opened.fields = std::move(first->fields);
+            opened.rows = std::move(first->rows);
+            opened.textFields = std::move(first->textFields);
+            return true;
+        }
+    }
+    return readFirstPage(db, statement, listName, opened);
 }
 
 // A paged list's open: its keys and first page, read on `db`. Nothing when the statement cannot
 // be paged by `key` (no such column, a key empty or there twice) or the database refuses the try.
 std::optional<DatasetOpened> readPagedOpen(Database& db, const ListStatement& statement,
-                                           const QString& key, const QString& listName)
+                                           const QString& key, const QString& listName,
+                                           const EarlyPage& early)
 {
     DatasetOpened opened;
     opened.pageKey = key;
@@ -321,7 +374,7 @@ std::optional<DatasetOpened> readPagedOpen(Database& db, const ListStatement& st
         // same on every engine and with every plan the database may choose.
         return statement.ownOrderAt() < 0 || statement.orderedByKey(key)
             ? readPagedInKeyOrder(db, statement, listName, opened)
-            : readPagedInOwnOrder(db, statement, listName, opened);
+            : readPagedInOwnOrder(db, statement, listName, opened, early);
     });
     if (!read)
         return std::nullopt;
@@ -331,12 +384,13 @@ std::optional<DatasetOpened> readPagedOpen(Database& db, const ListStatement& st
 // What an open reads on `db`: paged by `pageKey` when it names one and the statement can be
 // paged by it, else every row.
 DatasetOpened readOpen(Database& db, const ListStatement& statement, const QString& pageKey,
-                       const QString& listName)
+                       const QString& listName, const EarlyPage& early = {})
 {
     // A statement that cannot be paged (one without the key column, say) is loaded at once
     // instead; without its server the full load would fail the same way, after another wait.
     if (!pageKey.isEmpty()) {
-        if (std::optional<DatasetOpened> paged = readPagedOpen(db, statement, pageKey, listName))
+        if (std::optional<DatasetOpened> paged =
+                readPagedOpen(db, statement, pageKey, listName, early))
             return std::move(*paged);
     }
     DatasetOpened opened;
@@ -431,11 +485,16 @@ void Dataset::open(const BoundSql& statement, const ReadElsewhere& elsewhere)
     open(elsewhere);
 }
 
-void Dataset::openInPages(const BoundSql& statement, const ReadElsewhere& elsewhere)
+void Dataset::openInPages(const BoundSql& statement, const ReadElsewhere& elsewhere,
+                          FirstPage firstPage)
 {
     const bool wasPaging = fetchInPages_;
     fetchInPages_ = true;
-    const auto restore = qScopeGuard([this, wasPaging] { fetchInPages_ = wasPaging; });
+    firstPageEarly_ = firstPage == FirstPage::Early;
+    const auto restore = qScopeGuard([this, wasPaging] {
+        fetchInPages_ = wasPaging;
+        firstPageEarly_ = false;
+    });
     open(statement, elsewhere);
 }
 
@@ -456,7 +515,23 @@ void Dataset::open(const ReadElsewhere& elsewhere)
                 pageKey = keyField();
                 return true;
             });
-        readOn(elsewhere, [&](Database& db) { opened = readOpen(db, statement, pageKey, name); });
+        // The first page read early is shown here, on the window's thread, while the open
+        // still waits for the rest; one that arrives after the open has ended is dropped.
+        EarlyPage early;
+        if (firstPageEarly_ && !pageKey.isEmpty() && elsewhere && !db_->inTransaction()) {
+            earlyOpen_ = ++opens_;
+            early = [this, open = earlyOpen_](const DatasetOpened& firstPage) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, open, firstPage = std::make_shared<DatasetOpened>(firstPage)] {
+                        if (open == earlyOpen_)
+                            show(std::move(*firstPage));
+                    },
+                    Qt::QueuedConnection);
+            };
+        }
+        const auto earlyEnds = qScopeGuard([this] { earlyOpen_ = 0; });
+        readOn(elsewhere, [&](Database& db) { opened = readOpen(db, statement, pageKey, name, early); });
     } catch (...) {
         close();
         throw;

@@ -132,7 +132,14 @@ public:
     void open(const BoundSql& statement, const ReadElsewhere& elsewhere = {});
     // Opens the statement fetched in pages this once, whatever fetchInPages says: a shared list
     // that one module fills with a whole team's rows, the others with a few, loaded at once.
-    void openInPages(const BoundSql& statement, const ReadElsewhere& elsewhere = {});
+    // With FirstPage::Early a list in an order of its own read through `elsewhere` shows its
+    // first page as soon as that is read, the statement's first rows, before its other keys
+    // have been found: the views paint it while the rest is read, and the open then shows the
+    // whole list as usual. For a statement whose first rows come well before its last (a
+    // month of a whole company's contacts); it costs a run of the statement's first rows more.
+    enum class FirstPage { WithTheKeys, Early };
+    void openInPages(const BoundSql& statement, const ReadElsewhere& elsewhere = {},
+                     FirstPage firstPage = FirstPage::WithTheKeys);
     // The open list's title sorts read through `elsewhere` as open reads through its own: the
     // statement that lists the keys in the title's order runs there, and the rows take their
     // places here when it has ended. Inside a transaction the list's own connection reads it.
@@ -280,6 +287,10 @@ private:
     State state_ = State::Inactive;
 
     bool fetchInPages_ = false;
+    bool firstPageEarly_ = false; // for the open under way (openInPages)
+    // The open under way whose first page may still be shown early; 0: none.
+    quint64 earlyOpen_ = 0;
+    quint64 opens_ = 0;
     bool paged_ = false;
     QString pageKey_;        // the key column of a paged list
     QVector<bool> textFields_; // paged: which fields the database declares as text

@@ -171,9 +171,11 @@ void ActivityPanel::runQuery()
         rows.close();
         // A month of a whole company's contacts is long: paged for this open only, the other
         // modules keep their own way of loading the shared lists. In the embedded database
-        // its keys are read on a connection of their own, the window painting meanwhile.
-        rows.openInPages(sql, readOffWindowThreadIfEmbedded(&main_, Tmain::title(), db->settings()));
+        // its keys are read on a connection of their own, the window painting meanwhile, and
+        // the grid shows the list's first rows as soon as they are read.
         grid(*view)->setDataModel(&rows);
+        rows.openInPages(sql, readOffWindowThreadIfEmbedded(&main_, Tmain::title(), db->settings()),
+                         Dataset::FirstPage::Early);
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }

@@ -5,7 +5,10 @@
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 
+#include <QCoreApplication>
 #include <QTest>
+
+#include <optional>
 
 #include <thread>
 
@@ -508,6 +511,93 @@ private Q_SLOTS:
         QCOMPARE(readsElsewhere, 0);
         QCOMPARE(list.count(), whole.count() + 1);
         QVERIFY(keysOf(list).contains(QStringLiteral("1")));
+    }
+
+    // A list in an order of its own read elsewhere may show its first page early: the
+    // statement's first rows are shown while the other keys are still read, the window's events
+    // turning meanwhile; the open then shows the whole list, the first page not read again.
+    void aFirstPageReadEarlyIsShownBeforeTheRest_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("below"); // the list's customers have keys below this
+        QTest::newRow("five thousand rows") << 4 << 1000000;
+        QTest::newRow("fewer than a page") << 0 << 300;
+    }
+    void aFirstPageReadEarlyIsShownBeforeTheRest()
+    {
+        QFETCH(int, copies);
+        QFETCH(int, below);
+        PagedSortFixture f(copies);
+        const QString statement = QString(pagedOwnOrder).replace(QStringLiteral("custID <> ?"),
+                                                                 QStringLiteral("custID < ?"));
+        Dataset whole(&f.db, QStringLiteral("whole"));
+        whole.open(statement, {below});
+        const int firstPage = std::min(whole.count(), Dataset::pageSize);
+        QVERIFY(firstPage > 0);
+
+        Dataset list(&f.db, QStringLiteral("list"));
+        list.setTable(QStringLiteral("customer"));
+        QList<int> shown;
+        QObject::connect(&list, &QAbstractItemModel::modelReset, &list, [&] { shown.append(list.count()); });
+        QStringList earlyKeys;
+        QStringList elsewhereStatements;
+        int reads = 0;
+        const Dataset::ReadElsewhere elsewhere = f.readElsewhere(reads, &elsewhereStatements, [&] {
+            QTRY_COMPARE(shown.size(), 1);
+            earlyKeys = keysOf(list);
+        });
+        int ownReads = 0;
+        f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
+            ownReads += sql.contains(QStringLiteral("custID < ?")) ? 1 : 0;
+        });
+        list.openInPages(orb::BoundSql{statement, {below}}, elsewhere, Dataset::FirstPage::Early);
+        f.db.setStatementObserver({});
+
+        QCOMPARE(reads, 1);
+        QCOMPARE(ownReads, 0);
+        QCOMPARE(shown, QList<int>({firstPage, whole.count()}));
+        QCOMPARE(earlyKeys, keysOf(whole).mid(0, firstPage));
+        QCOMPARE(differenceFrom(list, whole), QString());
+        QCOMPARE(list.fieldValue(firstPage - 1, QStringLiteral("namefull")),
+                 whole.fieldValue(firstPage - 1, QStringLiteral("namefull")));
+        // The first page was read once, with the statement's first rows: no read by its keys.
+        for (const QString& sql : std::as_const(elsewhereStatements))
+            QVERIFY2(!sql.contains(QStringLiteral(" IN (")), qPrintable(sql));
+        QVERIFY(list.isPaged());
+    }
+
+    // No first page is shown early where the list is not read elsewhere (inside a transaction),
+    // where it is read in key order, nor where the read elsewhere has ended before the window's
+    // events turn: the open shows its list once.
+    void aFirstPageIsShownEarlyOnlyWhileTheRestIsRead_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("inside a transaction") << pagedOwnOrder << true;
+        QTest::newRow("key order") << pagedByKey << false;
+        QTest::newRow("events turning after the read") << pagedOwnOrder << false;
+    }
+    void aFirstPageIsShownEarlyOnlyWhileTheRestIsRead()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, inTransaction);
+        PagedSortFixture f(4);
+        Dataset whole;
+        f.open(whole, false, statement);
+        Dataset list(&f.db, QStringLiteral("list"));
+        list.setTable(QStringLiteral("customer"));
+        QList<int> shown;
+        QObject::connect(&list, &QAbstractItemModel::modelReset, &list, [&] { shown.append(list.count()); });
+        int reads = 0;
+        const Dataset::ReadElsewhere elsewhere = f.readElsewhere(reads);
+        std::optional<orb::Transaction> tx;
+        if (inTransaction)
+            tx.emplace(f.db);
+        list.openInPages(orb::BoundSql{statement, {0}}, elsewhere, Dataset::FirstPage::Early);
+        QCoreApplication::processEvents();
+        QCOMPARE(reads, inTransaction ? 0 : 1);
+        QCOMPARE(shown, QList<int>({whole.count()}));
+        QCOMPARE(differenceFrom(list, whole), QString());
     }
 
     // A title sort may be read on another connection (the program's: off the window's thread,
