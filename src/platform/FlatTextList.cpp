@@ -1,7 +1,7 @@
 #include "platform/FlatTextList.h"
 
-#include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace orb {
@@ -11,6 +11,48 @@ namespace {
 bool trimmedAway(char16_t c)
 {
     return c <= 0x20 || QChar(c).isSpace();
+}
+
+// Decodes well-formed UTF-8 into `out` and returns the end of what it wrote; null at a malformed
+// sequence. Qt's decoder (behind QStringDecoder) took half the reading of a million names.
+char16_t* decodeWellFormed(const unsigned char* in, const unsigned char* end, char16_t* out)
+{
+    const auto follows = [&](int n) {
+        for (int i = 1; i <= n; ++i)
+            if (in + i >= end || (in[i] & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    while (in < end) {
+        const unsigned c = *in;
+        if (c < 0x80) {
+            *out++ = char16_t(c);
+            ++in;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (!follows(1))
+                return nullptr;
+            *out++ = char16_t(((c & 0x1F) << 6) | (in[1] & 0x3F));
+            in += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            // Neither overlong nor a surrogate.
+            if (!follows(2) || (c == 0xE0 && in[1] < 0xA0) || (c == 0xED && in[1] > 0x9F))
+                return nullptr;
+            *out++ = char16_t(((c & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
+            in += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            // Neither overlong nor beyond U+10FFFF.
+            if (!follows(3) || (c == 0xF0 && in[1] < 0x90) || (c == 0xF4 && in[1] > 0x8F))
+                return nullptr;
+            const char32_t u = ((c & 0x07) << 18) | ((in[1] & 0x3F) << 12) | ((in[2] & 0x3F) << 6)
+                | (in[3] & 0x3F);
+            *out++ = QChar::highSurrogate(u);
+            *out++ = QChar::lowSurrogate(u);
+            in += 4;
+        } else {
+            return nullptr;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -47,12 +89,16 @@ void FlatTextList::append(QStringView text)
 
 void FlatTextList::appendTrimmedUtf8(QByteArrayView utf8)
 {
-    // Decoded in place: UTF-8 never takes fewer bytes than UTF-16 takes code units.
+    // Decoded in place: UTF-8 never takes fewer bytes than UTF-16 takes code units, and a
+    // malformed byte becomes one replacement character.
     char16_t* const start = chars_.room(utf8.size());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QChar* const first = reinterpret_cast<QChar*>(start);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    char16_t* to = decodeWellFormed(bytes, bytes + utf8.size(), start);
+    if (!to) {
+        const QString decoded = QString::fromUtf8(utf8);
+        to = std::copy(decoded.utf16(), decoded.utf16() + decoded.size(), start);
+    }
     char16_t* from = start;
-    char16_t* to = start + (decoder.appendToBuffer(first, utf8) - first);
     while (from < to && trimmedAway(*from))
         ++from;
     while (to > from && trimmedAway(to[-1]))

@@ -55,7 +55,14 @@ private slots:
         QTest::newRow("inner spaces kept") << QByteArray(" 上海 东方 ");
         QTest::newRow("beyond the basic plane") << QByteArray(" \xf0\xa0\x80\x80\xf0\xa0\x80\x81 ");
         QTest::newRow("control characters") << QByteArray("\x01" "A\x1f");
+        QTest::newRow("two, three and four bytes") << QByteArray("\xc2\xa9\xe5\x8c\x97\xf4\x8f\xbf\xbf");
+        QTest::newRow("noncharacters") << QByteArray("\xef\xbf\xbf\xef\xb7\x90");
         QTest::newRow("broken bytes") << QByteArray("A\xe4\xb8");
+        QTest::newRow("a lone follower") << QByteArray(" \x80" "A ");
+        QTest::newRow("overlong") << QByteArray("\xc0\x80\xe0\x80\x80\xf0\x80\x80\x80");
+        QTest::newRow("a surrogate") << QByteArray("\xed\xa0\x80");
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80\xf5\x80");
+        QTest::newRow("cut short at the end") << QByteArray("北\xf0\xa0\x80");
     }
     void trimmedUtf8()
     {
@@ -78,6 +85,11 @@ private slots:
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(list.at(i), names.at(i));
         QVERIFY(FlatTextList().isEmpty());
+        // A leading byte order mark is a character of the text, as SQLite's own translation
+        // kept it (QString::fromUtf8 drops it).
+        FlatTextList marked;
+        marked.appendTrimmedUtf8("\xef\xbb\xbf" "A");
+        QCOMPARE(marked.text(0), QString(QChar(0xFEFF)) + u'A');
         QVERIFY(FlatTextList::of({}).toStringList().isEmpty());
     }
 
