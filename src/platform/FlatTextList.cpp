@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace orb {
@@ -17,33 +18,37 @@ bool trimmedAway(char16_t c)
 // sequence. Qt's decoder (behind QStringDecoder) took half the reading of a million names.
 char16_t* decodeWellFormed(const unsigned char* in, const unsigned char* end, char16_t* out)
 {
-    const auto follows = [&](int n) {
-        for (int i = 1; i <= n; ++i)
-            if (in + i >= end || (in[i] & 0xC0) != 0x80)
-                return false;
-        return true;
-    };
+    const auto follower = [](unsigned byte) { return (byte & 0xC0) == 0x80; };
     while (in < end) {
         const unsigned c = *in;
+        const std::ptrdiff_t left = end - in;
         if (c < 0x80) {
             *out++ = char16_t(c);
             ++in;
         } else if (c >= 0xC2 && c <= 0xDF) {
-            if (!follows(1))
+            if (left < 2 || !follower(in[1]))
                 return nullptr;
             *out++ = char16_t(((c & 0x1F) << 6) | (in[1] & 0x3F));
             in += 2;
         } else if (c >= 0xE0 && c <= 0xEF) {
             // Neither overlong nor a surrogate.
-            if (!follows(2) || (c == 0xE0 && in[1] < 0xA0) || (c == 0xED && in[1] > 0x9F))
+            if (left < 3)
                 return nullptr;
-            *out++ = char16_t(((c & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
+            const unsigned b1 = in[1];
+            const unsigned b2 = in[2];
+            if (!follower(b1) || !follower(b2) || (c == 0xE0 && b1 < 0xA0) || (c == 0xED && b1 > 0x9F))
+                return nullptr;
+            *out++ = char16_t(((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
             in += 3;
         } else if (c >= 0xF0 && c <= 0xF4) {
             // Neither overlong nor beyond U+10FFFF.
-            if (!follows(3) || (c == 0xF0 && in[1] < 0x90) || (c == 0xF4 && in[1] > 0x8F))
+            if (left < 4)
                 return nullptr;
-            const char32_t u = ((c & 0x07) << 18) | ((in[1] & 0x3F) << 12) | ((in[2] & 0x3F) << 6)
+            const unsigned b1 = in[1];
+            if (!follower(b1) || !follower(in[2]) || !follower(in[3]) || (c == 0xF0 && b1 < 0x90)
+                || (c == 0xF4 && b1 > 0x8F))
+                return nullptr;
+            const char32_t u = ((c & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((in[2] & 0x3F) << 6)
                 | (in[3] & 0x3F);
             *out++ = QChar::highSurrogate(u);
             *out++ = QChar::lowSurrogate(u);
