@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+#include <string>
+
 namespace orb {
 
 LookupScope lookupScopeOf(Database& db, const QString& rep)
@@ -33,35 +35,39 @@ LookupScope CustomerLookup::scope()
 
 QStringList CustomerLookup::names()
 {
+    return nameList().toStringList();
+}
+
+FlatTextList CustomerLookup::nameList()
+{
     // Each distinct name once, in name order. The names are read in that order and each is kept
     // here unless it equals the one before it: SQLite's DISTINCT copies every value it compares,
-    // which took three times as long as reading a team's million names along their index.
-    QSqlQuery rows;
+    // which took three times as long as reading a team's million names along their index. They
+    // are read as the engine's bytes into one buffer, without a value and a string for each.
+    QString sql;
+    QVariantList params;
     switch (scope()) {
     case LookupScope::Own:
-        rows = db_.query(QStringLiteral("SELECT namefull FROM customer WHERE nowman = ? "
-                                        "ORDER BY namefull"),
-                         {rep_});
+        sql = QStringLiteral("SELECT namefull FROM customer WHERE nowman = ? ORDER BY namefull");
+        params = {rep_};
         break;
     case LookupScope::All:
-        rows = db_.query(QStringLiteral("SELECT namefull FROM customer ORDER BY namefull"));
+        sql = QStringLiteral("SELECT namefull FROM customer ORDER BY namefull");
         break;
     case LookupScope::None:
         return {};
     }
-    QStringList names;
-    QString before;
+    FlatTextList names;
+    std::string before;
     bool beforeMissing = false; // a missing name is a value of its own, apart from an empty one
-    while (rows.next()) {
-        const QVariant value = rows.value(0);
-        const bool missing = value.isNull();
-        QString name = value.toString();
-        if (!names.isEmpty() && missing == beforeMissing && name == before)
-            continue;
-        names.append(trimmedText(name));
-        before = std::move(name);
+    db_.readTexts(sql, params, [&](QByteArrayView name, bool missing) {
+        if (!names.isEmpty() && missing == beforeMissing
+            && QByteArrayView(before.data(), qsizetype(before.size())) == name)
+            return;
+        names.appendTrimmedUtf8(name);
+        before.assign(name.begin(), name.end());
         beforeMissing = missing;
-    }
+    });
     return names;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FlatTextList.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,8 @@ public:
     LookupScope scope();
     // The full names of the scope, in name order: the drop-downs the dialogs refill.
     QStringList names();
+    // The same in one buffer, for a list of up to a team's every customer.
+    FlatTextList nameList();
     // Every customer of the scope whose full name contains `part` (in id order).
     QList<FoundCustomer> findByNamePart(const QString& part);
     // The first customer of the scope with exactly this full name.

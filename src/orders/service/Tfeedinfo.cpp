@@ -114,7 +114,7 @@ void Tfeedinfo::readNames()
     Database& db = *context_.db;
     // Inside a transaction only this connection sees what it wrote.
     if (db.inTransaction()) {
-        replaceComboItems(ComboBox_nameshort, lookup().names());
+        replaceComboItems(ComboBox_nameshort, lookup().nameList());
         return;
     }
     // A manager's box holds every customer's name, a million in a large team: they are read
@@ -122,16 +122,18 @@ void Tfeedinfo::readNames()
     // they arrive.
     const quint64 read = ++namesReads_;
     namesAwaited_ = read;
-    auto names = std::make_shared<QStringList>();
+    auto names = std::make_shared<FlatTextList>();
     readBesideWindow(
         this, db.settings(),
         [names, rep = context_.session.currentRep()](Database& own) {
-            *names = feedbackLookup(own, rep).names();
+            *names = feedbackLookup(own, rep).nameList();
         },
-        [this, read, names](std::exception_ptr failure) { namesArrived(read, *names, failure); });
+        [this, read, names](std::exception_ptr failure) {
+            namesArrived(read, std::move(*names), failure);
+        });
 }
 
-void Tfeedinfo::namesArrived(quint64 read, const QStringList& names, std::exception_ptr failure)
+void Tfeedinfo::namesArrived(quint64 read, FlatTextList names, std::exception_ptr failure)
 {
     if (read != namesAwaited_)
         return;
@@ -142,7 +144,7 @@ void Tfeedinfo::namesArrived(quint64 read, const QStringList& names, std::except
         // What the user has typed meanwhile stays, the cursor where it was.
         QLineEdit* typed = ComboBox_nameshort->lineEdit();
         const int cursor = typed->cursorPosition();
-        replaceComboItems(ComboBox_nameshort, names);
+        replaceComboItems(ComboBox_nameshort, std::move(names));
         typed->setCursorPosition(cursor);
     } catch (const std::exception& e) {
         reportError(this, e);
@@ -316,11 +318,11 @@ void Tfeedinfo::SpeedButton3Click()
     const QString part = Edit1->text().trimmed();
     try {
         if (part.isEmpty()) {
-            const QStringList names = lookup().names();
+            FlatTextList names = lookup().nameList();
             if (names.isEmpty())
                 return;
             namesAwaited_ = 0;
-            replaceComboItems(ComboBox_nameshort, names);
+            replaceComboItems(ComboBox_nameshort, std::move(names));
             setCustomer(QString(), 0);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "core/session/Session.h"
 #include "orders/service/FeedbackService.h"
+#include "platform/FlatTextList.h"
 #include "platform/ui/PreparedDialog.h"
 
 #include <exception>
@@ -102,7 +103,7 @@ private:
     void showSavedInList(int row, const FeedbackRecord& saved);
     void setCustomer(const QString& name, qint64 custID);
     void readNames();
-    void namesArrived(quint64 read, const QStringList& names, std::exception_ptr failure);
+    void namesArrived(quint64 read, FlatTextList names, std::exception_ptr failure);
     CustomerLookup lookup() const;
 
     FeedbackDialogContext context_;

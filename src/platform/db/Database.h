@@ -5,6 +5,7 @@
 #include "platform/db/RowShape.h"
 #include "platform/db/SqlEngine.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,6 +17,9 @@
 #include <optional>
 #include <memory>
 #include <vector>
+
+struct sqlite3_stmt;
+struct pg_result;
 
 namespace orb {
 
@@ -147,6 +151,11 @@ public:
     static void readRows(QSqlQuery& query, QStringList& fields,
                          const std::function<void(QVector<QVariant>& values)>& row,
                          RowShape* shape = nullptr);
+    // The first column of a read statement's rows as UTF-8 bytes, valid during the call, and
+    // whether the value is missing: for a long list of one text (a team's every customer name),
+    // read as readRows() reads, without a value and a string made for every row.
+    void readTexts(const QString& sql, const QVariantList& params,
+                   const std::function<void(QByteArrayView utf8, bool missing)>& row);
     // True for a plain SQL identifier (letters, digits, underscore; not starting with a digit).
     static bool isPlainIdentifier(const QString& name);
     // What each PostgreSQL connection sets before its first statement ("name = value").
@@ -163,6 +172,14 @@ public:
 
 private:
     friend class Transaction;
+
+    // A read from the engine directly where readRows() reads so: `sqliteRows` gets the statement
+    // stepped to its first row (or done); `pgRows` the whole result, false when it leaves it to
+    // the driver; otherwise (or when the engine refused the statement) `throughDriver` runs it.
+    void readFromEngine(const QString& sql, const QVariantList& params,
+                        const std::function<void(sqlite3_stmt* statement, int step)>& sqliteRows,
+                        const std::function<bool(pg_result* result)>& pgRows,
+                        const std::function<void()>& throughDriver);
 
     explicit Database(const ConnectionSettings& settings);
     QSqlQuery prepared(const QString& sql);

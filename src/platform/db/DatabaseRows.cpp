@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orb {
@@ -246,43 +247,52 @@ QVariant pgValue(PgKind kind, const char* value, int length)
 
 struct PgResult {
     PGresult* handle = nullptr;
+    PgResult() = default;
+    explicit PgResult(PGresult* result) : handle(result) {}
+    PgResult(PgResult&& other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
+    PgResult& operator=(PgResult&&) = delete;
     ~PgResult() { PQclear(handle); }
 };
 
 // Runs a read on the driver's connection in one exchange (no statement prepared, named and freed
-// again, as the driver does) and hands its rows on with the values the driver gives. False, with
-// no row handed on, when the statement is not for this reader or the server refused it: the
-// driver then runs it.
-bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& params,
-                QStringList& fields, const std::function<void(QVector<QVariant>& values)>& row,
-                RowShape* shape)
+// again, as the driver does). No result when the statement is not for this reader or the server
+// refused it: the driver then runs it.
+PgResult pgRead(PGconn* connection, const QString& sql, const QVariantList& params)
 {
     int marks = 0;
     const QByteArray statement = numberedMarks(sql, marks);
     if (marks != params.size())
-        return false;
+        return {};
     std::vector<QByteArray> texts(params.size());
     std::vector<const char*> values(params.size());
     for (int i = 0; i < params.size(); ++i) {
         bool null = false;
         if (!textLikeTheDriver(params.at(i), texts[i], null))
-            return false;
+            return {};
         values[i] = null ? nullptr : texts[i].constData();
     }
     PgResult result{PQexecParams(connection, statement.constData(), int(values.size()), nullptr,
                                  values.data(), nullptr, nullptr, 0)};
     if (PQresultStatus(result.handle) != PGRES_TUPLES_OK)
-        return false;
-    const int columns = PQnfields(result.handle);
+        return {};
+    return result;
+}
+
+// Hands a result's rows on with the values the driver gives; false, with no row handed on, when
+// a column is of a kind left to the driver.
+bool readPgRows(PGresult* result, QStringList& fields,
+                const std::function<void(QVector<QVariant>& values)>& row, RowShape* shape)
+{
+    const int columns = PQnfields(result);
     std::vector<PgKind> kinds(columns);
     for (int c = 0; c < columns; ++c) {
-        kinds[c] = pgKind(PQftype(result.handle, c));
+        kinds[c] = pgKind(PQftype(result, c));
         if (kinds[c] == PgKind::Other)
             return false;
     }
     fields.clear();
     for (int c = 0; c < columns; ++c)
-        fields.append(QString::fromUtf8(PQfname(result.handle, c)));
+        fields.append(QString::fromUtf8(PQfname(result, c)));
     std::vector<QVariant> nulls(columns);
     for (int c = 0; c < columns; ++c)
         nulls[c] = QVariant(pgMetaType(kinds[c]), nullptr);
@@ -292,7 +302,7 @@ bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& para
             shape->text[c] = pgMetaType(kinds[c]) == QMetaType::fromType<QString>();
     }
     std::vector<LastValue> last(columns);
-    const int rows = PQntuples(result.handle);
+    const int rows = PQntuples(result);
     QVector<QVariant> out;
     for (int r = 0; r < rows; ++r) {
         if (out.size() != columns) // taken by the row before
@@ -302,12 +312,12 @@ bool readPgRows(PGconn* connection, const QString& sql, const QVariantList& para
                 out[c] = QVariant();
                 continue;
             }
-            if (PQgetisnull(result.handle, r, c)) {
+            if (PQgetisnull(result, r, c)) {
                 out[c] = nulls[c];
                 continue;
             }
-            const char* text = PQgetvalue(result.handle, r, c);
-            const int length = PQgetlength(result.handle, r, c);
+            const char* text = PQgetvalue(result, r, c);
+            const int length = PQgetlength(result, r, c);
             out[c] = last[c].of(text, length, [&] { return pgValue(kinds[c], text, length); });
         }
         row(out);
@@ -349,16 +359,11 @@ void Database::readRows(const QString& sql, const QVariantMap& params, QStringLi
     readRows(query, fields, row, shape);
 }
 
-void Database::readRows(const QString& sql, const QVariantList& params, QStringList& fields,
-                        const std::function<void(QVector<QVariant>& values)>& row,
-                        RowShape* shape)
+void Database::readFromEngine(const QString& sql, const QVariantList& params,
+                              const std::function<void(sqlite3_stmt* statement, int step)>& sqliteRows,
+                              const std::function<bool(pg_result* result)>& pgRows,
+                              const std::function<void()>& throughDriver)
 {
-    // Through the driver: another engine, or a statement the engine refused before its first
-    // row (the driver gives the same refusal as for every statement).
-    const auto throughDriver = [&] {
-        QSqlQuery query = this->query(sql, params);
-        readRows(query, fields, row, shape);
-    };
     // The same, when the engine was asked first: the observer heard the statement already.
     const auto againThroughDriver = [&] {
         const StatementObserver observer = std::exchange(observer_, {});
@@ -380,8 +385,8 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
         if (observer_)
             observer_(sql, params);
         beforeStatement(false);
-        if (!readPgRows(*static_cast<PGconn* const*>(handle.constData()), sql, params, fields, row,
-                        shape))
+        const PgResult result = pgRead(*static_cast<PGconn* const*>(handle.constData()), sql, params);
+        if (!result.handle || !pgRows(result.handle))
             againThroughDriver();
         return;
     }
@@ -403,32 +408,87 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
         && sqlite3_bind_parameter_count(statement.handle) == params.size();
     for (int i = 0; usable && i < params.size(); ++i)
         usable = bindLikeTheDriver(statement.handle, i + 1, params.at(i));
-    int step = usable ? sqlite3_step(statement.handle) : SQLITE_ERROR;
+    const int step = usable ? sqlite3_step(statement.handle) : SQLITE_ERROR;
     if (step != SQLITE_ROW && step != SQLITE_DONE) {
         sqlite3_finalize(statement.handle);
         statement.handle = nullptr;
         return againThroughDriver();
     }
-    const int columns = sqlite3_column_count(statement.handle);
-    fields.clear();
-    for (int i = 0; i < columns; ++i)
-        fields.append(columnName(statement.handle, i));
-    if (shape) {
-        shape->text.resize(columns);
+    sqliteRows(statement.handle, step);
+}
+
+void Database::readRows(const QString& sql, const QVariantList& params, QStringList& fields,
+                        const std::function<void(QVector<QVariant>& values)>& row,
+                        RowShape* shape)
+{
+    // Through the driver: another engine, or a statement the engine refused before its first
+    // row (the driver gives the same refusal as for every statement).
+    const auto throughDriver = [&] {
+        QSqlQuery query = this->query(sql, params);
+        readRows(query, fields, row, shape);
+    };
+    const auto sqliteRows = [&](sqlite3_stmt* statement, int step) {
+        const int columns = sqlite3_column_count(statement);
+        fields.clear();
         for (int i = 0; i < columns; ++i)
-            shape->text[i] = sqliteColumnIsText(statement.handle, i, step == SQLITE_ROW);
-    }
-    // A step that fails after the first row ends the rows, as a read through the driver ends.
-    QVector<QVariant> values;
-    std::vector<LastValue> lastText(columns);
-    for (; step == SQLITE_ROW; step = sqlite3_step(statement.handle)) {
-        if (values.size() != columns) // taken by the row before
-            values = QVector<QVariant>(columns);
-        for (int i = 0; i < columns; ++i)
-            values[i] = unwantedColumn(shape, i) ? QVariant()
-                                                 : columnLikeTheDriver(statement.handle, i, lastText[i]);
-        row(values);
-    }
+            fields.append(columnName(statement, i));
+        if (shape) {
+            shape->text.resize(columns);
+            for (int i = 0; i < columns; ++i)
+                shape->text[i] = sqliteColumnIsText(statement, i, step == SQLITE_ROW);
+        }
+        // A step that fails after the first row ends the rows, as a read through the driver ends.
+        QVector<QVariant> values;
+        std::vector<LastValue> lastText(columns);
+        for (; step == SQLITE_ROW; step = sqlite3_step(statement)) {
+            if (values.size() != columns) // taken by the row before
+                values = QVector<QVariant>(columns);
+            for (int i = 0; i < columns; ++i)
+                values[i] = unwantedColumn(shape, i) ? QVariant()
+                                                     : columnLikeTheDriver(statement, i, lastText[i]);
+            row(values);
+        }
+    };
+    readFromEngine(sql, params, sqliteRows,
+                   [&](PGresult* result) { return readPgRows(result, fields, row, shape); },
+                   throughDriver);
+}
+
+void Database::readTexts(const QString& sql, const QVariantList& params,
+                         const std::function<void(QByteArrayView utf8, bool missing)>& row)
+{
+    const auto throughDriver = [&] {
+        QSqlQuery query = this->query(sql, params);
+        while (query.next()) {
+            const QVariant value = query.value(0);
+            if (value.isNull())
+                row({}, true);
+            else
+                row(value.toString().toUtf8(), false);
+        }
+    };
+    const auto sqliteRows = [&](sqlite3_stmt* statement, int step) {
+        // A step that fails after the first row ends the rows, as a read through the driver ends.
+        for (; step == SQLITE_ROW; step = sqlite3_step(statement)) {
+            if (sqlite3_column_type(statement, 0) == SQLITE_NULL) {
+                row({}, true);
+                continue;
+            }
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            row(QByteArrayView(text, sqlite3_column_bytes(statement, 0)), false);
+        }
+    };
+    const auto pgRows = [&](PGresult* result) {
+        const int rows = PQntuples(result);
+        for (int r = 0; r < rows; ++r) {
+            if (PQgetisnull(result, r, 0))
+                row({}, true);
+            else
+                row(QByteArrayView(PQgetvalue(result, r, 0), PQgetlength(result, r, 0)), false);
+        }
+        return true;
+    };
+    readFromEngine(sql, params, sqliteRows, pgRows, throughDriver);
 }
 
 } // namespace orb

@@ -1,9 +1,12 @@
 #include "platform/ui/ComboBoxes.h"
 
+#include "platform/ui/TextListModel.h"
+
 #include <QComboBox>
 #include <QListView>
 #include <QSignalBlocker>
-#include <QStringListModel>
+
+#include <utility>
 
 namespace orb {
 
@@ -18,22 +21,47 @@ void setComboText(QComboBox* box, const QString& text)
     }
 }
 
-void replaceComboItems(QComboBox* box, const QStringList& items)
+namespace {
+
+// Replaces the items by `fill` and keeps the text the box shows.
+template<typename Fill>
+void keepingText(QComboBox* box, Fill fill)
 {
     const QSignalBlocker quiet(box);
     const QString text = box->currentText();
-    if (auto* texts = qobject_cast<QStringListModel*>(box->model()))
-        texts->setStringList(items);
-    else {
-        box->clear();
-        box->addItems(items);
-    }
+    fill();
     setComboText(box, text);
+}
+
+} // namespace
+
+void replaceComboItems(QComboBox* box, const QStringList& items)
+{
+    keepingText(box, [&] {
+        if (auto* texts = qobject_cast<TextListModel*>(box->model())) {
+            texts->setTexts(FlatTextList::of(items));
+        } else {
+            box->clear();
+            box->addItems(items);
+        }
+    });
+}
+
+void replaceComboItems(QComboBox* box, FlatTextList items)
+{
+    keepingText(box, [&] {
+        if (auto* texts = qobject_cast<TextListModel*>(box->model())) {
+            texts->setTexts(std::move(items));
+        } else {
+            box->clear();
+            box->addItems(items.toStringList());
+        }
+    });
 }
 
 void listOfTexts(QComboBox* box)
 {
-    box->setModel(new QStringListModel(box));
+    box->setModel(new TextListModel(box));
 }
 
 void sizeComboByLetters(QComboBox* box, int letters)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FlatTextList.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,10 +19,12 @@ void setComboText(QComboBox* box, const QString& text);
 // Replaces the items and keeps the text the box shows.
 // A box given listOfTexts() keeps its items as plain texts in one list, which takes them at once.
 void replaceComboItems(QComboBox* box, const QStringList& items);
+void replaceComboItems(QComboBox* box, FlatTextList items);
 
 // Gives the box a model of plain texts for a list of up to a team's every customer: a million
-// names are one list of texts, where the usual items, one object each with room for icons and
-// other data, took 300 MB and two seconds to make. Its items carry no data but their text.
+// names are one buffer of texts (TextListModel), where the usual items, one object each with room
+// for icons and other data, took 300 MB and two seconds to make. Its items carry no data but
+// their text.
 void listOfTexts(QComboBox* box);
 
 // The box is as wide as `letters` characters (and what its layout gives it), never as its longest

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <filesystem>
@@ -416,6 +417,27 @@ private Q_SLOTS:
         QStringList fields;
         QVERIFY_THROWS_EXCEPTION(DbError, db.readRows(QStringLiteral("SELECT nosuch FROM customer"), QVariantList(),
                                                       fields, [](QVector<QVariant>&) {}));
+        // readTexts gives the first column's texts as the query does, a missing one apart from an
+        // empty one: from the engine, and on PostgreSQL in a transaction through the driver.
+        const QString texts = QStringLiteral("SELECT namefull, custID FROM customer WHERE %1 "
+                                             "ORDER BY custID")
+                                  .arg(condition);
+        QList<std::pair<QString, bool>> expectedTexts;
+        QSqlQuery query = db.query(texts, params);
+        while (query.next())
+            expectedTexts.append({query.value(0).toString(), query.value(0).isNull()});
+        for (const bool inTransaction : {false, true}) {
+            std::optional<orb::Transaction> transaction;
+            if (inTransaction)
+                transaction.emplace(db);
+            QList<std::pair<QString, bool>> got;
+            db.readTexts(texts, params, [&got](QByteArrayView utf8, bool missing) {
+                got.append({QString::fromUtf8(utf8), missing});
+            });
+            QCOMPARE(got, expectedTexts);
+            QVERIFY_THROWS_EXCEPTION(DbError, db.readTexts(QStringLiteral("SELECT nosuch FROM customer"),
+                                                           {}, [](QByteArrayView, bool) {}));
+        }
         // Read from the engine itself, a text the row before held is shared, not copied (the
         // driver copies every value).
         QStringList repeated;

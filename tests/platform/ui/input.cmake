@@ -6,3 +6,5 @@ orbwell_test(platform_window_fit SOURCES tst_window_fit.cpp)
 # A form's fields bound to a list's rows: a row of NULLs empties them, as each engine hands them.
 orbwell_test(platform_field_mapper SOURCES tst_field_mapper.cpp LABELS db)
 orbwell_test(platform_work_progress SOURCES tst_work_progress.cpp)
+# A drop-down's long list of plain texts in one buffer, found and shown as a list of strings.
+orbwell_test(platform_text_list SOURCES tst_text_list.cpp)
