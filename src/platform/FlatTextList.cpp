@@ -1,5 +1,6 @@
 #include "platform/FlatTextList.h"
 
+#include "platform/TrimmedText.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,11 +9,6 @@
 namespace orb {
 
 namespace {
-
-bool trimmedAway(char16_t c)
-{
-    return c <= 0x20 || QChar(c).isSpace();
-}
 
 // Decodes well-formed UTF-8 into `out` and returns the end of what it wrote; null at a malformed
 // sequence. Qt's decoder (behind QStringDecoder) took half the reading of a million names.
@@ -104,9 +100,9 @@ void FlatTextList::appendTrimmedUtf8(QByteArrayView utf8)
         to = std::copy(decoded.utf16(), decoded.utf16() + decoded.size(), start);
     }
     char16_t* from = start;
-    while (from < to && trimmedAway(*from))
+    while (from < to && trimmedAway(QChar(*from)))
         ++from;
-    while (to > from && trimmedAway(to[-1]))
+    while (to > from && trimmedAway(QChar(to[-1])))
         --to;
     if (from != start)
         std::memmove(start, from, std::size_t(to - from) * sizeof(char16_t));

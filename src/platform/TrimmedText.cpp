@@ -6,9 +6,9 @@ QString trimmedText(const QString& text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && (text.at(first).unicode() <= 0x20 || text.at(first).isSpace()))
+    while (first < last && trimmedAway(text.at(first)))
         ++first;
-    while (last > first && (text.at(last - 1).unicode() <= 0x20 || text.at(last - 1).isSpace()))
+    while (last > first && trimmedAway(text.at(last - 1)))
         --last;
     return text.mid(first, last - first);
 }
