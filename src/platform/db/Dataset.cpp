@@ -238,22 +238,17 @@ bool readFirstPage(Database& db, const ListStatement& statement, const QString& 
     return true;
 }
 
-// A list without an order of its own, or ordered by its key: read along the key. One run of the
-// statement gives the first page and the keys of a list of up to thousands of rows; a longer one
-// gets its count instead and the other keys as it is read, a chunk at a time.
-bool readPagedInKeyOrder(Database& db, const ListStatement& statement, const QString& listName,
-                         DatasetOpened& opened)
+// The rows `rows` reads (a paged list's statement wrapped), each row's key into `opened` and the
+// first page's rows with their fields; past the first page only the keys are read. False when a
+// row's key is missing, empty or there twice: the list cannot be paged by it.
+bool readKeyedRows(Database& db, const ListStatement& rows, DatasetOpened& opened)
 {
     const QString& key = opened.pageKey;
-    const QString order = QStringLiteral(" ORDER BY orb_page.%1").arg(key);
     int keyColumn = -1;
     bool usable = true; // the key there, in every row and once only
     KeyPositions seen;
     RowShape shape;
-    statement
-        .wrapped(key, QStringLiteral("orb_page.*"), {},
-                 order + QStringLiteral(" LIMIT %1").arg(pagedKeyOrderAtOnce + 1))
-        .read(db,
+    rows.read(db,
               [&](Row& values) {
                   if (keyColumn < 0) {
                       keyColumn = keyColumnIn(opened.fields, key);
@@ -277,9 +272,23 @@ bool readPagedInKeyOrder(Database& db, const ListStatement& statement, const QSt
               },
               &opened.fields, &shape);
     opened.textFields = shape.text;
-    if (!usable || keyColumnIn(opened.fields, key) < 0)
-        return false;
     opened.keysRead = opened.keys.size();
+    return usable && keyColumnIn(opened.fields, key) >= 0;
+}
+
+// A list without an order of its own, or ordered by its key: read along the key. One run of the
+// statement gives the first page and the keys of a list of up to thousands of rows; a longer one
+// gets its count instead and the other keys as it is read, a chunk at a time.
+bool readPagedInKeyOrder(Database& db, const ListStatement& statement, const QString& listName,
+                         DatasetOpened& opened)
+{
+    const QString& key = opened.pageKey;
+    const QString order = QStringLiteral(" ORDER BY orb_page.%1").arg(key);
+    if (!readKeyedRows(db,
+                       statement.wrapped(key, QStringLiteral("orb_page.*"), {},
+                                         order + QStringLiteral(" LIMIT %1").arg(pagedKeyOrderAtOnce + 1)),
+                       opened))
+        return false;
     if (opened.keysRead <= pagedKeyOrderAtOnce)
         return true;
     if (!opened.keys.areNumbers()) {
@@ -307,29 +316,12 @@ std::optional<DatasetOpened> readFirstRows(Database& db, const ListStatement& st
 {
     DatasetOpened first;
     first.pageKey = key;
-    int keyColumn = -1;
-    bool usable = true;
-    KeyPositions seen;
-    RowShape shape;
-    statement
-        .wrapped(key, QStringLiteral("orb_page.*"), {},
-                 QStringLiteral(" LIMIT %1").arg(Dataset::pageSize), true)
-        .read(db,
-              [&](Row& values) {
-                  if (keyColumn < 0)
-                      keyColumn = keyColumnIn(first.fields, key);
-                  usable = usable && keyColumn >= 0 && !values.at(keyColumn).isNull()
-                      && seen.insert(values.at(keyColumn), first.keys.size());
-                  if (!usable)
-                      return;
-                  first.keys.append(values.at(keyColumn));
-                  first.rows.append(std::move(values));
-              },
-              &first.fields, &shape);
-    if (!usable || first.rows.isEmpty())
+    if (!readKeyedRows(db,
+                       statement.wrapped(key, QStringLiteral("orb_page.*"), {},
+                                         QStringLiteral(" LIMIT %1").arg(Dataset::pageSize), true),
+                       first)
+        || first.rows.isEmpty())
         return std::nullopt;
-    first.keysRead = first.keys.size();
-    first.textFields = shape.text;
     return first;
 }
 
