@@ -1,6 +1,7 @@
 #include "core/data/OffWindowRead.h"
 
 #include "core/data/AppDatabase.h"
+#include "platform/ui/OffWindowThread.h"
 #include "platform/ui/WorkProgress.h"
 
 #include <QCoreApplication>
@@ -9,13 +10,61 @@
 
 namespace orb {
 
+namespace {
+
+// The server connection kept on the works' thread; touched on that thread only.
+std::unique_ptr<Database>& keptWorkConnection()
+{
+    static std::unique_ptr<Database> kept;
+    return kept;
+}
+
+Database& keptWorkConnection(const ConnectionSettings& settings)
+{
+    std::unique_ptr<Database>& kept = keptWorkConnection();
+    // A transaction a work left open would be the next one's: that connection is not kept.
+    if (kept && (kept->settings() != settings || kept->inTransaction()))
+        kept.reset();
+    if (!kept) {
+        kept = openWorkConnection(settings);
+        static bool closedAtEnd = false;
+        if (!closedAtEnd) {
+            closedAtEnd = true;
+            atOffWindowThreadEnd([] {
+                keptWorkConnection().reset();
+                closedAtEnd = false;
+            });
+        }
+    }
+    return *kept;
+}
+
+} // namespace
+
+WorkConnection::WorkConnection(const ConnectionSettings& settings)
+{
+    if (settings.engine == SqlEngine::PostgreSQL && onOffWindowThread()) {
+        db_ = &keptWorkConnection(settings);
+        return;
+    }
+    own_ = openWorkConnection(settings);
+    db_ = own_.get();
+}
+
+WorkConnection::~WorkConnection()
+{
+    // Whoever heard this work's statements hears the next one's no longer.
+    if (!own_)
+        db_->setStatementObserver({});
+}
+
 Dataset::ReadElsewhere readOffWindowThread(QWidget* window, const QString& title,
                                            const ConnectionSettings& settings)
 {
     return [window, title, settings](const std::function<void(Database& other)>& read) {
         WorkProgress progress(window, title, QStringLiteral("正在查找数据......"));
         progress.runOffThread([&](const WorkProgress::Done&) {
-            const std::unique_ptr<Database> own = openWorkConnection(settings);
+            const WorkConnection own(settings);
             read(*own);
         });
     };

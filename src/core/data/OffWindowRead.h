@@ -1,16 +1,37 @@
 #pragma once
 
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QObject;
 class QWidget;
 
 namespace orb {
 
-struct ConnectionSettings;
+// The connection a work off the window's thread uses (a connection belongs to the thread that
+// opened it, so make this there), as openWorkConnection() opens it. A server connection is a
+// process on the server whose first statements are slow while it maps the server's shared
+// buffers: on the thread of runOffWindowThread() it is kept for the next work with the same
+// settings, and closed as the program quits. An embedded connection is a file opened, and is
+// opened for each work.
+class WorkConnection {
+public:
+    explicit WorkConnection(const ConnectionSettings& settings);
+    ~WorkConnection();
+    WorkConnection(const WorkConnection&) = delete;
+    WorkConnection& operator=(const WorkConnection&) = delete;
+
+    Database& operator*() const { return *db_; }
+    Database* operator->() const { return db_; }
+
+private:
+    std::unique_ptr<Database> own_; // one opened for this work alone
+    Database* db_ = nullptr;
+};
 
 // For Dataset::open: a long list read on a connection of its own to the database `settings`
 // name, off the window's thread. The windows keep painting and the user's input waits until the

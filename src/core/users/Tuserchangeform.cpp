@@ -1,6 +1,6 @@
 #include "core/users/Tuserchangeform.h"
 
-#include "core/data/AppDatabase.h"
+#include "core/data/OffWindowRead.h"
 #include "core/users/UserRename.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BusyCaption.h"
@@ -153,7 +153,7 @@ void Tuserchangeform::SpeedButton1Click()
             const ConnectionSettings settings = db_.settings();
             const qint64 userId = userId_;
             progress.runOffThread([&](const WorkProgress::Done& done) {
-                const std::unique_ptr<Database> own = openWorkConnection(settings);
+                const WorkConnection own(settings);
                 outcome = UserRename(*own).rename(userId, userName, password, rep,
                                                   [&done](int tables, int) { done(tables); });
             });

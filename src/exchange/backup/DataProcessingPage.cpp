@@ -1,7 +1,7 @@
 #include "exchange/backup/DataProcessingPage.h"
 
 #include "core/data/AppContext.h"
-#include "core/data/AppDatabase.h"
+#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
@@ -42,7 +42,7 @@ void runBackupStep(QWidget* window, const QString& title, const QString& label,
 {
     WorkProgress progress(window, title, label);
     progress.runOffThread([&settings, &work](const WorkProgress::Done&) {
-        const std::unique_ptr<Database> own = openWorkConnection(settings);
+        const WorkConnection own(settings);
         BackupService service(*own);
         work(service);
     });

@@ -1,8 +1,8 @@
 #include "exchange/export/DataExportPage.h"
 
 #include "core/baseinfo/FieldInfo.h"
-#include "core/data/AppDatabase.h"
 #include "core/data/AppContext.h"
+#include "core/data/OffWindowRead.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/ListRegistry.h"
 #include "core/session/ListSources.h"
@@ -220,7 +220,7 @@ void DataExportPage::SpeedButton264Click()
             // Read and written on a connection of its own: the window keeps painting meanwhile.
             const ConnectionSettings settings = db->settings();
             progress.runOffThread([&settings, &request](const WorkProgress::Done& done) {
-                const std::unique_ptr<Database> own = openWorkConnection(settings);
+                const WorkConnection own(settings);
                 DataExport(*own).run(request, done);
             });
         }

@@ -32,6 +32,8 @@ struct ConnectionSettings {
     QString name;           // PostgreSQL: the database name
     QString user;
     QString password;
+
+    bool operator==(const ConnectionSettings&) const = default;
 };
 
 // The program's one connection. Every statement goes through here with bound parameters only;

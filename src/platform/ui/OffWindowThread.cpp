@@ -1,31 +1,119 @@
 #include "platform/ui/OffWindowThread.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QMutex>
+#include <QSemaphore>
 #include <QThread>
 
 #include <exception>
-#include <memory>
+#include <vector>
 
 namespace orb {
 
+namespace {
+
+// The thread the works run on, one after another, kept from the first work until the program
+// quits: what a work keeps for the next one (a server connection) stays warm there. A thread of
+// Qt's with an event loop: the works may start programs (QProcess) and open connections there.
+struct WorkThread {
+    QThread thread;
+    QObject context; // lives on the thread: the works are posted to it
+    std::vector<std::function<void()>> atEnd;
+};
+
+QMutex& workThreadMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+WorkThread*& workThreadSlot()
+{
+    static WorkThread* slot = nullptr;
+    return slot;
+}
+
+// As the application ends: what the works kept is let go on the thread that holds it, then the
+// thread ends. A later application starts a thread of its own.
+void endWorkThread()
+{
+    WorkThread* work = nullptr;
+    {
+        const QMutexLocker lock(&workThreadMutex());
+        work = std::exchange(workThreadSlot(), nullptr);
+    }
+    if (!work)
+        return;
+    QMetaObject::invokeMethod(
+        &work->context,
+        [work] {
+            for (auto release = work->atEnd.rbegin(); release != work->atEnd.rend(); ++release)
+                (*release)();
+            work->atEnd.clear();
+        },
+        Qt::BlockingQueuedConnection);
+    work->thread.quit();
+    work->thread.wait();
+    delete work;
+}
+
+WorkThread& workThread()
+{
+    const QMutexLocker lock(&workThreadMutex());
+    WorkThread*& slot = workThreadSlot();
+    if (!slot) {
+        slot = new WorkThread;
+        slot->thread.setObjectName(QStringLiteral("off-window work"));
+        slot->context.moveToThread(&slot->thread);
+        slot->thread.start();
+        qAddPostRoutine(endWorkThread);
+    }
+    return *slot;
+}
+
+} // namespace
+
+bool onOffWindowThread()
+{
+    const QMutexLocker lock(&workThreadMutex());
+    const WorkThread* work = workThreadSlot();
+    return work && QThread::currentThread() == &work->thread;
+}
+
+void atOffWindowThreadEnd(std::function<void()> release)
+{
+    Q_ASSERT(onOffWindowThread());
+    workThread().atEnd.push_back(std::move(release));
+}
+
 void runOffWindowThread(const std::function<void()>& work, QEventLoop::ProcessEventsFlags events)
 {
+    // A work that starts another from the thread runs it there and then.
+    if (onOffWindowThread()) {
+        work();
+        return;
+    }
     std::exception_ptr failure;
-    // A thread of Qt's: the work may start programs (QProcess) and open connections there.
-    const std::unique_ptr<QThread> thread(QThread::create([&work, &failure] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
+    QSemaphore ended;
     QEventLoop loop;
-    // Queued: a work that ends before the loop turns still ends it.
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
+    QMetaObject::invokeMethod(
+        &workThread().context,
+        [&work, &failure, &ended, &loop] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // Queued: a work that ends before the loop turns still ends it. Posted before the
+            // caller is let go, while the loop is still there.
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            ended.release();
+        },
+        Qt::QueuedConnection);
     loop.exec(events);
     // The loop ends early only when the program is told to quit: the work is waited for.
-    thread->wait();
+    ended.acquire();
     if (failure)
         std::rethrow_exception(failure);
 }

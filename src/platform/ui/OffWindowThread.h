@@ -6,13 +6,22 @@
 
 namespace orb {
 
-// Runs `work` on a thread of its own while the window's thread keeps turning its event loop:
+// Runs `work` on the works' own thread while the window's thread keeps turning its event loop:
 // the windows repaint and the timers tick; holding back what the user clicks meanwhile is the
 // caller's (a modal progress dialog). Returns when the work has ended, and throws here what it
 // threw there. The work touches no widget, and no database connection of the window's thread: a
 // connection belongs to the thread that opened it, so the work opens its own. `events` are what
 // the window's thread handles meanwhile (ExcludeUserInputEvents holds back every click).
+//
+// The works run one after another on one thread, kept until the program quits; a work started
+// while another runs waits for it. Called on that thread, the work runs there and then.
 void runOffWindowThread(const std::function<void()>& work,
                         QEventLoop::ProcessEventsFlags events = QEventLoop::AllEvents);
+
+// True on the thread the works run on.
+bool onOffWindowThread();
+// On that thread only: `release` runs there as the program quits, before the thread ends (a
+// connection kept for the next work is closed where it was opened).
+void atOffWindowThreadEnd(std::function<void()> release);
 
 } // namespace orb

@@ -2,7 +2,7 @@
 
 #include "core/baseinfo/DisplayGrid.h"
 #include "core/data/AppContext.h"
-#include "core/data/AppDatabase.h"
+#include "core/data/OffWindowRead.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
@@ -72,7 +72,7 @@ void deleteDuplicatesOffWindow(QWidget* parent, const ConnectionSettings& settin
     // dialog counts.
     WorkProgress progress(parent, Tdelsameform::caption(), total);
     progress.runOffThread([&](const WorkProgress::Done& done) {
-        const std::unique_ptr<Database> own = openWorkConnection(settings);
+        const WorkConnection own(settings);
         work(*own, [&done](qint64 rows, qint64) { done(rows); });
     });
 }

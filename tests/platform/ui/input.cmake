@@ -8,3 +8,5 @@ orbwell_test(platform_field_mapper SOURCES tst_field_mapper.cpp LABELS db)
 orbwell_test(platform_work_progress SOURCES tst_work_progress.cpp)
 # A drop-down's long list of plain texts in one buffer, found and shown as a list of strings.
 orbwell_test(platform_text_list SOURCES tst_text_list.cpp)
+# Works off the window's thread, on one thread kept between them.
+orbwell_test(platform_off_window_thread SOURCES tst_off_window_thread.cpp)

@@ -1,0 +1,91 @@
+// Works off the window's thread: one thread, kept from one work to the next, the works one after
+// another; a work started from that thread runs there and then, one started from the window's
+// loop while another runs waits for it.
+
+#include "platform/ui/OffWindowThread.h"
+#include "support/TestRunner.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace tst_off_window_thread {
+
+using namespace orb;
+
+class TestOffWindowThread : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theWorksShareOneThreadKeptBetweenThem();
+    void aWorkStartedThereRunsThereAndThen();
+    void aWorkStartedWhileAnotherRunsWaitsForIt();
+};
+
+void TestOffWindowThread::theWorksShareOneThreadKeptBetweenThem()
+{
+    QVERIFY(!onOffWindowThread());
+    QThread* first = nullptr;
+    QThread* second = nullptr;
+    bool thereFirst = false;
+    runOffWindowThread([&] {
+        first = QThread::currentThread();
+        thereFirst = onOffWindowThread();
+    });
+    // What the first threw does not end the thread.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, runOffWindowThread([] { throw std::runtime_error("坏了"); }));
+    runOffWindowThread([&] { second = QThread::currentThread(); });
+    QVERIFY(thereFirst);
+    QVERIFY(first != QCoreApplication::instance()->thread());
+    QCOMPARE(second, first);
+    QVERIFY(first->isRunning());
+}
+
+void TestOffWindowThread::aWorkStartedThereRunsThereAndThen()
+{
+    QList<int> order;
+    QThread* inner = nullptr;
+    QThread* outer = nullptr;
+    runOffWindowThread([&] {
+        outer = QThread::currentThread();
+        order << 1;
+        runOffWindowThread([&] {
+            inner = QThread::currentThread();
+            order << 2;
+        });
+        order << 3;
+    });
+    QCOMPARE(order, (QList<int>{1, 2, 3}));
+    QCOMPARE(inner, outer);
+}
+
+// The first work holds until the second has been asked for from a timer of the window's loop; the
+// second runs only after the first, and both callers return.
+void TestOffWindowThread::aWorkStartedWhileAnotherRunsWaitsForIt()
+{
+    QSemaphore secondAsked;
+    QList<int> order;
+    bool secondReturned = false;
+    std::atomic<bool> turned{false};
+    QTimer::singleShot(0, this, [&] {
+        secondAsked.release();
+        runOffWindowThread([&] { order << 2; });
+        secondReturned = true;
+    });
+    runOffWindowThread([&] {
+        // Generous: the wait ends as soon as the window's loop has turned.
+        turned = secondAsked.tryAcquire(1, 30000);
+        order << 1;
+    });
+    QVERIFY(turned);
+    QTRY_VERIFY_WITH_TIMEOUT(secondReturned, 30000);
+    QCOMPARE(order, (QList<int>{1, 2}));
+}
+
+ORB_GUILESS_TEST(TestOffWindowThread)
+} // namespace tst_off_window_thread
+#include "tst_off_window_thread.moc"
