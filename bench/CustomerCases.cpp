@@ -465,13 +465,16 @@ void registerCustomerCases(QList<Case>& cases)
          {},
          {0, 10000, 300}}, {0, 100000, 300}));
     // The same from the console's 列表导出EXCEL on the open list, as the window runs it: against
-    // the plain write of that list, and by the window's standstill.
-    add(alsoScaled({QStringLiteral("team customer list → .xlsx from 列表导出EXCEL, the window painting"),
+    // the plain write of that list, and by the window's standstill. On PostgreSQL both sides
+    // read the list's pages from the server as they write; each side's three runs of seconds
+    // follow one another, and between the two the machine's cores change speed: the same code
+    // measured 0.8× to 1.3× from one run of the benchmark to the next.
+    add(onPostgres(alsoScaled({QStringLiteral("team customer list → .xlsx from 列表导出EXCEL, the window painting"),
          exportFromTheConsole,
          writeTheOpenList,
          {1.1, 10000, 300, frozenBudgetMs},
          [](Fixture& f) { f.dm.ADOQuery2().open(teamList(f)); }},
-         {1.1, 100000, 300, frozenBudgetMs}));
+         {1.1, 100000, 300, frozenBudgetMs}), {1.3, 10000, 300, frozenBudgetMs}));
 
     // 管道监控 › 客户跟踪: the team's customer console opened by the manager until it has painted.
     // At ten times the size its first tab reads and sorts half a million leads by their last
