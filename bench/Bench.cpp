@@ -413,9 +413,11 @@ constexpr int slowPathRuns = 3;
 
 // A path's runs: a warm-up (which records the statements a replay runs again) unless
 // `warmUp` is false, `memoryRuns` runs for its memory, then `runs` timed runs; for a path of
-// seconds fewer timed runs, the first of them giving its memory.
+// seconds fewer timed runs, the first of them giving its memory. `afterEachRun`, when given,
+// runs after each timed run, untimed.
 Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, Fixture& f,
-               int runs, int memoryRuns, QList<Statement>* recorded = nullptr, bool warmUp = true)
+               int runs, int memoryRuns, QList<Statement>* recorded = nullptr, bool warmUp = true,
+               const std::function<void()>& afterEachRun = {})
 {
     Timing t;
     bool slow = !warmUp; // a path without a warm-up is one of minutes
@@ -471,6 +473,8 @@ Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, F
             t.rows = rows;
         else if (rows != t.rows)
             t.rows = -1;
+        if (afterEachRun)
+            afterEachRun();
     }
     return t;
 }
@@ -628,20 +632,35 @@ Verdict measureCase(const Case& c, Fixture& f, int runs, double scale)
         runs = std::min(runs, c.runsAtMost);
     // Memory is judged on a median where the budget names it; elsewhere one run shows it.
     const int memoryRuns = heavy || budget.mib <= 0 ? 1 : runs;
+    const auto replay = [&statements](Fixture& fx) {
+        qint64 rows = 0;
+        for (const Statement& st : std::as_const(statements))
+            rows += fx.bare.rows(st.sql, st.params);
+        return rows;
+    };
+    // A replayed path's bare side runs right after each of its runs, warmed up once: the two
+    // sides see the machine alike, whose cores change speed from one second to the next. A path
+    // with a clean-up is replayed once its runs are over.
+    std::optional<Timing> bareTiming;
+    std::function<void()> bareBeside;
+    if (replays(c.bare) && !c.cleanup) {
+        bareTiming.emplace();
+        bareBeside = [&] {
+            if (bareTiming->ms.isEmpty())
+                replay(f);
+            QElapsedTimer clock;
+            clock.start();
+            replay(f);
+            bareTiming->ms.append(clock.nsecsElapsed() / 1e6);
+        };
+    }
     Timing ours = measure(c.ours, c.prepare, f, runs, memoryRuns,
-                          replays(c.bare) ? &statements : nullptr, !heavy);
+                          replays(c.bare) ? &statements : nullptr, !heavy, bareBeside);
     if (c.cleanup)
         c.cleanup(f);
-    std::optional<Timing> bareTiming;
     if (replays(c.bare)) {
-        bareTiming = measure(
-            [&statements](Fixture& fx) {
-                qint64 rows = 0;
-                for (const Statement& st : std::as_const(statements))
-                    rows += fx.bare.rows(st.sql, st.params);
-                return rows;
-            },
-            {}, f, runs, 0);
+        if (!bareTiming)
+            bareTiming = measure(replay, {}, f, runs, 0);
         bareTiming->rows = ours.rows; // the same statements: the same rows
     } else if (c.bare) {
         bareTiming = measure(c.bare, {}, f, runs, 0, nullptr, !heavy);
