@@ -62,6 +62,9 @@ void replaceComboItems(QComboBox* box, FlatTextList items)
 void listOfTexts(QComboBox* box)
 {
     box->setModel(new TextListModel(box));
+    // The list takes no rows: a box that tried to insert a typed text on Enter would find no
+    // such item and clear the text.
+    box->setInsertPolicy(QComboBox::NoInsert);
 }
 
 void sizeComboByLetters(QComboBox* box, int letters)

@@ -182,6 +182,39 @@ private slots:
         QCOMPARE(box.currentText(), QStringLiteral("acme"));
     }
 
+    // Enter in an editable box of plain texts: a text the list holds chooses its item; any other
+    // text stays the edit's, with nothing inserted into the list (which takes no rows), whether
+    // an item was chosen before or not (that item stays current, as in any editable box).
+    void enterInBox_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("index");
+        QTest::newRow("a new text, no item chosen") << QString() << QStringLiteral("Newco") << -1;
+        QTest::newRow("a new text over a chosen item")
+            << QStringLiteral("上海东方贸易") << QStringLiteral("Newco") << 6;
+        QTest::newRow("a text of the list") << QString() << QStringLiteral("上海东方贸易") << 6;
+    }
+    void enterInBox()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, typed);
+        QFETCH(int, index);
+        QComboBox box;
+        box.setEditable(true);
+        orb::listOfTexts(&box);
+        orb::replaceComboItems(&box, names);
+        if (!chosen.isEmpty())
+            box.setCurrentIndex(box.findText(chosen));
+        box.lineEdit()->setText(typed);
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(boxItems(box), names);
+        QCOMPARE(box.currentText(), typed);
+        QCOMPARE(box.lineEdit()->text(), typed);
+        QCOMPARE(box.currentIndex(), index);
+        QCOMPARE(box.insertPolicy(), QComboBox::NoInsert);
+    }
+
     // A box with the usual items takes a flat list as items of its own.
     void usualBox()
     {
