@@ -10,11 +10,12 @@ namespace orb {
 
 namespace {
 
-// Moves each element of every array to newPosition[its position], into a new array: each move
-// is independent of the others, where following the permutation's cycles in place waits for
-// memory at every step (a million rows' sort stood the window still for tens of milliseconds).
+// Moves each element of every array to newPosition[its position]: one array after the other, each
+// into a new array of its size that then takes its place. The moves do not depend on each other,
+// so the processor fetches their memory together; following the permutation's cycles in place
+// would find each next place only from the one before.
 template <typename... Arrays>
-void permuteInPlace(const QVector<int>& newPosition, Arrays&... arrays)
+void permuteIntoNewArrays(const QVector<int>& newPosition, Arrays&... arrays)
 {
     const auto permute = [&newPosition](auto& array) {
         std::remove_reference_t<decltype(array)> moved(array.size());
@@ -111,8 +112,8 @@ void DatasetRows::assign(int count, QVector<Row> first)
 
 void DatasetRows::clear()
 {
-    // The arrays keep their room for the next open: given back, they left the heap's top free
-    // and the next list's rows faulted in fresh pages.
+    // The arrays keep their room for the next open, whose rows then go into memory the program
+    // already uses rather than into fresh pages.
     inPlace_ = true;
     slot_.clear();
     values_.clear();
@@ -259,11 +260,11 @@ void permuteRows(DatasetRows& rows, DatasetKeys& keys, const QVector<int>& newPo
 {
     const auto withKeys = [&](auto& rowArray) {
         if (keys.size() != rows.size())
-            permuteInPlace(newPosition, rowArray);
+            permuteIntoNewArrays(newPosition, rowArray);
         else if (keys.asValues_)
-            permuteInPlace(newPosition, rowArray, keys.values_);
+            permuteIntoNewArrays(newPosition, rowArray, keys.values_);
         else
-            permuteInPlace(newPosition, rowArray, keys.numbers_);
+            permuteIntoNewArrays(newPosition, rowArray, keys.numbers_);
     };
     if (rows.inPlace_)
         withKeys(rows.values_);

@@ -92,9 +92,8 @@ private:
     QMetaType numberType_; // the type the database gives the whole numbers as
 };
 
-// Moves each row to newPosition[its row], its key along when `keys` holds one for every row: in
-// place, cycle by cycle, both in one pass (a sort of a million rows reads its way through the
-// arrays once, not once for each).
+// Moves each row to newPosition[its row], its key along when `keys` holds one for every row. The
+// rows' values (or places) and the keys move in a pass each, into new arrays that replace them.
 void permuteRows(DatasetRows& rows, DatasetKeys& keys, const QVector<int>& newPosition);
 
 } // namespace orb

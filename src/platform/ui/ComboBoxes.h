@@ -21,10 +21,10 @@ void setComboText(QComboBox* box, const QString& text);
 void replaceComboItems(QComboBox* box, const QStringList& items);
 void replaceComboItems(QComboBox* box, FlatTextList items);
 
-// Gives the box a model of plain texts for a list of up to a team's every customer: a million
-// names are one buffer of texts (TextListModel), where the usual items, one object each with room
-// for icons and other data, took 300 MB and two seconds to make. Its items carry no data but
-// their text.
+// Gives the box a model of plain texts for a list of up to a team's every customer: the names lie
+// in one buffer of texts (TextListModel), not in an item object each with room for icons and
+// other data. Its items carry no data but their text. The box inserts nothing: Enter on a text
+// that is not in the list keeps it as the typed text.
 void listOfTexts(QComboBox* box);
 
 // The box is as wide as `letters` characters (and what its layout gives it), never as its longest

@@ -83,8 +83,8 @@ DesignerRows ReportDesignSources::rows(DesignChoice choice)
     const DesignChoiceDef& d = designDef(choice);
     DesignerRows rows;
     if (!d.detail) {
-        // Read as the preview's pages reach them: a team's 100 000 customers stood the designer
-        // still for about two seconds before its first page.
+        // Read as the preview's pages reach them, so that the designer shows its first page
+        // without reading every record of the table first.
         rows.table = ReportData::fromTable(db_, reportColumns(d.kind, db_), QLatin1String(d.table),
                                            QLatin1String(d.idColumn), QStringLiteral("1 = 1"));
         rows.texts.insert(QStringLiteral("count"), QString::number(rows.table.rowCount()));
