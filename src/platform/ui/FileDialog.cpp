@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 namespace orb {
 
@@ -99,8 +99,63 @@ void widenForColumns(QFileDialog& dialog, const QTreeView& list, const ColumnWid
     dialog.resize(width, dialog.height());
 }
 
+// Keeps the list's columns wide enough for what they show and the dialog wide enough to show
+// them whole, while it keeps the size it was given (a size the user chose stays). The list has
+// its width only once the dialog shows: the dialog widens then, before it is centred, and again
+// after each folder it reads, whose texts ("Excel 2007 电子表格") may need more.
+class ColumnFit : public QObject {
+public:
+    ColumnFit(QFileDialog& dialog, QTreeView& list, const ColumnWidths& widths)
+        : QObject(&dialog)
+        , dialog_(dialog)
+        , list_(list)
+        , widths_(widths)
+    {
+        dialog.installEventFilter(this);
+        if (auto* files = dialog.findChild<QFileSystemModel*>())
+            connect(files, &QFileSystemModel::directoryLoaded, this, &ColumnFit::folderRead);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &dialog_ && event->type() == QEvent::Show && !event->spontaneous())
+            widen();
+        return false;
+    }
+
+private:
+    void folderRead()
+    {
+        const QAbstractItemView& view = list_;
+        for (const Column column : {SizeColumn, TypeColumn, DateColumn}) {
+            const int needed = std::max(view.sizeHintForColumn(column),
+                                        list_.header()->sectionSizeHint(column));
+            if (widths_[column] < needed) {
+                widths_[column] = needed;
+                list_.header()->resizeSection(column, needed);
+            }
+        }
+        if (dialog_.isVisible())
+            widen();
+    }
+
+    void widen()
+    {
+        if (given_.isValid() && dialog_.size() != given_)
+            return;
+        widenForColumns(dialog_, list_, widths_);
+        given_ = dialog_.size();
+    }
+
+    QFileDialog& dialog_;
+    QTreeView& list_;
+    // Kept apart from the sections' sizes: the last section stretches over whatever room is left.
+    ColumnWidths widths_;
+    QSize given_; // the size the dialog was last widened to
+};
+
 // Widths that hold the longest size, type and date the list can show, and the titles; the name
-// keeps the width Qt gives it. The dialog's first size shows them all whole.
+// keeps the width Qt gives it.
 void fitColumns(QFileDialog& dialog)
 {
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -117,40 +172,15 @@ void fitColumns(QFileDialog& dialog)
                          .arg(QStringLiteral("xlsx"))},
         {DateColumn, locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)),
                                      QLocale::ShortFormat)}};
-    // Kept apart from the sections' sizes: the last section stretches over whatever room is left.
-    auto widths = std::make_shared<ColumnWidths>();
-    (*widths)[NameColumn] = list->header()->sectionSize(NameColumn);
+    ColumnWidths widths{};
+    widths[NameColumn] = list->header()->sectionSize(NameColumn);
     for (const auto& [column, sample] : longest) {
         const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
-        (*widths)[column] =
+        widths[column] =
             std::max(text.horizontalAdvance(sample), title.horizontalAdvance(heading)) + margin;
-        list->header()->resizeSection(column, (*widths)[column]);
+        list->header()->resizeSection(column, widths[column]);
     }
-    widenForColumns(dialog, *list, *widths);
-    // A folder's types ("Excel 2007 电子表格") may need more: once it is read, the columns
-    // grow to what they show, and the dialog with them while it keeps the size it was given
-    // (a size the user chose stays).
-    if (auto* files = dialog.findChild<QFileSystemModel*>()) {
-        auto given = std::make_shared<QSize>(dialog.size());
-        QObject::connect(files, &QFileSystemModel::directoryLoaded, list,
-                         [&dialog, list, widths, given] {
-            const QAbstractItemView* view = list;
-            bool grew = false;
-            for (const Column column : {SizeColumn, TypeColumn, DateColumn}) {
-                const int needed = std::max(view->sizeHintForColumn(column),
-                                            list->header()->sectionSizeHint(column));
-                if ((*widths)[column] < needed) {
-                    (*widths)[column] = needed;
-                    list->header()->resizeSection(column, needed);
-                    grew = true;
-                }
-            }
-            if (grew && dialog.size() == *given) {
-                widenForColumns(dialog, *list, *widths);
-                *given = dialog.size();
-            }
-        });
-    }
+    new ColumnFit(dialog, *list, widths);
 }
 
 // The program's file dialog: Qt's own, with sizes and dates in Chinese and room for them.

@@ -10,3 +10,6 @@ orbwell_test(platform_work_progress SOURCES tst_work_progress.cpp)
 orbwell_test(platform_text_list SOURCES tst_text_list.cpp)
 # Works off the window's thread, on one thread kept between them.
 orbwell_test(platform_off_window_thread SOURCES tst_off_window_thread.cpp)
+# The program's file dialogs show a file's date whole, in Chinese under any system locale.
+orbwell_test(platform_file_dialog SOURCES tst_file_dialog.cpp)
+orbwell_test_locales(platform_file_dialog C.UTF-8)
