@@ -11,8 +11,8 @@ namespace orb {
 namespace {
 
 // Decodes well-formed UTF-8 into `out` and returns the end of what it wrote; null at a malformed
-// sequence, which the caller leaves to Qt's decoder. One plain loop over the bytes with no state
-// kept between texts: it runs once for every name of a list.
+// sequence, which the caller leaves to Qt's decoder. It writes straight into the list's buffer,
+// in one plain loop with no decoder state kept from one text to the next.
 char16_t* decodeWellFormed(const unsigned char* in, const unsigned char* end, char16_t* out)
 {
     const auto follower = [](unsigned byte) { return (byte & 0xC0) == 0x80; };

@@ -92,8 +92,8 @@ private:
     qsizetype capacity_ = 0;
 };
 
-// A long list of texts in one buffer: a team's every customer name, a million of them, where a
-// list of strings allocated, copied and later freed each name on its own.
+// A long list of texts in one buffer (a team's every customer name, a million of them): no text
+// is allocated, copied or freed on its own.
 class FlatTextList {
 public:
     FlatTextList() = default;
