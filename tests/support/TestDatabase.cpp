@@ -13,7 +13,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orb::test {
@@ -181,6 +183,37 @@ QString programTemplate()
 }
 
 } // namespace
+
+int TestDatabase::serverSessions() const
+{
+    return admin()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                               "WHERE datname = ? AND backend_type = 'client backend'"),
+                {settings_.name})
+        .toInt();
+}
+
+bool TestDatabase::endServerSessions(const QList<int>& pids) const
+{
+    if (pids.isEmpty()) {
+        admin().scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                      "WHERE datname = ? AND backend_type = 'client backend'"),
+                       {settings_.name});
+        return QTest::qWaitFor([this] { return serverSessions() == 0; }, 30000);
+    }
+    for (const int pid : pids)
+        admin().scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+    return QTest::qWaitFor(
+        [&pids] { return std::none_of(pids.cbegin(), pids.cend(), &TestDatabase::serverLists); },
+        30000);
+}
+
+bool TestDatabase::serverLists(int pid)
+{
+    return admin().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid})
+               .toInt()
+        > 0;
+}
 
 bool TestDatabase::usesPostgres()
 {

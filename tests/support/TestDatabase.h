@@ -64,6 +64,16 @@ public:
     static QString planOf(QSqlDatabase& db, SqlEngine engine, const QString& statement,
                           const QStringList& postgresOff = {});
 
+    // PostgreSQL: the client sessions the server lists on this database.
+    int serverSessions() const;
+    // PostgreSQL: ends the sessions of the server processes `pids`, or with none given every
+    // client session on this database, as a server restart or an administrator would (from a
+    // connection of the tests' own), and returns once the server lists none of them; false when
+    // it still does after 30 s.
+    bool endServerSessions(const QList<int>& pids = {}) const;
+    // PostgreSQL: whether the server lists the session of server process `pid`.
+    static bool serverLists(int pid);
+
     static bool usesPostgres();
     // The server named by ORBWELL_TEST_PG (database "postgres" unless it names one).
     static ConnectionSettings serverSettings();

@@ -79,7 +79,8 @@ std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings)
 
 std::unique_ptr<Database> openWorkConnection(const ConnectionSettings& settings)
 {
-    std::unique_ptr<Database> db = Database::open(settings);
+    // The program's database is there: a file gone meanwhile is said, not made anew and empty.
+    std::unique_ptr<Database> db = Database::openExisting(settings);
     useProgramNames(*db);
     makeScratchTables(*db);
     return db;

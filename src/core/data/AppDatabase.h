@@ -22,7 +22,9 @@ std::unique_ptr<Database> openAppDatabase();
 
 // One more connection to a database the program has open, for work on a thread of its own (a
 // connection belongs to the thread that opened it, so open it there): the program's spelling of
-// the names and its scratch tables; the tables are taken as they are. Throws DbError.
+// the names and its scratch tables; the tables are taken as they are. An embedded file that is no
+// longer there is refused as the program's own connection refuses it, never created. Throws
+// DbError.
 std::unique_ptr<Database> openWorkConnection(const ConnectionSettings& settings);
 
 } // namespace orb

@@ -7,45 +7,80 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
 
 namespace orb {
 
 namespace {
 
-// The server connection kept on the works' thread; touched on that thread only.
-std::unique_ptr<Database>& keptWorkConnection()
+std::atomic<qint64> idleSpellMs{workConnectionIdleSpell.count()};
+
+// The server connection kept on the works' thread, whether a work uses it now, and the timer that
+// lets it go once no work has used it for the idle spell; touched on that thread only.
+struct KeptWorkConnection {
+    std::unique_ptr<Database> db;
+    bool inUse = false;
+    std::unique_ptr<QTimer> idle;
+};
+
+KeptWorkConnection& keptWorkConnection()
 {
-    static std::unique_ptr<Database> kept;
+    static KeptWorkConnection kept;
     return kept;
 }
 
-Database& keptWorkConnection(const ConnectionSettings& settings)
+// The kept connection for a work with `settings`, opened when there is none; null while a work
+// uses it, so that a work started from inside that one opens its own.
+Database* takeKeptWorkConnection(const ConnectionSettings& settings)
 {
-    std::unique_ptr<Database>& kept = keptWorkConnection();
+    KeptWorkConnection& kept = keptWorkConnection();
+    if (kept.inUse)
+        return nullptr;
     // A transaction a work left open would be the next one's: that connection is not kept.
-    if (kept && (kept->settings() != settings || kept->inTransaction()))
-        kept.reset();
-    if (!kept) {
-        kept = openWorkConnection(settings);
-        static bool closedAtEnd = false;
-        if (!closedAtEnd) {
-            closedAtEnd = true;
-            atOffWindowThreadEnd([] {
-                keptWorkConnection().reset();
-                closedAtEnd = false;
-            });
-        }
+    if (kept.db && (kept.db->settings() != settings || kept.db->inTransaction()))
+        kept.db.reset();
+    if (!kept.db)
+        kept.db = openWorkConnection(settings);
+    if (!kept.idle) {
+        kept.idle = std::make_unique<QTimer>();
+        kept.idle->setSingleShot(true);
+        QObject::connect(kept.idle.get(), &QTimer::timeout, kept.idle.get(),
+                         [] { keptWorkConnection().db.reset(); });
+        atOffWindowThreadEnd([] {
+            KeptWorkConnection& atEnd = keptWorkConnection();
+            atEnd.db.reset();
+            atEnd.idle.reset();
+        });
     }
-    return *kept;
+    kept.idle->stop();
+    kept.inUse = true;
+    return kept.db.get();
+}
+
+void giveBackKeptWorkConnection()
+{
+    KeptWorkConnection& kept = keptWorkConnection();
+    kept.inUse = false;
+    // Whoever heard this work's statements hears the next one's no longer.
+    kept.db->setStatementObserver({});
+    kept.idle->start(std::chrono::milliseconds(idleSpellMs.load()));
 }
 
 } // namespace
 
+void setWorkConnectionIdleSpell(std::chrono::milliseconds spell)
+{
+    idleSpellMs = spell.count();
+}
+
 WorkConnection::WorkConnection(const ConnectionSettings& settings)
 {
     if (settings.engine == SqlEngine::PostgreSQL && onOffWindowThread()) {
-        db_ = &keptWorkConnection(settings);
-        return;
+        db_ = takeKeptWorkConnection(settings);
+        if (db_)
+            return;
     }
     own_ = openWorkConnection(settings);
     db_ = own_.get();
@@ -53,9 +88,8 @@ WorkConnection::WorkConnection(const ConnectionSettings& settings)
 
 WorkConnection::~WorkConnection()
 {
-    // Whoever heard this work's statements hears the next one's no longer.
     if (!own_)
-        db_->setStatementObserver({});
+        giveBackKeptWorkConnection();
 }
 
 Dataset::ReadElsewhere readOffWindowThread(QWidget* window, const QString& title,

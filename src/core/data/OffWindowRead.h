@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -16,8 +17,10 @@ namespace orb {
 // opened it, so make this there), as openWorkConnection() opens it. A server connection is a
 // process on the server whose first statements are slow while it maps the server's shared
 // buffers: on the thread of runOffWindowThread() it is kept for the next work with the same
-// settings, and closed as the program quits. An embedded connection is a file opened, and is
-// opened for each work.
+// settings, and closed there once no work has used it for workConnectionIdleSpell (a program
+// nobody uses holds its window's connection alone) or as the program quits. A work started from
+// inside another, whose connection may be in a transaction, opens one of its own. An embedded
+// connection is a file opened, and is opened for each work.
 class WorkConnection {
 public:
     explicit WorkConnection(const ConnectionSettings& settings);
@@ -32,6 +35,12 @@ private:
     std::unique_ptr<Database> own_; // one opened for this work alone
     Database* db_ = nullptr;
 };
+
+// How long the works' server connection stays open after a work: the next work within it finds
+// the server process warm.
+inline constexpr std::chrono::milliseconds workConnectionIdleSpell{90000};
+// The spell for the connections given back from now on (a test shortens it).
+void setWorkConnectionIdleSpell(std::chrono::milliseconds spell);
 
 // For Dataset::open: a long list read on a connection of its own to the database `settings`
 // name, off the window's thread. The windows keep painting and the user's input waits until the

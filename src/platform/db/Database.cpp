@@ -72,6 +72,14 @@ QString existingFileUri(const QString& path)
         + QStringLiteral("?mode=rw");
 }
 
+DbError lostError(const QString& text, bool write, SqlEngine engine)
+{
+    DbError error(text, DbError::Kind::Other, {}, DbError::Cause::ConnectionLost);
+    error.setDuringWrite(write);
+    error.setEngine(engine);
+    return error;
+}
+
 void bindAll(QSqlQuery& query, const QVariantList& params)
 {
     for (const QVariant& value : params)
@@ -136,6 +144,16 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
 {
+    return open(settings, true);
+}
+
+std::unique_ptr<Database> Database::openExisting(const ConnectionSettings& settings)
+{
+    return open(settings, false);
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, bool create)
+{
     std::unique_ptr<Database> database(new Database(settings));
     const QString driver = settings.engine == SqlEngine::PostgreSQL ? QStringLiteral("QPSQL")
                                                                     : QStringLiteral("QSQLITE");
@@ -147,7 +165,11 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
     if (settings.engine == SqlEngine::SQLite) {
         if (settings.file.isEmpty())
             throw DbError(QStringLiteral("no database file given"), DbError::Kind::Connection);
-        createOwnerOnlyFile(settings.file);
+        if (create)
+            createOwnerOnlyFile(settings.file);
+        else if (!QFileInfo::exists(settings.file))
+            throw lostError(QStringLiteral("%1: the database file is gone").arg(settings.file),
+                            true, settings.engine);
         refuseReadOnlyCompanions(settings.file);
         db.setDatabaseName(existingFileUri(settings.file));
         // A second program on the same file waits for a writer instead of failing at once.
@@ -259,10 +281,7 @@ void Database::reconnect(bool write)
 void Database::failLost(const QString& text, bool write)
 {
     lost_ = true;
-    DbError error(text, DbError::Kind::Other, {}, DbError::Cause::ConnectionLost);
-    error.setDuringWrite(write);
-    error.setEngine(engine_);
-    throw error;
+    throw lostError(text, write, engine_);
 }
 
 void Database::beforeStatement(bool write)
@@ -536,13 +555,25 @@ void Database::beginTransaction()
         if (engine_ == SqlEngine::SQLite) {
             // Deferred transactions take the write lock only at their first write; two of them
             // reading first would refuse each other at once instead of waiting. IMMEDIATE takes
-            // it at the start and waits up to the busy time-out for it.
+            // it at the start and waits up to the busy time-out for it. An embedded file has no
+            // session to lose: a ConnectionLost here is the file gone from its path (or its disk),
+            // which the save must say, not a new connection to whatever file is there now.
             exec(QStringLiteral("BEGIN IMMEDIATE"));
         } else {
             beforeStatement(true);
             QSqlDatabase db = connection();
-            if (!db.transaction())
-                throw failure(db.lastError(), QStringLiteral("BEGIN"), true);
+            if (!db.transaction()) {
+                DbError error = failure(db.lastError(), QStringLiteral("BEGIN"), true);
+                if (error.cause() != DbError::Cause::ConnectionLost)
+                    throw error;
+                // The server ended the session while the program did nothing (a restart, its
+                // time-out for idle sessions, an administrator), or the network went: nothing of
+                // this transaction ran in a session that lives on, so it begins on a new one.
+                reconnect(true);
+                db = connection();
+                if (!db.transaction())
+                    throw failure(db.lastError(), QStringLiteral("BEGIN"), true);
+            }
         }
     } else {
         exec(QStringLiteral("SAVEPOINT ") + savepointName(transactionDepth_));

@@ -40,10 +40,13 @@ struct ConnectionSettings {
 // every failure becomes a DbError with the driver's text.
 //
 // A lost connection (DbError::Cause::ConnectionLost) is found here: the next statement opens a
-// new connection with the same settings and runs the per-connection set-up again. Only a read
-// outside any transaction is repeated, once, on the new connection; a write, or anything inside
-// a transaction, fails and is made again by the user. The statements of a transaction whose
-// connection was lost fail at once until the transaction has been rolled back.
+// new connection with the same settings and runs the per-connection set-up again. Two things
+// are made again, once, on the new connection: a read outside any transaction, and the BEGIN of a
+// server transaction that found its session ended (a server restart, its time-out for idle
+// sessions, an administrator, the network): nothing of that transaction ran in a session that
+// lives on. A write outside a transaction, or any statement of a transaction after its BEGIN,
+// fails and is made again by the user; the statements of a transaction whose connection was lost
+// fail at once until the transaction has been rolled back.
 //
 // The embedded database checks before each write that its file is still the one at its path:
 // one moved or deleted while the program runs would take the writes with it.
@@ -56,6 +59,9 @@ public:
     // SQLite file is created, readable and writable by its owner only; a reconnect never
     // creates one.
     static std::unique_ptr<Database> open(const ConnectionSettings& settings);
+    // The same for one more connection to a database that is there: a missing SQLite file is
+    // not created but refused as a save on a connection whose file went is (ConnectionLost).
+    static std::unique_ptr<Database> openExisting(const ConnectionSettings& settings);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -184,6 +190,7 @@ private:
                         const std::function<void()>& throughDriver);
 
     explicit Database(const ConnectionSettings& settings);
+    static std::unique_ptr<Database> open(const ConnectionSettings& settings, bool create);
     QSqlQuery prepared(const QString& sql);
     // A prepared statement no longer wanted; within a PostgreSQL transaction it is kept until
     // the transaction ends.

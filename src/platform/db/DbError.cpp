@@ -68,6 +68,7 @@ Cause postgresCause(const QString& state)
         {QStringLiteral("57P01"), Cause::ConnectionLost}, // admin shutdown
         {QStringLiteral("57P02"), Cause::ConnectionLost}, // crash shutdown
         {QStringLiteral("57P03"), Cause::ConnectionLost}, // cannot connect now
+        {QStringLiteral("57P05"), Cause::ConnectionLost}, // idle session time-out
         {QStringLiteral("25006"), Cause::ReadOnly},       // read-only transaction
         {QStringLiteral("55P03"), Cause::Busy},           // lock not available
         {QStringLiteral("55006"), Cause::Busy},           // object in use

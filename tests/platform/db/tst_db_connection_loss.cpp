@@ -147,6 +147,60 @@ private Q_SLOTS:
         QCOMPARE(itemCount(c.stored()), 3);
     }
 
+    // The server ended the session while the program did nothing (an administrator, its
+    // time-out for idle sessions, the network): the next save begins its transaction on a new
+    // connection and lands once, without a word.
+    void aSaveOnASessionTheServerEndedLandsOnANewOne_data()
+    {
+        QTest::addColumn<QString>("ended");
+        QTest::newRow("by an administrator") << QStringLiteral("terminated");
+        QTest::newRow("idle too long") << QStringLiteral("idle");
+        QTest::newRow("network cut and back") << QStringLiteral("cut");
+    }
+    void aSaveOnASessionTheServerEndedLandsOnANewOne()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server session is ended here (ORBWELL_TEST_PG)");
+        QFETCH(QString, ended);
+        CutConnection c;
+        const int pid = c.db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        if (ended == QLatin1String("terminated")) {
+            QVERIFY(c.tdb.endServerSessions({pid}));
+        } else if (ended == QLatin1String("idle")) {
+            c.db->exec(QStringLiteral("SET idle_session_timeout = 50"));
+        } else {
+            c.proxy.cut();
+            c.proxy.restore();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!TestDatabase::serverLists(pid), 30000);
+
+        QCOMPARE(shownFor([&] { saveItems(*c.db, 1, 3); }), QString());
+        QCOMPARE(itemCount(c.stored()), 3);
+        QCOMPARE(c.proxy.connectionsMade(), 2);
+        QVERIFY(c.db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt() != pid);
+    }
+
+    // A session ended once a statement of the transaction ran: the rest is refused, nothing is
+    // stored, and the save made again lands once.
+    void aSaveWhoseSessionEndedAfterItsFirstRowIsRefused()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server session is ended here (ORBWELL_TEST_PG)");
+        CutConnection c;
+        const int pid = c.db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        const QString shown = shownFor([&] {
+            saveItems(*c.db, 1, 3, [&](int id) {
+                if (id == 1)
+                    QVERIFY(c.tdb.endServerSessions({pid}));
+            });
+        });
+        QCOMPARE(shown, serverLostSave);
+        QCOMPARE(itemCount(c.stored()), 0);
+        QVERIFY(!c.db->inTransaction());
+        QCOMPARE(shownFor([&] { saveItems(*c.db, 1, 3); }), QString());
+        QCOMPARE(itemCount(c.stored()), 3);
+    }
+
     // The connection went while COMMIT waited for its answer: the user cannot be told that it
     // was not saved.
     void aLostAnswerToCommitSaysTheOutcomeIsUnknown()

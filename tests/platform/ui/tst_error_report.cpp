@@ -212,6 +212,9 @@ private Q_SLOTS:
         QTest::newRow("pg cannot connect now") << pg << "57P03"
             << "FATAL:  the database system is starting up" << false
             << int(Cause::ConnectionLost) << lostRead;
+        QTest::newRow("pg idle session time-out") << pg << "57P05"
+            << "FATAL:  terminating connection due to idle-session timeout" << false
+            << int(Cause::ConnectionLost) << lostRead;
         QTest::newRow("pg connection does not exist") << pg << "08003" << "connection does not exist"
             << false << int(Cause::ConnectionLost) << lostRead;
         QTest::newRow("pg no connection") << pg << "" << "no connection to the server\n()"

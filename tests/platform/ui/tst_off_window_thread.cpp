@@ -63,27 +63,46 @@ void TestOffWindowThread::aWorkStartedThereRunsThereAndThen()
     QCOMPARE(inner, outer);
 }
 
-// The first work holds until the second has been asked for from a timer of the window's loop; the
-// second runs only after the first, and both callers return.
+// The first work holds until the second has been asked for from a timer of the window's loop and
+// posted (the window's loop turns again only inside the second's wait); the second runs on the
+// same thread after the first has ended, and both callers return. Works run side by side would
+// show two threads, or the first not yet ended when the second starts.
 void TestOffWindowThread::aWorkStartedWhileAnotherRunsWaitsForIt()
 {
     QSemaphore secondAsked;
+    QSemaphore loopTurned;
     QList<int> order;
+    QThread* firstThread = nullptr;
+    QThread* secondThread = nullptr;
+    std::atomic<bool> firstEnded{false};
+    bool firstEndedBeforeSecond = false;
     bool secondReturned = false;
     std::atomic<bool> turned{false};
     QTimer::singleShot(0, this, [&] {
         secondAsked.release();
-        runOffWindowThread([&] { order << 2; });
+        runOffWindowThread([&] {
+            secondThread = QThread::currentThread();
+            firstEndedBeforeSecond = firstEnded;
+            order << 2;
+        });
         secondReturned = true;
     });
     runOffWindowThread([&] {
-        // Generous: the wait ends as soon as the window's loop has turned.
+        firstThread = QThread::currentThread();
+        // Generous: each wait ends as soon as the window's loop has turned.
         turned = secondAsked.tryAcquire(1, 30000);
+        // Heard once the window's thread turns its loop again: in the second's wait, after the
+        // second work was posted.
+        QMetaObject::invokeMethod(this, [&loopTurned] { loopTurned.release(); }, Qt::QueuedConnection);
+        turned = turned && loopTurned.tryAcquire(1, 30000);
         order << 1;
+        firstEnded = true;
     });
     QVERIFY(turned);
     QTRY_VERIFY_WITH_TIMEOUT(secondReturned, 30000);
     QCOMPARE(order, (QList<int>{1, 2}));
+    QCOMPARE(secondThread, firstThread);
+    QVERIFY(firstEndedBeforeSecond);
 }
 
 ORB_GUILESS_TEST(TestOffWindowThread)
