@@ -1,7 +1,7 @@
 #include "exchange/import/ImportRows.h"
 
 #include "exchange/import/ImportChoices.h"
-#include "exchange/import/RawDataImport.h"
+#include "exchange/import/ImportTexts.h"
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
@@ -54,7 +54,7 @@ void readImportRows(const ImportSource& source, const RowHandler& row, qint64& s
             for (const ImportCell& c : source.cells) {
                 QString value = sheetRow.cell(c.sheetColumn);
                 if (c.limited && trimmedText(value).size() > lineTextMaxLength)
-                    throw UserRefusal(RawDataImport::tooLongMessage(r, c.sheetColumn));
+                    throw UserRefusal(importTooLongMessage(r, c.sheetColumn));
                 values.append(std::move(value));
             }
             row(r, values);
@@ -172,12 +172,12 @@ QStringList importTemplateCaptions(std::span<const ImportTemplateColumn> columns
 int importNameColumn(const QString& path, ImportLayout layout, const QStringList& chosen)
 {
     if (path.trimmed().isEmpty())
-        throw UserRefusal(RawDataImport::noFileMessage());
+        throw UserRefusal(importNoFileMessage());
     if (layout == ImportLayout::Template)
         return 1;
     if (chosen.isEmpty())
-        throw UserRefusal(RawDataImport::noChosenListMessage());
-    const int nameColumn = int(chosen.indexOf(RawDataImport::fullNameCaption())) + 1;
+        throw UserRefusal(importNoChosenListMessage());
+    const int nameColumn = int(chosen.indexOf(importFullNameCaption())) + 1;
     if (nameColumn == 0)
         throw UserRefusal(missingRequiredCaption(ImportTag::RawData, {}));
     return nameColumn;
@@ -265,7 +265,7 @@ QString importDoneMessage(const ImportCount& count)
     QString second = QStringLiteral("已写入 %1 行").arg(count.committed);
     if (count.skipped > 0)
         second += QStringLiteral("，跳过 %1 行（没有客户全称）").arg(count.skipped);
-    return RawDataImport::doneMessage() + QLatin1Char('\n') + second + QStringLiteral("。");
+    return importDoneText() + QLatin1Char('\n') + second + QStringLiteral("。");
 }
 
 } // namespace orb

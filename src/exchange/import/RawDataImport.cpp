@@ -1,5 +1,6 @@
 #include "exchange/import/RawDataImport.h"
 
+#include "exchange/import/ImportTexts.h"
 #include "core/baseinfo/FieldInfo.h"
 #include "core/baseinfo/GridColumns.h"
 #include "core/rawdata/RawDataService.h"
@@ -50,7 +51,7 @@ QList<SheetColumn> chosenLayout(Database& db, const QStringList& chosen)
     QList<SheetColumn> out;
     QStringList taken = RawDataService::importFixedColumns();
     for (int k = 0; k < chosen.size(); ++k) {
-        if (chosen.at(k) == RawDataImport::ignoredColumn())
+        if (chosen.at(k) == importIgnoredColumn())
             continue;
         const QString column = fieldtoM(chosen.at(k).trimmed(), captions);
         if (column.isEmpty() || taken.contains(column, Qt::CaseInsensitive))
@@ -81,16 +82,6 @@ private:
 QStringList RawDataImport::templateCaptions() { return importTemplateCaptions(templateColumns); }
 
 QString RawDataImport::templateText() { return templateCaptions().join(QStringLiteral("  ")); }
-QString RawDataImport::ignoredColumn() { return QStringLiteral("（忽略此列）"); }
-QString RawDataImport::fullNameCaption() { return QStringLiteral("客户全称"); }
-QString RawDataImport::noFileMessage() { return QStringLiteral("请先选择导入的EXCEL文件。"); }
-QString RawDataImport::noChosenListMessage() { return QStringLiteral("请先点击<设置>选择导入项。"); }
-QString RawDataImport::doneMessage() { return QStringLiteral("数据导入完毕。"); }
-
-QString RawDataImport::tooLongMessage(int row, int column)
-{
-    return QStringLiteral("第%1行第%2列的内容太长（最多%3个字符）。").arg(row).arg(column).arg(lineTextMaxLength);
-}
 
 int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgress& progress)
 {

@@ -4,6 +4,7 @@
 #include "ImportSheets.h"
 #include "core/rawdata/RawDataService.h"
 #include "core/session/Session.h"
+#include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/Clock.h"
 #include "platform/TrimmedText.h"
@@ -163,7 +164,7 @@ void TestRawDataImport::chosenOrder()
     Database& db = database.db();
     if (db.exec(QStringLiteral("UPDATE fieldinfo SET m1 = ?, m3 = ?"), {QStringLiteral("m1"), QStringLiteral("m3")}) == 0)
         addRow(db, QStringLiteral("fieldinfo"), {{QStringLiteral("m1"), QStringLiteral("m1")}, {QStringLiteral("m3"), QStringLiteral("m3")}});
-    const QString ignored = RawDataImport::ignoredColumn();
+    const QString ignored = importIgnoredColumn();
     const QStringList chosen = {ignored, QStringLiteral("手机"), QStringLiteral("客户全称"), QStringLiteral("m1"), ignored, QStringLiteral("m3")};
     const QString path = dir_.filePath(QStringLiteral("chosen.xlsx"));
     writeSheet(path, {{QStringLiteral("x"), QStringLiteral("手机"), QStringLiteral("名称"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
@@ -188,7 +189,7 @@ void TestRawDataImport::harvesterResult()
     TestDatabase database;
     Database& db = database.db();
     const Session session = sessionOf(zhang);
-    const QStringList chosen = {RawDataImport::ignoredColumn(), QStringLiteral("客户全称"), QStringLiteral("电话")};
+    const QStringList chosen = {importIgnoredColumn(), QStringLiteral("客户全称"), QStringLiteral("电话")};
     QCOMPARE(RawDataImport(db, session).run({QStringLiteral(HARVESTER_TEST_DATA "/Infos.xls"), ImportLayout::Chosen, chosen, false}), 3);
     QCOMPARE(stored(db, 1).value("namefull").toString(), QStringLiteral("成都蓝海软件有限公司"));
     QCOMPARE(stored(db, 1).value("tel").toString(), QStringLiteral("028-85551234"));
@@ -515,7 +516,7 @@ void TestRawDataImport::teamListImportsWhole()
     writeTeamListXlsx(path, lastRow);
     // The user's choice for each column; the short name has no column of raw data.
     QStringList chosen = teamListCaptions();
-    chosen[1] = RawDataImport::ignoredColumn();
+    chosen[1] = importIgnoredColumn();
     const QStringList columns = {"namefull", {}, "keyman", "keytitle", "city", "calling", "tel",
                                  "add1", "postcode", "email", "addr", "website", "resume"};
     const Session session = sessionOf(zhang);

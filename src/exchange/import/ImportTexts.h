@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace orb {
+
+// The texts both Excel imports show, below the imports and the code they share, so that each of
+// them takes its texts from here and from nowhere above it.
+
+QString importIgnoredColumn();        // （忽略此列）: a chosen column the raw-data import skips
+QString importFullNameCaption();      // 客户全称
+QString importNoFileMessage();        // 请先选择导入的EXCEL文件。
+QString importNoChosenListMessage();  // 请先点击<设置>选择导入项。
+QString importDoneText();             // 数据导入完毕。
+// "第r行第c列的内容太长（最多255个字符）。"
+QString importTooLongMessage(int row, int column);
+
+} // namespace orb
