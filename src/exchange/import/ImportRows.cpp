@@ -54,7 +54,8 @@ void readImportRows(const ImportSource& source, const RowHandler& row, qint64& s
             for (const ImportCell& c : source.cells) {
                 QString value = sheetRow.cell(c.sheetColumn);
                 if (c.limited && trimmedText(value).size() > lineTextMaxLength)
-                    throw UserRefusal(importTooLongMessage(r, c.sheetColumn));
+                    throw UserRefusal(importTooLongMessage(r, c.sheetColumn,
+                                                           trimmedText(source.captions.value(c.sheetColumn - 1))));
                 values.append(std::move(value));
             }
             row(r, values);
@@ -169,6 +170,11 @@ QStringList importTemplateCaptions(std::span<const ImportTemplateColumn> columns
     return out;
 }
 
+QStringList importCaptions(ImportLayout layout, const QStringList& chosen, const QStringList& templateCaptions)
+{
+    return layout == ImportLayout::Chosen ? chosen : templateCaptions;
+}
+
 int importNameColumn(const QString& path, ImportLayout layout, const QStringList& chosen)
 {
     if (path.trimmed().isEmpty())
@@ -196,15 +202,19 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCh
         tell();
     };
     // The check: everything that can refuse the file, before anything is written.
-    readImportRows(
-        source,
-        [&](int sheetRow, const QStringList& cells) {
-            if (check)
-                check(sheetRow, cells);
-            ++count.rows;
-            tell();
-        },
-        count.skipped, permille);
+    try {
+        readImportRows(
+            source,
+            [&](int sheetRow, const QStringList& cells) {
+                if (check)
+                    check(sheetRow, cells);
+                ++count.rows;
+                tell();
+            },
+            count.skipped, permille);
+    } catch (const UserRefusal& e) {
+        throw UserRefusal(importNothingWritten(e.message()), e.tone());
+    }
     if (count.rows == 0)
         return 0;
 
@@ -237,7 +247,7 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCh
     } catch (const UserRefusal& e) {
         // The file changed since it was checked.
         if (count.committed == 0)
-            throw;
+            throw UserRefusal(importNothingWritten(e.message()), e.tone());
         throw UserRefusal(writer.stoppedMessage(false) + QLatin1Char('\n') + e.message());
     }
     return count.committed;

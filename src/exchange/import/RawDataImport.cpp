@@ -1,11 +1,11 @@
 #include "exchange/import/RawDataImport.h"
 
-#include "exchange/import/ImportTexts.h"
 #include "core/baseinfo/FieldInfo.h"
 #include "core/baseinfo/GridColumns.h"
 #include "core/rawdata/RawDataService.h"
 #include "core/schema/LineText.h"
 #include "core/session/Session.h"
+#include "exchange/import/ImportTexts.h"
 #include "platform/Clock.h"
 
 #include <memory>
@@ -88,7 +88,8 @@ int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgr
     const int nameColumn = importNameColumn(request.path, request.layout, request.chosen);
     const QList<SheetColumn> layout =
         request.layout == ImportLayout::Chosen ? chosenLayout(db_, request.chosen) : templateLayout();
-    ImportSource source{request.path, nameColumn, {}};
+    ImportSource source{request.path, nameColumn, {},
+                        importCaptions(request.layout, request.chosen, templateCaptions())};
     RawDataImportShape shape;
     for (const SheetColumn& c : layout) {
         source.cells.append({c.sheetColumn, c.limited});

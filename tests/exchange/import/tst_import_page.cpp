@@ -105,6 +105,8 @@ private slots:
     void pagesAndPageChange();
     void importJump();
     void importWithProgress();
+    void barShowsAllOnlyWhenAllIsDone_data();
+    void barShowsAllOnlyWhenAllIsDone();
     void windowTurnsWhileImporting();
     void chosenThroughTheChooser();
     void refusedImports();
@@ -193,8 +195,42 @@ void TestImportPage::importWithProgress()
     QCOMPARE(f.rows(), 30);
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM material WHERE devpman = ? AND xsdb = ?"),
                            {QStringLiteral("共享"), zhang}).toInt(), 30);
-    QCOMPARE(ImportProgress::percent(2, 31), 7);
-    QCOMPARE(ImportProgress::percent(31, 31), 100);
+}
+
+void TestImportPage::barShowsAllOnlyWhenAllIsDone_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<qint64>("done");  // rows written, or thousandths of the file checked
+    QTest::addColumn<qint64>("total"); // rows to write (the check: 1000)
+    QTest::addColumn<int>("bar");
+    QTest::newRow("check begun") << false << qint64(0) << qint64(1000) << 0;
+    QTest::newRow("check of 45.9 %") << false << qint64(459) << qint64(1000) << 45;
+    QTest::newRow("check but for the last rows") << false << qint64(999) << qint64(1000) << 99;
+    QTest::newRow("checked") << false << qint64(1000) << qint64(1000) << 100;
+    QTest::newRow("2 of 31") << true << qint64(2) << qint64(31) << 6;
+    QTest::newRow("one row short of 200 000") << true << qint64(199999) << qint64(200000) << 99;
+    QTest::newRow("every row") << true << qint64(200000) << qint64(200000) << 100;
+    QTest::newRow("no rows") << true << qint64(0) << qint64(0) << 0;
+}
+
+// The bar rounds down: 100 % is every row written (or the whole file checked), never 99.5 %.
+void TestImportPage::barShowsAllOnlyWhenAllIsDone()
+{
+    QFETCH(bool, writing);
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QFETCH(int, bar);
+    ImportCount count;
+    if (writing) {
+        count.stage = ImportCount::Stage::Writing;
+        count.rows = total;
+        count.written = done;
+        count.permille = 1000;
+    } else {
+        count.permille = int(done);
+    }
+    QCOMPARE(ImportProgress::barValue(count), bar);
+    QCOMPARE(ImportProgress::percent(done, total), bar);
 }
 
 void TestImportPage::windowTurnsWhileImporting()

@@ -212,11 +212,15 @@ void TestRawDataImport::refusalsWriteNothing_data()
     QTest::newRow("no full-name column") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen)
                                          << QStringList{QStringLiteral("原客户全称"), QStringLiteral("电话")}
                                          << QStringLiteral("<客户全称>一定得选上!");
-    QTest::newRow("damaged") << QStringLiteral("damaged.xlsx") << int(ImportLayout::Template) << none << QStringLiteral("文件已损坏，无法读取。");
-    QTest::newRow("too long in row 3") << QStringLiteral("long.xlsx") << int(ImportLayout::Template) << none << QStringLiteral("第3行第6列的内容太长（最多255个字符）。");
+    // Refusals of the file's check say that nothing was imported, the reader's own words kept.
+    QTest::newRow("damaged") << QStringLiteral("damaged.xlsx") << int(ImportLayout::Template) << none
+                             << QStringLiteral("文件已损坏，无法读取。\n没有导入任何数据。");
+    QTest::newRow("too long in row 3") << QStringLiteral("long.xlsx") << int(ImportLayout::Template) << none
+                                       << QStringLiteral("第3行第6列（电话）的内容太长（最多255个字符）。\n没有导入任何数据。");
+    // The caption the user chose for the column, not the template's.
     QTest::newRow("too long, chosen") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen)
-                                       << QStringList{QStringLiteral("客户全称"), QStringLiteral("地区"), QStringLiteral("行业"), QStringLiteral("负责人"), QStringLiteral("职务"), QStringLiteral("电话")}
-                                       << QStringLiteral("第3行第6列的内容太长（最多255个字符）。");
+                                       << QStringList{QStringLiteral("客户全称"), QStringLiteral("地区"), QStringLiteral("行业"), QStringLiteral("负责人"), QStringLiteral("职务"), QStringLiteral(" 传真 ")}
+                                       << QStringLiteral("第3行第6列（传真）的内容太长（最多255个字符）。\n没有导入任何数据。");
 }
 
 void TestRawDataImport::refusalsWriteNothing()
@@ -394,9 +398,11 @@ void TestRawDataImport::refusalHalfWayWritesNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("too long cell") << QStringLiteral("long") << QStringLiteral("第3500行第6列的内容太长（最多255个字符）。");
-    QTest::newRow("cell no spreadsheet holds") << QStringLiteral("reader")
-                                               << QStringLiteral("第3500行第2列的内容太长（一个单元格最多 32767 个字符）。");
+    QTest::newRow("too long cell") << QStringLiteral("long")
+                                   << QStringLiteral("第3500行第6列（电话）的内容太长（最多255个字符）。\n没有导入任何数据。");
+    QTest::newRow("cell no spreadsheet holds")
+        << QStringLiteral("reader")
+        << QStringLiteral("第3500行第2列的内容太长（一个单元格最多 32767 个字符）。\n没有导入任何数据。");
 }
 
 // Row 3 500 of 4 000 is refused: the check finds it before anything is written.
