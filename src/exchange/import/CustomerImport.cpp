@@ -236,6 +236,7 @@ int CustomerImport::run(const CustomerImportRequest& request, const ImportRowPro
     ContactPersonService personService(db_);
     return int(importInParts(
         db_, {request.path, nameColumn, cells, importCaptions(request.layout, request.chosen, templateCaptions())},
+        {session_.userId(), ImportTag::Customers},
         [&](int, const QStringList& cellValues) { binding.bound(0, row.customer(cellValues)); },
         [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportWriter> {
             return std::make_unique<CustomerRowsWriter>(db_, customerService, binding, personService, row, written);

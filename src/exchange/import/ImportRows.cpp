@@ -87,9 +87,11 @@ struct HeldRow {
 // and committed; the next part's rows are read while the locks are free.
 class PartWriter {
 public:
-    PartWriter(Database& db, ImportWriter& writer, ImportCount& count, const ImportRowProgress& progress)
+    PartWriter(Database& db, ImportWriter& writer, ImportRunRecord& record, ImportCount& count,
+               const ImportRowProgress& progress)
         : db_(db)
         , writer_(writer)
+        , record_(record)
         , count_(count)
         , progress_(progress)
     {
@@ -136,6 +138,7 @@ private:
             writer_.add(row.sheetRow - lastWritten_, row.cells);
         }
         writer_.finishPart();
+        record_.partWritten(count_.committed + rows, partEnd_ + 1);
         tx.commit();
         // The next part takes about partMs at the speed of this one.
         const qint64 ms = std::max<qint64>(1, took.elapsed());
@@ -151,6 +154,7 @@ private:
 
     Database& db_;
     ImportWriter& writer_;
+    ImportRunRecord& record_;
     ImportCount& count_;
     const ImportRowProgress& progress_;
     QList<HeldRow> held_;
@@ -189,8 +193,9 @@ int importNameColumn(const QString& path, ImportLayout layout, const QStringList
     return nameColumn;
 }
 
-qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCheck& check,
-                     const ImportWriterMaker& makeWriter, const ImportRowProgress& progress)
+qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner& owner,
+                     const ImportRowCheck& check, const ImportWriterMaker& makeWriter,
+                     const ImportRowProgress& progress)
 {
     ImportCount count;
     const auto tell = [&] {
@@ -226,7 +231,10 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCh
         count.written = written;
         tell();
     });
-    PartWriter writer(db, *rows, count, progress);
+    // Ended (its record deleted) as the import leaves, also by a failure: the failure's message
+    // has then said what stays.
+    ImportRunRecord record(db, owner, source.path.trimmed());
+    PartWriter writer(db, *rows, record, count, progress);
     try {
         {
             // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/import/ImportRunRecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -84,11 +86,13 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 // long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing, and
 // its refusal says so. The second writes them in parts of at most 2 000 rows and about a
 // quarter of a second each, each part its own transaction, so that other users save between
-// them; ids follow the sheet rows as in one transaction while nobody else writes. A failure
-// while writing leaves the parts committed before it, and its error says which rows those are
-// (the DbError's context, or the refusal's first line). Returns the rows written.
-qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCheck& check,
-                     const ImportWriterMaker& makeWriter, const ImportRowProgress& progress);
+// them; ids follow the sheet rows as in one transaction while nobody else writes. Each part
+// also writes the import's record (ImportRunRecord) of `owner`, removed when the import ends. A
+// failure while writing leaves the parts committed before it, and its error says which rows
+// those are (the DbError's context, or the refusal's first line). Returns the rows written.
+qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner& owner,
+                     const ImportRowCheck& check, const ImportWriterMaker& makeWriter,
+                     const ImportRowProgress& progress);
 
 // "导入没有完成：第 r 行之前的 n 行已经写入，从第 r 行起都没有写入。": what a failure while
 // writing leaves, when the part from sheet row `firstUnwritten` on was not written.

@@ -100,7 +100,7 @@ int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgr
     shape.today = Clock::today();
     // Raw data keeps every cell as text: the check is the cells' lengths, made as rows are read.
     return int(importInParts(
-        db_, source, {},
+        db_, source, {session_.userId(), ImportTag::RawData}, {},
         [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportWriter> {
             return std::make_unique<RawDataRowsWriter>(db_, shape, written);
         },

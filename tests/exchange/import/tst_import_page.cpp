@@ -8,6 +8,7 @@
 #include "customers/console/CustomerConsole.h"
 #include "exchange/import/ExcelImportPage.h"
 #include "exchange/import/ImportProgress.h"
+#include "exchange/import/ImportRunRecord.h"
 #include "exchange/import/RawDataImport.h"
 #include "exchange/import/Texcelcust.h"
 #include "platform/db/Database.h"
@@ -107,6 +108,8 @@ private slots:
     void importWithProgress();
     void barShowsAllOnlyWhenAllIsDone_data();
     void barShowsAllOnlyWhenAllIsDone();
+    void neverEndedImportToldAtLoginOnce();
+    void neverEndedImportToldOnThePage();
     void windowTurnsWhileImporting();
     void chosenThroughTheChooser();
     void refusedImports();
@@ -231,6 +234,82 @@ void TestImportPage::barShowsAllOnlyWhenAllIsDone()
     }
     QCOMPARE(ImportProgress::barValue(count), bar);
     QCOMPARE(ImportProgress::percent(done, total), bar);
+}
+
+// A record a killed program left (its lock held by nobody): the user's own import.
+void addNeverEnded(Database& db, qint64 userId, const QString& file, qint64 written, int nextRow)
+{
+    addRow(db, QStringLiteral("importrun"),
+           {{QStringLiteral("userID"), userId}, {QStringLiteral("kind"), int(ImportTag::RawData)},
+            {QStringLiteral("filename"), file}, {QStringLiteral("written"), written},
+            {QStringLiteral("nextrow"), nextRow}, {QStringLiteral("lockkey"), 4242 + nextRow}});
+}
+
+qint64 recordsLeft(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong();
+}
+
+// The login tells the user of his import a killed program left, once: the import page says it
+// no more. A colleague's stays for the colleague.
+void TestImportPage::neverEndedImportToldAtLoginOnce()
+{
+    GuiTestBase gui;
+    Database& db = gui.database().db();
+    const qint64 me = addUser(db, QStringLiteral("zhang"), QStringLiteral("pw"), zhang, allRights());
+    const qint64 colleague = addUser(db, QStringLiteral("li"), QStringLiteral("pw"), QStringLiteral("李四"), allRights());
+    addNeverEnded(db, me, QStringLiteral("/资料/名单.xlsx"), 58911, 58913);
+    addNeverEnded(db, colleague, QStringLiteral("/资料/李四的名单.xlsx"), 10, 12);
+    MessageBox::clearShown();
+    QVERIFY(gui.login(QStringLiteral("zhang"), QStringLiteral("pw")));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(lastMessage(), QStringLiteral("上次的原始资料导入没有结束，程序在导入时中断了。\n文件：/资料/名单.xlsx\n"
+                                           "第 58913 行之前的 58911 行已经写入，从第 58913 行起都没有写入；"
+                                           "请从第 58913 行起再导入，以免重复写入。"));
+    QCOMPARE(recordsLeft(db), 1);
+    // The page, opened afterwards, tells only what has come since.
+    addNeverEnded(db, me, QStringLiteral("/资料/第二份.xlsx"), 7, 9);
+    gui.mainWindow().findChild<QToolButton*>(QStringLiteral("SpeedButton99"))->click();
+    gui.mainWindow().PageControl11->setCurrentIndex(4);
+    QTRY_COMPARE(MessageBox::shown().size(), 2);
+    QVERIFY2(lastMessage().contains(QStringLiteral("/资料/第二份.xlsx")) && !lastMessage().contains(QStringLiteral("名单")),
+             qPrintable(lastMessage()));
+    QCOMPARE(recordsLeft(db), 1);
+}
+
+// The page tells a never-ended import when it opens, once; the same user's import that still
+// runs in another program (its lock held there) is not told, and its record stays.
+void TestImportPage::neverEndedImportToldOnThePage()
+{
+    PageFixture f;
+    const qint64 me = f.gui.context().session().userId();
+    QVERIFY(me > 0);
+    const std::unique_ptr<Database> other = f.gui.database().openAnother();
+    ImportRunRecord running(*other, {me, ImportTag::Customers}, QStringLiteral("/资料/正在写.xlsx"));
+    {
+        Transaction part(*other);
+        running.partWritten(400, 402);
+        part.commit();
+    }
+    addNeverEnded(f.db(), me, QStringLiteral("/资料/名单.xlsx"), 1200, 1205);
+    MessageBox::clearShown();
+    f.openSettings();
+    f.main().PageControl11->setCurrentIndex(4);
+    QTRY_COMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(lastMessage(), neverEndedImportsMessage({{ImportTag::RawData, QStringLiteral("/资料/名单.xlsx"), 1200, 1205}}));
+    QCOMPARE(recordsLeft(f.db()), 1);
+    // Opened again, by the customer console's jump this time: only the import that ended since.
+    addNeverEnded(f.db(), me, QStringLiteral("/资料/第二份.xlsx"), 7, 9);
+    f.main().PageControl11->setCurrentIndex(0);
+    f.main().findChild<QToolButton*>(QStringLiteral("SpeedButton_a2"))->click();
+    f.gui.modules().customerConsole->SpeedButton347->click();
+    QTRY_COMPARE(MessageBox::shown().size(), 2);
+    QVERIFY2(lastMessage().contains(QStringLiteral("/资料/第二份.xlsx")) && !lastMessage().contains(QStringLiteral("名单"))
+                 && !lastMessage().contains(QStringLiteral("正在写")),
+             qPrintable(lastMessage()));
+    QCOMPARE(recordsLeft(f.db()), 1);
+    running.end();
+    QCOMPARE(recordsLeft(f.db()), 0);
 }
 
 void TestImportPage::windowTurnsWhileImporting()

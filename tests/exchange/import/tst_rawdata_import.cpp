@@ -471,6 +471,8 @@ void TestRawDataImport::failureWhileWritingSaysWhatStays()
                                       .arg(stays));
     }
     QVERIFY(!db.inTransaction());
+    // The message says what stays: the import's record is gone, nothing is told again later.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toInt(), 0);
 }
 
 void TestRawDataImport::connectionIsGivenBack_data()
