@@ -215,7 +215,7 @@ InstalledModules installModules(Tmain& main, AppContext& context)
                       {installed.orderConsole, installed.customerConsole,
                        installed.opportunityConsole, installed.leadPlatform,
                        installed.rawDataConsole, resources});
-    installExcelImportPage(main, context);
+    ExcelImportPage* importPage = installExcelImportPage(main, context);
     installed.reportDesign = &installReportDesignPage(main, context);
     installed.dataProcessing = &installDataProcessingPage(main, context);
     if (ReminderAlarm* alarm = reminderAlarmOf(main))
@@ -240,6 +240,9 @@ InstalledModules installModules(Tmain& main, AppContext& context)
     installed.login->addLoginStep(resources->loginStep());
     installed.login->addLoginStep(installed.rawDataConsole->loginStep());
     installed.login->addLoginStep(installed.leadPlatform->loginStep());
+    // An import that a program's end cut short is told at the login, over the working window.
+    QObject::connect(installed.login, &LoginController::loggedIn, importPage,
+                     &ExcelImportPage::tellNeverEndedImports);
     return installed;
 }
 

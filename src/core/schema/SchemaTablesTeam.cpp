@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 // Tables of team work (reminders, messages, hand-over log, plans, My Office, sales knowledge),
-// of the statistics reports and of the per-rep settings.
+// of the statistics reports, of the per-rep settings and of the imports under way.
 
 namespace orb::schema {
 
@@ -213,6 +213,23 @@ void appendTeamAndReportTables(QList<TableDef>& tables)
                             {"xsdb", Text},
                         },
                         {"xsdb"}));
+
+    // The Excel imports writing now, and those a program's end cut short: one row per import,
+    // written in the commit of each of its parts (the rows written and the sheet row the next
+    // part begins at) and deleted when the import ends. A running import holds a lock numbered
+    // by lockkey; a row whose lock nobody holds tells its user at his next login. kind is the
+    // import's (1 customers, 2 raw data); userID the importing user's users row.
+    tables.append(table("importrun",
+                        {
+                            {"runID", Integer},
+                            {"userID", Integer},
+                            {"kind", Integer},
+                            {"filename", Memo},
+                            {"written", Integer},
+                            {"nextrow", Integer},
+                            {"lockkey", Integer},
+                        },
+                        {"userID"}));
 }
 
 } // namespace orb::schema

@@ -99,7 +99,7 @@ qint64 ContactPersonService::add(const ContactPerson& p, const std::optional<QSt
     return id;
 }
 
-ContactPersonService::ImportWriter::ImportWriter(ContactPersonService& persons)
+ContactPersonService::ImportedPersonInsert::ImportedPersonInsert(ContactPersonService& persons)
     : insert_(std::make_unique<BatchInsert>(
           persons.db_, QStringLiteral("ctcperson"),
           QStringList{QStringLiteral("ctcID"), QStringLiteral("custID"), QStringLiteral("ctcname"),
@@ -108,16 +108,16 @@ ContactPersonService::ImportWriter::ImportWriter(ContactPersonService& persons)
 {
 }
 
-ContactPersonService::ImportWriter::~ImportWriter() = default;
+ContactPersonService::ImportedPersonInsert::~ImportedPersonInsert() = default;
 
-void ContactPersonService::ImportWriter::add(const ContactPerson& p)
+void ContactPersonService::ImportedPersonInsert::add(const ContactPerson& p)
 {
     requirePersonLengths(p);
     insert_->add({p.ctcID, p.custID ? QVariant(*p.custID) : QVariant(QMetaType::fromType<qint64>()),
                   p.ctcname, p.keytitle, p.tel, p.fax, p.mobile, p.email, p.remark});
 }
 
-int ContactPersonService::ImportWriter::finish()
+int ContactPersonService::ImportedPersonInsert::finish()
 {
     return int(insert_->finish());
 }

@@ -59,12 +59,12 @@ public:
     // texts stored as given (untrimmed), `title` left empty; many rows a statement, in the
     // caller's transaction. The caller reads the id base under the table's write lock. A too
     // long text is refused.
-    class ImportWriter {
+    class ImportedPersonInsert {
     public:
-        explicit ImportWriter(ContactPersonService& persons);
-        ~ImportWriter();
-        ImportWriter(const ImportWriter&) = delete;
-        ImportWriter& operator=(const ImportWriter&) = delete;
+        explicit ImportedPersonInsert(ContactPersonService& persons);
+        ~ImportedPersonInsert();
+        ImportedPersonInsert(const ImportedPersonInsert&) = delete;
+        ImportedPersonInsert& operator=(const ImportedPersonInsert&) = delete;
 
         void add(const ContactPerson& person);
         // Writes what is still held; the persons written in all.

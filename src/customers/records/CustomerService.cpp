@@ -170,8 +170,9 @@ qint64 CustomerService::insert(const QVariantMap& fields, const CustomerState& s
     return IdAllocator::insertWithNextId(db_, [this] { return nextId(); }, write);
 }
 
-CustomerService::ImportRows::ImportRows(const CustomerService& customers, const QStringList& columns,
-                                        const CustomerState& state)
+CustomerService::ImportedCustomerBinding::ImportedCustomerBinding(const CustomerService& customers,
+                                                                  const QStringList& columns,
+                                                                  const CustomerState& state)
 {
     const RecordWriter& writer = customerWriter();
     QVariantMap named;
@@ -192,7 +193,7 @@ CustomerService::ImportRows::ImportRows(const CustomerService& customers, const 
     stateValues_ = {stepText(state.step), followStateText(state.follow), trimmedText(state.nowman)};
 }
 
-QVariantList CustomerService::ImportRows::bound(qint64 custID, const QVariantList& values) const
+QVariantList CustomerService::ImportedCustomerBinding::bound(qint64 custID, const QVariantList& values) const
 {
     const RecordWriter& writer = customerWriter();
     QVariantList bound{custID};
@@ -207,21 +208,22 @@ QVariantList CustomerService::ImportRows::bound(qint64 custID, const QVariantLis
     return bound;
 }
 
-CustomerService::ImportWriter::ImportWriter(CustomerService& customers, const ImportRows& rows,
-                                            std::function<void(qint64 written)> written)
-    : rows_(rows)
-    , insert_(std::make_unique<BatchInsert>(customers.db_, customerTable, rows.columns(), std::move(written)))
+CustomerService::ImportedCustomerInsert::ImportedCustomerInsert(CustomerService& customers,
+                                                                const ImportedCustomerBinding& binding,
+                                                                std::function<void(qint64 written)> written)
+    : binding_(binding)
+    , insert_(std::make_unique<BatchInsert>(customers.db_, customerTable, binding.columns(), std::move(written)))
 {
 }
 
-CustomerService::ImportWriter::~ImportWriter() = default;
+CustomerService::ImportedCustomerInsert::~ImportedCustomerInsert() = default;
 
-void CustomerService::ImportWriter::add(qint64 custID, const QVariantList& values)
+void CustomerService::ImportedCustomerInsert::add(qint64 custID, const QVariantList& values)
 {
-    insert_->add(rows_.bound(custID, values));
+    insert_->add(binding_.bound(custID, values));
 }
 
-int CustomerService::ImportWriter::finish()
+int CustomerService::ImportedCustomerInsert::finish()
 {
     return int(insert_->finish());
 }

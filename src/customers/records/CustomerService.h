@@ -87,12 +87,14 @@ public:
     qint64 insert(const QVariantMap& fields, const CustomerState& state,
                   std::optional<qint64> id = {});
 
-    // The Excel import's customers: one value per column of `columns`, all in `state`. The
-    // columns are checked as insert checks them; texts are stored as given (untrimmed), dates as
-    // dates, a one-line text over the limit or a number column's non-number refused.
-    class ImportRows {
+    // How the Excel import's customers are bound: one value per column of `columns`, all in
+    // `state`. The columns are checked as insert checks them; texts are stored as given
+    // (untrimmed), dates as dates, a one-line text over the limit or a number column's
+    // non-number refused.
+    class ImportedCustomerBinding {
     public:
-        ImportRows(const CustomerService& customers, const QStringList& columns, const CustomerState& state);
+        ImportedCustomerBinding(const CustomerService& customers, const QStringList& columns,
+                                const CustomerState& state);
         // The customer's values as they are bound, custID first. Throws UserRefusal for a
         // value its column cannot take, before anything is written.
         QVariantList bound(qint64 custID, const QVariantList& values) const;
@@ -107,20 +109,20 @@ public:
     // Writes the import's customers as they come inside the caller's transaction, many rows a
     // statement; no id is taken here: the caller reads nextId() under the table's write lock.
     // `written(n)` hears the customers written so far after each statement.
-    class ImportWriter {
+    class ImportedCustomerInsert {
     public:
-        ImportWriter(CustomerService& customers, const ImportRows& rows,
-                     std::function<void(qint64 written)> written = {});
-        ~ImportWriter();
-        ImportWriter(const ImportWriter&) = delete;
-        ImportWriter& operator=(const ImportWriter&) = delete;
+        ImportedCustomerInsert(CustomerService& customers, const ImportedCustomerBinding& binding,
+                               std::function<void(qint64 written)> written = {});
+        ~ImportedCustomerInsert();
+        ImportedCustomerInsert(const ImportedCustomerInsert&) = delete;
+        ImportedCustomerInsert& operator=(const ImportedCustomerInsert&) = delete;
 
         void add(qint64 custID, const QVariantList& values);
         // Writes what is still held; the customers written in all.
         int finish();
 
     private:
-        const ImportRows& rows_;
+        const ImportedCustomerBinding& binding_;
         std::unique_ptr<BatchInsert> insert_;
     };
 

@@ -131,13 +131,14 @@ struct CustomerImportRow {
 // customers' over the ids of orders and hand-overs too.
 class CustomerRowsWriter final : public ImportWriter {
 public:
-    CustomerRowsWriter(Database& db, CustomerService& customerService, const CustomerService::ImportRows& rows,
+    CustomerRowsWriter(Database& db, CustomerService& customerService,
+                       const CustomerService::ImportedCustomerBinding& binding,
                        ContactPersonService& personService, const CustomerImportRow& row,
                        const std::function<void(qint64)>& written)
         : db_(db)
         , customerService_(customerService)
         , row_(row)
-        , customers_(customerService, rows, written)
+        , customers_(customerService, binding, written)
         , persons_(personService)
     {
     }
@@ -172,8 +173,8 @@ private:
     const CustomerImportRow& row_;
     qint64 customerBase_ = 0;
     qint64 personBase_ = 0;
-    CustomerService::ImportWriter customers_;
-    ContactPersonService::ImportWriter persons_;
+    CustomerService::ImportedCustomerInsert customers_;
+    ContactPersonService::ImportedPersonInsert persons_;
 };
 
 } // namespace
@@ -228,15 +229,17 @@ int CustomerImport::run(const CustomerImportRequest& request, const ImportRowPro
         states.closed ? CustomerStep::Closed : CustomerStep::Potential,
         states.pool.isEmpty() ? rep : states.pool);
     CustomerService customerService(db_);
-    const CustomerService::ImportRows rows(customerService, layout.columns + customerImportFixedColumns(), state);
+    const CustomerService::ImportedCustomerBinding binding(customerService,
+                                                           layout.columns + customerImportFixedColumns(), state);
 
     const CustomerImportRow row{layout, cellIndex, fixed};
     ContactPersonService personService(db_);
     return int(importInParts(
-        db_, {request.path, nameColumn, cells},
-        [&](int, const QStringList& cellValues) { rows.bound(0, row.customer(cellValues)); },
+        db_, {request.path, nameColumn, cells, importCaptions(request.layout, request.chosen, templateCaptions())},
+        {session_.userId(), ImportTag::Customers},
+        [&](int, const QStringList& cellValues) { binding.bound(0, row.customer(cellValues)); },
         [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportWriter> {
-            return std::make_unique<CustomerRowsWriter>(db_, customerService, rows, personService, row, written);
+            return std::make_unique<CustomerRowsWriter>(db_, customerService, binding, personService, row, written);
         },
         progress));
 }

@@ -9,6 +9,7 @@
 #include "customers/records/CustomerService.h"
 #include "exchange/import/CustomerImport.h"
 #include "exchange/import/ImportProgress.h"
+#include "exchange/import/ImportRunRecord.h"
 #include "exchange/import/RawDataImport.h"
 #include "exchange/import/Texcelcust.h"
 #include "platform/ui/ErrorReport.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -185,6 +188,29 @@ void ExcelImportPage::SpeedButton255Click()
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
+}
+
+void ExcelImportPage::tellNeverEndedImports()
+{
+    Database* db = context_.database();
+    if (!db || !context_.session().loggedIn())
+        return;
+    try {
+        const QList<NeverEndedImport> imports = takeNeverEndedImports(*db, context_.session().userId());
+        if (!imports.isEmpty())
+            MessageBox::information(&main_, neverEndedImportsMessage(imports));
+    } catch (const std::exception& e) {
+        reportError(&main_, e);
+    }
+}
+
+void ExcelImportPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The page opened (its tab chosen, or 我的设置 brought up on it), not the window restored;
+    // told once the page is up, not in the middle of its showing.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, &ExcelImportPage::tellNeverEndedImports);
 }
 
 ExcelImportPage* installExcelImportPage(Tmain& main, AppContext& context)

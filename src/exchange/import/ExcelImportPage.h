@@ -42,6 +42,10 @@ public:
     void SpeedButton254Click(); // 导入数据
     void SpeedButton255Click(); // 数据删重
 
+    // Tells the user of his imports that a program's end cut short (each once), with the rows
+    // they wrote and the sheet row to go on from. Run at the login and whenever the page shows.
+    void tellNeverEndedImports();
+
     QTabWidget* PageControl2 = nullptr;
     QWidget* customerTab = nullptr; // "  客户资料导入  "
     QWidget* rawDataTab = nullptr;  // "  原始资料导入  "
@@ -89,6 +93,9 @@ public:
     QToolButton* SpeedButton255 = nullptr;
     QWidget* Panel67 = nullptr;
     QProgressBar* ProgressBar2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Runs an import off the window's thread on a connection of its own, with its progress;

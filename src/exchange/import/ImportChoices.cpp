@@ -1,6 +1,6 @@
 #include "exchange/import/ImportChoices.h"
 
-#include "exchange/import/RawDataImport.h"
+#include "exchange/import/ImportTexts.h"
 #include "platform/excel/SpreadsheetReader.h"
 
 namespace orb {
@@ -16,7 +16,7 @@ QStringList importCandidates(ImportTag tag, const UserCaptions& captions)
     const bool customers = tag == ImportTag::Customers;
     QStringList out;
     if (!customers)
-        out.append(RawDataImport::ignoredColumn());
+        out.append(importIgnoredColumn());
     for (const char* caption : {"客户全称", "客户简称", "负责人", "职务", "行业", "地区", "电话", "传真",
                                 "手机", "邮编", "EMAIL", "地址", "网址", "简介"}) {
         const QString text = QString::fromUtf8(caption);

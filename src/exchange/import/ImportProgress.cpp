@@ -72,7 +72,8 @@ int ImportProgress::percent(qint64 row, qint64 rows)
 {
     if (rows <= 0)
         return 0;
-    return int((row * 100 + rows - 1) / rows);
+    // Rounded down: 100 % is all of it, not 99.5 % of it.
+    return int(row * 100 / rows);
 }
 
 QString ImportProgress::countText(const ImportCount& count)

@@ -33,7 +33,7 @@ public:
     void note(const ImportCount& count);
     // Shows the count now (on the window's thread).
     void show(const ImportCount& count);
-    // ⌈r ÷ n × 100⌉
+    // ⌊r ÷ n × 100⌋: 100 only when all n are done
     static int percent(qint64 row, qint64 rows);
     // While the check runs "正在检查文件......", then "已处理 w / n 行"
     static QString countText(const ImportCount& count);

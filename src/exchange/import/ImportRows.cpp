@@ -1,7 +1,7 @@
 #include "exchange/import/ImportRows.h"
 
 #include "exchange/import/ImportChoices.h"
-#include "exchange/import/RawDataImport.h"
+#include "exchange/import/ImportTexts.h"
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
@@ -54,7 +54,8 @@ void readImportRows(const ImportSource& source, const RowHandler& row, qint64& s
             for (const ImportCell& c : source.cells) {
                 QString value = sheetRow.cell(c.sheetColumn);
                 if (c.limited && trimmedText(value).size() > lineTextMaxLength)
-                    throw UserRefusal(RawDataImport::tooLongMessage(r, c.sheetColumn));
+                    throw UserRefusal(importTooLongMessage(r, c.sheetColumn,
+                                                           trimmedText(source.captions.value(c.sheetColumn - 1))));
                 values.append(std::move(value));
             }
             row(r, values);
@@ -86,9 +87,11 @@ struct HeldRow {
 // and committed; the next part's rows are read while the locks are free.
 class PartWriter {
 public:
-    PartWriter(Database& db, ImportWriter& writer, ImportCount& count, const ImportRowProgress& progress)
+    PartWriter(Database& db, ImportWriter& writer, ImportRunRecord& record, ImportCount& count,
+               const ImportRowProgress& progress)
         : db_(db)
         , writer_(writer)
+        , record_(record)
         , count_(count)
         , progress_(progress)
     {
@@ -135,6 +138,7 @@ private:
             writer_.add(row.sheetRow - lastWritten_, row.cells);
         }
         writer_.finishPart();
+        record_.partWritten(count_.committed + rows, partEnd_ + 1);
         tx.commit();
         // The next part takes about partMs at the speed of this one.
         const qint64 ms = std::max<qint64>(1, took.elapsed());
@@ -150,6 +154,7 @@ private:
 
     Database& db_;
     ImportWriter& writer_;
+    ImportRunRecord& record_;
     ImportCount& count_;
     const ImportRowProgress& progress_;
     QList<HeldRow> held_;
@@ -169,22 +174,28 @@ QStringList importTemplateCaptions(std::span<const ImportTemplateColumn> columns
     return out;
 }
 
+QStringList importCaptions(ImportLayout layout, const QStringList& chosen, const QStringList& templateCaptions)
+{
+    return layout == ImportLayout::Chosen ? chosen : templateCaptions;
+}
+
 int importNameColumn(const QString& path, ImportLayout layout, const QStringList& chosen)
 {
     if (path.trimmed().isEmpty())
-        throw UserRefusal(RawDataImport::noFileMessage());
+        throw UserRefusal(importNoFileMessage());
     if (layout == ImportLayout::Template)
         return 1;
     if (chosen.isEmpty())
-        throw UserRefusal(RawDataImport::noChosenListMessage());
-    const int nameColumn = int(chosen.indexOf(RawDataImport::fullNameCaption())) + 1;
+        throw UserRefusal(importNoChosenListMessage());
+    const int nameColumn = int(chosen.indexOf(importFullNameCaption())) + 1;
     if (nameColumn == 0)
         throw UserRefusal(missingRequiredCaption(ImportTag::RawData, {}));
     return nameColumn;
 }
 
-qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCheck& check,
-                     const ImportWriterMaker& makeWriter, const ImportRowProgress& progress)
+qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner& owner,
+                     const ImportRowCheck& check, const ImportWriterMaker& makeWriter,
+                     const ImportRowProgress& progress)
 {
     ImportCount count;
     const auto tell = [&] {
@@ -196,15 +207,19 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCh
         tell();
     };
     // The check: everything that can refuse the file, before anything is written.
-    readImportRows(
-        source,
-        [&](int sheetRow, const QStringList& cells) {
-            if (check)
-                check(sheetRow, cells);
-            ++count.rows;
-            tell();
-        },
-        count.skipped, permille);
+    try {
+        readImportRows(
+            source,
+            [&](int sheetRow, const QStringList& cells) {
+                if (check)
+                    check(sheetRow, cells);
+                ++count.rows;
+                tell();
+            },
+            count.skipped, permille);
+    } catch (const UserRefusal& e) {
+        throw UserRefusal(importNothingWritten(e.message()), e.tone());
+    }
     if (count.rows == 0)
         return 0;
 
@@ -216,7 +231,10 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCh
         count.written = written;
         tell();
     });
-    PartWriter writer(db, *rows, count, progress);
+    // Ended (its record deleted) as the import leaves, also by a failure: the failure's message
+    // has then said what stays.
+    ImportRunRecord record(db, owner, source.path.trimmed());
+    PartWriter writer(db, *rows, record, count, progress);
     try {
         {
             // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it,
@@ -237,7 +255,7 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCh
     } catch (const UserRefusal& e) {
         // The file changed since it was checked.
         if (count.committed == 0)
-            throw;
+            throw UserRefusal(importNothingWritten(e.message()), e.tone());
         throw UserRefusal(writer.stoppedMessage(false) + QLatin1Char('\n') + e.message());
     }
     return count.committed;
@@ -265,7 +283,7 @@ QString importDoneMessage(const ImportCount& count)
     QString second = QStringLiteral("已写入 %1 行").arg(count.committed);
     if (count.skipped > 0)
         second += QStringLiteral("，跳过 %1 行（没有客户全称）").arg(count.skipped);
-    return RawDataImport::doneMessage() + QLatin1Char('\n') + second + QStringLiteral("。");
+    return importDoneText() + QLatin1Char('\n') + second + QStringLiteral("。");
 }
 
 } // namespace orb

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/import/ImportRunRecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,7 +57,10 @@ struct ImportSource {
     QString path;
     int nameColumn = 1;
     QList<ImportCell> cells;
+    QStringList captions; // sheet column k + 1's caption at k: the template's, or the chosen ones
 };
+// The captions of the sheet's columns: the chosen ones in chosen order, else the template's.
+QStringList importCaptions(ImportLayout layout, const QStringList& chosen, const QStringList& templateCaptions);
 
 // What an import writes its rows with, made once before the first part (its statements prepared
 // once for all of them). Each part is a transaction of its own: beginPart() locks the tables and
@@ -78,14 +83,16 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 
 // Imports the rows of `source` (from row 2, with a non-blank trimmed name; the cells asked for,
 // untrimmed) in two reads of the file. The first checks every row (the reader's refusals, a too
-// long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing. The
-// second writes them in parts of at most 2 000 rows and about a quarter of a second each, each
-// part its own transaction, so that other users save between them; ids follow the sheet rows
-// as in one transaction while nobody else writes. A failure while writing leaves the parts
-// committed before it, and its error says which rows those are (the DbError's context, or the
-// refusal's first line). Returns the rows written.
-qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCheck& check,
-                     const ImportWriterMaker& makeWriter, const ImportRowProgress& progress);
+// long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing, and
+// its refusal says so. The second writes them in parts of at most 2 000 rows and about a
+// quarter of a second each, each part its own transaction, so that other users save between
+// them; ids follow the sheet rows as in one transaction while nobody else writes. Each part
+// also writes the import's record (ImportRunRecord) of `owner`, removed when the import ends. A
+// failure while writing leaves the parts committed before it, and its error says which rows
+// those are (the DbError's context, or the refusal's first line). Returns the rows written.
+qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner& owner,
+                     const ImportRowCheck& check, const ImportWriterMaker& makeWriter,
+                     const ImportRowProgress& progress);
 
 // "导入没有完成：第 r 行之前的 n 行已经写入，从第 r 行起都没有写入。": what a failure while
 // writing leaves, when the part from sheet row `firstUnwritten` on was not written.

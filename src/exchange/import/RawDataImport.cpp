@@ -5,6 +5,7 @@
 #include "core/rawdata/RawDataService.h"
 #include "core/schema/LineText.h"
 #include "core/session/Session.h"
+#include "exchange/import/ImportTexts.h"
 #include "platform/Clock.h"
 
 #include <memory>
@@ -50,7 +51,7 @@ QList<SheetColumn> chosenLayout(Database& db, const QStringList& chosen)
     QList<SheetColumn> out;
     QStringList taken = RawDataService::importFixedColumns();
     for (int k = 0; k < chosen.size(); ++k) {
-        if (chosen.at(k) == RawDataImport::ignoredColumn())
+        if (chosen.at(k) == importIgnoredColumn())
             continue;
         const QString column = fieldtoM(chosen.at(k).trimmed(), captions);
         if (column.isEmpty() || taken.contains(column, Qt::CaseInsensitive))
@@ -81,23 +82,14 @@ private:
 QStringList RawDataImport::templateCaptions() { return importTemplateCaptions(templateColumns); }
 
 QString RawDataImport::templateText() { return templateCaptions().join(QStringLiteral("  ")); }
-QString RawDataImport::ignoredColumn() { return QStringLiteral("（忽略此列）"); }
-QString RawDataImport::fullNameCaption() { return QStringLiteral("客户全称"); }
-QString RawDataImport::noFileMessage() { return QStringLiteral("请先选择导入的EXCEL文件。"); }
-QString RawDataImport::noChosenListMessage() { return QStringLiteral("请先点击<设置>选择导入项。"); }
-QString RawDataImport::doneMessage() { return QStringLiteral("数据导入完毕。"); }
-
-QString RawDataImport::tooLongMessage(int row, int column)
-{
-    return QStringLiteral("第%1行第%2列的内容太长（最多%3个字符）。").arg(row).arg(column).arg(lineTextMaxLength);
-}
 
 int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgress& progress)
 {
     const int nameColumn = importNameColumn(request.path, request.layout, request.chosen);
     const QList<SheetColumn> layout =
         request.layout == ImportLayout::Chosen ? chosenLayout(db_, request.chosen) : templateLayout();
-    ImportSource source{request.path, nameColumn, {}};
+    ImportSource source{request.path, nameColumn, {},
+                        importCaptions(request.layout, request.chosen, templateCaptions())};
     RawDataImportShape shape;
     for (const SheetColumn& c : layout) {
         source.cells.append({c.sheetColumn, c.limited});
@@ -108,7 +100,7 @@ int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgr
     shape.today = Clock::today();
     // Raw data keeps every cell as text: the check is the cells' lengths, made as rows are read.
     return int(importInParts(
-        db_, source, {},
+        db_, source, {session_.userId(), ImportTag::RawData}, {},
         [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportWriter> {
             return std::make_unique<RawDataRowsWriter>(db_, shape, written);
         },

@@ -26,13 +26,6 @@ public:
 
     static QStringList templateCaptions(); // the template's columns, in order
     static QString templateText();         // as the tab shows them
-    static QString ignoredColumn();        // （忽略此列）: a column the import skips
-    static QString fullNameCaption();      // 客户全称
-    static QString noFileMessage();
-    static QString noChosenListMessage();
-    static QString doneMessage();
-    // "第r行第c列的内容太长（最多255个字符）。"
-    static QString tooLongMessage(int row, int column);
 
     // Returns the rows written. Throws UserRefusal (no file name, no chosen list, the reader's
     // refusals, a too long cell; then nothing is written) or DbError (what it leaves written,

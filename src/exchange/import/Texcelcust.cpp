@@ -1,7 +1,7 @@
 #include "exchange/import/Texcelcust.h"
 
 #include "core/baseinfo/FieldInfo.h"
-#include "exchange/import/RawDataImport.h"
+#include "exchange/import/ImportTexts.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/ListMoves.h"
@@ -90,7 +90,7 @@ void Texcelcust::SpeedButton1Click()
         return;
     const QString caption = picked->text();
     // An ignored column may be chosen any number of times: it stays a candidate.
-    if (caption != RawDataImport::ignoredColumn())
+    if (caption != importIgnoredColumn())
         delete ListBox1->takeItem(ListBox1->row(picked));
     ListBox2->addItem(caption);
 }

@@ -216,6 +216,7 @@ QList<ListedTable> listedTables()
         row("dyb", true, "kh");
         row("curve", false, "curveID title xsdb times2 times3 times4 times5 later stop remarks");
         row("ctcwords", false, "wordsID words xsdb");
+        row("importrun", false, "runID userID kind filename written nextrow lockkey");
         return list;
     }();
     return tables;

@@ -172,6 +172,7 @@ private slots:
     void restoreWithoutRoomForItsCopySaysWhy();
     void restoredPagesReachTheFile();
     void backupOfAnEarlierVersionIsRestored();
+    void backupWithoutTheImportsTableIsRestored();
     void hostileBackupIsRefused_data();
     void hostileBackupIsRefused();
     void archiveEntriesSelected_data();
@@ -551,6 +552,27 @@ void TestBackupService::backupOfAnEarlierVersionIsRestored()
     QSqlDatabase connection = db.connection();
     orb::installSchema(connection, SqlEngine::SQLite);
     QCOMPARE(db.scalar(retired).toInt(), 0);
+    QCOMPARE(contentOf(db), before);
+}
+
+// A backup made before the table of the imports under way existed passes the check and is
+// restored on both engines; the next start makes the table, empty.
+void TestBackupService::backupWithoutTheImportsTableIsRestored()
+{
+    Database& db = live_->db();
+    const auto before = contentOf(db);
+    QVERIFY(before.contains(QStringLiteral("importrun")));
+    db.exec(QStringLiteral("DROP TABLE importrun"));
+    BackupService service(db);
+    const QString backup = service.backup(dir_->filePath(QStringLiteral("earlier")));
+    // This version's program starts on the database, then restores the backup.
+    QSqlDatabase connection = db.connection();
+    orb::installSchema(connection, db.engine());
+    db.exec(QStringLiteral("DELETE FROM contact"));
+
+    QCOMPARE(service.invalidReason(backup), QString());
+    service.restore(backup);
+    orb::installSchema(connection, db.engine());
     QCOMPARE(contentOf(db), before);
 }
 

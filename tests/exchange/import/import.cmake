@@ -15,3 +15,7 @@ orbwell_test(exchange_customer_import SOURCES tst_customer_import.cpp ImportShee
 # The customer import tab in the main window: its controls and lists, the import, the right.
 orbwell_test(exchange_customer_import_tab SOURCES tst_customer_import_tab.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)
+# The record an import keeps of itself and the imports a program's end cut short: one test
+# kills a process of its own half-way through an import.
+orbwell_test(exchange_import_run SOURCES tst_import_run.cpp ImportSheets.cpp LABELS db
+  LINKS PkgConfig::XLSXWRITER)

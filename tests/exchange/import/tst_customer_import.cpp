@@ -238,10 +238,11 @@ void TestCustomerImport::refusalsWriteNothing_data()
     const QStringList none;
     QTest::newRow("no file") << QStringLiteral(" ") << int(ImportLayout::Template) << none << QStringLiteral("请先选择导入的EXCEL文件。");
     QTest::newRow("no chosen list") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen) << none << QStringLiteral("请先点击<设置>选择导入项。");
-    QTest::newRow("256 in 客户全称") << QStringLiteral("long.xlsx") << int(ImportLayout::Template) << none << QStringLiteral("第3行第1列的内容太长（最多255个字符）。");
+    QTest::newRow("256 in 客户全称") << QStringLiteral("long.xlsx") << int(ImportLayout::Template) << none
+                                   << QStringLiteral("第3行第1列（客户全称）的内容太长（最多255个字符）。\n没有导入任何数据。");
     QTest::newRow("256 in the person's 电话, chosen") << QStringLiteral("longtel.xlsx") << int(ImportLayout::Chosen)
                                                    << QStringList{QStringLiteral("客户全称"), QStringLiteral("客户简称"), QStringLiteral("原电话")}
-                                                   << QStringLiteral("第3行第3列的内容太长（最多255个字符）。");
+                                                   << QStringLiteral("第3行第3列（原电话）的内容太长（最多255个字符）。\n没有导入任何数据。");
     QTest::newRow("second person refused") << QStringLiteral("fits.xlsx") << int(ImportLayout::Template) << none << QString();
 }
 

@@ -2,7 +2,7 @@
 // references, the moves, the required captions and the hand-back to the tab's list and field.
 
 #include "ImportSheets.h"
-#include "exchange/import/RawDataImport.h"
+#include "exchange/import/ImportTexts.h"
 #include "exchange/import/Texcelcust.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
@@ -77,7 +77,7 @@ void TestExcelcust::candidates_data()
     customers.insert(1, QStringLiteral("客户简称"));
     QTest::newRow("customers") << int(ImportTag::Customers) << customers + QStringList{"年营业额", "员工数"};
     QTest::newRow("raw data") << int(ImportTag::RawData)
-                              << QStringList{RawDataImport::ignoredColumn()} + fixed + QStringList{"来源", "规模"};
+                              << QStringList{importIgnoredColumn()} + fixed + QStringList{"来源", "规模"};
 }
 
 void TestExcelcust::candidates()
@@ -124,7 +124,7 @@ void TestExcelcust::movesAndOrder()
 {
     TestDatabase database;
     QPointer<Texcelcust> dialog = new Texcelcust(nullptr, database.db(), ImportTag::RawData, {{}, &targetList_, &targetText_});
-    const QString ignored = RawDataImport::ignoredColumn();
+    const QString ignored = importIgnoredColumn();
     // Nothing selected: nothing moves.
     dialog->SpeedButton1Click();
     QCOMPARE(dialog->ListBox2->count(), 0);

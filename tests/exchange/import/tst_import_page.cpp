@@ -8,6 +8,7 @@
 #include "customers/console/CustomerConsole.h"
 #include "exchange/import/ExcelImportPage.h"
 #include "exchange/import/ImportProgress.h"
+#include "exchange/import/ImportRunRecord.h"
 #include "exchange/import/RawDataImport.h"
 #include "exchange/import/Texcelcust.h"
 #include "platform/db/Database.h"
@@ -105,6 +106,10 @@ private slots:
     void pagesAndPageChange();
     void importJump();
     void importWithProgress();
+    void barShowsAllOnlyWhenAllIsDone_data();
+    void barShowsAllOnlyWhenAllIsDone();
+    void neverEndedImportToldAtLoginOnce();
+    void neverEndedImportToldOnThePage();
     void windowTurnsWhileImporting();
     void chosenThroughTheChooser();
     void refusedImports();
@@ -193,8 +198,118 @@ void TestImportPage::importWithProgress()
     QCOMPARE(f.rows(), 30);
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM material WHERE devpman = ? AND xsdb = ?"),
                            {QStringLiteral("共享"), zhang}).toInt(), 30);
-    QCOMPARE(ImportProgress::percent(2, 31), 7);
-    QCOMPARE(ImportProgress::percent(31, 31), 100);
+}
+
+void TestImportPage::barShowsAllOnlyWhenAllIsDone_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<qint64>("done");  // rows written, or thousandths of the file checked
+    QTest::addColumn<qint64>("total"); // rows to write (the check: 1000)
+    QTest::addColumn<int>("bar");
+    QTest::newRow("check begun") << false << qint64(0) << qint64(1000) << 0;
+    QTest::newRow("check of 45.9 %") << false << qint64(459) << qint64(1000) << 45;
+    QTest::newRow("check but for the last rows") << false << qint64(999) << qint64(1000) << 99;
+    QTest::newRow("checked") << false << qint64(1000) << qint64(1000) << 100;
+    QTest::newRow("2 of 31") << true << qint64(2) << qint64(31) << 6;
+    QTest::newRow("one row short of 200 000") << true << qint64(199999) << qint64(200000) << 99;
+    QTest::newRow("every row") << true << qint64(200000) << qint64(200000) << 100;
+    QTest::newRow("no rows") << true << qint64(0) << qint64(0) << 0;
+}
+
+// The bar rounds down: 100 % is every row written (or the whole file checked), never 99.5 %.
+void TestImportPage::barShowsAllOnlyWhenAllIsDone()
+{
+    QFETCH(bool, writing);
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QFETCH(int, bar);
+    ImportCount count;
+    if (writing) {
+        count.stage = ImportCount::Stage::Writing;
+        count.rows = total;
+        count.written = done;
+        count.permille = 1000;
+    } else {
+        count.permille = int(done);
+    }
+    QCOMPARE(ImportProgress::barValue(count), bar);
+    QCOMPARE(ImportProgress::percent(done, total), bar);
+}
+
+// A record a killed program left (its lock held by nobody): the user's own import.
+void addNeverEnded(Database& db, qint64 userId, const QString& file, qint64 written, int nextRow)
+{
+    addRow(db, QStringLiteral("importrun"),
+           {{QStringLiteral("userID"), userId}, {QStringLiteral("kind"), int(ImportTag::RawData)},
+            {QStringLiteral("filename"), file}, {QStringLiteral("written"), written},
+            {QStringLiteral("nextrow"), nextRow}, {QStringLiteral("lockkey"), 4242 + nextRow}});
+}
+
+qint64 recordsLeft(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong();
+}
+
+// The login tells the user of his import a killed program left, once: the import page says it
+// no more. A colleague's stays for the colleague.
+void TestImportPage::neverEndedImportToldAtLoginOnce()
+{
+    GuiTestBase gui;
+    Database& db = gui.database().db();
+    const qint64 me = addUser(db, QStringLiteral("zhang"), QStringLiteral("pw"), zhang, allRights());
+    const qint64 colleague = addUser(db, QStringLiteral("li"), QStringLiteral("pw"), QStringLiteral("李四"), allRights());
+    addNeverEnded(db, me, QStringLiteral("/资料/名单.xlsx"), 58911, 58913);
+    addNeverEnded(db, colleague, QStringLiteral("/资料/李四的名单.xlsx"), 10, 12);
+    MessageBox::clearShown();
+    QVERIFY(gui.login(QStringLiteral("zhang"), QStringLiteral("pw")));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(lastMessage(), QStringLiteral("上次的原始资料导入没有结束，程序在导入时中断了。\n文件：/资料/名单.xlsx\n"
+                                           "第 58913 行之前的 58911 行已经写入，从第 58913 行起都没有写入；"
+                                           "请从第 58913 行起再导入，以免重复写入。"));
+    QCOMPARE(recordsLeft(db), 1);
+    // The page, opened afterwards, tells only what has come since.
+    addNeverEnded(db, me, QStringLiteral("/资料/第二份.xlsx"), 7, 9);
+    gui.mainWindow().findChild<QToolButton*>(QStringLiteral("SpeedButton99"))->click();
+    gui.mainWindow().PageControl11->setCurrentIndex(4);
+    QTRY_COMPARE(MessageBox::shown().size(), 2);
+    QVERIFY2(lastMessage().contains(QStringLiteral("/资料/第二份.xlsx")) && !lastMessage().contains(QStringLiteral("名单")),
+             qPrintable(lastMessage()));
+    QCOMPARE(recordsLeft(db), 1);
+}
+
+// The page tells a never-ended import when it opens, once; the same user's import that still
+// runs in another program (its lock held there) is not told, and its record stays.
+void TestImportPage::neverEndedImportToldOnThePage()
+{
+    PageFixture f;
+    const qint64 me = f.gui.context().session().userId();
+    QVERIFY(me > 0);
+    const std::unique_ptr<Database> other = f.gui.database().openAnother();
+    ImportRunRecord running(*other, {me, ImportTag::Customers}, QStringLiteral("/资料/正在写.xlsx"));
+    {
+        Transaction part(*other);
+        running.partWritten(400, 402);
+        part.commit();
+    }
+    addNeverEnded(f.db(), me, QStringLiteral("/资料/名单.xlsx"), 1200, 1205);
+    MessageBox::clearShown();
+    f.openSettings();
+    f.main().PageControl11->setCurrentIndex(4);
+    QTRY_COMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(lastMessage(), neverEndedImportsMessage({{ImportTag::RawData, QStringLiteral("/资料/名单.xlsx"), 1200, 1205}}));
+    QCOMPARE(recordsLeft(f.db()), 1);
+    // Opened again, by the customer console's jump this time: only the import that ended since.
+    addNeverEnded(f.db(), me, QStringLiteral("/资料/第二份.xlsx"), 7, 9);
+    f.main().PageControl11->setCurrentIndex(0);
+    f.main().findChild<QToolButton*>(QStringLiteral("SpeedButton_a2"))->click();
+    f.gui.modules().customerConsole->SpeedButton347->click();
+    QTRY_COMPARE(MessageBox::shown().size(), 2);
+    QVERIFY2(lastMessage().contains(QStringLiteral("/资料/第二份.xlsx")) && !lastMessage().contains(QStringLiteral("名单"))
+                 && !lastMessage().contains(QStringLiteral("正在写")),
+             qPrintable(lastMessage()));
+    QCOMPARE(recordsLeft(f.db()), 1);
+    running.end();
+    QCOMPARE(recordsLeft(f.db()), 0);
 }
 
 void TestImportPage::windowTurnsWhileImporting()

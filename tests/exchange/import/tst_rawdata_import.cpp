@@ -4,6 +4,7 @@
 #include "ImportSheets.h"
 #include "core/rawdata/RawDataService.h"
 #include "core/session/Session.h"
+#include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/Clock.h"
 #include "platform/TrimmedText.h"
@@ -163,7 +164,7 @@ void TestRawDataImport::chosenOrder()
     Database& db = database.db();
     if (db.exec(QStringLiteral("UPDATE fieldinfo SET m1 = ?, m3 = ?"), {QStringLiteral("m1"), QStringLiteral("m3")}) == 0)
         addRow(db, QStringLiteral("fieldinfo"), {{QStringLiteral("m1"), QStringLiteral("m1")}, {QStringLiteral("m3"), QStringLiteral("m3")}});
-    const QString ignored = RawDataImport::ignoredColumn();
+    const QString ignored = importIgnoredColumn();
     const QStringList chosen = {ignored, QStringLiteral("手机"), QStringLiteral("客户全称"), QStringLiteral("m1"), ignored, QStringLiteral("m3")};
     const QString path = dir_.filePath(QStringLiteral("chosen.xlsx"));
     writeSheet(path, {{QStringLiteral("x"), QStringLiteral("手机"), QStringLiteral("名称"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
@@ -188,7 +189,7 @@ void TestRawDataImport::harvesterResult()
     TestDatabase database;
     Database& db = database.db();
     const Session session = sessionOf(zhang);
-    const QStringList chosen = {RawDataImport::ignoredColumn(), QStringLiteral("客户全称"), QStringLiteral("电话")};
+    const QStringList chosen = {importIgnoredColumn(), QStringLiteral("客户全称"), QStringLiteral("电话")};
     QCOMPARE(RawDataImport(db, session).run({QStringLiteral(HARVESTER_TEST_DATA "/Infos.xls"), ImportLayout::Chosen, chosen, false}), 3);
     QCOMPARE(stored(db, 1).value("namefull").toString(), QStringLiteral("成都蓝海软件有限公司"));
     QCOMPARE(stored(db, 1).value("tel").toString(), QStringLiteral("028-85551234"));
@@ -211,11 +212,15 @@ void TestRawDataImport::refusalsWriteNothing_data()
     QTest::newRow("no full-name column") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen)
                                          << QStringList{QStringLiteral("原客户全称"), QStringLiteral("电话")}
                                          << QStringLiteral("<客户全称>一定得选上!");
-    QTest::newRow("damaged") << QStringLiteral("damaged.xlsx") << int(ImportLayout::Template) << none << QStringLiteral("文件已损坏，无法读取。");
-    QTest::newRow("too long in row 3") << QStringLiteral("long.xlsx") << int(ImportLayout::Template) << none << QStringLiteral("第3行第6列的内容太长（最多255个字符）。");
+    // Refusals of the file's check say that nothing was imported, the reader's own words kept.
+    QTest::newRow("damaged") << QStringLiteral("damaged.xlsx") << int(ImportLayout::Template) << none
+                             << QStringLiteral("文件已损坏，无法读取。\n没有导入任何数据。");
+    QTest::newRow("too long in row 3") << QStringLiteral("long.xlsx") << int(ImportLayout::Template) << none
+                                       << QStringLiteral("第3行第6列（电话）的内容太长（最多255个字符）。\n没有导入任何数据。");
+    // The caption the user chose for the column, not the template's.
     QTest::newRow("too long, chosen") << QStringLiteral("long.xlsx") << int(ImportLayout::Chosen)
-                                       << QStringList{QStringLiteral("客户全称"), QStringLiteral("地区"), QStringLiteral("行业"), QStringLiteral("负责人"), QStringLiteral("职务"), QStringLiteral("电话")}
-                                       << QStringLiteral("第3行第6列的内容太长（最多255个字符）。");
+                                       << QStringList{QStringLiteral("客户全称"), QStringLiteral("地区"), QStringLiteral("行业"), QStringLiteral("负责人"), QStringLiteral("职务"), QStringLiteral(" 传真 ")}
+                                       << QStringLiteral("第3行第6列（传真）的内容太长（最多255个字符）。\n没有导入任何数据。");
 }
 
 void TestRawDataImport::refusalsWriteNothing()
@@ -393,9 +398,11 @@ void TestRawDataImport::refusalHalfWayWritesNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("too long cell") << QStringLiteral("long") << QStringLiteral("第3500行第6列的内容太长（最多255个字符）。");
-    QTest::newRow("cell no spreadsheet holds") << QStringLiteral("reader")
-                                               << QStringLiteral("第3500行第2列的内容太长（一个单元格最多 32767 个字符）。");
+    QTest::newRow("too long cell") << QStringLiteral("long")
+                                   << QStringLiteral("第3500行第6列（电话）的内容太长（最多255个字符）。\n没有导入任何数据。");
+    QTest::newRow("cell no spreadsheet holds")
+        << QStringLiteral("reader")
+        << QStringLiteral("第3500行第2列的内容太长（一个单元格最多 32767 个字符）。\n没有导入任何数据。");
 }
 
 // Row 3 500 of 4 000 is refused: the check finds it before anything is written.
@@ -464,6 +471,8 @@ void TestRawDataImport::failureWhileWritingSaysWhatStays()
                                       .arg(stays));
     }
     QVERIFY(!db.inTransaction());
+    // The message says what stays: the import's record is gone, nothing is told again later.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toInt(), 0);
 }
 
 void TestRawDataImport::connectionIsGivenBack_data()
@@ -515,7 +524,7 @@ void TestRawDataImport::teamListImportsWhole()
     writeTeamListXlsx(path, lastRow);
     // The user's choice for each column; the short name has no column of raw data.
     QStringList chosen = teamListCaptions();
-    chosen[1] = RawDataImport::ignoredColumn();
+    chosen[1] = importIgnoredColumn();
     const QStringList columns = {"namefull", {}, "keyman", "keytitle", "city", "calling", "tel",
                                  "add1", "postcode", "email", "addr", "website", "resume"};
     const Session session = sessionOf(zhang);

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "exchange/import/ImportChoices.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace orb {
+
+class Database;
+class FileByteLocks;
+
+// Whose import it is: the importing user (his users row) and which of the two imports.
+struct ImportOwner {
+    qint64 userId = 0;
+    ImportTag tag = ImportTag::RawData;
+};
+
+// An import that a program's end cut short, as its record left it.
+struct NeverEndedImport {
+    ImportTag tag = ImportTag::RawData;
+    QString file;
+    qint64 written = 0; // rows written, every one of them committed
+    int nextRow = 0;    // the sheet row the next part would have begun at
+};
+
+// The record an import keeps of itself in `importrun` while it writes, so that a program killed
+// half-way (a crash, the machine switched off) still tells its user which rows went in. It is
+// written in the transaction of each part, so that its count is the rows committed, exactly,
+// and deleted when the import ends, also when it fails: the failure's message then says what
+// stays.
+//
+// A running import is told from one whose program is gone by a lock the importing program holds
+// for as long as it writes and that nothing keeps past the program: on PostgreSQL a session
+// advisory lock of the importing connection (the server lets it go when the session ends,
+// however the program ended); on SQLite a lock on one byte of the file beside the database
+// ("orbwell.db-imports"), held through the importing process's own opening of it (the kernel
+// lets it go with the process). A lock file's mere presence, or a process number written in it,
+// would outlive the program or be taken over by the next one. The lock's number is the record's
+// random `lockkey`: a number a finished import let go means nothing to a program still looking
+// at that import's record.
+class ImportRunRecord {
+public:
+    // Nothing is written yet; on SQLite the lock file is opened (std::runtime_error when the
+    // database's folder takes no file).
+    ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file);
+    // Ends the record if end() was not called.
+    ~ImportRunRecord();
+    ImportRunRecord(const ImportRunRecord&) = delete;
+    ImportRunRecord& operator=(const ImportRunRecord&) = delete;
+
+    // Inside the transaction of a part, before its commit: the rows written once it commits and
+    // the sheet row after its last. The first part makes the record and takes its lock. Throws
+    // DbError (the part then fails as any of its statements would).
+    void partWritten(qint64 written, int nextRow);
+    // The import is over: the record goes, then its lock. A failure to delete it is logged, not
+    // thrown: the record then tells its user later, with its exact count.
+    void end();
+
+private:
+    void insert(qint64 written, int nextRow);
+    bool lock(int key);
+    void unlock();
+
+    Database& db_;
+    ImportOwner owner_;
+    QString file_;
+    std::unique_ptr<FileByteLocks> fileLocks_; // SQLite
+    qint64 runId_ = 0;                         // 0: no record yet
+    int lockKey_ = 0;                          // 0: no lock held
+    qint64 lockSession_ = 0;                   // PostgreSQL: the server process that holds it
+};
+
+// The user's records of imports that no program runs any more, taken out of the table: each is
+// returned to one caller only, once (two programs of the user asking at once split them). A
+// record whose import still runs (in another program of the user, or a second login) stays.
+// Throws DbError.
+QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId);
+
+// What the user reads of them: for each, the import, the file, the rows written and the sheet
+// row to go on from.
+QString neverEndedImportsMessage(const QList<NeverEndedImport>& imports);
+
+} // namespace orb

@@ -1,0 +1,27 @@
+#include "exchange/import/ImportTexts.h"
+
+#include "platform/TextLimits.h"
+
+namespace orb {
+
+QString importIgnoredColumn() { return QStringLiteral("（忽略此列）"); }
+QString importFullNameCaption() { return QStringLiteral("客户全称"); }
+QString importNoFileMessage() { return QStringLiteral("请先选择导入的EXCEL文件。"); }
+QString importNoChosenListMessage() { return QStringLiteral("请先点击<设置>选择导入项。"); }
+QString importDoneText() { return QStringLiteral("数据导入完毕。"); }
+
+QString importTooLongMessage(int row, int column, const QString& caption)
+{
+    return QStringLiteral("第%1行第%2列（%3）的内容太长（最多%4个字符）。")
+        .arg(QString::number(row), QString::number(column), caption, QString::number(lineTextMaxLength));
+}
+
+QString importNothingWritten(const QString& refusal)
+{
+    const QString nothing = QStringLiteral("没有导入任何数据。");
+    if (refusal.endsWith(nothing))
+        return refusal;
+    return refusal + QLatin1Char('\n') + nothing;
+}
+
+} // namespace orb

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace orb {
+
+// The texts both Excel imports show, below the imports and the code they share, so that each of
+// them takes its texts from here and from nowhere above it.
+
+QString importIgnoredColumn();        // （忽略此列）: a chosen column the raw-data import skips
+QString importFullNameCaption();      // 客户全称
+QString importNoFileMessage();        // 请先选择导入的EXCEL文件。
+QString importNoChosenListMessage();  // 请先点击<设置>选择导入项。
+QString importDoneText();             // 数据导入完毕。
+// "第r行第c列（caption）的内容太长（最多255个字符）。"
+QString importTooLongMessage(int row, int column, const QString& caption);
+// A refusal before anything was written, with "没有导入任何数据。" on a line of its own (once:
+// a text that says it already stays as it is).
+QString importNothingWritten(const QString& refusal);
+
+} // namespace orb

@@ -1,0 +1,251 @@
+// The record an import keeps of itself: written in the commit of each part of both imports, exact
+// when the program is killed between two parts, gone when the import ends; told to its user
+// once, and not while the import still runs in another program. Refusals of the check say that
+// nothing was imported.
+
+#include "ImportSheets.h"
+#include "exchange/import/CustomerImport.h"
+#include "exchange/import/ImportRunRecord.h"
+#include "exchange/import/RawDataImport.h"
+#include "platform/NumberText.h"
+#include "platform/UserRefusal.h"
+#include "platform/db/Database.h"
+#include "support/TestDatabase.h"
+#include "support/TestRunner.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tst_import_run {
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+constexpr qint64 importerId = 7;
+
+Session importer()
+{
+    Session s = importSession(QStringLiteral("张三"));
+    s.setUserId(importerId);
+    return s;
+}
+
+// Row 1 the template's captions, rows 2 … lastRow named 公司r: row r is the (r − 1)th written.
+void writeNamedRows(const QString& path, const QStringList& captions, int lastRow)
+{
+    QList<QStringList> sheet{captions};
+    for (int r = 2; r <= lastRow; ++r)
+        sheet.append({QStringLiteral("公司%1").arg(r)});
+    writeSheet(path, sheet);
+}
+
+int runImport(ImportTag tag, Database& db, const QString& path, const ImportRowProgress& progress = {})
+{
+    const Session session = importer();
+    if (tag == ImportTag::Customers)
+        return CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}}, progress);
+    return RawDataImport(db, session).run({path, ImportLayout::Template, {}, false}, progress);
+}
+
+QStringList templateCaptions(ImportTag tag)
+{
+    return tag == ImportTag::Customers ? CustomerImport::templateCaptions() : RawDataImport::templateCaptions();
+}
+
+// The records in the table, one line each: "user kind file written nextrow".
+QStringList records(Database& db)
+{
+    QStringList out;
+    QSqlQuery q = db.query(QStringLiteral("SELECT userID, kind, filename, written, nextrow FROM importrun ORDER BY runID"));
+    while (q.next()) {
+        out.append(QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), q.value(4).toString()));
+    }
+    return out;
+}
+
+QString record(ImportTag tag, const QString& path, qint64 written, qint64 nextRow)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(QString::number(importerId), QString::number(int(tag)), path, QString::number(written),
+             QString::number(nextRow));
+}
+
+} // namespace
+
+class TestImportRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordFollowsEachPart_data();
+    void recordFollowsEachPart();
+    void killedImportIsToldOnce();
+    void messageNamesEachImport();
+    void checkRefusalsSayNothingWasImported_data();
+    void checkRefusalsSayNothingWasImported();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestImportRun::recordFollowsEachPart_data()
+{
+    QTest::addColumn<ImportTag>("tag");
+    QTest::newRow("原始资料") << ImportTag::RawData;
+    QTest::newRow("客户资料") << ImportTag::Customers;
+}
+
+// At each commit another program of the same user sees the record with the rows committed and
+// the row to go on from, and takes it for a running import: it stays, untold. Once the import
+// is done, no record is left.
+void TestImportRun::recordFollowsEachPart()
+{
+    QFETCH(ImportTag, tag);
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("parts.xlsx"));
+    writeNamedRows(path, templateCaptions(tag), 3001);
+    const std::unique_ptr<Database> other = database.openAnother();
+    qint64 seen = 0;
+    int parts = 0;
+    QStringList wrong;
+    QList<NeverEndedImport> toldWhileRunning;
+    const int written = runImport(tag, db, path, [&](const ImportCount& count) {
+        if (count.stage != ImportCount::Stage::Writing || count.committed == seen || count.written != count.committed)
+            return;
+        seen = count.committed;
+        ++parts;
+        const QStringList stored = records(*other);
+        if (stored != QStringList{record(tag, path, count.committed, count.committed + 2)})
+            wrong.append(QString::number(count.committed) + QStringLiteral(": ") + stored.join(QLatin1Char('|')));
+        if (parts == 1)
+            toldWhileRunning = takeNeverEndedImports(*other, importerId);
+    });
+    QCOMPARE(written, 3000);
+    QVERIFY2(parts >= 2, qPrintable(QString::number(parts)));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    QVERIFY(toldWhileRunning.isEmpty());
+    QCOMPARE(records(db), QStringList());
+    QVERIFY(takeNeverEndedImports(*other, importerId).isEmpty());
+}
+
+// A program killed between two parts of an import (here: a process of its own, killed at its
+// second commit) leaves the committed rows and a record of exactly them. Its lock went with it:
+// the next look tells the import to its user, once, and to nobody else.
+void TestImportRun::killedImportIsToldOnce()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("killed.xlsx"));
+    writeNamedRows(path, RawDataImport::templateCaptions(), 20001);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The killed program: a connection of its own, nothing of the test's.
+        try {
+            const std::unique_ptr<Database> own = database.openAnother();
+            int commits = 0;
+            qint64 seen = 0;
+            runImport(ImportTag::RawData, *own, path, [&](const ImportCount& count) {
+                if (count.stage == ImportCount::Stage::Writing && count.committed > seen
+                    && count.written == count.committed) {
+                    seen = count.committed;
+                    if (++commits == 2)
+                        ::kill(::getpid(), SIGKILL);
+                }
+            });
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
+
+    const qint64 stays = db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong();
+    QVERIFY2(stays > 0 && stays < 20000, qPrintable(QString::number(stays)));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT namefull FROM material WHERE matlID = ?"), {stays}).toString(),
+             QStringLiteral("公司%1").arg(stays + 1));
+    QCOMPARE(records(db), QStringList{record(ImportTag::RawData, path, stays, stays + 2)});
+
+    // Another user's look leaves it; the server may take a moment to end the killed session.
+    QVERIFY(takeNeverEndedImports(db, importerId + 1).isEmpty());
+    QList<NeverEndedImport> told;
+    QTRY_VERIFY((told += takeNeverEndedImports(db, importerId), !told.isEmpty()));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().tag, ImportTag::RawData);
+    QCOMPARE(told.first().file, path);
+    QCOMPARE(told.first().written, stays);
+    QCOMPARE(told.first().nextRow, int(stays) + 2);
+    QCOMPARE(neverEndedImportsMessage(told),
+             QStringLiteral("上次的原始资料导入没有结束，程序在导入时中断了。\n文件：%1\n第 %2 行之前的 %3 行已经写入，"
+                            "从第 %2 行起都没有写入；请从第 %2 行起再导入，以免重复写入。")
+                 .arg(path, QString::number(stays + 2), QString::number(stays)));
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+    QCOMPARE(records(db), QStringList());
+}
+
+void TestImportRun::messageNamesEachImport()
+{
+    const QList<NeverEndedImport> imports = {{ImportTag::Customers, QStringLiteral("/资料/客户%3.xlsx"), 58911, 58913},
+                                             {ImportTag::RawData, QStringLiteral("名单.csv"), 0, 2}};
+    QCOMPARE(neverEndedImportsMessage(imports),
+             QStringLiteral("上次的客户资料导入没有结束，程序在导入时中断了。\n文件：/资料/客户%3.xlsx\n"
+                            "第 58913 行之前的 58911 行已经写入，从第 58913 行起都没有写入；请从第 58913 行起再导入，"
+                            "以免重复写入。\n\n"
+                            "上次的原始资料导入没有结束，程序在导入时中断了。\n文件：名单.csv\n"
+                            "第 2 行之前的 0 行已经写入，从第 2 行起都没有写入；请从第 2 行起再导入，以免重复写入。"));
+}
+
+void TestImportRun::checkRefusalsSayNothingWasImported_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a value its column cannot take")
+        << QStringLiteral("abc") << QStringLiteral("\"abc\"不是有效的数字。\n没有导入任何数据。");
+    QTest::newRow("a refusal that says it already")
+        << QStringLiteral("没有导入任何数据。") << QStringLiteral("第2行不能导入。\n没有导入任何数据。");
+}
+
+// What an import's check of a row refuses is said with "nothing was imported", once.
+void TestImportRun::checkRefusalsSayNothingWasImported()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, message);
+    TestDatabase database;
+    const QString path = dir_.filePath(QStringLiteral("check.xlsx"));
+    writeNamedRows(path, RawDataImport::templateCaptions(), 3);
+    bool writerMade = false;
+    try {
+        importInParts(
+            database.db(), {path, 1, {{1, true}}, RawDataImport::templateCaptions()}, {importerId, ImportTag::RawData},
+            [&](int sheetRow, const QStringList&) {
+                if (refused.startsWith(QStringLiteral("没有")))
+                    throw UserRefusal(QStringLiteral("第%1行不能导入。\n").arg(sheetRow) + refused);
+                requireNumber(refused);
+            },
+            [&](const std::function<void(qint64)>&) -> std::unique_ptr<ImportWriter> {
+                writerMade = true;
+                return nullptr;
+            },
+            {});
+        QFAIL("the import was not refused");
+    } catch (const UserRefusal& refusal) {
+        QCOMPARE(refusal.message(), message);
+    }
+    QVERIFY(!writerMade);
+    QCOMPARE(records(database.db()), QStringList());
+}
+
+ORB_GUILESS_TEST(TestImportRun)
+} // namespace tst_import_run
+#include "tst_import_run.moc"
