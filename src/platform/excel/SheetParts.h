@@ -55,9 +55,46 @@ private:
     SheetRow row_;
 };
 
-// false when a compound file's directory names or a workbook's strings claim more bytes than
-// their entry or record holds.
-bool xlsLengthsHold(const QByteArray& bytes);
+// A number as the readers give it: at most 15 significant digits, the spreadsheet's precision.
+QString numberText(double value);
+
+// The formula cells of a legacy workbook's sheet, which freexl leaves empty, each with the text
+// its last result (saved in the file) lands as; in the cells' order once sorted.
+class XlsFormulaCells {
+public:
+    // Row and column from 0. An empty text (an error, an empty string) is not kept.
+    void add(quint32 row, quint16 column, QStringView text);
+    // Puts the cells in order: by row, then by column.
+    void sort();
+    qsizetype size() const { return cells_.size(); }
+    quint32 row(qsizetype i) const { return cells_.at(i).row; }
+    quint16 column(qsizetype i) const { return cells_.at(i).column; }
+    QString text(qsizetype i) const { return texts_.mid(cells_.at(i).at, cells_.at(i).length); }
+
+private:
+    // The texts are kept end to end in one string: a sheet may hold a formula in every cell.
+    struct Cell {
+        qsizetype at;
+        quint32 row;
+        quint16 column;
+        quint16 length; // a formula's text is at most 65 535 characters
+    };
+    QList<Cell> cells_;
+    QString texts_;
+};
+
+// What a legacy workbook's own records say beyond what freexl gives.
+struct XlsWorkbook {
+    // freexl's index of the sheet to read: the one showing when the workbook was saved.
+    quint16 sheet = 0;
+    XlsFormulaCells formulas;
+};
+
+// Reads the workbook's records in `bytes` (the whole file) before freexl sees them. The lengths
+// freexl takes on trust are checked: a compound file's directory name or a workbook's string
+// that claims more bytes than its entry or record holds makes the file damaged. Throws the
+// refusals.
+XlsWorkbook readXlsRecords(const QByteArray& bytes, const ReadLimits& limits);
 
 void readXlsx(const QString& path, RowSink& rows, const ReadProgress& progress);
 // The first row alone: only the strings and formats it uses are kept.

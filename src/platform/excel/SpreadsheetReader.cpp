@@ -103,6 +103,11 @@ void refuseNumberFormats(const ReadLimits& limits)
     refuseOver(QStringLiteral("数字格式最多 %1 个").arg(limits.maxStyles));
 }
 
+QString numberText(double value)
+{
+    return QString::asprintf("%.15g", value);
+}
+
 void RowSink::put(qint64 row, qint64 column, const QString& text)
 {
     if (text.isEmpty())

@@ -85,9 +85,9 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 // false to stop the read there. The row is valid during the call only.
 using SheetRowHandler = std::function<bool(const SheetRow& row)>;
 
-// The active worksheet of an .xlsx workbook, the first one of an .xls workbook, or a delimited
+// The worksheet of an .xlsx or .xls workbook that was showing when it was saved, or a delimited
 // text table, read in a stream: only the row being read is held, besides what a workbook shares
-// between its rows (its strings and formats). The format is told by the file's first bytes,
+// between its rows (its strings and formats) and an .xls sheet's formula results. The format is told by the file's first bytes,
 // never by its name. A file that cannot be read as a table, or is larger than the limits, throws
 // UserRefusal; rows handed over before it stay handed over, so a caller that writes them as they
 // come undoes them.

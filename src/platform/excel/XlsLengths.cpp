@@ -1,23 +1,48 @@
-// The lengths freexl takes on trust, checked before it sees the file: the names in the compound
-// file's directory, and the strings in the workbook's records. A length that reaches past its own
-// entry or record makes freexl read past its buffers.
+// A legacy workbook's records, read before freexl sees the file. The lengths freexl takes on trust
+// are checked: the names in the compound file's directory and the strings in the workbook's
+// records; a length that reaches past its own entry or record makes freexl read past its
+// buffers. Beside the checks, the records tell what freexl does not: the sheet that was showing
+// when the workbook was saved (the window record names it among the sheets, which include chart
+// and macro sheets) and the last results of that sheet's formulas, which the formula records and
+// the string records after them hold.
 
 #include "platform/excel/SheetParts.h"
 
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
 namespace orb::sheetparts {
+
+void XlsFormulaCells::add(quint32 row, quint16 column, QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    cells_.append({texts_.size(), row, column, quint16(text.size())});
+    texts_.append(text);
+}
+
+void XlsFormulaCells::sort()
+{
+    // The records come in the cells' order: the sort mostly finds nothing to do.
+    const auto before = [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    };
+    if (!std::is_sorted(cells_.cbegin(), cells_.cend(), before))
+        std::stable_sort(cells_.begin(), cells_.end(), before);
+}
 
 namespace {
 
 constexpr quint32 endOfChain = 0xFFFFFFFE;
 
 template <typename T>
-T numberAt(const QByteArray& bytes, qsizetype at)
+T numberAt(QByteArrayView bytes, qsizetype at)
 {
     T value;
     std::memcpy(&value, bytes.constData() + at, sizeof value);
@@ -93,6 +118,31 @@ public:
         return true;
     }
 
+    // A stream smaller than the header's cut-off lies in the mini stream, which the root entry's
+    // chain holds. freexl reads such a workbook from the mini stream's start, in one piece: it
+    // is read here only when its chain of 64-byte mini sectors runs 0, 1, 2, … as freexl takes
+    // it; false otherwise.
+    bool miniStream(quint32 rootStart, qint64 rootSize, quint32 start, qint64 size, QByteArray& out) const
+    {
+        if (numberAt<quint16>(bytes_, 32) != 6 || start != 0 || rootSize < size)
+            return false;
+        QByteArray miniFat;
+        if (!chain(numberAt<quint32>(bytes_, 60), miniFat))
+            return false;
+        const qint64 miniSectors = (size + 63) / 64;
+        if (miniFat.size() < miniSectors * 4)
+            return false;
+        for (qint64 i = 0; i < miniSectors; ++i) {
+            const quint32 next = numberAt<quint32>(miniFat, 4 * i);
+            if (next != (i + 1 < miniSectors ? quint32(i + 1) : endOfChain))
+                return false;
+        }
+        if (!stream(rootStart, rootSize, out))
+            return false;
+        out.truncate(size);
+        return true;
+    }
+
 private:
     const QByteArray& bytes_;
     qsizetype sectorSize_ = 512;
@@ -104,7 +154,7 @@ private:
 
 // A BIFF8 string at `at` in a record: a 16-bit count (8-bit for `shortCount`), the flags, the
 // optional run count and extension size, the characters.
-bool unicodeStringFits(const QByteArray& data, qsizetype at, bool shortCount = false)
+bool unicodeStringFits(QByteArrayView data, qsizetype at, bool shortCount = false)
 {
     const qsizetype countSize = shortCount ? 1 : 2;
     if (at + countSize + 1 > data.size())
@@ -115,14 +165,26 @@ bool unicodeStringFits(const QByteArray& data, qsizetype at, bool shortCount = f
     return at + head + characters * ((flags & 0x01) ? 2 : 1) <= data.size();
 }
 
+// `count` characters at `at`, one byte each (Latin-1) or two (UTF-16), added to `text`.
+void appendCharacters(QString& text, QByteArrayView data, qsizetype at, qsizetype count, bool wide)
+{
+    if (!wide) {
+        text.append(QLatin1StringView(data.constData() + at, count));
+        return;
+    }
+    const qsizetype size = text.size();
+    text.resize(size + count);
+    std::memcpy(text.data() + size, data.constData() + at, size_t(count) * 2);
+}
+
 // Strings that may go on in the CONTINUE records after theirs (the shared strings of an SST
 // record, a formula's text result): `count` strings from `at` in the first piece, each string's
 // characters, runs and extension within the bytes, a continued string's flags read again at the
-// boundary.
-bool continuedStringsFit(const QList<QByteArray>& pieces, qsizetype at, quint32 count)
+// boundary. The first string's characters go to `first` when it is given.
+bool continuedStringsFit(const QList<QByteArrayView>& pieces, qsizetype at, quint32 count, QString* first = nullptr)
 {
     qsizetype total = 0;
-    for (const QByteArray& piece : pieces)
+    for (const QByteArrayView piece : pieces)
         total += piece.size();
     // Each string takes three bytes at least.
     if (qint64(count) * 3 > total - at)
@@ -140,7 +202,7 @@ bool continuedStringsFit(const QList<QByteArray>& pieces, qsizetype at, quint32 
     for (quint32 i = 0; i < count; ++i) {
         if (!ensure(3))
             return false;
-        const QByteArray& data = pieces.at(piece);
+        const QByteArrayView data = pieces.at(piece);
         qsizetype characters = numberAt<quint16>(data, at);
         quint8 flags = quint8(data.at(at + 2));
         const qsizetype head = 3 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
@@ -149,6 +211,9 @@ bool continuedStringsFit(const QList<QByteArray>& pieces, qsizetype at, quint32 
         const qsizetype runs = (flags & 0x08) ? numberAt<quint16>(data, at + 3) : 0;
         const qsizetype extension = (flags & 0x04) ? numberAt<quint32>(data, at + 3 + ((flags & 0x08) ? 2 : 0)) : 0;
         at += head;
+        QString* text = i == 0 ? first : nullptr;
+        if (text)
+            text->reserve(characters);
         while (characters > 0) {
             if (at >= pieces.at(piece).size()) {
                 // The characters go on in the next CONTINUE, after a flags byte of their own.
@@ -161,6 +226,8 @@ bool continuedStringsFit(const QList<QByteArray>& pieces, qsizetype at, quint32 
             const qsizetype here = std::min(characters, (pieces.at(piece).size() - at) / width);
             if (here == 0)
                 return false;
+            if (text)
+                appendCharacters(*text, pieces.at(piece), at, here, width == 2);
             characters -= here;
             at += here * width;
         }
@@ -171,105 +238,409 @@ bool continuedStringsFit(const QList<QByteArray>& pieces, qsizetype at, quint32 
     return true;
 }
 
-// The workbook's records: each within the stream, and the strings in those freexl decodes
-// within their records.
-bool recordsFit(const QByteArray& stream)
+// How freexl shows a number in a cell's format.
+enum class NumberKind : quint8 { Number, Date, DateTime, Time };
+
+// freexl's test of a format's text: counted anywhere in it, y, m and d with h make a date and
+// time; y and m, or m and d, a date; h and m, or m and s, a time.
+NumberKind kindOfFormat(const QString& code)
 {
-    bool biff8 = false;
-    // A record whose strings may go on in CONTINUE records, with those records.
-    QList<QByteArray> continued;
-    qsizetype firstString = 0;
-    quint32 strings = 0;
-    const auto continuedFit = [&]() {
-        const bool fit = continued.isEmpty() || continuedStringsFit(continued, firstString, strings);
-        continued.clear();
-        return fit;
-    };
-    qsizetype at = 0;
-    while (at + 4 <= stream.size()) {
-        const quint16 type = numberAt<quint16>(stream, at);
-        const quint16 length = numberAt<quint16>(stream, at + 2);
-        if (at + 4 + length > stream.size())
-            return false;
-        const QByteArray data = stream.mid(at + 4, length);
-        at += 4 + length;
-        if (type == 0x003C && !continued.isEmpty()) { // CONTINUE
-            continued << data;
-            continue;
+    int y = 0, m = 0, d = 0, h = 0, s = 0;
+    for (const QChar c : code) {
+        switch (c.unicode()) {
+        case 'Y': case 'y': ++y; break;
+        case 'M': case 'm': ++m; break;
+        case 'D': case 'd': ++d; break;
+        case 'H': case 'h': ++h; break;
+        case 'S': case 's': ++s; break;
+        default: break;
         }
-        if (!continuedFit())
-            return false;
+    }
+    if (y && m && d && h)
+        return NumberKind::DateTime;
+    if ((y && m) || (m && d))
+        return NumberKind::Date;
+    if ((h && m) || (m && s))
+        return NumberKind::Time;
+    return NumberKind::Number;
+}
+
+// A number in a date or time format as freexl gives a typed cell: "yyyy-MM-dd",
+// "yyyy-MM-dd HH:mm:ss" or "HH:mm:ss". freexl counts the days on a calendar whose every fourth
+// year is a leap year (1900 too, as the spreadsheet does), from 1900-01-01 as day 1, or from
+// 1904-01-02 in the 1904 system, and rounds the time to the second.
+QString dateText(double value, NumberKind kind, bool date1904)
+{
+    const double whole = std::floor(value);
+    if (!std::isfinite(value) || whole < double(INT_MIN) || whole > double(INT_MAX))
+        return numberText(value);
+    const long seconds = std::lround(86400.0 * (value - whole));
+    const QString time = QString::asprintf("%02ld:%02ld:%02ld", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+    if (kind == NumberKind::Time)
+        return time;
+    // The days after the first of January of a leap year, in cycles of four years.
+    qint64 days = std::max(qint64(whole) - 1, qint64(0)) + (date1904 ? 1 : 0);
+    qint64 year = (date1904 ? 1904 : 1900) + 4 * (days / 1461);
+    days %= 1461;
+    const bool leap = days < 366;
+    if (!leap) {
+        days -= 366;
+        year += 1 + days / 365;
+        days %= 365;
+    }
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0;
+    for (; month < 11; ++month) {
+        const int length = monthDays[month] + (month == 1 && leap ? 1 : 0);
+        if (days < length)
+            break;
+        days -= length;
+    }
+    const QString date = QString::asprintf("%04lld-%02d-%02lld", year, month + 1, days + 1);
+    return kind == NumberKind::DateTime ? date + u' ' + time : date;
+}
+
+enum RecordType : quint16 {
+    Formula = 0x0006,
+    Eof = 0x000A,
+    DateMode = 0x0022,
+    FilePass = 0x002F,
+    Continue = 0x003C,
+    Window1 = 0x003D,
+    BoundSheet = 0x0085,
+    Sst = 0x00FC,
+    RString = 0x00D6,
+    Xf = 0x00E0,
+    Label = 0x0204,
+    String = 0x0207,
+    Array = 0x0221,
+    Table = 0x0236,
+    SharedFormula = 0x04BC,
+    Format = 0x041E,
+    Bof = 0x0809,
+};
+
+// The workbook stream's records in one pass: each record within the stream, the strings freexl
+// decodes within their records, and, for the sheet read, its formulas' results.
+class WorkbookRecords {
+public:
+    explicit WorkbookRecords(const ReadLimits& limits) : limits_(limits) {}
+
+    void read(QByteArrayView stream)
+    {
+        qsizetype at = 0;
+        while (at + 4 <= stream.size()) {
+            const quint16 type = numberAt<quint16>(stream, at);
+            const quint16 length = numberAt<quint16>(stream, at + 2);
+            if (at + 4 + length > stream.size())
+                refuseDamaged();
+            const QByteArrayView data = stream.sliced(at + 4, length);
+            const qsizetype offset = at;
+            at += 4 + length;
+            if (type == Continue && !continued_.isEmpty()) {
+                continued_ << data;
+                continue;
+            }
+            endContinued();
+            // A formula's text follows it, after the formula's shared or array part.
+            if (textPending_ && type != String && type != SharedFormula && type != Array && type != Table
+                && type != Continue)
+                refuseDamaged();
+            record(type, data, offset);
+        }
+        endContinued();
+        if (textPending_)
+            refuseDamaged();
+    }
+
+    XlsWorkbook take()
+    {
+        if (!sheetChosen_)
+            chooseSheet();
+        formulas_.sort();
+        return {sheet_, std::move(formulas_)};
+    }
+
+private:
+    struct Sheet {
+        quint32 offset; // of its BOF record in the stream
+        quint8 type;    // 0: a worksheet (or a dialog), else a chart, a macro sheet, a module
+    };
+    struct Place {
+        quint32 row;
+        quint16 column;
+    };
+
+    const ReadLimits& limits_;
+    bool biff8_ = false;
+    // freexl's view of the stream: a BOF outside a part begins one, an EOF ends it.
+    bool outside_ = true;
+    bool globalsSeen_ = false;
+    bool inSheet_ = false; // in the part of the sheet read
+    std::optional<quint16> activeTab_;
+    QList<Sheet> sheets_;
+    bool sheetChosen_ = false;
+    quint16 sheet_ = 0;
+    // The cells' formats (XF records) and the date formats among the FORMAT records.
+    QList<quint16> xfFormats_;
+    QHash<quint16, NumberKind> dateFormats_;
+    bool date1904_ = false;
+    // A record whose strings may go on in CONTINUE records, with those records.
+    QList<QByteArrayView> continued_;
+    qsizetype firstString_ = 0;
+    quint32 strings_ = 0;
+    // A formula whose text result is still to come, and its place when it is in the sheet read.
+    bool textPending_ = false;
+    std::optional<Place> textPlace_;
+    XlsFormulaCells formulas_;
+
+    void endContinued()
+    {
+        if (continued_.isEmpty())
+            return;
+        QString text;
+        const bool fit = continuedStringsFit(continued_, firstString_, strings_, textPlace_ ? &text : nullptr);
+        continued_.clear();
+        if (!fit)
+            refuseDamaged();
+        if (textPlace_)
+            formulas_.add(textPlace_->row, textPlace_->column, text);
+        textPlace_.reset();
+    }
+
+    void record(quint16 type, QByteArrayView data, qsizetype offset)
+    {
         bool fits = true;
         switch (type) {
-        case 0x0809: // BOF: the version of the part that follows
-            biff8 = data.size() >= 2 && numberAt<quint16>(data, 0) == 0x0600;
+        case Bof: // the version of the part that follows
+            biff8_ = data.size() >= 2 && numberAt<quint16>(data, 0) == 0x0600;
+            if (outside_) {
+                outside_ = false;
+                beginPart(offset);
+            }
             break;
-        case 0x00FC: // SST: the total and the unique count, then the strings
-            if (!biff8)
+        case Eof:
+            outside_ = true;
+            inSheet_ = false;
+            break;
+        case FilePass:
+            // The records after it are encrypted: a password opens the workbook.
+            refuseProtected();
+        case Window1: // the first window's selected sheet
+            if (!activeTab_ && data.size() >= 12)
+                activeTab_ = numberAt<quint16>(data, 10);
+            break;
+        case BoundSheet:
+            fits = biff8_ ? unicodeStringFits(data, 6, true)
+                          : data.size() >= 7 && 7 + qsizetype(quint8(data.at(6))) <= data.size();
+            if (fits)
+                sheets_.append({numberAt<quint32>(data, 0), quint8(data.at(5))});
+            break;
+        case Xf:
+            if (data.size() < 4)
+                refuseDamaged();
+            xfFormats_ << numberAt<quint16>(data, 2);
+            break;
+        case Format:
+            fits = biff8_ ? unicodeStringFits(data, 2)
+                          : data.size() >= 3 && 3 + qsizetype(quint8(data.at(2))) <= data.size();
+            if (fits)
+                addFormat(data);
+            break;
+        case DateMode:
+            if (data.size() >= 2)
+                date1904_ = numberAt<quint16>(data, 0) != 0;
+            break;
+        case Sst: // the total and the unique count, then the strings
+            if (!biff8_)
                 break;
             if (data.size() < 8)
-                return false;
-            continued << data;
-            firstString = 8;
-            strings = numberAt<quint32>(data, 4);
+                refuseDamaged();
+            continued_ << data;
+            firstString_ = 8;
+            strings_ = numberAt<quint32>(data, 4);
             break;
-        case 0x0207: // STRING, a formula's text result
-            if (!biff8)
-                break;
-            continued << data;
-            firstString = 0;
-            strings = 1;
+        case Formula:
+            formula(data);
             break;
-        case 0x0204: // LABEL
-        case 0x00D6: // RSTRING
-            fits = biff8 ? unicodeStringFits(data, 6)
-                         : data.size() >= 8 && 8 + qsizetype(numberAt<quint16>(data, 6)) <= data.size();
+        case String:
+            formulaText(data);
             break;
-        case 0x041E: // FORMAT
-            fits = biff8 ? unicodeStringFits(data, 2)
-                         : data.size() >= 3 && 3 + qsizetype(quint8(data.at(2))) <= data.size();
-            break;
-        case 0x0085: // BOUNDSHEET
-            fits = biff8 ? unicodeStringFits(data, 6, true)
-                         : data.size() >= 7 && 7 + qsizetype(quint8(data.at(6))) <= data.size();
+        case Label:
+        case RString:
+            fits = biff8_ ? unicodeStringFits(data, 6)
+                          : data.size() >= 8 && 8 + qsizetype(numberAt<quint16>(data, 6)) <= data.size();
             break;
         default:
             break;
         }
         if (!fits)
-            return false;
+            refuseDamaged();
     }
-    return continuedFit();
-}
+
+    // The first part holds the workbook's globals; each later one is a sheet's.
+    void beginPart(qsizetype offset)
+    {
+        if (!globalsSeen_) {
+            globalsSeen_ = true;
+            return;
+        }
+        if (!sheetChosen_)
+            chooseSheet();
+        inSheet_ = sheet_ < sheets_.size() && sheets_.at(sheet_).offset == offset;
+    }
+
+    // The sheet the window names when it is a worksheet; else the first worksheet; else the
+    // first sheet.
+    void chooseSheet()
+    {
+        sheetChosen_ = true;
+        qsizetype chosen = 0;
+        if (activeTab_ && *activeTab_ < sheets_.size() && sheets_.at(*activeTab_).type == 0) {
+            chosen = *activeTab_;
+        } else {
+            const auto worksheet = std::find_if(sheets_.cbegin(), sheets_.cend(), [](const Sheet& s) { return s.type == 0; });
+            if (worksheet != sheets_.cend())
+                chosen = worksheet - sheets_.cbegin();
+        }
+        // freexl counts its sheets in 16 bits.
+        if (chosen > 0xFFFF)
+            refuseDamaged();
+        sheet_ = quint16(chosen);
+    }
+
+    // A format's text, for whether it shows dates; freexl keeps the first date format of each
+    // number, up to 2048 of them.
+    void addFormat(QByteArrayView data)
+    {
+        const quint16 number = numberAt<quint16>(data, 0);
+        QString code;
+        if (biff8_) {
+            const quint8 flags = quint8(data.at(4));
+            const qsizetype head = 5 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
+            appendCharacters(code, data, head, numberAt<quint16>(data, 2), flags & 0x01);
+        } else {
+            // Only the letters count: any code page keeps them as they are.
+            code = QString::fromLatin1(data.constData() + 3, quint8(data.at(2)));
+        }
+        const NumberKind kind = kindOfFormat(code);
+        if (kind != NumberKind::Number && dateFormats_.size() < 2048 && !dateFormats_.contains(number))
+            dateFormats_.insert(number, kind);
+    }
+
+    NumberKind kindOfCell(quint16 xf) const
+    {
+        if (xf >= xfFormats_.size())
+            return NumberKind::Number;
+        // The spreadsheet's own numbers for its built-in date and time formats.
+        const quint16 format = xfFormats_.at(xf);
+        if (format >= 14 && format <= 17)
+            return NumberKind::Date;
+        if ((format >= 18 && format <= 21) || (format >= 45 && format <= 47))
+            return NumberKind::Time;
+        if (format == 22)
+            return NumberKind::DateTime;
+        return dateFormats_.value(format, NumberKind::Number);
+    }
+
+    // The row, the column, the cell's format, the last result (eight bytes), the options, the
+    // formula's parsed form. The result is a number, or, where its last two bytes are FFFF, a
+    // kind in its first byte: a text that a STRING record gives, a truth value, an error, an
+    // empty text.
+    void formula(QByteArrayView data)
+    {
+        if (data.size() < 20)
+            refuseDamaged();
+        const quint32 row = numberAt<quint16>(data, 0);
+        const quint16 column = numberAt<quint16>(data, 2);
+        const bool tagged = numberAt<quint16>(data, 12) == 0xFFFF;
+        if (tagged && data.at(6) == 0) {
+            textPending_ = true;
+            if (inSheet_)
+                textPlace_ = Place{row, column};
+            return;
+        }
+        if (!inSheet_)
+            return;
+        if (!tagged) {
+            const double value = numberAt<double>(data, 6);
+            const NumberKind kind = kindOfCell(numberAt<quint16>(data, 4));
+            formulas_.add(row, column, kind == NumberKind::Number ? numberText(value) : dateText(value, kind, date1904_));
+        } else if (data.at(6) == 1) {
+            // A truth value lands as freexl gives a typed one: 1 or 0.
+            formulas_.add(row, column, data.at(8) != 0 ? u"1" : u"0");
+        }
+        // An error, or an empty text, lands empty.
+    }
+
+    // A formula's text result: the characters' count, the flags, the characters, which may go
+    // on in CONTINUE records.
+    void formulaText(QByteArrayView data)
+    {
+        if (!textPending_)
+            refuseDamaged();
+        textPending_ = false;
+        if (data.size() < 2)
+            refuseDamaged();
+        const quint16 characters = numberAt<quint16>(data, 0);
+        if (textPlace_ && characters > limits_.maxCellChars)
+            refuseCellLength(limits_, qint64(textPlace_->row) + 1, qint64(textPlace_->column) + 1);
+        if (!biff8_) {
+            // A code page's bytes: checked, not read.
+            textPlace_.reset();
+            if (2 + qsizetype(characters) > data.size())
+                refuseDamaged();
+            return;
+        }
+        continued_ << data;
+        firstString_ = 0;
+        strings_ = 1;
+    }
+};
 
 } // namespace
 
-bool xlsLengthsHold(const QByteArray& bytes)
+XlsWorkbook readXlsRecords(const QByteArray& bytes, const ReadLimits& limits)
 {
     CompoundFile file(bytes);
     if (!file.readFat())
-        return false;
+        refuseDamaged();
     QByteArray directory;
     if (!file.chain(numberAt<quint32>(bytes, 48), directory))
-        return false;
-    std::optional<std::pair<quint32, quint32>> workbook;
+        refuseDamaged();
+    struct Entry {
+        quint32 start;
+        quint32 size;
+    };
+    std::optional<Entry> root;
+    std::optional<Entry> workbook;
     for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
         // The name: at most 32 UTF-16 characters with the terminating zero.
         const quint16 nameBytes = numberAt<quint16>(directory, at + 64);
         if (nameBytes > 64 || nameBytes % 2 != 0)
-            return false;
+            refuseDamaged();
         const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at),
                                                 std::max(0, nameBytes / 2 - 1));
+        const Entry entry{numberAt<quint32>(directory, at + 116), numberAt<quint32>(directory, at + 120)};
+        if (at == 0)
+            root = entry;
         if (directory.at(at + 66) == 2 && !workbook
             && (name == QLatin1String("Workbook") || name == QLatin1String("Book")))
-            workbook = {{numberAt<quint32>(directory, at + 116), numberAt<quint32>(directory, at + 120)}};
+            workbook = entry;
     }
-    // A workbook in the mini stream, or none, freexl refuses by itself.
-    const quint32 miniCutoff = numberAt<quint32>(bytes, 56);
-    if (!workbook || workbook->second < miniCutoff)
-        return true;
+    // A compound file without a workbook freexl refuses by itself.
+    if (!workbook)
+        return {};
     QByteArray stream;
-    return file.stream(workbook->first, workbook->second, stream) && recordsFit(stream);
+    const quint32 miniCutoff = numberAt<quint32>(bytes, 56);
+    const bool read = workbook->size < miniCutoff
+        ? root && file.miniStream(root->start, root->size, workbook->start, workbook->size, stream)
+        : file.stream(workbook->start, workbook->size, stream);
+    if (!read)
+        refuseDamaged();
+    WorkbookRecords records(limits);
+    records.read(stream);
+    return records.take();
 }
 
 } // namespace orb::sheetparts

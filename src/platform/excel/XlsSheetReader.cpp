@@ -1,5 +1,7 @@
-// Legacy .xls workbooks through freexl. freexl does not say which sheet was active when the
-// workbook was saved, so the first worksheet is read.
+// Legacy .xls workbooks through freexl: the sheet that was showing when the workbook was saved.
+// freexl says neither which sheet that was nor what a formula cell last computed: both are read
+// from the workbook's records beside the length checks (XlsLengths.cpp), and the formulas'
+// results join freexl's cells in their places.
 //
 // freexl trusts the lengths a workbook declares: a damaged or hostile file makes it read past its
 // own buffers, and a forged date or size makes it loop or allocate at length. The lengths it is
@@ -15,6 +17,7 @@
 #include <freexl.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
@@ -67,7 +70,7 @@ private:
     int fd_;
 };
 
-[[noreturn]] void readInChild(const char* path, int out)
+[[noreturn]] void readInChild(const char* path, unsigned short sheet, int out)
 {
     const void* xls = nullptr;
     const int status = freexl_open(path, &xls);
@@ -81,7 +84,7 @@ private:
         _exit(Protected);
     unsigned int sheets = 0;
     if (freexl_get_info(xls, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(xls, 0) != FREEXL_OK)
+        || freexl_select_active_worksheet(xls, sheet) != FREEXL_OK)
         _exit(Damaged);
     unsigned int rows = 0;
     unsigned short columns = 0;
@@ -132,10 +135,14 @@ private:
 
 // ---- the parent: cells off the pipe into the sheet --------------------------------------------
 
-// The child's cells as they arrive, after the row count; a record may straddle two reads.
+// The child's cells as they arrive, after the row count; a record may straddle two reads. The
+// formulas' results are put in among them, each before the first cell after it.
 class CellStream {
 public:
-    explicit CellStream(RowSink& rows) : rows_(rows), limits_(rows.limits()) {}
+    CellStream(RowSink& rows, const XlsFormulaCells& formulas)
+        : rows_(rows), limits_(rows.limits()), formulas_(formulas)
+    {
+    }
 
     void append(const char* data, qsizetype size)
     {
@@ -152,6 +159,8 @@ public:
         buffer_.remove(0, at);
     }
     bool complete() const { return rowCount_ >= 0 && buffer_.isEmpty(); }
+    // The child has sent every cell: the formulas after the last are put.
+    void finish() { putFormulasBefore(UINT32_MAX, UINT32_MAX); }
     // The rows the worksheet declares (-1 before they are known), and the row being read (from 1).
     qint64 rowCount() const { return rowCount_; }
     qint64 row() const { return row_; }
@@ -159,9 +168,22 @@ public:
 private:
     RowSink& rows_;
     const ReadLimits& limits_;
+    const XlsFormulaCells& formulas_;
+    qsizetype nextFormula_ = 0;
     QByteArray buffer_;
     qint64 rowCount_ = -1;
     qint64 row_ = 0;
+
+    void putFormulasBefore(quint32 row, quint32 column)
+    {
+        for (; nextFormula_ < formulas_.size(); ++nextFormula_) {
+            const quint32 formulaRow = formulas_.row(nextFormula_);
+            const quint32 formulaColumn = formulas_.column(nextFormula_);
+            if (formulaRow > row || (formulaRow == row && formulaColumn >= column))
+                return;
+            rows_.put(qint64(formulaRow) + 1, qint64(formulaColumn) + 1, formulas_.text(nextFormula_));
+        }
+    }
 
     template <typename T>
     T valueAt(qsizetype at) const
@@ -193,7 +215,7 @@ private:
         case CellKind::Double:
             if (left < head + qsizetype(sizeof(double)))
                 return 0;
-            text = QString::asprintf("%.15g", valueAt<double>(at + head));
+            text = numberText(valueAt<double>(at + head));
             used += sizeof(double);
             break;
         case CellKind::Text: {
@@ -213,6 +235,7 @@ private:
         default:
             refuseDamaged();
         }
+        putFormulasBefore(row, column);
         row_ = qint64(row) + 1;
         rows_.put(row_, qint64(column) + 1, text);
         return used;
@@ -258,8 +281,7 @@ private:
 
 void readXls(const QString& path, qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress)
 {
-    if (!xlsLengthsHold(bytes))
-        refuseDamaged();
+    const XlsWorkbook workbook = readXlsRecords(bytes, rows.limits());
     const bool encrypted = isEncryptedPackage(bytes);
     bytes = {}; // not held while the rows are read
     const QByteArray file = QFile::encodeName(path);
@@ -274,12 +296,12 @@ void readXls(const QString& path, qint64 size, QByteArray bytes, RowSink& rows, 
     }
     if (pid == 0) {
         ::close(ends[0]);
-        readInChild(file.constData(), ends[1]);
+        readInChild(file.constData(), workbook.sheet, ends[1]);
     }
     ::close(ends[1]);
     Child child(pid, ends[0]);
 
-    CellStream cells(rows);
+    CellStream cells(rows, workbook.formulas);
     QElapsedTimer idle;
     idle.start();
     qint64 reportedRow = -1;
@@ -314,6 +336,7 @@ void readXls(const QString& path, qint64 size, QByteArray bytes, RowSink& rows, 
         refuseForeign();
     if (exit != 0 || !cells.complete())
         refuseDamaged();
+    cells.finish();
     rows.finish();
     if (progress)
         progress(size, size);

@@ -179,11 +179,6 @@ DateKind customKind(const QString& code)
     return time ? DateKind::Time : DateKind::None;
 }
 
-QString numberText(double value)
-{
-    return QString::asprintf("%.15g", value);
-}
-
 QString dateText(double serial, DateKind kind, bool date1904)
 {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958466)

@@ -1,7 +1,8 @@
 # The raw-data import's reading and writing. It writes the database, so it runs again on
-# PostgreSQL; its sheets are written with libxlsxwriter.
+# PostgreSQL; its sheets are written with libxlsxwriter, or saved by the office suite.
 orbwell_test(exchange_rawdata_import SOURCES tst_rawdata_import.cpp ImportSheets.cpp LABELS db
   DEFINITIONS HARVESTER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../../harvester/data"
+    PLATFORM_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/../../platform/data"
   LINKS PkgConfig::XLSXWRITER)
 # The column chooser, without the main window.
 orbwell_test(exchange_excelcust SOURCES tst_excelcust.cpp ImportSheets.cpp LABELS db

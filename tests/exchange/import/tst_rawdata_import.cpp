@@ -4,6 +4,7 @@
 #include "ImportSheets.h"
 #include "core/rawdata/RawDataService.h"
 #include "core/session/Session.h"
+#include "exchange/import/ImportChoices.h"
 #include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/Clock.h"
@@ -79,6 +80,8 @@ private slots:
     void templateOrder();
     void chosenOrder();
     void harvesterResult();
+    void officeWorkbooks_data();
+    void officeWorkbooks();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
     void failingRowWritesNothing();
@@ -197,6 +200,33 @@ void TestRawDataImport::harvesterResult()
     QCOMPARE(stored(db, 2).value("tel").toString(), QStringLiteral("023-63332211"));
     QCOMPARE(stored(db, 3).value("tel").toString(), QStringLiteral("029-88776655"));
     QCOMPARE(stored(db, 3).value("city").toString(), QString());
+}
+
+// Workbooks the office suite saved while their second sheet, the customer list, was showing,
+// after a notes sheet: the chooser's references and the rows come from the list.
+void TestRawDataImport::officeWorkbooks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow(".xls") << QStringLiteral("active-sheet.xls");
+    QTest::newRow(".xlsx") << QStringLiteral("active-sheet.xlsx");
+}
+
+void TestRawDataImport::officeWorkbooks()
+{
+    QFETCH(QString, file);
+    const QString path = QStringLiteral(PLATFORM_TEST_DATA "/") + file;
+    QCOMPARE(referenceCaptions(path).mid(0, 3), (QStringList{QStringLiteral("客户全称"), QStringLiteral("电话"), QString()}));
+    TestDatabase database;
+    Database& db = database.db();
+    const Session session = sessionOf(zhang);
+    const QStringList chosen = {QStringLiteral("客户全称"), QStringLiteral("电话")};
+    QCOMPARE(RawDataImport(db, session).run({path, ImportLayout::Chosen, chosen, false}), 2);
+    const QList<qint64> ids = storedIds(db);
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(stored(db, ids.at(0)).value("namefull").toString(), QStringLiteral("广州测试有限公司"));
+    QCOMPARE(stored(db, ids.at(0)).value("tel").toString(), QStringLiteral("020-12345678"));
+    QCOMPARE(stored(db, ids.at(1)).value("namefull").toString(), QStringLiteral("深圳样板贸易公司"));
+    QCOMPARE(stored(db, ids.at(1)).value("tel").toString(), QStringLiteral("0755-87654321"));
 }
 
 void TestRawDataImport::refusalsWriteNothing_data()

@@ -29,7 +29,8 @@ XLSX.utils.book_append_sheet(shared, XLSX.utils.aoa_to_sheet(moreFiller), "å¡«å…
 XLSX.writeFile(shared, "sst.xls", { bookType: "biff8", bookSST: true });
 
 // Refused: a workbook holding an empty text cell (freexl opens it without a handle), one whose
-// Workbook stream is small enough for the mini stream (freexl cannot read that), the compound
+// Workbook stream is small enough for the mini stream and lies there after another stream (freexl
+// reads a workbook only from the mini stream's start), the compound
 // file of a password-protected .xlsx, and one of another program.
 const withEmptyText = XLSX.utils.book_new();
 const emptyText = XLSX.utils.aoa_to_sheet(filler);

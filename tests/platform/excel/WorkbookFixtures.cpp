@@ -1,6 +1,7 @@
 #include "WorkbookFixtures.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <malloc.h>
 
@@ -156,6 +157,45 @@ Parts plainParts(const QByteArray& rows, const QByteArray& shared, const QByteAr
                       "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + styles
                           + "</styleSheet>"});
     return parts;
+}
+
+QByteArray officeBook(const QString& name)
+{
+    QFile file(QStringLiteral(PLATFORM_TEST_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+namespace officerecords {
+
+namespace {
+
+// A sheet's record ends in its name: the count of characters, the flags (UTF-16), the name.
+QByteArray sheetNamed(const QString& name)
+{
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    return QByteArray(1, char(name.size())) + '\x01' + QByteArray(utf16.encode(name));
+}
+
+} // namespace
+
+QByteArray window() { return QByteArray("\x3D\x00\x12\x00", 4); }
+QByteArray listSheet() { return sheetNamed(QStringLiteral("客户名单")); }
+QByteArray notesSheet() { return sheetNamed(QStringLiteral("说明")); }
+QByteArray textFormula() { return QByteArray("\x06\x00\x1F\x00\x01\x00\x02\x00", 8); }
+QByteArray textResult() { return QByteArray("\x07\x02\x0B\x00\x04\x00\x01", 7); }
+QByteArray longTextResult() { return QByteArray("\x07\x02\x1F\x20\xE0\x2E\x01", 7); }
+
+} // namespace officerecords
+
+QByteArray patched(QByteArray book, const QByteArray& marker, qsizetype offset, const QByteArray& value)
+{
+    const qsizetype at = book.indexOf(marker);
+    if (at < 0 || book.indexOf(marker, at + 1) >= 0 || at + offset < 0 || at + offset + value.size() > book.size())
+        qFatal("the saved workbook is not as expected");
+    book.replace(at + offset, value.size(), value);
+    return book;
 }
 
 Parts replaced(Parts parts, const QString& name, const QByteArray& bytes)

@@ -66,6 +66,24 @@ QByteArray relsXml(const QList<std::tuple<QByteArray, QByteArray, QByteArray>>& 
 QByteArray sheetXml(const QByteArray& rows);
 QByteArray workbookXml(const QByteArray& inside, int sheets = 1);
 
+// A workbook the office suite saved (make-office-books.sh), read from the test data.
+QByteArray officeBook(const QString& name);
+// Records of a saved workbook and their fields, found by bytes unique in the file.
+namespace officerecords {
+// active-sheet.xls: the window record, whose sheet index is 10 bytes into its data; the sheets'
+// records, each found by its name's length and flags, whose type byte comes just before.
+QByteArray window();
+QByteArray listSheet();  // 客户名单, the second sheet
+QByteArray notesSheet(); // 说明, the first
+// formulas.xls: row 2's formula (text result), its STRING record ("广州测试"), and the STRING
+// record of row 13's text of 12 000 characters, whose count is 4 bytes in.
+QByteArray textFormula();
+QByteArray textResult();
+QByteArray longTextResult();
+} // namespace officerecords
+// `book` with the bytes at `offset` from the one place `marker` stands set to `value`.
+QByteArray patched(QByteArray book, const QByteArray& marker, qsizetype offset, const QByteArray& value);
+
 // A plain workbook: one sheet, shared strings and styles, every target relative.
 Parts plainParts(const QByteArray& rows, const QByteArray& shared = {}, const QByteArray& styles = {});
 Parts replaced(Parts parts, const QString& name, const QByteArray& bytes);

@@ -126,6 +126,14 @@ QByteArray forgedLength(QByteArray xls, bool directoryName)
     return xls;
 }
 
+// The office suite's workbook `book` with the bytes at `offset` from `marker` set to `value`.
+Maker forged(const QString& book, const QByteArray& marker, qsizetype offset, const QByteArray& value)
+{
+    return [=](const QTemporaryDir& dir) {
+        return writeFile(dir, QStringLiteral("forged-") + book, patched(officeBook(book), marker, offset, value));
+    };
+}
+
 QByteArray randomBytes(quint32 seed, qsizetype size)
 {
     QRandomGenerator random(seed);
@@ -145,6 +153,8 @@ private:
     QByteArray xlsx_;
     QByteArray xls_;
     QByteArray sst_;
+    QByteArray active_;
+    QByteArray formulas_;
     qint64 slowestMs_ = 0;
 
     // The outcome of one read: the refusal's text, or aSheet; time and memory within their bounds.
@@ -182,7 +192,13 @@ private:
 
     QByteArray valid(const QString& format) const
     {
-        return format == QLatin1String("xlsx") ? xlsx_ : format == QLatin1String("xls") ? xls_ : sst_;
+        if (format == QLatin1String("xlsx"))
+            return xlsx_;
+        if (format == QLatin1String("xls"))
+            return xls_;
+        if (format == QLatin1String("active"))
+            return active_;
+        return format == QLatin1String("formulas") ? formulas_ : sst_;
     }
 
 private Q_SLOTS:
@@ -194,6 +210,8 @@ private Q_SLOTS:
         xlsx_ = readAll(path);
         xls_ = readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"));
         sst_ = readAll(QStringLiteral(PLATFORM_TEST_DATA "/sst.xls"));
+        active_ = officeBook(QStringLiteral("active-sheet.xls"));
+        formulas_ = officeBook(QStringLiteral("formulas.xls"));
         QCOMPARE(outcomeOf(path), aSheet);
     }
 
@@ -203,6 +221,10 @@ private Q_SLOTS:
         QTest::newRow(".xlsx") << QStringLiteral("xlsx");
         QTest::newRow(".xls") << QStringLiteral("xls");
         QTest::newRow(".xls, shared strings") << QStringLiteral("sst");
+        // Saved by the office suite: a workbook in the compound file's mini stream with its
+        // second sheet showing, and one with formulas whose texts go on in CONTINUE records.
+        QTest::newRow(".xls, mini stream, second sheet") << QStringLiteral("active");
+        QTest::newRow(".xls, formula results") << QStringLiteral("formulas");
     }
     // The file cut at every 97th byte.
     void cuts()
@@ -217,15 +239,26 @@ private Q_SLOTS:
         QVERIFY(outcomes.value(damaged) > 0);
     }
 
-    void byteChanges_data() { cuts_data(); }
-    // 500 copies, each with one to eight bytes set to random values at random places.
+    void byteChanges_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("copies");
+        QTest::newRow(".xlsx") << QStringLiteral("xlsx") << 500;
+        QTest::newRow(".xls") << QStringLiteral("xls") << 500;
+        QTest::newRow(".xls, shared strings") << QStringLiteral("sst") << 500;
+        // Most of these copies are read whole, each by a child of its own: fewer keep the test short.
+        QTest::newRow(".xls, mini stream, second sheet") << QStringLiteral("active") << 100;
+        QTest::newRow(".xls, formula results") << QStringLiteral("formulas") << 100;
+    }
+    // Copies, each with one to eight bytes set to random values at random places.
     void byteChanges()
     {
         QFETCH(QString, format);
+        QFETCH(int, copies);
         const QByteArray whole = valid(format);
         QRandomGenerator random(20240229);
         QHash<QString, int> outcomes;
-        for (int copy = 0; copy < 500; ++copy) {
+        for (int copy = 0; copy < copies; ++copy) {
             QByteArray changed = whole;
             const int changes = 1 + int(random.bounded(8));
             for (int i = 0; i < changes; ++i)
@@ -303,6 +336,22 @@ private Q_SLOTS:
             return writeFile(dir, QStringLiteral("long-name.xls"),
                              forgedLength(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls")), true));
         }) << damaged << 0 << 0 << QString();
+        // The formula results' records and the window's, each with a forged field.
+        using namespace officerecords;
+        const QString formulas = QStringLiteral("formulas.xls");
+        QTest::newRow(".xls with a formula's text past its records")
+            << forged(formulas, textResult(), 4, QByteArray("\x04\x70", 2)) << damaged << 0 << 0 << QString();
+        QTest::newRow(".xls with a formula's text of 65 535 characters")
+            << forged(formulas, longTextResult(), 4, QByteArray("\xFF\xFF", 2))
+            << QStringLiteral("第13行第3列的内容太长（一个单元格最多 32767 个字符）。") << 0 << 0 << QString();
+        // The formula's result says a truth value: its text comes without it.
+        QTest::newRow(".xls with a formula's text without its formula")
+            << forged(formulas, textFormula(), 4 + 6, QByteArray("\x01", 1)) << damaged << 0 << 0 << QString();
+        QTest::newRow(".xls with a formula whose text never comes")
+            << forged(formulas, textResult(), 0, QByteArray("\xFF\x0F", 2)) << damaged << 0 << 0 << QString();
+        QTest::newRow(".xls with its window naming sheet 65 535")
+            << forged(QStringLiteral("active-sheet.xls"), window(), 4 + 10, QByteArray("\xFF\xFF", 2)) << aSheet << 1 << 1
+            << QStringLiteral("本表由销售部整理，客户名单在下一页。");
         QTest::newRow("UTF-8 BOM before GB18030 bytes") << Maker([](const QTemporaryDir& dir) {
             QStringEncoder gb18030("GB18030");
             const QByteArray text = gb18030.encode(QStringLiteral("客户全称\t电话\r\n广州测试\t020-1234\r\n"));

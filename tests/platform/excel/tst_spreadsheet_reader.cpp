@@ -63,6 +63,14 @@ QString wholeSheetRefusalOf(const QString& path, qint64 maxCells)
     return QStringLiteral("(read)");
 }
 
+// The list of active-sheet.xls and .xlsx, its captions first.
+Rows customerList()
+{
+    return {{QStringLiteral("客户全称"), QStringLiteral("电话")},
+            {QStringLiteral("广州测试有限公司"), QStringLiteral("020-12345678")},
+            {QStringLiteral("深圳样板贸易公司"), QStringLiteral("0755-87654321")}};
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -305,7 +313,8 @@ private Q_SLOTS:
         QTest::newRow("texts in their cells") << QStringLiteral("sheet.xls");
         QTest::newRow("shared strings, continued") << QStringLiteral("sst.xls");
     }
-    // A legacy workbook: its first worksheet, numbers and dates as in the other formats.
+    // A legacy workbook: the sheet showing when it was saved (its first), numbers and dates as in
+    // the other formats.
     void legacyWorkbook()
     {
         QFETCH(QString, file);
@@ -316,13 +325,102 @@ private Q_SLOTS:
         QCOMPARE(done, QFileInfo(path).size());
     }
 
+    // Saved by the office suite while the customer list, its second sheet, was showing: the list
+    // is read, for the captions and the rows alike, and the notes sheet before it is not.
+    void officeActiveSheet_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow(".xls") << QStringLiteral("active-sheet.xls");
+        QTest::newRow(".xlsx") << QStringLiteral("active-sheet.xlsx");
+    }
+    void officeActiveSheet()
+    {
+        QFETCH(QString, file);
+        const QString path = QStringLiteral(PLATFORM_TEST_DATA "/") + file;
+        QCOMPARE(rowsOf(readSheet(path)), customerList());
+        const SheetRow first = readFirstRow(path);
+        QCOMPARE(first.number(), 1);
+        QCOMPARE(first.cellCount(), 2);
+        QCOMPARE((QStringList{first.cell(1), first.cell(2)}), customerList().first());
+    }
+
+    // The window names no sheet, or a sheet that is no worksheet: the first worksheet is read.
+    void activeSheetFallback_data()
+    {
+        using namespace officerecords;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Rows>("rows");
+        const QByteArray book = officeBook(QStringLiteral("active-sheet.xls"));
+        const Rows notes{{QStringLiteral("本表由销售部整理，客户名单在下一页。")}};
+        // The window's sheet index is 10 bytes into its data; a sheet's type byte comes before
+        // its name's length.
+        QTest::newRow("window naming the 8th of 2 sheets") << patched(book, window(), 4 + 10, QByteArray("\x07\x00", 2))
+                                                           << notes;
+        QTest::newRow("no window") << patched(book, window(), 0, QByteArray("\xFF\x0F", 2)) << notes;
+        QTest::newRow("window naming a chart sheet") << patched(book, listSheet(), -1, QByteArray("\x02", 1)) << notes;
+        QTest::newRow("first sheet a chart sheet, named by the window")
+            << patched(patched(book, notesSheet(), -1, QByteArray("\x02", 1)), window(), 4 + 10, QByteArray("\x00\x00", 2))
+            << customerList();
+    }
+    void activeSheetFallback()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Rows, rows);
+        QCOMPARE(rowsOf(readSheet(write(QStringLiteral("fallback.xls"), bytes))), rows);
+    }
+
+    // Formula cells of an .xls keep their last results, saved in the file: texts, numbers, dates
+    // and truth values land as the same values typed beside them; an error and an empty text land
+    // empty.
+    void officeFormulaResults_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("result"); // column 3, the formula
+        QTest::addColumn<bool>("asTyped");   // column 2, typed, gives the same text
+        QTest::addColumn<bool>("asXlsx");    // the .xlsx saved with it gives the same text
+        QTest::newRow("a cell's text") << 2 << QStringLiteral("广州测试") << true << true;
+        QTest::newRow("texts joined") << 3 << QStringLiteral("0755-123") << true << true;
+        QTest::newRow("number") << 4 << QStringLiteral("3") << true << true;
+        QTest::newRow("sum of fractions") << 5 << QStringLiteral("0.3") << true << true;
+        QTest::newRow("date") << 6 << QStringLiteral("2026-12-01") << true << true;
+        QTest::newRow("date and time") << 7 << QStringLiteral("2026-12-01 08:30:00") << true << true;
+        QTest::newRow("time") << 8 << QStringLiteral("08:30:00") << true << true;
+        // As freexl gives a typed truth value; the .xlsx reader says TRUE and FALSE.
+        QTest::newRow("true") << 9 << QStringLiteral("1") << true << false;
+        QTest::newRow("false") << 10 << QStringLiteral("0") << true << false;
+        QTest::newRow("error") << 11 << QString() << true << false;
+        QTest::newRow("empty text") << 12 << QString() << true << true;
+        QTest::newRow("text in CONTINUE records, UTF-16") << 13 << QStringLiteral("客户").repeated(6000) << false << true;
+        QTest::newRow("text in CONTINUE records, a byte a character") << 14 << QStringLiteral("ab").repeated(5000) << false << true;
+        QTest::newRow("text after its shared formula") << 15 << QStringLiteral("甲公司") << true << true;
+        QTest::newRow("shared formula") << 17 << QStringLiteral("丙公司") << true << true;
+        QTest::newRow("array formula") << 18 << QStringLiteral("6") << false << true;
+        QTest::newRow("array formula, second cell") << 19 << QStringLiteral("6") << false << true;
+    }
+    void officeFormulaResults()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, result);
+        QFETCH(bool, asTyped);
+        QFETCH(bool, asXlsx);
+        const Sheet xls = readSheet(QStringLiteral(PLATFORM_TEST_DATA "/formulas.xls"));
+        QCOMPARE(xls.rowCount(), 19);
+        QCOMPARE(xls.columnCount(), 3);
+        QCOMPARE(xls.cell(row, 3), result);
+        if (asTyped)
+            QCOMPARE(xls.cell(row, 2), result);
+        const QString xlsx = readSheet(QStringLiteral(PLATFORM_TEST_DATA "/formulas.xlsx")).cell(row, 3);
+        QCOMPARE(xlsx == result, asXlsx);
+    }
+
     void refusedLegacyWorkbooks_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty text cell") << "empty-text.xls" << damaged;
-        QTest::newRow("workbook in the mini stream") << "small.xls" << damaged;
+        QTest::newRow("workbook in the mini stream, after another stream") << "small.xls" << damaged;
         QTest::newRow("password-protected .xlsx") << "protected.xlsx" << protectedText;
+        QTest::newRow("password-protected .xls, saved by the office suite") << "password.xls" << protectedText;
         QTest::newRow("another program's compound file") << "other.doc" << foreign;
     }
     void refusedLegacyWorkbooks()
@@ -402,6 +500,9 @@ private Q_SLOTS:
             << ReadLimits{.maxStyles = 2} << QStringLiteral("文件超出导入的上限（数字格式最多 2 个）。") << true;
         QTest::newRow("unpacked part") << "part.xlsx" << QByteArray() << plainParts(a1) << ReadLimits{.maxPartBytes = 100}
                                        << QStringLiteral("文件超出导入的上限（工作簿的每个部分解压后最大 100 字节）。") << true;
+        QTest::newRow(".xls formula's text") << "formulas.xls" << officeBook(QStringLiteral("formulas.xls")) << Parts{}
+                                             << ReadLimits{.maxCellChars = 11999}
+                                             << QStringLiteral("第13行第3列的内容太长（一个单元格最多 11999 个字符）。") << true;
         QTest::newRow(".xls file") << "small.xls" << xls << Parts{} << ReadLimits{.maxXlsBytes = 1000}
                                    << QStringLiteral("文件超出导入的上限（.xls 文件最大 1000 字节）。") << true;
         // A sparse file one byte over the program's own limit: refused before it is read.

@@ -299,7 +299,8 @@ private Q_SLOTS:
             QCOMPARE(readAll(target), ReportExport::text(report));
     }
 
-    // Where LibreOffice is installed, it reads the RTF back: the same texts on two pages.
+    // Where LibreOffice with its text part is installed, it reads the RTF back: the same texts on
+    // two pages.
     void libreOfficeReadsTheRtf()
     {
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -314,8 +315,12 @@ private Q_SLOTS:
                                QStringLiteral("--convert-to"), QStringLiteral("pdf"),
                                QStringLiteral("--outdir"), dir.path(), rtf});
         QVERIFY(office.waitForFinished(120000));
+        // A suite with only its spreadsheet part reads no RTF: it ends without a PDF.
+        const QString pdf = dir.filePath(QStringLiteral("two_pages.pdf"));
+        if (!QFile::exists(pdf))
+            QSKIP("this LibreOffice converts no RTF to PDF (its text part is not installed)");
         // pdftotext spaces out where scripts meet: the texts are compared without blanks.
-        QStringList pages = test::pdfText(dir.filePath(QStringLiteral("two_pages.pdf")))
+        QStringList pages = test::pdfText(pdf)
                                 .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         for (QString& page : pages)
             page.remove(QRegularExpression(QStringLiteral("\\s")));
