@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseOrder.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace orb {
 
@@ -47,8 +49,15 @@ bool isTextColumn(const TableDef& table, const QString& column)
 }
 
 struct IndexDdl {
-    QString name; // lower case
-    QString statement;
+    QString name;       // lower case
+    QString definition; // what follows the name: "ON table (columns)"
+
+    QString statement() const { return QStringLiteral("CREATE INDEX %1 %2").arg(name, definition); }
+    // Built while the table's rows are read and written: PostgreSQL outside a transaction only.
+    QString concurrentStatement() const
+    {
+        return QStringLiteral("CREATE INDEX CONCURRENTLY IF NOT EXISTS %1 %2").arg(name, definition);
+    }
 };
 
 // An index over one column or several ("a,b"), named ix_<table>_a_b.
@@ -56,8 +65,8 @@ IndexDdl plainIndexDdl(const TableDef& table, const QString& columns)
 {
     const QString name =
         QStringLiteral("ix_%1_%2").arg(table.name, QString(columns).replace(u',', u'_')).toLower();
-    return {name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                      .arg(name, table.name, QString(columns).replace(u',', QStringLiteral(", ")))};
+    return {name, QStringLiteral("ON %1 (%2)")
+                      .arg(table.name, QString(columns).replace(u',', QStringLiteral(", ")))};
 }
 
 // The indexes of a permanent table.
@@ -96,8 +105,7 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
         for (const QString& column : columns) {
             const QString name =
                 QStringLiteral("ix_%1_%2_%3").arg(table.name, column, function).toLower();
-            indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3(%4))")
-                                      .arg(name, table.name, function, column)});
+            indexes.append({name, QStringLiteral("ON %1 (%2(%3))").arg(table.name, function, column)});
         }
     };
     expressionIndexes(withoutKeyed(table.lowered, table.loweredInOrder), QStringLiteral("lower"));
@@ -113,8 +121,8 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
                 if (!further.isEmpty())
                     name += QStringLiteral("_listed");
                 name = name.toLower();
-                indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3(%4), %5) INCLUDE (%6)")
-                                          .arg(name, table.name, function, column, key,
+                indexes.append({name, QStringLiteral("ON %1 (%2(%3), %4) INCLUDE (%5)")
+                                          .arg(table.name, function, column, key,
                                                (QStringList{column} + further).join(QStringLiteral(", ")))});
             }
         };
@@ -123,15 +131,14 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
         for (const QString& column : table.nullsFirst) {
             const QString name =
                 QStringLiteral("ix_%1_%2_nulls_first").arg(table.name, column).toLower();
-            indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST)")
-                                      .arg(name, table.name, column)});
+            indexes.append({name, QStringLiteral("ON %1 (%2 NULLS FIRST)").arg(table.name, column)});
         }
         for (const LatestFirstList& list : table.latestFirstLists) {
             const QString name = QStringLiteral("ix_%1_%2_%3_nulls_first")
                                      .arg(table.name, list.equal.join(u'_'), list.date)
                                      .toLower();
-            QString ddl = QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4 NULLS FIRST, %5)")
-                              .arg(name, table.name, list.equal.join(QStringLiteral(", ")), list.date, key);
+            QString ddl = QStringLiteral("ON %1 (%2, %3 NULLS FIRST, %4)")
+                              .arg(table.name, list.equal.join(QStringLiteral(", ")), list.date, key);
             if (!list.carried.isEmpty())
                 ddl += QStringLiteral(" INCLUDE (%1)").arg(list.carried.join(QStringLiteral(", ")));
             indexes.append({name, ddl});
@@ -141,8 +148,8 @@ QList<IndexDdl> indexDdl(const TableDef& table, SqlEngine engine)
         for (const QString& column : table.titleSorted) {
             const QString name = QStringLiteral("ix_%1_%2_sort").arg(table.name, column).toLower();
             const bool text = isTextColumn(table, column);
-            QString ddl = QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST, %4)")
-                              .arg(name, table.name, databaseSortExpression(engine, column, text), key);
+            QString ddl = QStringLiteral("ON %1 (%2 NULLS FIRST, %3)")
+                              .arg(table.name, databaseSortExpression(engine, column, text), key);
             if (text)
                 ddl += QStringLiteral(" INCLUDE (%1)").arg(column);
             indexes.append({name, ddl});
@@ -181,7 +188,7 @@ QStringList tableDdl(const TableDef& table, SqlEngine engine)
         statements.append(QStringLiteral("CREATE TABLE %1 (%2)")
                               .arg(table.name, columns.join(QStringLiteral(", "))));
         for (const IndexDdl& index : indexDdl(table, engine))
-            statements.append(index.statement);
+            statements.append(index.statement());
     }
     return statements;
 }
@@ -192,23 +199,44 @@ QStringList tableDdl(const TableDef& table, SqlEngine engine)
         QStringLiteral("%1: %2").arg(what, error.text()).toUtf8().toStdString());
 }
 
-void exec(QSqlDatabase& db, const QString& statement)
+// Runs a statement with its values bound; false when it fails. PostgreSQL prepares only the
+// statements that read or write rows (no CREATE INDEX, no ANALYZE): one without values goes as
+// it is.
+bool run(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
-    QSqlQuery query(db);
-    if (!query.exec(statement))
-        fail(statement, query.lastError());
+    if (values.isEmpty())
+        return query.exec(statement);
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    return query.exec();
 }
 
-// The names a catalogue query lists, in lower case.
-QSet<QString> catalogueNames(QSqlDatabase& db, const QString& sql)
+QSqlQuery exec(QSqlDatabase& db, const QString& statement, const QVariantList& values = {})
+{
+    QSqlQuery query(db);
+    if (!run(query, statement, values))
+        fail(statement, query.lastError());
+    return query;
+}
+
+// The names a catalogue query lists, in lower case. A query with a second column sorts them by
+// it: those where it is false go to `others` instead.
+QSet<QString> catalogueNames(QSqlDatabase& db, const QString& sql, QSet<QString>* others = nullptr)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(sql))
         fail(sql, query.lastError());
     QSet<QString> names;
-    while (query.next())
-        names.insert(query.value(0).toString().toLower());
+    while (query.next()) {
+        const QString name = query.value(0).toString().toLower();
+        if (others && !query.value(1).toBool())
+            others->insert(name);
+        else
+            names.insert(name);
+    }
     return names;
 }
 
@@ -225,15 +253,25 @@ QSet<QString> existingTables(QSqlDatabase& db, SqlEngine engine)
                                  "AND relkind IN ('r', 'p', 'v', 'f')"));
 }
 
-// The indexes this connection's schema holds.
-QSet<QString> existingIndexes(QSqlDatabase& db, SqlEngine engine)
+// The indexes this connection's schema holds. `invalid`: those a PostgreSQL build or drop that
+// was interrupted left behind (pg_index.indisvalid false). They serve no read; one of the
+// program's own is missing until it is built again.
+struct ExistingIndexes {
+    QSet<QString> valid;
+    QSet<QString> invalid;
+};
+
+ExistingIndexes existingIndexes(QSqlDatabase& db, SqlEngine engine)
 {
-    return catalogueNames(
+    ExistingIndexes indexes;
+    indexes.valid = catalogueNames(
         db, engine == SqlEngine::SQLite
-                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
-                : QStringLiteral("SELECT relname FROM pg_catalog.pg_class "
-                                 "WHERE relnamespace = current_schema()::regnamespace "
-                                 "AND relkind IN ('i', 'I')"));
+                ? QStringLiteral("SELECT name, 1 FROM sqlite_master WHERE type = 'index'")
+                : QStringLiteral("SELECT c.relname, i.indisvalid FROM pg_catalog.pg_class c "
+                                 "JOIN pg_catalog.pg_index i ON i.indexrelid = c.oid "
+                                 "WHERE c.relnamespace = current_schema()::regnamespace"),
+        &indexes.invalid);
+    return indexes;
 }
 
 void insertRow(QSqlDatabase& db, const schema::InitialRow& row)
@@ -265,6 +303,184 @@ void insertRow(QSqlDatabase& db, const schema::InitialRow& row)
         query.addBindValue(entry.second);
     if (!query.exec())
         fail(sql, query.lastError());
+}
+
+// What an existing database lacks of the schema, and the retired indexes it still holds.
+struct SchemaChanges {
+    QList<const TableDef*> tables;                // made with their indexes and initial rows
+    QList<std::pair<QString, IndexDdl>> indexes;  // (table, index) missing on tables that are there
+    QStringList invalid;                          // of those, left invalid: dropped first
+    QStringList retired;                          // names, valid or not
+
+    bool changesIndexes() const { return !indexes.isEmpty() || !retired.isEmpty(); }
+    bool isEmpty() const { return tables.isEmpty() && !changesIndexes(); }
+};
+
+SchemaChanges findChanges(QSqlDatabase& db, SqlEngine engine)
+{
+    const QSet<QString> existing = existingTables(db, engine);
+    const ExistingIndexes indexes = existingIndexes(db, engine);
+    SchemaChanges changes;
+    for (const TableDef& table : schemaTables()) {
+        if (table.temporary)
+            continue;
+        if (!existing.contains(table.name.toLower())) {
+            changes.tables.append(&table);
+            continue;
+        }
+        for (const IndexDdl& index : indexDdl(table, engine)) {
+            if (indexes.valid.contains(index.name))
+                continue;
+            changes.indexes.append({table.name, index});
+            if (indexes.invalid.contains(index.name))
+                changes.invalid.append(index.name);
+        }
+        QStringList retired;
+        for (const QString& columns : table.retired)
+            retired.append(plainIndexDdl(table, columns).name);
+        if (engine == SqlEngine::PostgreSQL)
+            retired.append(table.retiredOnPostgres);
+        for (const QString& name : std::as_const(retired)) {
+            const QString lowered = name.toLower();
+            if (indexes.valid.contains(lowered) || indexes.invalid.contains(lowered))
+                changes.retired.append(lowered);
+        }
+    }
+    return changes;
+}
+
+// Makes the missing tables with their indexes and initial rows, in one transaction. SQLite
+// changes the indexes of the tables that are there in the same transaction; PostgreSQL leaves
+// them to changeIndexesConcurrently().
+void installInTransaction(QSqlDatabase& db, SqlEngine engine)
+{
+    // Several programs may make their first connection to a new database at once: the first
+    // one installs while the others wait, then find the tables there.
+    if (engine == SqlEngine::SQLite) {
+        exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (!db.transaction()) {
+        fail(QStringLiteral("BEGIN"), db.lastError());
+    }
+    try {
+        if (engine == SqlEngine::PostgreSQL)
+            exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1, 0)")
+                         .arg(Database::advisoryLockSpace));
+        // Read again: another program may have installed while this one waited.
+        const SchemaChanges changes = findChanges(db, engine);
+        const QList<schema::InitialRow> rows = schema::initialRows();
+        for (const TableDef* table : changes.tables) {
+            for (const QString& statement : tableDdl(*table, engine))
+                exec(db, statement);
+            for (const schema::InitialRow& row : rows) {
+                if (row.table.compare(table->name, Qt::CaseInsensitive) == 0)
+                    insertRow(db, row);
+            }
+        }
+        if (engine == SqlEngine::SQLite) {
+            for (const auto& [table, index] : changes.indexes)
+                exec(db, index.statement());
+            for (const QString& name : changes.retired)
+                exec(db, QStringLiteral("DROP INDEX ") + name);
+        }
+        if (!db.commit())
+            fail(QStringLiteral("COMMIT"), db.lastError());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+// Runs a statement whose failure is only noted: what it undoes (a setting, a lock) also ends
+// with the connection.
+void execNoted(QSqlDatabase& db, const QString& statement, const QVariantList& values = {})
+{
+    QSqlQuery query(db);
+    if (!run(query, statement, values))
+        qWarning("schema: %s: %s", qUtf8Printable(statement), qUtf8Printable(query.lastError().text()));
+}
+
+// A setting of this connection's session changed for as long as the object lives.
+class SessionSetting {
+public:
+    SessionSetting(QSqlDatabase& db, const QString& name, const QString& value)
+        : db_(db), name_(name)
+    {
+        QSqlQuery current = exec(db_, QStringLiteral("SELECT current_setting(?)"), {name_});
+        current.next();
+        before_ = current.value(0).toString();
+        current.finish();
+        exec(db_, setConfig, {name_, value});
+    }
+    ~SessionSetting() { execNoted(db_, setConfig, {name_, before_}); }
+    SessionSetting(const SessionSetting&) = delete;
+    SessionSetting& operator=(const SessionSetting&) = delete;
+
+private:
+    static inline const QString setConfig = QStringLiteral("SELECT set_config(?, ?, false)");
+
+    QSqlDatabase& db_;
+    QString name_;
+    QString before_;
+};
+
+// The second key of the program's advisory lock that one program holds while it changes the
+// indexes (0 guards the tables' installation).
+constexpr int indexLockKey = 1;
+
+// How long a build or drop waits for each transaction that was open on its table, or older
+// than itself, when it began. Colleagues' saves end within seconds, a backup's read within a
+// few minutes; a session left open longer (a console forgotten in a transaction) does not keep
+// the program from starting: the index is then left to the next start.
+constexpr int indexWaitMs = 3 * 60 * 1000;
+
+// PostgreSQL: builds the missing indexes and drops the retired ones while colleagues read and
+// save. CONCURRENTLY, outside any transaction, a build or drop takes no lock a read or a save
+// waits for (a plain DROP INDEX would hold the table's exclusive lock to the end of its
+// transaction); it waits instead for the transactions open on its table to end. An index it
+// could not finish is noted on stderr and built at the next start: the program works without
+// it, only slower.
+void changeIndexesConcurrently(QSqlDatabase& db)
+{
+    // One program at a time: another would drop the index this one is building, which it sees
+    // as invalid. The one that finds the lock taken starts at once and leaves the work to it.
+    QSqlQuery lock = exec(db, QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"),
+                          {Database::advisoryLockSpace, indexLockKey});
+    const bool locked = lock.next() && lock.value(0).toBool();
+    lock.finish();
+    if (!locked) {
+        qInfo("schema: another program is changing the indexes; this one starts without waiting");
+        return;
+    }
+    const auto unlock = qScopeGuard([&db] {
+        execNoted(db, QStringLiteral("SELECT pg_advisory_unlock(?, ?)"),
+                  {Database::advisoryLockSpace, indexLockKey});
+    });
+    // The connection's own limits are for a user's action; here waiting is the point.
+    const SessionSetting lockTimeout(db, QStringLiteral("lock_timeout"), QString::number(indexWaitMs));
+    const SessionSetting statementTimeout(db, QStringLiteral("statement_timeout"), QStringLiteral("0"));
+
+    // Read again: another program may have done it while this one looked.
+    const SchemaChanges changes = findChanges(db, SqlEngine::PostgreSQL);
+    QStringList built;
+    try {
+        for (const QString& name : changes.invalid)
+            exec(db, QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + name);
+        for (const auto& [table, index] : changes.indexes) {
+            exec(db, index.concurrentStatement());
+            if (!built.contains(table))
+                built.append(table);
+        }
+        // A retired index goes once the longer ones that replace it are there.
+        for (const QString& name : changes.retired)
+            exec(db, QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + name);
+    } catch (const std::runtime_error& e) {
+        qWarning("schema: indexes left for the next start, the program works without them: %s", e.what());
+    }
+    // PostgreSQL knows the values of an indexed expression (lower(nameshort)) only from the
+    // table's next ANALYZE, which its autovacuum may run days later; until then it guesses a
+    // list of the index's values millions of rows long, and plans (and compiles) for that.
+    if (!built.isEmpty())
+        execNoted(db, QStringLiteral("ANALYZE ") + built.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -305,7 +521,7 @@ QStringList retiredIndexDdl()
     QStringList statements;
     for (const TableDef& table : schemaTables()) {
         for (const QString& columns : table.retired)
-            statements.append(plainIndexDdl(table, columns).statement);
+            statements.append(plainIndexDdl(table, columns).statement());
     }
     return statements;
 }
@@ -328,85 +544,14 @@ void installSchema(QSqlDatabase& db, SqlEngine engine)
     // Only tables that are missing are created, each with its initial rows: a fresh database
     // gets everything, one that holds the tables keeps its data untouched. A table that is
     // there gets the indexes a newer program has added, and loses those it has retired.
-    struct Missing {
-        QList<const TableDef*> tables;
-        QStringList indexes; // CREATE INDEX statements
-        QStringList indexedTables; // the tables they go on
-        QStringList retired; // DROP INDEX statements
-        bool isEmpty() const { return tables.isEmpty() && indexes.isEmpty() && retired.isEmpty(); }
-    };
-    const auto findMissing = [&db, engine] {
-        const QSet<QString> existing = existingTables(db, engine);
-        const QSet<QString> indexes = existingIndexes(db, engine);
-        Missing missing;
-        for (const TableDef& table : schemaTables()) {
-            if (table.temporary)
-                continue;
-            if (!existing.contains(table.name.toLower())) {
-                missing.tables.append(&table);
-                continue;
-            }
-            for (const IndexDdl& index : indexDdl(table, engine)) {
-                if (indexes.contains(index.name))
-                    continue;
-                missing.indexes.append(index.statement);
-                if (!missing.indexedTables.contains(table.name))
-                    missing.indexedTables.append(table.name);
-            }
-            QStringList retired;
-            for (const QString& columns : table.retired)
-                retired.append(plainIndexDdl(table, columns).name);
-            if (engine == SqlEngine::PostgreSQL)
-                retired.append(table.retiredOnPostgres);
-            for (const QString& name : std::as_const(retired)) {
-                if (indexes.contains(name.toLower()))
-                    missing.retired.append(QStringLiteral("DROP INDEX ") + name);
-            }
-        }
-        return missing;
-    };
-    if (findMissing().isEmpty())
+    const SchemaChanges changes = findChanges(db, engine);
+    if (changes.isEmpty())
         return;
-
-    // Several programs may make their first connection to a new database at once: the first
-    // one installs while the others wait, then find the tables there.
-    if (engine == SqlEngine::SQLite) {
-        exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-    } else if (!db.transaction()) {
-        fail(QStringLiteral("BEGIN"), db.lastError());
-    }
-    try {
-        if (engine == SqlEngine::PostgreSQL)
-            exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1, 0)")
-                         .arg(Database::advisoryLockSpace));
-        // Read again: another program may have installed while this one waited.
-        const Missing missing = findMissing();
-        const QList<schema::InitialRow> rows = schema::initialRows();
-        for (const TableDef* table : missing.tables) {
-            for (const QString& statement : tableDdl(*table, engine))
-                exec(db, statement);
-            for (const schema::InitialRow& row : rows) {
-                if (row.table.compare(table->name, Qt::CaseInsensitive) == 0)
-                    insertRow(db, row);
-            }
-        }
-        for (const QString& statement : missing.indexes)
-            exec(db, statement);
-        for (const QString& statement : missing.retired)
-            exec(db, statement);
-        // PostgreSQL knows the values of an indexed expression (lower(nameshort)) only from the
-        // table's next ANALYZE, which its autovacuum may run days later; until then it guesses
-        // a list of the index's values millions of rows long, and plans (and compiles) for that.
-        if (engine == SqlEngine::PostgreSQL) {
-            for (const QString& table : std::as_const(missing.indexedTables))
-                exec(db, QStringLiteral("ANALYZE ") + table);
-        }
-        if (!db.commit())
-            fail(QStringLiteral("COMMIT"), db.lastError());
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    const bool postgres = engine == SqlEngine::PostgreSQL;
+    if (!changes.tables.isEmpty() || !postgres)
+        installInTransaction(db, engine);
+    if (postgres && changes.changesIndexes())
+        changeIndexesConcurrently(db);
 }
 
 void createTemporaryTables(QSqlDatabase& db, SqlEngine engine)

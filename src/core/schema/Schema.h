@@ -81,11 +81,12 @@ struct TableDef {
                                 // keys from the index alone where PostgreSQL needs none
     QStringList retired;        // plain indexes ("a,b" as in `indexed`) that earlier versions
                                 // made and a longer index beginning with the same columns has
-                                // replaced: dropped from a database that still holds them, and
-                                // still the program's own in a backup made before
+                                // replaced: dropped from a database that still holds them (on
+                                // PostgreSQL once the indexes it lacks are built), and still the
+                                // program's own in a backup made before
     QStringList retiredOnPostgres; // PostgreSQL indexes, by name, that earlier versions made and
                                 // another has replaced: dropped from a database that still holds
-                                // them (a restore there makes the indexes itself)
+                                // them, as `retired` (a restore there makes the indexes itself)
     bool keyIndexed = false;    // SQLite: an index on the key alone. A table keyed by an integer
                                 // keeps its rows in key order, so reading a long list's keys in
                                 // that order reads whole rows; the index holds the keys only
@@ -108,8 +109,12 @@ QStringList temporaryTableDdl(SqlEngine engine);
 
 // On an empty database: creates every permanent table and writes the initial rows the program
 // needs, in one transaction. A database that already holds the tables keeps its data; only the
-// indexes it lacks are made and the retired ones it holds dropped. Throws std::runtime_error
-// with the database's message when a statement fails.
+// indexes it lacks (or holds invalid, from a build that was interrupted) are made and the
+// retired ones it holds dropped. On SQLite in the same transaction; on PostgreSQL concurrently,
+// outside it, while colleagues read and save: one program at a time (another that finds it
+// under way starts without waiting), waiting for the transactions open on each table. An index
+// that cannot be finished is noted on stderr and made at the next start. Throws
+// std::runtime_error with the database's message when a table cannot be made.
 void installSchema(QSqlDatabase& db, SqlEngine engine);
 // Creates the scratch tables of this connection (they vanish when it closes).
 void createTemporaryTables(QSqlDatabase& db, SqlEngine engine);

@@ -1,19 +1,26 @@
 #include "core/baseinfo/ConsoleStatements.h"
+#include "core/data/AppDatabase.h"
 #include "core/schema/Schema.h"
 #include "core/schema/SchemaTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseOrder.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -50,11 +57,14 @@ public:
     QSqlDatabase main() { return db_.db().connection(); }
 
     // A further connection of its own.
-    QSqlDatabase connect()
+    QSqlDatabase connect() { return another().connection(); }
+    orb::Database& another()
     {
         others_.push_back(db_.openAnother());
-        return others_.back()->connection();
+        return *others_.back();
     }
+
+    const orb::ConnectionSettings& settings() const { return db_.settings(); }
 
     QSqlDatabase installed()
     {
@@ -70,6 +80,54 @@ private:
     orb::test::TestDatabase db_;
     std::vector<std::unique_ptr<orb::Database>> others_;
     bool installed_ = false;
+};
+
+// What a program's connection has set for its session: lock_timeout, statement_timeout and the
+// number of advisory locks it holds.
+QStringList sessionOf(orb::Database& db)
+{
+    QStringList session;
+    for (const char* read : {"SELECT current_setting('lock_timeout')", "SELECT current_setting('statement_timeout')",
+                             "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"})
+        session.append(db.scalar(QString::fromLatin1(read)).toString());
+    return session;
+}
+
+// A program starting on a team database, on a thread of its own as on a machine of its own:
+// the connection its login opens, and what that connection's session holds once it has started.
+class ProgramStart {
+public:
+    explicit ProgramStart(const orb::ConnectionSettings& settings)
+        : thread_(QThread::create([this, settings] { run(settings); }))
+    {
+        thread_->start();
+    }
+    ~ProgramStart() { thread_->wait(); }
+    ProgramStart(const ProgramStart&) = delete;
+    ProgramStart& operator=(const ProgramStart&) = delete;
+
+    bool started() const { return done_.load(); }
+    // Once started(): why it could not, empty when it could.
+    QString error() const { return error_; }
+    // Once started(): the session of its connection, as sessionOf() reads it.
+    QStringList session() const { return session_; }
+
+private:
+    void run(const orb::ConnectionSettings& settings)
+    {
+        try {
+            const std::unique_ptr<orb::Database> db = orb::openAppDatabase(settings);
+            session_ = sessionOf(*db);
+        } catch (const std::exception& e) {
+            error_ = QString::fromUtf8(e.what());
+        }
+        done_ = true;
+    }
+
+    std::unique_ptr<QThread> thread_;
+    std::atomic<bool> done_ = false;
+    QString error_;
+    QStringList session_;
 };
 
 namespace {
@@ -132,6 +190,115 @@ QStringList displayColumns(QSqlDatabase& db, const QString& kind)
     while (query.next())
         captions.append(query.value(0).toString());
     return captions;
+}
+
+// The indexes of the database's own schema, each with whether it serves reads (PostgreSQL: an
+// interrupted build leaves one invalid).
+QMap<QString, bool> indexesOf(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral(
+            "SELECT c.relname, i.indisvalid FROM pg_class c JOIN pg_index i ON i.indexrelid = c.oid "
+            "WHERE c.relnamespace = current_schema()::regnamespace")))
+        qFatal("%s", qPrintable(query.lastError().text()));
+    QMap<QString, bool> indexes;
+    while (query.next())
+        indexes.insert(query.value(0).toString(), query.value(1).toBool());
+    return indexes;
+}
+
+// The server process of this database whose statement, beginning with `statement`, waits for a
+// lock; 0 while none does.
+int waitingOnLock(QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                 "AND wait_event_type = 'Lock' AND query LIKE ?"));
+    query.addBindValue(statement + u'%');
+    if (!query.exec())
+        qFatal("%s", qPrintable(query.lastError().text()));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+
+// What a colleague does at work, as the program does it: reads a rep's customers and
+// reminders, saves customer `customer` and adds a customer and a reminder under the table's
+// write lock with the largest id + 1. Each step tells whether it did what it should.
+using ColleagueStep = std::function<bool(orb::Database& db, int customer)>;
+QList<std::pair<QString, ColleagueStep>> colleagueSteps()
+{
+    const auto add = [](orb::Database& db, const QString& table, const QString& key,
+                        const QString& columns, const QVariantList& values) {
+        orb::Transaction tx(db);
+        db.lockTableForWrite(table);
+        const qlonglong id = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table)).toLongLong() + 1;
+        QString marks = QStringLiteral("?");
+        for (qsizetype i = 0; i < values.size(); ++i)
+            marks += QStringLiteral(", ?");
+        const int added = db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)").arg(table, key, columns, marks),
+                                  QVariantList{id} + values);
+        tx.commit();
+        return added == 1;
+    };
+    const auto count = [](orb::Database& db, const QString& sql) {
+        QSqlQuery rows = db.query(sql, QVariantList{QStringLiteral("r")});
+        int n = 0;
+        while (rows.next())
+            ++n;
+        return n;
+    };
+    return {
+        {u"reads a rep's customers"_s,
+         [count](orb::Database& db, int) {
+             return count(db, u"SELECT custID, namefull FROM customer WHERE nowman = ?"_s) >= 50;
+         }},
+        {u"reads a rep's reminders"_s,
+         [count](orb::Database& db, int) { return count(db, u"SELECT id, tstext FROM mywarn WHERE xsdb = ?"_s) >= 50; }},
+        {u"saves a customer"_s,
+         [](orb::Database& db, int customer) {
+             orb::Transaction tx(db);
+             db.lockTableForWrite(u"customer"_s);
+             const int saved = db.exec(u"UPDATE customer SET lastman = ?, lastdate = ? WHERE custID = ?"_s,
+                                       {u"s"_s, QDate(2024, 5, 6), customer});
+             tx.commit();
+             return saved == 1;
+         }},
+        {u"adds a customer"_s,
+         [add](orb::Database& db, int) {
+             return add(db, u"customer"_s, u"custID"_s, u"namefull, nowman"_s, {u"新客户"_s, u"r"_s});
+         }},
+        {u"adds a reminder"_s,
+         [add](orb::Database& db, int customer) {
+             return add(db, u"mywarn"_s, u"id"_s, u"custID, xsdb, state"_s, {customer, u"r"_s, u"正进行"_s});
+         }},
+    };
+}
+
+// Indexes of an earlier version's team database: those the program has added since, and
+// those it has retired.
+const QStringList addedIndexes = {u"ix_customer_lastman"_s, u"ix_mywarn_xsdb_state"_s};
+const QStringList retiredIndexes = {u"ix_customer_nowman"_s, u"ix_mywarn_xsdb"_s, u"ix_contact_custid"_s,
+                                    u"ix_contact_optyid"_s, u"ix_contact_xsdb"_s};
+
+// What keeps that database's indexes from being the program's: an added one missing or
+// invalid, a retired one still there, any index left invalid. Empty when nothing does.
+QStringList indexesBehind(QSqlDatabase& db)
+{
+    const QMap<QString, bool> indexes = indexesOf(db);
+    QStringList behind;
+    for (const QString& index : addedIndexes) {
+        if (!indexes.value(index))
+            behind.append(u"no valid "_s + index);
+    }
+    for (const QString& index : retiredIndexes) {
+        if (indexes.contains(index))
+            behind.append(u"retired "_s + index);
+    }
+    for (auto it = indexes.cbegin(); it != indexes.cend(); ++it) {
+        if (!it.value())
+            behind.append(u"invalid "_s + it.key());
+    }
+    return behind;
 }
 
 // Every table with a few columns that must be there, written out by hand, independent of the
@@ -228,7 +395,12 @@ class tst_Schema : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { db_.reset(); }
+    void cleanup()
+    {
+        save_.reset(); // the start waiting for it goes on, and ends
+        start_.reset();
+        db_.reset();
+    }
     void cleanupTestCase() { readOnly_.reset(); }
 
     void ddlUsesEachEnginesTypes_data();
@@ -246,6 +418,11 @@ private slots:
     void missingTableIsAddedWithItsRows();
     void newIndexesReachAnExistingDatabase();
     void retiredIndexesLeaveAnExistingDatabase();
+    void indexChangesLeaveColleaguesWorking();
+    void secondProgramLeavesTheIndexesToTheFirst();
+    void unfinishedIndexChangesEndAtTheNextStart();
+    void invalidIndexesAreMadeAgain_data();
+    void invalidIndexesAreMadeAgain();
     void lookUpsOfRetiredIndexesUseTheLongerOne_data();
     void lookUpsOfRetiredIndexesUseTheLongerOne();
     void lookUpsIgnoringCaseUseAnIndex_data();
@@ -268,6 +445,11 @@ private slots:
     void scratchTablesArePerConnection();
 
 private:
+    QSqlDatabase olderTeamDatabase();
+    bool startDuringASave();
+    // The server process of a program's start whose index build waits for a lock; 0 while none.
+    int waitingBuild();
+
     // A database of this test function's own.
     FreshDatabase& fresh()
     {
@@ -286,6 +468,10 @@ private:
 
     std::unique_ptr<FreshDatabase> db_;
     std::unique_ptr<FreshDatabase> readOnly_;
+    // startDuringASave(): the colleague, his open transaction, the program's start.
+    orb::Database* colleague_ = nullptr;
+    std::optional<orb::Transaction> save_;
+    std::unique_ptr<ProgramStart> start_;
 };
 
 void tst_Schema::ddlUsesEachEnginesTypes_data()
@@ -634,6 +820,170 @@ void tst_Schema::retiredIndexesLeaveAnExistingDatabase()
     // A fresh database never gets them.
     QSqlDatabase made = readOnly();
     QCOMPARE(scalar(made, retiredCount), 0);
+}
+
+// A team database an earlier version made, in use: rep r's customers and reminders, the indexes
+// that version made and not those the program has added since.
+QSqlDatabase tst_Schema::olderTeamDatabase()
+{
+    QSqlDatabase db = fresh().installed();
+    orb::Database& data = fresh().database();
+    for (int id = 1; id <= 50; ++id) {
+        data.exec(u"INSERT INTO customer (custID, namefull, nowman, lastman) VALUES (?, ?, ?, ?)"_s,
+                  {id, u"公司%1"_s.arg(id), u"r"_s, u"r"_s});
+        data.exec(u"INSERT INTO mywarn (id, custID, xsdb, state, tstext) VALUES (?, ?, ?, ?, ?)"_s,
+                  {id, id, u"r"_s, u"正进行"_s, u"回访"_s});
+    }
+    for (const QString& statement : orb::retiredIndexDdl())
+        data.exec(statement);
+    for (const QString& index : addedIndexes)
+        data.exec(u"DROP INDEX "_s + index);
+    return db;
+}
+
+// On an earlier version's team database a colleague is in the middle of a save (customer 1
+// written, his transaction open in save_), and a newer program starts meanwhile (start_, on a
+// thread of its own): true once its index build waits for the save.
+bool tst_Schema::startDuringASave()
+{
+    olderTeamDatabase();
+    colleague_ = &fresh().another();
+    save_.emplace(*colleague_);
+    colleague_->exec(u"UPDATE customer SET lastman = ? WHERE custID = 1"_s, {u"w"_s});
+    start_ = std::make_unique<ProgramStart>(fresh().settings());
+    return QTest::qWaitFor([this] { return waitingBuild() != 0; }, 60000);
+}
+
+int tst_Schema::waitingBuild()
+{
+    QSqlDatabase db = fresh().main();
+    return waitingOnLock(db, u"CREATE INDEX CONCURRENTLY"_s);
+}
+
+// A newer program starts on an earlier version's team database while a colleague is in the
+// middle of a save: its index builds wait for that transaction, yet every read and save of
+// the team goes on at once meanwhile. Once the colleague commits, the start completes.
+void tst_Schema::indexChangesLeaveColleaguesWorking()
+{
+    if (fresh().engine() == SqlEngine::SQLite)
+        QSKIP("SQLite changes its indexes in the install's transaction");
+    QVERIFY(startDuringASave());
+    QSqlDatabase db = fresh().main();
+    orb::Database& other = fresh().another();
+    // The colleague in the transaction the build waits for, and another at work.
+    for (const auto& [colleague, customer] : {std::pair{&other, 2}, std::pair{colleague_, 3}}) {
+        for (const auto& [what, step] : colleagueSteps()) {
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY2(step(*colleague, customer), qPrintable(what));
+            QVERIFY2(timer.elapsed() < 1000, qPrintable(u"%1: %2 ms"_s.arg(what).arg(timer.elapsed())));
+        }
+    }
+    QVERIFY(!start_->started());
+    QVERIFY(waitingBuild() != 0);
+    save_->commit();
+
+    QTRY_VERIFY_WITH_TIMEOUT(start_->started(), 60000);
+    QCOMPARE(start_->error(), QString());
+    QCOMPARE(indexesBehind(db), QStringList());
+    // The tables of the new indexes analysed, and the connection's session as a program's
+    // connection opens with it.
+    QCOMPARE(scalar(db, u"SELECT count(*) FROM pg_stat_user_tables WHERE relname IN ('customer', 'mywarn') "
+                        "AND last_analyze IS NOT NULL"_s),
+             2);
+    QCOMPARE(start_->session(), sessionOf(other));
+    QCOMPARE(scalar(db, u"SELECT count(*) FROM customer WHERE nowman = 'r'"_s), 52);
+}
+
+// Two programs of the new version start at once: the one that finds the other changing the
+// indexes starts without waiting, and leaves alone the index the other is building (which it
+// sees as invalid).
+void tst_Schema::secondProgramLeavesTheIndexesToTheFirst()
+{
+    if (fresh().engine() == SqlEngine::SQLite)
+        QSKIP("SQLite changes its indexes in the install's transaction");
+    QVERIFY(startDuringASave());
+    const int building = waitingBuild();
+    const QString built = u"ix_customer_lastman"_s;
+    QSqlDatabase db = fresh().main();
+    QCOMPARE(indexesOf(db).value(built, true), false);
+    const qlonglong oid = scalar(db, u"SELECT oid FROM pg_class WHERE relname = ?"_s, {built});
+
+    ProgramStart second(fresh().settings());
+    QTRY_VERIFY_WITH_TIMEOUT(second.started(), 60000);
+    QCOMPARE(second.error(), QString());
+    QVERIFY(!start_->started());
+    QCOMPARE(waitingBuild(), building);
+    QCOMPARE(scalar(db, u"SELECT oid FROM pg_class WHERE relname = ?"_s, {built}), oid);
+    QVERIFY(indexesOf(db).contains(u"ix_customer_nowman"_s));
+
+    save_->commit();
+    QTRY_VERIFY_WITH_TIMEOUT(start_->started(), 60000);
+    QCOMPARE(start_->error(), QString());
+    QCOMPARE(indexesBehind(db), QStringList());
+}
+
+// A build that cannot finish (cancelled here as it waits, as an administrator or the server's
+// time-out may) leaves the program starting, with a word on stderr; the retired indexes stay
+// until their replacements are there. The next start builds the index left invalid and drops
+// the retired ones.
+void tst_Schema::unfinishedIndexChangesEndAtTheNextStart()
+{
+    if (fresh().engine() == SqlEngine::SQLite)
+        QSKIP("SQLite changes its indexes in the install's transaction");
+    QVERIFY(startDuringASave());
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"indexes left for the next start.*ix_customer_lastman"_s,
+                                            QRegularExpression::DotMatchesEverythingOption));
+    QSqlDatabase db = fresh().main();
+    QCOMPARE(scalar(db, u"SELECT pg_cancel_backend(?)::int"_s, {waitingBuild()}), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(start_->started(), 60000);
+    QCOMPARE(start_->error(), QString());
+    save_->commit();
+    const QMap<QString, bool> indexes = indexesOf(db);
+    QCOMPARE(indexes.value(u"ix_customer_lastman"_s, true), false);
+    QVERIFY(!indexes.contains(u"ix_mywarn_xsdb_state"_s));
+    for (const QString& index : retiredIndexes)
+        QVERIFY2(indexes.value(index), qPrintable(index));
+
+    orb::openAppDatabase(fresh().settings());
+    QCOMPARE(indexesBehind(db), QStringList());
+}
+
+void tst_Schema::invalidIndexesAreMadeAgain_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("retired");
+    QTest::newRow("one of the program's") << u"ix_customer_lastman"_s << u"lastman"_s << false;
+    QTest::newRow("a retired one") << u"ix_customer_nowman"_s << u"nowman"_s << true;
+}
+
+// An index a failed build left invalid serves no read: the next start builds one of the
+// program's again, and drops a retired one all the same.
+void tst_Schema::invalidIndexesAreMadeAgain()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, column);
+    QFETCH(bool, retired);
+    if (fresh().engine() == SqlEngine::SQLite)
+        QSKIP("SQLite leaves no index half-built");
+    QSqlDatabase db = fresh().installed();
+    QSqlQuery edit(db);
+    // Two customers of one value: a unique build fails on them, its index left invalid.
+    QVERIFY(edit.exec(u"INSERT INTO customer (custID, nowman, lastman) VALUES (1, 'r', 'r'), (2, 'r', 'r')"_s));
+    QVERIFY(edit.exec(u"DROP INDEX IF EXISTS "_s + index));
+    QVERIFY(!edit.exec(u"CREATE UNIQUE INDEX CONCURRENTLY %1 ON customer (%2)"_s.arg(index, column)));
+    QCOMPARE(indexesOf(db).value(index, true), false);
+
+    orb::installSchema(db, fresh().engine());
+
+    const QMap<QString, bool> indexes = indexesOf(db);
+    QCOMPARE(indexes.contains(index), !retired);
+    QVERIFY(!indexes.values().contains(false));
+    if (!retired)
+        QCOMPARE(scalar(db, u"SELECT count(*) FROM pg_index WHERE indexrelid = ?::regclass AND NOT indisunique"_s, {index}),
+                 1);
 }
 
 // What the retired indexes served goes along the longer index that begins with their column.
