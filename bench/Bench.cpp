@@ -4,6 +4,7 @@
 #include "core/baseinfo/DisplayColumns.h"
 #include "core/baseinfo/FieldInfo.h"
 #include "core/data/AppDatabase.h"
+#include "core/data/IndexStepBeside.h"
 #include "core/data/TDataModule1.h"
 #include "core/schema/Schema.h"
 #include "customers/console/CustomerConsoleQuery.h"
@@ -742,6 +743,9 @@ int run(const QStringList& arguments)
 
     TDataModule1 dm;
     dm.setConnection(openAppDatabase(settings));
+    // A database an earlier version made gets this version's indexes beside the program; the
+    // paths are timed with them.
+    waitForIndexStep();
     Database* db = dm.ADOConnection1();
     std::unique_ptr<BareSql> bare = BareSql::open(settings);
     // The program's scratch tables, which a replayed path writes, live per connection.

@@ -1,5 +1,6 @@
 #include "core/data/AppDatabase.h"
 
+#include "core/data/IndexStepBeside.h"
 #include "core/schema/Schema.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"
@@ -65,15 +66,20 @@ std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings)
 {
     std::unique_ptr<Database> db = Database::open(settings);
     useProgramNames(*db);
+    bool indexesBehind = false;
     try {
         QSqlDatabase connection = db->connection();
-        installSchema(connection, db->engine());
+        indexesBehind = installSchemaTables(connection, db->engine());
         makeScratchTables(*db);
     } catch (const DbError&) {
         throw;
     } catch (const std::exception& e) {
         throw DbError(QString::fromUtf8(e.what()));
     }
+    // A team database an earlier version made: its indexes follow beside the program, which
+    // starts at once (the login window would stand still while they wait for colleagues).
+    if (indexesBehind)
+        startIndexStepBeside(settings);
     return db;
 }
 

@@ -15,8 +15,10 @@ ConnectionSettings appConnectionSettings(const QSettings& settings);
 ConnectionSettings appConnectionSettings(); // from the program's settings file
 
 // Opens the program's database: the connection; on first start every table with its initial
-// rows; on every connection its scratch tables. Throws DbError when any of it fails (the login
-// reports that as a failed connection).
+// rows; on every connection its scratch tables. On a team database an earlier version made, the
+// indexes this version adds and retires are changed beside the program (startIndexStepBeside),
+// after this returns. Throws DbError when any of it fails (the login reports that as a failed
+// connection).
 std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings);
 std::unique_ptr<Database> openAppDatabase();
 

@@ -399,30 +399,6 @@ void execNoted(QSqlDatabase& db, const QString& statement, const QVariantList& v
         qWarning("schema: %s: %s", qUtf8Printable(statement), qUtf8Printable(query.lastError().text()));
 }
 
-// A setting of this connection's session changed for as long as the object lives.
-class SessionSetting {
-public:
-    SessionSetting(QSqlDatabase& db, const QString& name, const QString& value)
-        : db_(db), name_(name)
-    {
-        QSqlQuery current = exec(db_, QStringLiteral("SELECT current_setting(?)"), {name_});
-        current.next();
-        before_ = current.value(0).toString();
-        current.finish();
-        exec(db_, setConfig, {name_, value});
-    }
-    ~SessionSetting() { execNoted(db_, setConfig, {name_, before_}); }
-    SessionSetting(const SessionSetting&) = delete;
-    SessionSetting& operator=(const SessionSetting&) = delete;
-
-private:
-    static inline const QString setConfig = QStringLiteral("SELECT set_config(?, ?, false)");
-
-    QSqlDatabase& db_;
-    QString name_;
-    QString before_;
-};
-
 // The second key of the program's advisory lock that one program holds while it changes the
 // indexes (0 guards the tables' installation).
 constexpr int indexLockKey = 1;
@@ -430,60 +406,102 @@ constexpr int indexLockKey = 1;
 // How long a build or drop waits for each transaction that was open on its table, or older
 // than itself, when it began. Colleagues' saves end within seconds, a backup's read within a
 // few minutes; a session left open longer (a console forgotten in a transaction) does not keep
-// the program from starting: the index is then left to the next start.
+// the indexes waiting for ever: the index is then left to the next start.
 constexpr int indexWaitMs = 3 * 60 * 1000;
 
-// PostgreSQL: builds the missing indexes and drops the retired ones while colleagues read and
-// save. CONCURRENTLY, outside any transaction, a build or drop takes no lock a read or a save
-// waits for (a plain DROP INDEX would hold the table's exclusive lock to the end of its
-// transaction); it waits instead for the transactions open on its table to end. An index it
-// could not finish is noted on stderr and built at the next start: the program works without
-// it, only slower.
-void changeIndexesConcurrently(QSqlDatabase& db)
+// The statements of the index step, in their order, each with the table it builds an index of
+// (empty for a drop); after the last build of a table, the table is analysed.
+struct IndexStatement {
+    QString sql;
+    QString builds;
+    QString index;
+};
+
+QList<IndexStatement> indexStatements(const SchemaChanges& changes)
 {
+    QList<IndexStatement> statements;
+    const auto drop = [](const QString& name) {
+        return QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + name;
+    };
+    for (const QString& name : changes.invalid)
+        statements.append({drop(name), {}, name});
+    for (const auto& [table, index] : changes.indexes)
+        statements.append({index.concurrentStatement(), table, index.name});
+    // A retired index goes once the longer ones that replace it are there.
+    for (const QString& name : changes.retired)
+        statements.append({drop(name), {}, name});
+    return statements;
+}
+
+} // namespace
+
+// CONCURRENTLY, outside any transaction, a build or drop takes no lock a read or a save waits
+// for (a plain DROP INDEX would hold the table's exclusive lock to the end of its transaction);
+// it waits instead for the transactions open on its table to end.
+void changeIndexesConcurrently(QSqlDatabase& db, const std::atomic<bool>* stop)
+{
+    if (!db.isOpen())
+        throw std::runtime_error("changeIndexesConcurrently: the database is not open");
+    const auto stopped = [stop] { return stop && stop->load(); };
     // One program at a time: another would drop the index this one is building, which it sees
-    // as invalid. The one that finds the lock taken starts at once and leaves the work to it.
+    // as invalid. The one that finds the lock taken ends at once and leaves the work to it.
     QSqlQuery lock = exec(db, QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"),
                           {Database::advisoryLockSpace, indexLockKey});
     const bool locked = lock.next() && lock.value(0).toBool();
     lock.finish();
     if (!locked) {
-        qInfo("schema: another program is changing the indexes; this one starts without waiting");
+        qInfo("schema: another program is changing the indexes; this one leaves them to it");
         return;
     }
-    const auto unlock = qScopeGuard([&db] {
+    // The session as it was, for the connection's next work. A step told to stop leaves it to
+    // the end of its connection, which is where the caller goes next, and sends nothing more
+    // that the caller's cancel requests could meet.
+    static const QString setConfig = QStringLiteral("SELECT set_config(?, ?, false)");
+    QList<std::pair<QString, QString>> changed;
+    const auto restore = qScopeGuard([&db, &changed, &stopped] {
+        if (stopped())
+            return;
+        for (const auto& [name, before] : std::as_const(changed))
+            execNoted(db, setConfig, {name, before});
         execNoted(db, QStringLiteral("SELECT pg_advisory_unlock(?, ?)"),
                   {Database::advisoryLockSpace, indexLockKey});
     });
     // The connection's own limits are for a user's action; here waiting is the point.
-    const SessionSetting lockTimeout(db, QStringLiteral("lock_timeout"), QString::number(indexWaitMs));
-    const SessionSetting statementTimeout(db, QStringLiteral("statement_timeout"), QStringLiteral("0"));
+    for (const auto& [name, value] : {std::pair{QStringLiteral("lock_timeout"), QString::number(indexWaitMs)},
+                                      std::pair{QStringLiteral("statement_timeout"), QStringLiteral("0")}}) {
+        QSqlQuery current = exec(db, QStringLiteral("SELECT current_setting(?)"), {name});
+        current.next();
+        changed.append({name, current.value(0).toString()});
+        current.finish();
+        exec(db, setConfig, {name, value});
+    }
 
     // Read again: another program may have done it while this one looked.
-    const SchemaChanges changes = findChanges(db, SqlEngine::PostgreSQL);
-    QStringList built;
+    const QList<IndexStatement> statements = indexStatements(findChanges(db, SqlEngine::PostgreSQL));
+    qsizetype done = 0;
     try {
-        for (const QString& name : changes.invalid)
-            exec(db, QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + name);
-        for (const auto& [table, index] : changes.indexes) {
-            exec(db, index.concurrentStatement());
-            if (!built.contains(table))
-                built.append(table);
+        for (; done < statements.size(); ++done) {
+            const IndexStatement& statement = statements.at(done);
+            if (stopped())
+                throw std::runtime_error("stopped before " + statement.sql.toStdString());
+            exec(db, statement.sql);
+            // PostgreSQL knows the values of an indexed expression (lower(nameshort)) only from
+            // the table's next ANALYZE, which its autovacuum may run days later; until then it
+            // guesses a list of the index's values millions of rows long, and plans (and
+            // compiles) for that.
+            const bool lastOfTable = !statement.builds.isEmpty()
+                && (done + 1 == statements.size() || statements.at(done + 1).builds != statement.builds);
+            if (lastOfTable && !stopped())
+                execNoted(db, QStringLiteral("ANALYZE ") + statement.builds);
         }
-        // A retired index goes once the longer ones that replace it are there.
-        for (const QString& name : changes.retired)
-            exec(db, QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + name);
     } catch (const std::runtime_error& e) {
-        qWarning("schema: indexes left for the next start, the program works without them: %s", e.what());
+        QStringList left;
+        for (qsizetype i = done; i < statements.size(); ++i)
+            left.append(statements.at(i).index);
+        qWarning("schema: indexes left for the next start (%s), the program works without them: %s",
+                 qUtf8Printable(left.join(QStringLiteral(", "))), e.what());
     }
-    // PostgreSQL knows the values of an indexed expression (lower(nameshort)) only from the
-    // table's next ANALYZE, which its autovacuum may run days later; until then it guesses a
-    // list of the index's values millions of rows long, and plans (and compiles) for that.
-    if (!built.isEmpty())
-        execNoted(db, QStringLiteral("ANALYZE ") + built.join(QStringLiteral(", ")));
 }
-
-} // namespace
 
 const QList<TableDef>& schemaTables()
 {
@@ -536,21 +554,26 @@ QStringList temporaryTableDdl(SqlEngine engine)
     return statements;
 }
 
-void installSchema(QSqlDatabase& db, SqlEngine engine)
+bool installSchemaTables(QSqlDatabase& db, SqlEngine engine)
 {
     if (!db.isOpen())
-        throw std::runtime_error("installSchema: the database is not open");
+        throw std::runtime_error("installSchemaTables: the database is not open");
 
     // Only tables that are missing are created, each with its initial rows: a fresh database
     // gets everything, one that holds the tables keeps its data untouched. A table that is
     // there gets the indexes a newer program has added, and loses those it has retired.
     const SchemaChanges changes = findChanges(db, engine);
     if (changes.isEmpty())
-        return;
+        return false;
     const bool postgres = engine == SqlEngine::PostgreSQL;
     if (!changes.tables.isEmpty() || !postgres)
         installInTransaction(db, engine);
-    if (postgres && changes.changesIndexes())
+    return postgres && changes.changesIndexes();
+}
+
+void installSchemaAndIndexes(QSqlDatabase& db, SqlEngine engine)
+{
+    if (installSchemaTables(db, engine))
         changeIndexesConcurrently(db);
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class QSqlDatabase;
 
 namespace orb {
@@ -110,12 +112,22 @@ QStringList temporaryTableDdl(SqlEngine engine);
 // On an empty database: creates every permanent table and writes the initial rows the program
 // needs, in one transaction. A database that already holds the tables keeps its data; only the
 // indexes it lacks (or holds invalid, from a build that was interrupted) are made and the
-// retired ones it holds dropped. On SQLite in the same transaction; on PostgreSQL concurrently,
-// outside it, while colleagues read and save: one program at a time (another that finds it
-// under way starts without waiting), waiting for the transactions open on each table. An index
-// that cannot be finished is noted on stderr and made at the next start. Throws
+// retired ones it holds dropped: on SQLite in the same transaction, on PostgreSQL by
+// changeIndexesConcurrently(), which this leaves to the caller and returns true for. Throws
 // std::runtime_error with the database's message when a table cannot be made.
-void installSchema(QSqlDatabase& db, SqlEngine engine);
+bool installSchemaTables(QSqlDatabase& db, SqlEngine engine);
+// PostgreSQL: builds the indexes the tables lack and drops the retired ones concurrently, while
+// colleagues read and save: one program at a time (another that finds it under way ends at
+// once and leaves it to that one), waiting for the transactions open on each table, up to three
+// minutes each. Slow on a team's database; the program works without it, only slower. `stop`,
+// set from another thread (which also cancels the statement under way, see StatementCancel),
+// ends it before its next statement. What it cannot finish is noted on stderr and done at the
+// next start. Throws std::runtime_error when it cannot begin (the connection lost).
+void changeIndexesConcurrently(QSqlDatabase& db, const std::atomic<bool>* stop = nullptr);
+// Both, one after the other: the indexes are the program's when it returns. For work that needs
+// them at once (a restore, which brings in the tables without their indexes); a program's start
+// changes them beside it instead (openAppDatabase).
+void installSchemaAndIndexes(QSqlDatabase& db, SqlEngine engine);
 // Creates the scratch tables of this connection (they vanish when it closes).
 void createTemporaryTables(QSqlDatabase& db, SqlEngine engine);
 

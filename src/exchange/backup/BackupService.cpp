@@ -1,5 +1,6 @@
 #include "exchange/backup/BackupService.h"
 
+#include "core/data/IndexStepBeside.h"
 #include "core/schema/Schema.h"
 #include "exchange/backup/BackupContents.h"
 #include "exchange/backup/PgBackupTool.h"
@@ -465,6 +466,9 @@ void BackupService::restoreDump(const QString& file, const Progress& progress)
     QTemporaryFile listFile(QDir::temp().filePath(QStringLiteral("orbwell-restore-XXXXXX")));
     if (!listFile.open() || listFile.write(list) != list.size() || !listFile.flush())
         throw UserRefusal(fileFailureDetail(listFile.errorString()));
+    // This program's own index step, should it still run, holds a lock on the tables it builds
+    // on that the restore's drops would wait for; the restore makes the indexes itself.
+    stopIndexStep();
     // One transaction: a failure, or another user's lock held past the time-out, rolls
     // everything back.
     const QString session = QStringLiteral("orbwell-restore-%1-%2")
@@ -491,7 +495,7 @@ void BackupService::restoreDump(const QString& file, const Progress& progress)
     // disk), the data are restored all the same and the next start makes them.
     try {
         QSqlDatabase connection = db_.connection();
-        installSchema(connection, SqlEngine::PostgreSQL);
+        installSchemaAndIndexes(connection, SqlEngine::PostgreSQL);
     } catch (const std::exception& e) {
         qWarning("restore: indexes not made: %s", e.what());
     }

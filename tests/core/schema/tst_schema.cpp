@@ -1,5 +1,6 @@
 #include "core/baseinfo/ConsoleStatements.h"
 #include "core/data/AppDatabase.h"
+#include "core/data/IndexStepBeside.h"
 #include "core/schema/Schema.h"
 #include "core/schema/SchemaTables.h"
 #include "platform/db/Database.h"
@@ -70,7 +71,7 @@ public:
     {
         QSqlDatabase db = main();
         if (!installed_) {
-            orb::installSchema(db, engine());
+            orb::installSchemaAndIndexes(db, engine());
             installed_ = true;
         }
         return db;
@@ -93,8 +94,9 @@ QStringList sessionOf(orb::Database& db)
     return session;
 }
 
-// A program starting on a team database, on a thread of its own as on a machine of its own:
-// the connection its login opens, and what that connection's session holds once it has started.
+// Another program starting on a team database, on a thread of its own as on a machine of its
+// own, its index step run to the end on its connection, as a restore runs it: what that
+// connection's session holds once it has finished.
 class ProgramStart {
 public:
     explicit ProgramStart(const orb::ConnectionSettings& settings)
@@ -116,7 +118,9 @@ private:
     void run(const orb::ConnectionSettings& settings)
     {
         try {
-            const std::unique_ptr<orb::Database> db = orb::openAppDatabase(settings);
+            const std::unique_ptr<orb::Database> db = orb::openWorkConnection(settings);
+            QSqlDatabase connection = db->connection();
+            orb::installSchemaAndIndexes(connection, db->engine());
             session_ = sessionOf(*db);
         } catch (const std::exception& e) {
             error_ = QString::fromUtf8(e.what());
@@ -399,6 +403,8 @@ private slots:
     {
         save_.reset(); // the start waiting for it goes on, and ends
         start_.reset();
+        orb::stopIndexStep(); // this program's, should the test have left it running
+        program_.reset();
         db_.reset();
     }
     void cleanupTestCase() { readOnly_.reset(); }
@@ -420,7 +426,9 @@ private slots:
     void retiredIndexesLeaveAnExistingDatabase();
     void indexChangesLeaveColleaguesWorking();
     void secondProgramLeavesTheIndexesToTheFirst();
+    void unfinishedIndexChangesEndAtTheNextStart_data();
     void unfinishedIndexChangesEndAtTheNextStart();
+    void embeddedStartChangesItsIndexesAtOnce();
     void invalidIndexesAreMadeAgain_data();
     void invalidIndexesAreMadeAgain();
     void lookUpsOfRetiredIndexesUseTheLongerOne_data();
@@ -446,7 +454,9 @@ private slots:
 
 private:
     QSqlDatabase olderTeamDatabase();
-    bool startDuringASave();
+    // Who starts on that database in startDuringASave().
+    enum class Starter { ThisProgram, AnotherProgram };
+    bool startDuringASave(Starter starter);
     // The server process of a program's start whose index build waits for a lock; 0 while none.
     int waitingBuild();
 
@@ -468,9 +478,11 @@ private:
 
     std::unique_ptr<FreshDatabase> db_;
     std::unique_ptr<FreshDatabase> readOnly_;
-    // startDuringASave(): the colleague, his open transaction, the program's start.
+    // startDuringASave(): the colleague, his open transaction, and the start: this program's
+    // connection as its login opened it, or another program's start.
     orb::Database* colleague_ = nullptr;
     std::optional<orb::Transaction> save_;
+    std::unique_ptr<orb::Database> program_;
     std::unique_ptr<ProgramStart> start_;
 };
 
@@ -724,9 +736,9 @@ void tst_Schema::secondInstallChangesNothing()
     QVERIFY(edit.exec(QStringLiteral("INSERT INTO users (userID, username) VALUES (1, 'admin')")));
     const QMap<QString, qlonglong> before = rowCounts(db);
 
-    orb::installSchema(db, fresh().engine());
+    orb::installSchemaAndIndexes(db, fresh().engine());
     QSqlDatabase other = fresh().connect();
-    orb::installSchema(other, fresh().engine());
+    orb::installSchemaAndIndexes(other, fresh().engine());
 
     QCOMPARE(rowCounts(db), before);
     QSqlQuery query(db);
@@ -742,7 +754,7 @@ void tst_Schema::missingTableIsAddedWithItsRows()
     QVERIFY(edit.exec(QStringLiteral("INSERT INTO users (userID, username) VALUES (1, 'admin')")));
     QVERIFY(edit.exec(QStringLiteral("DROP TABLE curve")));
 
-    orb::installSchema(db, fresh().engine());
+    orb::installSchemaAndIndexes(db, fresh().engine());
 
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM curve")), 1);
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM users")), 1);
@@ -763,7 +775,7 @@ void tst_Schema::newIndexesReachAnExistingDatabase()
     QVERIFY(edit.exec(QStringLiteral("DROP INDEX ") + lowered));
     const QMap<QString, qlonglong> before = rowCounts(db);
 
-    orb::installSchema(db, fresh().engine());
+    orb::installSchemaAndIndexes(db, fresh().engine());
 
     const QString indexes = fresh().engine() == SqlEngine::SQLite
         ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
@@ -809,7 +821,7 @@ void tst_Schema::retiredIndexesLeaveAnExistingDatabase()
     if (postgres) // the one that replaces it, dropped with it to stand for an earlier version's
         QVERIFY(edit.exec(QStringLiteral("DROP INDEX ix_customer_nameshort_lower_custid_listed")));
 
-    orb::installSchema(db, fresh().engine());
+    orb::installSchemaAndIndexes(db, fresh().engine());
 
     QCOMPARE(scalar(db, retiredCount), 0);
     if (postgres)
@@ -842,15 +854,20 @@ QSqlDatabase tst_Schema::olderTeamDatabase()
 }
 
 // On an earlier version's team database a colleague is in the middle of a save (customer 1
-// written, his transaction open in save_), and a newer program starts meanwhile (start_, on a
-// thread of its own): true once its index build waits for the save.
-bool tst_Schema::startDuringASave()
+// written, his transaction open in save_), and a newer program starts meanwhile: this one, its
+// login's open returning with the connection it keeps (program_) and its indexes changed beside
+// it, or another (start_, on a thread of its own). True once that start's index build waits for
+// the save.
+bool tst_Schema::startDuringASave(Starter starter)
 {
     olderTeamDatabase();
     colleague_ = &fresh().another();
     save_.emplace(*colleague_);
     colleague_->exec(u"UPDATE customer SET lastman = ? WHERE custID = 1"_s, {u"w"_s});
-    start_ = std::make_unique<ProgramStart>(fresh().settings());
+    if (starter == Starter::ThisProgram)
+        program_ = orb::openAppDatabase(fresh().settings());
+    else
+        start_ = std::make_unique<ProgramStart>(fresh().settings());
     return QTest::qWaitFor([this] { return waitingBuild() != 0; }, 60000);
 }
 
@@ -861,17 +878,21 @@ int tst_Schema::waitingBuild()
 }
 
 // A newer program starts on an earlier version's team database while a colleague is in the
-// middle of a save: its index builds wait for that transaction, yet every read and save of
-// the team goes on at once meanwhile. Once the colleague commits, the start completes.
+// middle of a save: the login's open returns at once and the program works on its connection
+// while its index builds wait beside it for that transaction, and every read and save of the
+// team goes on at once meanwhile. Once the colleague commits, the indexes are the program's.
 void tst_Schema::indexChangesLeaveColleaguesWorking()
 {
     if (fresh().engine() == SqlEngine::SQLite)
         QSKIP("SQLite changes its indexes in the install's transaction");
-    QVERIFY(startDuringASave());
+    QVERIFY(startDuringASave(Starter::ThisProgram));
+    QVERIFY(orb::indexStepRunning());
     QSqlDatabase db = fresh().main();
     orb::Database& other = fresh().another();
-    // The colleague in the transaction the build waits for, and another at work.
-    for (const auto& [colleague, customer] : {std::pair{&other, 2}, std::pair{colleague_, 3}}) {
+    // The program that started, the colleague in the transaction the build waits for, and
+    // another at work.
+    for (const auto& [colleague, customer] :
+         {std::pair{program_.get(), 4}, std::pair{&other, 2}, std::pair{colleague_, 3}}) {
         for (const auto& [what, step] : colleagueSteps()) {
             QElapsedTimer timer;
             timer.start();
@@ -879,39 +900,39 @@ void tst_Schema::indexChangesLeaveColleaguesWorking()
             QVERIFY2(timer.elapsed() < 1000, qPrintable(u"%1: %2 ms"_s.arg(what).arg(timer.elapsed())));
         }
     }
-    QVERIFY(!start_->started());
+    QVERIFY(orb::indexStepRunning());
     QVERIFY(waitingBuild() != 0);
     save_->commit();
 
-    QTRY_VERIFY_WITH_TIMEOUT(start_->started(), 60000);
-    QCOMPARE(start_->error(), QString());
+    QVERIFY(orb::waitForIndexStep(QDeadlineTimer(60000)));
     QCOMPARE(indexesBehind(db), QStringList());
-    // The tables of the new indexes analysed, and the connection's session as a program's
-    // connection opens with it.
+    // The tables of the new indexes analysed; the program's own connection untouched by the
+    // step, which had one of its own.
     QCOMPARE(scalar(db, u"SELECT count(*) FROM pg_stat_user_tables WHERE relname IN ('customer', 'mywarn') "
                         "AND last_analyze IS NOT NULL"_s),
              2);
-    QCOMPARE(start_->session(), sessionOf(other));
-    QCOMPARE(scalar(db, u"SELECT count(*) FROM customer WHERE nowman = 'r'"_s), 52);
+    QCOMPARE(sessionOf(*program_), sessionOf(other));
+    QCOMPARE(scalar(db, u"SELECT count(*) FROM customer WHERE nowman = 'r'"_s), 53);
 }
 
-// Two programs of the new version start at once: the one that finds the other changing the
-// indexes starts without waiting, and leaves alone the index the other is building (which it
-// sees as invalid).
+// Two programs of the new version start at once: this one, finding the other changing the
+// indexes, ends its index step without waiting, and leaves alone the index the other is
+// building (which it sees as invalid). The other, whose step ran on the connection it keeps,
+// has that connection's session back as a program's connection opens with it.
 void tst_Schema::secondProgramLeavesTheIndexesToTheFirst()
 {
     if (fresh().engine() == SqlEngine::SQLite)
         QSKIP("SQLite changes its indexes in the install's transaction");
-    QVERIFY(startDuringASave());
+    QVERIFY(startDuringASave(Starter::AnotherProgram));
     const int building = waitingBuild();
     const QString built = u"ix_customer_lastman"_s;
     QSqlDatabase db = fresh().main();
     QCOMPARE(indexesOf(db).value(built, true), false);
     const qlonglong oid = scalar(db, u"SELECT oid FROM pg_class WHERE relname = ?"_s, {built});
 
-    ProgramStart second(fresh().settings());
-    QTRY_VERIFY_WITH_TIMEOUT(second.started(), 60000);
-    QCOMPARE(second.error(), QString());
+    QTest::ignoreMessage(QtInfoMsg, "schema: another program is changing the indexes; this one leaves them to it");
+    program_ = orb::openAppDatabase(fresh().settings());
+    QVERIFY(orb::waitForIndexStep(QDeadlineTimer(60000)));
     QVERIFY(!start_->started());
     QCOMPARE(waitingBuild(), building);
     QCOMPARE(scalar(db, u"SELECT oid FROM pg_class WHERE relname = ?"_s, {built}), oid);
@@ -921,24 +942,42 @@ void tst_Schema::secondProgramLeavesTheIndexesToTheFirst()
     QTRY_VERIFY_WITH_TIMEOUT(start_->started(), 60000);
     QCOMPARE(start_->error(), QString());
     QCOMPARE(indexesBehind(db), QStringList());
+    QCOMPARE(start_->session(), sessionOf(*program_));
 }
 
-// A build that cannot finish (cancelled here as it waits, as an administrator or the server's
-// time-out may) leaves the program starting, with a word on stderr; the retired indexes stay
-// until their replacements are there. The next start builds the index left invalid and drops
-// the retired ones.
+void tst_Schema::unfinishedIndexChangesEndAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("cancelled on the server") << false;
+    QTest::newRow("the program quits") << true;
+}
+
+// An index step that cannot finish leaves the program working, with a word on stderr, and the
+// retired indexes in place until their replacements are there: its build cancelled as it waits
+// (as an administrator or the server's time-out may), or the program quitting, which cancels
+// it within a moment instead of waiting for the colleague. The next start builds the index left
+// invalid and drops the retired ones.
 void tst_Schema::unfinishedIndexChangesEndAtTheNextStart()
 {
+    QFETCH(bool, quits);
     if (fresh().engine() == SqlEngine::SQLite)
         QSKIP("SQLite changes its indexes in the install's transaction");
-    QVERIFY(startDuringASave());
+    QVERIFY(startDuringASave(Starter::ThisProgram));
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(u"indexes left for the next start.*ix_customer_lastman"_s,
+                         QRegularExpression(u"indexes left for the next start \\(ix_customer_lastman, .*canceling statement"_s,
                                             QRegularExpression::DotMatchesEverythingOption));
     QSqlDatabase db = fresh().main();
-    QCOMPARE(scalar(db, u"SELECT pg_cancel_backend(?)::int"_s, {waitingBuild()}), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(start_->started(), 60000);
-    QCOMPARE(start_->error(), QString());
+    if (quits) {
+        QElapsedTimer timer;
+        timer.start();
+        orb::stopIndexStep();
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
+        QVERIFY(!orb::indexStepRunning());
+    } else {
+        QCOMPARE(scalar(db, u"SELECT pg_cancel_backend(?)::int"_s, {waitingBuild()}), 1);
+        QVERIFY(orb::waitForIndexStep(QDeadlineTimer(60000)));
+    }
+    QCOMPARE(waitingBuild(), 0);
     save_->commit();
     const QMap<QString, bool> indexes = indexesOf(db);
     QCOMPARE(indexes.value(u"ix_customer_lastman"_s, true), false);
@@ -946,8 +985,29 @@ void tst_Schema::unfinishedIndexChangesEndAtTheNextStart()
     for (const QString& index : retiredIndexes)
         QVERIFY2(indexes.value(index), qPrintable(index));
 
-    orb::openAppDatabase(fresh().settings());
+    program_ = orb::openAppDatabase(fresh().settings());
+    QVERIFY(orb::waitForIndexStep(QDeadlineTimer(60000)));
     QCOMPARE(indexesBehind(db), QStringList());
+}
+
+// The embedded database changes its indexes in the transaction of the open itself: they are
+// the program's once the login's open returns, and nothing runs beside it.
+void tst_Schema::embeddedStartChangesItsIndexesAtOnce()
+{
+    if (fresh().engine() == SqlEngine::PostgreSQL)
+        QSKIP("a team database changes its indexes beside the program");
+    QSqlDatabase db = olderTeamDatabase();
+    const auto count = [&db](const QStringList& names) {
+        return scalar(db, u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('%1')"_s
+                              .arg(names.join(u"', '"_s)));
+    };
+    QCOMPARE(count(addedIndexes), 0);
+    QCOMPARE(count(retiredIndexes), retiredIndexes.size());
+
+    program_ = orb::openAppDatabase(fresh().settings());
+    QVERIFY(!orb::indexStepRunning());
+    QCOMPARE(count(addedIndexes), addedIndexes.size());
+    QCOMPARE(count(retiredIndexes), 0);
 }
 
 void tst_Schema::invalidIndexesAreMadeAgain_data()
@@ -976,7 +1036,7 @@ void tst_Schema::invalidIndexesAreMadeAgain()
     QVERIFY(!edit.exec(u"CREATE UNIQUE INDEX CONCURRENTLY %1 ON customer (%2)"_s.arg(index, column)));
     QCOMPARE(indexesOf(db).value(index, true), false);
 
-    orb::installSchema(db, fresh().engine());
+    orb::installSchemaAndIndexes(db, fresh().engine());
 
     const QMap<QString, bool> indexes = indexesOf(db);
     QCOMPARE(indexes.contains(index), !retired);
@@ -1276,7 +1336,7 @@ void tst_Schema::failedInstallLeavesNothingBehind()
     QVERIFY(setup.exec(QStringLiteral("CREATE INDEX ix_contact_custid_contactdate ON blocker (x)")));
 
     try {
-        orb::installSchema(db, fresh().engine());
+        orb::installSchemaAndIndexes(db, fresh().engine());
         QFAIL("the install should have failed");
     } catch (const std::runtime_error& error) {
         QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("ix_contact_custid_contactdate")),
@@ -1291,12 +1351,12 @@ void tst_Schema::failedInstallLeavesNothingBehind()
 
     // The way cleared, the next start installs everything.
     QVERIFY(setup.exec(QStringLiteral("DROP TABLE blocker")));
-    orb::installSchema(db, fresh().engine());
+    orb::installSchemaAndIndexes(db, fresh().engine());
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM flow")), 1);
 
     QSqlDatabase closed = fresh().connect();
     closed.close();
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, orb::installSchema(closed, fresh().engine()));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, orb::installSchemaAndIndexes(closed, fresh().engine()));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              orb::createTemporaryTables(closed, fresh().engine()));
 }

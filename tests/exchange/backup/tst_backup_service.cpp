@@ -6,6 +6,8 @@
 #include "exchange/backup/BackupContents.h"
 #include "exchange/backup/BackupService.h"
 #include "exchange/backup/PgBackupTool.h"
+#include "core/data/AppDatabase.h"
+#include "core/data/IndexStepBeside.h"
 #include "core/schema/Schema.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"
@@ -24,11 +26,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <utility>
 
 #include <sys/stat.h>
@@ -173,6 +178,7 @@ private slots:
     void restoredPagesReachTheFile();
     void backupOfAnEarlierVersionIsRestored();
     void backupWithoutTheImportsTableIsRestored();
+    void restoreStopsTheProgramsIndexStep();
     void hostileBackupIsRefused_data();
     void hostileBackupIsRefused();
     void archiveEntriesSelected_data();
@@ -550,7 +556,7 @@ void TestBackupService::backupOfAnEarlierVersionIsRestored()
     QCOMPARE(db.scalar(retired).toInt(), 2);
 
     QSqlDatabase connection = db.connection();
-    orb::installSchema(connection, SqlEngine::SQLite);
+    orb::installSchemaAndIndexes(connection, SqlEngine::SQLite);
     QCOMPARE(db.scalar(retired).toInt(), 0);
     QCOMPARE(contentOf(db), before);
 }
@@ -567,13 +573,75 @@ void TestBackupService::backupWithoutTheImportsTableIsRestored()
     const QString backup = service.backup(dir_->filePath(QStringLiteral("earlier")));
     // This version's program starts on the database, then restores the backup.
     QSqlDatabase connection = db.connection();
-    orb::installSchema(connection, db.engine());
+    orb::installSchemaAndIndexes(connection, db.engine());
     db.exec(QStringLiteral("DELETE FROM contact"));
 
     QCOMPARE(service.invalidReason(backup), QString());
     service.restore(backup);
-    orb::installSchema(connection, db.engine());
+    orb::installSchemaAndIndexes(connection, db.engine());
     QCOMPARE(contentOf(db), before);
+}
+
+// The server process of the database whose index build waits for a lock, other than `other`; 0
+// while none does.
+int waitingBuild(Database& db, int other = 0)
+{
+    return db.scalar(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                    "AND wait_event_type = 'Lock' AND query LIKE 'CREATE INDEX CONCURRENTLY%' "
+                                    "AND pid <> ? LIMIT 1"),
+                     {other})
+        .toInt();
+}
+
+// The program starts on a team database an earlier version made and its index step waits
+// beside it for a colleague's read that keeps its snapshot (a backup's, a report's) when the
+// user restores a backup: the restore stops the step, whose lock on a table it builds on would
+// keep the restore from replacing that table, and makes the indexes itself once the colleague
+// is done.
+void TestBackupService::restoreStopsTheProgramsIndexStep()
+{
+    if (sqlite())
+        QSKIP("the embedded database changes its indexes as it opens");
+    Database& db = live_->db();
+    const auto before = contentOf(db);
+    const QString backup = BackupService(db).backup(dir_->filePath(QStringLiteral("备份")));
+    db.exec(QStringLiteral("DELETE FROM contact"));
+    db.exec(QStringLiteral("DROP INDEX ix_customer_lastman"));
+    const std::unique_ptr<Database> colleague = live_->openAnother();
+    QSqlQuery read(colleague->connection());
+    QVERIFY(read.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")));
+    QVERIFY(read.exec(QStringLiteral("SELECT count(*) FROM pg_class")));
+    const std::unique_ptr<Database> program = openAppDatabase(live_->settings());
+    QVERIFY(QTest::qWaitFor([&db] { return waitingBuild(db) != 0; }, 60000));
+    const int step = waitingBuild(db);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("indexes left for the next start")));
+    QString failure;
+    std::atomic<bool> restored = false;
+    const std::unique_ptr<QThread> restoring(QThread::create([&] {
+        try {
+            const std::unique_ptr<Database> works = openWorkConnection(live_->settings());
+            BackupService(*works).restore(backup);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        restored = true;
+    }));
+    restoring->start();
+    // The restore's own builds wait for the colleague's read, the step's no longer does.
+    QVERIFY(QTest::qWaitFor([&] { return restored || waitingBuild(db, step) != 0; }, 60000));
+    QCOMPARE(failure, QString());
+    QVERIFY(!indexStepRunning());
+    QVERIFY(!restored);
+    QVERIFY(read.exec(QStringLiteral("COMMIT")));
+    QVERIFY(restoring->wait(QDeadlineTimer(120000)));
+    QCOMPARE(failure, QString());
+    QCOMPARE(contentOf(db), before);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                      "WHERE c.relname = 'ix_customer_lastman' AND i.indisvalid"))
+                 .toInt(),
+             1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM pg_index WHERE NOT indisvalid")).toInt(), 0);
 }
 
 // Backups made to bring code into the live database: each is refused with the same text, the
