@@ -15,3 +15,7 @@ orbwell_test(exchange_customer_import SOURCES tst_customer_import.cpp ImportShee
 # The customer import tab in the main window: its controls and lists, the import, the right.
 orbwell_test(exchange_customer_import_tab SOURCES tst_customer_import_tab.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)
+# The embedded database's log while imports write: bounded with two at once, synced and
+# truncated when one ends, also half-way.
+orbwell_test(exchange_import_log SOURCES tst_import_log.cpp ImportSheets.cpp
+  LINKS PkgConfig::XLSXWRITER)
