@@ -11,7 +11,6 @@
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,15 +83,15 @@ void TestImportLog::twoImportsAtOnceKeepTheLogBounded()
         writeList(paths.last(), rep, rows);
     }
     const ScopedImportLogLimits limits(smallLimits);
-    QElapsedTimer clock;
-    clock.start();
     struct Run {
         qint64 written = 0;
-        qint64 firstCommitMs = -1;
-        qint64 lastCommitMs = -1;
+        bool metTheOther = false;
         QString failure;
     };
     Run runs[2];
+    // Each import, its first part committed, goes on once the other has committed its first:
+    // from then on both write, their parts taking turns.
+    std::atomic<int> started = 0;
     std::atomic<int> running = 2;
     std::atomic<qint64> largest = 0;
     std::vector<std::thread> imports;
@@ -104,11 +103,10 @@ void TestImportLog::twoImportsAtOnceKeepTheLogBounded()
                 const Session session = importSession(reps.at(i));
                 run.written = RawDataImport(*own, session).run(
                     {paths.at(i), ImportLayout::Template, {}, false}, [&](const ImportCount& count) {
-                        if (count.committed == 0)
+                        if (count.committed == 0 || run.metTheOther)
                             return;
-                        if (run.firstCommitMs < 0)
-                            run.firstCommitMs = clock.elapsed();
-                        run.lastCommitMs = clock.elapsed();
+                        ++started;
+                        run.metTheOther = QTest::qWaitFor([&] { return started == 2; }, 60000);
                     });
             } catch (const std::exception& e) {
                 run.failure = QString::fromUtf8(e.what());
@@ -125,10 +123,9 @@ void TestImportLog::twoImportsAtOnceKeepTheLogBounded()
         import.join();
     for (const Run& run : runs) {
         QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        QVERIFY(run.metTheOther);
         QCOMPARE(run.written, rows);
     }
-    // They wrote at the same time: each committed parts before the other's last one.
-    QVERIFY(runs[0].firstCommitMs < runs[1].lastCommitMs && runs[1].firstCommitMs < runs[0].lastCommitMs);
     QCOMPARE(rowCount(database.db()), 2 * rows);
     QVERIFY2(largest <= smallLimits.holdBytes + 2 * partBytes, qPrintable(QString::number(largest)));
     QCOMPARE(sqliteLogBytes(database.db()), 0);
