@@ -5,8 +5,8 @@
 namespace orb {
 
 // How far the imports let the embedded database's log grow while they write in parts (see
-// SqliteLogLimits): SQLite's own checkpoints are off on an import's connection meanwhile, and
-// the import moves the log into the file before and after its parts. Two imports at once keep
+// SqliteLogLimits): an import's connection has longWriteSettings meanwhile, and the import moves
+// the log into the file before and after its parts. Two imports at once keep
 // the log within holdBytes and a little more (the parts written while the holding one waited
 // for its turn).
 const SqliteLogLimits& importLogLimits();

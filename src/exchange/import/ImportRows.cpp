@@ -229,8 +229,8 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportRowCh
             // and the import moves the log into the file itself between its parts, in steps of
             // tens of megabytes (importLogLimits): SQLite's own checkpoints never find the log
             // free to start over while another import writes between them.
-            const SqlitePragmas fewerSyncs(db, {{QStringLiteral("synchronous"), 1},
-                                                {QStringLiteral("wal_autocheckpoint"), 0}});
+            const SqlitePragmas fewerSyncs(db, QList<std::pair<QString, qint64>>{{QStringLiteral("synchronous"), 1}}
+                                                   + longWriteSettings(importLogLimits()));
             const auto synced = qScopeGuard([&db] { syncImported(db); });
             readImportRows(source, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },
                            skippedAgain, permille);

@@ -61,6 +61,11 @@ bool busy(int rc)
 
 } // namespace
 
+QList<std::pair<QString, qint64>> longWriteSettings(const SqliteLogLimits& limits)
+{
+    return {{QStringLiteral("wal_autocheckpoint"), 0}, {QStringLiteral("journal_size_limit"), limits.copyBytes}};
+}
+
 qint64 sqliteLogBytes(const Database& db)
 {
     if (db.engine() != SqlEngine::SQLite)

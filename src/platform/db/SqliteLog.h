@@ -8,9 +8,12 @@ namespace orb {
 // long write runs in short committed parts (an import). SQLite starts its log over only when a
 // checkpoint has moved every page of it into the database file and no connection reads it any
 // more; two such writes taking turns never leave it so, and the log grows as long as they
-// write. The writer therefore moves the log into the file between its parts itself:
+// write. The writer therefore moves the log into the file between its parts itself, with
+// SQLite's own checkpoints off on its connection (longWriteSettings):
 // - from copyBytes on, before each part, without holding anyone up (a passive checkpoint), and
-//   the database file is synced, so that little is left for the step that does hold others up;
+//   the database file is synced, so that little is left for the step that does hold others up.
+//   Writing alone, the writer's next part then starts the log over, and the log file is cut
+//   back to copyBytes: it stays about that size, as SQLite's own checkpoints would leave it;
 // - from truncateBytes on, right after a part's commit, while its write lock is still free to
 //   take, what is left goes into the file and the log is truncated to nothing. Meanwhile other
 //   connections wait to write (their reads go on): for the copy and the syncs of about one part,
@@ -26,6 +29,10 @@ struct SqliteLogLimits {
     int waitMs = 200;
     int holdMs = Database::lockWaitMs;
 };
+
+// What the writer's connection is set to while it writes in parts (for SqlitePragmas): no
+// checkpoints of SQLite's own, and a log file cut back to copyBytes when it starts the log over.
+QList<std::pair<QString, qint64>> longWriteSettings(const SqliteLogLimits& limits);
 
 // The size of the log file of the SQLite database that `db` writes; 0 when there is none, and
 // on PostgreSQL.

@@ -151,6 +151,7 @@ void TestSqliteLog::aReadLogHoldsTheWriterAtItsBound()
     });
     reading.acquire();
     constexpr int parts = 60; // about 2 MB of log
+    const SqlitePragmas writing(db, longWriteSettings(limits));
     qint64 largest = 0;
     std::optional<DbError> stopped;
     int written = 0;
