@@ -456,6 +456,9 @@ Case twoImportsAtOnceCase(const Budget& budget)
                fullRawDataList();
                if (idsBefore() < 0)
                    idsBefore() = f.db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
+               // The log the imports grow, not one a case before left: a clean-up that deleted a
+               // million rows in one transaction leaves the file hundreds of megabytes long.
+               truncateSqliteLog(f.db, Database::lockWaitMs);
            },
            true,
            2 * qint64(nameListRows),
@@ -463,6 +466,7 @@ Case twoImportsAtOnceCase(const Budget& budget)
                removeNeighbourRecords(f);
                f.db.exec(QStringLiteral("DELETE FROM material WHERE matlID > ?"), {idsBefore()});
                idsBefore() = -1;
+               truncateSqliteLog(f.db, Database::lockWaitMs);
            }};
     c.note = [](Fixture&) {
         const TwoImportsSeen& seen = twoImportsSeen();
