@@ -1,6 +1,5 @@
 #include "platform/db/SqliteLog.h"
 
-#include "platform/db/Database.h"
 #include "platform/db/SqliteWait.h"
 
 #include <QElapsedTimer>
