@@ -810,6 +810,8 @@ int run(const QStringList& arguments)
             continue;
         if (scale > 1 && !c.scaled)
             continue;
+        if (c.embeddedOnly && settings.engine != SqlEngine::SQLite)
+            continue;
         const Verdict verdict = measureCase(c, f, runs, scale);
         // Near its budget, a path is run again alone once the others are done; only then is it
         // called over.

@@ -158,6 +158,9 @@ struct Case {
     // Not judged: a figure measured after the path's runs and shown beside its name (the plain
     // copy of the file a restore rewrites); empty: none.
     std::function<QString(Fixture&)> note = {};
+    // Measured on the embedded database only: what it measures has no counterpart on
+    // PostgreSQL (SQLite's log file).
+    bool embeddedOnly = false;
 };
 
 // The marks above, for a case written as a list of its first fields.
@@ -194,6 +197,11 @@ inline Case onPostgres(Case c, Budget there)
 inline Case atMostRuns(Case c, int runs)
 {
     c.runsAtMost = runs;
+    return c;
+}
+inline Case embeddedOnly(Case c)
+{
+    c.embeddedOnly = true;
     return c;
 }
 

@@ -1,7 +1,7 @@
 // The data exchange's paths: the Excel imports of raw data and of customers, reading included,
 // at the usual size and at a large team's (a million full rows from a CSV list while another user
-// saves, 100 000 full rows of an .xlsx workbook), and the captions the column chooser shows of a
-// million-row file.
+// saves, two such lists at once, 100 000 full rows of an .xlsx workbook), and the captions the
+// column chooser shows of a million-row file.
 #include "Bench.h"
 
 #include "core/data/AppDatabase.h"
@@ -12,6 +12,7 @@
 #include "exchange/import/CustomerImport.h"
 #include "exchange/import/ImportChoices.h"
 #include "exchange/import/RawDataImport.h"
+#include "platform/db/SqliteLog.h"
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -214,6 +216,9 @@ public:
     }
     ~SavingNeighbour() { join(); }
 
+    // His longest wait for a save, once he is stopped.
+    double longestMs() const { return tookMs_.isEmpty() ? 0 : tookMs_.last(); }
+
     // Stops him; whether every save landed in time.
     bool stop()
     {
@@ -386,6 +391,92 @@ Case customerImportCase(const QString& name, QString (*sheet)(), qint64 rows, co
             }};
 }
 
+// Two reps import a million full rows each at the same moment, another user saving every 200 ms
+// meanwhile: their parts take turns. The embedded database's log (the file "-wal" beside it;
+// PostgreSQL keeps no such file, so the case runs on SQLite only) must stay within 256 MB, and
+// each of his saves must land within a second. A case that misses either is a row short, so that
+// it is over; the log's largest size and his longest save are shown beside its name.
+constexpr qint64 mostLogBytes = 256LL << 20;
+
+struct TwoImportsSeen {
+    qint64 largestLog = 0;
+    double longestSaveMs = 0;
+};
+
+TwoImportsSeen& twoImportsSeen()
+{
+    static TwoImportsSeen seen;
+    return seen;
+}
+
+qint64 twoImportsAtOnce(Fixture& f)
+{
+    const QStringList reps{f.rep, f.db.scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 3")).toString()};
+    const QString list = fullRawDataList();
+    SavingNeighbour saving(f.settings);
+    std::atomic<bool> writing = true;
+    std::atomic<qint64> largest = 0;
+    std::thread watching([&] {
+        while (writing) {
+            largest = std::max(largest.load(), sqliteLogBytes(f.db));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::atomic<qint64> rows = 0;
+    std::vector<std::thread> imports;
+    for (const QString& rep : reps) {
+        imports.emplace_back([&f, &rows, &list, rep] {
+            try {
+                const std::unique_ptr<Database> own = openAppDatabase(f.settings);
+                Session session;
+                session.setCurrentRep(rep);
+                rows += RawDataImport(*own, session).run({list, ImportLayout::Template, {}, false});
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "  importing as %s: %s\n", qPrintable(rep), e.what());
+            }
+        });
+    }
+    for (std::thread& import : imports)
+        import.join();
+    writing = false;
+    watching.join();
+    const bool savesInTime = saving.stop();
+    twoImportsSeen() = {largest, saving.longestMs()};
+    std::fprintf(stderr, "  the log at most %.0f MB\n", largest / 1048576.0);
+    return rows - (savesInTime ? 0 : 1) - (largest <= mostLogBytes ? 0 : 1);
+}
+
+Case twoImportsAtOnceCase(const Budget& budget)
+{
+    Case c{QStringLiteral("excel import: two 1 000 000-row lists (CSV) at once as raw data, another user saving"),
+           twoImportsAtOnce,
+           {},
+           budget,
+           [](Fixture& f) {
+               fullRawDataList();
+               if (idsBefore() < 0)
+                   idsBefore() = f.db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
+               // The log the imports grow, not one a case before left: a clean-up that deleted a
+               // million rows in one transaction leaves the file hundreds of megabytes long.
+               truncateSqliteLog(f.db, Database::lockWaitMs);
+           },
+           true,
+           2 * qint64(nameListRows),
+           [](Fixture& f) {
+               removeNeighbourRecords(f);
+               f.db.exec(QStringLiteral("DELETE FROM material WHERE matlID > ?"), {idsBefore()});
+               idsBefore() = -1;
+               truncateSqliteLog(f.db, Database::lockWaitMs);
+           }};
+    c.note = [](Fixture&) {
+        const TwoImportsSeen& seen = twoImportsSeen();
+        return QStringLiteral("log at most %1 MB of 256, longest save %2 ms of 1 000")
+            .arg(qRound(seen.largestLog / 1048576.0))
+            .arg(qRound(seen.longestSaveMs));
+    };
+    return embeddedOnly(atMostRuns(c, 1));
+}
+
 } // namespace
 
 void registerBackupCases(QList<Case>& cases); // BackupCases.cpp
@@ -409,6 +500,9 @@ void registerExchangeCases(QList<Case>& cases)
     cases.append(atMostRuns(onPostgres(customerImportCase(QStringLiteral("excel import: 1 000 000 full rows (CSV) as customers, another user saving"),
                                                          fullCustomerList, nameListRows, {0, 115000, 256}, true),
                                       {0, 187000, 256}), 1));
+    // Two of the million-row lists at once take at most what the two may take one after the
+    // other; they write through one write lock.
+    cases.append(twoImportsAtOnceCase({0, 2 * 87000, 256}));
     // The 100 000-row workbooks: 1.2 times what they took when the sheet was held whole.
     cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as raw data"),
                                                         fullImportSheet, fullImportRows, {0, 11000, 256}),

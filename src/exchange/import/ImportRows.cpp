@@ -1,6 +1,7 @@
 #include "exchange/import/ImportRows.h"
 
 #include "exchange/import/ImportChoices.h"
+#include "exchange/import/ImportLog.h"
 #include "exchange/import/ImportTexts.h"
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
@@ -12,6 +13,7 @@
 #include "platform/excel/SpreadsheetReader.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -65,17 +67,12 @@ void readImportRows(const ImportSource& source, const RowHandler& row, qint64& s
         [&](qint64 done, qint64 total) { permille(total > 0 ? int(done * 1000 / total) : 1000); });
 }
 
-// Every part is written: on SQLite the log is synced now and moved into the file as far as no
-// reader holds it. Should that fail, the rows stay written, and the next commit syncs them.
+// The writing has ended, every part written or not: on SQLite what the parts committed is
+// synced now (their commits skip it), before a message says which rows are written, and the log
+// is moved into the file and truncated as far as no other connection reads or writes it.
 void syncImported(Database& db)
 {
-    if (db.engine() != SqlEngine::SQLite)
-        return;
-    try {
-        db.scalar(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-    } catch (const DbError& e) {
-        qWarning("import: the log is not moved into the file yet: %s", qPrintable(e.message()));
-    }
+    endLongWrite(db, importLogLimits());
 }
 
 struct HeldRow {
@@ -122,11 +119,19 @@ private:
     void writePart()
     {
         const qint64 rows = std::min<qint64>(partRows_, held_.size());
+        // The program is told to quit (see runOffWindowThread): the parts written stay, and it
+        // ends without writing the rest. Its window is gone, so the record stays to tell the
+        // user at the next login which rows went in.
+        if (QThread::currentThread()->isInterruptionRequested()) {
+            record_.leave();
+            throw UserRefusal(QStringLiteral("程序正在退出，导入已停止。"));
+        }
         if (sinceCommit_.isValid()) {
             const qint64 left = freeBetweenPartsMs - sinceCommit_.elapsed();
             if (left > 0)
                 QThread::msleep(std::max<qint64>(1, left));
         }
+        beforeLongWritePart(db_, importLogLimits());
         partEnd_ = held_.at(rows - 1).sheetRow;
         Transaction tx(db_);
         writer_.beginPart();
@@ -140,6 +145,8 @@ private:
         writer_.finishPart();
         record_.partWritten(count_.committed + rows, partEnd_ + 1);
         tx.commit();
+        // Right after the commit, while the write lock is there for the taking.
+        afterLongWritePart(db_, importLogLimits());
         // The next part takes about partMs at the speed of this one.
         const qint64 ms = std::max<qint64>(1, took.elapsed());
         partRows_ = std::clamp(rows * partMs / ms, partRowsAtLeast, partRowsAtMost);
@@ -239,15 +246,17 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
         {
             // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it,
             // copy its pages into the file: hundreds of syncs, and the pages that every part
-            // changes (the indexes' last ones) copied again each time. The parts skip the sync
-            // and copy in steps of 64 MB; the checkpoint below syncs all of them at once.
-            const SqlitePragmas fewerSyncs(db, {{QStringLiteral("synchronous"), 1},
-                                                {QStringLiteral("wal_autocheckpoint"), 16384}});
+            // changes (the indexes' last ones) copied again each time. The parts skip the sync,
+            // and the import moves the log into the file itself between its parts, in steps of
+            // tens of megabytes (importLogLimits): SQLite's own checkpoints never find the log
+            // free to start over while another import writes between them.
+            const SqlitePragmas fewerSyncs(db, QList<std::pair<QString, qint64>>{{QStringLiteral("synchronous"), 1}}
+                                                   + longWriteSettings(importLogLimits()));
+            const auto synced = qScopeGuard([&db] { syncImported(db); });
             readImportRows(source, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },
                            skippedAgain, permille);
             writer.finish();
         }
-        syncImported(db);
     } catch (DbError& e) {
         if (count.committed > 0 || e.outcomeUnknown())
             e.setContext(writer.stoppedMessage(e.outcomeUnknown()));

@@ -139,6 +139,12 @@ void ImportRunRecord::end()
     unlock();
 }
 
+void ImportRunRecord::leave()
+{
+    runId_ = 0;
+    unlock();
+}
+
 QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
 {
     struct Stored {

@@ -58,6 +58,9 @@ public:
     // The import is over: the record goes, then its lock. A failure to delete it is logged, not
     // thrown: the record then tells its user later, with its exact count.
     void end();
+    // The import stops with its program, which tells nobody: the record stays, exact, for the
+    // user's next login, and its lock goes (as it would with the program).
+    void leave();
 
 private:
     void insert(qint64 written, int nextRow);

@@ -9,15 +9,29 @@ SqlitePragmas::SqlitePragmas(Database& db, const QList<std::pair<QString, qint64
 {
     if (db.engine() != SqlEngine::SQLite)
         return;
-    for (const auto& [name, value] : settings) {
-        usual_.append({name, db.scalar(QStringLiteral("PRAGMA ") + name).toLongLong()});
-        db.exec(QStringLiteral("PRAGMA %1 = %2").arg(name).arg(value));
+    try {
+        for (const auto& [name, value] : settings) {
+            const qint64 usual = db.scalar(QStringLiteral("PRAGMA ") + name).toLongLong();
+            db.exec(QStringLiteral("PRAGMA %1 = %2").arg(name).arg(value));
+            usual_.append({name, usual});
+        }
+    } catch (...) {
+        // All or none: a setting refused leaves the ones before it as they were found.
+        giveBack();
+        throw;
     }
 }
 
 SqlitePragmas::~SqlitePragmas()
 {
-    for (const auto& [name, value] : std::as_const(usual_)) {
+    giveBack();
+}
+
+void SqlitePragmas::giveBack()
+{
+    // In the reverse order: a name given twice ends as it was found.
+    while (!usual_.isEmpty()) {
+        const auto [name, value] = usual_.takeLast();
         try {
             db_.exec(QStringLiteral("PRAGMA %1 = %2").arg(name).arg(value));
         } catch (const std::exception& e) {

@@ -34,15 +34,20 @@ int waitAMillisecond(void* limitMs, int tries)
 
 bool installSqliteWait(const QSqlDatabase& connection, int ms)
 {
-    if (!connection.driver())
-        return false;
-    const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* sqlite = sqliteHandle(connection);
     return sqlite
         && sqlite3_busy_handler(sqlite, waitAMillisecond, reinterpret_cast<void*>(std::intptr_t(ms)))
         == SQLITE_OK;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& connection)
+{
+    if (!connection.driver())
+        return nullptr;
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 } // namespace orb

@@ -6,6 +6,7 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <atomic>
 #include <exception>
 #include <vector>
 
@@ -97,14 +98,16 @@ void runOffWindowThread(const std::function<void()>& work, QEventLoop::ProcessEv
     std::exception_ptr failure;
     QSemaphore ended;
     QEventLoop loop;
+    std::atomic<bool> done = false;
     QMetaObject::invokeMethod(
         &workThread().context,
-        [&work, &failure, &ended, &loop] {
+        [&work, &failure, &ended, &loop, &done] {
             try {
                 work();
             } catch (...) {
                 failure = std::current_exception();
             }
+            done = true;
             // Queued: a work that ends before the loop turns still ends it. Posted before the
             // caller is let go, while the loop is still there.
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -112,7 +115,10 @@ void runOffWindowThread(const std::function<void()>& work, QEventLoop::ProcessEv
         },
         Qt::QueuedConnection);
     loop.exec(events);
-    // The loop ends early only when the program is told to quit: the work is waited for.
+    // The loop ends early only when the program is told to quit: the work is asked to stop (a
+    // long one looks between its steps) and waited for.
+    if (!done)
+        workThread().thread.requestInterruption();
     ended.acquire();
     if (failure)
         std::rethrow_exception(failure);

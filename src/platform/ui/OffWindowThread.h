@@ -14,7 +14,10 @@ namespace orb {
 // the window's thread handles meanwhile (ExcludeUserInputEvents holds back every click).
 //
 // The works run one after another on one thread, kept until the program quits; a work started
-// while another runs waits for it. Called on that thread, the work runs there and then.
+// while another runs waits for it. Called on that thread, the work runs there and then. When the
+// program is told to quit while a work runs, that thread is asked to stop
+// (QThread::isInterruptionRequested() on it): a long work (an import between its parts) ends
+// early, and the program ends once it has.
 void runOffWindowThread(const std::function<void()>& work,
                         QEventLoop::ProcessEventsFlags events = QEventLoop::AllEvents);
 

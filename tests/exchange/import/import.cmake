@@ -20,3 +20,7 @@ orbwell_test(exchange_customer_import_tab SOURCES tst_customer_import_tab.cpp Im
 # kills a process of its own half-way through an import.
 orbwell_test(exchange_import_run SOURCES tst_import_run.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)
+# The embedded database's log while imports write: bounded with two at once, synced and
+# truncated when one ends, also half-way.
+orbwell_test(exchange_import_log SOURCES tst_import_log.cpp ImportSheets.cpp
+  LINKS PkgConfig::XLSXWRITER)

@@ -5,3 +5,6 @@ orbwell_test(platform_db_dataset SOURCES tst_db_dataset.cpp LABELS db)
 orbwell_test(platform_db_connection_loss SOURCES tst_db_connection_loss.cpp LABELS db)
 # Title sorts of paged lists done by the database, against the same sorts in memory.
 orbwell_test(platform_db_paged_sort SOURCES tst_db_paged_sort.cpp LABELS db)
+# The embedded database's settings for a piece of work, and its log bounded while a long write
+# runs in parts.
+orbwell_test(platform_db_sqlite_log SOURCES tst_sqlite_log.cpp)

@@ -1,0 +1,165 @@
+// The embedded database's log while imports write: two imports at once keep it within its bound
+// and leave it truncated, and an import that stops half-way has what it committed in the
+// database file before its message says so. The limits are made small, as for a file of a test.
+
+#include "ImportSheets.h"
+#include "exchange/import/ImportLog.h"
+#include "exchange/import/RawDataImport.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqliteLog.h"
+#include "support/RefuseWrites.h"
+#include "support/TestDatabase.h"
+#include "support/TestRunner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace tst_import_log {
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+// A comma-separated list of `rows` companies in the raw-data template's order.
+void writeList(const QString& path, const QString& prefix, int rows)
+{
+    QByteArray text = RawDataImport::templateCaptions().join(QLatin1Char(',')).toUtf8() + "\r\n";
+    for (int r = 1; r <= rows; ++r)
+        text += QStringLiteral("%1公司%2,广州,制造,陈%3,经理,020-8%2,,a%2@example.cn\r\n")
+                    .arg(prefix)
+                    .arg(r)
+                    .arg(r % 500)
+                    .toUtf8();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+}
+
+qint64 rowCount(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong();
+}
+
+// The limits of the imports at the size of a test. A part of at most 2 000 such rows writes well
+// under partBytes of log.
+const SqliteLogLimits smallLimits{.copyBytes = 256 << 10, .truncateBytes = 512 << 10,
+                                  .holdBytes = 1 << 20, .waitMs = 200};
+constexpr qint64 partBytes = 2 << 20;
+
+} // namespace
+
+class TestImportLog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twoImportsAtOnceKeepTheLogBounded();
+    void aFailureHalfWaySyncsWhatItCommitted();
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Two reps import 20 000 rows each at the same time, their parts taking turns, about 15 MB of
+// log in all: the log never grows past its bound by more than a part of each, every row lands,
+// and once both have ended the log is truncated.
+void TestImportLog::twoImportsAtOnceKeepTheLogBounded()
+{
+    TestDatabase database;
+    if (database.engine() != SqlEngine::SQLite)
+        QSKIP("SQLite's write-ahead log");
+    constexpr int rows = 20000;
+    const QStringList reps{QStringLiteral("张三"), QStringLiteral("李四")};
+    QStringList paths;
+    for (const QString& rep : reps) {
+        paths.append(dir_.filePath(rep + QStringLiteral(".csv")));
+        writeList(paths.last(), rep, rows);
+    }
+    const ScopedImportLogLimits limits(smallLimits);
+    struct Run {
+        qint64 written = 0;
+        bool metTheOther = false;
+        QString failure;
+    };
+    Run runs[2];
+    // Each import, its first part committed, goes on once the other has committed its first:
+    // from then on both write, their parts taking turns.
+    std::atomic<int> started = 0;
+    std::atomic<int> running = 2;
+    std::atomic<qint64> largest = 0;
+    std::vector<std::thread> imports;
+    for (int i = 0; i < 2; ++i) {
+        imports.emplace_back([&, i] {
+            Run& run = runs[i];
+            try {
+                const std::unique_ptr<Database> own = database.openAnother();
+                const Session session = importSession(reps.at(i));
+                run.written = RawDataImport(*own, session).run(
+                    {paths.at(i), ImportLayout::Template, {}, false}, [&](const ImportCount& count) {
+                        if (count.committed == 0 || run.metTheOther)
+                            return;
+                        ++started;
+                        run.metTheOther = QTest::qWaitFor([&] { return started == 2; }, 60000);
+                    });
+            } catch (const std::exception& e) {
+                run.failure = QString::fromUtf8(e.what());
+            }
+            --running;
+        });
+    }
+    // The log's size as often as it can be looked at while they write.
+    while (running > 0) {
+        largest = std::max(largest.load(), sqliteLogBytes(database.db()));
+        QThread::usleep(100);
+    }
+    for (std::thread& import : imports)
+        import.join();
+    for (const Run& run : runs) {
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        QVERIFY(run.metTheOther);
+        QCOMPARE(run.written, rows);
+    }
+    QCOMPARE(rowCount(database.db()), 2 * rows);
+    QVERIFY2(largest <= smallLimits.holdBytes + 2 * partBytes, qPrintable(QString::number(largest)));
+    QCOMPARE(sqliteLogBytes(database.db()), 0);
+}
+
+// The database refuses row 3 500 of 4 000 while the rows are written. Before the error reaches
+// the user, the parts committed before it have left the log for the database file, which alone
+// holds them now, and the log is truncated.
+void TestImportLog::aFailureHalfWaySyncsWhatItCommitted()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    if (db.engine() != SqlEngine::SQLite)
+        QSKIP("SQLite's write-ahead log");
+    const QString path = dir_.filePath(QStringLiteral("halfway.csv"));
+    writeList(path, QStringLiteral("甲"), 3999);
+    refuseInsert(db, QStringLiteral("material"), QStringLiteral("namefull"), QStringLiteral("甲公司3499"));
+    const Session session = importSession(QStringLiteral("张三"));
+    try {
+        RawDataImport(db, session).run({path, ImportLayout::Template, {}, false});
+        QFAIL("the import was not refused");
+    } catch (const DbError& error) {
+        QVERIFY(!error.context().isEmpty());
+    }
+    const qint64 stays = rowCount(db);
+    QVERIFY2(stays > 0 && stays < 3498, qPrintable(QString::number(stays)));
+    QCOMPARE(sqliteLogBytes(db), 0);
+    const QString fileAlone = dir_.filePath(QStringLiteral("file-alone.db"));
+    QVERIFY(QFile::copy(database.settings().file, fileAlone));
+    ConnectionSettings alone = database.settings();
+    alone.file = fileAlone;
+    QCOMPARE(rowCount(*Database::open(alone)), stays);
+}
+
+ORB_GUILESS_TEST(TestImportLog)
+} // namespace tst_import_log
+#include "tst_import_log.moc"
