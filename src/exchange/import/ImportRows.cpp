@@ -253,6 +253,8 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
             const SqlitePragmas fewerSyncs(db, QList<std::pair<QString, qint64>>{{QStringLiteral("synchronous"), 1}}
                                                    + longWriteSettings(importLogLimits()));
             const auto synced = qScopeGuard([&db] { syncImported(db); });
+            // The record goes before the sync, so that the log is left empty behind the import.
+            const auto ended = qScopeGuard([&record] { record.end(); });
             readImportRows(source, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },
                            skippedAgain, permille);
             writer.finish();
