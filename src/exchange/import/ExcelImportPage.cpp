@@ -64,7 +64,7 @@ ImportCount ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const 
     // window repaints meanwhile and the dialog shows how far it is.
     ImportCount last;
     runOffWindowThread([&] {
-        const std::unique_ptr<Database> own = openAppDatabase(settings);
+        const std::unique_ptr<Database> own = openWorkConnection(settings);
         import(*own, session, [&](const ImportCount& count) {
             progress.note(count);
             last = count;

@@ -75,6 +75,13 @@ void syncImported(Database& db)
     endLongWrite(db, importLogLimits());
 }
 
+// The program is told to quit while the import runs off the window's thread (see
+// runOffWindowThread).
+bool programQuitting()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
+
 struct HeldRow {
     int sheetRow = 0;
     QStringList cells;
@@ -122,9 +129,9 @@ private:
         // The program is told to quit (see runOffWindowThread): the parts written stay, and it
         // ends without writing the rest. Its window is gone, so the record stays to tell the
         // user at the next login which rows went in.
-        if (QThread::currentThread()->isInterruptionRequested()) {
+        if (programQuitting()) {
             record_.leave();
-            throw UserRefusal(QStringLiteral("程序正在退出，导入已停止。"));
+            throw UserRefusal(importQuittingText());
         }
         if (sinceCommit_.isValid()) {
             const qint64 left = freeBetweenPartsMs - sinceCommit_.elapsed();
@@ -218,6 +225,8 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
         readImportRows(
             source,
             [&](int sheetRow, const QStringList& cells) {
+                if (programQuitting())
+                    throw UserRefusal(importQuittingText());
                 if (check)
                     check(sheetRow, cells);
                 ++count.rows;

@@ -9,6 +9,7 @@ QString importFullNameCaption() { return QStringLiteral("客户全称"); }
 QString importNoFileMessage() { return QStringLiteral("请先选择导入的EXCEL文件。"); }
 QString importNoChosenListMessage() { return QStringLiteral("请先点击<设置>选择导入项。"); }
 QString importDoneText() { return QStringLiteral("数据导入完毕。"); }
+QString importQuittingText() { return QStringLiteral("程序正在退出，导入已停止。"); }
 
 QString importTooLongMessage(int row, int column, const QString& caption)
 {

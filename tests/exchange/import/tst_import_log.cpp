@@ -4,8 +4,10 @@
 
 #include "ImportSheets.h"
 #include "exchange/import/ImportLog.h"
+#include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/db/Database.h"
+#include "platform/UserRefusal.h"
 #include "platform/db/SqliteLog.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
@@ -62,6 +64,7 @@ class TestImportLog : public QObject {
 private slots:
     void twoImportsAtOnceKeepTheLogBounded();
     void aFailureHalfWaySyncsWhatItCommitted();
+    void aProgramToldToQuitStopsTheCheck();
 
 private:
     QTemporaryDir dir_;
@@ -158,6 +161,43 @@ void TestImportLog::aFailureHalfWaySyncsWhatItCommitted()
     ConnectionSettings alone = database.settings();
     alone.file = fileAlone;
     QCOMPARE(rowCount(*Database::open(alone)), stays);
+}
+
+// The program is told to quit while the import still checks its file (off the window's thread, as
+// runOffWindowThread asks the works' thread to stop): it stops at the next row, writes nothing
+// and keeps no record, where it would have read the rest of the file first.
+void TestImportLog::aProgramToldToQuitStopsTheCheck()
+{
+    TestDatabase database;
+    const QString path = dir_.filePath(QStringLiteral("quit.csv"));
+    writeList(path, QStringLiteral("乙"), 3000);
+    const ConnectionSettings settings = database.settings();
+    qint64 checkedAtRequest = 0;
+    qint64 checkedInAll = 0;
+    QString refusal;
+    QThread* const import = QThread::create([&] {
+        try {
+            const std::unique_ptr<Database> own = Database::open(settings);
+            RawDataImport(*own, importSession(QStringLiteral("张三")))
+                .run({path, ImportLayout::Template, {}, false}, [&](const ImportCount& count) {
+                    checkedInAll = count.rows;
+                    if (count.rows == 100 && checkedAtRequest == 0) {
+                        checkedAtRequest = count.rows;
+                        QThread::currentThread()->requestInterruption();
+                    }
+                });
+        } catch (const UserRefusal& e) {
+            refusal = e.message();
+        }
+    });
+    import->start();
+    QVERIFY(import->wait(60000));
+    delete import;
+    QCOMPARE(refusal, importNothingWritten(importQuittingText()));
+    QCOMPARE(checkedAtRequest, 100);
+    QCOMPARE(checkedInAll, 100);
+    QCOMPARE(rowCount(database.db()), 0);
+    QCOMPARE(database.db().scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
 }
 
 ORB_GUILESS_TEST(TestImportLog)
