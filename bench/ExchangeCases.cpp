@@ -3,17 +3,21 @@
 // saves, two such lists at once, 100 000 full rows of an .xlsx workbook), and the captions the
 // column chooser shows of a million-row file.
 #include "Bench.h"
+#include "ProgramWindow.h"
 
 #include "core/data/AppDatabase.h"
+#include "core/mainwindow/Tmain.h"
 #include "core/rawdata/RawDataService.h"
 #include "core/session/Session.h"
 #include "customers/entry/NewCustomerEntry.h"
 #include "customers/records/CustomerService.h"
 #include "exchange/import/CustomerImport.h"
+#include "exchange/import/ExcelImportPage.h"
 #include "exchange/import/ImportChoices.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/db/SqliteLog.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/MessageBox.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,7 +29,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 
 #include <xlsxwriter.h>
 
@@ -477,6 +484,43 @@ Case twoImportsAtOnceCase(const Budget& budget)
     return embeddedOnly(atMostRuns(c, 1));
 }
 
+// 导入数据 on the raw-data tab of EXCEL导入数据, as the window runs it: rep01 logged in, the sheet
+// read and its rows written on the works' thread with a connection of its own, the progress
+// dialog over the working window. The window is in use meanwhile: it repaints every 50 ms, as
+// one a user moves over and reads. The rows are those of the service's own import above.
+Case rawDataImportFromThePage(const QString& name, const Budget& budget)
+{
+    Case c = rawDataImportCase(name, importSheet, importRows, budget);
+    c.ours = [](Fixture&) {
+        Tmain& window = runningProgram().main();
+        auto* page = window.findChild<ExcelImportPage*>();
+        if (!page)
+            throw std::runtime_error("the working window has no import page");
+        page->Edit141->setText(importSheet());
+        MessageBox::setTestMode(true);
+        MessageBox::clearShown();
+        QTimer inUse;
+        QObject::connect(&inUse, &QTimer::timeout, &window, [&window] { window.repaint(); });
+        inUse.start(50);
+        page->SpeedButton254->click();
+        ImportCount written;
+        written.committed = importRows;
+        const bool done = MessageBox::shown().size() == 1
+            && MessageBox::shown().constFirst().text == importDoneMessage(written);
+        return done ? qint64(importRows) : qint64(0);
+    };
+    c.prepare = [sheetAndIds = c.prepare](Fixture& f) {
+        sheetAndIds(f);
+        startProgram(f.settings).login(QStringLiteral("rep01"), benchPassword());
+        ProgramWindow::settle();
+    };
+    c.cleanup = [removeRows = c.cleanup](Fixture& f) {
+        quitProgram();
+        removeRows(f);
+    };
+    return c;
+}
+
 } // namespace
 
 void registerBackupCases(QList<Case>& cases); // BackupCases.cpp
@@ -488,6 +532,8 @@ void registerExchangeCases(QList<Case>& cases)
                                    importSheet, importRows, {0, 2000, 200}));
     cases.append(customerImportCase(QStringLiteral("excel import: 10 000 customers with their persons, template order"),
                                     customerImportSheet, importRows, {0, 2000, 200}));
+    cases.append(rawDataImportFromThePage(QStringLiteral("excel import: 10 000 raw-data rows from 导入数据, the window in use"),
+                                          {0, 2000, 200, frozenBudgetMs}));
     // A large team's imports take minutes: timed once each, without a warm-up. Their memory is what
     // a stream holds, far below the gigabytes the sheet took. Another user saves every 200 ms while
     // the million rows go in: each save must land within a second. Written in committed parts, an

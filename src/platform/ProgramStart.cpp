@@ -61,15 +61,26 @@ void leaveTheEngineSandboxAsRoot()
 }
 #endif
 
+// Memory a thread frees stays with the program for its next use, so that a long work done again
+// (a rep's rename with its large page cache, a long list's arrays) finds its pages still there
+// instead of faulting in fresh ones. Each thread allocates from a heap of its own (glibc's
+// default), so that the window's thread, the works', a PDF writer and the reads beside a window
+// do not wait for one another's lock.
 void keepFreedMemory()
 {
 #ifdef __GLIBC__
     constexpr int MiB = 1024 * 1024;
-    mallopt(M_ARENA_MAX, 1);
+    // The end of the window thread's heap goes back to the system only once more than this lies
+    // free there, and then all of it but the top pad.
     mallopt(M_TRIM_THRESHOLD, 256 * MiB);
     // Setting the trim threshold fixes the mapping threshold too; at the largest it grows to by
     // itself, so that large lists' arrays still come from the heap and return to it.
     mallopt(M_MMAP_THRESHOLD, 32 * MiB);
+    // Another thread's heap is made of stretches of up to 64 MB; its last stretch, once empty, is
+    // given up when the one before has the top pad free at its end. A whole stretch never has,
+    // so a thread keeps what it freed. The window thread's heap grows by the pad beyond what it
+    // needs: address space, which takes memory only as it is written.
+    mallopt(M_TOP_PAD, 64 * MiB);
 #endif
 }
 
