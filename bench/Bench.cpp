@@ -571,6 +571,10 @@ ConnectionSettings preparedDatabase(const QString& cacheDir, double scale, bool 
         if (regenerate)
             QFile::remove(s.file);
         if (!QFile::exists(s.file)) {
+            // A log left beside a file that is gone (a run stopped half-way, then --regenerate)
+            // would be played into the new file and break it.
+            QFile::remove(s.file + QStringLiteral("-wal"));
+            QFile::remove(s.file + QStringLiteral("-shm"));
             const QString building = s.file + QStringLiteral(".new");
             QFile::remove(building);
             std::fprintf(stderr, "generating %s\n", qPrintable(s.file));
