@@ -1,8 +1,8 @@
 #include "platform/db/DatabaseOrder.h"
 
+#include "platform/db/SqliteWait.h"
+
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
@@ -80,12 +80,7 @@ void closePinyinCollator(void* collator)
 
 bool installSqliteSortKey(const QSqlDatabase& connection)
 {
-    if (!connection.driver())
-        return false;
-    const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    return installSqliteSortKey(*static_cast<sqlite3* const*>(handle.constData()));
+    return installSqliteSortKey(sqliteHandle(connection));
 }
 
 bool installSqliteSortKey(sqlite3* sqlite)
