@@ -1,5 +1,7 @@
 #include "support/TestRunner.h"
 
+#include "support/ChildProcess.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -19,7 +21,7 @@ std::vector<TestClass>& registry()
 
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s <test> [QtTest options…] | --list\n", program);
+    std::fprintf(stderr, "usage: %s <test> [QtTest options…] | --list | --child <name> …\n", program);
     return 2;
 }
 
@@ -44,6 +46,8 @@ int runTests(int argc, char** argv, const TestFile* files)
 {
     if (argc < 2)
         return usage(argv[0]);
+    if (const int child = runChildIfAsked(argc, argv); child >= 0)
+        return child;
     const char* test = argv[1];
     if (std::strcmp(test, "--list") == 0) {
         for (const TestFile* f = files; f->test; ++f)

@@ -241,7 +241,7 @@ int CustomerImport::run(const CustomerImportRequest& request, const ImportRowPro
         [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportWriter> {
             return std::make_unique<CustomerRowsWriter>(db_, customerService, binding, personService, row, written);
         },
-        progress));
+        progress, log_));
 }
 
 } // namespace orb

@@ -39,7 +39,11 @@ struct CustomerImportRequest {
 // same over the persons; both read under the tables' write locks.
 class CustomerImport {
 public:
-    CustomerImport(Database& db, const Session& session) : db_(db), session_(session) {}
+    // `log`: how far the embedded database's log may grow while the rows are written.
+    CustomerImport(Database& db, const Session& session, const SqliteLogLimits& log = {})
+        : db_(db), session_(session), log_(log)
+    {
+    }
 
     static QStringList templateCaptions(); // the template's columns, in order
     static QString templateText();         // as the tab shows it (with its trailing blank)
@@ -52,6 +56,7 @@ public:
 private:
     Database& db_;
     const Session& session_;
+    SqliteLogLimits log_;
 };
 
 } // namespace orb

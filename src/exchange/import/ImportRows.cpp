@@ -1,7 +1,6 @@
 #include "exchange/import/ImportRows.h"
 
 #include "exchange/import/ImportChoices.h"
-#include "exchange/import/ImportLog.h"
 #include "exchange/import/ImportTexts.h"
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
@@ -67,14 +66,6 @@ void readImportRows(const ImportSource& source, const RowHandler& row, qint64& s
         [&](qint64 done, qint64 total) { permille(total > 0 ? int(done * 1000 / total) : 1000); });
 }
 
-// The writing has ended, every part written or not: on SQLite what the parts committed is
-// synced now (their commits skip it), before a message says which rows are written, and the log
-// is moved into the file and truncated as far as no other connection reads or writes it.
-void syncImported(Database& db)
-{
-    endLongWrite(db, importLogLimits());
-}
-
 // The program is told to quit while the import runs off the window's thread (see
 // runOffWindowThread).
 bool programQuitting()
@@ -92,12 +83,13 @@ struct HeldRow {
 class PartWriter {
 public:
     PartWriter(Database& db, ImportWriter& writer, ImportRunRecord& record, ImportCount& count,
-               const ImportRowProgress& progress)
+               const ImportRowProgress& progress, const SqliteLogLimits& log)
         : db_(db)
         , writer_(writer)
         , record_(record)
         , count_(count)
         , progress_(progress)
+        , log_(log)
     {
     }
 
@@ -126,19 +118,16 @@ private:
     void writePart()
     {
         const qint64 rows = std::min<qint64>(partRows_, held_.size());
-        // The program is told to quit (see runOffWindowThread): the parts written stay, and it
-        // ends without writing the rest. Its window is gone, so the record stays to tell the
-        // user at the next login which rows went in.
-        if (programQuitting()) {
-            record_.leave();
-            throw UserRefusal(importQuittingText());
-        }
+        if (programQuitting())
+            stopForQuitting();
         if (sinceCommit_.isValid()) {
             const qint64 left = freeBetweenPartsMs - sinceCommit_.elapsed();
             if (left > 0)
                 QThread::msleep(std::max<qint64>(1, left));
         }
-        beforeLongWritePart(db_, importLogLimits());
+        // Also while it waits for the log to be truncated.
+        if (!beforeLongWritePart(db_, log_, programQuitting))
+            stopForQuitting();
         partEnd_ = held_.at(rows - 1).sheetRow;
         Transaction tx(db_);
         writer_.beginPart();
@@ -153,7 +142,7 @@ private:
         record_.partWritten(count_.committed + rows, partEnd_ + 1);
         tx.commit();
         // Right after the commit, while the write lock is there for the taking.
-        afterLongWritePart(db_, importLogLimits());
+        afterLongWritePart(db_, log_);
         // The next part takes about partMs at the speed of this one.
         const qint64 ms = std::max<qint64>(1, took.elapsed());
         partRows_ = std::clamp(rows * partMs / ms, partRowsAtLeast, partRowsAtMost);
@@ -166,11 +155,21 @@ private:
             progress_(count_);
     }
 
+    // The program is told to quit (see runOffWindowThread): the parts written stay, and it ends
+    // without writing the rest. Its window is gone, so the record stays to tell the user at the
+    // next login which rows went in.
+    [[noreturn]] void stopForQuitting()
+    {
+        record_.leave();
+        throw UserRefusal(importQuittingText());
+    }
+
     Database& db_;
     ImportWriter& writer_;
     ImportRunRecord& record_;
     ImportCount& count_;
     const ImportRowProgress& progress_;
+    const SqliteLogLimits& log_;
     QList<HeldRow> held_;
     qint64 partRows_ = firstPartRows;
     int lastWritten_ = 1; // the header
@@ -209,7 +208,7 @@ int importNameColumn(const QString& path, ImportLayout layout, const QStringList
 
 qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner& owner,
                      const ImportRowCheck& check, const ImportWriterMaker& makeWriter,
-                     const ImportRowProgress& progress)
+                     const ImportRowProgress& progress, const SqliteLogLimits& log)
 {
     ImportCount count;
     const auto tell = [&] {
@@ -250,18 +249,16 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     // Ended (its record deleted) as the import leaves, also by a failure: the failure's message
     // has then said what stays.
     ImportRunRecord record(db, owner, source.path.trimmed());
-    PartWriter writer(db, *rows, record, count, progress);
+    PartWriter writer(db, *rows, record, count, progress, log);
     try {
         {
-            // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it,
-            // copy its pages into the file: hundreds of syncs, and the pages that every part
-            // changes (the indexes' last ones) copied again each time. The parts skip the sync,
-            // and the import moves the log into the file itself between its parts, in steps of
-            // tens of megabytes (importLogLimits): SQLite's own checkpoints never find the log
-            // free to start over while another import writes between them.
+            // The parts' commits skip the sync of the log, and SQLite's own checkpoints are off.
             const SqlitePragmas fewerSyncs(db, QList<std::pair<QString, qint64>>{{QStringLiteral("synchronous"), 1}}
-                                                   + longWriteSettings(importLogLimits()));
-            const auto synced = qScopeGuard([&db] { syncImported(db); });
+                                                   + longWriteSettings(log));
+            // However the writing ends, what the parts committed is synced (and the log moved
+            // into the file and truncated as far as no other connection reads or writes it)
+            // before a message says which rows are written.
+            const auto synced = qScopeGuard([&db, &log] { endLongWrite(db, log); });
             // The record goes before the sync, so that the log is left empty behind the import.
             const auto ended = qScopeGuard([&record] { record.end(); });
             readImportRows(source, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },

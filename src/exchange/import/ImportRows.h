@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/import/ImportRunRecord.h"
+#include "platform/db/SqliteLog.h"
 
 #include <QList>
 #include <QString>
@@ -90,9 +91,17 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 // also writes the import's record (ImportRunRecord) of `owner`, removed when the import ends. A
 // failure while writing leaves the parts committed before it, and its error says which rows
 // those are (the DbError's context, or the refusal's first line). Returns the rows written.
+//
+// On SQLite each part's commit would sync the log to the disk and, every 4 MB of it, copy its
+// pages into the file: hundreds of syncs, and the pages that every part changes (the indexes'
+// last ones) copied again each time. The parts skip the sync, and the import moves the log into
+// the file itself between its parts, in steps of tens of megabytes, as `log` says (see
+// SqliteLogLimits): SQLite's own checkpoints never find the log free to start over while
+// another import writes between them. Two imports at once keep the log within log.holdBytes and
+// a little more (the parts written while the holding one waited for its turn).
 qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner& owner,
                      const ImportRowCheck& check, const ImportWriterMaker& makeWriter,
-                     const ImportRowProgress& progress);
+                     const ImportRowProgress& progress, const SqliteLogLimits& log);
 
 // "导入没有完成：第 r 行之前的 n 行已经写入，从第 r 行起都没有写入。": what a failure while
 // writing leaves, when the part from sheet row `firstUnwritten` on was not written.

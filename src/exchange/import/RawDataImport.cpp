@@ -104,7 +104,7 @@ int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgr
         [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportWriter> {
             return std::make_unique<RawDataRowsWriter>(db_, shape, written);
         },
-        progress));
+        progress, log_));
 }
 
 } // namespace orb

@@ -22,7 +22,11 @@ struct RawDataImportRequest {
 // importInParts): a refused file or a too long cell writes nothing.
 class RawDataImport {
 public:
-    RawDataImport(Database& db, const Session& session) : db_(db), session_(session) {}
+    // `log`: how far the embedded database's log may grow while the rows are written.
+    RawDataImport(Database& db, const Session& session, const SqliteLogLimits& log = {})
+        : db_(db), session_(session), log_(log)
+    {
+    }
 
     static QStringList templateCaptions(); // the template's columns, in order
     static QString templateText();         // as the tab shows them
@@ -35,6 +39,7 @@ public:
 private:
     Database& db_;
     const Session& session_;
+    SqliteLogLimits log_;
 };
 
 } // namespace orb

@@ -1,6 +1,6 @@
 #include "platform/db/DatabaseOrder.h"
 
-#include "platform/db/SqliteWait.h"
+#include "platform/db/SqliteHandle.h"
 
 #include <QSqlDatabase>
 

@@ -1,8 +1,8 @@
 #include "platform/db/SqliteWait.h"
 
+#include "platform/db/SqliteHandle.h"
+
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <sqlite3.h>
 
@@ -38,16 +38,6 @@ bool installSqliteWait(const QSqlDatabase& connection, int ms)
     return sqlite
         && sqlite3_busy_handler(sqlite, waitAMillisecond, reinterpret_cast<void*>(std::intptr_t(ms)))
         == SQLITE_OK;
-}
-
-sqlite3* sqliteHandle(const QSqlDatabase& connection)
-{
-    if (!connection.driver())
-        return nullptr;
-    const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 } // namespace orb

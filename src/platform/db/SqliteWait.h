@@ -1,7 +1,6 @@
 #pragma once
 
 class QSqlDatabase;
-struct sqlite3;
 
 namespace orb {
 
@@ -11,9 +10,5 @@ namespace orb {
 // transactions (a long import in parts) would take it again before such a waiter looked, and the
 // waiter could wait out its whole time. False when the connection is no SQLite one.
 bool installSqliteWait(const QSqlDatabase& connection, int ms);
-
-// SQLite's own handle of a connection, for what Qt's driver does not offer; null when the
-// connection is no open SQLite one.
-sqlite3* sqliteHandle(const QSqlDatabase& connection);
 
 } // namespace orb

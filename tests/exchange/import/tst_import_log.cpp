@@ -3,12 +3,13 @@
 // database file before its message says so. The limits are made small, as for a file of a test.
 
 #include "ImportSheets.h"
-#include "exchange/import/ImportLog.h"
+#include "exchange/import/CustomerImport.h"
 #include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/db/Database.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/SqliteLog.h"
+#include "support/ChildProcess.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
@@ -19,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -52,9 +54,32 @@ qint64 rowCount(Database& db)
 
 // The limits of the imports at the size of a test. A part of at most 2 000 such rows writes well
 // under partBytes of log.
-const SqliteLogLimits smallLimits{.copyBytes = 256 << 10, .truncateBytes = 512 << 10,
-                                  .holdBytes = 1 << 20, .waitMs = 200};
+const SqliteLogLimits smallLimits{.copyBytes = 256 << 10, .truncateBytes = 512 << 10, .holdBytes = 1 << 20};
 constexpr qint64 partBytes = 2 << 20;
+
+// Another program on the database: it opens it, prints the rows of the table named last on its
+// command line and what SQLite's check of the whole file says ("3000 ok"), and closes it.
+int readAndClose(const QStringList& arguments)
+{
+    const std::unique_ptr<Database> db = Database::open(connectionFromArguments(arguments));
+    const QString table = arguments.last();
+    if (!Database::isPlainIdentifier(table))
+        return 2;
+    const qint64 rows = db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+    const QString check = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    std::printf("%lld %s\n", rows, qPrintable(check));
+    return 0;
+}
+ORB_TEST_CHILD("read-and-close", readAndClose)
+
+// What the program reading `table` prints, or its failure.
+QString readByAnotherProgram(const TestDatabase& database, const QString& table)
+{
+    ChildProcess other(QStringLiteral("read-and-close"), connectionArguments(database.settings()) << table);
+    if (!other.finished() || !other.succeeded())
+        return QStringLiteral("failed: ") + other.errors();
+    return other.output();
+}
 
 } // namespace
 
@@ -62,6 +87,8 @@ class TestImportLog : public QObject {
     Q_OBJECT
 
 private slots:
+    void anImportKeepsItsProgramsHoldOnTheFile_data();
+    void anImportKeepsItsProgramsHoldOnTheFile();
     void twoImportsAtOnceKeepTheLogBounded();
     void aFailureHalfWaySyncsWhatItCommitted();
     void aProgramToldToQuitStopsTheCheck();
@@ -69,6 +96,51 @@ private slots:
 private:
     QTemporaryDir dir_;
 };
+
+void TestImportLog::anImportKeepsItsProgramsHoldOnTheFile_data()
+{
+    QTest::addColumn<ImportTag>("tag");
+    QTest::newRow("原始资料") << ImportTag::RawData;
+    QTest::newRow("客户资料") << ImportTag::Customers;
+}
+
+// Two programs on one database file, as two users of one machine have it. One imports 3 000
+// rows; another opens the file, reads and closes. SQLite tells whether it closes the file's last
+// connection by the locks of the others, which the first program must still hold: else the
+// second takes itself for the last user and removes the log and its index under the first,
+// whose later saves nobody else would see. So the log and its index stay while the first is
+// open, a row it saves afterwards is read by a third program, and the file is whole.
+void TestImportLog::anImportKeepsItsProgramsHoldOnTheFile()
+{
+    QFETCH(ImportTag, tag);
+    TestDatabase database;
+    Database& db = database.db();
+    if (db.engine() != SqlEngine::SQLite)
+        QSKIP("SQLite's locks on its file");
+    const bool customers = tag == ImportTag::Customers;
+    const QString path = dir_.filePath(QStringLiteral("shared.xlsx"));
+    const QString table = customers ? QStringLiteral("customer") : QStringLiteral("material");
+    QList<QStringList> sheet{customers ? CustomerImport::templateCaptions() : RawDataImport::templateCaptions()};
+    for (int r = 1; r <= 3000; ++r)
+        sheet.append({QStringLiteral("丙公司%1").arg(r)});
+    writeSheet(path, sheet);
+    const Session session = importSession(QStringLiteral("张三"));
+    if (customers)
+        QCOMPARE(CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}}), 3000);
+    else
+        QCOMPARE(RawDataImport(db, session).run({path, ImportLayout::Template, {}, false}), 3000);
+
+    QCOMPARE(readByAnotherProgram(database, table), QStringLiteral("3000 ok"));
+    const QString file = database.settings().file;
+    QVERIFY(QFile::exists(file + QStringLiteral("-wal")));
+    QVERIFY(QFile::exists(file + QStringLiteral("-shm")));
+
+    const QString key = db.keyColumn(table);
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, key),
+            {db.scalar(QStringLiteral("SELECT MAX(%1) + 1 FROM %2").arg(key, table))});
+    QCOMPARE(readByAnotherProgram(database, table), QStringLiteral("3001 ok"));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
 
 // Two reps import 20 000 rows each at the same time, their parts taking turns, about 15 MB of
 // log in all: the log never grows past its bound by more than a part of each, every row lands,
@@ -85,7 +157,6 @@ void TestImportLog::twoImportsAtOnceKeepTheLogBounded()
         paths.append(dir_.filePath(rep + QStringLiteral(".csv")));
         writeList(paths.last(), rep, rows);
     }
-    const ScopedImportLogLimits limits(smallLimits);
     struct Run {
         qint64 written = 0;
         bool metTheOther = false;
@@ -104,7 +175,7 @@ void TestImportLog::twoImportsAtOnceKeepTheLogBounded()
             try {
                 const std::unique_ptr<Database> own = database.openAnother();
                 const Session session = importSession(reps.at(i));
-                run.written = RawDataImport(*own, session).run(
+                run.written = RawDataImport(*own, session, smallLimits).run(
                     {paths.at(i), ImportLayout::Template, {}, false}, [&](const ImportCount& count) {
                         if (count.committed == 0 || run.metTheOther)
                             return;

@@ -4,12 +4,14 @@
 // nothing was imported.
 
 #include "ImportSheets.h"
+#include "core/data/AppDatabase.h"
 #include "exchange/import/CustomerImport.h"
 #include "exchange/import/ImportRunRecord.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/NumberText.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
+#include "support/ChildProcess.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
@@ -19,7 +21,6 @@
 
 #include <csignal>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tst_import_run {
@@ -79,6 +80,24 @@ QString record(ImportTag tag, const QString& path, qint64 written, qint64 nextRo
         .arg(QString::number(importerId), QString::number(int(tag)), path, QString::number(written),
              QString::number(nextRow));
 }
+
+// The program killed half-way: it imports the raw-data list named last on its command line into
+// the database named before it, and kills itself at its second commit.
+int importUntilKilled(const QStringList& arguments)
+{
+    const std::unique_ptr<Database> own = openAppDatabase(connectionFromArguments(arguments));
+    int commits = 0;
+    qint64 seen = 0;
+    runImport(ImportTag::RawData, *own, arguments.last(), [&](const ImportCount& count) {
+        if (count.stage == ImportCount::Stage::Writing && count.committed > seen && count.written == count.committed) {
+            seen = count.committed;
+            if (++commits == 2)
+                ::kill(::getpid(), SIGKILL);
+        }
+    });
+    return 1; // it was not killed
+}
+ORB_TEST_CHILD("import-until-killed", importUntilKilled)
 
 } // namespace
 
@@ -147,29 +166,9 @@ void TestImportRun::killedImportIsToldOnce()
     Database& db = database.db();
     const QString path = dir_.filePath(QStringLiteral("killed.xlsx"));
     writeNamedRows(path, RawDataImport::templateCaptions(), 20001);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        // The killed program: a connection of its own, nothing of the test's.
-        try {
-            const std::unique_ptr<Database> own = database.openAnother();
-            int commits = 0;
-            qint64 seen = 0;
-            runImport(ImportTag::RawData, *own, path, [&](const ImportCount& count) {
-                if (count.stage == ImportCount::Stage::Writing && count.committed > seen
-                    && count.written == count.committed) {
-                    seen = count.committed;
-                    if (++commits == 2)
-                        ::kill(::getpid(), SIGKILL);
-                }
-            });
-        } catch (...) {
-        }
-        ::_exit(1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
+    ChildProcess killed(QStringLiteral("import-until-killed"), connectionArguments(database.settings()) << path);
+    QVERIFY2(killed.finished(), "the importing program did not end");
+    QVERIFY2(killed.crashed(), qPrintable(killed.errors()));
 
     const qint64 stays = db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong();
     QVERIFY2(stays > 0 && stays < 20000, qPrintable(QString::number(stays)));
@@ -237,7 +236,7 @@ void TestImportRun::checkRefusalsSayNothingWasImported()
                 writerMade = true;
                 return nullptr;
             },
-            {});
+            {}, {});
         QFAIL("the import was not refused");
     } catch (const UserRefusal& refusal) {
         QCOMPARE(refusal.message(), message);

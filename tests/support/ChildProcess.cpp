@@ -1,0 +1,113 @@
+#include "support/ChildProcess.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace orb::test {
+
+namespace {
+
+const char* const passwordVariable = "ORBWELL_CHILD_DB_PASSWORD";
+
+std::map<std::string, ChildMain>& children()
+{
+    static std::map<std::string, ChildMain> registered;
+    return registered;
+}
+
+} // namespace
+
+bool addChild(const char* name, ChildMain main)
+{
+    children()[name] = main;
+    return true;
+}
+
+int runChildIfAsked(int argc, char** argv)
+{
+    if (argc < 3 || std::strcmp(argv[1], "--child") != 0)
+        return -1;
+    const auto it = children().find(argv[2]);
+    if (it == children().end()) {
+        std::fprintf(stderr, "%s has no child named %s\n", argv[0], argv[2]);
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(3);
+    try {
+        return it->second(arguments);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "child %s: %s\n", argv[2], e.what());
+        return 3;
+    }
+}
+
+ChildProcess::ChildProcess(const QString& name, const QStringList& arguments)
+{
+    process_.setProgram(QCoreApplication::applicationFilePath());
+    process_.setArguments(QStringList{QStringLiteral("--child"), name} + arguments);
+    process_.start();
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(-1);
+    }
+}
+
+bool ChildProcess::finished(int ms)
+{
+    const bool ended = process_.state() == QProcess::NotRunning || process_.waitForFinished(ms);
+    if (!ended) {
+        process_.kill();
+        process_.waitForFinished(-1);
+    }
+    output_ += QString::fromUtf8(process_.readAllStandardOutput()).trimmed();
+    errors_ += QString::fromUtf8(process_.readAllStandardError());
+    return ended;
+}
+
+bool ChildProcess::succeeded() const
+{
+    return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0
+        && process_.error() != QProcess::FailedToStart;
+}
+
+bool ChildProcess::crashed() const
+{
+    return process_.exitStatus() == QProcess::CrashExit && process_.error() != QProcess::FailedToStart;
+}
+
+QStringList connectionArguments(const ConnectionSettings& settings)
+{
+    qputenv(passwordVariable, settings.password.toUtf8());
+    if (settings.engine == SqlEngine::SQLite)
+        return {QStringLiteral("sqlite"), settings.file};
+    return {QStringLiteral("postgresql"), settings.host, QString::number(settings.port), settings.name,
+            settings.user};
+}
+
+ConnectionSettings connectionFromArguments(const QStringList& arguments)
+{
+    ConnectionSettings settings;
+    if (arguments.value(0) == QLatin1String("sqlite")) {
+        settings.file = arguments.value(1);
+        return settings;
+    }
+    settings.engine = SqlEngine::PostgreSQL;
+    settings.host = arguments.value(1);
+    settings.port = arguments.value(2).toInt();
+    settings.name = arguments.value(3);
+    settings.user = arguments.value(4);
+    settings.password = QString::fromUtf8(qgetenv(passwordVariable));
+    return settings;
+}
+
+} // namespace orb::test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace orb::test {
+
+// A part of a test that runs as a program of its own: the test executable started again as
+// "<executable> --child <name> <arguments…>". Two programs on one database are two processes:
+// SQLite's locks and a server's sessions belong to a process, and threads of one process share
+// them. A child's function gets its arguments and returns the process's exit code; what it
+// prints on its standard output is the test's to read.
+using ChildMain = int (*)(const QStringList& arguments);
+bool addChild(const char* name, ChildMain main);
+
+// Runs the child named on the command line ("--child <name> …"); -1 when the command line
+// names none.
+int runChildIfAsked(int argc, char** argv);
+
+// A child started from the test; killed when the object goes, should it still run.
+class ChildProcess {
+public:
+    ChildProcess(const QString& name, const QStringList& arguments);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Waits for the child to end, at most `ms`; false when it had not ended by then (it is then
+    // killed). A test never waits without a deadline for a process that may hang.
+    bool finished(int ms = 120000);
+    // Ended by itself with exit code 0.
+    bool succeeded() const;
+    // Ended by a signal (its own SIGKILL, say).
+    bool crashed() const;
+    // What it printed on its standard output, trimmed.
+    QString output() const { return output_; }
+    // What it printed on its standard error, for a failure's message.
+    QString errors() const { return errors_; }
+
+private:
+    QProcess process_;
+    QString output_;
+    QString errors_;
+};
+
+// A database's connection settings as a child's arguments, and back. The password goes through
+// the environment (this process's, which its children inherit), never on a command line.
+QStringList connectionArguments(const ConnectionSettings& settings);
+ConnectionSettings connectionFromArguments(const QStringList& arguments);
+
+} // namespace orb::test
+
+// Registers a child; `function` is a ChildMain of the test's file.
+#define ORB_TEST_CHILD(name, function)                                                         \
+    [[maybe_unused]] static const bool orbChildAdded_##function = ::orb::test::addChild(name, function);
