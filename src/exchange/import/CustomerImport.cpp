@@ -235,7 +235,9 @@ int CustomerImport::run(const CustomerImportRequest& request, const ImportRowPro
     const CustomerImportRow row{layout, cellIndex, fixed};
     ContactPersonService personService(db_);
     return int(importInParts(
-        db_, {request.path, nameColumn, cells, importCaptions(request.layout, request.chosen, templateCaptions())},
+        db_,
+        {request.path, nameColumn, cells, importCaptions(request.layout, request.chosen, templateCaptions()),
+         request.firstRow},
         {session_.userId(), ImportTag::Customers},
         [&](int, const QStringList& cellValues) { binding.bound(0, row.customer(cellValues)); },
         [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportWriter> {

@@ -28,6 +28,7 @@ struct CustomerImportRequest {
     ImportLayout layout = ImportLayout::Template;
     QStringList chosen; // Chosen: the caption of sheet column k + 1 at position k
     CustomerImportStates states;
+    int firstRow = 2; // later when going on after an import that never ended
 };
 
 // The Excel import of customers: each sheet row from row 2 with a full name becomes a customer

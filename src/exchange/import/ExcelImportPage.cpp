@@ -2,6 +2,7 @@
 
 #include "core/data/AppContext.h"
 #include "core/data/AppDatabase.h"
+#include "core/mainwindow/ImportPage.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/rawdata/RawDataService.h"
 #include "core/session/Rights.h"
@@ -19,10 +20,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +38,10 @@ constexpr int importPageIndex = 4;
 const QString customerImportRight = QStringLiteral("aa7");
 const QString importRight = QStringLiteral("aa13");
 const QString tidyRight = QStringLiteral("aa14");
+const QString customerTabCaption = QStringLiteral("客户资料导入");
+const QString rawDataTabCaption = QStringLiteral("原始资料导入");
+// Where no import went on from a later row.
+constexpr int rowAfterCaptions = 2;
 
 } // namespace
 
@@ -84,8 +91,11 @@ QStringList ExcelImportPage::chosenList(const QListWidget* list)
 void ExcelImportPage::SpeedButton35Click()
 {
     const QString file = FileDialog::openFileName(&main_, QStringLiteral("打开"));
-    if (!file.isEmpty())
-        Edit109->setText(file);
+    if (file.isEmpty())
+        return;
+    Edit109->setText(file);
+    // Another file is read from its start.
+    SpinEditFirstRow1->setValue(rowAfterCaptions);
 }
 
 void ExcelImportPage::SpeedButton4Click()
@@ -123,11 +133,13 @@ void ExcelImportPage::SpeedButton252Click()
         const CustomerImportRequest request{
             Edit109->text(),
             RadioButton49->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
-            chosenList(ListBox1), states};
+            chosenList(ListBox1), states, SpinEditFirstRow1->value()};
         const ImportCount done = runImport(Panel28, ProgressBar1, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
             CustomerImport(own, session).run(request, progress);
         });
-        MessageBox::information(&main_, importDoneMessage(done));
+        // Gone on to the end: the next import begins at row 2 again.
+        SpinEditFirstRow1->setValue(rowAfterCaptions);
+        MessageBox::information(&main_, importDoneMessage(done, request.firstRow));
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
@@ -136,8 +148,10 @@ void ExcelImportPage::SpeedButton252Click()
 void ExcelImportPage::SpeedButton36Click()
 {
     const QString file = FileDialog::openFileName(&main_, QStringLiteral("打开"));
-    if (!file.isEmpty())
-        Edit141->setText(file);
+    if (file.isEmpty())
+        return;
+    Edit141->setText(file);
+    SpinEditFirstRow2->setValue(rowAfterCaptions);
 }
 
 void ExcelImportPage::SpeedButton5Click()
@@ -158,11 +172,12 @@ void ExcelImportPage::SpeedButton254Click()
         const RawDataImportRequest request{
             Edit141->text(),
             RadioButton35->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
-            chosenList(ListBox2), RadioButton51->isChecked()};
+            chosenList(ListBox2), RadioButton51->isChecked(), SpinEditFirstRow2->value()};
         const ImportCount done = runImport(Panel67, ProgressBar2, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
             RawDataImport(own, session).run(request, progress);
         });
-        MessageBox::information(&main_, importDoneMessage(done));
+        SpinEditFirstRow2->setValue(rowAfterCaptions);
+        MessageBox::information(&main_, importDoneMessage(done, request.firstRow));
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
@@ -197,11 +212,29 @@ void ExcelImportPage::tellNeverEndedImports()
         return;
     try {
         const QList<NeverEndedImport> imports = takeNeverEndedImports(*db, context_.session().userId());
-        if (!imports.isEmpty())
-            MessageBox::information(&main_, neverEndedImportsMessage(imports));
+        for (const NeverEndedImport& import : imports) {
+            const QString told = neverEndedImportsMessage({import});
+            const QString right = import.tag == ImportTag::Customers ? customerImportRight : importRight;
+            if (!QFileInfo(import.file).isFile() || !context_.session().hasRight(right)) {
+                MessageBox::information(&main_, told);
+                continue;
+            }
+            if (MessageBox::askYesNo(&main_, told + QStringLiteral("\n\n") + goOnQuestion(import)))
+                fillGoOn(import);
+        }
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
+}
+
+void ExcelImportPage::fillGoOn(const NeverEndedImport& import)
+{
+    const bool customers = import.tag == ImportTag::Customers;
+    // The tab's column settings and states are the user's to set as they were: the record keeps
+    // the file and the row alone.
+    showExcelImport(main_, customers ? customerTabCaption : rawDataTabCaption);
+    (customers ? Edit109 : Edit141)->setText(import.file);
+    (customers ? SpinEditFirstRow1 : SpinEditFirstRow2)->setValue(import.nextRow);
 }
 
 void ExcelImportPage::showEvent(QShowEvent* event)

@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 
@@ -43,7 +44,8 @@ public:
     void SpeedButton255Click(); // 数据删重
 
     // Tells the user of his imports that a program's end cut short (each once), with the rows
-    // they wrote and the sheet row to go on from. Run at the login and whenever the page shows.
+    // they wrote and the sheet row to go on from; where the file is still there, offers to go
+    // on with it from that row. Run at the login and whenever the page shows.
     void tellNeverEndedImports();
 
     QTabWidget* PageControl2 = nullptr;
@@ -74,6 +76,7 @@ public:
     QComboBox* ComboBox29 = nullptr; // 跟踪曲线
     QLineEdit* Edit108 = nullptr;    // 回访日期 (empty until a date is picked)
     QDateEdit* DateTimePicker36 = nullptr;
+    QSpinBox* SpinEditFirstRow1 = nullptr; // 从第 … 行起: the sheet row the import begins at
     QToolButton* SpeedButton252 = nullptr;
     QWidget* Panel28 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -88,6 +91,7 @@ public:
     QToolButton* SpeedButton5 = nullptr;
     QRadioButton* RadioButton50 = nullptr; // 个人
     QRadioButton* RadioButton51 = nullptr; // 共享
+    QSpinBox* SpinEditFirstRow2 = nullptr; // 从第 … 行起
     QToolButton* SpeedButton254 = nullptr;
     QLabel* Label_SpeedButton255 = nullptr; // 4.如果有重复的数据导入可把重复的删除：
     QToolButton* SpeedButton255 = nullptr;
@@ -102,6 +106,8 @@ private:
     // returns its last count.
     using Import = std::function<void(Database&, const Session&, const ImportRowProgress&)>;
     ImportCount runImport(QWidget* panel, QProgressBar* bar, const Import& import);
+    // Brings the import's tab up with its file, to begin at the row the record tells.
+    void fillGoOn(const NeverEndedImport& import);
     void buildLayout();
     void buildCustomerTab();
     static QStringList chosenList(const QListWidget* list);

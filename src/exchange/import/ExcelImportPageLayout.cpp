@@ -3,6 +3,7 @@
 #include "exchange/import/CustomerImport.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/Clock.h"
+#include "platform/excel/SpreadsheetReader.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <QButtonGroup>
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -101,6 +103,26 @@ QComboBox* importOptionBox(QGridLayout* grid, int row, int column, const QString
     return box;
 }
 
+// Step 4: the sheet row the import begins at (row 2, a later one to go on after an import that
+// never ended) before the import's button.
+QSpinBox* addImportButtonRow(QGridLayout* grid, int& row, QWidget* tab, const QString& firstRowName,
+                             QToolButton* button)
+{
+    grid->addWidget(importStep(tab, "4.确定导入："), row, 0);
+    auto* firstRow = named(new QSpinBox(tab), firstRowName);
+    // Up to the row after the grid's last: an import of which nothing is left writes nothing.
+    firstRow->setRange(2, ReadLimits{}.maxRows + 1);
+    firstRow->setValue(2);
+    auto* line = new QHBoxLayout;
+    line->addWidget(new QLabel(QStringLiteral("从第"), tab));
+    line->addWidget(firstRow);
+    line->addWidget(new QLabel(QStringLiteral("行起"), tab));
+    line->addWidget(button);
+    line->addStretch(1);
+    grid->addLayout(line, row++, 1, 1, 2);
+    return firstRow;
+}
+
 } // namespace
 
 void ExcelImportPage::buildCustomerTab()
@@ -157,9 +179,8 @@ void ExcelImportPage::buildCustomerTab()
     states->setColumnStretch(3, 1);
     grid->addLayout(states, row++, 0, 1, 3);
 
-    grid->addWidget(importStep(tab, "4.确定导入："), row, 0);
     SpeedButton252 = namedToolButton(QStringLiteral("SpeedButton252"), QStringLiteral("导入数据"), tab);
-    grid->addWidget(SpeedButton252, row++, 1, Qt::AlignLeft);
+    SpinEditFirstRow1 = addImportButtonRow(grid, row, tab, QStringLiteral("SpinEditFirstRow1"), SpeedButton252);
 
     Panel28 = named(new QWidget(tab), QStringLiteral("Panel28"));
     auto* panelLayout = new QHBoxLayout(Panel28);
@@ -217,9 +238,8 @@ void ExcelImportPage::buildLayout()
     owners->addStretch(1);
     grid->addLayout(owners, row++, 0, 1, 3);
 
-    grid->addWidget(importStep(tab, "4.确定导入："), row, 0);
     SpeedButton254 = namedToolButton(QStringLiteral("SpeedButton254"), QStringLiteral("导入数据"), tab);
-    grid->addWidget(SpeedButton254, row++, 1, Qt::AlignLeft);
+    SpinEditFirstRow2 = addImportButtonRow(grid, row, tab, QStringLiteral("SpinEditFirstRow2"), SpeedButton254);
     Label_SpeedButton255 = named(importStep(tab, "4.如果有重复的数据导入可把重复的删除："), QStringLiteral("Label_SpeedButton255"));
     SpeedButton255 = namedToolButton(QStringLiteral("SpeedButton255"), QStringLiteral("数据删重"), tab);
     grid->addWidget(Label_SpeedButton255, row, 0);

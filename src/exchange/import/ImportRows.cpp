@@ -33,19 +33,27 @@ constexpr int freeBetweenPartsMs = 3;
 
 using RowHandler = std::function<void(int sheetRow, const QStringList& cells)>;
 
-// The rows an import takes (from row 2, with a non-blank trimmed name), each with the cells asked
-// for, untrimmed and checked, as the file is read; only the row being read is held. Throws the
-// reader's refusals or, for a too long cell, the import's own. Rows from row 2 with cells but
-// no name are counted in `skipped`; `permille` hears how much of the file is read.
+// The sheet row an import begins at: row 1 holds the captions.
+int firstImportRow(const ImportSource& source)
+{
+    return std::max(2, source.firstRow);
+}
+
+// The rows an import takes (from its first row, with a non-blank trimmed name), each with the
+// cells asked for, untrimmed and checked, as the file is read; only the row being read is held.
+// Throws the reader's refusals or, for a too long cell, the import's own. Rows from the first
+// row with cells but no name are counted in `skipped`; `permille` hears how much of the file is
+// read.
 void readImportRows(const ImportSource& source, const RowHandler& row, qint64& skipped,
                     const std::function<void(int permille)>& permille)
 {
+    const int firstRow = firstImportRow(source);
     QStringList values;
     readSheetRows(
         source.path.trimmed(),
         [&](const SheetRow& sheetRow) {
             const int r = sheetRow.number();
-            if (r < 2)
+            if (r < firstRow)
                 return true;
             if (trimmedText(sheetRow.cell(source.nameColumn)).isEmpty()) {
                 ++skipped;
@@ -83,13 +91,16 @@ struct HeldRow {
 class PartWriter {
 public:
     PartWriter(Database& db, ImportWriter& writer, ImportRunRecord& record, ImportCount& count,
-               const ImportRowProgress& progress, const SqliteLogLimits& log)
+               const ImportRowProgress& progress, const SqliteLogLimits& log, int firstRow)
         : db_(db)
         , writer_(writer)
         , record_(record)
         , count_(count)
         , progress_(progress)
         , log_(log)
+        , firstRow_(firstRow)
+        , lastWritten_(firstRow - 1)
+        , partEnd_(firstRow - 1)
     {
     }
 
@@ -107,11 +118,13 @@ public:
     }
 
     // What a failure while writing leaves: the parts committed before it, and no row after the
-    // last of them, but for the part being committed when the connection went.
+    // last of them, but for the part being committed when the connection went. An import that
+    // went on from a later row counts only its own rows, and says where it began.
     QString stoppedMessage(bool outcomeUnknown) const
     {
-        return outcomeUnknown ? importStoppedMessage(count_.committed, lastWritten_ + 1, partEnd_)
-                              : importStoppedMessage(count_.committed, lastWritten_ + 1);
+        const QString stopped = outcomeUnknown ? importStoppedMessage(count_.committed, lastWritten_ + 1, partEnd_)
+                                               : importStoppedMessage(count_.committed, lastWritten_ + 1);
+        return firstRow_ > 2 ? stopped + importBeganAtText(firstRow_) : stopped;
     }
 
 private:
@@ -172,8 +185,11 @@ private:
     const SqliteLogLimits& log_;
     QList<HeldRow> held_;
     qint64 partRows_ = firstPartRows;
-    int lastWritten_ = 1; // the header
-    int partEnd_ = 1;     // the last row of the part being written
+    int firstRow_;
+    // The row before the first (the header, or the last row an earlier import wrote): ids go
+    // on from the largest as in an import of the rest of the file alone.
+    int lastWritten_;
+    int partEnd_; // the last row of the part being written
     QElapsedTimer sinceCommit_;
 };
 
@@ -249,7 +265,7 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     // Ended (its record deleted) as the import leaves, also by a failure: the failure's message
     // has then said what stays.
     ImportRunRecord record(db, owner, source.path.trimmed());
-    PartWriter writer(db, *rows, record, count, progress, log);
+    PartWriter writer(db, *rows, record, count, progress, log, firstImportRow(source));
     try {
         {
             // The parts' commits skip the sync of the log, and SQLite's own checkpoints are off.
@@ -295,9 +311,11 @@ QString importStoppedMessage(qint64 written, int firstUnknown, int lastUnknown)
         .arg(lastUnknown + 1);
 }
 
-QString importDoneMessage(const ImportCount& count)
+QString importDoneMessage(const ImportCount& count, int firstRow)
 {
     QString second = QStringLiteral("已写入 %1 行").arg(count.committed);
+    if (firstRow > 2)
+        second = QStringLiteral("从第 %1 行起").arg(firstRow) + second;
     if (count.skipped > 0)
         second += QStringLiteral("，跳过 %1 行（没有客户全称）").arg(count.skipped);
     return importDoneText() + QLatin1Char('\n') + second + QStringLiteral("。");

@@ -26,8 +26,8 @@ enum class ImportLayout { Template, Chosen };
 struct ImportCount {
     enum class Stage { Checking, Writing };
     Stage stage = Stage::Checking;
-    qint64 rows = 0;      // rows to write (from row 2, with a name): so far in the check, all of them after it
-    qint64 skipped = 0;   // rows from row 2 with cells but without a name
+    qint64 rows = 0;      // rows to write (from the first row, with a name): so far in the check, all of them after it
+    qint64 skipped = 0;   // rows from the first row with cells but without a name
     qint64 written = 0;   // rows written, their part committed or not yet
     qint64 committed = 0; // rows whose part is committed
     int permille = 0;     // how much of the file the stage has read, in thousandths
@@ -59,6 +59,9 @@ struct ImportSource {
     int nameColumn = 1;
     QList<ImportCell> cells;
     QStringList captions; // sheet column k + 1's caption at k: the template's, or the chosen ones
+    // The sheet row the import begins at (at least 2): going on after an import that never
+    // ended, the rows before it are neither checked nor written.
+    int firstRow = 2;
 };
 // The captions of the sheet's columns: the chosen ones in chosen order, else the template's.
 QStringList importCaptions(ImportLayout layout, const QStringList& chosen, const QStringList& templateCaptions);
@@ -82,15 +85,16 @@ using ImportWriterMaker =
 // Refuses (UserRefusal) a row that its part could not write, before anything is written.
 using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells)>;
 
-// Imports the rows of `source` (from row 2, with a non-blank trimmed name; the cells asked for,
-// untrimmed) in two reads of the file. The first checks every row (the reader's refusals, a too
+// Imports the rows of `source` (from its first row, with a non-blank trimmed name; the cells
+// asked for, untrimmed) in two reads of the file. The first checks every row (the reader's refusals, a too
 // long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing, and
 // its refusal says so. The second writes them in parts of at most 2 000 rows and about a
 // quarter of a second each, each part its own transaction, so that other users save between
 // them; ids follow the sheet rows as in one transaction while nobody else writes. Each part
 // also writes the import's record (ImportRunRecord) of `owner`, removed when the import ends. A
 // failure while writing leaves the parts committed before it, and its error says which rows
-// those are (the DbError's context, or the refusal's first line). Returns the rows written.
+// those are (the DbError's context, or the refusal's first line; from a first row past 2, with
+// the row this import began at). Returns the rows written.
 //
 // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it, copy its
 // pages into the file: hundreds of syncs, and the pages that every part changes (the indexes'
@@ -109,7 +113,8 @@ QString importStoppedMessage(qint64 written, int firstUnwritten);
 // The same where the part from `firstUnknown` to `lastUnknown` may or may not have landed (the
 // connection went while it was committed).
 QString importStoppedMessage(qint64 written, int firstUnknown, int lastUnknown);
-// "数据导入完毕。" and on a second line the rows written, and the rows skipped with why.
-QString importDoneMessage(const ImportCount& count);
+// "数据导入完毕。" and on a second line the rows written (from a first row past 2: from which
+// row on), and the rows skipped with why.
+QString importDoneMessage(const ImportCount& count, int firstRow = 2);
 
 } // namespace orb

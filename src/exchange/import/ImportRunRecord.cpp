@@ -208,4 +208,11 @@ QString neverEndedImportsMessage(const QList<NeverEndedImport>& imports)
     return parts.join(QStringLiteral("\n\n"));
 }
 
+QString goOnQuestion(const NeverEndedImport& import)
+{
+    return QStringLiteral("要从第 %1 行起接着导入这个文件吗？导入页将填好文件和起始行；请按上次的设置选好导入项和状态，"
+                          "再点击<导入数据>。")
+        .arg(import.nextRow);
+}
+
 } // namespace orb

@@ -85,5 +85,7 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId);
 // What the user reads of them: for each, the import, the file, the rows written and the sheet
 // row to go on from.
 QString neverEndedImportsMessage(const QList<NeverEndedImport>& imports);
+// What is asked after it when the file is still there: to go on with it from that row.
+QString goOnQuestion(const NeverEndedImport& import);
 
 } // namespace orb

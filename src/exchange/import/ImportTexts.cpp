@@ -10,6 +10,7 @@ QString importNoFileMessage() { return QStringLiteral("请先选择导入的EXCE
 QString importNoChosenListMessage() { return QStringLiteral("请先点击<设置>选择导入项。"); }
 QString importDoneText() { return QStringLiteral("数据导入完毕。"); }
 QString importQuittingText() { return QStringLiteral("程序正在退出，导入已停止。"); }
+QString importBeganAtText(int row) { return QStringLiteral("本次导入从第 %1 行起。").arg(row); }
 
 QString importTooLongMessage(int row, int column, const QString& caption)
 {

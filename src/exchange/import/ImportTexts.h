@@ -13,6 +13,9 @@ QString importNoFileMessage();        // 请先选择导入的EXCEL文件。
 QString importNoChosenListMessage();  // 请先点击<设置>选择导入项。
 QString importDoneText();             // 数据导入完毕。
 QString importQuittingText();         // 程序正在退出，导入已停止。
+// "本次导入从第 r 行起。": what an import that went on from a later row adds where it says which
+// of its rows are written.
+QString importBeganAtText(int row);
 // "第r行第c列（caption）的内容太长（最多255个字符）。"
 QString importTooLongMessage(int row, int column, const QString& caption);
 // A refusal before anything was written, with "没有导入任何数据。" on a line of its own (once:

@@ -24,3 +24,7 @@ orbwell_test(exchange_import_run SOURCES tst_import_run.cpp ImportSheets.cpp LAB
 # truncated when one ends, also half-way.
 orbwell_test(exchange_import_log SOURCES tst_import_log.cpp ImportSheets.cpp
   LINKS PkgConfig::XLSXWRITER)
+# Going on after an import that never ended, from the row its record tells: both imports cut
+# after their first parts and gone on with until every row of the file is written once.
+orbwell_test(exchange_import_go_on SOURCES tst_import_go_on.cpp ImportSheets.cpp LABELS db
+  LINKS PkgConfig::XLSXWRITER)

@@ -6,6 +6,7 @@
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Tmain.h"
 #include "customers/console/CustomerConsole.h"
+#include "exchange/import/CustomerImport.h"
 #include "exchange/import/ExcelImportPage.h"
 #include "exchange/import/ImportProgress.h"
 #include "exchange/import/ImportRunRecord.h"
@@ -33,6 +34,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +113,8 @@ private slots:
     void barShowsAllOnlyWhenAllIsDone();
     void neverEndedImportToldAtLoginOnce();
     void neverEndedImportToldOnThePage();
+    void goOnOfferedWhileTheFileIsThere_data();
+    void goOnOfferedWhileTheFileIsThere();
     void windowTurnsWhileImporting();
     void chosenThroughTheChooser();
     void refusedImports();
@@ -237,10 +242,11 @@ void TestImportPage::barShowsAllOnlyWhenAllIsDone()
 }
 
 // A record a killed program left (its lock held by nobody): the user's own import.
-void addNeverEnded(Database& db, qint64 userId, const QString& file, qint64 written, int nextRow)
+void addNeverEnded(Database& db, qint64 userId, const QString& file, qint64 written, int nextRow,
+                   ImportTag tag = ImportTag::RawData)
 {
     addRow(db, QStringLiteral("importrun"),
-           {{QStringLiteral("userID"), userId}, {QStringLiteral("kind"), int(ImportTag::RawData)},
+           {{QStringLiteral("userID"), userId}, {QStringLiteral("kind"), int(tag)},
             {QStringLiteral("filename"), file}, {QStringLiteral("written"), written},
             {QStringLiteral("nextrow"), nextRow}, {QStringLiteral("lockkey"), 4242 + nextRow}});
 }
@@ -310,6 +316,75 @@ void TestImportPage::neverEndedImportToldOnThePage()
     QCOMPARE(recordsLeft(f.db()), 1);
     running.end();
     QCOMPARE(recordsLeft(f.db()), 0);
+}
+
+void TestImportPage::goOnOfferedWhileTheFileIsThere_data()
+{
+    QTest::addColumn<ImportTag>("tag");
+    QTest::newRow("原始资料") << ImportTag::RawData;
+    QTest::newRow("客户资料") << ImportTag::Customers;
+}
+
+// Where the file of a never-ended import is still there, its telling asks to go on with it. No
+// leaves the page as it was; Yes brings the import's tab up with the file and the told row, and
+// 导入数据 writes the rows from that row on, says so, and begins at row 2 again afterwards.
+void TestImportPage::goOnOfferedWhileTheFileIsThere()
+{
+    QFETCH(ImportTag, tag);
+    PageFixture f;
+    const bool customers = tag == ImportTag::Customers;
+    QLineEdit* const file = customers ? f.page().Edit109 : f.page().Edit141;
+    QSpinBox* const firstRow = customers ? f.page().SpinEditFirstRow1 : f.page().SpinEditFirstRow2;
+    QToolButton* const import = customers ? f.page().SpeedButton252 : f.page().SpeedButton254;
+    const QString table = customers ? QStringLiteral("customer") : QStringLiteral("material");
+    const QString path = dir_.filePath(QStringLiteral("goon%1.xlsx").arg(int(tag)));
+    QList<QStringList> sheet{customers ? CustomerImport::templateCaptions() : RawDataImport::templateCaptions()};
+    for (int r = 2; r <= 11; ++r)
+        sheet.append({QStringLiteral("公司%1").arg(r)});
+    writeSheet(path, sheet);
+    const qint64 me = f.gui.context().session().userId();
+    const NeverEndedImport told{tag, path, 3, 5};
+    const QString asked = neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + goOnQuestion(told);
+
+    addNeverEnded(f.db(), me, path, 3, 5, tag);
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    f.page().tellNeverEndedImports();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Question);
+    QCOMPARE(lastMessage(), asked);
+    QVERIFY(file->text().isEmpty());
+    QCOMPARE(firstRow->value(), 2);
+    QCOMPARE(recordsLeft(f.db()), 0);
+
+    addNeverEnded(f.db(), me, path, 3, 5, tag);
+    MessageBox::clearShown();
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    f.page().tellNeverEndedImports();
+    QCOMPARE(lastMessage(), asked);
+    QCOMPARE(f.main().panelInFront(), f.main().ScrollBox34);
+    QCOMPARE(f.main().PageControl11->currentIndex(), 4);
+    QCOMPARE(f.page().PageControl2->currentIndex(), customers ? 0 : 1);
+    QCOMPARE(file->text(), path);
+    QCOMPARE(firstRow->value(), 5);
+
+    import->click();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n从第 5 行起已写入 7 行。"));
+    QStringList names;
+    QSqlQuery q = f.db().query(QStringLiteral("SELECT namefull FROM %1 ORDER BY namefull").arg(table));
+    while (q.next())
+        names.append(q.value(0).toString());
+    QStringList expected;
+    for (int r = 5; r <= 11; ++r)
+        expected.append(QStringLiteral("公司%1").arg(r));
+    expected.sort();
+    QCOMPARE(names, expected);
+    QCOMPARE(firstRow->value(), 2);
+    QCOMPARE(recordsLeft(f.db()), 0);
+    // Another file picked with ... is read from its start.
+    firstRow->setValue(9);
+    FileDialog::queueFileName(path);
+    (customers ? f.page().SpeedButton35 : f.page().SpeedButton36)->click();
+    QCOMPARE(firstRow->value(), 2);
 }
 
 void TestImportPage::windowTurnsWhileImporting()

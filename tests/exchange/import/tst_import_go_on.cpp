@@ -1,0 +1,278 @@
+// Going on after an import that never ended, from the row its record tells: both imports cut
+// after their first parts as a program told to quit cuts them, gone on with twice, land every
+// row of the file once, with their ids as one import gives them; rows before the first row are
+// neither checked nor written.
+
+#include "ImportSheets.h"
+#include "exchange/import/CustomerImport.h"
+#include "exchange/import/ImportRunRecord.h"
+#include "exchange/import/ImportTexts.h"
+#include "exchange/import/RawDataImport.h"
+#include "platform/UserRefusal.h"
+#include "platform/db/Database.h"
+#include "support/TestDatabase.h"
+#include "support/TestRunner.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <optional>
+
+namespace tst_import_go_on {
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+constexpr qint64 importerId = 7;
+constexpr int lastRow = 3001;
+
+Session importer()
+{
+    Session s = importSession(QStringLiteral("张三"));
+    s.setUserId(importerId);
+    return s;
+}
+
+// Every 500th row has cells but no name: it is skipped by whichever import reads it.
+bool named(int row) { return row % 500 != 0; }
+
+// Row 1 the template's captions, rows 2 … lastRow named 公司r but for the nameless ones.
+void writeList(const QString& path, const QStringList& captions)
+{
+    QList<QStringList> sheet{captions};
+    for (int r = 2; r <= lastRow; ++r)
+        sheet.append(named(r) ? QStringList{QStringLiteral("公司%1").arg(r)} : QStringList{QString(), QStringLiteral("无名")});
+    writeSheet(path, sheet);
+}
+
+int runImport(ImportTag tag, Database& db, const QString& path, int firstRow, const ImportRowProgress& progress)
+{
+    const Session session = importer();
+    if (tag == ImportTag::Customers)
+        return CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}, firstRow}, progress);
+    return RawDataImport(db, session).run({path, ImportLayout::Template, {}, false, firstRow}, progress);
+}
+
+struct Run {
+    qint64 written = 0;           // returned, when the import ended
+    std::optional<QString> stopped; // the refusal's text, when it was cut
+    ImportCount last;             // its last count
+};
+
+// An import from `firstRow` on a thread and a connection of its own, as the import page runs
+// it; after `partsBeforeQuit` commits (0: never) it is told that its program quits, and stops
+// before its next part as the program's end stops it: its record stays.
+Run importOnItsThread(const TestDatabase& database, ImportTag tag, const QString& path, int firstRow,
+                      int partsBeforeQuit)
+{
+    Run run;
+    QThread* const thread = QThread::create([&] {
+        int commits = 0;
+        qint64 seen = 0;
+        try {
+            const std::unique_ptr<Database> own = database.openAnother();
+            run.written = runImport(tag, *own, path, firstRow, [&](const ImportCount& count) {
+                run.last = count;
+                if (count.stage != ImportCount::Stage::Writing || count.committed == seen
+                    || count.written != count.committed)
+                    return;
+                seen = count.committed;
+                if (++commits == partsBeforeQuit)
+                    QThread::currentThread()->requestInterruption();
+            });
+        } catch (const UserRefusal& e) {
+            run.stopped = e.message();
+        }
+    });
+    thread->start();
+    const bool ended = thread->wait(120000);
+    delete thread;
+    if (!ended)
+        qFatal("the import did not end");
+    return run;
+}
+
+QString tableOf(ImportTag tag)
+{
+    return tag == ImportTag::Customers ? QStringLiteral("customer") : QStringLiteral("material");
+}
+
+// (name, id) of each written row, in id order.
+QList<std::pair<QString, qint64>> writtenRows(Database& db, ImportTag tag)
+{
+    const QString id = tag == ImportTag::Customers ? QStringLiteral("custID") : QStringLiteral("matlID");
+    QList<std::pair<QString, qint64>> out;
+    QSqlQuery q = db.query(QStringLiteral("SELECT namefull, %1 FROM %2 ORDER BY %1").arg(id, tableOf(tag)));
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toLongLong()});
+    return out;
+}
+
+// The one record a cut import left, taken as the next login takes it.
+NeverEndedImport toldImport(Database& db)
+{
+    QList<NeverEndedImport> told;
+    if (!QTest::qWaitFor([&] { return !(told += takeNeverEndedImports(db, importerId)).isEmpty(); }, 20000))
+        return {};
+    return told.size() == 1 ? told.first() : NeverEndedImport{};
+}
+
+} // namespace
+
+class TestImportGoOn : public QObject {
+    Q_OBJECT
+
+private slots:
+    void goOnFromTheToldRow_data();
+    void goOnFromTheToldRow();
+    void rowsBeforeTheFirstStayUnread_data();
+    void rowsBeforeTheFirstStayUnread();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestImportGoOn::goOnFromTheToldRow_data()
+{
+    QTest::addColumn<ImportTag>("tag");
+    QTest::newRow("原始资料") << ImportTag::RawData;
+    QTest::newRow("客户资料") << ImportTag::Customers;
+}
+
+// The first import is cut after two parts, the one that goes on from its told row after one
+// part, and the third goes on to the end. Each cut one's message and record tell the rows it
+// wrote and the row to go on from; the rows of the three add up to the file's named rows, each
+// written once, and the ids follow the sheet rows as one import's do.
+void TestImportGoOn::goOnFromTheToldRow()
+{
+    QFETCH(ImportTag, tag);
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("list.xlsx"));
+    writeList(path, tag == ImportTag::Customers ? CustomerImport::templateCaptions() : RawDataImport::templateCaptions());
+    const auto rowsIn = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tableOf(tag))).toLongLong(); };
+
+    const Run first = importOnItsThread(database, tag, path, 2, 2);
+    QVERIFY(first.stopped);
+    const NeverEndedImport cut = toldImport(db);
+    QCOMPARE(cut.tag, tag);
+    QCOMPARE(cut.file, path);
+    QCOMPARE(cut.written, first.last.committed);
+    QCOMPARE(rowsIn(), cut.written);
+    QVERIFY2(cut.nextRow > 202 && cut.nextRow < lastRow, qPrintable(QString::number(cut.nextRow)));
+    QCOMPARE(*first.stopped, importStoppedMessage(cut.written, cut.nextRow) + QLatin1Char('\n') + importQuittingText());
+
+    // Gone on with from the told row, and cut again: its message and its record count its own
+    // rows, the first of them at the row it began at, and tell the row to go on from again.
+    const Run second = importOnItsThread(database, tag, path, cut.nextRow, 1);
+    QVERIFY(second.stopped);
+    const NeverEndedImport cutAgain = toldImport(db);
+    QCOMPARE(cutAgain.file, path);
+    QCOMPARE(cutAgain.written, second.last.committed);
+    QVERIFY2(cutAgain.written > 0 && cutAgain.nextRow > cut.nextRow && cutAgain.nextRow < lastRow,
+             qPrintable(QString::number(cutAgain.nextRow)));
+    QCOMPARE(rowsIn(), cut.written + cutAgain.written);
+    QCOMPARE(second.stopped->section(QLatin1Char('\n'), 0, 0),
+             importStoppedMessage(cutAgain.written, cutAgain.nextRow) + importBeganAtText(cut.nextRow));
+    QCOMPARE(writtenRows(db, tag).value(int(cut.written)).first, QStringLiteral("公司%1").arg(cut.nextRow));
+
+    const Run third = importOnItsThread(database, tag, path, cutAgain.nextRow, 0);
+    QVERIFY2(!third.stopped, qPrintable(third.stopped.value_or(QString())));
+    int namedAfter = 0;
+    int namelessAfter = 0;
+    for (int r = cutAgain.nextRow; r <= lastRow; ++r)
+        ++(named(r) ? namedAfter : namelessAfter);
+    QCOMPARE(third.written, namedAfter);
+    QCOMPARE(third.last.rows, namedAfter);
+    QCOMPARE(third.last.skipped, namelessAfter);
+    QCOMPARE(importDoneMessage(third.last, cutAgain.nextRow),
+             QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行，跳过 %3 行（没有客户全称）。")
+                 .arg(cutAgain.nextRow)
+                 .arg(namedAfter)
+                 .arg(namelessAfter));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
+
+    // Every named row of the file once, in row order, its id the row's distance from the first.
+    int namedRows = 0;
+    for (int r = 2; r <= lastRow; ++r)
+        namedRows += named(r) ? 1 : 0;
+    QCOMPARE(cut.written + cutAgain.written + third.written, namedRows);
+    const QList<std::pair<QString, qint64>> rows = writtenRows(db, tag);
+    QCOMPARE(rows.size(), namedRows);
+    const qint64 idOfRow2 = rows.first().second;
+    QStringList wrong;
+    int k = 0;
+    for (int r = 2; r <= lastRow; ++r) {
+        if (!named(r))
+            continue;
+        const std::pair<QString, qint64> expected{QStringLiteral("公司%1").arg(r), idOfRow2 + r - 2};
+        if (rows.at(k) != expected)
+            wrong.append(QStringLiteral("%1: %2 %3").arg(r).arg(rows.at(k).first).arg(rows.at(k).second));
+        ++k;
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 10).join(QLatin1Char('\n'))));
+    if (tag == ImportTag::Customers) {
+        // Each customer with its one person, written in the same part.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ctcperson")).toLongLong(), namedRows);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT custID) FROM ctcperson")).toLongLong(), namedRows);
+    }
+}
+
+void TestImportGoOn::rowsBeforeTheFirstStayUnread_data()
+{
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::newRow("the too long row and the nameless one before it")
+        << 4 << QStringList{QStringLiteral("丙"), QStringLiteral("丁")}
+        << QStringLiteral("数据导入完毕。\n从第 4 行起已写入 2 行。") << QList<qint64>{1, 2};
+    // The nameless row keeps its id's place, as in any import.
+    QTest::newRow("the nameless row from it on")
+        << 3 << QStringList{QStringLiteral("丙"), QStringLiteral("丁")}
+        << QStringLiteral("数据导入完毕。\n从第 3 行起已写入 2 行，跳过 1 行（没有客户全称）。") << QList<qint64>{2, 3};
+    QTest::newRow("past the last row") << 6 << QStringList() << QStringLiteral("数据导入完毕。\n从第 6 行起已写入 0 行。")
+                                       << QList<qint64>();
+}
+
+// Row 2's name is too long and row 3 has none: an import from a later row neither refuses
+// nor counts them, and its ids follow its rows from the largest on, as anywhere.
+void TestImportGoOn::rowsBeforeTheFirstStayUnread()
+{
+    QFETCH(int, firstRow);
+    QFETCH(QStringList, names);
+    QFETCH(QString, message);
+    QFETCH(QList<qint64>, ids);
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("unread.xlsx"));
+    writeSheet(path, {RawDataImport::templateCaptions(),
+                      {QString(300, QLatin1Char('x'))},
+                      {QString(), QString(300, QLatin1Char('y'))},
+                      {QStringLiteral("丙")},
+                      {QStringLiteral("丁")}});
+    ImportCount last;
+    const int written = RawDataImport(db, importer()).run({path, ImportLayout::Template, {}, false, firstRow},
+                                                           [&](const ImportCount& count) { last = count; });
+    QCOMPARE(written, names.size());
+    QCOMPARE(importDoneMessage(last, firstRow), message);
+    QStringList stored;
+    QList<qint64> storedIds;
+    QSqlQuery q = db.query(QStringLiteral("SELECT namefull, matlID FROM material ORDER BY matlID"));
+    while (q.next()) {
+        stored.append(q.value(0).toString());
+        storedIds.append(q.value(1).toLongLong());
+    }
+    QCOMPARE(stored, names);
+    QCOMPARE(storedIds, ids);
+    // From row 2, the too long name refuses the whole file.
+    QVERIFY_THROWS_EXCEPTION(UserRefusal, RawDataImport(db, importer()).run({path, ImportLayout::Template, {}, false}));
+}
+
+ORB_GUILESS_TEST(TestImportGoOn)
+} // namespace tst_import_go_on
+#include "tst_import_go_on.moc"
