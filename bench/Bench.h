@@ -238,6 +238,11 @@ void registerOrderCases(QList<Case>& cases);
 void registerProspectCases(QList<Case>& cases);
 void registerReportCases(QList<Case>& cases);
 void registerPrintoutCases(QList<Case>& cases);
+// 列表打印 of the manager's whole team list into a PDF through the preview, as the window does it:
+// the list opened (not timed), then printed, its rows read a stretch at a time as the pages
+// reach them. Returns the rows printed.
+void openTeamListPrintout(Fixture& f);
+qint64 printTeamListToPdf(Fixture& f);
 void registerPlatformCases(QList<Case>& cases);
 void registerTeamworkCases(QList<Case>& cases);
 void registerExchangeCases(QList<Case>& cases);

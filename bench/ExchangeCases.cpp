@@ -402,12 +402,16 @@ Case customerImportCase(const QString& name, QString (*sheet)(), qint64 rows, co
 // meanwhile: their parts take turns. The embedded database's log (the file "-wal" beside it;
 // PostgreSQL keeps no such file, so the case runs on SQLite only) must stay within 256 MB, and
 // each of his saves must land within a second. A case that misses either is a row short, so that
-// it is over; the log's largest size and his longest save are shown beside its name.
+// it is over; the log's largest size and his longest save are shown beside its name. In the
+// second case a third user prints the team's list of 100 000 rows again and again meanwhile: his
+// reads keep the log from starting over while they last, so that the imports try to truncate it
+// while he reads, and hold their parts past its bound.
 constexpr qint64 mostLogBytes = 256LL << 20;
 
 struct TwoImportsSeen {
     qint64 largestLog = 0;
     double longestSaveMs = 0;
+    int printouts = 0;
 };
 
 TwoImportsSeen& twoImportsSeen()
@@ -416,7 +420,9 @@ TwoImportsSeen& twoImportsSeen()
     return seen;
 }
 
-qint64 twoImportsAtOnce(Fixture& f)
+// The two imports, with `meanwhile` done again and again on this thread while they run (once at
+// least); it returns whether it did its work.
+qint64 twoImportsAtOnce(Fixture& f, const std::function<bool(Fixture&)>& meanwhile)
 {
     const QStringList reps{f.rep, f.db.scalar(QStringLiteral("SELECT xsdb FROM users WHERE userID = 3")).toString()};
     const QString list = fullRawDataList();
@@ -430,9 +436,10 @@ qint64 twoImportsAtOnce(Fixture& f)
         }
     });
     std::atomic<qint64> rows = 0;
+    std::atomic<int> importing = int(reps.size());
     std::vector<std::thread> imports;
     for (const QString& rep : reps) {
-        imports.emplace_back([&f, &rows, &list, rep] {
+        imports.emplace_back([&f, &rows, &list, &importing, rep] {
             try {
                 const std::unique_ptr<Database> own = openAppDatabase(f.settings);
                 Session session;
@@ -441,25 +448,46 @@ qint64 twoImportsAtOnce(Fixture& f)
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "  importing as %s: %s\n", qPrintable(rep), e.what());
             }
+            --importing;
         });
+    }
+    int done = 0;
+    bool meanwhileFailed = false;
+    if (meanwhile) {
+        do {
+            try {
+                if (meanwhile(f))
+                    ++done;
+                else
+                    meanwhileFailed = true;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "  meanwhile: %s\n", e.what());
+                meanwhileFailed = true;
+            }
+        } while (importing > 0);
     }
     for (std::thread& import : imports)
         import.join();
     writing = false;
     watching.join();
     const bool savesInTime = saving.stop();
-    twoImportsSeen() = {largest, saving.longestMs()};
+    twoImportsSeen() = {largest, saving.longestMs(), done};
     std::fprintf(stderr, "  the log at most %.0f MB\n", largest / 1048576.0);
-    return rows - (savesInTime ? 0 : 1) - (largest <= mostLogBytes ? 0 : 1);
+    if (meanwhile)
+        std::fprintf(stderr, "  done meanwhile: %d times%s\n", done, meanwhileFailed ? ", and failed" : "");
+    return rows - (savesInTime ? 0 : 1) - (largest <= mostLogBytes ? 0 : 1) - (meanwhileFailed ? 1 : 0);
 }
 
-Case twoImportsAtOnceCase(const Budget& budget)
+Case twoImportsAtOnceCase(const QString& name, const std::function<bool(Fixture&)>& meanwhile,
+                          const std::function<void(Fixture&)>& prepareMeanwhile, const Budget& budget)
 {
-    Case c{QStringLiteral("excel import: two 1 000 000-row lists (CSV) at once as raw data, another user saving"),
-           twoImportsAtOnce,
+    Case c{name,
+           [meanwhile](Fixture& f) { return twoImportsAtOnce(f, meanwhile); },
            {},
            budget,
-           [](Fixture& f) {
+           [prepareMeanwhile](Fixture& f) {
+               if (prepareMeanwhile)
+                   prepareMeanwhile(f);
                fullRawDataList();
                if (idsBefore() < 0)
                    idsBefore() = f.db.scalar(QStringLiteral("SELECT MAX(matlID) FROM material")).toLongLong();
@@ -475,11 +503,14 @@ Case twoImportsAtOnceCase(const Budget& budget)
                idsBefore() = -1;
                truncateSqliteLog(f.db, Database::lockWaitMs);
            }};
-    c.note = [](Fixture&) {
+    c.note = [printing = bool(meanwhile)](Fixture&) {
         const TwoImportsSeen& seen = twoImportsSeen();
-        return QStringLiteral("log at most %1 MB of 256, longest save %2 ms of 1 000")
-            .arg(qRound(seen.largestLog / 1048576.0))
-            .arg(qRound(seen.longestSaveMs));
+        QString note = QStringLiteral("log at most %1 MB of 256, longest save %2 ms of 1 000")
+                           .arg(qRound(seen.largestLog / 1048576.0))
+                           .arg(qRound(seen.longestSaveMs));
+        if (printing)
+            note += QStringLiteral(", %1 printouts meanwhile").arg(seen.printouts);
+        return note;
     };
     return embeddedOnly(atMostRuns(c, 1));
 }
@@ -548,7 +579,14 @@ void registerExchangeCases(QList<Case>& cases)
                                       {0, 187000, 256}), 1));
     // Two of the million-row lists at once take at most what the two may take one after the
     // other; they write through one write lock.
-    cases.append(twoImportsAtOnceCase({0, 2 * 87000, 256}));
+    cases.append(twoImportsAtOnceCase(
+        QStringLiteral("excel import: two 1 000 000-row lists (CSV) at once as raw data, another user saving"), {}, {},
+        {0, 2 * 87000, 256}));
+    // The printouts' pages and PDF take their memory beside the imports'.
+    cases.append(twoImportsAtOnceCase(
+        QStringLiteral("excel import: two 1 000 000-row lists (CSV) at once as raw data, another user saving, "
+                       "a third printing the team's 100 000-row list meanwhile"),
+        [](Fixture& f) { return printTeamListToPdf(f) > 0; }, openTeamListPrintout, {0, 2 * 87000, 256 + 100}));
     // The 100 000-row workbooks: 1.2 times what they took when the sheet was held whole.
     cases.append(atMostRuns(onPostgres(rawDataImportCase(QStringLiteral("excel import: 100 000 full rows (.xlsx) as raw data"),
                                                         fullImportSheet, fullImportRows, {0, 11000, 256}),

@@ -66,6 +66,16 @@ qint64 printToPdf(Fixture& f)
 
 } // namespace
 
+void openTeamListPrintout(Fixture& f)
+{
+    openPrintedList(f, 0);
+}
+
+qint64 printTeamListToPdf(Fixture& f)
+{
+    return printToPdf(f);
+}
+
 void registerPrintoutCases(QList<Case>& cases)
 {
     const Budget budget10k{0, 800, 30, frozenBudgetMs};
