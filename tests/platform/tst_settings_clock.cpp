@@ -2,6 +2,7 @@
 #include "platform/Settings.h"
 #include "support/TestRunner.h"
 
+#include <QDir>
 #include <QTest>
 
 namespace tst_settings_clock {
@@ -26,8 +27,10 @@ private Q_SLOTS:
         QCOMPARE(Settings::open()->value(QStringLiteral("database/host")).toString(),
                  QStringLiteral("db.example"));
 
+        // Without it, the file lies in the configuration folder (the test process's own).
         qunsetenv("ORBWELL_CONFIG");
-        QVERIFY(Settings::filePath().endsWith(QStringLiteral("/orbwell/orbwell.ini")));
+        QCOMPARE(Settings::filePath(), QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
+                                           .filePath(QStringLiteral("orbwell/orbwell.ini")));
     }
 
     void clockCanBeFixedAndReleased()

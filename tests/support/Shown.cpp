@@ -25,6 +25,14 @@ QString lastMessage()
     return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().constLast().text;
 }
 
+QStringList textsShown()
+{
+    QStringList texts;
+    for (const MessageBox::Shown& shown : MessageBox::shown())
+        texts << shown.text;
+    return texts;
+}
+
 QStringList items(const QComboBox* box)
 {
     QStringList out;

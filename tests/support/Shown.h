@@ -21,6 +21,8 @@ namespace orb::test {
 
 // The text of the last message box (empty when none was shown).
 QString lastMessage();
+// The texts of every message box shown, in order.
+QStringList textsShown();
 
 // The entries a drop-down offers, in its order.
 QStringList items(const QComboBox* box);

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -82,6 +85,16 @@ int runTests(int argc, char** argv, const TestFile* files)
     arguments.insert(arguments.end(), argv + 2, argv + argc);
     int count = int(arguments.size());
     arguments.push_back(nullptr);
+
+    // Qt keeps what its own windows remember (the file dialog's columns) in one file of the
+    // user's configuration folder, and the program looks for its settings file there: each test
+    // process gets a folder of its own, before anything reads one.
+    const QTemporaryDir config(QDir(QDir::tempPath()).filePath(QStringLiteral("orbwell-config-XXXXXX")));
+    if (!config.isValid()) {
+        std::fprintf(stderr, "no temporary configuration folder: %s\n", qPrintable(config.errorString()));
+        return 2;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 
     for (const TestClass* c : chosen)
         c->initMain();

@@ -343,28 +343,26 @@ void Tnewcustomer::SpeedButton9Click()
 
 void Tnewcustomer::SpeedButton1Click()
 {
-    BusyCaption busy(this, savingCaption());
     try {
-        ReviewRequest review;
-        review.requested = Edit_checksame->text() == QStringLiteral("1");
-        review.namefull = Edit_key->text();
-        const NewCustomerEntry::SaveResult result =
-            entry_->save(formValues(), mode_, context_.matlID, review,
-                         newCustomerInsertMode == 0 ? inserted_ : std::nullopt, Clock::now());
-        switch (result.outcome) {
-        case NewCustomerEntry::SaveResult::Outcome::Refused:
-            MessageBox::information(this, result.message);
-            return;
-        case NewCustomerEntry::SaveResult::Outcome::Updated:
-            return;
-        case NewCustomerEntry::SaveResult::Outcome::Inserted:
-            break;
+        NewCustomerEntry::SaveResult result;
+        {
+            // The plain caption is back before any message of the save shows.
+            const BusyCaption busy(this, savingCaption());
+            ReviewRequest review;
+            review.requested = Edit_checksame->text() == QStringLiteral("1");
+            review.namefull = Edit_key->text();
+            result = entry_->save(formValues(), mode_, context_.matlID, review,
+                                  newCustomerInsertMode == 0 ? inserted_ : std::nullopt, Clock::now());
+            if (result.outcome == NewCustomerEntry::SaveResult::Outcome::Inserted) {
+                inserted_ = result.custID;
+                newCustomerInsertMode = 0;
+                if (result.reminders > 0 && context_.dataModule)
+                    reloadOpenReminders(*context_.dataModule, context_.currentRep);
+            }
         }
-        inserted_ = result.custID;
-        newCustomerInsertMode = 0;
-        if (result.reminders > 0 && context_.dataModule)
-            reloadOpenReminders(*context_.dataModule, context_.currentRep);
-        MessageBox::information(this, result.message);
+        // An update of the customer inserted before ends without a word.
+        if (result.outcome != NewCustomerEntry::SaveResult::Outcome::Updated)
+            MessageBox::information(this, result.message);
     } catch (const std::exception& e) {
         // Nothing was written; the form keeps what was typed for another try.
         reportError(this, e);

@@ -1,10 +1,12 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/excel/ListExport.h"
 #include "platform/report/ReportExport.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WorkProgress.h"
 
 #include <QComboBox>
@@ -380,6 +382,7 @@ void ReportPreview::pdfButtonClick()
         if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             name += QLatin1String(".pdf");
         saveAsPdf(name);
+        MessageBox::information(this, exportedMessage(name));
     } catch (const std::exception& e) {
         reportError(this, e);
     }
@@ -401,9 +404,11 @@ void ReportPreview::exportButtonClick()
         if (name.isEmpty())
             return;
         const ReportExport::Format format = ReportExport::formatOfType(type);
+        const QString file = ReportExport::withExtension(name, format);
         withProgress(QStringLiteral("导出"), [&](const std::function<void(int)>& progress) {
-            ReportExport::write(*report_, format, ReportExport::withExtension(name, format), progress);
+            ReportExport::write(*report_, format, file, progress);
         });
+        MessageBox::information(this, exportedMessage(file));
     } catch (const std::exception& e) {
         reportError(this, e);
     }

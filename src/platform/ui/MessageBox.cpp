@@ -109,7 +109,7 @@ MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& ca
     const QString title = caption.isEmpty() ? defaultCaption() : caption;
     MessageTestState& s = messageState();
     if (s.on) {
-        s.shown.append({icon, title, text});
+        s.shown.append({icon, title, text, parent ? parent->window()->windowTitle() : QString()});
         if (!question)
             return Answer::Ok;
         if (s.answers.isEmpty())

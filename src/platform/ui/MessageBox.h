@@ -18,6 +18,7 @@ public:
         Icon icon;
         QString caption;
         QString text;
+        QString windowCaption; // what the parent's window had as its caption meanwhile
     };
 
     // The caption of a message shown without one: the program's own (Orbwell's unless the

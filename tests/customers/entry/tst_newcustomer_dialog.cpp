@@ -79,6 +79,8 @@ private Q_SLOTS:
     void similarCustomersAndReview();
     void checksWithoutList();
     void failedSaveKeepsTheForm();
+    void captionIsPlainWhenTheSaveSpeaks_data();
+    void captionIsPlainWhenTheSaveSpeaks();
     void overLongInput();
     void toolbarOpensAndSaves();
     void screenshot();
@@ -498,6 +500,44 @@ void TestNewCustomerDialog::failedSaveKeepsTheForm()
     dialog.RadioButton2->setChecked(true);
     dialog.SpeedButton1->click();
     QCOMPARE(value(db(), "customer", "nowman", "custID", 1).toString(), QStringLiteral("协同跟踪"));
+}
+
+void TestNewCustomerDialog::captionIsPlainWhenTheSaveSpeaks_data()
+{
+    QTest::addColumn<QString>("fullName");
+    QTest::addColumn<bool>("refusedByTheDatabase");
+    QTest::addColumn<QString>("message"); // empty: the database's refusal
+    QTest::newRow("saved") << QStringLiteral("杭州西湖茶叶有限公司") << false
+                           << QStringLiteral("已添加了一个新的客户.");
+    QTest::newRow("names empty") << QString() << false << QStringLiteral("<客户全称><客户简称>都不能为空");
+    QTest::newRow("name used") << QStringLiteral("已有客户") << false
+                               << QStringLiteral("你已添加了这个客户的信息。请重输。");
+    QTest::newRow("database refuses") << QStringLiteral("杭州西湖茶叶有限公司") << true << QString();
+}
+
+// Whatever the save ends with, its message shows over the window's plain caption.
+void TestNewCustomerDialog::captionIsPlainWhenTheSaveSpeaks()
+{
+    QFETCH(QString, fullName);
+    QFETCH(bool, refusedByTheDatabase);
+    QFETCH(QString, message);
+    addCustomer(db(), 7, {{QStringLiteral("namefull"), QStringLiteral("已有客户")}});
+    if (refusedByTheDatabase)
+        db().exec(QStringLiteral("ALTER TABLE contact RENAME COLUMN saywords TO saywords_gone"));
+    orb::Tnewcustomer dialog(context(), NewCustomerMode::Toolbar);
+    dialog.show();
+    dialog.Edit1->setText(fullName);
+    dialog.Edit2->setText(fullName.left(4));
+    dialog.SpeedButton1->click();
+
+    QCOMPARE(MessageBox::shown().size(), 1);
+    const MessageBox::Shown& shown = MessageBox::shown().constFirst();
+    if (message.isEmpty())
+        QCOMPARE(shown.icon, MessageBox::Icon::Critical);
+    else
+        QCOMPARE(shown.text, message);
+    QCOMPARE(shown.windowCaption, QStringLiteral("Tessaly电话销售系统 ZELVO!"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Tessaly电话销售系统 ZELVO!"));
 }
 
 // A field takes 255 characters at most, whatever is pasted into it, and its check still runs.

@@ -98,14 +98,6 @@ private:
 
 namespace {
 
-QStringList textsShown()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& shown : MessageBox::shown())
-        texts << shown.text;
-    return texts;
-}
-
 QStringList safetyCopies(const QString& folder)
 {
     return QDir(folder).entryList({u8("orbwell-恢复前-*")}, QDir::Files);

@@ -1,8 +1,10 @@
+#include "platform/excel/ListExport.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "report_fixture.h"
+#include "support/Shown.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 
@@ -24,6 +26,7 @@ using namespace orb;
 using orb::test::fixtureCustomers;
 using orb::test::pdfText;
 using orb::test::reportFixture;
+using orb::test::textsShown;
 
 namespace {
 
@@ -202,7 +205,13 @@ private Q_SLOTS:
         QCOMPARE(files, (QStringList{QStringLiteral("b.pdf"), QStringLiteral("c.PDF"),
                                      QStringLiteral("客户名单.pdf")}));
         QVERIFY(pdfText(dir.filePath(QStringLiteral("客户名单.pdf"))).contains(QStringLiteral("共40户")));
-        QVERIFY(MessageBox::shown().isEmpty());
+        // Each file written is told where it went, as a list export tells it; a cancel says nothing.
+        QCOMPARE(textsShown(), (QStringList{exportedMessage(dir.filePath(QStringLiteral("客户名单.pdf"))),
+                                            exportedMessage(dir.filePath(QStringLiteral("b.pdf"))),
+                                            exportedMessage(dir.filePath(QStringLiteral("c.PDF")))}));
+        QCOMPARE(exportedMessage(dir.filePath(QStringLiteral("b.pdf"))),
+                 QStringLiteral("已导出到：") + dir.filePath(QStringLiteral("b.pdf")));
+        MessageBox::clearShown();
 
         FileDialog::queueFileName(dir.filePath(QStringLiteral("no/such/folder/d")));
         QTest::mouseClick(preview.pdfButton, Qt::LeftButton);
@@ -300,7 +309,11 @@ private Q_SLOTS:
         QCOMPARE(bytes("客户名单.txt"), ReportExport::text(report));
         QCOMPARE(bytes("客户名单.RTF"), ReportExport::rtf(report));
         QVERIFY(bytes("客户名单.csv").contains(QStringLiteral("共40户").toUtf8()));
-        QVERIFY(MessageBox::shown().isEmpty());
+        QStringList told;
+        for (const char* name : {"客户名单.csv", "客户名单.htm", "客户名单.txt", "客户名单.RTF"})
+            told << exportedMessage(dir.filePath(QString::fromUtf8(name)));
+        QCOMPARE(textsShown(), told);
+        MessageBox::clearShown();
 
         FileDialog::queueFileName(dir.filePath(QStringLiteral("no/such/folder/d")), types[2]);
         QTest::mouseClick(preview.exportButton, Qt::LeftButton);

@@ -12,34 +12,48 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tst_freed_memory {
 
 constexpr qint64 MiB = 1024 * 1024;
 
-// The pages the system has provided to the calling thread so far.
-qint64 minorFaults()
+// The process's resident memory in bytes, counted page by page in its mappings. Page faults are
+// no measure of it: where transparent huge pages are on, one fault maps 2 MB. It is read without
+// the heap, whose free memory at its end an allocation here would change.
+qint64 residentBytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_minflt;
+    char text[4096];
+    const int file = open("/proc/self/smaps_rollup", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return -1;
+    const ssize_t size = read(file, text, sizeof text - 1);
+    close(file);
+    if (size <= 0)
+        return -1;
+    text[size] = '\0';
+    const char* rss = std::strstr(text, "\nRss:");
+    return rss ? std::strtoll(rss + 5, nullptr, 10) * 1024 : -1;
 }
 
 // `mib` MB in blocks of 256 KB from the calling thread's heap, every page written, then freed in
 // the order they were made (the last one, at the heap's end, joins all of them there); returns
-// the MB of fresh pages the system provided meanwhile.
+// the MB of fresh pages the system provided meanwhile: what the process's resident memory grew
+// by, what stayed of an earlier use being resident already.
 qint64 writeAndFree(qint64 mib)
 {
     constexpr qint64 block = 256 * 1024;
     const long page = sysconf(_SC_PAGESIZE);
     std::vector<char*> blocks;
-    const qint64 before = minorFaults();
+    const qint64 before = residentBytes();
+    if (before < 0)
+        return -1;
     for (qint64 done = 0; done < mib * MiB; done += block) {
         auto* memory = static_cast<char*>(std::malloc(block));
         if (!memory)
@@ -48,7 +62,7 @@ qint64 writeAndFree(qint64 mib)
             memory[at] = 1;
         blocks.push_back(memory);
     }
-    const qint64 fresh = (minorFaults() - before) * page / MiB;
+    const qint64 fresh = (residentBytes() - before) / MiB;
     for (char* memory : blocks)
         std::free(memory);
     return fresh;

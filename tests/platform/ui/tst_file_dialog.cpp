@@ -10,7 +10,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +81,20 @@ class TestFileDialog : public ProgramStartTest {
     Q_OBJECT
 
 private Q_SLOTS:
+    // What Qt's dialog remembers, its columns among it, goes to this test process's own
+    // configuration folder: no other test, and no later run, starts from it.
+    void remembersInTheTestsOwnFolder()
+    {
+        const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QVERIFY2(folder.startsWith(QDir::tempPath() + u'/') && QDir(folder).exists(), qPrintable(folder));
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), folder);
+        whenModalShown([](QWidget* window) { window->close(); });
+        QCOMPARE(FileDialog::openFileName(nullptr, QStringLiteral("打开"), QDir::tempPath()), QString());
+        const QSettings remembered(QSettings::UserScope, QStringLiteral("QtProject"));
+        QCOMPARE(remembered.fileName(), QDir(folder).filePath(QStringLiteral("QtProject.conf")));
+        QVERIFY(remembered.contains(QStringLiteral("FileDialog/treeViewHeader")));
+    }
+
     // 打开, 另存为PDF and 数据导出 open on a folder and are moved to another; the date column
     // holds the date at open and after the other folder has been read, and with short type
     // names nothing widened the dialog after it opened.

@@ -4,6 +4,7 @@
 #include "support/TestRunner.h"
 
 #include <QMessageBox>
+#include <QWidget>
 #include <QTest>
 
 namespace tst_messagebox {
@@ -50,6 +51,23 @@ private Q_SLOTS:
         QCOMPARE(int(s.icon), icon);
         QCOMPARE(s.caption, expectedCaption);
         QCOMPARE(s.text, text);
+    }
+
+    // What the window behind a message had as its caption while the message showed.
+    void recordsTheWindowsCaption()
+    {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Tessaly电话销售系统 ZELVO!----正在存入数据......"));
+        auto* field = new QWidget(&window);
+        MessageBox::information(field, QStringLiteral("已保存"));
+        window.setWindowTitle(QStringLiteral("Tessaly电话销售系统 ZELVO!"));
+        MessageBox::askYesNo(&window, QStringLiteral("删除吗？"));
+        MessageBox::warning(nullptr, QStringLiteral("没有窗口"));
+        QCOMPARE(MessageBox::shown().size(), 3);
+        QCOMPARE(MessageBox::shown().at(0).windowCaption,
+                 QStringLiteral("Tessaly电话销售系统 ZELVO!----正在存入数据......"));
+        QCOMPARE(MessageBox::shown().at(1).windowCaption, QStringLiteral("Tessaly电话销售系统 ZELVO!"));
+        QCOMPARE(MessageBox::shown().at(2).windowCaption, QString());
     }
 
     void questionsTakeQueuedAnswersInOrder()
