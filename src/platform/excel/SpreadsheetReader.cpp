@@ -108,6 +108,11 @@ QString numberText(double value)
     return QString::asprintf("%.15g", value);
 }
 
+QString truthText(bool value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
 void RowSink::put(qint64 row, qint64 column, const QString& text)
 {
     if (text.isEmpty())

@@ -3,8 +3,9 @@
 // records; a length that reaches past its own entry or record makes freexl read past its
 // buffers. Beside the checks, the records tell what freexl does not: the sheet that was showing
 // when the workbook was saved (the window record names it among the sheets, which include chart
-// and macro sheets) and the last results of that sheet's formulas, which the formula records and
-// the string records after them hold.
+// and macro sheets), the last results of that sheet's formulas, which the formula records and
+// the string records after them hold, and its truth values and errors as the office suite shows
+// them.
 
 #include "platform/excel/SheetParts.h"
 
@@ -19,15 +20,13 @@
 
 namespace orb::sheetparts {
 
-void XlsFormulaCells::add(quint32 row, quint16 column, QStringView text)
+void XlsRecordCells::add(quint32 row, quint16 column, QStringView text)
 {
-    if (text.isEmpty())
-        return;
     cells_.append({texts_.size(), row, column, quint16(text.size())});
     texts_.append(text);
 }
 
-void XlsFormulaCells::sort()
+void XlsRecordCells::sort()
 {
     // The records come in the cells' order: the sort mostly finds nothing to do.
     const auto before = [](const Cell& a, const Cell& b) {
@@ -311,6 +310,7 @@ enum RecordType : quint16 {
     Sst = 0x00FC,
     RString = 0x00D6,
     Xf = 0x00E0,
+    BoolErr = 0x0205,
     Label = 0x0204,
     String = 0x0207,
     Array = 0x0221,
@@ -320,8 +320,23 @@ enum RecordType : quint16 {
     Bof = 0x0809,
 };
 
+// An error as the office suite shows it, by its code in the file; an unknown code lands empty.
+QStringView errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00: return u"#NULL!";
+    case 0x07: return u"#DIV/0!";
+    case 0x0F: return u"#VALUE!";
+    case 0x17: return u"#REF!";
+    case 0x1D: return u"#NAME?";
+    case 0x24: return u"#NUM!";
+    case 0x2A: return u"#N/A";
+    default: return {};
+    }
+}
+
 // The workbook stream's records in one pass: each record within the stream, the strings freexl
-// decodes within their records, and, for the sheet read, its formulas' results.
+// decodes within their records, and, for the sheet read, the cells whose texts the records give.
 class WorkbookRecords {
 public:
     explicit WorkbookRecords(const ReadLimits& limits) : limits_(limits) {}
@@ -357,8 +372,8 @@ public:
     {
         if (!sheetChosen_)
             chooseSheet();
-        formulas_.sort();
-        return {sheet_, std::move(formulas_)};
+        cells_.sort();
+        return {sheet_, std::move(cells_)};
     }
 
 private:
@@ -392,7 +407,7 @@ private:
     // A formula whose text result is still to come, and its place when it is in the sheet read.
     bool textPending_ = false;
     std::optional<Place> textPlace_;
-    XlsFormulaCells formulas_;
+    XlsRecordCells cells_;
 
     void endContinued()
     {
@@ -404,7 +419,7 @@ private:
         if (!fit)
             refuseDamaged();
         if (textPlace_)
-            formulas_.add(textPlace_->row, textPlace_->column, text);
+            cells_.add(textPlace_->row, textPlace_->column, text);
         textPlace_.reset();
     }
 
@@ -465,6 +480,9 @@ private:
             break;
         case String:
             formulaText(data);
+            break;
+        case BoolErr:
+            truthOrError(data);
             break;
         case Label:
         case RString:
@@ -565,12 +583,27 @@ private:
         if (!tagged) {
             const double value = numberAt<double>(data, 6);
             const NumberKind kind = kindOfCell(numberAt<quint16>(data, 4));
-            formulas_.add(row, column, kind == NumberKind::Number ? numberText(value) : dateText(value, kind, date1904_));
+            cells_.add(row, column, kind == NumberKind::Number ? numberText(value) : dateText(value, kind, date1904_));
         } else if (data.at(6) == 1) {
-            // A truth value lands as freexl gives a typed one: 1 or 0.
-            formulas_.add(row, column, data.at(8) != 0 ? u"1" : u"0");
+            cells_.add(row, column, truthText(data.at(8) != 0));
+        } else if (data.at(6) == 2) {
+            cells_.add(row, column, errorText(quint8(data.at(8))));
         }
-        // An error, or an empty text, lands empty.
+        // An empty text lands empty.
+    }
+
+    // A typed truth value or error: the row, the column, the cell's format, the value, and
+    // whether the value is an error's code. freexl gives either as 1 or 0.
+    void truthOrError(QByteArrayView data)
+    {
+        if (data.size() < 8)
+            refuseDamaged();
+        if (!inSheet_)
+            return;
+        const quint32 row = numberAt<quint16>(data, 0);
+        const quint16 column = numberAt<quint16>(data, 2);
+        const quint8 value = quint8(data.at(6));
+        cells_.add(row, column, data.at(7) != 0 ? errorText(value) : truthText(value != 0));
     }
 
     // A formula's text result: the characters' count, the flags, the characters, which may go

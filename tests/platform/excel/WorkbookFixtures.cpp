@@ -186,6 +186,7 @@ QByteArray notesSheet() { return sheetNamed(QStringLiteral("说明")); }
 QByteArray textFormula() { return QByteArray("\x06\x00\x1F\x00\x01\x00\x02\x00", 8); }
 QByteArray textResult() { return QByteArray("\x07\x02\x0B\x00\x04\x00\x01", 7); }
 QByteArray longTextResult() { return QByteArray("\x07\x02\x1F\x20\xE0\x2E\x01", 7); }
+QByteArray typedTrue() { return QByteArray("\x05\x02\x09\x00\x08\x00\x01\x00", 8); }
 
 } // namespace officerecords
 

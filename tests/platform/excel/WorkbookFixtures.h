@@ -80,6 +80,9 @@ QByteArray notesSheet(); // 说明, the first
 QByteArray textFormula();
 QByteArray textResult();
 QByteArray longTextResult();
+// formulas.xls: row 9's typed truth value (TRUE), whose value and error flag are 6 and 7 bytes
+// into its data.
+QByteArray typedTrue();
 } // namespace officerecords
 // `book` with the bytes at `offset` from the one place `marker` stands set to `value`.
 QByteArray patched(QByteArray book, const QByteArray& marker, qsizetype offset, const QByteArray& value);
