@@ -95,15 +95,17 @@ struct XlsWorkbook {
 
 // Reads the workbook's records in `bytes` (the whole file) before freexl sees them. The lengths
 // freexl takes on trust are checked: a compound file's directory name or a workbook's string
-// that claims more bytes than its entry or record holds makes the file damaged. Throws the
-// refusals.
-XlsWorkbook readXlsRecords(const QByteArray& bytes, const ReadLimits& limits);
+// that claims more bytes than its entry or record holds makes the file damaged. The records freexl
+// cannot read are hidden from it in `bytes`, their type changed to one it passes over: an embedded
+// chart's substream inside a sheet's, whose EOF freexl takes for the sheet's own and then opens no
+// workbook at all. Throws the refusals.
+XlsWorkbook readXlsRecords(QByteArray& bytes, const ReadLimits& limits);
 
 void readXlsx(const QString& path, RowSink& rows, const ReadProgress& progress);
 // The first row alone: only the strings and formats it uses are kept.
 SheetRow readXlsxFirstRow(const QString& path, const ReadLimits& limits);
-// `bytes` are the file's (`size` of them): they are checked here and let go, and freexl reads
-// the file at `path` itself.
-void readXls(const QString& path, qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress);
+// `bytes` are the file's (`size` of them): they are checked here, and freexl reads them, not the
+// file again.
+void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress);
 
 } // namespace orb::sheetparts

@@ -386,7 +386,7 @@ void readRows(const QString& path, RowSink& rows, const ReadProgress& progress)
             refuseXlsSize(limits);
         QByteArray bytes = file.read(limits.maxXlsBytes);
         file.close();
-        readXls(path, size, std::move(bytes), rows, progress);
+        readXls(size, std::move(bytes), rows, progress);
         return;
     }
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04"))) {

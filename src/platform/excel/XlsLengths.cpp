@@ -5,7 +5,7 @@
 // when the workbook was saved (the window record names it among the sheets, which include chart
 // and macro sheets), the last results of that sheet's formulas, which the formula records and
 // the string records after them hold, and its truth values and errors as the office suite shows
-// them.
+// them. They also find the records freexl cannot read, which are hidden from it.
 
 #include "platform/excel/SheetParts.h"
 
@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace orb::sheetparts {
@@ -88,7 +89,8 @@ public:
     }
 
     // The stream whose chain starts at `start`; false when the chain leaves the file or loops.
-    bool stream(quint32 start, qint64 size, QByteArray& out) const
+    // `sectors` hears the chain's sectors, which place the stream's bytes in the file.
+    bool stream(quint32 start, qint64 size, QByteArray& out, QList<quint32>* sectors = nullptr) const
     {
         out.clear();
         if (size > bytes_.size())
@@ -98,10 +100,17 @@ public:
             if (!inFile(sector) || sector >= quint32(fat_.size()))
                 return false;
             out.append(bytes_.constData() + offsetOf(sector), sectorSize_);
+            if (sectors)
+                sectors->append(sector);
             sector = fat_.at(sector);
         }
         out.truncate(size);
         return true;
+    }
+    // Where the byte `at` of a stream read with `sectors` lies in the file.
+    qsizetype fileOffset(const QList<quint32>& sectors, qsizetype at) const
+    {
+        return offsetOf(sectors.at(at / sectorSize_)) + at % sectorSize_;
     }
     // The whole chain, for the directory, whose size the header does not give.
     bool chain(quint32 start, QByteArray& out) const
@@ -121,7 +130,8 @@ public:
     // chain holds. freexl reads such a workbook from the mini stream's start, in one piece: it
     // is read here only when its chain of 64-byte mini sectors runs 0, 1, 2, … as freexl takes
     // it; false otherwise.
-    bool miniStream(quint32 rootStart, qint64 rootSize, quint32 start, qint64 size, QByteArray& out) const
+    bool miniStream(quint32 rootStart, qint64 rootSize, quint32 start, qint64 size, QByteArray& out,
+                    QList<quint32>* sectors) const
     {
         if (numberAt<quint16>(bytes_, 32) != 6 || start != 0 || rootSize < size)
             return false;
@@ -136,7 +146,7 @@ public:
             if (next != (i + 1 < miniSectors ? quint32(i + 1) : endOfChain))
                 return false;
         }
-        if (!stream(rootStart, rootSize, out))
+        if (!stream(rootStart, rootSize, out, sectors))
             return false;
         out.truncate(size);
         return true;
@@ -335,11 +345,15 @@ QStringView errorText(quint8 code)
     }
 }
 
+// Hears the offset in the stream of each record to hide from freexl.
+using HideRecord = std::function<void(qsizetype offset)>;
+
 // The workbook stream's records in one pass: each record within the stream, the strings freexl
-// decodes within their records, and, for the sheet read, the cells whose texts the records give.
+// decodes within their records, the records freexl cannot read, and, for the sheet read, the
+// cells whose texts the records give.
 class WorkbookRecords {
 public:
-    explicit WorkbookRecords(const ReadLimits& limits) : limits_(limits) {}
+    WorkbookRecords(const ReadLimits& limits, HideRecord hide) : limits_(limits), hide_(std::move(hide)) {}
 
     void read(QByteArrayView stream)
     {
@@ -361,7 +375,8 @@ public:
             if (textPending_ && type != String && type != SharedFormula && type != Array && type != Table
                 && type != Continue)
                 refuseDamaged();
-            record(type, data, offset);
+            if (!hidden(type, offset))
+                record(type, data, offset);
         }
         endContinued();
         if (textPending_)
@@ -387,11 +402,15 @@ private:
     };
 
     const ReadLimits& limits_;
+    HideRecord hide_;
     bool biff8_ = false;
     // freexl's view of the stream: a BOF outside a part begins one, an EOF ends it.
     bool outside_ = true;
     bool globalsSeen_ = false;
+    bool inGlobals_ = false;
     bool inSheet_ = false; // in the part of the sheet read
+    // Embedded substreams begun and not ended, hidden from freexl.
+    qsizetype nested_ = 0;
     std::optional<quint16> activeTab_;
     QList<Sheet> sheets_;
     bool sheetChosen_ = false;
@@ -436,6 +455,7 @@ private:
             break;
         case Eof:
             outside_ = true;
+            inGlobals_ = false;
             inSheet_ = false;
             break;
         case FilePass:
@@ -496,11 +516,28 @@ private:
             refuseDamaged();
     }
 
+    // A BOF inside a sheet's part begins an embedded object's substream (a chart), which its own
+    // EOF ends: freexl takes that EOF for the sheet's and then opens no workbook at all, and the
+    // chart's records (the values it shows, cached as cell records, among them) are no cells of
+    // the sheet. Each record of it is hidden from freexl and read by neither.
+    bool hidden(quint16 type, qsizetype offset)
+    {
+        if (type == Bof && !outside_ && !inGlobals_)
+            ++nested_;
+        if (nested_ == 0)
+            return false;
+        if (type == Eof)
+            --nested_;
+        hide_(offset);
+        return true;
+    }
+
     // The first part holds the workbook's globals; each later one is a sheet's.
     void beginPart(qsizetype offset)
     {
         if (!globalsSeen_) {
             globalsSeen_ = true;
+            inGlobals_ = true;
             return;
         }
         if (!sheetChosen_)
@@ -633,7 +670,7 @@ private:
 
 } // namespace
 
-XlsWorkbook readXlsRecords(const QByteArray& bytes, const ReadLimits& limits)
+XlsWorkbook readXlsRecords(QByteArray& bytes, const ReadLimits& limits)
 {
     CompoundFile file(bytes);
     if (!file.readFat())
@@ -665,13 +702,20 @@ XlsWorkbook readXlsRecords(const QByteArray& bytes, const ReadLimits& limits)
     if (!workbook)
         return {};
     QByteArray stream;
+    QList<quint32> sectors;
     const quint32 miniCutoff = numberAt<quint32>(bytes, 56);
     const bool read = workbook->size < miniCutoff
-        ? root && file.miniStream(root->start, root->size, workbook->start, workbook->size, stream)
-        : file.stream(workbook->start, workbook->size, stream);
+        ? root && file.miniStream(root->start, root->size, workbook->start, workbook->size, stream, &sectors)
+        : file.stream(workbook->start, workbook->size, stream, &sectors);
     if (!read)
         refuseDamaged();
-    WorkbookRecords records(limits);
+    // A record is hidden by its type, in the file's bytes (the stream read here is a copy): freexl
+    // passes over a record of a type it does not know. The type may straddle two sectors.
+    constexpr quint16 passedOver = 0x0F0F;
+    WorkbookRecords records(limits, [&](qsizetype offset) {
+        for (qsizetype i = 0; i < 2; ++i)
+            bytes[file.fileOffset(sectors, offset + i)] = char(passedOver >> (8 * i));
+    });
     records.read(stream);
     return records.take();
 }

@@ -2,7 +2,8 @@
 // freexl says neither which sheet that was nor what a formula cell last computed, and gives a
 // truth value as 1 or 0 and an error not at all: these are read from the workbook's records
 // beside the length checks (XlsLengths.cpp), and join freexl's cells in their places, in place
-// of what freexl gives there.
+// of what freexl gives there. freexl reads the bytes checked, with the records it cannot read
+// hidden, from a file in memory.
 //
 // freexl trusts the lengths a workbook declares: a damaged or hostile file makes it read past its
 // own buffers, and a forged date or size makes it loop or allocate at length. The lengths it is
@@ -13,7 +14,6 @@
 #include "platform/excel/SheetParts.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <freexl.h>
 
@@ -25,6 +25,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -284,14 +285,49 @@ private:
     int fd_;
 };
 
+// The bytes checked, in a file in memory that the child opens by its descriptor: freexl reads
+// them, the records it cannot read hidden, whatever becomes of the file on the disk meanwhile.
+class MemoryFile {
+public:
+    explicit MemoryFile(const QByteArray& bytes) : fd_(::memfd_create("workbook", MFD_CLOEXEC))
+    {
+        if (fd_ < 0)
+            throw std::runtime_error(std::string("memfd_create: ") + std::strerror(errno));
+        const char* at = bytes.constData();
+        size_t left = size_t(bytes.size());
+        while (left > 0) {
+            const ssize_t n = ::write(fd_, at, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int error = n < 0 ? errno : ENOSPC;
+                ::close(fd_);
+                throw std::runtime_error(std::string("write: ") + std::strerror(error));
+            }
+            at += n;
+            left -= size_t(n);
+        }
+        path_ = "/proc/self/fd/" + QByteArray::number(fd_);
+    }
+    ~MemoryFile() { ::close(fd_); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    // The path that opens it, in this process and in a child forked from it.
+    const char* path() const { return path_.constData(); }
+
+private:
+    int fd_;
+    QByteArray path_;
+};
+
 } // namespace
 
-void readXls(const QString& path, qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress)
+void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress)
 {
     const XlsWorkbook workbook = readXlsRecords(bytes, rows.limits());
     const bool encrypted = isEncryptedPackage(bytes);
+    const MemoryFile file(bytes);
     bytes = {}; // not held while the rows are read
-    const QByteArray file = QFile::encodeName(path);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -303,7 +339,7 @@ void readXls(const QString& path, qint64 size, QByteArray bytes, RowSink& rows, 
     }
     if (pid == 0) {
         ::close(ends[0]);
-        readInChild(file.constData(), workbook.sheet, ends[1]);
+        readInChild(file.path(), workbook.sheet, ends[1]);
     }
     ::close(ends[1]);
     Child child(pid, ends[0]);

@@ -71,6 +71,18 @@ Rows customerList()
             {QStringLiteral("深圳样板贸易公司"), QStringLiteral("0755-87654321")}};
 }
 
+// The list the list-*.xls and .xlsx books hold on their second sheet: five customers and their
+// amounts, beside what each has on that sheet.
+Rows amountsList()
+{
+    return {{QStringLiteral("客户全称"), QStringLiteral("电话"), QStringLiteral("金额")},
+            {QStringLiteral("广州测试有限公司"), QStringLiteral("020-12345678"), QStringLiteral("12000")},
+            {QStringLiteral("深圳样板贸易公司"), QStringLiteral("0755-87654321"), QStringLiteral("8500.5")},
+            {QStringLiteral("北京远景科技有限公司"), QStringLiteral("010-66554433"), QStringLiteral("23000")},
+            {QStringLiteral("上海东方商贸公司"), QStringLiteral("021-55667788"), QStringLiteral("4300")},
+            {QStringLiteral("成都蓝海软件有限公司"), QStringLiteral("028-85551234"), QStringLiteral("15800")}};
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -326,22 +338,50 @@ private Q_SLOTS:
     }
 
     // Saved by the office suite while the customer list, its second sheet, was showing: the list
-    // is read, for the captions and the rows alike, and the notes sheet before it is not.
+    // is read, for the captions and the rows alike, and the notes sheet before it is not. What
+    // people put on a list's sheet (a chart, a picture, a comment, a text box) changes nothing.
     void officeActiveSheet_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow(".xls") << QStringLiteral("active-sheet.xls");
-        QTest::newRow(".xlsx") << QStringLiteral("active-sheet.xlsx");
+        QTest::addColumn<Rows>("rows");
+        for (const char* format : {"xls", "xlsx"}) {
+            QTest::addRow(".%s", format) << QStringLiteral("active-sheet.%1").arg(QLatin1String(format)) << customerList();
+            for (const char* drawing : {"chart", "picture", "comment", "textbox"})
+                QTest::addRow(".%s, a %s on the list's sheet", format, drawing)
+                    << QStringLiteral("list-%1.%2").arg(QLatin1String(drawing), QLatin1String(format)) << amountsList();
+        }
     }
     void officeActiveSheet()
     {
         QFETCH(QString, file);
+        QFETCH(Rows, rows);
+        if (!officeBookMade(file))
+            QSKIP(officeBookNotMade);
         const QString path = QStringLiteral(PLATFORM_TEST_DATA "/") + file;
-        QCOMPARE(rowsOf(readSheet(path)), customerList());
+        QCOMPARE(rowsOf(readSheet(path)), rows);
         const SheetRow first = readFirstRow(path);
         QCOMPARE(first.number(), 1);
-        QCOMPARE(first.cellCount(), 2);
-        QCOMPARE((QStringList{first.cell(1), first.cell(2)}), customerList().first());
+        QCOMPARE(first.cellCount(), rows.first().size());
+        QStringList captions;
+        for (int column = 1; column <= first.columnCount(); ++column)
+            captions << first.cell(column);
+        QCOMPARE(captions, rows.first());
+    }
+
+    // An embedded chart's substream inside the list's sheet: records in it that read as cells (a
+    // chart Excel saved caches the values it shows so) are none of the sheet's cells.
+    void chartRecordsAreNoCells()
+    {
+        using namespace officerecords;
+        const QString file = QStringLiteral("list-chart.xls");
+        if (!officeBookMade(file))
+            QSKIP(officeBookNotMade);
+        // A truth value in A2 and a text in B2, each in place of a chart record of its length.
+        QByteArray book = patched(officeBook(file), chartCategoryRange(), 0,
+                                  QByteArray("\x05\x02\x08\x00\x01\x00\x00\x00\x0F\x00\x01\x00", 12));
+        book = patched(book, chartSeries(), 0,
+                       QByteArray("\x04\x02\x0C\x00\x01\x00\x01\x00\x0F\x00\x03\x00\x00" "BAD", 16));
+        QCOMPARE(rowsOf(readSheet(write(QStringLiteral("chart-cells.xls"), book))), amountsList());
     }
 
     // The window names no sheet, or a sheet that is no worksheet: the first worksheet is read.
