@@ -57,12 +57,15 @@ private:
 
 // A number as the readers give it: at most 15 significant digits, the spreadsheet's precision.
 QString numberText(double value);
+// A truth value as the readers give it, as the office suite shows it: TRUE or FALSE.
+QString truthText(bool value);
 
-// The formula cells of a legacy workbook's sheet, which freexl leaves empty, each with the text
-// its last result (saved in the file) lands as; in the cells' order once sorted.
-class XlsFormulaCells {
+// The cells of a legacy workbook's sheet whose texts its records give rather than freexl, each
+// with the text it lands as: formula cells, which freexl leaves empty, and typed truth values and
+// errors, both of which freexl gives as 1 or 0; in the cells' order once sorted.
+class XlsRecordCells {
 public:
-    // Row and column from 0. An empty text (an error, an empty string) is not kept.
+    // Row and column from 0. An empty text empties the cell, whatever freexl gives there.
     void add(quint32 row, quint16 column, QStringView text);
     // Puts the cells in order: by row, then by column.
     void sort();
@@ -87,20 +90,22 @@ private:
 struct XlsWorkbook {
     // freexl's index of the sheet to read: the one showing when the workbook was saved.
     quint16 sheet = 0;
-    XlsFormulaCells formulas;
+    XlsRecordCells cells;
 };
 
 // Reads the workbook's records in `bytes` (the whole file) before freexl sees them. The lengths
 // freexl takes on trust are checked: a compound file's directory name or a workbook's string
-// that claims more bytes than its entry or record holds makes the file damaged. Throws the
-// refusals.
-XlsWorkbook readXlsRecords(const QByteArray& bytes, const ReadLimits& limits);
+// that claims more bytes than its entry or record holds makes the file damaged. The records freexl
+// cannot read are hidden from it in `bytes`, their type changed to one it passes over: an embedded
+// chart's substream inside a sheet's, whose EOF freexl takes for the sheet's own and then opens no
+// workbook at all. Throws the refusals.
+XlsWorkbook readXlsRecords(QByteArray& bytes, const ReadLimits& limits);
 
 void readXlsx(const QString& path, RowSink& rows, const ReadProgress& progress);
 // The first row alone: only the strings and formats it uses are kept.
 SheetRow readXlsxFirstRow(const QString& path, const ReadLimits& limits);
-// `bytes` are the file's (`size` of them): they are checked here and let go, and freexl reads
-// the file at `path` itself.
-void readXls(const QString& path, qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress);
+// `bytes` are the file's (`size` of them): they are checked here, and freexl reads them, not the
+// file again.
+void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress);
 
 } // namespace orb::sheetparts

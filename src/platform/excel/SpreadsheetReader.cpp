@@ -108,6 +108,11 @@ QString numberText(double value)
     return QString::asprintf("%.15g", value);
 }
 
+QString truthText(bool value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
 void RowSink::put(qint64 row, qint64 column, const QString& text)
 {
     if (text.isEmpty())
@@ -381,7 +386,7 @@ void readRows(const QString& path, RowSink& rows, const ReadProgress& progress)
             refuseXlsSize(limits);
         QByteArray bytes = file.read(limits.maxXlsBytes);
         file.close();
-        readXls(path, size, std::move(bytes), rows, progress);
+        readXls(size, std::move(bytes), rows, progress);
         return;
     }
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04"))) {

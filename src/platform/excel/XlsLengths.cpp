@@ -3,8 +3,9 @@
 // records; a length that reaches past its own entry or record makes freexl read past its
 // buffers. Beside the checks, the records tell what freexl does not: the sheet that was showing
 // when the workbook was saved (the window record names it among the sheets, which include chart
-// and macro sheets) and the last results of that sheet's formulas, which the formula records and
-// the string records after them hold.
+// and macro sheets), the last results of that sheet's formulas, which the formula records and
+// the string records after them hold, and its truth values and errors as the office suite shows
+// them. They also find the records freexl cannot read, which are hidden from it.
 
 #include "platform/excel/SheetParts.h"
 
@@ -15,19 +16,18 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace orb::sheetparts {
 
-void XlsFormulaCells::add(quint32 row, quint16 column, QStringView text)
+void XlsRecordCells::add(quint32 row, quint16 column, QStringView text)
 {
-    if (text.isEmpty())
-        return;
     cells_.append({texts_.size(), row, column, quint16(text.size())});
     texts_.append(text);
 }
 
-void XlsFormulaCells::sort()
+void XlsRecordCells::sort()
 {
     // The records come in the cells' order: the sort mostly finds nothing to do.
     const auto before = [](const Cell& a, const Cell& b) {
@@ -89,7 +89,8 @@ public:
     }
 
     // The stream whose chain starts at `start`; false when the chain leaves the file or loops.
-    bool stream(quint32 start, qint64 size, QByteArray& out) const
+    // `sectors` hears the chain's sectors, which place the stream's bytes in the file.
+    bool stream(quint32 start, qint64 size, QByteArray& out, QList<quint32>* sectors = nullptr) const
     {
         out.clear();
         if (size > bytes_.size())
@@ -99,10 +100,17 @@ public:
             if (!inFile(sector) || sector >= quint32(fat_.size()))
                 return false;
             out.append(bytes_.constData() + offsetOf(sector), sectorSize_);
+            if (sectors)
+                sectors->append(sector);
             sector = fat_.at(sector);
         }
         out.truncate(size);
         return true;
+    }
+    // Where the byte `at` of a stream read with `sectors` lies in the file.
+    qsizetype fileOffset(const QList<quint32>& sectors, qsizetype at) const
+    {
+        return offsetOf(sectors.at(at / sectorSize_)) + at % sectorSize_;
     }
     // The whole chain, for the directory, whose size the header does not give.
     bool chain(quint32 start, QByteArray& out) const
@@ -122,7 +130,8 @@ public:
     // chain holds. freexl reads such a workbook from the mini stream's start, in one piece: it
     // is read here only when its chain of 64-byte mini sectors runs 0, 1, 2, … as freexl takes
     // it; false otherwise.
-    bool miniStream(quint32 rootStart, qint64 rootSize, quint32 start, qint64 size, QByteArray& out) const
+    bool miniStream(quint32 rootStart, qint64 rootSize, quint32 start, qint64 size, QByteArray& out,
+                    QList<quint32>* sectors) const
     {
         if (numberAt<quint16>(bytes_, 32) != 6 || start != 0 || rootSize < size)
             return false;
@@ -137,7 +146,7 @@ public:
             if (next != (i + 1 < miniSectors ? quint32(i + 1) : endOfChain))
                 return false;
         }
-        if (!stream(rootStart, rootSize, out))
+        if (!stream(rootStart, rootSize, out, sectors))
             return false;
         out.truncate(size);
         return true;
@@ -311,6 +320,7 @@ enum RecordType : quint16 {
     Sst = 0x00FC,
     RString = 0x00D6,
     Xf = 0x00E0,
+    BoolErr = 0x0205,
     Label = 0x0204,
     String = 0x0207,
     Array = 0x0221,
@@ -320,11 +330,30 @@ enum RecordType : quint16 {
     Bof = 0x0809,
 };
 
+// An error as the office suite shows it, by its code in the file; an unknown code lands empty.
+QStringView errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00: return u"#NULL!";
+    case 0x07: return u"#DIV/0!";
+    case 0x0F: return u"#VALUE!";
+    case 0x17: return u"#REF!";
+    case 0x1D: return u"#NAME?";
+    case 0x24: return u"#NUM!";
+    case 0x2A: return u"#N/A";
+    default: return {};
+    }
+}
+
+// Hears the offset in the stream of each record to hide from freexl.
+using HideRecord = std::function<void(qsizetype offset)>;
+
 // The workbook stream's records in one pass: each record within the stream, the strings freexl
-// decodes within their records, and, for the sheet read, its formulas' results.
+// decodes within their records, the records freexl cannot read, and, for the sheet read, the
+// cells whose texts the records give.
 class WorkbookRecords {
 public:
-    explicit WorkbookRecords(const ReadLimits& limits) : limits_(limits) {}
+    WorkbookRecords(const ReadLimits& limits, HideRecord hide) : limits_(limits), hide_(std::move(hide)) {}
 
     void read(QByteArrayView stream)
     {
@@ -346,7 +375,8 @@ public:
             if (textPending_ && type != String && type != SharedFormula && type != Array && type != Table
                 && type != Continue)
                 refuseDamaged();
-            record(type, data, offset);
+            if (!hidden(type, offset))
+                record(type, data, offset);
         }
         endContinued();
         if (textPending_)
@@ -357,8 +387,8 @@ public:
     {
         if (!sheetChosen_)
             chooseSheet();
-        formulas_.sort();
-        return {sheet_, std::move(formulas_)};
+        cells_.sort();
+        return {sheet_, std::move(cells_)};
     }
 
 private:
@@ -372,11 +402,15 @@ private:
     };
 
     const ReadLimits& limits_;
+    HideRecord hide_;
     bool biff8_ = false;
     // freexl's view of the stream: a BOF outside a part begins one, an EOF ends it.
     bool outside_ = true;
     bool globalsSeen_ = false;
+    bool inGlobals_ = false;
     bool inSheet_ = false; // in the part of the sheet read
+    // Embedded substreams begun and not ended, hidden from freexl.
+    qsizetype nested_ = 0;
     std::optional<quint16> activeTab_;
     QList<Sheet> sheets_;
     bool sheetChosen_ = false;
@@ -392,7 +426,7 @@ private:
     // A formula whose text result is still to come, and its place when it is in the sheet read.
     bool textPending_ = false;
     std::optional<Place> textPlace_;
-    XlsFormulaCells formulas_;
+    XlsRecordCells cells_;
 
     void endContinued()
     {
@@ -404,7 +438,7 @@ private:
         if (!fit)
             refuseDamaged();
         if (textPlace_)
-            formulas_.add(textPlace_->row, textPlace_->column, text);
+            cells_.add(textPlace_->row, textPlace_->column, text);
         textPlace_.reset();
     }
 
@@ -421,6 +455,7 @@ private:
             break;
         case Eof:
             outside_ = true;
+            inGlobals_ = false;
             inSheet_ = false;
             break;
         case FilePass:
@@ -466,6 +501,9 @@ private:
         case String:
             formulaText(data);
             break;
+        case BoolErr:
+            truthOrError(data);
+            break;
         case Label:
         case RString:
             fits = biff8_ ? unicodeStringFits(data, 6)
@@ -478,11 +516,28 @@ private:
             refuseDamaged();
     }
 
+    // A BOF inside a sheet's part begins an embedded object's substream (a chart), which its own
+    // EOF ends: freexl takes that EOF for the sheet's and then opens no workbook at all, and the
+    // chart's records (the values it shows, cached as cell records, among them) are no cells of
+    // the sheet. Each record of it is hidden from freexl and read by neither.
+    bool hidden(quint16 type, qsizetype offset)
+    {
+        if (type == Bof && !outside_ && !inGlobals_)
+            ++nested_;
+        if (nested_ == 0)
+            return false;
+        if (type == Eof)
+            --nested_;
+        hide_(offset);
+        return true;
+    }
+
     // The first part holds the workbook's globals; each later one is a sheet's.
     void beginPart(qsizetype offset)
     {
         if (!globalsSeen_) {
             globalsSeen_ = true;
+            inGlobals_ = true;
             return;
         }
         if (!sheetChosen_)
@@ -565,12 +620,27 @@ private:
         if (!tagged) {
             const double value = numberAt<double>(data, 6);
             const NumberKind kind = kindOfCell(numberAt<quint16>(data, 4));
-            formulas_.add(row, column, kind == NumberKind::Number ? numberText(value) : dateText(value, kind, date1904_));
+            cells_.add(row, column, kind == NumberKind::Number ? numberText(value) : dateText(value, kind, date1904_));
         } else if (data.at(6) == 1) {
-            // A truth value lands as freexl gives a typed one: 1 or 0.
-            formulas_.add(row, column, data.at(8) != 0 ? u"1" : u"0");
+            cells_.add(row, column, truthText(data.at(8) != 0));
+        } else if (data.at(6) == 2) {
+            cells_.add(row, column, errorText(quint8(data.at(8))));
         }
-        // An error, or an empty text, lands empty.
+        // An empty text lands empty.
+    }
+
+    // A typed truth value or error: the row, the column, the cell's format, the value, and
+    // whether the value is an error's code. freexl gives either as 1 or 0.
+    void truthOrError(QByteArrayView data)
+    {
+        if (data.size() < 8)
+            refuseDamaged();
+        if (!inSheet_)
+            return;
+        const quint32 row = numberAt<quint16>(data, 0);
+        const quint16 column = numberAt<quint16>(data, 2);
+        const quint8 value = quint8(data.at(6));
+        cells_.add(row, column, data.at(7) != 0 ? errorText(value) : truthText(value != 0));
     }
 
     // A formula's text result: the characters' count, the flags, the characters, which may go
@@ -600,7 +670,7 @@ private:
 
 } // namespace
 
-XlsWorkbook readXlsRecords(const QByteArray& bytes, const ReadLimits& limits)
+XlsWorkbook readXlsRecords(QByteArray& bytes, const ReadLimits& limits)
 {
     CompoundFile file(bytes);
     if (!file.readFat())
@@ -632,13 +702,20 @@ XlsWorkbook readXlsRecords(const QByteArray& bytes, const ReadLimits& limits)
     if (!workbook)
         return {};
     QByteArray stream;
+    QList<quint32> sectors;
     const quint32 miniCutoff = numberAt<quint32>(bytes, 56);
     const bool read = workbook->size < miniCutoff
-        ? root && file.miniStream(root->start, root->size, workbook->start, workbook->size, stream)
-        : file.stream(workbook->start, workbook->size, stream);
+        ? root && file.miniStream(root->start, root->size, workbook->start, workbook->size, stream, &sectors)
+        : file.stream(workbook->start, workbook->size, stream, &sectors);
     if (!read)
         refuseDamaged();
-    WorkbookRecords records(limits);
+    // A record is hidden by its type, in the file's bytes (the stream read here is a copy): freexl
+    // passes over a record of a type it does not know. The type may straddle two sectors.
+    constexpr quint16 passedOver = 0x0F0F;
+    WorkbookRecords records(limits, [&](qsizetype offset) {
+        for (qsizetype i = 0; i < 2; ++i)
+            bytes[file.fileOffset(sectors, offset + i)] = char(passedOver >> (8 * i));
+    });
     records.read(stream);
     return records.take();
 }

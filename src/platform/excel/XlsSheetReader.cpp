@@ -1,7 +1,9 @@
 // Legacy .xls workbooks through freexl: the sheet that was showing when the workbook was saved.
-// freexl says neither which sheet that was nor what a formula cell last computed: both are read
-// from the workbook's records beside the length checks (XlsLengths.cpp), and the formulas'
-// results join freexl's cells in their places.
+// freexl says neither which sheet that was nor what a formula cell last computed, and gives a
+// truth value as 1 or 0 and an error not at all: these are read from the workbook's records
+// beside the length checks (XlsLengths.cpp), and join freexl's cells in their places, in place
+// of what freexl gives there. freexl reads the bytes checked, with the records it cannot read
+// hidden, from a file in memory.
 //
 // freexl trusts the lengths a workbook declares: a damaged or hostile file makes it read past its
 // own buffers, and a forged date or size makes it loop or allocate at length. The lengths it is
@@ -12,7 +14,6 @@
 #include "platform/excel/SheetParts.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <freexl.h>
 
@@ -24,6 +25,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,11 +138,12 @@ private:
 // ---- the parent: cells off the pipe into the sheet --------------------------------------------
 
 // The child's cells as they arrive, after the row count; a record may straddle two reads. The
-// formulas' results are put in among them, each before the first cell after it.
+// cells the records give are put in among them, each before the first cell after it, and in place
+// of freexl's cell in the same place.
 class CellStream {
 public:
-    CellStream(RowSink& rows, const XlsFormulaCells& formulas)
-        : rows_(rows), limits_(rows.limits()), formulas_(formulas)
+    CellStream(RowSink& rows, const XlsRecordCells& own)
+        : rows_(rows), limits_(rows.limits()), own_(own)
     {
     }
 
@@ -159,8 +162,8 @@ public:
         buffer_.remove(0, at);
     }
     bool complete() const { return rowCount_ >= 0 && buffer_.isEmpty(); }
-    // The child has sent every cell: the formulas after the last are put.
-    void finish() { putFormulasBefore(UINT32_MAX, UINT32_MAX); }
+    // The child has sent every cell: the records' cells after the last are put.
+    void finish() { putOwnBefore(UINT32_MAX, UINT32_MAX); }
     // The rows the worksheet declares (-1 before they are known), and the row being read (from 1).
     qint64 rowCount() const { return rowCount_; }
     qint64 row() const { return row_; }
@@ -168,21 +171,23 @@ public:
 private:
     RowSink& rows_;
     const ReadLimits& limits_;
-    const XlsFormulaCells& formulas_;
-    qsizetype nextFormula_ = 0;
+    const XlsRecordCells& own_;
+    qsizetype nextOwn_ = 0;
     QByteArray buffer_;
     qint64 rowCount_ = -1;
     qint64 row_ = 0;
 
-    void putFormulasBefore(quint32 row, quint32 column)
+    // Puts the records' cells before (row, column); true when the next one is in that place.
+    bool putOwnBefore(quint32 row, quint32 column)
     {
-        for (; nextFormula_ < formulas_.size(); ++nextFormula_) {
-            const quint32 formulaRow = formulas_.row(nextFormula_);
-            const quint32 formulaColumn = formulas_.column(nextFormula_);
-            if (formulaRow > row || (formulaRow == row && formulaColumn >= column))
-                return;
-            rows_.put(qint64(formulaRow) + 1, qint64(formulaColumn) + 1, formulas_.text(nextFormula_));
+        for (; nextOwn_ < own_.size(); ++nextOwn_) {
+            const quint32 ownRow = own_.row(nextOwn_);
+            const quint32 ownColumn = own_.column(nextOwn_);
+            if (ownRow > row || (ownRow == row && ownColumn >= column))
+                return ownRow == row && ownColumn == column;
+            rows_.put(qint64(ownRow) + 1, qint64(ownColumn) + 1, own_.text(nextOwn_));
         }
+        return false;
     }
 
     template <typename T>
@@ -235,9 +240,12 @@ private:
         default:
             refuseDamaged();
         }
-        putFormulasBefore(row, column);
         row_ = qint64(row) + 1;
-        rows_.put(row_, qint64(column) + 1, text);
+        // The records' text for the cell stands in place of freexl's.
+        if (putOwnBefore(row, column))
+            rows_.put(row_, qint64(column) + 1, own_.text(nextOwn_++));
+        else
+            rows_.put(row_, qint64(column) + 1, text);
         return used;
     }
 };
@@ -277,14 +285,49 @@ private:
     int fd_;
 };
 
+// The bytes checked, in a file in memory that the child opens by its descriptor: freexl reads
+// them, the records it cannot read hidden, whatever becomes of the file on the disk meanwhile.
+class MemoryFile {
+public:
+    explicit MemoryFile(const QByteArray& bytes) : fd_(::memfd_create("workbook", MFD_CLOEXEC))
+    {
+        if (fd_ < 0)
+            throw std::runtime_error(std::string("memfd_create: ") + std::strerror(errno));
+        const char* at = bytes.constData();
+        size_t left = size_t(bytes.size());
+        while (left > 0) {
+            const ssize_t n = ::write(fd_, at, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int error = n < 0 ? errno : ENOSPC;
+                ::close(fd_);
+                throw std::runtime_error(std::string("write: ") + std::strerror(error));
+            }
+            at += n;
+            left -= size_t(n);
+        }
+        path_ = "/proc/self/fd/" + QByteArray::number(fd_);
+    }
+    ~MemoryFile() { ::close(fd_); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    // The path that opens it, in this process and in a child forked from it.
+    const char* path() const { return path_.constData(); }
+
+private:
+    int fd_;
+    QByteArray path_;
+};
+
 } // namespace
 
-void readXls(const QString& path, qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress)
+void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress)
 {
     const XlsWorkbook workbook = readXlsRecords(bytes, rows.limits());
     const bool encrypted = isEncryptedPackage(bytes);
+    const MemoryFile file(bytes);
     bytes = {}; // not held while the rows are read
-    const QByteArray file = QFile::encodeName(path);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -296,12 +339,12 @@ void readXls(const QString& path, qint64 size, QByteArray bytes, RowSink& rows, 
     }
     if (pid == 0) {
         ::close(ends[0]);
-        readInChild(file.constData(), workbook.sheet, ends[1]);
+        readInChild(file.path(), workbook.sheet, ends[1]);
     }
     ::close(ends[1]);
     Child child(pid, ends[0]);
 
-    CellStream cells(rows, workbook.formulas);
+    CellStream cells(rows, workbook.cells);
     QElapsedTimer idle;
     idle.start();
     qint64 reportedRow = -1;

@@ -661,7 +661,7 @@ private:
         if (type == QLatin1String("str"))
             return unescaped(value);
         if (type == QLatin1String("b"))
-            return value.isEmpty() ? QString() : isTrue(value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            return value.isEmpty() ? QString() : truthText(isTrue(value));
         if (type == QLatin1String("e") || type == QLatin1String("d") || value.isEmpty())
             return value;
         bool ok = false;

@@ -203,30 +203,51 @@ void TestRawDataImport::harvesterResult()
 }
 
 // Workbooks the office suite saved while their second sheet, the customer list, was showing,
-// after a notes sheet: the chooser's references and the rows come from the list.
+// after a notes sheet: the chooser's references and the rows come from the list, also when the
+// list's sheet holds a chart, a picture, a comment or a text box.
 void TestRawDataImport::officeWorkbooks_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow(".xls") << QStringLiteral("active-sheet.xls");
-    QTest::newRow(".xlsx") << QStringLiteral("active-sheet.xlsx");
+    QTest::addColumn<QStringList>("captions"); // the chooser's first three references
+    QTest::addColumn<QList<QStringList>>("rows"); // each row's name and telephone
+    const QString name = QStringLiteral("客户全称");
+    const QString tel = QStringLiteral("电话");
+    const QList<QStringList> two{{QStringLiteral("广州测试有限公司"), QStringLiteral("020-12345678")},
+                                 {QStringLiteral("深圳样板贸易公司"), QStringLiteral("0755-87654321")}};
+    const QList<QStringList> five = two
+        + QList<QStringList>{{QStringLiteral("北京远景科技有限公司"), QStringLiteral("010-66554433")},
+                             {QStringLiteral("上海东方商贸公司"), QStringLiteral("021-55667788")},
+                             {QStringLiteral("成都蓝海软件有限公司"), QStringLiteral("028-85551234")}};
+    for (const char* format : {"xls", "xlsx"}) {
+        QTest::addRow(".%s", format) << QStringLiteral("active-sheet.%1").arg(QLatin1String(format))
+                                     << QStringList{name, tel, QString()} << two;
+        for (const char* drawing : {"chart", "picture", "comment", "textbox"})
+            QTest::addRow(".%s, a %s on the list's sheet", format, drawing)
+                << QStringLiteral("list-%1.%2").arg(QLatin1String(drawing), QLatin1String(format))
+                << QStringList{name, tel, QStringLiteral("金额")} << five;
+    }
 }
 
 void TestRawDataImport::officeWorkbooks()
 {
     QFETCH(QString, file);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<QStringList>, rows);
     const QString path = QStringLiteral(PLATFORM_TEST_DATA "/") + file;
-    QCOMPARE(referenceCaptions(path).mid(0, 3), (QStringList{QStringLiteral("客户全称"), QStringLiteral("电话"), QString()}));
+    if (!QFile::exists(path))
+        QSKIP("the office suite's workbook is not made here: run tests/platform/data/make-office-books.sh");
+    QCOMPARE(referenceCaptions(path).mid(0, 3), captions);
     TestDatabase database;
     Database& db = database.db();
     const Session session = sessionOf(zhang);
     const QStringList chosen = {QStringLiteral("客户全称"), QStringLiteral("电话")};
-    QCOMPARE(RawDataImport(db, session).run({path, ImportLayout::Chosen, chosen, false}), 2);
+    QCOMPARE(RawDataImport(db, session).run({path, ImportLayout::Chosen, chosen, false}), int(rows.size()));
     const QList<qint64> ids = storedIds(db);
-    QCOMPARE(ids.size(), 2);
-    QCOMPARE(stored(db, ids.at(0)).value("namefull").toString(), QStringLiteral("广州测试有限公司"));
-    QCOMPARE(stored(db, ids.at(0)).value("tel").toString(), QStringLiteral("020-12345678"));
-    QCOMPARE(stored(db, ids.at(1)).value("namefull").toString(), QStringLiteral("深圳样板贸易公司"));
-    QCOMPARE(stored(db, ids.at(1)).value("tel").toString(), QStringLiteral("0755-87654321"));
+    QCOMPARE(ids.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QCOMPARE(stored(db, ids.at(i)).value("namefull").toString(), rows.at(i).at(0));
+        QCOMPARE(stored(db, ids.at(i)).value("tel").toString(), rows.at(i).at(1));
+    }
 }
 
 void TestRawDataImport::refusalsWriteNothing_data()

@@ -7,6 +7,11 @@
 #   active-sheet  a notes sheet first; the customer list, second, is showing when saved
 #   formulas      formula cells of each result kind beside the same values typed
 #   password      active-sheet saved with a password to open it (.xls alone)
+#   list-chart    customer-list (a notes sheet, then five customers with their amounts, showing)
+#                 with a chart of the amounts standing on the list's sheet
+#   list-picture  the same list with a picture on its sheet (logo.png, which this script writes)
+#   list-comment  the same list with a comment on a cell
+#   list-textbox  the same list with a text box on its sheet
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 profile=$(mktemp -d)
@@ -20,13 +25,15 @@ cat > "$basic/SaveBooks.xba" <<'BASIC'
 <?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE script:module PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "module.dtd">
 <script:module xmlns:script="http://openoffice.org/2000/script" script:name="SaveBooks" script:language="StarBasic">
-&apos; The arguments in one text, split at &quot;|&quot;: a macro&apos;s URL on the command line does not pass four.
+&apos; The arguments in one text, split at &quot;|&quot;: a macro&apos;s URL on the command line does not pass six.
 Sub SaveAs(sArguments As String)
     aArguments = Split(sArguments, &quot;|&quot;)
     sSource = aArguments(0)
     sBase = aArguments(1)
     nSheet = CInt(aArguments(2))
     sPassword = aArguments(3)
+    sDrawing = aArguments(4)
+    sPicture = aArguments(5)
     Dim aLoad(0) As New com.sun.star.beans.PropertyValue
     aLoad(0).Name = &quot;Hidden&quot;
     aLoad(0).Value = True
@@ -35,6 +42,54 @@ Sub SaveAs(sArguments As String)
     oDoc.CurrentController.Frame.ContainerWindow.setVisible(True)
     oDoc.calculateAll()
     oDoc.CurrentController.setActiveSheet(oDoc.Sheets.getByIndex(nSheet))
+    oSheet = oDoc.Sheets.getByIndex(nSheet)
+    &apos; What people put on a list&apos;s sheet, on the sheet showing, beside the list (1/100 mm).
+    Dim aPlace As New com.sun.star.awt.Point
+    aPlace.X = 12000
+    aPlace.Y = 500
+    Dim aSize As New com.sun.star.awt.Size
+    aSize.Width = 9000
+    aSize.Height = 6000
+    Select Case sDrawing
+    Case &quot;chart&quot;
+        &apos; A column chart of the amounts, their caption its series&apos; name.
+        Dim aRectangle As New com.sun.star.awt.Rectangle
+        aRectangle.X = aPlace.X
+        aRectangle.Y = aPlace.Y
+        aRectangle.Width = aSize.Width
+        aRectangle.Height = aSize.Height
+        Dim aAmounts(0) As New com.sun.star.table.CellRangeAddress
+        aAmounts(0).Sheet = nSheet
+        aAmounts(0).StartColumn = 2
+        aAmounts(0).EndColumn = 2
+        aAmounts(0).StartRow = 0
+        aAmounts(0).EndRow = 5
+        oSheet.Charts.addNewByName(&quot;金额&quot;, aRectangle, aAmounts(), True, False)
+    Case &quot;picture&quot;
+        Dim aPictureUrl(0) As New com.sun.star.beans.PropertyValue
+        aPictureUrl(0).Name = &quot;URL&quot;
+        aPictureUrl(0).Value = ConvertToURL(sPicture)
+        oShape = oDoc.createInstance(&quot;com.sun.star.drawing.GraphicObjectShape&quot;)
+        oShape.Graphic = createUnoService(&quot;com.sun.star.graphic.GraphicProvider&quot;).queryGraphic(aPictureUrl())
+        oSheet.DrawPage.add(oShape)
+        aSize.Width = 2000
+        aSize.Height = 2000
+        oShape.setSize(aSize)
+        oShape.setPosition(aPlace)
+    Case &quot;comment&quot;
+        Dim aCell As New com.sun.star.table.CellAddress
+        aCell.Sheet = nSheet
+        aCell.Column = 2
+        aCell.Row = 1
+        oSheet.Annotations.insertNew(aCell, &quot;大客户，月底前回访&quot;)
+    Case &quot;textbox&quot;
+        oShape = oDoc.createInstance(&quot;com.sun.star.drawing.TextShape&quot;)
+        oSheet.DrawPage.add(oShape)
+        aSize.Height = 2000
+        oShape.setSize(aSize)
+        oShape.setPosition(aPlace)
+        oShape.String = &quot;金额以合同为准，请先核对。&quot;
+    End Select
     Dim aStore(1) As New com.sun.star.beans.PropertyValue
     aStore(0).Name = &quot;FilterName&quot;
     aStore(1).Name = &quot;Overwrite&quot;
@@ -56,14 +111,23 @@ End Sub
 </script:module>
 BASIC
 
-# The source's name, the book's, the index (from 0) of the sheet showing when it is saved, and
-# the password to open it ("" for none, and an .xlsx beside the .xls).
+# The picture the list-picture books show: 16 by 16 pixels in two colours.
+base64 -d > "$here/logo.png" <<'PNG'
+iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAIAAACQkWg2AAAAIklEQVR42mOQz98CR/+RAC5xhkGogRhFyOKDUcNoPAwKDQAlUB+fu7lgXgAAAABJRU5ErkJggg==
+PNG
+
+# The source's name, the book's, the index (from 0) of the sheet showing when it is saved, the
+# password to open it ("" for none, and an .xlsx beside the .xls), and what to put on the sheet
+# showing: chart, picture, comment, textbox, or "" for nothing.
 save() {
     rm -f "$here/$2.xls" "$here/$2.xlsx"
     soffice --headless "-env:UserInstallation=file://$profile" \
-        "macro:///Standard.SaveBooks.SaveAs(\"$here/$1|$here/$2|$3|$4\")"
+        "macro:///Standard.SaveBooks.SaveAs(\"$here/$1|$here/$2|$3|$4|$5|$here/logo.png\")"
     test -s "$here/$2.xls" && { test -n "$4" || test -s "$here/$2.xlsx"; }
 }
-save active-sheet active-sheet 1 ""
-save formulas formulas 0 ""
-save active-sheet password 1 secret
+save active-sheet active-sheet 1 "" ""
+save formulas formulas 0 "" ""
+save active-sheet password 1 secret ""
+for drawing in chart picture comment textbox; do
+    save customer-list "list-$drawing" 1 "" "$drawing"
+done

@@ -167,6 +167,13 @@ QByteArray officeBook(const QString& name)
     return file.readAll();
 }
 
+const char* const officeBookNotMade = "the office suite's workbook is not made here: run tests/platform/data/make-office-books.sh";
+
+bool officeBookMade(const QString& name)
+{
+    return QFile::exists(QStringLiteral(PLATFORM_TEST_DATA "/") + name);
+}
+
 namespace officerecords {
 
 namespace {
@@ -186,6 +193,9 @@ QByteArray notesSheet() { return sheetNamed(QStringLiteral("说明")); }
 QByteArray textFormula() { return QByteArray("\x06\x00\x1F\x00\x01\x00\x02\x00", 8); }
 QByteArray textResult() { return QByteArray("\x07\x02\x0B\x00\x04\x00\x01", 7); }
 QByteArray longTextResult() { return QByteArray("\x07\x02\x1F\x20\xE0\x2E\x01", 7); }
+QByteArray typedTrue() { return QByteArray("\x05\x02\x09\x00\x08\x00\x01\x00", 8); }
+QByteArray chartCategoryRange() { return QByteArray("\x20\x10\x08\x00", 4); }
+QByteArray chartSeries() { return QByteArray("\x03\x10\x0C\x00", 4); }
 
 } // namespace officerecords
 

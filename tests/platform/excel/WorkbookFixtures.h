@@ -68,6 +68,9 @@ QByteArray workbookXml(const QByteArray& inside, int sheets = 1);
 
 // A workbook the office suite saved (make-office-books.sh), read from the test data.
 QByteArray officeBook(const QString& name);
+// Whether the script has made it: a test that reads it skips without it, saying so.
+bool officeBookMade(const QString& name);
+extern const char* const officeBookNotMade;
 // Records of a saved workbook and their fields, found by bytes unique in the file.
 namespace officerecords {
 // active-sheet.xls: the window record, whose sheet index is 10 bytes into its data; the sheets'
@@ -80,6 +83,13 @@ QByteArray notesSheet(); // 说明, the first
 QByteArray textFormula();
 QByteArray textResult();
 QByteArray longTextResult();
+// formulas.xls: row 9's typed truth value (TRUE), whose value and error flag are 6 and 7 bytes
+// into its data.
+QByteArray typedTrue();
+// list-chart.xls, inside the chart's substream: its axis's category range (8 bytes of data) and
+// its series (12 bytes).
+QByteArray chartCategoryRange();
+QByteArray chartSeries();
 } // namespace officerecords
 // `book` with the bytes at `offset` from the one place `marker` stands set to `value`.
 QByteArray patched(QByteArray book, const QByteArray& marker, qsizetype offset, const QByteArray& value);

@@ -190,8 +190,11 @@ private:
                      qPrintable(it.key()));
     }
 
+    // A format's valid file; the office suite's list-*.xls books by their names.
     QByteArray valid(const QString& format) const
     {
+        if (format.endsWith(QLatin1String(".xls")))
+            return officeBook(format);
         if (format == QLatin1String("xlsx"))
             return xlsx_;
         if (format == QLatin1String("xls"))
@@ -225,11 +228,17 @@ private Q_SLOTS:
         // second sheet showing, and one with formulas whose texts go on in CONTINUE records.
         QTest::newRow(".xls, mini stream, second sheet") << QStringLiteral("active");
         QTest::newRow(".xls, formula results") << QStringLiteral("formulas");
+        // A list whose sheet holds what people put there: an embedded chart's substream; a
+        // picture's, a comment's and a text box's drawing, object and text records.
+        for (const char* drawing : {"chart", "picture", "comment", "textbox"})
+            QTest::addRow(".xls, a %s on the list's sheet", drawing) << QStringLiteral("list-%1.xls").arg(QLatin1String(drawing));
     }
     // The file cut at every 97th byte.
     void cuts()
     {
         QFETCH(QString, format);
+        if (format.endsWith(QLatin1String(".xls")) && !officeBookMade(format))
+            QSKIP(officeBookNotMade);
         const QByteArray whole = valid(format);
         QHash<QString, int> outcomes;
         for (qsizetype length = 0; length < whole.size(); length += 97)
@@ -249,12 +258,17 @@ private Q_SLOTS:
         // Most of these copies are read whole, each by a child of its own: fewer keep the test short.
         QTest::newRow(".xls, mini stream, second sheet") << QStringLiteral("active") << 100;
         QTest::newRow(".xls, formula results") << QStringLiteral("formulas") << 100;
+        for (const char* drawing : {"chart", "picture", "comment", "textbox"})
+            QTest::addRow(".xls, a %s on the list's sheet", drawing)
+                << QStringLiteral("list-%1.xls").arg(QLatin1String(drawing)) << 100;
     }
     // Copies, each with one to eight bytes set to random values at random places.
     void byteChanges()
     {
         QFETCH(QString, format);
         QFETCH(int, copies);
+        if (format.endsWith(QLatin1String(".xls")) && !officeBookMade(format))
+            QSKIP(officeBookNotMade);
         const QByteArray whole = valid(format);
         QRandomGenerator random(20240229);
         QHash<QString, int> outcomes;

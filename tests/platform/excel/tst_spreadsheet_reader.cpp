@@ -71,6 +71,18 @@ Rows customerList()
             {QStringLiteral("深圳样板贸易公司"), QStringLiteral("0755-87654321")}};
 }
 
+// The list the list-*.xls and .xlsx books hold on their second sheet: five customers and their
+// amounts, beside what each has on that sheet.
+Rows amountsList()
+{
+    return {{QStringLiteral("客户全称"), QStringLiteral("电话"), QStringLiteral("金额")},
+            {QStringLiteral("广州测试有限公司"), QStringLiteral("020-12345678"), QStringLiteral("12000")},
+            {QStringLiteral("深圳样板贸易公司"), QStringLiteral("0755-87654321"), QStringLiteral("8500.5")},
+            {QStringLiteral("北京远景科技有限公司"), QStringLiteral("010-66554433"), QStringLiteral("23000")},
+            {QStringLiteral("上海东方商贸公司"), QStringLiteral("021-55667788"), QStringLiteral("4300")},
+            {QStringLiteral("成都蓝海软件有限公司"), QStringLiteral("028-85551234"), QStringLiteral("15800")}};
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -326,22 +338,50 @@ private Q_SLOTS:
     }
 
     // Saved by the office suite while the customer list, its second sheet, was showing: the list
-    // is read, for the captions and the rows alike, and the notes sheet before it is not.
+    // is read, for the captions and the rows alike, and the notes sheet before it is not. What
+    // people put on a list's sheet (a chart, a picture, a comment, a text box) changes nothing.
     void officeActiveSheet_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow(".xls") << QStringLiteral("active-sheet.xls");
-        QTest::newRow(".xlsx") << QStringLiteral("active-sheet.xlsx");
+        QTest::addColumn<Rows>("rows");
+        for (const char* format : {"xls", "xlsx"}) {
+            QTest::addRow(".%s", format) << QStringLiteral("active-sheet.%1").arg(QLatin1String(format)) << customerList();
+            for (const char* drawing : {"chart", "picture", "comment", "textbox"})
+                QTest::addRow(".%s, a %s on the list's sheet", format, drawing)
+                    << QStringLiteral("list-%1.%2").arg(QLatin1String(drawing), QLatin1String(format)) << amountsList();
+        }
     }
     void officeActiveSheet()
     {
         QFETCH(QString, file);
+        QFETCH(Rows, rows);
+        if (!officeBookMade(file))
+            QSKIP(officeBookNotMade);
         const QString path = QStringLiteral(PLATFORM_TEST_DATA "/") + file;
-        QCOMPARE(rowsOf(readSheet(path)), customerList());
+        QCOMPARE(rowsOf(readSheet(path)), rows);
         const SheetRow first = readFirstRow(path);
         QCOMPARE(first.number(), 1);
-        QCOMPARE(first.cellCount(), 2);
-        QCOMPARE((QStringList{first.cell(1), first.cell(2)}), customerList().first());
+        QCOMPARE(first.cellCount(), rows.first().size());
+        QStringList captions;
+        for (int column = 1; column <= first.columnCount(); ++column)
+            captions << first.cell(column);
+        QCOMPARE(captions, rows.first());
+    }
+
+    // An embedded chart's substream inside the list's sheet: records in it that read as cells (a
+    // chart Excel saved caches the values it shows so) are none of the sheet's cells.
+    void chartRecordsAreNoCells()
+    {
+        using namespace officerecords;
+        const QString file = QStringLiteral("list-chart.xls");
+        if (!officeBookMade(file))
+            QSKIP(officeBookNotMade);
+        // A truth value in A2 and a text in B2, each in place of a chart record of its length.
+        QByteArray book = patched(officeBook(file), chartCategoryRange(), 0,
+                                  QByteArray("\x05\x02\x08\x00\x01\x00\x00\x00\x0F\x00\x01\x00", 12));
+        book = patched(book, chartSeries(), 0,
+                       QByteArray("\x04\x02\x0C\x00\x01\x00\x01\x00\x0F\x00\x03\x00\x00" "BAD", 16));
+        QCOMPARE(rowsOf(readSheet(write(QStringLiteral("chart-cells.xls"), book))), amountsList());
     }
 
     // The window names no sheet, or a sheet that is no worksheet: the first worksheet is read.
@@ -369,48 +409,79 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(readSheet(write(QStringLiteral("fallback.xls"), bytes))), rows);
     }
 
-    // Formula cells of an .xls keep their last results, saved in the file: texts, numbers, dates
-    // and truth values land as the same values typed beside them; an error and an empty text land
-    // empty.
+    // Formula cells keep their last results, saved in the file, and the .xls and the .xlsx the
+    // office suite saved together give the same texts, as the suite shows the cells: texts,
+    // numbers, dates, truth values (TRUE, FALSE) land as the same values typed beside them, an
+    // error as its text (the suite types none), an empty text empty.
     void officeFormulaResults_data()
     {
+        QTest::addColumn<QString>("file");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("result"); // column 3, the formula
         QTest::addColumn<bool>("asTyped");   // column 2, typed, gives the same text
-        QTest::addColumn<bool>("asXlsx");    // the .xlsx saved with it gives the same text
-        QTest::newRow("a cell's text") << 2 << QStringLiteral("广州测试") << true << true;
-        QTest::newRow("texts joined") << 3 << QStringLiteral("0755-123") << true << true;
-        QTest::newRow("number") << 4 << QStringLiteral("3") << true << true;
-        QTest::newRow("sum of fractions") << 5 << QStringLiteral("0.3") << true << true;
-        QTest::newRow("date") << 6 << QStringLiteral("2026-12-01") << true << true;
-        QTest::newRow("date and time") << 7 << QStringLiteral("2026-12-01 08:30:00") << true << true;
-        QTest::newRow("time") << 8 << QStringLiteral("08:30:00") << true << true;
-        // As freexl gives a typed truth value; the .xlsx reader says TRUE and FALSE.
-        QTest::newRow("true") << 9 << QStringLiteral("1") << true << false;
-        QTest::newRow("false") << 10 << QStringLiteral("0") << true << false;
-        QTest::newRow("error") << 11 << QString() << true << false;
-        QTest::newRow("empty text") << 12 << QString() << true << true;
-        QTest::newRow("text in CONTINUE records, UTF-16") << 13 << QStringLiteral("客户").repeated(6000) << false << true;
-        QTest::newRow("text in CONTINUE records, a byte a character") << 14 << QStringLiteral("ab").repeated(5000) << false << true;
-        QTest::newRow("text after its shared formula") << 15 << QStringLiteral("甲公司") << true << true;
-        QTest::newRow("shared formula") << 17 << QStringLiteral("丙公司") << true << true;
-        QTest::newRow("array formula") << 18 << QStringLiteral("6") << false << true;
-        QTest::newRow("array formula, second cell") << 19 << QStringLiteral("6") << false << true;
+        const auto add = [](const char* name, int row, const QString& result, bool asTyped) {
+            for (const char* format : {"xls", "xlsx"})
+                QTest::addRow("%s, .%s", name, format)
+                    << QStringLiteral("formulas.%1").arg(QLatin1String(format)) << row << result << asTyped;
+        };
+        add("a cell's text", 2, QStringLiteral("广州测试"), true);
+        add("texts joined", 3, QStringLiteral("0755-123"), true);
+        add("number", 4, QStringLiteral("3"), true);
+        add("sum of fractions", 5, QStringLiteral("0.3"), true);
+        add("date", 6, QStringLiteral("2026-12-01"), true);
+        add("date and time", 7, QStringLiteral("2026-12-01 08:30:00"), true);
+        add("time", 8, QStringLiteral("08:30:00"), true);
+        add("true", 9, QStringLiteral("TRUE"), true);
+        add("false", 10, QStringLiteral("FALSE"), true);
+        add("error", 11, QStringLiteral("#DIV/0!"), false);
+        add("empty text", 12, QString(), true);
+        add("text in CONTINUE records, UTF-16", 13, QStringLiteral("客户").repeated(6000), false);
+        add("text in CONTINUE records, a byte a character", 14, QStringLiteral("ab").repeated(5000), false);
+        add("text after its shared formula", 15, QStringLiteral("甲公司"), true);
+        add("shared formula", 17, QStringLiteral("丙公司"), true);
+        add("array formula", 18, QStringLiteral("6"), false);
+        add("array formula, second cell", 19, QStringLiteral("6"), false);
     }
     void officeFormulaResults()
     {
+        QFETCH(QString, file);
         QFETCH(int, row);
         QFETCH(QString, result);
         QFETCH(bool, asTyped);
-        QFETCH(bool, asXlsx);
-        const Sheet xls = readSheet(QStringLiteral(PLATFORM_TEST_DATA "/formulas.xls"));
-        QCOMPARE(xls.rowCount(), 19);
-        QCOMPARE(xls.columnCount(), 3);
-        QCOMPARE(xls.cell(row, 3), result);
+        const Sheet sheet = readSheet(QStringLiteral(PLATFORM_TEST_DATA "/") + file);
+        QCOMPARE(sheet.rowCount(), 19);
+        QCOMPARE(sheet.columnCount(), 3);
+        QCOMPARE(sheet.cell(row, 3), result);
         if (asTyped)
-            QCOMPARE(xls.cell(row, 2), result);
-        const QString xlsx = readSheet(QStringLiteral(PLATFORM_TEST_DATA "/formulas.xlsx")).cell(row, 3);
-        QCOMPARE(xlsx == result, asXlsx);
+            QCOMPARE(sheet.cell(row, 2), result);
+    }
+
+    // A typed error in an .xls (the office suite types none; Excel does) lands as the suite shows
+    // it, in place of freexl's nothing; an unknown code lands empty.
+    void legacyTypedErrors_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("#NULL!") << 0x00 << QStringLiteral("#NULL!");
+        QTest::newRow("#DIV/0!") << 0x07 << QStringLiteral("#DIV/0!");
+        QTest::newRow("#VALUE!") << 0x0F << QStringLiteral("#VALUE!");
+        QTest::newRow("#REF!") << 0x17 << QStringLiteral("#REF!");
+        QTest::newRow("#NAME?") << 0x1D << QStringLiteral("#NAME?");
+        QTest::newRow("#NUM!") << 0x24 << QStringLiteral("#NUM!");
+        QTest::newRow("#N/A") << 0x2A << QStringLiteral("#N/A");
+        QTest::newRow("unknown code") << 0x63 << QString();
+    }
+    void legacyTypedErrors()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        // Row 9's typed TRUE made an error: its value becomes the code, its error flag set.
+        const QByteArray book = patched(officeBook(QStringLiteral("formulas.xls")), officerecords::typedTrue(), 4 + 6,
+                                        QByteArray(1, char(code)) + '\x01');
+        const Sheet sheet = readSheet(write(QStringLiteral("typed-error.xls"), book));
+        QCOMPARE(sheet.cell(9, 2), text);
+        QCOMPARE(sheet.cell(9, 3), QStringLiteral("TRUE"));
+        QCOMPARE(sheet.cell(10, 2), QStringLiteral("FALSE"));
     }
 
     void refusedLegacyWorkbooks_data()
