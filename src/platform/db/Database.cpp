@@ -167,14 +167,18 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, boo
             throw DbError(QStringLiteral("no database file given"), DbError::Kind::Connection);
         if (create)
             createOwnerOnlyFile(settings.file);
-        else if (!QFileInfo::exists(settings.file))
-            throw lostError(QStringLiteral("%1: the database file is gone").arg(settings.file),
-                            true, settings.engine);
         refuseReadOnlyCompanions(settings.file);
         db.setDatabaseName(existingFileUri(settings.file));
         // A second program on the same file waits for a writer instead of failing at once.
         db.setConnectOptions(
             QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(lockWaitMs));
+        if (!QFileInfo::exists(settings.file)) {
+            // Gone while the program runs: its first statement says what it lost (a read that
+            // it read nothing, a save that it saved nothing), as on a connection whose file
+            // went, and the file is taken up again once it is back.
+            database->lost_ = true;
+            return database;
+        }
     } else {
         db.setHostName(settings.host);
         db.setPort(settings.port);
@@ -260,7 +264,8 @@ void Database::connect()
 void Database::setConnectionSetup(ConnectionSetup setup)
 {
     setup_ = std::move(setup);
-    if (setup_)
+    // A lost connection runs it on the one that replaces it.
+    if (setup_ && !lost_)
         setup_(*this);
 }
 
@@ -268,6 +273,10 @@ void Database::reconnect(bool write)
 {
     // Whatever the old connection held went with it.
     keptInTransaction_.clear();
+    for (Prepared* statement : preparedStatements_) {
+        statement->query_.reset();
+        statement->connection_ = -1;
+    }
     lockedTables_.clear();
     lost_ = true;
     connection().close();
@@ -284,11 +293,18 @@ void Database::failLost(const QString& text, bool write)
     throw lostError(text, write, engine_);
 }
 
+bool Database::foundLost()
+{
+    if (!lost_ && !connecting_ && !connection().isOpen())
+        lost_ = true;
+    return lost_;
+}
+
 void Database::beforeStatement(bool write)
 {
     if (connecting_)
         return;
-    if (lost_) {
+    if (foundLost()) {
         // The transaction went with the connection: nothing more of it may run, on no
         // connection, until it has been rolled back.
         if (transactionDepth_ > 0)
@@ -348,6 +364,12 @@ DbError Database::failure(const QSqlError& sqlError, const QString& sql, bool wr
 {
     DbError error = DbError::fromSqlError(sqlError, engine_, sql);
     error.setDuringWrite(write);
+    // The driver refuses every statement on a connection it holds closed, with no words of the
+    // server's ("database not open"): that is the server gone, not a statement refused.
+    if (error.cause() != DbError::Cause::ConnectionLost && foundLost()) {
+        error = lostError(QStringLiteral("the connection was closed (%1): %2").arg(error.message(), sql),
+                          write, engine_);
+    }
     if (error.cause() == DbError::Cause::ConnectionLost)
         lost_ = true;
     return error;
@@ -453,6 +475,19 @@ int Database::execEach(Prepared& statement, const QList<QVariantList>& rows,
         return QSqlQuery();
     });
     return touched;
+}
+
+Database::Prepared::Prepared(Database& db, QString sql)
+    : db_(db)
+    , sql_(std::move(sql))
+{
+    db_.preparedStatements_.push_back(this);
+}
+
+Database::Prepared::~Prepared()
+{
+    std::erase(db_.preparedStatements_, this);
+    db_.letGo(std::move(query_));
 }
 
 void Database::letGo(std::optional<QSqlQuery> query)
@@ -584,7 +619,8 @@ void Database::beginTransaction()
 void Database::commitTransaction()
 {
     if (transactionDepth_ == 1) {
-        if (lost_)
+        // Known lost before COMMIT went out: the server has undone the transaction.
+        if (foundLost())
             failLost(QStringLiteral("the connection of this transaction was lost"), true);
         QSqlDatabase db = connection();
         if (!db.commit()) {
@@ -605,7 +641,7 @@ void Database::rollbackTransaction()
 {
     // The depth goes down whatever happens: a rollback that fails leaves nothing to retry.
     const int depth = transactionDepth_;
-    if (lost_) {
+    if (foundLost()) {
         // The server undid the transaction when its connection went.
         --transactionDepth_;
         keptInTransaction_.clear();
