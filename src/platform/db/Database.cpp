@@ -14,6 +14,9 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,6 +188,14 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, boo
         db.setDatabaseName(settings.name);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
+        // A server that cannot be reached (a cable, a VPN) is given up after a while, not after
+        // the system's TCP time-out; one that went silent is noticed within about a minute.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;"
+                                            "keepalives_interval=%3;keepalives_count=%4")
+                                 .arg(connectTimeoutSeconds)
+                                 .arg(keepaliveIdleSeconds)
+                                 .arg(keepaliveIntervalSeconds)
+                                 .arg(keepaliveProbes));
     }
 
     database->connect();
@@ -233,6 +244,16 @@ void Database::connect()
             exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs));
             for (const QString& setting : postgresPlannerSettings())
                 exec(QStringLiteral("SET ") + setting);
+            // The server lets the session of a machine that went silent (switched off, its cable
+            // cut) go once its own probes go unanswered, and with it the session's locks: after
+            // about a minute instead of the two hours its system waits by default.
+            scalar(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '%1', false), "
+                                  "set_config('tcp_keepalives_interval', '%2', false), "
+                                  "set_config('tcp_keepalives_count', '%3', false)")
+                       .arg(keepaliveIdleSeconds)
+                       .arg(keepaliveIntervalSeconds)
+                       .arg(keepaliveProbes));
+            applyWorkSettings();
         } else {
             rememberFileIdentity();
             if (!installSqliteWait(db, lockWaitMs))
@@ -259,6 +280,29 @@ void Database::connect()
     connecting_ = false;
     lost_ = false;
     ++connections_;
+}
+
+void Database::setWorkSettings(const SessionSettings& settings)
+{
+    if (engine_ != SqlEngine::PostgreSQL)
+        return;
+    const SessionSettings before = std::exchange(workSettings_, settings);
+    // The connection that replaces a lost one starts with the session's usual values and these.
+    if (foundLost())
+        return;
+    for (const auto& [name, value] : before) {
+        const auto kept = [&name](const auto& setting) { return setting.first == name; };
+        if (std::none_of(settings.cbegin(), settings.cend(), kept))
+            query(QStringLiteral("SELECT set_config(name, reset_val, false) FROM pg_settings WHERE name = ?"),
+                  {name});
+    }
+    applyWorkSettings();
+}
+
+void Database::applyWorkSettings()
+{
+    for (const auto& [name, value] : workSettings_)
+        query(QStringLiteral("SELECT set_config(name, ?, false) FROM pg_settings WHERE name = ?"), {value, name});
 }
 
 void Database::setConnectionSetup(ConnectionSetup setup)

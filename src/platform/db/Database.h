@@ -124,6 +124,21 @@ public:
     // How long a statement waits for another user's lock before it gives up (busy).
     static constexpr int lockWaitMs = 10000;
 
+    // PostgreSQL: how long a connect waits for the server, and how soon either side notices a
+    // peer that went silent (TCP keepalives): after keepaliveIdleSeconds without a word, a probe
+    // every keepaliveIntervalSeconds, given up after keepaliveProbes unanswered.
+    static constexpr int connectTimeoutSeconds = 10;
+    static constexpr int keepaliveIdleSeconds = 30;
+    static constexpr int keepaliveIntervalSeconds = 10;
+    static constexpr int keepaliveProbes = 3;
+
+    // PostgreSQL: settings of this session for one piece of work (a server setting's name and
+    // value): set now, and again on a connection that replaces a lost one; an empty list gives
+    // the session back the values it started with. A setting the server does not know (an older
+    // server) is passed over. Nothing on SQLite. Throws DbError.
+    using SessionSettings = QList<std::pair<QString, QString>>;
+    void setWorkSettings(const SessionSettings& settings);
+
     // Serialises the writers of `table` until the open transaction ends: a save that checks for
     // a duplicate and then inserts, or takes "largest + 1" as its id, runs while no other save
     // into that table can. PostgreSQL takes a transaction-scoped advisory lock per table; SQLite
@@ -214,6 +229,7 @@ private:
     void reconnect(bool write);
     // Whether the connection is lost: found so before, or closed under the program since.
     bool foundLost();
+    void applyWorkSettings();
     // Before a statement: a new connection for a lost one, the file check before a write.
     void beforeStatement(bool write);
     [[noreturn]] void failLost(const QString& text, bool write);
@@ -246,6 +262,7 @@ private:
     // a new one would hear their names freed (which aborts a transaction begun there).
     std::vector<Prepared*> preparedStatements_;
     QHash<QString, int> lockedTables_; // table → the depth that locked it
+    SessionSettings workSettings_;
     StatementObserver observer_;
 };
 

@@ -15,6 +15,7 @@
 #include "support/WithoutWriteRights.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -323,18 +324,71 @@ private Q_SLOTS:
         QCOMPARE(shownFor([&] { saveItems(*c.db, 1, 1); }), QString());
     }
 
-    // The new connection is set up as the first was: its own scratch table, empty.
+    // A server that never answers (a cable or a VPN gone): a connect gives up within its
+    // time-out and says so in Chinese, at the login and when the next action looks for the
+    // server again.
+    void aServerThatNeverAnswersIsGivenUpWithinTheTimeOut_data()
+    {
+        QTest::addColumn<bool>("login");
+        QTest::newRow("login") << true;
+        QTest::newRow("next action") << false;
+    }
+    void aServerThatNeverAnswersIsGivenUpWithinTheTimeOut()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+        QFETCH(bool, login);
+        CutConnection c;
+        QElapsedTimer took;
+        QString shown;
+        if (login) {
+            c.proxy.freeze();
+            took.start();
+            try {
+                c.tdb.openThrough(c.proxy.port());
+                QFAIL("a server that never answers was connected to");
+            } catch (const DbError& e) {
+                QCOMPARE(e.kind(), DbError::Kind::Connection);
+                shown = orb::databaseFailureText(e, QStringLiteral("连接失败!")).section(u'\n', 0, 1);
+            }
+            QCOMPARE(shown, QStringLiteral("连接失败!\n找不到数据库服务器。"));
+        } else {
+            c.proxy.cut();
+            c.proxy.restore();
+            c.proxy.freeze();
+            took.start();
+            QCOMPARE(shownFor([&] { itemCount(*c.db); }), serverLostRead);
+        }
+        const qint64 ms = took.elapsed();
+        qInfo("given up after %lld ms", ms);
+        QVERIFY2(ms >= (Database::connectTimeoutSeconds - 1) * 1000
+                     && ms < (Database::connectTimeoutSeconds + 5) * 1000,
+                 qPrintable(QString::number(ms)));
+    }
+
+    // The new connection is set up as the first was: its own scratch table, empty, the server's
+    // keepalives, and the settings of the work going on (which go again when it ends).
     void theNewConnectionHasItsScratchTables()
     {
         if (!TestDatabase::usesPostgres())
             QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
         CutConnection c;
+        const auto setting = [&c](const char* name) {
+            return c.db->scalar(QStringLiteral("SELECT current_setting(?)"), {QString::fromLatin1(name)}).toString();
+        };
         c.db->exec(QStringLiteral("INSERT INTO flb (xnum) VALUES ('1')"));
+        c.db->setWorkSettings({{QStringLiteral("idle_session_timeout"), QStringLiteral("30000")},
+                               {QStringLiteral("no_such_setting"), QStringLiteral("1")}});
         c.proxy.cut();
         c.proxy.restore();
         QCOMPARE(c.db->scalar(QStringLiteral("SELECT COUNT(*) FROM flb")).toInt(), 0);
         QCOMPARE(c.proxy.connectionsMade(), 2);
         QVERIFY(!c.db->connectionLost());
+        QCOMPARE(setting("tcp_keepalives_idle"), QString::number(Database::keepaliveIdleSeconds));
+        QCOMPARE(setting("tcp_keepalives_count"), QString::number(Database::keepaliveProbes));
+        QCOMPARE(setting("idle_session_timeout"), QStringLiteral("30s"));
+        c.db->setWorkSettings({});
+        QCOMPARE(setting("idle_session_timeout"), QStringLiteral("0"));
     }
 
     // ---- the embedded database's file ------------------------------------------------------------
