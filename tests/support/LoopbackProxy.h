@@ -27,6 +27,7 @@ public:
     int port() const { return port_; }
     void cut();
     void restore();
+    // Frozen for good: what it holds stays silent until a cut or its end.
     void freeze();
     // Connections relayed so far (each new connection of the program counts one).
     int connectionsMade() const;
