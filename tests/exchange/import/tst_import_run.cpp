@@ -15,6 +15,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,20 +228,30 @@ void TestImportRun::silentImportsAreToldWithinAMinute()
         qint64 toldAfterMs = -1;
     };
     Silent silent[2];
+    // However the test ends, the importers' connections are cut and their threads end.
+    const auto stop = qScopeGuard([&silent] {
+        for (Silent& s : silent) {
+            if (s.proxy)
+                s.proxy->cut();
+            if (s.importing.joinable())
+                s.importing.join();
+        }
+    });
     for (int i = 0; i < 2; ++i) {
         Silent& s = silent[i];
         s.user = importerId + 10 + i;
         s.insidePart = i == 1;
         s.proxy = std::make_unique<LoopbackProxy>(database.settings().host, database.settings().port);
-        s.importing = std::thread([&database, &path, &s] {
+        s.importing = std::thread([&database, &path, &s, &silent] {
             try {
                 const std::unique_ptr<Database> own = database.openThrough(s.proxy->port());
                 Session session = importSession(QStringLiteral("张三"));
                 session.setUserId(s.user);
-                RawDataImport(*own, session).run({path, ImportLayout::Template, {}, false}, [&s](const ImportCount& count) {
+                RawDataImport(*own, session).run({path, ImportLayout::Template, {}, false}, [&s, &silent](const ImportCount& count) {
                     const bool betweenParts = count.written == count.committed;
+                    // The part cut short holds the table: the other importer goes silent first.
                     if (s.frozen || count.stage != ImportCount::Stage::Writing || count.committed == 0
-                        || betweenParts == s.insidePart)
+                        || betweenParts == s.insidePart || (s.insidePart && !silent[0].frozen))
                         return;
                     s.committed = count.committed;
                     s.proxy->freeze();
@@ -271,10 +282,6 @@ void TestImportRun::silentImportsAreToldWithinAMinute()
         Transaction tx(db);
         db.lockTableForWrite(QStringLiteral("material"));
         tx.commit();
-    }
-    for (Silent& s : silent) {
-        s.proxy->cut();
-        s.importing.join();
     }
     for (const Silent& s : silent) {
         qInfo("%s: told %lld ms after its machine went silent", s.insidePart ? "inside a part" : "between parts",
