@@ -1,5 +1,7 @@
 #include "app/CleanExit.h"
 
+#include "platform/ui/MessageBox.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -51,6 +53,9 @@ void installCleanExit(std::function<void()> close)
                          char byte = 0;
                          [[maybe_unused]] const ssize_t got = ::read(wakeUp[1], &byte, 1);
                          requested = true;
+                         // No box holds the end up: neither one on screen nor one the close
+                         // handler would show (a save that fails without its server).
+                         MessageBox::endShowing();
                          if (close)
                              close();
                          QCoreApplication::exit(0);

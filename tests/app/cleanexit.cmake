@@ -2,3 +2,6 @@
 # itself (its exit status), so the program is built first.
 orbwell_test(app_cleanexit SOURCES tst_cleanexit.cpp
   DEFINITIONS ORBWELL_PROGRAM="$<TARGET_FILE:orbwell>" DEPENDS orbwell)
+# SIGTERM while a message box is open and the close handler fails: the program still ends at once.
+# A process of its own: the signal's handling is installed once and ends the event loop.
+orbwell_test(app_cleanexit_box SOURCES tst_cleanexit_box.cpp)

@@ -42,6 +42,8 @@ public:
 
     void restore() { cut_ = false; }
 
+    void freeze() { frozen_ = true; }
+
     QAtomicInt made;
 
 private:
@@ -54,23 +56,37 @@ private:
                 continue;
             }
             made.fetchAndAddRelaxed(1);
+            open_ << client;
+            if (frozen_)
+                continue; // taken, and never answered
             auto* upstream = new QTcpSocket(client);
-            open_ << client << upstream;
-            // What the client sends before the server answers waits in the client's buffer.
-            QObject::connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] {
-                if (upstream->state() == QAbstractSocket::ConnectedState)
+            open_ << upstream;
+            // What the client sends before the server answers waits in the client's buffer;
+            // frozen, what either side sends is taken and goes nowhere.
+            QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
+                if (!frozen_ && upstream->state() == QAbstractSocket::ConnectedState)
                     upstream->write(client->readAll());
             });
-            QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream] {
-                upstream->write(client->readAll());
+            QObject::connect(upstream, &QTcpSocket::connected, client, [this, client, upstream] {
+                if (!frozen_)
+                    upstream->write(client->readAll());
             });
-            QObject::connect(upstream, &QTcpSocket::readyRead, client,
-                             [client, upstream] { client->write(upstream->readAll()); });
-            QObject::connect(client, &QTcpSocket::disconnected, upstream,
-                             [upstream] { upstream->disconnectFromHost(); });
-            QObject::connect(upstream, &QTcpSocket::disconnected, client,
-                             [client] { client->disconnectFromHost(); });
-            QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
+                if (!frozen_)
+                    client->write(upstream->readAll());
+            });
+            QObject::connect(client, &QTcpSocket::disconnected, upstream, [this, upstream] {
+                if (!frozen_)
+                    upstream->disconnectFromHost();
+            });
+            QObject::connect(upstream, &QTcpSocket::disconnected, client, [this, client] {
+                if (!frozen_)
+                    client->disconnectFromHost();
+            });
+            QObject::connect(client, &QTcpSocket::disconnected, client, [this, client] {
+                if (!frozen_)
+                    client->deleteLater();
+            });
             upstream->connectToHost(host_, port_);
         }
     }
@@ -79,6 +95,7 @@ private:
     quint16 port_;
     QTcpServer* server_ = nullptr;
     bool cut_ = false;
+    bool frozen_ = false;
     QList<QPointer<QTcpSocket>> open_;
 };
 
@@ -106,6 +123,11 @@ LoopbackProxy::~LoopbackProxy()
 void LoopbackProxy::cut()
 {
     QMetaObject::invokeMethod(worker_, [this] { worker_->cut(); }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::freeze()
+{
+    QMetaObject::invokeMethod(worker_, [this] { worker_->freeze(); }, Qt::BlockingQueuedConnection);
 }
 
 void LoopbackProxy::restore()

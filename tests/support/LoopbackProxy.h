@@ -11,8 +11,11 @@ class ProxyWorker;
 
 // A TCP relay on 127.0.0.1 between the program's connection and a database server, which a
 // test cuts and restores: a cut closes every relayed connection and refuses new ones, as a
-// server that stops would. It runs in a thread of its own, since the program's statements block
-// the test's thread while they wait for the server.
+// server that stops would. Frozen, it forwards nothing more and closes nothing, as a machine
+// switched off or a cable cut would to each side (though its own system still answers both
+// sides' keepalive probes): a new connection is taken and never answered. It runs in a thread
+// of its own, since the program's statements block the test's thread while they wait for the
+// server.
 class LoopbackProxy {
 public:
     LoopbackProxy(const QString& serverHost, int serverPort);
@@ -24,6 +27,8 @@ public:
     int port() const { return port_; }
     void cut();
     void restore();
+    // Frozen for good: what it holds stays silent until a cut or its end.
+    void freeze();
     // Connections relayed so far (each new connection of the program counts one).
     int connectionsMade() const;
 

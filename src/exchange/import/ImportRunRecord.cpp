@@ -27,6 +27,14 @@ QString lockFileOf(const Database& db)
     return db.settings().file + QStringLiteral("-imports");
 }
 
+// An importing machine that goes silent (switched off, its cable cut) leaves nobody to close its
+// connection: the server ends its session once it has waited this long for the import's next
+// word, between two parts or inside one, and with the session go the lock that tells a running
+// import and a part's locks on the tables. A healthy import is never silent for long: its parts
+// follow each other within moments, and a statement waiting for another user's lock (at most
+// Database::lockWaitMs) is not silence to the server.
+constexpr int silenceEndsImportMs = 30000;
+
 int freshLockKey()
 {
     return int(QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max()));
@@ -46,6 +54,9 @@ ImportRunRecord::ImportRunRecord(Database& db, const ImportOwner& owner, const Q
 {
     if (db_.engine() == SqlEngine::SQLite)
         fileLocks_ = FileByteLocks::forHolding(lockFileOf(db_));
+    const QString silence = QString::number(silenceEndsImportMs);
+    db_.setWorkSettings({{QStringLiteral("idle_session_timeout"), silence},
+                         {QStringLiteral("idle_in_transaction_session_timeout"), silence}});
 }
 
 ImportRunRecord::~ImportRunRecord()
@@ -137,12 +148,23 @@ void ImportRunRecord::end()
         runId_ = 0;
     }
     unlock();
+    usualSettings();
 }
 
 void ImportRunRecord::leave()
 {
     runId_ = 0;
     unlock();
+    usualSettings();
+}
+
+void ImportRunRecord::usualSettings()
+{
+    try {
+        db_.setWorkSettings({});
+    } catch (const std::exception& e) {
+        qWarning("import: its connection keeps its time-outs: %s", e.what());
+    }
 }
 
 QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)

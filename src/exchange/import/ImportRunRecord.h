@@ -40,11 +40,14 @@ struct NeverEndedImport {
 // lets it go with the process). A lock file's mere presence, or a process number written in it,
 // would outlive the program or be taken over by the next one. The lock's number is the record's
 // random `lockkey`: a number a finished import let go means nothing to a program still looking
-// at that import's record.
+// at that import's record. On PostgreSQL the importing session also ends, with its lock, when its
+// machine goes silent for half a minute (switched off, its cable cut), which nothing else would
+// tell the server for hours: its time-outs for an idle session, in a transaction or not, hold
+// while the record lives.
 class ImportRunRecord {
 public:
     // Nothing is written yet; on SQLite the lock file is opened (std::runtime_error when the
-    // database's folder takes no file).
+    // database's folder takes no file), on PostgreSQL the session takes its time-outs (DbError).
     ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file);
     // Ends the record if end() was not called.
     ~ImportRunRecord();
@@ -66,6 +69,8 @@ private:
     void insert(qint64 written, int nextRow);
     bool lock(int key);
     void unlock();
+    // The session's time-outs as they were before the import.
+    void usualSettings();
 
     Database& db_;
     ImportOwner owner_;

@@ -14,6 +14,9 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,20 +170,32 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, boo
             throw DbError(QStringLiteral("no database file given"), DbError::Kind::Connection);
         if (create)
             createOwnerOnlyFile(settings.file);
-        else if (!QFileInfo::exists(settings.file))
-            throw lostError(QStringLiteral("%1: the database file is gone").arg(settings.file),
-                            true, settings.engine);
         refuseReadOnlyCompanions(settings.file);
         db.setDatabaseName(existingFileUri(settings.file));
         // A second program on the same file waits for a writer instead of failing at once.
         db.setConnectOptions(
             QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(lockWaitMs));
+        if (!QFileInfo::exists(settings.file)) {
+            // Gone while the program runs: its first statement says what it lost (a read that
+            // it read nothing, a save that it saved nothing), as on a connection whose file
+            // went, and the file is taken up again once it is back.
+            database->lost_ = true;
+            return database;
+        }
     } else {
         db.setHostName(settings.host);
         db.setPort(settings.port);
         db.setDatabaseName(settings.name);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
+        // A server that cannot be reached (a cable, a VPN) is given up after a while, not after
+        // the system's TCP time-out; one that went silent is noticed within about a minute.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;"
+                                            "keepalives_interval=%3;keepalives_count=%4")
+                                 .arg(connectTimeoutSeconds)
+                                 .arg(keepaliveIdleSeconds)
+                                 .arg(keepaliveIntervalSeconds)
+                                 .arg(keepaliveProbes));
     }
 
     database->connect();
@@ -229,6 +244,16 @@ void Database::connect()
             exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs));
             for (const QString& setting : postgresPlannerSettings())
                 exec(QStringLiteral("SET ") + setting);
+            // The server lets the session of a machine that went silent (switched off, its cable
+            // cut) go once its own probes go unanswered, and with it the session's locks: after
+            // about a minute instead of the two hours its system waits by default.
+            scalar(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '%1', false), "
+                                  "set_config('tcp_keepalives_interval', '%2', false), "
+                                  "set_config('tcp_keepalives_count', '%3', false)")
+                       .arg(keepaliveIdleSeconds)
+                       .arg(keepaliveIntervalSeconds)
+                       .arg(keepaliveProbes));
+            applyWorkSettings();
         } else {
             rememberFileIdentity();
             if (!installSqliteWait(db, lockWaitMs))
@@ -257,10 +282,34 @@ void Database::connect()
     ++connections_;
 }
 
+void Database::setWorkSettings(const SessionSettings& settings)
+{
+    if (engine_ != SqlEngine::PostgreSQL)
+        return;
+    const SessionSettings before = std::exchange(workSettings_, settings);
+    // The connection that replaces a lost one starts with the session's usual values and these.
+    if (foundLost())
+        return;
+    for (const auto& [name, value] : before) {
+        const auto kept = [&name](const auto& setting) { return setting.first == name; };
+        if (std::none_of(settings.cbegin(), settings.cend(), kept))
+            query(QStringLiteral("SELECT set_config(name, reset_val, false) FROM pg_settings WHERE name = ?"),
+                  {name});
+    }
+    applyWorkSettings();
+}
+
+void Database::applyWorkSettings()
+{
+    for (const auto& [name, value] : workSettings_)
+        query(QStringLiteral("SELECT set_config(name, ?, false) FROM pg_settings WHERE name = ?"), {value, name});
+}
+
 void Database::setConnectionSetup(ConnectionSetup setup)
 {
     setup_ = std::move(setup);
-    if (setup_)
+    // A lost connection runs it on the one that replaces it.
+    if (setup_ && !lost_)
         setup_(*this);
 }
 
@@ -268,6 +317,10 @@ void Database::reconnect(bool write)
 {
     // Whatever the old connection held went with it.
     keptInTransaction_.clear();
+    for (Prepared* statement : preparedStatements_) {
+        statement->query_.reset();
+        statement->connection_ = -1;
+    }
     lockedTables_.clear();
     lost_ = true;
     connection().close();
@@ -284,11 +337,18 @@ void Database::failLost(const QString& text, bool write)
     throw lostError(text, write, engine_);
 }
 
+bool Database::foundLost()
+{
+    if (!lost_ && !connecting_ && !connection().isOpen())
+        lost_ = true;
+    return lost_;
+}
+
 void Database::beforeStatement(bool write)
 {
     if (connecting_)
         return;
-    if (lost_) {
+    if (foundLost()) {
         // The transaction went with the connection: nothing more of it may run, on no
         // connection, until it has been rolled back.
         if (transactionDepth_ > 0)
@@ -348,6 +408,12 @@ DbError Database::failure(const QSqlError& sqlError, const QString& sql, bool wr
 {
     DbError error = DbError::fromSqlError(sqlError, engine_, sql);
     error.setDuringWrite(write);
+    // The driver refuses every statement on a connection it holds closed, with no words of the
+    // server's ("database not open"): that is the server gone, not a statement refused.
+    if (error.cause() != DbError::Cause::ConnectionLost && foundLost()) {
+        error = lostError(QStringLiteral("the connection was closed (%1): %2").arg(error.message(), sql),
+                          write, engine_);
+    }
     if (error.cause() == DbError::Cause::ConnectionLost)
         lost_ = true;
     return error;
@@ -453,6 +519,19 @@ int Database::execEach(Prepared& statement, const QList<QVariantList>& rows,
         return QSqlQuery();
     });
     return touched;
+}
+
+Database::Prepared::Prepared(Database& db, QString sql)
+    : db_(db)
+    , sql_(std::move(sql))
+{
+    db_.preparedStatements_.push_back(this);
+}
+
+Database::Prepared::~Prepared()
+{
+    std::erase(db_.preparedStatements_, this);
+    db_.letGo(std::move(query_));
 }
 
 void Database::letGo(std::optional<QSqlQuery> query)
@@ -584,7 +663,8 @@ void Database::beginTransaction()
 void Database::commitTransaction()
 {
     if (transactionDepth_ == 1) {
-        if (lost_)
+        // Known lost before COMMIT went out: the server has undone the transaction.
+        if (foundLost())
             failLost(QStringLiteral("the connection of this transaction was lost"), true);
         QSqlDatabase db = connection();
         if (!db.commit()) {
@@ -605,7 +685,7 @@ void Database::rollbackTransaction()
 {
     // The depth goes down whatever happens: a rollback that fails leaves nothing to retry.
     const int depth = transactionDepth_;
-    if (lost_) {
+    if (foundLost()) {
         // The server undid the transaction when its connection went.
         --transactionDepth_;
         keptInTransaction_.clear();

@@ -40,7 +40,9 @@ struct ConnectionSettings {
 // every failure becomes a DbError with the driver's text.
 //
 // A lost connection (DbError::Cause::ConnectionLost) is found here: the next statement opens a
-// new connection with the same settings and runs the per-connection set-up again. Two things
+// new connection with the same settings and runs the per-connection set-up again. A connection
+// the driver holds closed (PostgreSQL's client library closes it for good once any statement met
+// the server gone, also one read straight from the engine) is lost, whatever the driver said. Two things
 // are made again, once, on the new connection: a read outside any transaction, and the BEGIN of a
 // server transaction that found its session ended (a server restart, its time-out for idle
 // sessions, an administrator, the network): nothing of that transaction ran in a session that
@@ -60,7 +62,8 @@ public:
     // creates one.
     static std::unique_ptr<Database> open(const ConnectionSettings& settings);
     // The same for one more connection to a database that is there: a missing SQLite file is
-    // not created but refused as a save on a connection whose file went is (ConnectionLost).
+    // not created; the connection starts lost, and its first statement is refused as on a
+    // connection whose file went (ConnectionLost, a read's or a write's).
     static std::unique_ptr<Database> openExisting(const ConnectionSettings& settings);
     ~Database();
     Database(const Database&) = delete;
@@ -73,7 +76,8 @@ public:
     QSqlDatabase connection() const;
 
     // What every new connection needs before the program uses it (session settings, TEMP
-    // tables): run now, and again on each connection that replaces a lost one. Throws DbError.
+    // tables): run now (on a connection found lost, when it is replaced), and again on each
+    // connection that replaces a lost one. Throws DbError.
     using ConnectionSetup = std::function<void(Database& db)>;
     void setConnectionSetup(ConnectionSetup setup);
     // The connection was found lost and not yet replaced.
@@ -98,8 +102,8 @@ public:
     // before its database.
     class Prepared {
     public:
-        Prepared(Database& db, QString sql) : db_(db), sql_(std::move(sql)) {}
-        ~Prepared() { db_.letGo(std::move(query_)); }
+        Prepared(Database& db, QString sql);
+        ~Prepared();
         Prepared(const Prepared&) = delete;
         Prepared& operator=(const Prepared&) = delete;
 
@@ -119,6 +123,21 @@ public:
 
     // How long a statement waits for another user's lock before it gives up (busy).
     static constexpr int lockWaitMs = 10000;
+
+    // PostgreSQL: how long a connect waits for the server, and how soon either side notices a
+    // peer that went silent (TCP keepalives): after keepaliveIdleSeconds without a word, a probe
+    // every keepaliveIntervalSeconds, given up after keepaliveProbes unanswered.
+    static constexpr int connectTimeoutSeconds = 10;
+    static constexpr int keepaliveIdleSeconds = 30;
+    static constexpr int keepaliveIntervalSeconds = 10;
+    static constexpr int keepaliveProbes = 3;
+
+    // PostgreSQL: settings of this session for one piece of work (a server setting's name and
+    // value): set now, and again on a connection that replaces a lost one; an empty list gives
+    // the session back the values it started with. A setting the server does not know (an older
+    // server) is passed over. Nothing on SQLite. Throws DbError.
+    using SessionSettings = QList<std::pair<QString, QString>>;
+    void setWorkSettings(const SessionSettings& settings);
 
     // Serialises the writers of `table` until the open transaction ends: a save that checks for
     // a duplicate and then inserts, or takes "largest + 1" as its id, runs while no other save
@@ -208,6 +227,9 @@ private:
     void connect();
     // Replaces a lost connection; throws DbError (ConnectionLost) while it cannot.
     void reconnect(bool write);
+    // Whether the connection is lost: found so before, or closed under the program since.
+    bool foundLost();
+    void applyWorkSettings();
     // Before a statement: a new connection for a lost one, the file check before a write.
     void beforeStatement(bool write);
     [[noreturn]] void failLost(const QString& text, bool write);
@@ -236,7 +258,11 @@ private:
     // PostgreSQL: statements that must not be freed before the transaction ends (a failed one,
     // one prepared to run again), since an aborted transaction refuses to free them.
     std::vector<QSqlQuery> keptInTransaction_;
+    // The statements prepared for execEach that are alive: they go with a lost connection, before
+    // a new one would hear their names freed (which aborts a transaction begun there).
+    std::vector<Prepared*> preparedStatements_;
     QHash<QString, int> lockedTables_; // table → the depth that locked it
+    SessionSettings workSettings_;
     StatementObserver observer_;
 };
 

@@ -375,7 +375,8 @@ void Database::readFromEngine(const QString& sql, const QVariantList& params,
         }
         observer_ = observer;
     };
-    const QSqlDriver* driver = lost_ || !readsOnly(sql) ? nullptr : connection().driver();
+    // A lost connection is replaced through the driver: the engine's handle is taken after it.
+    const QSqlDriver* driver = foundLost() || !readsOnly(sql) ? nullptr : connection().driver();
     const QVariant handle = driver ? driver->handle() : QVariant();
     // PostgreSQL outside a transaction: a statement the server refuses is run again through the
     // driver for its error, which a transaction would not survive.

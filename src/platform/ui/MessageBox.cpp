@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QQueue>
+#include <QScopeGuard>
 #include <QSpacerItem>
 
 namespace orb {
@@ -13,6 +14,9 @@ struct MessageTestState {
     bool on = false;
     QQueue<MessageBox::Answer> answers;
     QList<MessageBox::Shown> shown;
+    // The boxes on screen, innermost last, and whether the program ends.
+    QList<QMessageBox*> open;
+    bool ending = false;
 };
 
 MessageTestState& messageState()
@@ -106,18 +110,31 @@ MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& ca
                                    const QString& text, Buttons buttons)
 {
     const bool question = buttons != Buttons::Ok;
+    const Answer negative = !question ? Answer::Ok
+        : buttons == Buttons::YesNoCancel ? Answer::Cancel
+                                          : Answer::No;
     const QString title = caption.isEmpty() ? defaultCaption() : caption;
     MessageTestState& s = messageState();
+    if (s.ending) {
+        qWarning("%s", qUtf8Printable(text));
+        return negative;
+    }
     if (s.on) {
         s.shown.append({icon, title, text, parent ? parent->window()->windowTitle() : QString()});
-        if (!question)
-            return Answer::Ok;
-        if (s.answers.isEmpty())
-            return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
+        if (!question || s.answers.isEmpty())
+            return negative;
         return s.answers.dequeue();
+    }
+    if (!question) {
+        for (const QMessageBox* open : std::as_const(s.open)) {
+            if (open->text() == text && open->windowTitle() == title)
+                return Answer::Ok;
+        }
     }
 
     QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent);
+    s.open.append(&box);
+    const auto gone = qScopeGuard([&s, &box] { s.open.removeOne(&box); });
     switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
@@ -134,6 +151,14 @@ MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& ca
     case QMessageBox::Cancel: return Answer::Cancel;
     default: return question ? Answer::Cancel : Answer::Ok; // closed with Esc or the frame
     }
+}
+
+void MessageBox::endShowing()
+{
+    MessageTestState& s = messageState();
+    s.ending = true;
+    for (QMessageBox* box : std::as_const(s.open))
+        box->reject();
 }
 
 void MessageBox::setTestMode(bool on)

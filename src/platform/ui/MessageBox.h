@@ -8,7 +8,8 @@ class QWidget;
 namespace orb {
 
 // Every message, warning and question of the program goes through here, so that tests can answer
-// questions in advance and read back what a user would have seen.
+// questions in advance and read back what a user would have seen. A message already on screen
+// is not shown again over it (timers and lists that meet one failure while its box is open).
 class MessageBox {
 public:
     enum class Icon { Information, Warning, Critical, Question };
@@ -40,6 +41,11 @@ public:
     // nothing is lost or written unasked.
     static Answer askYesNoCancel(QWidget* parent, const QString& text, const QString& caption = {},
                                  Icon icon = Icon::Question);
+
+    // The program ends (a signal told it to): the boxes on screen close with their negative
+    // answer, and no box shows any more; a message goes to stderr, a question gets its negative
+    // answer at once. Nobody is left to answer them.
+    static void endShowing();
 
     // Test mode: nothing is shown; every message is recorded, and questions take the queued
     // answers in order (a question with no queued answer gets the negative one).

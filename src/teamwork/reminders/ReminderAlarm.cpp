@@ -79,8 +79,13 @@ void ReminderAlarm::Timer2Timer()
             tenthTick();
         }
     } catch (const std::exception& e) {
-        // The timer goes on; while the one error box is open, later ticks add no second one.
-        if (!errorShowing_) {
+        // Without its server the alarm says nothing: the next tick tries again, and the user's
+        // next action finds the server or says that it cannot.
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        if (db && db->cause() == DbError::Cause::ConnectionLost) {
+            qWarning("reminder alarm: %s", qUtf8Printable(db->message()));
+        } else if (!errorShowing_) {
+            // The timer goes on; while the one error box is open, later ticks add no second one.
             errorShowing_ = true;
             reportError(&main_, e);
             errorShowing_ = false;

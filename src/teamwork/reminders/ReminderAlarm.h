@@ -19,7 +19,8 @@ class Tmain;
 // The reminder alarm, the only work of the program that runs without a user's action. It hangs
 // on the main window's Timer2 (each second: beep and open the windows of the reminders due,
 // every tenth tick reload the inbox and test for overdue reminders) and Timer3 (the overdue
-// bell blinks while there are overdue reminders).
+// bell blinks while there are overdue reminders). A tick that meets the connection lost finds
+// the server again through the database, or says nothing and tries at its next tick.
 class ReminderAlarm : public QObject {
     Q_OBJECT
 

@@ -225,13 +225,18 @@ void TestWorkConnection::aWorkStartedInsideAnotherHasItsOwnConnection()
 }
 
 // The embedded database's file moved or deleted while the program runs (its data folder
-// removed): a work is refused as a save on the window's connection is, and no empty database is
-// made in its place.
+// removed): a work is refused as a save on the window's connection is, a read beside the window
+// says that it read nothing, and no empty database is made in its place.
 void TestWorkConnection::aWorkCreatesNoDatabaseFileThatWentAway_data()
 {
     QTest::addColumn<bool>("folderDeleted"); // else the file alone
-    QTest::newRow("data folder deleted") << true;
-    QTest::newRow("file deleted") << false;
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("sentence");
+    const QString save = QStringLiteral("UPDATE users SET username = username WHERE 1 = 0");
+    const QString read = QStringLiteral("SELECT COUNT(*) FROM users");
+    QTest::newRow("data folder deleted, a save") << true << save << QStringLiteral("数据库文件已被移走或删除，资料没有保存。");
+    QTest::newRow("file deleted, a save") << false << save << QStringLiteral("数据库文件已被移走或删除，资料没有保存。");
+    QTest::newRow("file deleted, a read") << false << read << QStringLiteral("数据库文件已被移走或删除，没有读到资料。");
 }
 
 void TestWorkConnection::aWorkCreatesNoDatabaseFileThatWentAway()
@@ -239,6 +244,8 @@ void TestWorkConnection::aWorkCreatesNoDatabaseFileThatWentAway()
     if (TestDatabase::usesPostgres())
         QSKIP("the embedded database's file");
     QFETCH(bool, folderDeleted);
+    QFETCH(QString, statement);
+    QFETCH(QString, sentence);
     TestDatabase tdb;
     const QString file = tdb.settings().file;
     if (folderDeleted)
@@ -250,12 +257,12 @@ void TestWorkConnection::aWorkCreatesNoDatabaseFileThatWentAway()
     try {
         runOffWindowThread([&] {
             const WorkConnection own(tdb.settings());
-            own->exec(QStringLiteral("UPDATE users SET username = username WHERE 1 = 0"));
+            own->query(statement);
         });
     } catch (const DbError& e) {
         shown = databaseCauseSentence(e);
     }
-    QCOMPARE(shown, QStringLiteral("数据库文件已被移走或删除，资料没有保存。"));
+    QCOMPARE(shown, sentence);
     QVERIFY(!QFileInfo::exists(file));
 }
 

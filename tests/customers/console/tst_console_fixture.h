@@ -89,6 +89,7 @@ public:
     }
 
     bool login() { return gui_->login(QStringLiteral("zhang"), QStringLiteral("secret")); }
+    GuiTestBase& gui() { return *gui_; }
     Tmain& main() { return gui_->mainWindow(); }
     CustomerConsole& console() { return *gui_->modules().customerConsole; }
     Dataset& list() { return gui_->dataModule1().ADOQuery2(); }

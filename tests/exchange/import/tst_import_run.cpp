@@ -11,15 +11,21 @@
 #include "platform/NumberText.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "support/ChildProcess.h"
+#include "support/LoopbackProxy.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <unistd.h>
 
@@ -108,6 +114,7 @@ private slots:
     void recordFollowsEachPart_data();
     void recordFollowsEachPart();
     void killedImportIsToldOnce();
+    void silentImportsAreToldWithinAMinute();
     void messageNamesEachImport();
     void checkRefusalsSayNothingWasImported_data();
     void checkRefusalsSayNothingWasImported();
@@ -190,6 +197,102 @@ void TestImportRun::killedImportIsToldOnce()
                             "从第 %2 行起都没有写入；请从第 %2 行起再导入，以免重复写入。")
                  .arg(path, QString::number(stays + 2), QString::number(stays)));
     QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+    QCOMPARE(records(db), QStringList());
+}
+
+// Two importing machines go silent half-way (switched off, a cable cut: here a proxy that
+// forwards nothing more and closes nothing), one between two parts, the other inside a part.
+// The server ends each session within about a minute, with the lock of its record and the
+// part's locks: the next login tells each import with the rows its committed parts wrote, and
+// colleagues save again.
+void TestImportRun::silentImportsAreToldWithinAMinute()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server session that nobody closes (ORBWELL_TEST_PG)");
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("silent.xlsx"));
+    writeNamedRows(path, RawDataImport::templateCaptions(), 20001);
+
+    using Clock = std::chrono::steady_clock;
+    struct Silent {
+        qint64 user = 0;
+        bool insidePart = false;
+        std::unique_ptr<LoopbackProxy> proxy;
+        std::thread importing;
+        std::atomic<bool> frozen{false};
+        qint64 committed = 0;   // when it went silent
+        Clock::time_point since; // written before `frozen`
+        QList<NeverEndedImport> told;
+        qint64 toldAfterMs = -1;
+    };
+    Silent silent[2];
+    // However the test ends, the importers' connections are cut and their threads end.
+    const auto stop = qScopeGuard([&silent] {
+        for (Silent& s : silent) {
+            if (s.proxy)
+                s.proxy->cut();
+            if (s.importing.joinable())
+                s.importing.join();
+        }
+    });
+    for (int i = 0; i < 2; ++i) {
+        Silent& s = silent[i];
+        s.user = importerId + 10 + i;
+        s.insidePart = i == 1;
+        s.proxy = std::make_unique<LoopbackProxy>(database.settings().host, database.settings().port);
+        s.importing = std::thread([&database, &path, &s, &silent] {
+            try {
+                const std::unique_ptr<Database> own = database.openThrough(s.proxy->port());
+                Session session = importSession(QStringLiteral("张三"));
+                session.setUserId(s.user);
+                RawDataImport(*own, session).run({path, ImportLayout::Template, {}, false}, [&s, &silent](const ImportCount& count) {
+                    const bool betweenParts = count.written == count.committed;
+                    // The part cut short holds the table: the other importer goes silent first.
+                    if (s.frozen || count.stage != ImportCount::Stage::Writing || count.committed == 0
+                        || betweenParts == s.insidePart || (s.insidePart && !silent[0].frozen))
+                        return;
+                    s.committed = count.committed;
+                    s.proxy->freeze();
+                    s.since = Clock::now();
+                    s.frozen = true;
+                });
+            } catch (...) {
+                // its connection cut at the end of the test
+            }
+        });
+    }
+    const auto waitedMs = [](const Silent& s) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - s.since).count();
+    };
+    QVERIFY(QTest::qWaitFor([&] { return silent[0].frozen && silent[1].frozen; }, 60000));
+    // The next logins, every moment.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (Silent& s : silent) {
+                if (s.told.isEmpty() && !(s.told = takeNeverEndedImports(db, s.user)).isEmpty())
+                    s.toldAfterMs = waitedMs(s);
+            }
+            return !silent[0].told.isEmpty() && !silent[1].told.isEmpty();
+        },
+        120000));
+    // A colleague's save into the table the silent part locked does not wait.
+    {
+        Transaction tx(db);
+        db.lockTableForWrite(QStringLiteral("material"));
+        tx.commit();
+    }
+    for (const Silent& s : silent) {
+        qInfo("%s: told %lld ms after its machine went silent", s.insidePart ? "inside a part" : "between parts",
+              s.toldAfterMs);
+        QVERIFY2(s.toldAfterMs < 65000, qPrintable(QString::number(s.toldAfterMs)));
+        QCOMPARE(s.told.size(), 1);
+        QCOMPARE(s.told.first().written, s.committed);
+        QCOMPARE(s.told.first().nextRow, int(s.committed) + 2);
+    }
+    // The part cut short left nothing.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(),
+             silent[0].committed + silent[1].committed);
     QCOMPARE(records(db), QStringList());
 }
 

@@ -2,6 +2,7 @@
 // and on the embedded database whose file goes away or whose disk fills up.
 
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/ErrorReport.h"
@@ -14,6 +15,7 @@
 #include "support/WithoutWriteRights.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -180,6 +182,88 @@ private Q_SLOTS:
         QVERIFY(c.db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt() != pid);
     }
 
+    // Whoever meets a session the server ended first finds the server again without a word: a
+    // read through the driver or straight from the engine, a list, a statement prepared on the
+    // old session, a save; or a connection closed under the program. So does every one after it.
+    void whoeverMeetsAnEndedSessionFirstFindsTheServerAgain_data()
+    {
+        QTest::addColumn<QString>("first");
+        for (const char* path : {"scalar", "query", "readRows", "readTexts", "list", "prepared",
+                                 "save", "closed"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+    void whoeverMeetsAnEndedSessionFirstFindsTheServerAgain()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server session is ended here (ORBWELL_TEST_PG)");
+        QFETCH(QString, first);
+        CutConnection c;
+        saveItems(c.stored(), 1, 3);
+        Database& db = *c.db;
+        // A statement prepared on the first session, kept for the next rows.
+        Database::Prepared insert(db, QStringLiteral("INSERT INTO parcels (id, name) VALUES (?, ?)"));
+        {
+            Transaction tx(db);
+            db.execEach(insert, {{4, QStringLiteral("货品4")}});
+            tx.commit();
+        }
+        int next = 5;
+        const QHash<QString, std::function<void()>> paths = {
+            {QStringLiteral("scalar"), [&] { QCOMPARE(itemCount(db), next - 1); }},
+            {QStringLiteral("query"),
+             [&] {
+                 QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*) FROM parcels WHERE id > ?"), {0});
+                 QVERIFY(q.next());
+                 QCOMPARE(q.value(0).toInt(), next - 1);
+             }},
+            {QStringLiteral("readRows"),
+             [&] {
+                 QStringList fields;
+                 int rows = 0;
+                 db.readRows(QStringLiteral("SELECT id, name FROM parcels WHERE id > ?"), QVariantList{0},
+                             fields, [&](QVector<QVariant>&) { ++rows; });
+                 QCOMPARE(rows, next - 1);
+             }},
+            {QStringLiteral("readTexts"),
+             [&] {
+                 int rows = 0;
+                 db.readTexts(QStringLiteral("SELECT name FROM parcels WHERE id > ?"), {0},
+                              [&](QByteArrayView, bool) { ++rows; });
+                 QCOMPARE(rows, next - 1);
+             }},
+            {QStringLiteral("list"),
+             [&] {
+                 orb::Dataset list(&db, QStringLiteral("parcels"));
+                 list.open(QStringLiteral("SELECT id, name FROM parcels ORDER BY id"));
+                 QCOMPARE(list.count(), next - 1);
+             }},
+            {QStringLiteral("prepared"),
+             [&] {
+                 Transaction tx(db);
+                 db.execEach(insert, {{next, QStringLiteral("货品")}});
+                 tx.commit();
+                 ++next;
+             }},
+            {QStringLiteral("save"),
+             [&] {
+                 saveItems(db, next, next);
+                 ++next;
+             }},
+            {QStringLiteral("closed"), [&] { QCOMPARE(itemCount(db), next - 1); }},
+        };
+        const int pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        if (first == QLatin1String("closed"))
+            db.connection().close();
+        else
+            QVERIFY(c.tdb.endServerSessions({pid}));
+
+        QCOMPARE(shownFor(paths.value(first)), QString());
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+            QVERIFY2(shownFor(it.value()).isEmpty(), qPrintable(it.key()));
+        QCOMPARE(itemCount(c.stored()), next - 1);
+        QCOMPARE(c.proxy.connectionsMade(), 2);
+    }
+
     // A session ended once a statement of the transaction ran: the rest is refused, nothing is
     // stored, and the save made again lands once.
     void aSaveWhoseSessionEndedAfterItsFirstRowIsRefused()
@@ -240,18 +324,71 @@ private Q_SLOTS:
         QCOMPARE(shownFor([&] { saveItems(*c.db, 1, 1); }), QString());
     }
 
-    // The new connection is set up as the first was: its own scratch table, empty.
+    // A server that never answers (a cable or a VPN gone): a connect gives up within its
+    // time-out and says so in Chinese, at the login and when the next action looks for the
+    // server again.
+    void aServerThatNeverAnswersIsGivenUpWithinTheTimeOut_data()
+    {
+        QTest::addColumn<bool>("login");
+        QTest::newRow("login") << true;
+        QTest::newRow("next action") << false;
+    }
+    void aServerThatNeverAnswersIsGivenUpWithinTheTimeOut()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+        QFETCH(bool, login);
+        CutConnection c;
+        QElapsedTimer took;
+        QString shown;
+        if (login) {
+            c.proxy.freeze();
+            took.start();
+            try {
+                c.tdb.openThrough(c.proxy.port());
+                QFAIL("a server that never answers was connected to");
+            } catch (const DbError& e) {
+                QCOMPARE(e.kind(), DbError::Kind::Connection);
+                shown = orb::databaseFailureText(e, QStringLiteral("连接失败!")).section(u'\n', 0, 1);
+            }
+            QCOMPARE(shown, QStringLiteral("连接失败!\n找不到数据库服务器。"));
+        } else {
+            c.proxy.cut();
+            c.proxy.restore();
+            c.proxy.freeze();
+            took.start();
+            QCOMPARE(shownFor([&] { itemCount(*c.db); }), serverLostRead);
+        }
+        const qint64 ms = took.elapsed();
+        qInfo("given up after %lld ms", ms);
+        QVERIFY2(ms >= (Database::connectTimeoutSeconds - 1) * 1000
+                     && ms < (Database::connectTimeoutSeconds + 5) * 1000,
+                 qPrintable(QString::number(ms)));
+    }
+
+    // The new connection is set up as the first was: its own scratch table, empty, the server's
+    // keepalives, and the settings of the work going on (which go again when it ends).
     void theNewConnectionHasItsScratchTables()
     {
         if (!TestDatabase::usesPostgres())
             QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
         CutConnection c;
+        const auto setting = [&c](const char* name) {
+            return c.db->scalar(QStringLiteral("SELECT current_setting(?)"), {QString::fromLatin1(name)}).toString();
+        };
         c.db->exec(QStringLiteral("INSERT INTO flb (xnum) VALUES ('1')"));
+        c.db->setWorkSettings({{QStringLiteral("idle_session_timeout"), QStringLiteral("30000")},
+                               {QStringLiteral("no_such_setting"), QStringLiteral("1")}});
         c.proxy.cut();
         c.proxy.restore();
         QCOMPARE(c.db->scalar(QStringLiteral("SELECT COUNT(*) FROM flb")).toInt(), 0);
         QCOMPARE(c.proxy.connectionsMade(), 2);
         QVERIFY(!c.db->connectionLost());
+        QCOMPARE(setting("tcp_keepalives_idle"), QString::number(Database::keepaliveIdleSeconds));
+        QCOMPARE(setting("tcp_keepalives_count"), QString::number(Database::keepaliveProbes));
+        QCOMPARE(setting("idle_session_timeout"), QStringLiteral("30s"));
+        c.db->setWorkSettings({});
+        QCOMPARE(setting("idle_session_timeout"), QStringLiteral("0"));
     }
 
     // ---- the embedded database's file ------------------------------------------------------------
@@ -292,6 +429,33 @@ private Q_SLOTS:
             QCOMPARE(shownFor([&] { saveItems(db, 2, 2); }), QString());
             QCOMPARE(itemCount(db), 2);
         }
+    }
+
+    // One more connection (a work's, a read beside the window) to a file that went: each of its
+    // statements says what it lost, a read that it read nothing; none makes the file anew, and
+    // the file back in its place is taken up.
+    void anotherConnectionToAFileThatWentSaysWhatItsStatementLost()
+    {
+        if (TestDatabase::usesPostgres())
+            QSKIP("the embedded database's file");
+        QTemporaryDir dir;
+        TestDatabase tdb(TestDatabase::Content::Empty, dir.filePath(QStringLiteral("orbwell.db")));
+        const QString file = tdb.settings().file;
+        createItems(tdb.db());
+        saveItems(tdb.db(), 1, 1);
+        QVERIFY(QFile::rename(file, dir.filePath(QStringLiteral("moved.db"))));
+
+        std::unique_ptr<Database> other = Database::openExisting(tdb.settings());
+        bool setUp = false;
+        other->setConnectionSetup([&setUp](Database&) { setUp = true; });
+        QCOMPARE(shownFor([&] { itemCount(*other); }), fileGoneRead);
+        QCOMPARE(shownFor([&] { saveItems(*other, 2, 2); }), fileGoneSave);
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!setUp);
+
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("moved.db")), file));
+        QCOMPARE(itemCount(*other), 1);
+        QVERIFY(setUp);
     }
 
     // A full disk refuses the save in Chinese and leaves the database as it was.

@@ -3,9 +3,11 @@
 #include "support/ModalDialogs.h"
 #include "support/TestRunner.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace tst_messagebox {
 
@@ -129,6 +131,36 @@ private Q_SLOTS:
         MessageBox::information(nullptr, text, caption);
         QCOMPARE(shown, caption.isEmpty() ? MessageBox::defaultCaption() : caption);
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
+    // A message already on screen is not shown again over it (a timer or a list meeting the
+    // same failure while its box is open); another message is.
+    void aMessageOnScreenIsNotShownAgainOverIt()
+    {
+        MessageBox::setTestMode(false);
+        const QString text = QStringLiteral("与数据库服务器的连接已中断，没有读到资料。");
+        QStringList over; // the boxes that opened over the first one
+        QWidget* first = nullptr;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                if (box && box->isVisible() && window != first) {
+                    over << box->text();
+                    box->close();
+                }
+            }
+        });
+        whenModalShown([&](QWidget* window) {
+            first = window;
+            guard.start(20);
+            MessageBox::error(nullptr, text);
+            MessageBox::information(nullptr, QStringLiteral("另一条消息"));
+            guard.stop();
+            window->close();
+        });
+        MessageBox::error(nullptr, text);
+        QCOMPARE(over, QStringList{QStringLiteral("另一条消息")});
     }
 
     void fileDialogTakesQueuedNames()

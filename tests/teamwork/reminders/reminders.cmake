@@ -7,3 +7,7 @@ orbwell_test(teamwork_alarm_rules SOURCES tst_alarm_evaluator.cpp LABELS db)
 # The alarm on the logged-in main window: the task-reminder window, the tenth tick and a failing
 # tick.
 orbwell_test(teamwork_reminder_alarm SOURCES tst_reminder_alarm.cpp LABELS db)
+# The program left alone while the server ends its sessions (an administrator, a restart, idle
+# too long), its alarm ticking: nothing is said, a list and a save work afterwards. On a server
+# of its own, which it restarts.
+orbwell_test(teamwork_alarm_sessions_ended SOURCES tst_alarm_sessions_ended.cpp LABELS db)
