@@ -189,13 +189,17 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, boo
         db.setUserName(settings.user);
         db.setPassword(settings.password);
         // A server that cannot be reached (a cable, a VPN) is given up after a while, not after
-        // the system's TCP time-out; one that went silent is noticed within about a minute.
+        // the system's TCP time-out; one that went silent is noticed within about a minute,
+        // whether the connection waits for its answer (keepalives) or for it to take what was
+        // sent (the user time-out: keepalives do not probe while sent data wait, and the
+        // system's retransmissions go on for a quarter of an hour).
         db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;"
-                                            "keepalives_interval=%3;keepalives_count=%4")
+                                            "keepalives_interval=%3;keepalives_count=%4;tcp_user_timeout=%5")
                                  .arg(connectTimeoutSeconds)
                                  .arg(keepaliveIdleSeconds)
                                  .arg(keepaliveIntervalSeconds)
-                                 .arg(keepaliveProbes));
+                                 .arg(keepaliveProbes)
+                                 .arg(silentPeerMs));
     }
 
     database->connect();
@@ -245,14 +249,19 @@ void Database::connect()
             for (const QString& setting : postgresPlannerSettings())
                 exec(QStringLiteral("SET ") + setting);
             // The server lets the session of a machine that went silent (switched off, its cable
-            // cut) go once its own probes go unanswered, and with it the session's locks: after
-            // about a minute instead of the two hours its system waits by default.
+            // cut) go once its own probes go unanswered, or the rows it sends stay untaken, and
+            // with it the session's locks: after about a minute instead of the two hours (or the
+            // quarter of an hour) its system waits by default. Servers before 12 have no user
+            // time-out.
             scalar(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '%1', false), "
                                   "set_config('tcp_keepalives_interval', '%2', false), "
-                                  "set_config('tcp_keepalives_count', '%3', false)")
+                                  "set_config('tcp_keepalives_count', '%3', false), "
+                                  "CASE WHEN current_setting('server_version_num')::int >= 120000 "
+                                  "THEN set_config('tcp_user_timeout', '%4', false) END")
                        .arg(keepaliveIdleSeconds)
                        .arg(keepaliveIntervalSeconds)
-                       .arg(keepaliveProbes));
+                       .arg(keepaliveProbes)
+                       .arg(silentPeerMs));
             applyWorkSettings();
         } else {
             rememberFileIdentity();

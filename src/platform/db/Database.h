@@ -131,6 +131,8 @@ public:
     static constexpr int keepaliveIdleSeconds = 30;
     static constexpr int keepaliveIntervalSeconds = 10;
     static constexpr int keepaliveProbes = 3;
+    // The same for data sent and not taken by the peer (TCP's user time-out), in milliseconds.
+    static constexpr int silentPeerMs = (keepaliveIdleSeconds + keepaliveIntervalSeconds * keepaliveProbes) * 1000;
 
     // PostgreSQL: settings of this session for one piece of work (a server setting's name and
     // value): set now, and again on a connection that replaces a lost one; an empty list gives

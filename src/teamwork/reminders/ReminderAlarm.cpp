@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace orb {
 
 ReminderAlarm::ReminderAlarm(Tmain& main, AppContext& context)
@@ -76,14 +78,23 @@ void ReminderAlarm::Timer2Timer()
         due = result.windows;
         if (++main_.timer2Count >= 10) {
             main_.timer2Count = 0;
-            tenthTick();
+            const Database* db = context_.dataModule1().ADOConnection1();
+            if (ticksWithoutServer_ > 0 && db && db->connectionLost()) {
+                --ticksWithoutServer_;
+            } else {
+                tenthTick();
+                serverMissed_ = 0;
+                ticksWithoutServer_ = 0;
+            }
         }
     } catch (const std::exception& e) {
-        // Without its server the alarm says nothing: the next tick tries again, and the user's
+        // Without its server the alarm says nothing: a later tick tries again, and the user's
         // next action finds the server or says that it cannot.
         const auto* db = dynamic_cast<const DbError*>(&e);
         if (db && db->cause() == DbError::Cause::ConnectionLost) {
             qWarning("reminder alarm: %s", qUtf8Printable(db->message()));
+            serverMissed_ = std::min(serverMissed_ + 1, 5);
+            ticksWithoutServer_ = (1 << (serverMissed_ - 1)) - 1;
         } else if (!errorShowing_) {
             // The timer goes on; while the one error box is open, later ticks add no second one.
             errorShowing_ = true;

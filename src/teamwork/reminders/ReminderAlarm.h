@@ -65,6 +65,12 @@ private:
     QDate dueDay_;
     bool dueStale_ = true;
     bool errorShowing_ = false;
+    // Tenth ticks in a row that found no server, and the tenth ticks still to leave the database
+    // alone: twice as many after each such tick, up to 15. Where the network swallows the
+    // connect (a VPN down), each try stands the window still until the connect gives up; the
+    // user's next action finds the server at once all the same.
+    int serverMissed_ = 0;
+    int ticksWithoutServer_ = 0;
 };
 
 // The alarm installed on the main window, or none.

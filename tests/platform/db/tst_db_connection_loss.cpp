@@ -386,6 +386,7 @@ private Q_SLOTS:
         QVERIFY(!c.db->connectionLost());
         QCOMPARE(setting("tcp_keepalives_idle"), QString::number(Database::keepaliveIdleSeconds));
         QCOMPARE(setting("tcp_keepalives_count"), QString::number(Database::keepaliveProbes));
+        QCOMPARE(setting("tcp_user_timeout"), QString::number(Database::silentPeerMs));
         QCOMPARE(setting("idle_session_timeout"), QStringLiteral("30s"));
         c.db->setWorkSettings({});
         QCOMPARE(setting("idle_session_timeout"), QStringLiteral("0"));
