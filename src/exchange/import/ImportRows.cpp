@@ -27,9 +27,6 @@ constexpr qint64 partRowsAtMost = 2000;
 // The first part, before the parts' speed is known.
 constexpr qint64 firstPartRows = 200;
 constexpr qint64 partRowsAtLeast = 20;
-// Between two parts the locks are free at least this long, so that a save waiting for them
-// (retrying every millisecond) takes them; reading the next part's rows takes longer anyway.
-constexpr int freeBetweenPartsMs = 3;
 
 using RowHandler = std::function<void(int sheetRow, const QStringList& cells)>;
 
@@ -134,7 +131,9 @@ private:
         if (programQuitting())
             stopForQuitting();
         if (sinceCommit_.isValid()) {
-            const qint64 left = freeBetweenPartsMs - sinceCommit_.elapsed();
+            // The locks stay free a moment between two parts, for a save or another import
+            // waiting for them; reading the next part's rows takes longer anyway.
+            const qint64 left = log_.partsFreeMs - sinceCommit_.elapsed();
             if (left > 0)
                 QThread::msleep(std::max<qint64>(1, left));
         }
@@ -274,6 +273,7 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
             // However the writing ends, what the parts committed is synced (and the log moved
             // into the file and truncated as far as no other connection reads or writes it)
             // before a message says which rows are written.
+            beginLongWrite(db, log);
             const auto synced = qScopeGuard([&db, &log] { endLongWrite(db, log); });
             // The record goes before the sync, so that the log is left empty behind the import.
             const auto ended = qScopeGuard([&record] { record.end(); });

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -17,27 +18,36 @@ namespace {
 // time, whichever connection it runs on.
 thread_local std::chrono::steady_clock::time_point waitingSince;
 
-// SQLite's busy handler, given the connection's limit in milliseconds; `tries` is 0 at the first
-// refusal of each wait.
-int waitAMillisecond(void* limitMs, int tries)
+// The connection's limit and step in milliseconds, as the busy handler's one argument: the
+// limit in the low 32 bits, the step above them.
+void* waitArgument(int limitMs, int stepMs)
 {
+    return reinterpret_cast<void*>((std::uintptr_t(std::uint32_t(stepMs)) << 32) | std::uint32_t(limitMs));
+}
+
+// SQLite's busy handler; `tries` is 0 at the first refusal of each wait.
+int waitAStep(void* argument, int tries)
+{
+    const auto packed = reinterpret_cast<std::uintptr_t>(argument);
+    const auto limitMs = std::chrono::milliseconds(std::uint32_t(packed));
+    const int stepMs = int(std::uint32_t(packed >> 32));
     const auto now = std::chrono::steady_clock::now();
     if (tries == 0)
         waitingSince = now;
-    else if (now - waitingSince >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(limitMs)))
+    else if (now - waitingSince >= limitMs)
         return 0;
-    sqlite3_sleep(1);
+    sqlite3_sleep(stepMs);
     return 1;
 }
 
 } // namespace
 
-bool installSqliteWait(const QSqlDatabase& connection, int ms)
+bool installSqliteWait(const QSqlDatabase& connection, int ms, int stepMs)
 {
+    static_assert(sizeof(void*) >= 8, "the wait's limit and step share one pointer");
     sqlite3* sqlite = sqliteHandle(connection);
     return sqlite
-        && sqlite3_busy_handler(sqlite, waitAMillisecond, reinterpret_cast<void*>(std::intptr_t(ms)))
-        == SQLITE_OK;
+        && sqlite3_busy_handler(sqlite, waitAStep, waitArgument(std::max(ms, 0), std::max(stepMs, 1))) == SQLITE_OK;
 }
 
 } // namespace orb
