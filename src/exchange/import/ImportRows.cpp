@@ -270,10 +270,10 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
             // The parts' commits skip the sync of the log, and SQLite's own checkpoints are off.
             const SqlitePragmas fewerSyncs(db, QList<std::pair<QString, qint64>>{{QStringLiteral("synchronous"), 1}}
                                                    + longWriteSettings(log));
+            beginLongWrite(db, log);
             // However the writing ends, what the parts committed is synced (and the log moved
             // into the file and truncated as far as no other connection reads or writes it)
             // before a message says which rows are written.
-            beginLongWrite(db, log);
             const auto synced = qScopeGuard([&db, &log] { endLongWrite(db, log); });
             // The record goes before the sync, so that the log is left empty behind the import.
             const auto ended = qScopeGuard([&record] { record.end(); });

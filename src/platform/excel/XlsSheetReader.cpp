@@ -49,6 +49,22 @@ bool isEncryptedPackage(const QByteArray& bytes)
     return bytes.contains(QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32));
 }
 
+// Writes the `size` bytes at `data` to `fd` whole, again after an interrupted write: 0, or the
+// failure's errno (ENOSPC for a write that took nothing). Plain calls only: the child uses it.
+int writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        size -= size_t(n);
+    }
+    return 0;
+}
+
 // ---- the child: freexl, plain writes, no Qt --------------------------------------------------
 
 class Pipe {
@@ -56,16 +72,8 @@ public:
     explicit Pipe(int fd) : fd_(fd) {}
     void put(const void* data, size_t size)
     {
-        const char* p = static_cast<const char*>(data);
-        while (size > 0) {
-            const ssize_t n = ::write(fd_, p, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                _exit(Damaged); // the reader went away
-            p += n;
-            size -= size_t(n);
-        }
+        if (writeAll(fd_, static_cast<const char*>(data), size) != 0)
+            _exit(Damaged); // the reader went away
     }
 
 private:
@@ -293,19 +301,9 @@ public:
     {
         if (fd_ < 0)
             throw std::runtime_error(std::string("memfd_create: ") + std::strerror(errno));
-        const char* at = bytes.constData();
-        size_t left = size_t(bytes.size());
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, at, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                const int error = n < 0 ? errno : ENOSPC;
-                ::close(fd_);
-                throw std::runtime_error(std::string("write: ") + std::strerror(error));
-            }
-            at += n;
-            left -= size_t(n);
+        if (const int error = writeAll(fd_, bytes.constData(), size_t(bytes.size())); error != 0) {
+            ::close(fd_);
+            throw std::runtime_error(std::string("write: ") + std::strerror(error));
         }
         path_ = "/proc/self/fd/" + QByteArray::number(fd_);
     }

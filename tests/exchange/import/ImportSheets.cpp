@@ -1,5 +1,7 @@
 #include "ImportSheets.h"
 
+#include "exchange/import/CustomerImport.h"
+#include "exchange/import/RawDataImport.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
@@ -17,6 +19,24 @@ Session importSession(const QString& rep)
     Session s;
     s.setCurrentRep(rep);
     return s;
+}
+
+QStringList importTemplateCaptions(ImportTag tag)
+{
+    return tag == ImportTag::Customers ? CustomerImport::templateCaptions() : RawDataImport::templateCaptions();
+}
+
+QString importedTable(ImportTag tag)
+{
+    return tag == ImportTag::Customers ? QStringLiteral("customer") : QStringLiteral("material");
+}
+
+int importByTemplate(ImportTag tag, Database& db, const Session& session, const QString& path, int firstRow,
+                     const ImportRowProgress& progress)
+{
+    if (tag == ImportTag::Customers)
+        return CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}, firstRow}, progress);
+    return RawDataImport(db, session).run({path, ImportLayout::Template, {}, false, firstRow}, progress);
 }
 
 QVariantMap storedImportRow(Database& db, const QString& table, const QString& key, qint64 id)

@@ -3,6 +3,7 @@
 // Sheets for the import tests, written by libxlsxwriter as a user's spreadsheet program would.
 
 #include "core/session/Session.h"
+#include "exchange/import/ImportRows.h"
 
 #include <QList>
 #include <QVariantMap>
@@ -17,6 +18,13 @@ namespace orb::test {
 
 // A session of the rep, as a login leaves it.
 Session importSession(const QString& rep);
+// The captions of the import's template, and the table its rows go to.
+QStringList importTemplateCaptions(ImportTag tag);
+QString importedTable(ImportTag tag);
+// The import of the sheet at `path` in the template's order, from sheet row `firstRow` on, as
+// `session` (raw data as the rep's own): the rows written. Throws what the import throws.
+int importByTemplate(ImportTag tag, Database& db, const Session& session, const QString& path, int firstRow = 2,
+                     const ImportRowProgress& progress = {});
 // The row of `table` whose `key` is `id`, lower-case column → value; empty when there is none.
 QVariantMap storedImportRow(Database& db, const QString& table, const QString& key, qint64 id);
 // The keys of `table` in order.

@@ -4,7 +4,6 @@
 // neither checked nor written.
 
 #include "ImportSheets.h"
-#include "exchange/import/CustomerImport.h"
 #include "exchange/import/ImportRunRecord.h"
 #include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
@@ -49,14 +48,6 @@ void writeList(const QString& path, const QStringList& captions)
     writeSheet(path, sheet);
 }
 
-int runImport(ImportTag tag, Database& db, const QString& path, int firstRow, const ImportRowProgress& progress)
-{
-    const Session session = importer();
-    if (tag == ImportTag::Customers)
-        return CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}, firstRow}, progress);
-    return RawDataImport(db, session).run({path, ImportLayout::Template, {}, false, firstRow}, progress);
-}
-
 struct Run {
     qint64 written = 0;           // returned, when the import ended
     std::optional<QString> stopped; // the refusal's text, when it was cut
@@ -75,7 +66,7 @@ Run importOnItsThread(const TestDatabase& database, ImportTag tag, const QString
         qint64 seen = 0;
         try {
             const std::unique_ptr<Database> own = database.openAnother();
-            run.written = runImport(tag, *own, path, firstRow, [&](const ImportCount& count) {
+            run.written = importByTemplate(tag, *own, importer(), path, firstRow, [&](const ImportCount& count) {
                 run.last = count;
                 if (count.stage != ImportCount::Stage::Writing || count.committed == seen
                     || count.written != count.committed)
@@ -96,17 +87,12 @@ Run importOnItsThread(const TestDatabase& database, ImportTag tag, const QString
     return run;
 }
 
-QString tableOf(ImportTag tag)
-{
-    return tag == ImportTag::Customers ? QStringLiteral("customer") : QStringLiteral("material");
-}
-
 // (name, id) of each written row, in id order.
 QList<std::pair<QString, qint64>> writtenRows(Database& db, ImportTag tag)
 {
     const QString id = tag == ImportTag::Customers ? QStringLiteral("custID") : QStringLiteral("matlID");
     QList<std::pair<QString, qint64>> out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT namefull, %1 FROM %2 ORDER BY %1").arg(id, tableOf(tag)));
+    QSqlQuery q = db.query(QStringLiteral("SELECT namefull, %1 FROM %2 ORDER BY %1").arg(id, importedTable(tag)));
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toLongLong()});
     return out;
@@ -153,8 +139,8 @@ void TestImportGoOn::goOnFromTheToldRow()
     TestDatabase database;
     Database& db = database.db();
     const QString path = dir_.filePath(QStringLiteral("list.xlsx"));
-    writeList(path, tag == ImportTag::Customers ? CustomerImport::templateCaptions() : RawDataImport::templateCaptions());
-    const auto rowsIn = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tableOf(tag))).toLongLong(); };
+    writeList(path, importTemplateCaptions(tag));
+    const auto rowsIn = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(importedTable(tag))).toLongLong(); };
 
     const Run first = importOnItsThread(database, tag, path, 2, 2);
     QVERIFY(first.stopped);

@@ -3,7 +3,6 @@
 // database file before its message says so. The limits are made small, as for a file of a test.
 
 #include "ImportSheets.h"
-#include "exchange/import/CustomerImport.h"
 #include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/db/Database.h"
@@ -117,18 +116,13 @@ void TestImportLog::anImportKeepsItsProgramsHoldOnTheFile()
     Database& db = database.db();
     if (db.engine() != SqlEngine::SQLite)
         QSKIP("SQLite's locks on its file");
-    const bool customers = tag == ImportTag::Customers;
     const QString path = dir_.filePath(QStringLiteral("shared.xlsx"));
-    const QString table = customers ? QStringLiteral("customer") : QStringLiteral("material");
-    QList<QStringList> sheet{customers ? CustomerImport::templateCaptions() : RawDataImport::templateCaptions()};
+    const QString table = importedTable(tag);
+    QList<QStringList> sheet{importTemplateCaptions(tag)};
     for (int r = 1; r <= 3000; ++r)
         sheet.append({QStringLiteral("丙公司%1").arg(r)});
     writeSheet(path, sheet);
-    const Session session = importSession(QStringLiteral("张三"));
-    if (customers)
-        QCOMPARE(CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}}), 3000);
-    else
-        QCOMPARE(RawDataImport(db, session).run({path, ImportLayout::Template, {}, false}), 3000);
+    QCOMPARE(importByTemplate(tag, db, importSession(QStringLiteral("张三")), path), 3000);
 
     QCOMPARE(readByAnotherProgram(database, table), QStringLiteral("3000 ok"));
     const QString file = database.settings().file;

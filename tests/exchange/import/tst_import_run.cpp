@@ -5,7 +5,6 @@
 
 #include "ImportSheets.h"
 #include "core/data/AppDatabase.h"
-#include "exchange/import/CustomerImport.h"
 #include "exchange/import/ImportRunRecord.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/NumberText.h"
@@ -56,15 +55,7 @@ void writeNamedRows(const QString& path, const QStringList& captions, int lastRo
 
 int runImport(ImportTag tag, Database& db, const QString& path, const ImportRowProgress& progress = {})
 {
-    const Session session = importer();
-    if (tag == ImportTag::Customers)
-        return CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}}, progress);
-    return RawDataImport(db, session).run({path, ImportLayout::Template, {}, false}, progress);
-}
-
-QStringList templateCaptions(ImportTag tag)
-{
-    return tag == ImportTag::Customers ? CustomerImport::templateCaptions() : RawDataImport::templateCaptions();
+    return importByTemplate(tag, db, importer(), path, 2, progress);
 }
 
 // The records in the table, one line each: "user kind file written nextrow".
@@ -139,7 +130,7 @@ void TestImportRun::recordFollowsEachPart()
     TestDatabase database;
     Database& db = database.db();
     const QString path = dir_.filePath(QStringLiteral("parts.xlsx"));
-    writeNamedRows(path, templateCaptions(tag), 3001);
+    writeNamedRows(path, importTemplateCaptions(tag), 3001);
     const std::unique_ptr<Database> other = database.openAnother();
     qint64 seen = 0;
     int parts = 0;
