@@ -6,7 +6,6 @@
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Tmain.h"
 #include "customers/console/CustomerConsole.h"
-#include "exchange/import/CustomerImport.h"
 #include "exchange/import/ExcelImportPage.h"
 #include "exchange/import/ImportProgress.h"
 #include "exchange/import/ImportRunRecord.h"
@@ -336,9 +335,9 @@ void TestImportPage::goOnOfferedWhileTheFileIsThere()
     QLineEdit* const file = customers ? f.page().Edit109 : f.page().Edit141;
     QSpinBox* const firstRow = customers ? f.page().SpinEditFirstRow1 : f.page().SpinEditFirstRow2;
     QToolButton* const import = customers ? f.page().SpeedButton252 : f.page().SpeedButton254;
-    const QString table = customers ? QStringLiteral("customer") : QStringLiteral("material");
+    const QString table = importedTable(tag);
     const QString path = dir_.filePath(QStringLiteral("goon%1.xlsx").arg(int(tag)));
-    QList<QStringList> sheet{customers ? CustomerImport::templateCaptions() : RawDataImport::templateCaptions()};
+    QList<QStringList> sheet{importTemplateCaptions(tag)};
     for (int r = 2; r <= 11; ++r)
         sheet.append({QStringLiteral("公司%1").arg(r)});
     writeSheet(path, sheet);
