@@ -9,12 +9,30 @@
 
 namespace orb::test {
 
+namespace {
+
+QString refusalName(const QString& table, const QString& operation)
+{
+    return QStringLiteral("refuse_%1_%2").arg(table, operation.toLower());
+}
+
+// The statements run unprepared: PostgreSQL takes no prepared DDL.
+void runUnprepared(Database& db, const QStringList& statements)
+{
+    QSqlQuery query(db.connection());
+    for (const QString& sql : statements) {
+        if (!query.exec(sql))
+            throw DbError::fromSqlError(query.lastError(), db.engine(), sql);
+    }
+}
+
+} // namespace
+
 void refuseWrites(Database& db, const QString& table, const QString& operation,
                   const QString& condition, const QString& message)
 {
-    // The names and texts are the calling test's own. The statements run unprepared: PostgreSQL
-    // takes no prepared DDL.
-    const QString name = QStringLiteral("refuse_%1_%2").arg(table, operation.toLower());
+    // The names and texts are the calling test's own.
+    const QString name = refusalName(table, operation);
     QStringList statements;
     if (db.engine() == SqlEngine::SQLite) {
         statements << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 "
@@ -30,11 +48,17 @@ void refuseWrites(Database& db, const QString& table, const QString& operation,
                                      "EXECUTE FUNCTION %1()")
                           .arg(name, operation, table);
     }
-    QSqlQuery query(db.connection());
-    for (const QString& sql : std::as_const(statements)) {
-        if (!query.exec(sql))
-            throw DbError::fromSqlError(query.lastError(), db.engine(), sql);
-    }
+    runUnprepared(db, statements);
+}
+
+void allowWrites(Database& db, const QString& table, const QString& operation)
+{
+    const QString name = refusalName(table, operation);
+    if (db.engine() == SqlEngine::SQLite)
+        runUnprepared(db, {QStringLiteral("DROP TRIGGER %1").arg(name)});
+    else
+        runUnprepared(db, {QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table),
+                           QStringLiteral("DROP FUNCTION %1()").arg(name)});
 }
 
 void refuseInsert(Database& db, const QString& table, const QString& column,

@@ -16,6 +16,9 @@ void refuseWrites(Database& db, const QString& table, const QString& operation,
                   const QString& condition = QStringLiteral("1 = 1"),
                   const QString& message = QStringLiteral("refused"));
 
+// Takes the refusal of refuseWrites() away again.
+void allowWrites(Database& db, const QString& table, const QString& operation);
+
 // Makes the database refuse every insert into `table` whose `column` holds `value`.
 void refuseInsert(Database& db, const QString& table, const QString& column,
                   const QString& value);

@@ -11,29 +11,19 @@ namespace orb {
 
 namespace {
 
-// Selects the page of a tab control whose caption is `caption`, blanks around it aside.
-void selectPageByCaption(QTabWidget* pages, const QString& caption)
-{
-    for (int i = 0; pages && i < pages->count(); ++i) {
-        if (pages->tabText(i).trimmed() == caption.trimmed()) {
-            pages->setCurrentIndex(i);
-            return;
-        }
-    }
-}
+// The page of 我的设置 that the settings module fills with the Excel import.
+constexpr int excelImportPage = 4;
 
 } // namespace
 
-void showExcelImport(Tmain& main, const QString& importPage)
+void showExcelImport(Tmain& main, ExcelImportTab tab)
 {
     MainPanel* settings = main.modulePanel(QStringLiteral("ScrollBox34"));
     if (!settings)
         return;
     main.showPanel(settings);
-    selectPageByCaption(settings->findChild<QTabWidget*>(QStringLiteral("PageControl11")),
-                        QStringLiteral("EXCEL导入数据"));
-    selectPageByCaption(settings->findChild<QTabWidget*>(QStringLiteral("PageControl2")),
-                        importPage);
+    main.PageControl11->setCurrentIndex(excelImportPage);
+    main.selectExcelImportTab(tab);
     for (const char* name : {"ListBox1", "ListBox2"}) {
         if (auto* chosen = settings->findChild<QListWidget*>(QLatin1String(name)))
             chosen->clear();

@@ -383,6 +383,17 @@ MainPanel* Tmain::modulePanel(const QString& name) const
     return Panel_main->findChild<MainPanel*>(name, Qt::FindDirectChildrenOnly);
 }
 
+void Tmain::selectExcelImportTab(ExcelImportTab tab) const
+{
+    if (excelImportTabSelector_)
+        excelImportTabSelector_(tab);
+}
+
+void Tmain::setExcelImportTabSelector(std::function<void(ExcelImportTab tab)> selector)
+{
+    excelImportTabSelector_ = std::move(selector);
+}
+
 QWidget* Tmain::settingsPage(int index) const
 {
     return PageControl11->widget(index);

@@ -27,6 +27,7 @@ class QWidget;
 
 namespace orb {
 
+enum class ExcelImportTab : int;
 class AppContext;
 class BrowserPane;
 class Database;
@@ -155,6 +156,10 @@ public:
     // The order open in the order tracking dialog; none while no such dialog is open.
     std::optional<OrderDialogContext> orderDialogContext() const;
     void setOrderDialogSource(std::function<OrderDialogContext()> source);
+    // Brings a tab of the Excel import page to the front of its page (showExcelImport); nothing
+    // until the settings module has built the page.
+    void selectExcelImportTab(ExcelImportTab tab) const;
+    void setExcelImportTabSelector(std::function<void(ExcelImportTab tab)> selector);
     // The start page's browser, made on first use.
     BrowserPane* WebBrowser2();
 
@@ -399,6 +404,7 @@ private:
     std::function<ContactPlatformContext()> platformSource_;
     std::function<OpportunityPlatformContext()> opportunitySource_;
     std::function<OrderDialogContext()> orderDialogSource_;
+    std::function<void(ExcelImportTab tab)> excelImportTabSelector_;
     bool askBeforeClosing_ = true;
     bool saveOnClose_ = true;
     bool inboxOpen_ = false;

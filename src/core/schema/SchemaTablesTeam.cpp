@@ -230,6 +230,20 @@ void appendTeamAndReportTables(QList<TableDef>& tables)
                             {"lockkey", Integer},
                         },
                         {"userID"}));
+    // Beside each importrun row, made and deleted with it: the sheet row its import began at,
+    // and its file as it was then (size in bytes and modification time in milliseconds since
+    // 1970, as text: both outgrow a server's INTEGER) with the machine that read it, so that
+    // going on is offered for that file only. A row of importrun without one was left by an
+    // older program.
+    tables.append(table("importfile",
+                        {
+                            {"runID", Integer},
+                            {"firstrow", Integer},
+                            {"filesize", Text},
+                            {"filetime", Text},
+                            {"machine", Text},
+                        },
+                        {}));
 }
 
 } // namespace orb::schema

@@ -470,7 +470,7 @@ void CustomerConsole::poolRequestClick(int tag)
 
 void CustomerConsole::SpeedButton347Click()
 {
-    showExcelImport(main_, QStringLiteral("客户资料导入"));
+    showExcelImport(main_, ExcelImportTab::Customers);
 }
 
 // --- Openers and jumps ------------------------------------------------------------------------

@@ -20,12 +20,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,10 +38,17 @@ constexpr int importPageIndex = 4;
 const QString customerImportRight = QStringLiteral("aa7");
 const QString importRight = QStringLiteral("aa13");
 const QString tidyRight = QStringLiteral("aa14");
-const QString customerTabCaption = QStringLiteral("客户资料导入");
-const QString rawDataTabCaption = QStringLiteral("原始资料导入");
 // Where no import went on from a later row.
 constexpr int rowAfterCaptions = 2;
+
+// The row to go on from, after an import that stopped part-way: the first row no committed part
+// wrote, so that 导入数据 goes on from there. An import that wrote nothing leaves the row as it
+// was set.
+void goOnAfterStop(QSpinBox* firstRow, const ImportCount& count)
+{
+    if (count.committed > 0)
+        firstRow->setValue(count.nextRow);
+}
 
 } // namespace
 
@@ -60,16 +67,19 @@ ExcelImportPage::ExcelImportPage(Tmain& main, AppContext& context, QWidget* pare
     connect(SpeedButton5, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton5Click);
     connect(SpeedButton254, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton254Click);
     connect(SpeedButton255, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton255Click);
+    // The row belongs to the file: another file, typed or picked, is read from its start. A row
+    // set after the file holds.
+    connect(Edit109, &QLineEdit::textEdited, this, [this] { SpinEditFirstRow1->setValue(rowAfterCaptions); });
+    connect(Edit141, &QLineEdit::textEdited, this, [this] { SpinEditFirstRow2->setValue(rowAfterCaptions); });
 }
 
-ImportCount ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const Import& import)
+void ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const Import& import, ImportCount& last)
 {
     const ConnectionSettings settings = context_.database()->settings();
     const Session session = context_.session();
     ImportProgress progress(&main_, panel, bar);
     // A long import reads and writes on a thread of its own, with a connection of its own; the
     // window repaints meanwhile and the dialog shows how far it is.
-    ImportCount last;
     runOffWindowThread([&] {
         const std::unique_ptr<Database> own = openWorkConnection(settings);
         import(*own, session, [&](const ImportCount& count) {
@@ -77,7 +87,6 @@ ImportCount ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const 
             last = count;
         });
     });
-    return last;
 }
 
 QStringList ExcelImportPage::chosenList(const QListWidget* list)
@@ -117,6 +126,7 @@ void ExcelImportPage::SpeedButton252Click()
     Database* db = context_.database();
     if (!db || !context_.session().hasRight(customerImportRight))
         return;
+    ImportCount done;
     try {
         CustomerImportStates states;
         states.closed = RadioGroup1Closed->isChecked();
@@ -134,13 +144,14 @@ void ExcelImportPage::SpeedButton252Click()
             Edit109->text(),
             RadioButton49->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
             chosenList(ListBox1), states, SpinEditFirstRow1->value()};
-        const ImportCount done = runImport(Panel28, ProgressBar1, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
+        runImport(Panel28, ProgressBar1, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
             CustomerImport(own, session).run(request, progress);
-        });
+        }, done);
         // Gone on to the end: the next import begins at row 2 again.
         SpinEditFirstRow1->setValue(rowAfterCaptions);
         MessageBox::information(&main_, importDoneMessage(done, request.firstRow));
     } catch (const std::exception& e) {
+        goOnAfterStop(SpinEditFirstRow1, done);
         reportError(&main_, e);
     }
 }
@@ -168,17 +179,19 @@ void ExcelImportPage::SpeedButton254Click()
     Database* db = context_.database();
     if (!db || !context_.session().hasRight(importRight))
         return;
+    ImportCount done;
     try {
         const RawDataImportRequest request{
             Edit141->text(),
             RadioButton35->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
             chosenList(ListBox2), RadioButton51->isChecked(), SpinEditFirstRow2->value()};
-        const ImportCount done = runImport(Panel67, ProgressBar2, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
+        runImport(Panel67, ProgressBar2, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
             RawDataImport(own, session).run(request, progress);
-        });
+        }, done);
         SpinEditFirstRow2->setValue(rowAfterCaptions);
         MessageBox::information(&main_, importDoneMessage(done, request.firstRow));
     } catch (const std::exception& e) {
+        goOnAfterStop(SpinEditFirstRow2, done);
         reportError(&main_, e);
     }
 }
@@ -215,8 +228,16 @@ void ExcelImportPage::tellNeverEndedImports()
         for (const NeverEndedImport& import : imports) {
             const QString told = neverEndedImportsMessage({import});
             const QString right = import.tag == ImportTag::Customers ? customerImportRight : importRight;
-            if (!QFileInfo(import.file).isFile() || !context_.session().hasRight(right)) {
+            if (!context_.session().hasRight(right)) {
                 MessageBox::information(&main_, told);
+                continue;
+            }
+            // Offered for the very file the import read, on the machine that read it: the rows
+            // of any other are not the rows counted.
+            const ImportFileNow file = importFileNow(import);
+            if (file != ImportFileNow::Same) {
+                const QString why = goOnRefusedText(file);
+                MessageBox::information(&main_, why.isEmpty() ? told : told + QStringLiteral("\n\n") + why);
                 continue;
             }
             if (MessageBox::askYesNo(&main_, told + QStringLiteral("\n\n") + goOnQuestion(import)))
@@ -232,7 +253,7 @@ void ExcelImportPage::fillGoOn(const NeverEndedImport& import)
     const bool customers = import.tag == ImportTag::Customers;
     // The tab's column settings and states are the user's to set as they were: the record keeps
     // the file and the row alone.
-    showExcelImport(main_, customers ? customerTabCaption : rawDataTabCaption);
+    showExcelImport(main_, customers ? ExcelImportTab::Customers : ExcelImportTab::RawData);
     (customers ? Edit109 : Edit141)->setText(import.file);
     (customers ? SpinEditFirstRow1 : SpinEditFirstRow2)->setValue(import.nextRow);
 }
@@ -253,6 +274,9 @@ ExcelImportPage* installExcelImportPage(Tmain& main, AppContext& context)
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
+    main.setExcelImportTabSelector([page](ExcelImportTab tab) {
+        page->PageControl2->setCurrentWidget(tab == ExcelImportTab::Customers ? page->customerTab : page->rawDataTab);
+    });
     const auto options = [&context](const char* list, QComboBox* box) {
         context.lists().add(ListSource::options(QString::fromUtf8(list)), box);
     };

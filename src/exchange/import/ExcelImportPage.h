@@ -44,8 +44,9 @@ public:
     void SpeedButton255Click(); // 数据删重
 
     // Tells the user of his imports that a program's end cut short (each once), with the rows
-    // they wrote and the sheet row to go on from; where the file is still there, offers to go
-    // on with it from that row. Run at the login and whenever the page shows.
+    // they wrote and the sheet row to go on from; where the file is still the one the import
+    // read, offers to go on with it from that row, else says why not. Run at the login and
+    // whenever the page shows.
     void tellNeverEndedImports();
 
     QTabWidget* PageControl2 = nullptr;
@@ -103,9 +104,9 @@ protected:
 
 private:
     // Runs an import off the window's thread on a connection of its own, with its progress;
-    // returns its last count.
+    // `last` has its last count, also when it failed.
     using Import = std::function<void(Database&, const Session&, const ImportRowProgress&)>;
-    ImportCount runImport(QWidget* panel, QProgressBar* bar, const Import& import);
+    void runImport(QWidget* panel, QProgressBar* bar, const Import& import, ImportCount& last);
     // Brings the import's tab up with its file, to begin at the row the record tells.
     void fillGoOn(const NeverEndedImport& import);
     void buildLayout();

@@ -1,6 +1,7 @@
 #include "exchange/import/ImportRows.h"
 
 #include "exchange/import/ImportChoices.h"
+#include "exchange/import/ImportPacing.h"
 #include "exchange/import/ImportTexts.h"
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
@@ -21,13 +22,6 @@ namespace orb {
 
 namespace {
 
-// A part holds the write locks of its tables for about this long, and at most this many rows.
-constexpr qint64 partMs = 250;
-constexpr qint64 partRowsAtMost = 2000;
-// The first part, before the parts' speed is known.
-constexpr qint64 firstPartRows = 200;
-constexpr qint64 partRowsAtLeast = 20;
-
 using RowHandler = std::function<void(int sheetRow, const QStringList& cells)>;
 
 // The sheet row an import begins at: row 1 holds the captions.
@@ -40,16 +34,18 @@ int firstImportRow(const ImportSource& source)
 // cells asked for, untrimmed and checked, as the file is read; only the row being read is held.
 // Throws the reader's refusals or, for a too long cell, the import's own. Rows from the first
 // row with cells but no name are counted in `skipped`; `permille` hears how much of the file is
-// read.
-void readImportRows(const ImportSource& source, const RowHandler& row, qint64& skipped,
-                    const std::function<void(int permille)>& permille)
+// read. Returns the file's last row with a cell (0 for none).
+int readImportRows(const ImportSource& source, const RowHandler& row, qint64& skipped,
+                   const std::function<void(int permille)>& permille)
 {
     const int firstRow = firstImportRow(source);
     QStringList values;
+    int lastRow = 0;
     readSheetRows(
         source.path.trimmed(),
         [&](const SheetRow& sheetRow) {
             const int r = sheetRow.number();
+            lastRow = r;
             if (r < firstRow)
                 return true;
             if (trimmedText(sheetRow.cell(source.nameColumn)).isEmpty()) {
@@ -69,6 +65,7 @@ void readImportRows(const ImportSource& source, const RowHandler& row, qint64& s
         },
         {},
         [&](qint64 done, qint64 total) { permille(total > 0 ? int(done * 1000 / total) : 1000); });
+    return lastRow;
 }
 
 // The program is told to quit while the import runs off the window's thread (see
@@ -88,13 +85,16 @@ struct HeldRow {
 class PartWriter {
 public:
     PartWriter(Database& db, ImportWriter& writer, ImportRunRecord& record, ImportCount& count,
-               const ImportRowProgress& progress, const SqliteLogLimits& log, int firstRow)
+               const ImportRowProgress& progress, const SqliteLogLimits& log, const ImportPacing& pacing,
+               int firstRow)
         : db_(db)
         , writer_(writer)
         , record_(record)
         , count_(count)
         , progress_(progress)
         , log_(log)
+        , pacing_(pacing)
+        , partRows_(pacing.firstPartRows)
         , firstRow_(firstRow)
         , lastWritten_(firstRow - 1)
         , partEnd_(firstRow - 1)
@@ -133,7 +133,7 @@ private:
         if (sinceCommit_.isValid()) {
             // The locks stay free a moment between two parts, for a save or another import
             // waiting for them; reading the next part's rows takes longer anyway.
-            const qint64 left = log_.partsFreeMs - sinceCommit_.elapsed();
+            const qint64 left = pacing_.partsFreeMs - sinceCommit_.elapsed();
             if (left > 0)
                 QThread::msleep(std::max<qint64>(1, left));
         }
@@ -157,12 +157,13 @@ private:
         afterLongWritePart(db_, log_);
         // The next part takes about partMs at the speed of this one.
         const qint64 ms = std::max<qint64>(1, took.elapsed());
-        partRows_ = std::clamp(rows * partMs / ms, partRowsAtLeast, partRowsAtMost);
+        partRows_ = std::clamp(rows * pacing_.partMs / ms, pacing_.partRowsAtLeast, pacing_.partRowsAtMost);
         sinceCommit_.start();
         lastWritten_ = partEnd_;
         held_.remove(0, rows);
         count_.committed += rows;
         count_.written = count_.committed;
+        count_.nextRow = lastWritten_ + 1;
         if (progress_)
             progress_(count_);
     }
@@ -182,8 +183,9 @@ private:
     ImportCount& count_;
     const ImportRowProgress& progress_;
     const SqliteLogLimits& log_;
+    const ImportPacing& pacing_;
     QList<HeldRow> held_;
-    qint64 partRows_ = firstPartRows;
+    qint64 partRows_;
     int firstRow_;
     // The row before the first (the header, or the last row an earlier import wrote): ids go
     // on from the largest as in an import of the rest of the file alone.
@@ -225,7 +227,11 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
                      const ImportRowCheck& check, const ImportWriterMaker& makeWriter,
                      const ImportRowProgress& progress, const SqliteLogLimits& log)
 {
+    const int firstRow = firstImportRow(source);
     ImportCount count;
+    count.nextRow = firstRow;
+    // The file as the check finds it: a record of a cut import offers going on for this file only.
+    const ImportFileStamp stamp = ImportFileStamp::of(source.path.trimmed());
     const auto tell = [&] {
         if (progress)
             progress(count);
@@ -236,7 +242,7 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     };
     // The check: everything that can refuse the file, before anything is written.
     try {
-        readImportRows(
+        const int lastRow = readImportRows(
             source,
             [&](int sheetRow, const QStringList& cells) {
                 if (programQuitting())
@@ -247,6 +253,10 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
                 tell();
             },
             count.skipped, permille);
+        // Going on from a row the file no longer reaches (a shorter file, a mistyped row) is no
+        // import of the rest: nothing is left there to write.
+        if (firstRow > 2 && lastRow < firstRow)
+            throw UserRefusal(importPastTheEndMessage(lastRow, firstRow));
     } catch (const UserRefusal& e) {
         throw UserRefusal(importNothingWritten(e.message()), e.tone());
     }
@@ -263,14 +273,18 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     });
     // Ended (its record deleted) as the import leaves, also by a failure: the failure's message
     // has then said what stays.
-    ImportRunRecord record(db, owner, source.path.trimmed());
-    PartWriter writer(db, *rows, record, count, progress, log, firstImportRow(source));
+    ImportRunRecord record(db, owner, source.path.trimmed(), firstRow, stamp);
+    const ImportPacing pacing;
+    PartWriter writer(db, *rows, record, count, progress, log, pacing, firstRow);
     try {
         {
             // The parts' commits skip the sync of the log, and SQLite's own checkpoints are off.
             const SqlitePragmas fewerSyncs(db, QList<std::pair<QString, qint64>>{{QStringLiteral("synchronous"), 1}}
                                                    + longWriteSettings(log));
-            beginLongWrite(db, log);
+            // The parts wait for the write lock in steps of their own, until the import ends.
+            const int usualStep = db.lockWaitStepMs();
+            db.setLockWaitStep(pacing.lockStepMs);
+            const auto usualWait = qScopeGuard([&db, usualStep] { db.setLockWaitStep(usualStep); });
             // However the writing ends, what the parts committed is synced (and the log moved
             // into the file and truncated as far as no other connection reads or writes it)
             // before a message says which rows are written.
@@ -309,6 +323,11 @@ QString importStoppedMessage(qint64 written, int firstUnknown, int lastUnknown)
         .arg(written)
         .arg(lastUnknown)
         .arg(lastUnknown + 1);
+}
+
+QString importPastTheEndMessage(int lastRow, int firstRow)
+{
+    return QStringLiteral("文件只到第 %1 行，从第 %2 行起没有可以导入的资料。").arg(lastRow).arg(firstRow);
 }
 
 QString importDoneMessage(const ImportCount& count, int firstRow)

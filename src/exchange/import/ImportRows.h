@@ -31,6 +31,7 @@ struct ImportCount {
     qint64 written = 0;   // rows written, their part committed or not yet
     qint64 committed = 0; // rows whose part is committed
     int permille = 0;     // how much of the file the stage has read, in thousandths
+    int nextRow = 2;      // the sheet row the import goes on from: the first no committed part wrote
 };
 using ImportRowProgress = std::function<void(const ImportCount& count)>;
 
@@ -90,11 +91,13 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 // long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing, and
 // its refusal says so. The second writes them in parts of at most 2 000 rows and about a
 // quarter of a second each, each part its own transaction, so that other users save between
-// them; ids follow the sheet rows as in one transaction while nobody else writes. Each part
-// also writes the import's record (ImportRunRecord) of `owner`, removed when the import ends. A
-// failure while writing leaves the parts committed before it, and its error says which rows
-// those are (the DbError's context, or the refusal's first line; from a first row past 2, with
-// the row this import began at). Returns the rows written.
+// them; ids follow the sheet rows as in one transaction while nobody else writes (paced as
+// ImportPacing says). Each part also writes the import's record (ImportRunRecord) of `owner`,
+// removed when the import ends. A failure while writing leaves the parts committed before it,
+// and its error says which rows those are (the DbError's context, or the refusal's first line;
+// from a first row past 2, with the row this import began at); `progress` has heard the row to
+// go on from. A first row past 2 that the file does not reach is refused. Returns the rows
+// written.
 //
 // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it, copy its
 // pages into the file: hundreds of syncs, and the pages that every part changes (the indexes'
@@ -113,6 +116,8 @@ QString importStoppedMessage(qint64 written, int firstUnwritten);
 // The same where the part from `firstUnknown` to `lastUnknown` may or may not have landed (the
 // connection went while it was committed).
 QString importStoppedMessage(qint64 written, int firstUnknown, int lastUnknown);
+// "文件只到第 N 行，……": an import from a first row past the file's last.
+QString importPastTheEndMessage(int lastRow, int firstRow);
 // "数据导入完毕。" and on a second line the rows written (from a first row past 2: from which
 // row on), and the rows skipped with why.
 QString importDoneMessage(const ImportCount& count, int firstRow = 2);

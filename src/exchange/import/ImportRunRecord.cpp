@@ -2,12 +2,17 @@
 
 #include "platform/FileByteLocks.h"
 #include "platform/db/Database.h"
+#include "platform/UserRefusal.h"
 #include "platform/db/IdAllocator.h"
+#include "platform/db/Transaction.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QSysInfo>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -16,6 +21,8 @@ namespace orb {
 namespace {
 
 const QString runTable = QStringLiteral("importrun");
+// Beside each record, the row its import began at and the file as it was then.
+const QString fileTable = QStringLiteral("importfile");
 
 // PostgreSQL's lock keys: a first key of the imports of this schema's tables (two teams'
 // schemas on one server lock apart), the record's lockkey second.
@@ -45,12 +52,26 @@ QString importName(ImportTag tag)
     return tag == ImportTag::Customers ? QStringLiteral("客户资料导入") : QStringLiteral("原始资料导入");
 }
 
+// Deletes a record with the row beside it, both or neither; true when this call deleted it.
+bool deleteRecord(Database& db, qint64 runId, int lockKey)
+{
+    Transaction tx(db);
+    if (db.exec(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ?"), {runId, lockKey}) != 1)
+        return false;
+    db.exec(QStringLiteral("DELETE FROM importfile WHERE runID = ?"), {runId});
+    tx.commit();
+    return true;
+}
+
 } // namespace
 
-ImportRunRecord::ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file)
+ImportRunRecord::ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file, int firstRow,
+                                 const ImportFileStamp& stamp)
     : db_(db)
     , owner_(owner)
     , file_(file)
+    , firstRow_(firstRow)
+    , stamp_(stamp)
 {
     if (db_.engine() == SqlEngine::SQLite)
         fileLocks_ = FileByteLocks::forHolding(lockFileOf(db_));
@@ -111,37 +132,61 @@ void ImportRunRecord::insert(qint64 written, int nextRow)
     db_.exec(QStringLiteral("INSERT INTO importrun (runID, userID, kind, filename, written, nextrow, lockkey) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {runId_, owner_.userId, int(owner_.tag), file_, written, nextRow, lockKey_});
+    // A row of that number no record owns (a server's restore of a backup older than the table
+    // leaves the table as it was) goes first. Sizes and times as text: they outgrow the 32 bits
+    // of an INTEGER column on a server.
+    db_.exec(QStringLiteral("DELETE FROM importfile WHERE runID = ?"), {runId_});
+    db_.exec(QStringLiteral("INSERT INTO importfile (runID, firstrow, filesize, filetime, machine) VALUES (?, ?, ?, ?, ?)"),
+             {runId_, firstRow_, QString::number(stamp_.size), QString::number(stamp_.modifiedMs), stamp_.machine});
+}
+
+bool ImportRunRecord::lockHeld()
+{
+    if (lockKey_ == 0)
+        return false;
+    // On PostgreSQL the lock is the session's: a connection the server ended and the program
+    // opened again holds it no more.
+    return db_.engine() == SqlEngine::SQLite
+        || db_.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() == lockSession_;
+}
+
+void ImportRunRecord::takeBackRecord()
+{
+    lockKey_ = 0;
+    // While another login asks about the record it holds the record's number shared, and then
+    // takes the record: the import is told there, and stops here.
+    if (!lock(recordKey_))
+        recordTaken();
+}
+
+void ImportRunRecord::recordTaken()
+{
+    runId_ = 0;
+    unlock();
+    throw UserRefusal(QStringLiteral("这次导入的记录已被取走：你的另一次登录已被告知这次导入没有结束。"
+                                     "为免重复写入，导入已停止。"));
 }
 
 void ImportRunRecord::partWritten(qint64 written, int nextRow)
 {
-    if (runId_ != 0) {
-        // On PostgreSQL the lock is the session's: a connection the server ended and the
-        // program opened again holds it no more.
-        const bool held = lockKey_ != 0
-            && (db_.engine() == SqlEngine::SQLite
-                || db_.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() == lockSession_);
-        if (held) {
-            if (db_.exec(QStringLiteral("UPDATE importrun SET written = ?, nextrow = ? WHERE runID = ? AND lockkey = ?"),
-                         {written, nextRow, runId_, lockKey_})
-                == 1)
-                return;
-            unlock();
-        } else {
-            lockKey_ = 0;
-        }
-        // The lock went with the connection, or a rolled back part took the record with it: a
-        // record of its own again, under a lock of its own, in place of the old one.
-        db_.exec(QStringLiteral("DELETE FROM importrun WHERE runID = ?"), {runId_});
+    if (runId_ == 0) {
+        insert(written, nextRow);
+        recordKey_ = lockKey_;
+        return;
     }
-    insert(written, nextRow);
+    if (!lockHeld())
+        takeBackRecord();
+    if (db_.exec(QStringLiteral("UPDATE importrun SET written = ?, nextrow = ? WHERE runID = ? AND lockkey = ?"),
+                 {written, nextRow, runId_, recordKey_})
+        != 1)
+        recordTaken();
 }
 
 void ImportRunRecord::end()
 {
     if (runId_ != 0) {
         try {
-            db_.exec(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ?"), {runId_, lockKey_});
+            deleteRecord(db_, runId_, recordKey_);
         } catch (const std::exception& e) {
             qWarning("import: its record stays, to be told at the next login: %s", e.what());
         }
@@ -167,6 +212,37 @@ void ImportRunRecord::usualSettings()
     }
 }
 
+ImportFileStamp ImportFileStamp::of(const QString& path)
+{
+    ImportFileStamp stamp;
+    stamp.machine = thisMachine();
+    const QFileInfo file(path);
+    if (file.isFile()) {
+        stamp.size = file.size();
+        stamp.modifiedMs = file.lastModified().toMSecsSinceEpoch();
+    }
+    return stamp;
+}
+
+QString ImportFileStamp::thisMachine()
+{
+    // The host's name with the system's own id: a copied system keeps the id, a renamed host
+    // the other.
+    static const QString machine =
+        QSysInfo::machineHostName() + QLatin1Char('/') + QString::fromLatin1(QSysInfo::machineUniqueId());
+    return machine;
+}
+
+ImportFileNow importFileNow(const NeverEndedImport& import)
+{
+    if (!import.stamp)
+        return ImportFileNow::Unknown;
+    const ImportFileStamp now = ImportFileStamp::of(import.file);
+    if (import.stamp->machine != now.machine || now.size < 0)
+        return ImportFileNow::NotHere;
+    return now == *import.stamp ? ImportFileNow::Same : ImportFileNow::Changed;
+}
+
 QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
 {
     struct Stored {
@@ -175,13 +251,25 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
         NeverEndedImport import;
     };
     QList<Stored> stored;
-    QSqlQuery q = db.query(QStringLiteral("SELECT runID, kind, filename, written, nextrow, lockkey FROM importrun "
-                                          "WHERE userID = ? ORDER BY runID"),
+    QSqlQuery q = db.query(QStringLiteral("SELECT r.runID, r.kind, r.filename, r.written, r.nextrow, r.lockkey, "
+                                          "f.firstrow, f.filesize, f.filetime, f.machine "
+                                          "FROM importrun r LEFT JOIN importfile f ON f.runID = r.runID "
+                                          "WHERE r.userID = ? ORDER BY r.runID"),
                            {userId});
     while (q.next()) {
         const ImportTag tag = q.value(1).toInt() == int(ImportTag::Customers) ? ImportTag::Customers : ImportTag::RawData;
-        stored.append({q.value(0).toLongLong(), q.value(5).toInt(),
-                       {tag, q.value(2).toString(), q.value(3).toLongLong(), q.value(4).toInt()}});
+        NeverEndedImport import{tag, q.value(2).toString(), q.value(3).toLongLong(), q.value(4).toInt()};
+        // A record an older program left has nothing beside it.
+        if (!q.value(6).isNull()) {
+            import.firstRow = std::max(2, q.value(6).toInt());
+            bool sized = false;
+            bool timed = false;
+            ImportFileStamp stamp{q.value(7).toString().toLongLong(&sized), q.value(8).toString().toLongLong(&timed),
+                                  q.value(9).toString()};
+            if (sized && timed)
+                import.stamp = stamp;
+        }
+        stored.append({q.value(0).toLongLong(), q.value(5).toInt(), import});
     }
     if (stored.isEmpty())
         return {};
@@ -213,7 +301,7 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
             }
         });
         // Told by whoever deletes it.
-        if (db.exec(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ?"), {s.runId, s.lockKey}) == 1)
+        if (deleteRecord(db, s.runId, s.lockKey))
             out.append(s.import);
     }
     return out;
@@ -223,9 +311,19 @@ QString neverEndedImportsMessage(const QList<NeverEndedImport>& imports)
 {
     QStringList parts;
     for (const NeverEndedImport& i : imports) {
-        parts.append(QStringLiteral("上次的%1没有结束，程序在导入时中断了。\n文件：%2\n第 %3 行之前的 %4 行已经写入，"
-                                    "从第 %3 行起都没有写入；请从第 %3 行起再导入，以免重复写入。")
-                         .arg(importName(i.tag), i.file, QString::number(i.nextRow), QString::number(i.written)));
+        const QString next = QString::number(i.nextRow);
+        // An import that went on from a later row names its own rows, so that nobody takes its
+        // count for the file's.
+        const QString written =
+            i.firstRow > 2 ? QStringLiteral("第 %1 行至第 %2 行中的 %3 行已经写入，从第 %4 行起都没有写入；"
+                                            "那次导入从第 %1 行起，没有读第 %1 行之前的行")
+                                 .arg(QString::number(i.firstRow), QString::number(i.nextRow - 1),
+                                      QString::number(i.written), next)
+                           : QStringLiteral("第 %1 行之前的 %2 行已经写入，从第 %1 行起都没有写入")
+                                 .arg(next, QString::number(i.written));
+        parts.append(QStringLiteral("上次的%1没有结束，程序在导入时中断了。\n文件：%2\n%3；请从第 %4 行起再导入，"
+                                    "以免重复写入。")
+                         .arg(importName(i.tag), i.file, written, next));
     }
     return parts.join(QStringLiteral("\n\n"));
 }
@@ -235,6 +333,20 @@ QString goOnQuestion(const NeverEndedImport& import)
     return QStringLiteral("要从第 %1 行起接着导入这个文件吗？导入页将填好文件和起始行；请按上次的设置选好导入项和状态，"
                           "再点击<导入数据>。")
         .arg(import.nextRow);
+}
+
+QString goOnRefusedText(ImportFileNow now)
+{
+    switch (now) {
+    case ImportFileNow::Changed:
+        return QStringLiteral("文件在上次导入之后改过，不能接着导入。");
+    case ImportFileNow::NotHere:
+        return QStringLiteral("文件不在这台电脑上，不能接着导入。");
+    case ImportFileNow::Same:
+    case ImportFileNow::Unknown:
+        break;
+    }
+    return {};
 }
 
 } // namespace orb

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace orb {
 
@@ -18,13 +19,39 @@ struct ImportOwner {
     ImportTag tag = ImportTag::RawData;
 };
 
+// The file an import reads, as it was when the import began, and the machine that read it: going
+// on from a told row is offered only where this is still so, since the rows of another file, or
+// of the same file saved again, are not the rows that were counted.
+struct ImportFileStamp {
+    qint64 size = -1;
+    qint64 modifiedMs = -1; // the modification time, in milliseconds since 1970 (UTC)
+    QString machine;
+
+    // The file at `path` on this machine now; size and time -1 when it is not there.
+    static ImportFileStamp of(const QString& path);
+    // This machine, as the stamps name it.
+    static QString thisMachine();
+    bool operator==(const ImportFileStamp&) const = default;
+};
+
 // An import that a program's end cut short, as its record left it.
 struct NeverEndedImport {
     ImportTag tag = ImportTag::RawData;
     QString file;
     qint64 written = 0; // rows written, every one of them committed
     int nextRow = 0;    // the sheet row the next part would have begun at
+    int firstRow = 2;   // the sheet row the import began at
+    std::optional<ImportFileStamp> stamp = std::nullopt; // none in a record an older program left
 };
+
+// Whether the file of a never-ended import is still the one it read.
+enum class ImportFileNow {
+    Same,     // on this machine, of the same size and modification time
+    Changed,  // saved again, edited or only touched since
+    NotHere,  // read on another machine, or not at its path any more
+    Unknown,  // the record does not say (an older program's)
+};
+ImportFileNow importFileNow(const NeverEndedImport& import);
 
 // The record an import keeps of itself in `importrun` while it writes, so that a program killed
 // half-way (a crash, the machine switched off) still tells its user which rows went in. It is
@@ -48,7 +75,9 @@ class ImportRunRecord {
 public:
     // Nothing is written yet; on SQLite the lock file is opened (std::runtime_error when the
     // database's folder takes no file), on PostgreSQL the session takes its time-outs (DbError).
-    ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file);
+    // `firstRow` is the sheet row the import begins at, `stamp` its file as it began.
+    ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file, int firstRow,
+                    const ImportFileStamp& stamp);
     // Ends the record if end() was not called.
     ~ImportRunRecord();
     ImportRunRecord(const ImportRunRecord&) = delete;
@@ -56,7 +85,11 @@ public:
 
     // Inside the transaction of a part, before its commit: the rows written once it commits and
     // the sheet row after its last. The first part makes the record and takes its lock. Throws
-    // DbError (the part then fails as any of its statements would).
+    // DbError (the part then fails as any of its statements would), and UserRefusal when the
+    // record is no longer this import's: its connection came back on a new session (the server
+    // ended the old one, and its lock with it) after another login of the user was told of the
+    // import and took the record. The import must then stop: the user may already be going on
+    // from its told row elsewhere.
     void partWritten(qint64 written, int nextRow);
     // The import is over: the record goes, then its lock. A failure to delete it is logged, not
     // thrown: the record then tells its user later, with its exact count.
@@ -67,6 +100,12 @@ public:
 
 private:
     void insert(qint64 written, int nextRow);
+    // Whether the record's lock is held by this connection's session.
+    bool lockHeld();
+    // Takes the record's own lock again under a new session, as long as nobody has taken the
+    // record meanwhile; stops the import (UserRefusal) otherwise.
+    void takeBackRecord();
+    [[noreturn]] void recordTaken();
     bool lock(int key);
     void unlock();
     // The session's time-outs as they were before the import.
@@ -75,8 +114,11 @@ private:
     Database& db_;
     ImportOwner owner_;
     QString file_;
+    int firstRow_;
+    ImportFileStamp stamp_;
     std::unique_ptr<FileByteLocks> fileLocks_; // SQLite
     qint64 runId_ = 0;                         // 0: no record yet
+    int recordKey_ = 0;                        // the record's lock number
     int lockKey_ = 0;                          // 0: no lock held
     qint64 lockSession_ = 0;                   // PostgreSQL: the server process that holds it
 };
@@ -87,10 +129,13 @@ private:
 // Throws DbError.
 QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId);
 
-// What the user reads of them: for each, the import, the file, the rows written and the sheet
-// row to go on from.
+// What the user reads of them: for each, the import, the file, the rows written (from the row
+// the import began at) and the sheet row to go on from.
 QString neverEndedImportsMessage(const QList<NeverEndedImport>& imports);
-// What is asked after it when the file is still there: to go on with it from that row.
+// What is asked after it when the file is still the one it read: to go on with it from that row.
 QString goOnQuestion(const NeverEndedImport& import);
+// Why going on is not offered for a file that is not the one the import read ("文件在上次导入之后
+// 改过，……", "文件不在这台电脑上，……"); empty for the same file or one the record does not stamp.
+QString goOnRefusedText(ImportFileNow now);
 
 } // namespace orb

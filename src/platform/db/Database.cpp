@@ -265,7 +265,7 @@ void Database::connect()
             applyWorkSettings();
         } else {
             rememberFileIdentity();
-            if (!installSqliteWait(db, lockWaitMs))
+            if (!installSqliteWait(db, lockWaitMs, lockWaitStepMs_))
                 qWarning("SQLite waits for other writers in its own steps");
             // 16 MB of pages instead of SQLite's 2 MB: a list sorted by the database (a title
             // click on 100 000 customers) is sorted in memory in one piece instead of in 2 MB
@@ -306,6 +306,13 @@ void Database::setWorkSettings(const SessionSettings& settings)
                   {name});
     }
     applyWorkSettings();
+}
+
+void Database::setLockWaitStep(int stepMs)
+{
+    lockWaitStepMs_ = stepMs;
+    if (engine_ == SqlEngine::SQLite)
+        installSqliteWait(connection(), lockWaitMs, stepMs);
 }
 
 void Database::applyWorkSettings()

@@ -123,6 +123,11 @@ public:
 
     // How long a statement waits for another user's lock before it gives up (busy).
     static constexpr int lockWaitMs = 10000;
+    // SQLite: how often a statement waiting for another connection's write lock tries again, in
+    // milliseconds (see installSqliteWait): every millisecond for a user's save, less often for
+    // the parts of a long write. Kept for the connection's later waits. Nothing on PostgreSQL.
+    void setLockWaitStep(int stepMs);
+    int lockWaitStepMs() const { return lockWaitStepMs_; }
 
     // PostgreSQL: how long a connect waits for the server, and how soon either side notices a
     // peer that went silent (TCP keepalives): after keepaliveIdleSeconds without a word, a probe
@@ -257,6 +262,7 @@ private:
     QHash<QString, QString> keyCache_;
     QHash<QString, QString> canonical_;
     int transactionDepth_ = 0;
+    int lockWaitStepMs_ = 1;
     // PostgreSQL: statements that must not be freed before the transaction ends (a failed one,
     // one prepared to run again), since an aborted transaction refuses to free them.
     std::vector<QSqlQuery> keptInTransaction_;

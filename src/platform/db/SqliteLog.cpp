@@ -57,15 +57,15 @@ int copyLog(sqlite3* handle)
 }
 
 // The whole log into the file and the log truncated, waiting at most `waitMs` in all for the
-// write lock and the readers; the connection then waits for the lock in steps of `stepMs` again.
+// write lock and the readers; the connection then waits for the lock in its own steps again.
 // The connection's busy handler counts its wait from its first refusal: the same handler with a
 // shorter limit bounds both waits together.
-int truncateLog(Database& db, sqlite3* handle, int waitMs, int stepMs = 1)
+int truncateLog(Database& db, sqlite3* handle, int waitMs)
 {
     const QSqlDatabase connection = db.connection();
     installSqliteWait(connection, waitMs);
     const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    installSqliteWait(connection, Database::lockWaitMs, stepMs);
+    installSqliteWait(connection, Database::lockWaitMs, db.lockWaitStepMs());
     return rc;
 }
 
@@ -122,12 +122,6 @@ bool truncateSqliteLog(Database& db, int waitMs)
     return rc == SQLITE_OK;
 }
 
-void beginLongWrite(Database& db, const SqliteLogLimits& limits)
-{
-    if (db.engine() == SqlEngine::SQLite)
-        installSqliteWait(db.connection(), Database::lockWaitMs, limits.lockStepMs);
-}
-
 bool beforeLongWritePart(Database& db, const SqliteLogLimits& limits, const std::function<bool()>& stopping)
 {
     const qint64 bytes = sqliteLogBytes(db);
@@ -142,7 +136,7 @@ bool beforeLongWritePart(Database& db, const SqliteLogLimits& limits, const std:
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        const int rc = truncateLog(db, handle, limits.waitMs, limits.lockStepMs);
+        const int rc = truncateLog(db, handle, limits.waitMs);
         if (rc == SQLITE_OK)
             return true;
         // A full disk or a failing one is no reason to wait: it is said at once.
@@ -165,17 +159,14 @@ void afterLongWritePart(Database& db, const SqliteLogLimits& limits) noexcept
     if (sqliteLogBytes(db) <= limits.truncateBytes)
         return;
     if (sqlite3* handle = checkpointHandle(db))
-        warnIfFailed(handle, truncateLog(db, handle, limits.waitMs, limits.lockStepMs), "the log is not truncated");
+        warnIfFailed(handle, truncateLog(db, handle, limits.waitMs), "the log is not truncated");
 }
 
 void endLongWrite(Database& db, const SqliteLogLimits& limits) noexcept
 {
     sqlite3* handle = checkpointHandle(db);
-    if (!handle) {
-        if (db.engine() == SqlEngine::SQLite)
-            installSqliteWait(db.connection(), Database::lockWaitMs);
+    if (!handle)
         return;
-    }
     warnIfFailed(handle, copyLog(handle), "the log is not moved into the database file");
     QElapsedTimer waited;
     waited.start();

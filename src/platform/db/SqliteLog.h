@@ -27,11 +27,8 @@ namespace orb {
 //   no part is written until the log has been truncated: a try every pauseMs, each holding up
 //   the others' saves for at most waitMs, for at most holdMs in all (as long as a save waits for
 //   a lock); then the write stops as busy.
-// Waiting for the write lock, the writer's parts try every lockStepMs, where a user's save tries
-// every millisecond: when two long writes take turns, a save waiting beside them takes the lock
-// as soon as one lets it go, where it would otherwise lose that race about half the time and wait
-// out another part. Each part leaves the lock free for longer than a step after its commit
-// (partsFreeMs), so that another long write waiting for it finds it free.
+// A truncation waits for the write lock and the readers for at most waitMs; the connection then
+// waits for the write lock in its own steps again (Database::setLockWaitStep).
 // The sizes are those of the log file, read with one stat() call. The program never opens a
 // descriptor of its own on the database file or its log: closing one would let go of every lock
 // SQLite holds on the file in this process, and another program would take itself for the
@@ -43,8 +40,6 @@ struct SqliteLogLimits {
     int waitMs = 10;
     int pauseMs = 100;
     int holdMs = Database::lockWaitMs;
-    int lockStepMs = 4;
-    int partsFreeMs = 6;
 };
 
 // What the writer's connection is set to while it writes in parts (for SqlitePragmas): no
@@ -61,9 +56,6 @@ qint64 sqliteLogBytes(const Database& db);
 // (or it failed; the reason went to the warnings). True on PostgreSQL.
 bool truncateSqliteLog(Database& db, int waitMs);
 
-// Before the first part of a long write on `db`: its connection waits for the write lock as the
-// limits say, until endLongWrite. Nothing on PostgreSQL.
-void beginLongWrite(Database& db, const SqliteLogLimits& limits);
 // Before a part of a long write on `db`, as the limits say. Past holdBytes it holds the part
 // until the log has been truncated, for up to holdMs, and then throws DbError (busy); a failure
 // of the database itself meanwhile (a full disk) is thrown at once with its cause. False when
@@ -76,7 +68,7 @@ void beginLongWrite(Database& db, const SqliteLogLimits& limits);
 void afterLongWritePart(Database& db, const SqliteLogLimits& limits) noexcept;
 // When a long write ends, also after a failure: what it committed is synced to the disk, and
 // the log is moved into the file and truncated as far as no other connection reads or writes
-// it; the connection waits for the write lock as every other one again. Never throws.
+// it. Never throws.
 void endLongWrite(Database& db, const SqliteLogLimits& limits) noexcept;
 
 } // namespace orb

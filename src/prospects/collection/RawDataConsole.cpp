@@ -299,7 +299,7 @@ void RawDataConsole::BitBtn15Click()
 
 void RawDataConsole::BitBtn17Click()
 {
-    showExcelImport(main_, QStringLiteral("原始资料导入"));
+    showExcelImport(main_, ExcelImportTab::RawData);
 }
 
 void RawDataConsole::SpeedButton26Click()

@@ -388,6 +388,7 @@ QList<ListedTable> listedTables()
         row("curve", false, "curveID title xsdb times2 times3 times4 times5 later stop remarks");
         row("ctcwords", false, "wordsID words xsdb");
         row("importrun", false, "runID userID kind filename written nextrow lockkey");
+        row("importfile", false, "runID firstrow filesize filetime machine");
         return list;
     }();
     return tables;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -73,6 +74,21 @@ void writeSheet(const QString& path, const QList<QStringList>& rows)
     }
     if (workbook_close(book) != LXW_NO_ERROR)
         throw std::runtime_error("libxlsxwriter could not write the test's sheet");
+}
+
+void writeNamedRows(const QString& path, const QStringList& captions, int lastRow)
+{
+    QList<QStringList> sheet{captions};
+    for (int r = 2; r <= lastRow; ++r)
+        sheet.append({QStringLiteral("公司%1").arg(r)});
+    writeSheet(path, sheet);
+}
+
+void importTagRows()
+{
+    QTest::addColumn<ImportTag>("tag");
+    QTest::newRow("原始资料") << ImportTag::RawData;
+    QTest::newRow("客户资料") << ImportTag::Customers;
 }
 
 } // namespace orb::test

@@ -33,5 +33,10 @@ QList<qint64> storedImportIds(Database& db, const QString& table, const QString&
 
 // Row 1 is the header. An empty text leaves its cell out.
 void writeSheet(const QString& path, const QList<QStringList>& rows);
+// Row 1 `captions`, rows 2 … lastRow named 公司r: row r is the (r − 1)th written.
+void writeNamedRows(const QString& path, const QStringList& captions, int lastRow);
+
+// A test's data rows for each of the two imports: the column "tag".
+void importTagRows();
 
 } // namespace orb::test

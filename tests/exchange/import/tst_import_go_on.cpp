@@ -124,9 +124,7 @@ private:
 
 void TestImportGoOn::goOnFromTheToldRow_data()
 {
-    QTest::addColumn<ImportTag>("tag");
-    QTest::newRow("原始资料") << ImportTag::RawData;
-    QTest::newRow("客户资料") << ImportTag::Customers;
+    importTagRows();
 }
 
 // The first import is cut after two parts, the one that goes on from its told row after one
@@ -151,6 +149,13 @@ void TestImportGoOn::goOnFromTheToldRow()
     QCOMPARE(rowsIn(), cut.written);
     QVERIFY2(cut.nextRow > 202 && cut.nextRow < lastRow, qPrintable(QString::number(cut.nextRow)));
     QCOMPARE(*first.stopped, importStoppedMessage(cut.written, cut.nextRow) + QLatin1Char('\n') + importQuittingText());
+    QCOMPARE(cut.firstRow, 2);
+    QCOMPARE(importFileNow(cut), ImportFileNow::Same);
+    const QString importName = tag == ImportTag::Customers ? QStringLiteral("客户资料导入") : QStringLiteral("原始资料导入");
+    QCOMPARE(neverEndedImportsMessage({cut}),
+             QStringLiteral("上次的%1没有结束，程序在导入时中断了。\n文件：%2\n第 %3 行之前的 %4 行已经写入，"
+                            "从第 %3 行起都没有写入；请从第 %3 行起再导入，以免重复写入。")
+                 .arg(importName, path, QString::number(cut.nextRow), QString::number(cut.written)));
 
     // Gone on with from the told row, and cut again: its message and its record count its own
     // rows, the first of them at the row it began at, and tell the row to go on from again.
@@ -165,6 +170,20 @@ void TestImportGoOn::goOnFromTheToldRow()
     QCOMPARE(second.stopped->section(QLatin1Char('\n'), 0, 0),
              importStoppedMessage(cutAgain.written, cutAgain.nextRow) + importBeganAtText(cut.nextRow));
     QCOMPARE(writtenRows(db, tag).value(int(cut.written)).first, QStringLiteral("公司%1").arg(cut.nextRow));
+    // Its telling names its own rows, from the row it began at: the named rows between that row
+    // and the one to go on from are the rows it counts.
+    QCOMPARE(cutAgain.firstRow, cut.nextRow);
+    QCOMPARE(importFileNow(cutAgain), ImportFileNow::Same);
+    int namedBetween = 0;
+    for (int r = cutAgain.firstRow; r < cutAgain.nextRow; ++r)
+        namedBetween += named(r) ? 1 : 0;
+    QCOMPARE(cutAgain.written, namedBetween);
+    QCOMPARE(neverEndedImportsMessage({cutAgain}),
+             QStringLiteral("上次的%1没有结束，程序在导入时中断了。\n文件：%2\n第 %3 行至第 %4 行中的 %5 行已经写入，"
+                            "从第 %6 行起都没有写入；那次导入从第 %3 行起，没有读第 %3 行之前的行；请从第 %6 行起再导入，"
+                            "以免重复写入。")
+                 .arg(importName, path, QString::number(cut.nextRow), QString::number(cutAgain.nextRow - 1),
+                      QString::number(cutAgain.written), QString::number(cutAgain.nextRow)));
 
     const Run third = importOnItsThread(database, tag, path, cutAgain.nextRow, 0);
     QVERIFY2(!third.stopped, qPrintable(third.stopped.value_or(QString())));
@@ -221,8 +240,10 @@ void TestImportGoOn::rowsBeforeTheFirstStayUnread_data()
     QTest::newRow("the nameless row from it on")
         << 3 << QStringList{QStringLiteral("丙"), QStringLiteral("丁")}
         << QStringLiteral("数据导入完毕。\n从第 3 行起已写入 2 行，跳过 1 行（没有客户全称）。") << QList<qint64>{2, 3};
-    QTest::newRow("past the last row") << 6 << QStringList() << QStringLiteral("数据导入完毕。\n从第 6 行起已写入 0 行。")
-                                       << QList<qint64>();
+    // Nothing of the file is left there: no import of the rest, and not done.
+    QTest::newRow("past the last row")
+        << 6 << QStringList() << QStringLiteral("文件只到第 5 行，从第 6 行起没有可以导入的资料。\n没有导入任何数据。")
+        << QList<qint64>();
 }
 
 // Row 2's name is too long and row 3 has none: an import from a later row neither refuses
@@ -242,10 +263,14 @@ void TestImportGoOn::rowsBeforeTheFirstStayUnread()
                       {QStringLiteral("丙")},
                       {QStringLiteral("丁")}});
     ImportCount last;
-    const int written = RawDataImport(db, importer()).run({path, ImportLayout::Template, {}, false, firstRow},
-                                                           [&](const ImportCount& count) { last = count; });
-    QCOMPARE(written, names.size());
-    QCOMPARE(importDoneMessage(last, firstRow), message);
+    try {
+        const int written = RawDataImport(db, importer()).run({path, ImportLayout::Template, {}, false, firstRow},
+                                                               [&](const ImportCount& count) { last = count; });
+        QCOMPARE(written, names.size());
+        QCOMPARE(importDoneMessage(last, firstRow), message);
+    } catch (const UserRefusal& refusal) {
+        QCOMPARE(refusal.message(), message);
+    }
     QStringList stored;
     QList<qint64> storedIds;
     QSqlQuery q = db.query(QStringLiteral("SELECT namefull, matlID FROM material ORDER BY matlID"));

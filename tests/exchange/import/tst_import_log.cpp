@@ -98,9 +98,7 @@ private:
 
 void TestImportLog::anImportKeepsItsProgramsHoldOnTheFile_data()
 {
-    QTest::addColumn<ImportTag>("tag");
-    QTest::newRow("原始资料") << ImportTag::RawData;
-    QTest::newRow("客户资料") << ImportTag::Customers;
+    importTagRows();
 }
 
 // Two programs on one database file, as two users of one machine have it. One imports 3 000

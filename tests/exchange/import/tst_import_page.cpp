@@ -24,10 +24,13 @@
 #include "support/TestRunner.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -43,6 +46,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tst_import_page {
 
@@ -114,6 +118,13 @@ private slots:
     void neverEndedImportToldOnThePage();
     void goOnOfferedWhileTheFileIsThere_data();
     void goOnOfferedWhileTheFileIsThere();
+    void goOnOfferedForTheSameFileOnly_data();
+    void goOnOfferedForTheSameFileOnly();
+    void rowBelongsToItsFile_data();
+    void rowBelongsToItsFile();
+    void stoppedImportGoesOnFromTheFirstRowNotWritten_data();
+    void stoppedImportGoesOnFromTheFirstRowNotWritten();
+    void importThatWritesNothingKeepsItsRow();
     void windowTurnsWhileImporting();
     void chosenThroughTheChooser();
     void refusedImports();
@@ -240,14 +251,61 @@ void TestImportPage::barShowsAllOnlyWhenAllIsDone()
     QCOMPARE(ImportProgress::percent(done, total), bar);
 }
 
-// A record a killed program left (its lock held by nobody): the user's own import.
+// A record a killed program left (its lock held by nobody): the user's own import. With a stamp,
+// as this program leaves it (the import from row 2); without one, as an older program left it.
 void addNeverEnded(Database& db, qint64 userId, const QString& file, qint64 written, int nextRow,
-                   ImportTag tag = ImportTag::RawData)
+                   ImportTag tag = ImportTag::RawData, const std::optional<ImportFileStamp>& stamp = {})
 {
-    addRow(db, QStringLiteral("importrun"),
-           {{QStringLiteral("userID"), userId}, {QStringLiteral("kind"), int(tag)},
-            {QStringLiteral("filename"), file}, {QStringLiteral("written"), written},
-            {QStringLiteral("nextrow"), nextRow}, {QStringLiteral("lockkey"), 4242 + nextRow}});
+    const qint64 runId = addRow(db, QStringLiteral("importrun"),
+                                {{QStringLiteral("userID"), userId}, {QStringLiteral("kind"), int(tag)},
+                                 {QStringLiteral("filename"), file}, {QStringLiteral("written"), written},
+                                 {QStringLiteral("nextrow"), nextRow}, {QStringLiteral("lockkey"), 4242 + nextRow}});
+    if (stamp)
+        addRow(db, QStringLiteral("importfile"),
+               {{QStringLiteral("runID"), runId}, {QStringLiteral("firstrow"), 2},
+                {QStringLiteral("filesize"), QString::number(stamp->size)},
+                {QStringLiteral("filetime"), QString::number(stamp->modifiedMs)},
+                {QStringLiteral("machine"), stamp->machine}});
+}
+
+// The controls of one import's tab.
+struct ImportTabControls {
+    QLineEdit* file;
+    QSpinBox* firstRow;
+    QToolButton* import;
+    QToolButton* browse;
+};
+
+ImportTabControls tabControls(ExcelImportPage& page, ImportTag tag)
+{
+    if (tag == ImportTag::Customers)
+        return {page.Edit109, page.SpinEditFirstRow1, page.SpeedButton252, page.SpeedButton35};
+    return {page.Edit141, page.SpinEditFirstRow2, page.SpeedButton254, page.SpeedButton36};
+}
+
+// Row 1 the import's captions, rows 2 … lastRow named 公司r.
+void writeNamedList(const QString& path, ImportTag tag, int lastRow)
+{
+    writeNamedRows(path, importTemplateCaptions(tag), lastRow);
+}
+
+// The names the import wrote, each with how often.
+QMap<QString, int> namesWritten(Database& db, ImportTag tag)
+{
+    QMap<QString, int> out;
+    QSqlQuery q = db.query(QStringLiteral("SELECT namefull FROM %1").arg(importedTable(tag)));
+    while (q.next())
+        ++out[q.value(0).toString()];
+    return out;
+}
+
+// Each of rows first … lastRow of writeNamedList's list once.
+QMap<QString, int> namedRowsOnce(int first, int lastRow)
+{
+    QMap<QString, int> out;
+    for (int r = first; r <= lastRow; ++r)
+        out.insert(QStringLiteral("公司%1").arg(r), 1);
+    return out;
 }
 
 qint64 recordsLeft(Database& db)
@@ -290,7 +348,8 @@ void TestImportPage::neverEndedImportToldOnThePage()
     const qint64 me = f.gui.context().session().userId();
     QVERIFY(me > 0);
     const std::unique_ptr<Database> other = f.gui.database().openAnother();
-    ImportRunRecord running(*other, {me, ImportTag::Customers}, QStringLiteral("/资料/正在写.xlsx"));
+    const QString writing = QStringLiteral("/资料/正在写.xlsx");
+    ImportRunRecord running(*other, {me, ImportTag::Customers}, writing, 2, ImportFileStamp::of(writing));
     {
         Transaction part(*other);
         running.partWritten(400, 402);
@@ -319,9 +378,7 @@ void TestImportPage::neverEndedImportToldOnThePage()
 
 void TestImportPage::goOnOfferedWhileTheFileIsThere_data()
 {
-    QTest::addColumn<ImportTag>("tag");
-    QTest::newRow("原始资料") << ImportTag::RawData;
-    QTest::newRow("客户资料") << ImportTag::Customers;
+    importTagRows();
 }
 
 // Where the file of a never-ended import is still there, its telling asks to go on with it. No
@@ -332,20 +389,18 @@ void TestImportPage::goOnOfferedWhileTheFileIsThere()
     QFETCH(ImportTag, tag);
     PageFixture f;
     const bool customers = tag == ImportTag::Customers;
-    QLineEdit* const file = customers ? f.page().Edit109 : f.page().Edit141;
-    QSpinBox* const firstRow = customers ? f.page().SpinEditFirstRow1 : f.page().SpinEditFirstRow2;
-    QToolButton* const import = customers ? f.page().SpeedButton252 : f.page().SpeedButton254;
+    const ImportTabControls tab = tabControls(f.page(), tag);
+    QLineEdit* const file = tab.file;
+    QSpinBox* const firstRow = tab.firstRow;
+    QToolButton* const import = tab.import;
     const QString table = importedTable(tag);
     const QString path = dir_.filePath(QStringLiteral("goon%1.xlsx").arg(int(tag)));
-    QList<QStringList> sheet{importTemplateCaptions(tag)};
-    for (int r = 2; r <= 11; ++r)
-        sheet.append({QStringLiteral("公司%1").arg(r)});
-    writeSheet(path, sheet);
+    writeNamedList(path, tag, 11);
     const qint64 me = f.gui.context().session().userId();
     const NeverEndedImport told{tag, path, 3, 5};
     const QString asked = neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + goOnQuestion(told);
 
-    addNeverEnded(f.db(), me, path, 3, 5, tag);
+    addNeverEnded(f.db(), me, path, 3, 5, tag, ImportFileStamp::of(path));
     MessageBox::queueAnswer(MessageBox::Answer::No);
     f.page().tellNeverEndedImports();
     QCOMPARE(MessageBox::shown().size(), 1);
@@ -355,7 +410,7 @@ void TestImportPage::goOnOfferedWhileTheFileIsThere()
     QCOMPARE(firstRow->value(), 2);
     QCOMPARE(recordsLeft(f.db()), 0);
 
-    addNeverEnded(f.db(), me, path, 3, 5, tag);
+    addNeverEnded(f.db(), me, path, 3, 5, tag, ImportFileStamp::of(path));
     MessageBox::clearShown();
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     f.page().tellNeverEndedImports();
@@ -382,8 +437,167 @@ void TestImportPage::goOnOfferedWhileTheFileIsThere()
     // Another file picked with ... is read from its start.
     firstRow->setValue(9);
     FileDialog::queueFileName(path);
-    (customers ? f.page().SpeedButton35 : f.page().SpeedButton36)->click();
+    tab.browse->click();
     QCOMPARE(firstRow->value(), 2);
+}
+
+void TestImportPage::goOnOfferedForTheSameFileOnly_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("why"); // empty: offered
+    QTest::newRow("the same file") << QString() << QString();
+    QTest::newRow("saved again with other rows") << QStringLiteral("rewritten")
+                                                 << QStringLiteral("文件在上次导入之后改过，不能接着导入。");
+    QTest::newRow("only touched") << QStringLiteral("touched") << QStringLiteral("文件在上次导入之后改过，不能接着导入。");
+    QTest::newRow("read on another machine") << QStringLiteral("elsewhere")
+                                             << QStringLiteral("文件不在这台电脑上，不能接着导入。");
+    QTest::newRow("not there any more") << QStringLiteral("gone") << QStringLiteral("文件不在这台电脑上，不能接着导入。");
+}
+
+// Going on is offered for the very file the import read, on the machine that read it: a file
+// saved again or only touched since, or a record made on another machine of the team, is told
+// with what was written and why going on is not offered, and the page stays as it was.
+void TestImportPage::goOnOfferedForTheSameFileOnly()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, why);
+    PageFixture f;
+    const QString path = dir_.filePath(QStringLiteral("same.xlsx"));
+    writeNamedList(path, ImportTag::RawData, 11);
+    ImportFileStamp stamp = ImportFileStamp::of(path);
+    if (change == QLatin1String("rewritten")) {
+        writeNamedList(path, ImportTag::RawData, 14);
+    } else if (change == QLatin1String("touched")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::fromMSecsSinceEpoch(stamp.modifiedMs + 2000), QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("elsewhere")) {
+        stamp.machine = QStringLiteral("另一台电脑/0123456789abcdef");
+    } else if (change == QLatin1String("gone")) {
+        QVERIFY(QFile::remove(path));
+    }
+    addNeverEnded(f.db(), f.gui.context().session().userId(), path, 3, 5, ImportTag::RawData, stamp);
+    const NeverEndedImport told{ImportTag::RawData, path, 3, 5};
+    MessageBox::clearShown();
+    if (why.isEmpty())
+        MessageBox::queueAnswer(MessageBox::Answer::No);
+    f.page().tellNeverEndedImports();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    if (why.isEmpty()) {
+        QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Question);
+        QCOMPARE(lastMessage(), neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + goOnQuestion(told));
+    } else {
+        QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Information);
+        QCOMPARE(lastMessage(), neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + why);
+    }
+    QVERIFY(f.page().Edit141->text().isEmpty());
+    QCOMPARE(f.page().SpinEditFirstRow2->value(), 2);
+    QCOMPARE(recordsLeft(f.db()), 0);
+}
+
+void TestImportPage::rowBelongsToItsFile_data()
+{
+    importTagRows();
+}
+
+// A row set for one file (here the told row 4) goes back to 2 as soon as another file's path is
+// typed, as when one is picked; a row set after the file holds.
+void TestImportPage::rowBelongsToItsFile()
+{
+    QFETCH(ImportTag, tag);
+    PageFixture f;
+    const ImportTabControls tab = tabControls(f.page(), tag);
+    const QString first = dir_.filePath(QStringLiteral("first%1.xlsx").arg(int(tag)));
+    const QString typed = dir_.filePath(QStringLiteral("typed%1.xlsx").arg(int(tag)));
+    writeNamedList(first, tag, 9);
+    writeNamedList(typed, tag, 7);
+    tab.file->setText(first);
+    tab.firstRow->setValue(4);
+    tab.file->selectAll();
+    QTest::keyClicks(tab.file, typed);
+    QCOMPARE(tab.file->text(), typed);
+    QCOMPARE(tab.firstRow->value(), 2);
+    tab.import->click();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 6 行。"));
+    QCOMPARE(namesWritten(f.db(), tag), namedRowsOnce(2, 7));
+
+    // Typed first, then the row: the import begins there.
+    tab.file->clear();
+    QTest::keyClicks(tab.file, first);
+    tab.firstRow->setValue(8);
+    tab.import->click();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n从第 8 行起已写入 2 行。"));
+    QMap<QString, int> expected = namedRowsOnce(2, 7);
+    expected.insert(namedRowsOnce(8, 9));
+    QCOMPARE(namesWritten(f.db(), tag), expected);
+    QCOMPARE(tab.firstRow->value(), 2);
+}
+
+void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten_data()
+{
+    importTagRows();
+}
+
+// An import that stops part-way (the database refuses a row) leaves the row box at the first
+// row it did not write, and 导入数据 pressed again once the cause is gone writes the rest: every
+// row of the file once.
+void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten()
+{
+    QFETCH(ImportTag, tag);
+    PageFixture f;
+    const ImportTabControls tab = tabControls(f.page(), tag);
+    const QString table = importedTable(tag);
+    const QString path = dir_.filePath(QStringLiteral("stops%1.xlsx").arg(int(tag)));
+    constexpr int lastRow = 3001;
+    writeNamedList(path, tag, lastRow);
+    tab.file->setText(path);
+    refuseWrites(f.db(), table, QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"),
+                 QStringLiteral("no room for 公司2900"));
+    tab.import->click();
+    const qint64 stays = f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+    QVERIFY2(stays > 0 && stays < 2899, qPrintable(QString::number(stays)));
+    QCOMPARE(lastMessage().section(QLatin1Char('\n'), 0, 0), importStoppedMessage(stays, int(stays) + 2));
+    QCOMPARE(tab.firstRow->value(), int(stays) + 2);
+
+    allowWrites(f.db(), table, QStringLiteral("INSERT"));
+    tab.import->click();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(stays + 2).arg(lastRow - 1 - stays));
+    QCOMPARE(namesWritten(f.db(), tag), namedRowsOnce(2, lastRow));
+    QCOMPARE(tab.firstRow->value(), 2);
+}
+
+// An import that writes nothing (refused by the database at its first row, or asked to begin
+// past the file's last row) keeps the row it was given, and is not called done; a file with its
+// captions alone, from row 2, is done with no rows.
+void TestImportPage::importThatWritesNothingKeepsItsRow()
+{
+    PageFixture f;
+    const ImportTabControls tab = tabControls(f.page(), ImportTag::RawData);
+    const QString path = dir_.filePath(QStringLiteral("nothing.xlsx"));
+    writeNamedList(path, ImportTag::RawData, 301);
+    tab.file->setText(path);
+
+    tab.firstRow->setValue(5);
+    refuseInsert(f.db(), QStringLiteral("material"), QStringLiteral("namefull"), QStringLiteral("公司5"));
+    tab.import->click();
+    QVERIFY2(lastMessage().contains(QStringLiteral("refused")), qPrintable(lastMessage()));
+    QCOMPARE(f.rows(), 0);
+    QCOMPARE(tab.firstRow->value(), 5);
+    allowWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"));
+
+    tab.firstRow->setValue(500);
+    tab.import->click();
+    QCOMPARE(lastMessage(), QStringLiteral("文件只到第 301 行，从第 500 行起没有可以导入的资料。\n没有导入任何数据。"));
+    QCOMPARE(f.rows(), 0);
+    QCOMPARE(tab.firstRow->value(), 500);
+
+    const QString captions = dir_.filePath(QStringLiteral("captions.xlsx"));
+    writeNamedList(captions, ImportTag::RawData, 1);
+    tab.file->clear();
+    QTest::keyClicks(tab.file, captions);
+    tab.import->click();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 0 行。"));
+    QCOMPARE(f.rows(), 0);
 }
 
 void TestImportPage::windowTurnsWhileImporting()
@@ -502,10 +716,7 @@ void TestImportPage::failureAfterParts()
 {
     PageFixture f;
     const QString path = dir_.filePath(QStringLiteral("parts.xlsx"));
-    QList<QStringList> sheet{RawDataImport::templateCaptions()};
-    for (int r = 2; r <= 3000; ++r)
-        sheet.append({QStringLiteral("公司%1").arg(r)});
-    writeSheet(path, sheet);
+    writeNamedList(path, ImportTag::RawData, 3000);
     f.page().Edit141->setText(path);
     refuseWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"),
                  QStringLiteral("no room for 公司2900"));

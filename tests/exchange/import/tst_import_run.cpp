@@ -44,15 +44,6 @@ Session importer()
     return s;
 }
 
-// Row 1 the template's captions, rows 2 … lastRow named 公司r: row r is the (r − 1)th written.
-void writeNamedRows(const QString& path, const QStringList& captions, int lastRow)
-{
-    QList<QStringList> sheet{captions};
-    for (int r = 2; r <= lastRow; ++r)
-        sheet.append({QStringLiteral("公司%1").arg(r)});
-    writeSheet(path, sheet);
-}
-
 int runImport(ImportTag tag, Database& db, const QString& path, const ImportRowProgress& progress = {})
 {
     return importByTemplate(tag, db, importer(), path, 2, progress);
@@ -116,9 +107,7 @@ private:
 
 void TestImportRun::recordFollowsEachPart_data()
 {
-    QTest::addColumn<ImportTag>("tag");
-    QTest::newRow("原始资料") << ImportTag::RawData;
-    QTest::newRow("客户资料") << ImportTag::Customers;
+    importTagRows();
 }
 
 // At each commit another program of the same user sees the record with the rows committed and
