@@ -16,6 +16,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <csignal>
 #include <thread>
 
@@ -97,6 +99,7 @@ private slots:
     void recordFollowsEachPart();
     void killedImportIsToldOnce();
     void silentImportsAreToldWithinAMinute();
+    void recordTakenWhileItsSessionWasGoneStopsTheImport();
     void messageNamesEachImport();
     void checkRefusalsSayNothingWasImported_data();
     void checkRefusalsSayNothingWasImported();
@@ -274,6 +277,65 @@ void TestImportRun::silentImportsAreToldWithinAMinute()
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(),
              silent[0].committed + silent[1].committed);
     QCOMPARE(records(db), QStringList());
+}
+
+// The network goes between two parts of an import (here its proxy cuts it): the server ends the
+// import's session, and the lock of its record with it, and the user's other login is told of
+// the import and takes its record. When the network is back, the import's next part finds the
+// server on a new session, and its record gone: the import stops, that part undone, and says
+// which rows are written; going on from the told row writes every row of the file once.
+void TestImportRun::recordTakenWhileItsSessionWasGoneStopsTheImport()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server session that ends under an import (ORBWELL_TEST_PG)");
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("taken.xlsx"));
+    constexpr int lastRow = 6001;
+    writeNamedRows(path, RawDataImport::templateCaptions(), lastRow);
+    LoopbackProxy proxy(database.settings().host, database.settings().port);
+    qint64 committed = 0;
+    QList<NeverEndedImport> told;
+    std::optional<QString> stopped;
+    QString failed;
+    std::thread importing([&] {
+        try {
+            const std::unique_ptr<Database> own = database.openThrough(proxy.port());
+            const std::unique_ptr<Database> otherLogin = database.openAnother();
+            runImport(ImportTag::RawData, *own, path, [&](const ImportCount& count) {
+                if (committed > 0 || count.stage != ImportCount::Stage::Writing || count.committed == 0
+                    || count.written != count.committed)
+                    return;
+                committed = count.committed;
+                proxy.cut();
+                QDeadlineTimer deadline(60000);
+                while ((told += takeNeverEndedImports(*otherLogin, importerId)).isEmpty() && !deadline.hasExpired())
+                    QThread::msleep(20);
+                proxy.restore();
+            });
+        } catch (const UserRefusal& e) {
+            stopped = e.message();
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+        }
+    });
+    importing.join();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY(committed > 0);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().written, committed);
+    QCOMPARE(told.first().nextRow, int(committed) + 2);
+    QVERIFY2(stopped, "the import went on with a record it no longer had");
+    QCOMPARE(*stopped, importStoppedMessage(committed, int(committed) + 2)
+                           + QStringLiteral("\n这次导入的记录已被取走：你的另一次登录已被告知这次导入没有结束。"
+                                            "为免重复写入，导入已停止。"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
+    QCOMPARE(records(db), QStringList());
+
+    // Gone on with from the told row, as the other login offered.
+    QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), path, told.first().nextRow), lastRow - 1 - committed);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), lastRow - 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), lastRow - 1);
 }
 
 void TestImportRun::messageNamesEachImport()
