@@ -689,6 +689,44 @@ void Tmain::endWithoutSaving()
     QCoreApplication::quit();
 }
 
+bool Tmain::event(QEvent* event)
+{
+    // The start page's web view draws through a surface of another kind, for which Qt makes the
+    // window's native window anew, right after the login and often before the window manager has
+    // answered the login's maximize: the new window then opens in the size it had before, and the
+    // window manager says so a moment later. A window made anew while it was maximized is
+    // maximized again, whichever comes first: the window's next turn or that word.
+    switch (event->type()) {
+    case QEvent::WinIdChange:
+        if (windowState() & Qt::WindowMaximized) {
+            maximizeAgain_.start();
+            QMetaObject::invokeMethod(this, &Tmain::maximizeAgainIfNormal, Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::WindowStateChange:
+        if (maximizeAgain_.isValid())
+            QMetaObject::invokeMethod(this, &Tmain::maximizeAgainIfNormal, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void Tmain::maximizeAgainIfNormal()
+{
+    // Only in the moments after the window was made anew: later the user's own changes hold.
+    constexpr qint64 madeAnewMs = 10000;
+    if (!maximizeAgain_.isValid() || maximizeAgain_.hasExpired(madeAnewMs)) {
+        maximizeAgain_.invalidate();
+        return;
+    }
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    maximizeAgain_.invalidate();
+    showMaximized();
+}
+
 void Tmain::closeEvent(QCloseEvent* event)
 {
     if (askBeforeClosing_ && !FormCloseQuery()) {

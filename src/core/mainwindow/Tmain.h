@@ -4,6 +4,7 @@
 #include "core/mainwindow/OpenerTable.h"
 #include "core/mainwindow/PlatformContext.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -357,9 +358,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void maximizeAgainIfNormal();
     void buildStrip(QWidget* root);
     void buildMenuBand();
     void buildSubMenus(QWidget* root);
@@ -405,6 +408,8 @@ private:
     std::function<OpportunityPlatformContext()> opportunitySource_;
     std::function<OrderDialogContext()> orderDialogSource_;
     std::function<void(ExcelImportTab tab)> excelImportTabSelector_;
+    // Since the native window was made anew while maximized (invalid: not so, or done with).
+    QElapsedTimer maximizeAgain_;
     bool askBeforeClosing_ = true;
     bool saveOnClose_ = true;
     bool inboxOpen_ = false;

@@ -113,10 +113,12 @@ void ImportProgress::showNoted()
 void ImportProgress::show(const ImportCount& count)
 {
     const int value = barValue(count);
-    dialog_->setLabelText(countText(count));
-    dialog_->setValue(value);
+    // The tab's bar first: the dialog's setValue turns the event loop, which paints the window,
+    // and the two bars show one figure.
     if (bar_)
         bar_->setValue(value);
+    dialog_->setLabelText(countText(count));
+    dialog_->setValue(value);
 }
 
 } // namespace orb

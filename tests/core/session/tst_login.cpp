@@ -398,6 +398,40 @@ private Q_SLOTS:
         QVERIFY(!f.main().ScrollBox27->isVisible());
     }
 
+    // The login maximizes the window. The start page's web view makes Qt build the window's native
+    // window anew right after it (here told as Qt tells it), often before the window manager has
+    // answered: the new window opens at the login's size, and the window manager says so before
+    // or after the window's next turn. Either way the window is maximized again; later the
+    // user's own change holds.
+    void windowMadeAnewStaysMaximized_data()
+    {
+        QTest::addColumn<bool>("turnFirst");
+        QTest::newRow("the window manager's word first") << false;
+        QTest::newRow("the window's turn first") << true;
+    }
+
+    void windowMadeAnewStaysMaximized()
+    {
+        QFETCH(bool, turnFirst);
+        LoginFixture f;
+        addUser(f.db(), QStringLiteral("Zhang"), QStringLiteral("Secret1"), {}, allRights());
+        f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
+        QVERIFY(f.gui().context().session().loggedIn());
+        QVERIFY(f.main().windowState() & Qt::WindowMaximized);
+
+        QEvent madeAnew(QEvent::WinIdChange);
+        QCoreApplication::sendEvent(&f.main(), &madeAnew);
+        if (turnFirst)
+            QCoreApplication::processEvents();
+        f.main().setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(f.main().windowState() & Qt::WindowMaximized);
+
+        f.main().setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.main().windowState(), Qt::WindowStates(Qt::WindowNoState));
+    }
+
     // --- Failing late, then succeeding ---------------------------------------------------------
 
     // A read that fails in the middle of the pass leaves the window as it was.

@@ -130,6 +130,7 @@ private slots:
     void refusedImports();
     void failureAfterParts();
     void tidyUp();
+    void barAndDialogShowOneFigure();
     void withoutRights();
     void screenshots();
 
@@ -728,6 +729,34 @@ void TestImportPage::failureAfterParts()
     QVERIFY2(lastMessage().contains(QStringLiteral("no room for 公司2900")), qPrintable(lastMessage()));
     QVERIFY(f.page().Panel67->isHidden());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The progress dialog over the window and the tab's own bar show one figure, whenever the window
+// turns its event loop during an import (the dialog's own value change turns it too).
+void TestImportPage::barAndDialogShowOneFigure()
+{
+    PageFixture f;
+    const QString path = dir_.filePath(QStringLiteral("figure.xlsx"));
+    writeNamedList(path, ImportTag::RawData, 20001);
+    f.page().Edit141->setText(path);
+    QStringList apart;
+    int seen = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const auto* dialog = f.main().findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
+        if (!dialog || !dialog->isVisible())
+            return;
+        ++seen;
+        if (dialog->value() != f.page().ProgressBar2->value())
+            apart << QStringLiteral("%1 % / %2 %").arg(dialog->value()).arg(f.page().ProgressBar2->value());
+    });
+    tick.start();
+    f.page().SpeedButton254->click();
+    tick.stop();
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 20000 行。"));
+    QVERIFY(seen > 0);
+    QCOMPARE(apart, QStringList());
 }
 
 void TestImportPage::tidyUp()
