@@ -1,12 +1,18 @@
 #include "support/ChildProcess.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
 #include <QProcessEnvironment>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace orb::test {
 
@@ -19,6 +25,21 @@ std::map<std::string, ChildMain>& children()
     static std::map<std::string, ChildMain> registered;
     return registered;
 }
+
+// The passwords of the servers given to children, by the arguments that name the database: a
+// child started with those arguments finds its password in its own environment.
+struct ChildPasswords {
+    QMutex mutex;
+    QHash<QStringList, QString> byConnection;
+};
+
+ChildPasswords& childPasswords()
+{
+    static ChildPasswords passwords;
+    return passwords;
+}
+
+const qsizetype postgresArgumentCount = 5;
 
 } // namespace
 
@@ -51,6 +72,22 @@ ChildProcess::ChildProcess(const QString& name, const QStringList& arguments)
 {
     process_.setProgram(QCoreApplication::applicationFilePath());
     process_.setArguments(QStringList{QStringLiteral("--child"), name} + arguments);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QLatin1String(passwordVariable));
+    {
+        ChildPasswords& passwords = childPasswords();
+        const QMutexLocker lock(&passwords.mutex);
+        const auto it = passwords.byConnection.constFind(arguments.mid(0, postgresArgumentCount));
+        if (it != passwords.byConnection.cend())
+            environment.insert(QLatin1String(passwordVariable), *it);
+    }
+    process_.setProcessEnvironment(environment);
+    // A child that outlives its test would keep its sessions, and the test's server with them.
+    const pid_t test = ::getpid();
+    process_.setChildProcessModifier([test] {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != test)
+            ::_exit(126);
+    });
     process_.start();
 }
 
@@ -87,11 +124,16 @@ bool ChildProcess::crashed() const
 
 QStringList connectionArguments(const ConnectionSettings& settings)
 {
-    qputenv(passwordVariable, settings.password.toUtf8());
     if (settings.engine == SqlEngine::SQLite)
         return {QStringLiteral("sqlite"), settings.file};
-    return {QStringLiteral("postgresql"), settings.host, QString::number(settings.port), settings.name,
-            settings.user};
+    const QStringList arguments{QStringLiteral("postgresql"), settings.host, QString::number(settings.port),
+                                settings.name, settings.user};
+    if (!settings.password.isEmpty()) {
+        ChildPasswords& passwords = childPasswords();
+        const QMutexLocker lock(&passwords.mutex);
+        passwords.byConnection.insert(arguments, settings.password);
+    }
+    return arguments;
 }
 
 ConnectionSettings connectionFromArguments(const QStringList& arguments)

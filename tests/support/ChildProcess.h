@@ -20,7 +20,8 @@ bool addChild(const char* name, ChildMain main);
 // names none.
 int runChildIfAsked(int argc, char** argv);
 
-// A child started from the test; killed when the object goes, should it still run.
+// A child started from the test; killed when the object goes, should it still run, and when
+// the thread that started it ends (the test killed, say).
 class ChildProcess {
 public:
     ChildProcess(const QString& name, const QStringList& arguments);
@@ -47,7 +48,8 @@ private:
 };
 
 // A database's connection settings as a child's arguments, and back. The password goes through
-// the environment (this process's, which its children inherit), never on a command line.
+// the environment of the children started with these arguments, never on a command line (nor
+// into this process's own environment).
 QStringList connectionArguments(const ConnectionSettings& settings);
 ConnectionSettings connectionFromArguments(const QStringList& arguments);
 

@@ -101,7 +101,10 @@ private:
 
 LoopbackProxy::LoopbackProxy(const QString& serverHost, int serverPort)
 {
-    worker_ = new ProxyWorker(serverHost, serverPort);
+    // A server named by its socket's folder is a test server, which listens on 127.0.0.1 at the
+    // same port (and asks for the password there).
+    const QString host = serverHost.startsWith(u'/') ? QStringLiteral("127.0.0.1") : serverHost;
+    worker_ = new ProxyWorker(host, serverPort);
     worker_->moveToThread(&thread_);
     thread_.start();
     QMetaObject::invokeMethod(worker_, [this] { port_ = worker_->listen(); },

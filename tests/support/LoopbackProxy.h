@@ -18,6 +18,7 @@ class ProxyWorker;
 // server.
 class LoopbackProxy {
 public:
+    // A host that is a folder (a test server's socket) is reached on 127.0.0.1.
     LoopbackProxy(const QString& serverHost, int serverPort);
     ~LoopbackProxy();
     LoopbackProxy(const LoopbackProxy&) = delete;

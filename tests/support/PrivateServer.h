@@ -5,12 +5,20 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class QProcess;
+
 namespace orb::test {
 
 // A PostgreSQL server of a test's own, for what must not happen to the server other tests share
-// (a restart): initdb and pg_ctl of the server package, found as scripts/test finds them and run
-// as the postgres user when the test runs as root, its data in a temp folder, listening on a
-// free port of 127.0.0.1. Stopped, and its folder removed, with the object.
+// (a restart): the server programs found as scripts/test finds them, run as the postgres user
+// when the test runs as root, its data in a temp folder. It trusts only its Unix socket, in that
+// folder of mode 0700; on a free port of 127.0.0.1 it asks for a password made for it.
+// The postmaster is the test's own child and gets SIGQUIT when the thread that started it ends,
+// however the test ends (a crash, a kill -9, CTest's time-out); a folder that a killed test
+// left behind is removed by the next private server. Stopped, and its folder removed, with the
+// object. Start and restart it from the test's main thread.
 class PrivateServer {
 public:
     PrivateServer();
@@ -20,22 +28,24 @@ public:
 
     // Empty when it runs, else why it does not (no server programs, a failed start).
     QString failure() const { return failure_; }
-    // Its "postgres" database as the postgres user, and the same as a libpq connection string
-    // (for ORBWELL_TEST_PG).
+    // Its "postgres" database as the postgres user on 127.0.0.1, with the password: the program
+    // reaches it as it reaches a team server, and a stopped server is one that refuses. The same
+    // as a libpq connection string (for ORBWELL_TEST_PG).
     ConnectionSettings settings() const;
     QString connectionString() const;
 
-    // pg_ctl stop -m fast and start: every session ends, as at a restart. False when it failed.
+    // A fast shutdown and a start: every session ends, as at a restart. False when it failed.
     bool stop();
     bool start();
 
 private:
-    bool pgCtl(const QStringList& arguments);
+    bool waitUntilReady();
 
     QTemporaryDir dir_;
     QString bin_;
+    QString password_;
     int port_ = 0;
-    bool running_ = false;
+    std::unique_ptr<QProcess> postmaster_;
     QString failure_;
 };
 

@@ -14,8 +14,9 @@ namespace orb::test {
 
 // A private database for one test. On SQLite a file in a temp folder; when the environment
 // variable ORBWELL_TEST_PG holds a libpq connection string ("host=127.0.0.1 port=55432
-// user=postgres dbname=postgres"), a fresh PostgreSQL database made on that server for this
-// object and dropped with it.
+// user=postgres dbname=postgres", with "password=…" where the server asks for one; scripts/test
+// names its server's socket folder as the host), a fresh PostgreSQL database made on that server
+// for this object and dropped with it.
 class TestDatabase {
 public:
     enum class Content {
@@ -37,7 +38,7 @@ public:
     // A second, independent connection to the same database (with the program's column
     // spelling when Content::Program).
     std::unique_ptr<Database> openAnother() const;
-    // The same through another port of this machine (a LoopbackProxy's).
+    // The same through another port of 127.0.0.1 (a LoopbackProxy's), with the password.
     std::unique_ptr<Database> openThrough(int port) const;
     // Hands the connection over (to a data module); db() is invalid afterwards.
     std::unique_ptr<Database> take() { return std::move(db_); }

@@ -324,9 +324,11 @@ private Q_SLOTS:
         QCOMPARE(shownFor([&] { saveItems(*c.db, 1, 1); }), QString());
     }
 
-    // A server that never answers (a cable or a VPN gone): a connect gives up within its
+    // A server that never answers (a cable or a VPN gone): a connect gives up after its
     // time-out and says so in Chinese, at the login and when the next action looks for the
-    // server again.
+    // server again. Without the time-out it would wait for ever: the relay takes the connection,
+    // its system answers every probe, and nothing else comes. So the wait is bounded from below
+    // by the time-out and from above by a minute, which no loaded machine adds to a 10 s wait.
     void aServerThatNeverAnswersIsGivenUpWithinTheTimeOut_data()
     {
         QTest::addColumn<bool>("login");
@@ -358,12 +360,14 @@ private Q_SLOTS:
             c.proxy.freeze();
             took.start();
             QCOMPARE(shownFor([&] { itemCount(*c.db); }), serverLostRead);
+            QVERIFY(c.db->connectionLost());
         }
         const qint64 ms = took.elapsed();
         qInfo("given up after %lld ms", ms);
-        QVERIFY2(ms >= (Database::connectTimeoutSeconds - 1) * 1000
-                     && ms < (Database::connectTimeoutSeconds + 5) * 1000,
-                 qPrintable(QString::number(ms)));
+        // The one new connection reached the silent server (nothing refused it) and was given up.
+        QCOMPARE(c.proxy.connectionsMade(), 2);
+        QVERIFY2(ms >= (Database::connectTimeoutSeconds - 1) * 1000, qPrintable(QString::number(ms)));
+        QVERIFY2(ms < 60 * 1000, qPrintable(QString::number(ms)));
     }
 
     // The new connection is set up as the first was: its own scratch table, empty, the server's

@@ -11,6 +11,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QTest>
@@ -262,6 +263,13 @@ void TestSqliteLog::aFullDiskInTheHoldIsSaidAtOnce()
             while (!end)
                 QThread::msleep(1);
         }
+    });
+    // Ended and joined also when a failed check returns from the writer's loop: a thread still
+    // joinable when it goes ends the run.
+    const auto joinReader = qScopeGuard([&] {
+        end = true;
+        if (readerThread.joinable())
+            readerThread.join();
     });
     reading.acquire();
     const SqlitePragmas writing(db, longWriteSettings(limits));
