@@ -15,11 +15,30 @@ using namespace orb::xlsreader;
 
 namespace {
 
-// The cells go out on standard output; the reader gone away ends the program.
+// The cells go out on standard output in pieces of this size: a write for each field of each cell
+// would cost the reader as much as freexl's work.
+char output[64 * 1024];
+std::size_t held = 0;
+
+// The reader gone away ends the program.
+void flush()
+{
+    if (writeAll(STDOUT_FILENO, output, held) != 0)
+        _exit(Damaged);
+    held = 0;
+}
+
 void put(const void* data, std::size_t size)
 {
-    if (writeAll(STDOUT_FILENO, static_cast<const char*>(data), size) != 0)
-        _exit(Damaged);
+    if (held + size > sizeof output)
+        flush();
+    if (size > sizeof output) {
+        if (writeAll(STDOUT_FILENO, static_cast<const char*>(data), size) != 0)
+            _exit(Damaged);
+        return;
+    }
+    std::memcpy(output + held, data, size);
+    held += size;
 }
 
 // The sheet freexl is to read, as the reader gives it: 0 … 65 535.
@@ -65,6 +84,7 @@ int main(int argc, char** argv)
     // First the number of rows, for the progress.
     const std::uint32_t rowCount = rows;
     put(&rowCount, sizeof rowCount);
+    flush();
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue value{};
@@ -100,6 +120,7 @@ int main(int argc, char** argv)
             }
         }
     }
+    flush();
     // The process ends here: freexl's memory goes with it.
     _exit(0);
 }
