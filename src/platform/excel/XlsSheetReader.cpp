@@ -12,8 +12,8 @@
 // library. That process holds the checked bytes and nothing of this program's memory, so an
 // over-read there cannot copy this program's bytes into a cell; whatever freexl does to it (a
 // crash, a hang, a heap it has overrun) ends there and is a damaged file here. It is started with
-// posix_spawn, which runs nothing but system calls between its fork and its exec: this program
-// has threads, and a child forked from it may not take a lock one of them held.
+// posix_spawn, whose new process makes nothing but system calls before its exec: this program has
+// threads, and a copy of it may not take a lock one of them held.
 
 #include "platform/excel/SheetParts.h"
 #include "platform/excel/XlsReaderProtocol.h"
