@@ -1,6 +1,7 @@
 # What `cmake --install <build> --prefix <prefix>` puts under the prefix:
 #   bin/                          the programs
-#   lib/orbwell/                  their libraries, found through the programs' RUNPATH
+#   lib/orbwell/                  their libraries, found through the programs' RUNPATH, and
+#                                 orbwell-xls-reader, which the .xls reader starts beside them
 #   share/orbwell/zelvofiles/     the shipped data files (DataFolder looks here first)
 #   share/applications/           the menu entries
 #   share/icons/hicolor/scalable/apps/   their icons
@@ -15,6 +16,7 @@ set_target_properties(${ORBWELL_PROGRAMS} PROPERTIES INSTALL_RPATH "$ORIGIN/../l
 set_target_properties(${ORBWELL_LIBRARIES} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${ORBWELL_PROGRAMS} RUNTIME DESTINATION bin)
 install(TARGETS ${ORBWELL_LIBRARIES} LIBRARY DESTINATION lib/orbwell)
+install(TARGETS orbwell-xls-reader RUNTIME DESTINATION lib/orbwell)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/zelvofiles DESTINATION share/orbwell)
 
 foreach(program IN LISTS ORBWELL_PROGRAMS)

@@ -93,19 +93,33 @@ struct XlsWorkbook {
     XlsRecordCells cells;
 };
 
-// Reads the workbook's records in `bytes` (the whole file) before freexl sees them. The lengths
-// freexl takes on trust are checked: a compound file's directory name or a workbook's string
-// that claims more bytes than its entry or record holds makes the file damaged. The records freexl
-// cannot read are hidden from it in `bytes`, their type changed to one it passes over: an embedded
-// chart's substream inside a sheet's, whose EOF freexl takes for the sheet's own and then opens no
-// workbook at all. Throws the refusals.
-XlsWorkbook readXlsRecords(QByteArray& bytes, const ReadLimits& limits);
+// A legacy workbook's file as freexl is to read it, checked, and what its records say.
+struct XlsForFreexl {
+    // The file's bytes, with the records freexl cannot read hidden from it: an embedded chart's
+    // substream inside a sheet's, whose EOF freexl takes for the sheet's own and then opens no
+    // workbook at all. Each such record's type is changed to one freexl passes over.
+    QByteArray bytes;
+    XlsWorkbook workbook;
+};
+// Checks the file `bytes` (a compound file) before freexl sees it, and hides from it the records
+// it cannot read; the bytes come back changed. The chains of sectors freexl follows are walked,
+// and a sector that two chains run through, or one chain twice, makes the file damaged, as does
+// a chain that leaves the file or goes on past its stream: the records are hidden in the sectors
+// of the workbook's own chain alone, never in a directory entry or the FAT. The lengths freexl
+// takes on trust are checked: a directory name or a workbook's string that claims more bytes
+// than its entry or record holds makes the file damaged. Throws the refusals.
+XlsForFreexl checkXlsForFreexl(QByteArray bytes, const ReadLimits& limits);
 
 void readXlsx(const QString& path, RowSink& rows, const ReadProgress& progress);
 // The first row alone: only the strings and formats it uses are kept.
 SheetRow readXlsxFirstRow(const QString& path, const ReadLimits& limits);
+// The program that runs freexl (XlsReaderProtocol.h): orbwell-xls-reader beside the platform's
+// library, in the build tree and in an install alike.
+QString xlsReaderProgram();
 // `bytes` are the file's (`size` of them): they are checked here, and freexl reads them, not the
-// file again.
-void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress);
+// file again, in `program`. Without the program, or without what it needs of the system (a file
+// in memory, /proc), the refusal says so.
+void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress,
+             const QString& program = xlsReaderProgram());
 
 } // namespace orb::sheetparts

@@ -5,7 +5,9 @@
 // when the workbook was saved (the window record names it among the sheets, which include chart
 // and macro sheets), the last results of that sheet's formulas, which the formula records and
 // the string records after them hold, and its truth values and errors as the office suite shows
-// them. They also find the records freexl cannot read, which are hidden from it.
+// them. They also find the records freexl cannot read, which are hidden from it: the record walk
+// gives them back, and the compound file's reader, which has walked every chain freexl follows and
+// knows which sectors the workbook's own chain holds alone, writes into those sectors only.
 
 #include "platform/excel/SheetParts.h"
 
@@ -16,7 +18,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <optional>
 
 namespace orb::sheetparts {
@@ -40,6 +41,9 @@ void XlsRecordCells::sort()
 namespace {
 
 constexpr quint32 endOfChain = 0xFFFFFFFE;
+// The largest number that names a sector; those above it mark a free sector, a chain's end, or a
+// sector of the FAT or the DIFAT.
+constexpr quint32 lastSectorNumber = 0xFFFFFFFA;
 
 template <typename T>
 T numberAt(QByteArrayView bytes, qsizetype at)
@@ -49,12 +53,114 @@ T numberAt(QByteArrayView bytes, qsizetype at)
     return value; // little-endian, as the machine
 }
 
-// The compound file's sectors: the FAT and the streams' chains through it.
+// The chain a sector of a compound file belongs to.
+enum class Chain : quint8 { None, Fat, Difat, Directory, MiniFat, MiniStream, Workbook };
+
+// A run of records, by the offsets in the stream of its first record and of the one after its last.
+struct RecordRun {
+    qsizetype begin;
+    qsizetype end;
+};
+
+// The compound file's sectors: the FAT and the streams' chains through it, each walked as freexl
+// follows it. Each sector a chain runs through is claimed for that chain: a sector claimed twice,
+// by another chain or by the same one looping, makes the file damaged. Real files never share a
+// sector. A hostile one could run the workbook's chain through the directory or the FAT, so that
+// a record hidden from freexl (its type written into the workbook's sectors) rewrote a directory
+// entry or a FAT entry after every check had passed, and freexl read what no check saw.
 class CompoundFile {
 public:
-    explicit CompoundFile(const QByteArray& bytes) : bytes_(bytes) {}
+    explicit CompoundFile(QByteArray bytes) : bytes_(std::move(bytes)) {}
 
-    // false: the header or the FAT points outside the file.
+    // The workbook stream freexl reads, once every chain it follows is walked and claimed; none
+    // when the directory names no workbook where freexl looks (freexl refuses the file by
+    // itself). Refuses a damaged file.
+    std::optional<QByteArray> workbookStream()
+    {
+        if (!readFat())
+            refuseDamaged();
+        QByteArray directory;
+        if (!chain(numberAt<quint32>(bytes_, 48), Chain::Directory, directory))
+            refuseDamaged();
+        const Entries entries = entriesOf(directory);
+        QByteArray miniFat;
+        if (const quint32 start = numberAt<quint32>(bytes_, 60); start <= lastSectorNumber
+            && !chain(start, Chain::MiniFat, miniFat))
+            refuseDamaged();
+        // The root entry's chain holds the mini stream.
+        QList<quint32> miniStream;
+        if (entries.root && entries.root->size > 0
+            && !walk(entries.root->start, entries.root->size, Chain::MiniStream, miniStream))
+            refuseDamaged();
+        if (!entries.workbook)
+            return std::nullopt;
+        const Entry workbook = *entries.workbook;
+        // freexl reads a workbook up to the header's cut-off from the mini stream when the header
+        // counts mini FAT sectors, else only an empty one.
+        const bool small = numberAt<quint32>(bytes_, 64) > 0 ? workbook.size <= numberAt<quint32>(bytes_, 56)
+                                                             : workbook.size == 0;
+        if (small) {
+            if (!entries.root || !inMiniStreamOrder(workbook, *entries.root, miniFat))
+                refuseDamaged();
+            workbookSectors_ = miniStream;
+            workbookChain_ = Chain::MiniStream;
+        } else if (!walk(workbook.start, workbook.size, Chain::Workbook, workbookSectors_)) {
+            refuseDamaged();
+        }
+        return bytesOf(workbookSectors_, workbook.size);
+    }
+
+    // Hides the records of each run in the workbook stream `stream` from freexl: a record's type
+    // becomes one freexl passes over, in the file's bytes. The type may straddle two sectors; each
+    // byte written lies in a sector the workbook's chain holds alone, as the walk claimed it.
+    void hideFromFreexl(QByteArrayView stream, const QList<RecordRun>& runs)
+    {
+        constexpr quint16 passedOver = 0x0F0F;
+        for (const RecordRun& run : runs) {
+            for (qsizetype at = run.begin; at < run.end; at += 4 + numberAt<quint16>(stream, at + 2)) {
+                for (qsizetype i = 0; i < 2; ++i) {
+                    const quint32 sector = workbookSectors_.at((at + i) / sectorSize_);
+                    if (claims_.at(sector) != workbookChain_)
+                        refuseDamaged();
+                    bytes_[offsetOf(sector) + (at + i) % sectorSize_] = char(passedOver >> (8 * i));
+                }
+            }
+        }
+    }
+
+    QByteArray takeBytes() { return std::move(bytes_); }
+
+private:
+    struct Entry {
+        quint32 start;
+        quint32 size;
+    };
+    struct Entries {
+        std::optional<Entry> root;
+        std::optional<Entry> workbook;
+    };
+
+    QByteArray bytes_;
+    qsizetype sectorSize_ = 512;
+    quint32 sectorCount_ = 0; // whole sectors in the file
+    QList<quint32> fat_;
+    QList<Chain> claims_; // by sector
+    QList<quint32> workbookSectors_;
+    Chain workbookChain_ = Chain::Workbook;
+
+    // Sector n begins n + 1 sectors into the file: the header takes the room of the first.
+    qsizetype offsetOf(quint32 sector) const { return (qsizetype(sector) + 1) * sectorSize_; }
+
+    // The sector is in the file and claimed by no chain yet: it is claimed for `chain`.
+    bool claim(quint32 sector, Chain chain)
+    {
+        if (sector >= sectorCount_ || claims_.at(sector) != Chain::None)
+            return false;
+        claims_[sector] = chain;
+        return true;
+    }
+
+    // false: the header or the FAT points outside the file, or at a sector twice.
     bool readFat()
     {
         if (bytes_.size() < 512)
@@ -63,24 +169,26 @@ public:
         if (shift != 9 && shift != 12)
             return false;
         sectorSize_ = qsizetype(1) << shift;
-        const qsizetype sectors = (bytes_.size() - 512 + sectorSize_ - 1) / sectorSize_;
+        sectorCount_ = quint32(std::max<qsizetype>(bytes_.size() / sectorSize_ - 1, 0));
+        claims_.fill(Chain::None, sectorCount_);
         const quint32 fatSectors = numberAt<quint32>(bytes_, 44);
-        if (fatSectors > quint32(sectors))
+        if (fatSectors > sectorCount_)
             return false;
         QList<quint32> fatChain;
         for (int i = 0; i < 109 && quint32(fatChain.size()) < fatSectors; ++i)
             fatChain << numberAt<quint32>(bytes_, 76 + 4 * i);
-        quint32 difat = numberAt<quint32>(bytes_, 68);
-        for (qsizetype steps = 0; quint32(fatChain.size()) < fatSectors; ++steps) {
-            if (steps > sectors || !inFile(difat))
+        // The DIFAT sectors list the rest, each ending with the next one's number.
+        for (quint32 difat = numberAt<quint32>(bytes_, 68); quint32(fatChain.size()) < fatSectors;) {
+            if (!claim(difat, Chain::Difat))
                 return false;
             const qsizetype at = offsetOf(difat);
             for (qsizetype i = 0; i + 1 < sectorSize_ / 4 && quint32(fatChain.size()) < fatSectors; ++i)
                 fatChain << numberAt<quint32>(bytes_, at + 4 * i);
             difat = numberAt<quint32>(bytes_, at + sectorSize_ - 4);
         }
+        fat_.reserve(fatChain.size() * (sectorSize_ / 4));
         for (const quint32 sector : std::as_const(fatChain)) {
-            if (!inFile(sector))
+            if (!claim(sector, Chain::Fat))
                 return false;
             for (qsizetype i = 0; i < sectorSize_ / 4; ++i)
                 fat_ << numberAt<quint32>(bytes_, offsetOf(sector) + 4 * i);
@@ -88,57 +196,81 @@ public:
         return true;
     }
 
-    // The stream whose chain starts at `start`; false when the chain leaves the file or loops.
-    // `sectors` hears the chain's sectors, which place the stream's bytes in the file.
-    bool stream(quint32 start, qint64 size, QByteArray& out, QList<quint32>* sectors = nullptr) const
+    // The stream of `size` bytes whose chain starts at `start`: its sectors, claimed for `chain`,
+    // go to `sectors`. false when the chain leaves the file, runs through a sector claimed
+    // before (its own, looping, or another chain's), or goes on past the stream: freexl follows a
+    // workbook's chain to its end, whatever size the directory gives.
+    bool walk(quint32 start, qint64 size, Chain chain, QList<quint32>& sectors)
     {
-        out.clear();
         if (size > bytes_.size())
             return false;
         quint32 sector = start;
-        while (out.size() < size) {
-            if (!inFile(sector) || sector >= quint32(fat_.size()))
+        for (qint64 held = 0; held < size; held += sectorSize_) {
+            if (sector >= quint32(fat_.size()) || !claim(sector, chain))
                 return false;
-            out.append(bytes_.constData() + offsetOf(sector), sectorSize_);
-            if (sectors)
-                sectors->append(sector);
+            sectors.append(sector);
             sector = fat_.at(sector);
         }
-        out.truncate(size);
-        return true;
+        return sector == endOfChain;
     }
-    // Where the byte `at` of a stream read with `sectors` lies in the file.
-    qsizetype fileOffset(const QList<quint32>& sectors, qsizetype at) const
-    {
-        return offsetOf(sectors.at(at / sectorSize_)) + at % sectorSize_;
-    }
-    // The whole chain, for the directory, whose size the header does not give.
-    bool chain(quint32 start, QByteArray& out) const
+
+    // The whole chain from `start`, claimed for `chain`, its sectors' bytes in `out`: the
+    // directory and the mini FAT, whose sizes the header does not give.
+    bool chain(quint32 start, Chain chain, QByteArray& out)
     {
         out.clear();
-        for (quint32 sector = start; sector != endOfChain;) {
-            // A chain that loops would be longer than the file.
-            if (out.size() >= bytes_.size() || !inFile(sector) || sector >= quint32(fat_.size()))
+        for (quint32 sector = start; sector != endOfChain; sector = fat_.at(sector)) {
+            if (sector >= quint32(fat_.size()) || !claim(sector, chain))
                 return false;
             out.append(bytes_.constData() + offsetOf(sector), sectorSize_);
-            sector = fat_.at(sector);
         }
         return true;
     }
 
-    // A stream smaller than the header's cut-off lies in the mini stream, which the root entry's
-    // chain holds. freexl reads such a workbook from the mini stream's start, in one piece: it
-    // is read here only when its chain of 64-byte mini sectors runs 0, 1, 2, … as freexl takes
-    // it; false otherwise.
-    bool miniStream(quint32 rootStart, qint64 rootSize, quint32 start, qint64 size, QByteArray& out,
-                    QList<quint32>* sectors) const
+    QByteArray bytesOf(const QList<quint32>& sectors, qint64 size) const
     {
-        if (numberAt<quint16>(bytes_, 32) != 6 || start != 0 || rootSize < size)
+        QByteArray out;
+        out.reserve(sectors.size() * sectorSize_);
+        for (const quint32 sector : sectors)
+            out.append(bytes_.constData() + offsetOf(sector), sectorSize_);
+        out.truncate(size);
+        return out;
+    }
+
+    // The directory's entries as freexl takes them. Every entry's name length is checked; freexl
+    // then reads the first directory sector alone, compares names up to their first zero, and
+    // takes the first entry named "Workbook" or "Book", whatever its type, for the workbook, and
+    // the last "Root Entry" before it for the mini stream.
+    Entries entriesOf(const QByteArray& directory) const
+    {
+        Entries entries;
+        for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
+            // The name: at most 32 UTF-16 characters with the terminating zero.
+            const quint16 nameBytes = numberAt<quint16>(directory, at + 64);
+            if (nameBytes > 64 || nameBytes % 2 != 0)
+                refuseDamaged();
+            if (entries.workbook || at >= sectorSize_)
+                continue;
+            QStringView name(reinterpret_cast<const char16_t*>(directory.constData() + at), nameBytes / 2);
+            if (const qsizetype zero = name.indexOf(u'\0'); zero >= 0)
+                name.truncate(zero);
+            const Entry entry{numberAt<quint32>(directory, at + 116), numberAt<quint32>(directory, at + 120)};
+            if (name == u"Root Entry")
+                entries.root = entry;
+            else if (name == u"Workbook" || name == u"Book")
+                entries.workbook = entry;
+        }
+        return entries;
+    }
+
+    // A workbook in the mini stream: freexl reads it from the mini stream's start, in one piece.
+    // It is read here only when its chain of 64-byte mini sectors runs 0, 1, 2, … as freexl
+    // takes it.
+    bool inMiniStreamOrder(const Entry& workbook, const Entry& root, const QByteArray& miniFat) const
+    {
+        if (numberAt<quint16>(bytes_, 32) != 6 || workbook.start != 0 || root.size < workbook.size)
             return false;
-        QByteArray miniFat;
-        if (!chain(numberAt<quint32>(bytes_, 60), miniFat))
-            return false;
-        const qint64 miniSectors = (size + 63) / 64;
+        const qint64 miniSectors = (qint64(workbook.size) + 63) / 64;
         if (miniFat.size() < miniSectors * 4)
             return false;
         for (qint64 i = 0; i < miniSectors; ++i) {
@@ -146,19 +278,8 @@ public:
             if (next != (i + 1 < miniSectors ? quint32(i + 1) : endOfChain))
                 return false;
         }
-        if (!stream(rootStart, rootSize, out, sectors))
-            return false;
-        out.truncate(size);
         return true;
     }
-
-private:
-    const QByteArray& bytes_;
-    qsizetype sectorSize_ = 512;
-    QList<quint32> fat_;
-
-    qsizetype offsetOf(quint32 sector) const { return 512 + qsizetype(sector) * sectorSize_; }
-    bool inFile(quint32 sector) const { return offsetOf(sector) + sectorSize_ <= bytes_.size(); }
 };
 
 // A BIFF8 string at `at` in a record: a 16-bit count (8-bit for `shortCount`), the flags, the
@@ -345,15 +466,18 @@ QStringView errorText(quint8 code)
     }
 }
 
-// Hears the offset in the stream of each record to hide from freexl.
-using HideRecord = std::function<void(qsizetype offset)>;
+// What a workbook stream's records say, and the records in it freexl cannot read, in runs.
+struct XlsRecords {
+    XlsWorkbook workbook;
+    QList<RecordRun> unreadable;
+};
 
 // The workbook stream's records in one pass: each record within the stream, the strings freexl
 // decodes within their records, the records freexl cannot read, and, for the sheet read, the
-// cells whose texts the records give.
+// cells whose texts the records give. The stream is only read.
 class WorkbookRecords {
 public:
-    WorkbookRecords(const ReadLimits& limits, HideRecord hide) : limits_(limits), hide_(std::move(hide)) {}
+    explicit WorkbookRecords(const ReadLimits& limits) : limits_(limits) {}
 
     void read(QByteArrayView stream)
     {
@@ -375,7 +499,7 @@ public:
             if (textPending_ && type != String && type != SharedFormula && type != Array && type != Table
                 && type != Continue)
                 refuseDamaged();
-            if (!hidden(type, offset))
+            if (!unreadable(type, offset, 4 + qsizetype(length)))
                 record(type, data, offset);
         }
         endContinued();
@@ -383,12 +507,12 @@ public:
             refuseDamaged();
     }
 
-    XlsWorkbook take()
+    XlsRecords take()
     {
         if (!sheetChosen_)
             chooseSheet();
         cells_.sort();
-        return {sheet_, std::move(cells_)};
+        return {{sheet_, std::move(cells_)}, std::move(unreadable_)};
     }
 
 private:
@@ -402,7 +526,7 @@ private:
     };
 
     const ReadLimits& limits_;
-    HideRecord hide_;
+    QList<RecordRun> unreadable_;
     bool biff8_ = false;
     // freexl's view of the stream: a BOF outside a part begins one, an EOF ends it.
     bool outside_ = true;
@@ -519,8 +643,9 @@ private:
     // A BOF inside a sheet's part begins an embedded object's substream (a chart), which its own
     // EOF ends: freexl takes that EOF for the sheet's and then opens no workbook at all, and the
     // chart's records (the values it shows, cached as cell records, among them) are no cells of
-    // the sheet. Each record of it is hidden from freexl and read by neither.
-    bool hidden(quint16 type, qsizetype offset)
+    // the sheet. Each record of it is to be hidden from freexl, and is read by neither; the
+    // records of a substream come one after another, and are kept as one run.
+    bool unreadable(quint16 type, qsizetype offset, qsizetype size)
     {
         if (type == Bof && !outside_ && !inGlobals_)
             ++nested_;
@@ -528,7 +653,10 @@ private:
             return false;
         if (type == Eof)
             --nested_;
-        hide_(offset);
+        if (!unreadable_.isEmpty() && unreadable_.last().end == offset)
+            unreadable_.last().end = offset + size;
+        else
+            unreadable_.append({offset, offset + size});
         return true;
     }
 
@@ -668,56 +796,29 @@ private:
     }
 };
 
-} // namespace
-
-XlsWorkbook readXlsRecords(QByteArray& bytes, const ReadLimits& limits)
+// The records of a workbook stream and what they say: the stream is only read, and the records
+// freexl cannot read are given back, to be hidden where the sectors that hold them are known.
+XlsRecords readXlsRecords(QByteArrayView stream, const ReadLimits& limits)
 {
-    CompoundFile file(bytes);
-    if (!file.readFat())
-        refuseDamaged();
-    QByteArray directory;
-    if (!file.chain(numberAt<quint32>(bytes, 48), directory))
-        refuseDamaged();
-    struct Entry {
-        quint32 start;
-        quint32 size;
-    };
-    std::optional<Entry> root;
-    std::optional<Entry> workbook;
-    for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
-        // The name: at most 32 UTF-16 characters with the terminating zero.
-        const quint16 nameBytes = numberAt<quint16>(directory, at + 64);
-        if (nameBytes > 64 || nameBytes % 2 != 0)
-            refuseDamaged();
-        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at),
-                                                std::max(0, nameBytes / 2 - 1));
-        const Entry entry{numberAt<quint32>(directory, at + 116), numberAt<quint32>(directory, at + 120)};
-        if (at == 0)
-            root = entry;
-        if (directory.at(at + 66) == 2 && !workbook
-            && (name == QLatin1String("Workbook") || name == QLatin1String("Book")))
-            workbook = entry;
-    }
-    // A compound file without a workbook freexl refuses by itself.
-    if (!workbook)
-        return {};
-    QByteArray stream;
-    QList<quint32> sectors;
-    const quint32 miniCutoff = numberAt<quint32>(bytes, 56);
-    const bool read = workbook->size < miniCutoff
-        ? root && file.miniStream(root->start, root->size, workbook->start, workbook->size, stream, &sectors)
-        : file.stream(workbook->start, workbook->size, stream, &sectors);
-    if (!read)
-        refuseDamaged();
-    // A record is hidden by its type, in the file's bytes (the stream read here is a copy): freexl
-    // passes over a record of a type it does not know. The type may straddle two sectors.
-    constexpr quint16 passedOver = 0x0F0F;
-    WorkbookRecords records(limits, [&](qsizetype offset) {
-        for (qsizetype i = 0; i < 2; ++i)
-            bytes[file.fileOffset(sectors, offset + i)] = char(passedOver >> (8 * i));
-    });
+    WorkbookRecords records(limits);
     records.read(stream);
     return records.take();
+}
+
+} // namespace
+
+XlsForFreexl checkXlsForFreexl(QByteArray bytes, const ReadLimits& limits)
+{
+    CompoundFile file(std::move(bytes));
+    XlsForFreexl checked;
+    // A compound file without a workbook freexl refuses by itself.
+    if (const std::optional<QByteArray> stream = file.workbookStream()) {
+        XlsRecords records = readXlsRecords(*stream, limits);
+        file.hideFromFreexl(*stream, records.unreadable);
+        checked.workbook = std::move(records.workbook);
+    }
+    checked.bytes = file.takeBytes();
+    return checked;
 }
 
 } // namespace orb::sheetparts

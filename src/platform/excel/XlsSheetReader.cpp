@@ -7,24 +7,31 @@
 //
 // freexl trusts the lengths a workbook declares: a damaged or hostile file makes it read past its
 // own buffers, and a forged date or size makes it loop or allocate at length. The lengths it is
-// known to misread are checked first (XlsLengths.cpp); beyond those, freexl runs in a child
-// process of its own, which hands the cells over a pipe: whatever freexl does to that process (a
-// crash, a hang, a heap it has overrun) ends there and is a damaged file here.
+// known to misread are checked first (XlsLengths.cpp); beyond those, freexl runs in a program of
+// its own, orbwell-xls-reader (XlsReaderProgram.cpp), started with exec beside the platform's
+// library. That process holds the checked bytes and nothing of this program's memory, so an
+// over-read there cannot copy this program's bytes into a cell; whatever freexl does to it (a
+// crash, a hang, a heap it has overrun) ends there and is a damaged file here. It is started with
+// posix_spawn, whose new process makes nothing but system calls before its exec: this program has
+// threads, and a copy of it may not take a lock one of them held.
 
 #include "platform/excel/SheetParts.h"
+#include "platform/excel/XlsReaderProtocol.h"
 
+#include <QDir>
 #include <QElapsedTimer>
-
-#include <freexl.h>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <stdexcept>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,15 +40,11 @@ namespace orb::sheetparts {
 
 namespace {
 
-// How the child ends: 0 with every cell sent, else one of these.
-enum ChildExit : int { Damaged = 10, Foreign = 11, Protected = 12 };
+using xlsreader::CellKind;
 
-// One cell on the pipe: row and column from 0, its kind, then a text's length and bytes or a number.
-enum class CellKind : quint8 { Text = 1, Integer = 2, Double = 3 };
-
-// A freexl child that sends nothing for this long is hung on a forged record. (While the caller
-// writes the rows it was sent, the child waits on the pipe: that is no hang.)
-constexpr int childTimeoutMs = 60000;
+// A program that sends nothing for this long is hung on a forged record. (While the caller
+// writes the rows it was sent, the program waits on the pipe: that is no hang.)
+constexpr int programTimeoutMs = 60000;
 
 // A password-protected .xlsx is a compound file holding an "EncryptedPackage" stream.
 bool isEncryptedPackage(const QByteArray& bytes)
@@ -49,103 +52,201 @@ bool isEncryptedPackage(const QByteArray& bytes)
     return bytes.contains(QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32));
 }
 
-// Writes the `size` bytes at `data` to `fd` whole, again after an interrupted write: 0, or the
-// failure's errno (ENOSPC for a write that took nothing). Plain calls only: the child uses it.
-int writeAll(int fd, const char* data, size_t size)
+// ---- the refusals of a system that cannot run the reader ---------------------------------------
+
+// What a failed system call's errno means to the user.
+QString systemCause(int error)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : ENOSPC;
-        data += n;
-        size -= size_t(n);
+    switch (error) {
+    case EACCES:
+    case EPERM: return QStringLiteral("没有权限");
+    case ENOMEM:
+    case EAGAIN: return QStringLiteral("内存或进程数不足");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("打开的文件太多");
+    case ENOSYS: return QStringLiteral("系统不支持");
+    case ENOEXEC: return QStringLiteral("不是这台电脑能运行的程序");
+    default: return QStringLiteral("系统错误 %1").arg(error);
     }
-    return 0;
 }
 
-// ---- the child: freexl, plain writes, no Qt --------------------------------------------------
+[[noreturn]] void refuseProgramMissing(const QString& program)
+{
+    throw UserRefusal(QStringLiteral("无法读取 .xls 文件：找不到读取它的程序 %1。请重新安装本软件。").arg(program));
+}
 
-class Pipe {
+[[noreturn]] void refuseProgramNotStarted(const QString& program, int error)
+{
+    throw UserRefusal(QStringLiteral("无法读取 .xls 文件：读取它的程序 %1 无法启动（%2）。").arg(program, systemCause(error)));
+}
+
+[[noreturn]] void refuseProgramNotStarted(const QString& program)
+{
+    throw UserRefusal(QStringLiteral("无法读取 .xls 文件：读取它的程序 %1 无法启动。请重新安装本软件。").arg(program));
+}
+
+// memfd_create came with Linux 3.17.
+[[noreturn]] void refuseNoMemoryFile(int error)
+{
+    throw UserRefusal(error == ENOSYS
+                          ? QStringLiteral("无法读取 .xls 文件：系统不能在内存中建立文件（memfd_create 需要 Linux 3.17 或更新的内核）。")
+                          : QStringLiteral("无法读取 .xls 文件：系统不能在内存中建立文件（%1）。").arg(systemCause(error)));
+}
+
+[[noreturn]] void refuseNoProc()
+{
+    throw UserRefusal(QStringLiteral("无法读取 .xls 文件：读取它需要 /proc 文件系统，这台电脑没有挂载它。"));
+}
+
+// ---- the program: started on the checked bytes -----------------------------------------------
+
+// A descriptor of this process's own, above standard input, output and error; the one given is
+// closed. A failed call's -1 stays as it is, with its errno. The program gets two descriptors as its standard input and output: neither may be one
+// of those the other is put in place of.
+int aboveStandard(int fd)
+{
+    if (fd < 0 || fd > STDERR_FILENO)
+        return fd;
+    const int above = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return above;
+}
+
+// The bytes checked, in a file in memory that the program reads as its standard input: freexl
+// reads them, the records it cannot read hidden, whatever becomes of the file on the disk
+// meanwhile.
+class MemoryFile {
 public:
-    explicit Pipe(int fd) : fd_(fd) {}
-    void put(const void* data, size_t size)
+    explicit MemoryFile(const QByteArray& bytes) : fd_(aboveStandard(::memfd_create("workbook", MFD_CLOEXEC)))
     {
-        if (writeAll(fd_, static_cast<const char*>(data), size) != 0)
-            _exit(Damaged); // the reader went away
+        if (fd_ < 0)
+            refuseNoMemoryFile(errno);
+        if (const int error = xlsreader::writeAll(fd_, bytes.constData(), size_t(bytes.size())); error != 0) {
+            ::close(fd_);
+            refuseNoMemoryFile(error);
+        }
     }
+    ~MemoryFile() { ::close(fd_); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    int fd() const { return fd_; }
 
 private:
     int fd_;
 };
 
-[[noreturn]] void readInChild(const char* path, unsigned short sheet, int out)
-{
-    const void* xls = nullptr;
-    const int status = freexl_open(path, &xls);
-    // freexl answers FREEXL_OK with no handle for some workbooks it cannot read.
-    if (status != FREEXL_OK || !xls)
-        _exit(status == FREEXL_BIFF_WORKBOOK_NOT_FOUND ? Foreign : Damaged);
-    unsigned int password = 0;
-    if (freexl_get_info(xls, FREEXL_BIFF_PASSWORD, &password) != FREEXL_OK)
-        _exit(Damaged);
-    if (password == FREEXL_BIFF_OBFUSCATED)
-        _exit(Protected);
-    unsigned int sheets = 0;
-    if (freexl_get_info(xls, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(xls, sheet) != FREEXL_OK)
-        _exit(Damaged);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(xls, &rows, &columns) != FREEXL_OK)
-        _exit(Damaged);
-    Pipe pipe(out);
-    // First the number of rows, for the progress.
-    const quint32 rowCount = rows;
-    pipe.put(&rowCount, sizeof rowCount);
-    for (unsigned int row = 0; row < rows; ++row) {
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue value{};
-            if (freexl_get_cell_value(xls, row, column, &value) != FREEXL_OK)
-                _exit(Damaged);
-            CellKind kind;
-            switch (value.type) {
-            case FREEXL_CELL_INT: kind = CellKind::Integer; break;
-            case FREEXL_CELL_DOUBLE: kind = CellKind::Double; break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                if (!value.value.text_value || !*value.value.text_value)
-                    continue;
-                kind = CellKind::Text;
-                break;
-            default: continue;
-            }
-            const quint32 at[2] = {row, column};
-            pipe.put(at, sizeof at);
-            pipe.put(&kind, sizeof kind);
-            if (kind == CellKind::Integer) {
-                const qint64 number = value.value.int_value;
-                pipe.put(&number, sizeof number);
-            } else if (kind == CellKind::Double) {
-                pipe.put(&value.value.double_value, sizeof(double));
-            } else {
-                const quint32 length = quint32(std::strlen(value.value.text_value));
-                pipe.put(&length, sizeof length);
-                pipe.put(value.value.text_value, length);
+// The program running freexl, and the read end of the pipe its cells come on; a program still
+// running when the read ends (refused, or thrown out by the limits) is killed.
+class FreexlProgram {
+public:
+    // Starts `program` on the workbook in `workbook` (a descriptor it gets as its standard input,
+    // its only one besides its output and standard error), for the sheet `sheet`.
+    FreexlProgram(const QString& program, int workbook, quint16 sheet)
+    {
+        if (program.isEmpty() || !QFileInfo::exists(program))
+            refuseProgramMissing(program.isEmpty() ? QLatin1String(xlsreader::programName) : program);
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            refuseProgramNotStarted(program, errno);
+        fd_ = aboveStandard(ends[0]);
+        const int output = aboveStandard(ends[1]);
+        if (fd_ < 0 || output < 0) {
+            const int error = errno;
+            ::close(fd_);
+            ::close(output);
+            refuseProgramNotStarted(program, error);
+        }
+        const int error = spawn(QFile::encodeName(program), workbook, output, QByteArray::number(sheet));
+        ::close(output);
+        if (error != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            if (error == ENOENT)
+                refuseProgramMissing(program);
+            refuseProgramNotStarted(program, error);
+        }
+    }
+    ~FreexlProgram()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
             }
         }
     }
-    // The process ends here: freexl's memory goes with it.
-    _exit(0);
-}
+    FreexlProgram(const FreexlProgram&) = delete;
+    FreexlProgram& operator=(const FreexlProgram&) = delete;
+
+    int fd() const { return fd_; }
+    // Waits for the program's end; its exit code, or -1 when it did not end by itself.
+    int finish()
+    {
+        ::close(fd_);
+        fd_ = -1;
+        int status = 0;
+        pid_t ended;
+        while ((ended = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+
+    // posix_spawn with the workbook as standard input and the pipe as standard output, every other
+    // descriptor closed, the signals as a new program has them and no environment: 0, or the
+    // errno of a program that could not be started (glibc tells a failed exec too).
+    int spawn(const QByteArray& path, int workbook, int output, const QByteArray& sheet)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t attributes;
+        if (const int error = posix_spawn_file_actions_init(&actions); error != 0)
+            return error;
+        if (const int error = posix_spawnattr_init(&attributes); error != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return error;
+        }
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        int error = posix_spawn_file_actions_adddup2(&actions, workbook, STDIN_FILENO);
+        if (error == 0)
+            error = posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        if (error == 0)
+            error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+        if (error == 0)
+            error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        if (error == 0)
+            error = posix_spawnattr_setsigmask(&attributes, &none);
+        if (error == 0)
+            error = posix_spawnattr_setsigdefault(&attributes, &all);
+        if (error == 0) {
+            char* const arguments[] = {const_cast<char*>(path.constData()), const_cast<char*>(sheet.constData()), nullptr};
+            char* const environment[] = {nullptr};
+            error = posix_spawn(&pid_, path.constData(), &actions, &attributes, arguments, environment);
+            if (error != 0)
+                pid_ = -1;
+        }
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        return error;
+    }
+};
+
+// A symbol of this library, for the dynamic loader to tell where the library lies.
+const char libraryMark = 0;
 
 // ---- the parent: cells off the pipe into the sheet --------------------------------------------
 
-// The child's cells as they arrive, after the row count; a record may straddle two reads. The
+// The program's cells as they arrive, after the row count; a record may straddle two reads. The
 // cells the records give are put in among them, each before the first cell after it, and in place
 // of freexl's cell in the same place.
 class CellStream {
@@ -170,7 +271,7 @@ public:
         buffer_.remove(0, at);
     }
     bool complete() const { return rowCount_ >= 0 && buffer_.isEmpty(); }
-    // The child has sent every cell: the records' cells after the last are put.
+    // The program has sent every cell: the records' cells after the last are put.
     void finish() { putOwnBefore(UINT32_MAX, UINT32_MAX); }
     // The rows the worksheet declares (-1 before they are known), and the row being read (from 1).
     qint64 rowCount() const { return rowCount_; }
@@ -258,98 +359,37 @@ private:
     }
 };
 
-// The child process and the read end of its pipe; a child still running when the read ends
-// (refused, or thrown out by the limits) is killed.
-class Child {
-public:
-    Child(pid_t pid, int fd) : pid_(pid), fd_(fd) {}
-    ~Child()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
-    }
-    int fd() const { return fd_; }
-    // Waits for the child's end; its exit code, or -1 when it did not end by itself.
-    int finish()
-    {
-        ::close(fd_);
-        fd_ = -1;
-        int status = 0;
-        pid_t ended;
-        while ((ended = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_;
-    int fd_;
-};
-
-// The bytes checked, in a file in memory that the child opens by its descriptor: freexl reads
-// them, the records it cannot read hidden, whatever becomes of the file on the disk meanwhile.
-class MemoryFile {
-public:
-    explicit MemoryFile(const QByteArray& bytes) : fd_(::memfd_create("workbook", MFD_CLOEXEC))
-    {
-        if (fd_ < 0)
-            throw std::runtime_error(std::string("memfd_create: ") + std::strerror(errno));
-        if (const int error = writeAll(fd_, bytes.constData(), size_t(bytes.size())); error != 0) {
-            ::close(fd_);
-            throw std::runtime_error(std::string("write: ") + std::strerror(error));
-        }
-        path_ = "/proc/self/fd/" + QByteArray::number(fd_);
-    }
-    ~MemoryFile() { ::close(fd_); }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    // The path that opens it, in this process and in a child forked from it.
-    const char* path() const { return path_.constData(); }
-
-private:
-    int fd_;
-    QByteArray path_;
-};
 
 } // namespace
 
-void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress)
+QString xlsReaderProgram()
 {
-    const XlsWorkbook workbook = readXlsRecords(bytes, rows.limits());
-    const bool encrypted = isEncryptedPackage(bytes);
-    const MemoryFile file(bytes);
-    bytes = {}; // not held while the rows are read
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    }
-    if (pid == 0) {
-        ::close(ends[0]);
-        readInChild(file.path(), workbook.sheet, ends[1]);
-    }
-    ::close(ends[1]);
-    Child child(pid, ends[0]);
+    // Beside this library: in the build tree, and in the install's lib/orbwell.
+    static const QString program = [] {
+        Dl_info info{};
+        if (::dladdr(&libraryMark, &info) == 0 || !info.dli_fname)
+            return QString();
+        return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteDir().filePath(QLatin1String(xlsreader::programName));
+    }();
+    return program;
+}
 
-    CellStream cells(rows, workbook.cells);
+void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress, const QString& program)
+{
+    const bool encrypted = isEncryptedPackage(bytes);
+    XlsForFreexl checked = checkXlsForFreexl(std::move(bytes), rows.limits());
+    const MemoryFile file(checked.bytes);
+    checked.bytes = {}; // not held while the rows are read
+    FreexlProgram reader(program, file.fd(), checked.workbook.sheet);
+
+    CellStream cells(rows, checked.workbook.cells);
     QElapsedTimer idle;
     idle.start();
     qint64 reportedRow = -1;
     char chunk[64 * 1024];
     for (;;) {
-        pollfd ready{child.fd(), POLLIN, 0};
-        const qint64 left = childTimeoutMs - idle.elapsed();
+        pollfd ready{reader.fd(), POLLIN, 0};
+        const qint64 left = programTimeoutMs - idle.elapsed();
         if (left <= 0)
             refuseDamaged();
         const int polled = ::poll(&ready, 1, int(left));
@@ -357,7 +397,7 @@ void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& p
             continue;
         if (polled <= 0)
             refuseDamaged();
-        const ssize_t n = ::read(child.fd(), chunk, sizeof chunk);
+        const ssize_t n = ::read(reader.fd(), chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -369,11 +409,15 @@ void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& p
             progress(qint64(double(std::min(reportedRow, cells.rowCount())) / double(cells.rowCount()) * double(size)), size);
         }
     }
-    const int exit = child.finish();
-    if (exit == Protected || (exit != 0 && encrypted))
+    const int exit = reader.finish();
+    if (exit == xlsreader::NoProc)
+        refuseNoProc();
+    if (exit == xlsreader::Unstarted)
+        refuseProgramNotStarted(program);
+    if (exit == xlsreader::Protected || (exit != 0 && encrypted))
         refuseProtected();
     // A compound file without a workbook is another program's document.
-    if (exit == Foreign)
+    if (exit == xlsreader::Foreign)
         refuseForeign();
     if (exit != 0 || !cells.complete())
         refuseDamaged();

@@ -5,6 +5,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <minizip/zip.h>
 #include <xlsxwriter.h>
 
@@ -207,6 +210,211 @@ QByteArray patched(QByteArray book, const QByteArray& marker, qsizetype offset, 
     book.replace(at + offset, value.size(), value);
     return book;
 }
+
+namespace legacy {
+
+namespace {
+
+constexpr quint32 freeSector = 0xFFFFFFFF;
+constexpr quint32 endOfChain = 0xFFFFFFFE;
+constexpr quint32 fatMark = 0xFFFFFFFD;
+constexpr quint32 difatMark = 0xFFFFFFFC;
+constexpr qsizetype sectorSize = 512;
+
+template <typename T>
+void put(QByteArray& bytes, qsizetype at, T value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof value); // little-endian, as the machine
+}
+
+template <typename T>
+QByteArray bytesOf(T value)
+{
+    QByteArray bytes(sizeof value, '\0');
+    put(bytes, 0, value);
+    return bytes;
+}
+
+QByteArray utf16(const QString& text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16LE);
+    return encoder.encode(text);
+}
+
+// A directory entry: its name, its type (5 the root), its chain's first sector and its size.
+QByteArray directoryEntry(const QString& name, quint8 type, quint32 start, quint32 size, quint32 child = freeSector)
+{
+    QByteArray entry(128, '\0');
+    const QByteArray named = utf16(name);
+    entry.replace(0, named.size(), named);
+    put<quint16>(entry, 64, quint16(named.size() + 2));
+    entry[66] = char(type);
+    entry[67] = 1; // black
+    put(entry, 68, freeSector);
+    put(entry, 72, freeSector);
+    put(entry, 76, child);
+    put(entry, 116, start);
+    put(entry, 120, size);
+    return entry;
+}
+
+} // namespace
+
+QByteArray record(quint16 type, const QByteArray& data)
+{
+    return bytesOf(type) + bytesOf(quint16(data.size())) + data;
+}
+
+QByteArray bof(Part part)
+{
+    QByteArray data(16, '\0');
+    put<quint16>(data, 0, 0x0600); // BIFF8
+    put(data, 2, quint16(part));
+    return record(0x0809, data);
+}
+
+QByteArray workbookStream(const Rows& rows, const QByteArray& sheetTail, bool sheetEnds)
+{
+    const QByteArray eof = record(0x000A);
+    // The sheet's record names it and the offset of its part's BOF, which follows the globals.
+    const QByteArray sheetName = QByteArray("\x06\x00", 2) + "Sheet1";
+    const qsizetype globals = bof(Part::Globals).size() + 4 + 6 + sheetName.size() + eof.size();
+    QByteArray sheetRecord = bytesOf(quint32(globals)) + QByteArray(2, '\0') + sheetName;
+    QByteArray stream = bof(Part::Globals) + record(0x0085, sheetRecord) + eof;
+    if (stream.size() != globals)
+        qFatal("the globals are not as counted");
+    qsizetype columns = 0;
+    for (const QStringList& row : rows)
+        columns = std::max(columns, row.size());
+    QByteArray dimensions(14, '\0');
+    put(dimensions, 4, quint32(rows.size()));
+    put(dimensions, 10, quint16(columns));
+    stream += bof(Part::Worksheet) + record(0x0200, dimensions);
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        for (qsizetype column = 0; column < rows.at(row).size(); ++column) {
+            const QString& text = rows.at(row).at(column);
+            if (text.isEmpty())
+                continue;
+            // Row, column, format, then the text: its count, its flags (UTF-16), its characters.
+            const QByteArray label = bytesOf(quint16(row)) + bytesOf(quint16(column)) + bytesOf(quint16(0))
+                + bytesOf(quint16(text.size())) + '\x01' + utf16(text);
+            stream += record(0x0204, label);
+        }
+    }
+    stream += sheetTail;
+    if (sheetEnds)
+        stream += eof;
+    return stream;
+}
+
+QByteArray compoundFile(const QList<CompoundStream>& streams)
+{
+    if (streams.isEmpty() || streams.size() > 3)
+        qFatal("a compound file of the fixtures holds one to three streams");
+    // The streams' chains: given, or the sectors after the directory and after any given one.
+    QList<QList<quint32>> chains;
+    quint32 streamSectors = 0;
+    quint32 highest = 0;
+    for (const CompoundStream& s : streams) {
+        const qint64 size = s.size < 0 ? s.stream.size() : s.size;
+        streamSectors += quint32((size + sectorSize - 1) / sectorSize);
+        for (const quint32 sector : s.chain)
+            highest = std::max(highest, sector + 1);
+    }
+    // The FAT's sectors, and the DIFAT's that list those past the header's 109.
+    quint32 fatSectors = 1;
+    quint32 difatSectors = 0;
+    quint32 total = 0;
+    for (;;) {
+        total = std::max(fatSectors + difatSectors + 1 + streamSectors, highest);
+        const quint32 needFat = (total + 127) / 128;
+        const quint32 needDifat = needFat > 109 ? (needFat - 109 + 126) / 127 : 0;
+        if (needFat == fatSectors && needDifat == difatSectors)
+            break;
+        fatSectors = needFat;
+        difatSectors = needDifat;
+    }
+    const quint32 directory = fatSectors + difatSectors;
+    if (highest > 0 && (fatSectors != 1 || directory != directorySector))
+        qFatal("a given chain is for a small compound file");
+    quint32 next = std::max(directory + 1, highest);
+    for (const CompoundStream& s : streams) {
+        QList<quint32> chain = s.chain;
+        if (chain.isEmpty()) {
+            const qint64 size = s.size < 0 ? s.stream.size() : s.size;
+            for (qint64 at = 0; at < size; at += sectorSize)
+                chain << next++;
+        }
+        chains << chain;
+    }
+    total = std::max(total, next);
+
+    QList<quint32> fat(fatSectors * 128, freeSector);
+    QByteArray file((qsizetype(total) + 1) * sectorSize, '\0');
+    // The header: signature, version 3, little-endian, 512-byte sectors, 64-byte mini sectors.
+    file.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    put<quint16>(file, 24, 0x003E);
+    put<quint16>(file, 26, 3);
+    put<quint16>(file, 28, 0xFFFE);
+    put<quint16>(file, 30, 9);
+    put<quint16>(file, 32, 6);
+    put(file, 44, fatSectors);
+    put(file, 48, directory);
+    put<quint32>(file, 56, 4096);
+    put(file, 60, endOfChain); // no mini FAT
+    put(file, 68, difatSectors > 0 ? fatSectors : endOfChain);
+    put(file, 72, difatSectors);
+    const auto offsetOf = [](quint32 sector) { return (qsizetype(sector) + 1) * sectorSize; };
+    for (quint32 i = 0; i < 109; ++i)
+        put(file, 76 + 4 * i, i < fatSectors ? i : freeSector);
+    for (quint32 d = 0; d < difatSectors; ++d) {
+        const qsizetype at = offsetOf(fatSectors + d);
+        for (quint32 i = 0; i < 127; ++i) {
+            const quint32 listed = 109 + d * 127 + i;
+            put(file, at + 4 * i, listed < fatSectors ? listed : freeSector);
+        }
+        put(file, at + 508, d + 1 < difatSectors ? fatSectors + d + 1 : endOfChain);
+        fat[fatSectors + d] = difatMark;
+    }
+    for (quint32 i = 0; i < fatSectors; ++i)
+        fat[i] = fatMark;
+    fat[directory] = endOfChain;
+    // The directory: the root entry, whose child is the first stream, then the streams.
+    QByteArray entries = directoryEntry(QStringLiteral("Root Entry"), 5, endOfChain, 0, 1);
+    for (qsizetype i = 0; i < streams.size(); ++i) {
+        const CompoundStream& s = streams.at(i);
+        const qint64 size = s.size < 0 ? s.stream.size() : s.size;
+        entries += directoryEntry(s.name, s.type, chains.at(i).value(0, endOfChain), quint32(size));
+    }
+    while (entries.size() < sectorSize)
+        entries += directoryEntry({}, 0, 0, 0);
+    file.replace(offsetOf(directory), sectorSize, entries);
+    // The streams, each sector written once; the FAT follows the chains, the first link of a
+    // sector standing.
+    QList<bool> written(total, false);
+    for (quint32 i = 0; i < directory + 1; ++i)
+        written[i] = true;
+    for (qsizetype i = 0; i < streams.size(); ++i) {
+        const QList<quint32>& chain = chains.at(i);
+        const QByteArray& stream = streams.at(i).stream;
+        for (qsizetype n = 0; n < chain.size(); ++n) {
+            const quint32 sector = chain.at(n);
+            if (fat.at(sector) == freeSector)
+                fat[sector] = n + 1 < chain.size() ? chain.at(n + 1) : endOfChain;
+            if (written.at(sector))
+                continue;
+            written[sector] = true;
+            const QByteArray piece = stream.mid(n * sectorSize, sectorSize);
+            file.replace(offsetOf(sector), piece.size(), piece);
+        }
+    }
+    for (quint32 i = 0; i < fatSectors; ++i)
+        for (quint32 j = 0; j < 128; ++j)
+            put(file, offsetOf(i) + 4 * j, fat.at(i * 128 + j));
+    return file;
+}
+
+} // namespace legacy
 
 Parts replaced(Parts parts, const QString& name, const QByteArray& bytes)
 {

@@ -94,6 +94,38 @@ QByteArray chartSeries();
 // `book` with the bytes at `offset` from the one place `marker` stands set to `value`.
 QByteArray patched(QByteArray book, const QByteArray& marker, qsizetype offset, const QByteArray& value);
 
+// Legacy workbooks written record by record: BIFF8 records in a compound file of 512-byte sectors.
+namespace legacy {
+// A record: its type, its length, its data.
+QByteArray record(quint16 type, const QByteArray& data = {});
+// The BOF record of a part: the workbook's globals, a worksheet, an embedded chart.
+enum class Part : quint16 { Globals = 0x0005, Worksheet = 0x0010, Chart = 0x0020 };
+QByteArray bof(Part part);
+// A workbook stream of one worksheet whose rows from A1 hold `rows`' texts (as LABEL records,
+// UTF-16). The worksheet's part ends with `sheetTail`, then its EOF unless `sheetEnds` is false.
+QByteArray workbookStream(const Rows& rows, const QByteArray& sheetTail = {}, bool sheetEnds = true);
+
+// A stream of a compound file, and the sectors its chain runs through, in order: empty, the next
+// sectors free; else these, whatever they hold. A sector the chain names that is the FAT's, the
+// directory's or one of its own met before keeps its bytes: the stream reads them there, and
+// `stream` gives the bytes of the other sectors only. `size` is the directory's (-1: the
+// stream's own).
+struct CompoundStream {
+    QString name = QStringLiteral("Workbook");
+    QByteArray stream;
+    QList<quint32> chain = {};
+    qint64 size = -1;
+    quint8 type = 2; // 1 a storage, 2 a stream
+};
+// Sectors of a small compound file (its FAT fits one sector): the FAT's and the directory's.
+constexpr quint32 fatSector = 0;
+constexpr quint32 directorySector = 1;
+// A compound file holding the streams, in its directory after the root entry (three at most,
+// the directory's first sector). Its FAT sectors come first, then the DIFAT's, the directory,
+// the streams' sectors; no mini stream.
+QByteArray compoundFile(const QList<CompoundStream>& streams);
+} // namespace legacy
+
 // A plain workbook: one sheet, shared strings and styles, every target relative.
 Parts plainParts(const QByteArray& rows, const QByteArray& shared = {}, const QByteArray& styles = {});
 Parts replaced(Parts parts, const QString& name, const QByteArray& bytes);

@@ -1,6 +1,7 @@
 // The spreadsheet reader on damaged and hostile files: each read ends in a sheet or a refusal, in
 // bounded time and memory, never in a crash or another exception.
 
+#include "platform/excel/SheetParts.h"
 #include "platform/excel/SpreadsheetReader.h"
 
 #include "WorkbookFixtures.h"
@@ -132,6 +133,38 @@ Maker forged(const QString& book, const QByteArray& marker, qsizetype offset, co
     return [=](const QTemporaryDir& dir) {
         return writeFile(dir, QStringLiteral("forged-") + book, patched(officeBook(book), marker, offset, value));
     };
+}
+
+// The text of A1 in the workbooks laid along a chain.
+const QString chainedA1 = QStringLiteral("链上的表");
+
+// A workbook whose sheet holds A1 and then an embedded chart's substream that never ends, whose
+// records the reader hides from freexl up to the stream's end. The workbook's chain runs through
+// the sectors `chain` lists. The chart's one record runs to the stream's end, the directory's
+// `size` (-1: the chain's sectors, full); or, with `landing` ≥ 0, to `landing` bytes into the
+// chain's last sector, where the next record's header lies in whatever that sector holds, and
+// the stream ends with that record.
+QByteArray workbookAlongChain(const QList<quint32>& chain, qsizetype landing = -1, qint64 size = -1)
+{
+    using namespace legacy;
+    const QByteArray records = workbookStream({{chainedA1}}, bof(Part::Chart), false);
+    const qint64 reach = landing >= 0 ? (chain.size() - 1) * 512 + landing : size >= 0 ? size : chain.size() * 512;
+    const QByteArray chartRecord = record(0x1033, QByteArray(reach - records.size() - 4, '\0'));
+    CompoundStream workbook{.stream = records + chartRecord, .chain = chain, .size = reach};
+    if (landing < 0)
+        return compoundFile({workbook});
+    // The landing record's length, as the sector holds it, gives the stream's size.
+    const qsizetype header = (qsizetype(chain.last()) + 1) * 512 + landing;
+    const QByteArray first = compoundFile({workbook});
+    quint16 length;
+    std::memcpy(&length, first.constData() + header + 2, sizeof length);
+    workbook.size = reach + 4 + length;
+    if (workbook.size > chain.size() * 512)
+        qFatal("the landing record runs past the chain");
+    const QByteArray book = compoundFile({workbook});
+    if (book.mid(header, 4) != first.mid(header, 4))
+        qFatal("the landing record moved with the stream's size");
+    return book;
 }
 
 QByteArray randomBytes(quint32 seed, qsizetype size)
@@ -448,6 +481,70 @@ private Q_SLOTS:
         QVERIFY2(ms < (checkMemory ? 3000 : timeLimitMs), qPrintable(QString::number(ms)));
         if (checkMemory)
             QVERIFY2(addedKiB < 32 * 1024, qPrintable(QString::number(addedKiB)));
+    }
+
+    void sectorChains_data()
+    {
+        using namespace legacy;
+        QTest::addColumn<QByteArray>("book");
+        QTest::addColumn<QList<quint32>>("workbookSectors"); // where the reader may hide records; empty: refused
+        const QList<quint32> inOrder{2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QTest::newRow("chain in order") << workbookAlongChain(inOrder) << inOrder;
+        // Nine sectors: larger than the mini stream's cut-off. The chart's records, hidden by
+        // their types, would be written into the sectors these chains borrow.
+        QTest::newRow("chain through the directory, a hidden header on the workbook's name length")
+            << workbookAlongChain({2, 3, 4, 5, 6, 7, 8, 9, directorySector}, 128 + 64) << QList<quint32>();
+        QTest::newRow("chain through the FAT, a hidden header on the FAT's entry of its first sector")
+            << workbookAlongChain({2, 3, 4, 5, 6, 7, 8, 9, fatSector}, 4 * 2) << QList<quint32>();
+        QTest::newRow("chain through one sector twice")
+            << workbookAlongChain({2, 3, 4, 5, 6, 7, 8, 9, 3}) << QList<quint32>();
+        // freexl reads a chain to its end: past the directory's size lies what no check read.
+        QTest::newRow("chain going on past its stream") << workbookAlongChain(inOrder, -1, 8 * 512) << QList<quint32>();
+        // freexl takes the first entry named "Workbook", whatever its type: here a storage, whose
+        // chain holds a text longer than its record, before the workbook stream. A record freexl
+        // passes over makes each larger than the mini stream's cut-off.
+        const QByteArray longText = QByteArray("\0\0\0\0\0\0\x04\x70\x01", 9) + "ab";
+        const QByteArray passedOver = record(0x0F0F, QByteArray(4096, '\0'));
+        QTest::newRow("an entry named Workbook, not a stream, before the workbook")
+            << compoundFile({{.stream = workbookStream({}, record(0x0204, longText) + passedOver), .type = 1},
+                             {.stream = workbookStream({{chainedA1}}, passedOver)}})
+            << QList<quint32>();
+    }
+    // A workbook's chain through a sector of another chain, or through one twice: the reader's
+    // own check of the compound file refuses it as damaged, before freexl gets a byte of it. A
+    // sound chain is read, and the records hidden from freexl are written in its sectors alone.
+    void sectorChains()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(QList<quint32>, workbookSectors);
+        QString checked = aSheet;
+        QByteArray forFreexl;
+        try {
+            forFreexl = sheetparts::checkXlsForFreexl(book, {}).bytes;
+        } catch (const UserRefusal& refusal) {
+            checked = refusal.message();
+        }
+        const QString path = writeFile(dir_, QStringLiteral("chained.xls"), book);
+        Sheet sheet;
+        const QString read = outcomeOf(path, &sheet);
+        if (workbookSectors.isEmpty()) {
+            QCOMPARE(checked, damaged);
+            QCOMPARE(read, damaged);
+            return;
+        }
+        QCOMPARE(checked, aSheet);
+        QCOMPARE(forFreexl.size(), book.size());
+        qsizetype changed = 0;
+        for (qsizetype at = 0; at < book.size(); ++at) {
+            if (forFreexl.at(at) == book.at(at))
+                continue;
+            ++changed;
+            QVERIFY2(workbookSectors.contains(quint32(at / 512 - 1)), qPrintable(QString::number(at)));
+        }
+        QCOMPARE(changed, 4); // the types of the chart's BOF and of its record
+        QCOMPARE(read, aSheet);
+        QCOMPARE(sheet.rowCount(), 1);
+        QCOMPARE(sheet.cell(1, 1), chainedA1);
     }
 
     void init() { slowestMs_ = 0; }
