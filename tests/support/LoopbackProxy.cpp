@@ -40,7 +40,11 @@ public:
         }
     }
 
-    void restore() { cut_ = false; }
+    void restore()
+    {
+        cut_ = false;
+        frozen_ = false;
+    }
 
     void freeze() { frozen_ = true; }
 

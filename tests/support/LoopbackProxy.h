@@ -26,8 +26,10 @@ public:
     // The port to connect to instead of the server's.
     int port() const { return port_; }
     void cut();
+    // New connections relayed again after a cut, also one that ended a freeze: the machine back,
+    // knowing none of the connections it had.
     void restore();
-    // Frozen for good: what it holds stays silent until a cut or its end.
+    // What it holds stays silent until a cut or its end.
     void freeze();
     // Connections relayed so far (each new connection of the program counts one).
     int connectionsMade() const;
