@@ -26,11 +26,15 @@ public:
     // The port to connect to instead of the server's.
     int port() const { return port_; }
     void cut();
-    // New connections relayed again after a cut, also one that ended a freeze: the machine back,
-    // knowing none of the connections it had.
     void restore();
-    // What it holds stays silent until a cut or its end.
+    // Frozen for good: what it holds stays silent until a cut or its end.
     void freeze();
+    // Silent for `ms`, then back as a machine switched on again, that knows none of the
+    // connections it had: they are cut, and new ones are relayed again. Timed on the proxy's own
+    // thread: a program that waits for the server meanwhile does not hold it up.
+    void freezeFor(int ms);
+    // Whether a freezeFor() has not yet ended.
+    bool silent() const;
     // Connections relayed so far (each new connection of the program counts one).
     int connectionsMade() const;
 

@@ -4,7 +4,8 @@
 // colleague wrote meanwhile, the inbox shows his message, and a new customer saved in its dialog
 // lands. The program reaches the server through a relay that the test freezes; its system still
 // answers the program's keepalive probes and takes what the program sends, so a statement sent
-// before the silence waits until the relay lets go of it.
+// into the silence waits until it ends (the server back as a machine switched on again, which
+// resets the connections it had), and a new connection until its connect time-out.
 
 #include "core/data/AppContext.h"
 #include "core/data/AppDatabase.h"
@@ -20,15 +21,8 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
-
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace tst_alarm_silent_server {
 
@@ -39,7 +33,7 @@ using namespace orb::test::reminders;
 
 namespace {
 
-constexpr auto silence = std::chrono::seconds(40);
+constexpr int silenceMs = 40000;
 // The longest the window may stand still: loose, for a busy machine.
 constexpr qint64 standstillMs = 2000;
 
@@ -99,29 +93,9 @@ void TestAlarmSilentServer::theWindowNeverWaitsForASilentServer()
     QVERIFY(!main.Timer3->isActive());
     MessageBox::clearShown();
 
-    relay.freeze();
+    const int connectionsBefore = relay.connectionsMade();
+    relay.freezeFor(silenceMs);
     LoopWatch watch;
-    // The server comes back on a thread of its own: a window that waited for it could not
-    // bring it back.
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool ending = false;
-    std::atomic<bool> back = false;
-    std::thread comesBack([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        wake.wait_for(lock, silence, [&ending] { return ending; });
-        relay.cut();
-        relay.restore();
-        back = true;
-    });
-    const auto joined = qScopeGuard([&] {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            ending = true;
-        }
-        wake.notify_all();
-        comesBack.join();
-    });
     // Meanwhile the colleague writes the rep a reminder that is overdue, and a message.
     Reminder overdue;
     overdue.date = Clock::today().addDays(-1);
@@ -131,10 +105,12 @@ void TestAlarmSilentServer::theWindowNeverWaitsForASilentServer()
     ReminderService(colleague).add(overdue, ReminderService::BackDate::Keep);
     MessageService(colleague).post(QStringLiteral("李四"), rep, QStringLiteral("报价已发"),
                                    QStringLiteral("正文"));
-    QVERIFY(QTest::qWaitFor([&back] { return back.load(); }, 120000));
+    QVERIFY(QTest::qWaitFor([&relay] { return !relay.silent(); }, 120000));
     QVERIFY2(watch.longestMs() <= standstillMs,
              qPrintable(QStringLiteral("the window stood still for %1 ms").arg(watch.longestMs())));
     QCOMPARE(shownTexts(), QStringList());
+    // The alarm looked for the server meanwhile.
+    QVERIFY(relay.connectionsMade() > connectionsBefore);
 
     // The server back: the bell blinks, and the inbox holds the message.
     QTRY_VERIFY_WITH_TIMEOUT(main.Timer3->isActive(), 60000);
