@@ -534,12 +534,17 @@ void Dataset::open(const ReadElsewhere& elsewhere)
 
 QString Dataset::pageKeyToOpen() const
 {
+    if (!fetchInPages_ || keepEditsLocal_)
+        return {};
+    // A key named for the list, and none for a list without a table, are known without asking
+    // the database (a timer's read ahead sends nothing from the window's thread).
+    if (!keyField_.isEmpty() || table_.isEmpty())
+        return keyField_;
     QString pageKey;
-    if (fetchInPages_ && !keepEditsLocal_)
-        readOrGiveUpInSavepoint(*db_, [&] {
-            pageKey = keyField();
-            return true;
-        });
+    readOrGiveUpInSavepoint(*db_, [&] {
+        pageKey = keyField();
+        return true;
+    });
     return pageKey;
 }
 

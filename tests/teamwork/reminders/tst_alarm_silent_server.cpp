@@ -109,8 +109,10 @@ void TestAlarmSilentServer::theWindowNeverWaitsForASilentServer()
     QVERIFY2(watch.longestMs() <= standstillMs,
              qPrintable(QStringLiteral("the window stood still for %1 ms").arg(watch.longestMs())));
     QCOMPARE(shownTexts(), QStringList());
-    // The alarm looked for the server meanwhile.
-    QVERIFY(relay.connectionsMade() > connectionsBefore);
+    // The alarm looked for the server meanwhile, one read at a time: each waited for its
+    // connect time-out (10 s) or the end of the silence.
+    const int tries = relay.connectionsMade() - connectionsBefore;
+    QVERIFY2(tries >= 1 && tries <= 6, qPrintable(QString::number(tries)));
 
     // The server back: the bell blinks, and the inbox holds the message.
     QTRY_VERIFY_WITH_TIMEOUT(main.Timer3->isActive(), 60000);
