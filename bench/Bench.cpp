@@ -816,6 +816,8 @@ int run(const QStringList& arguments)
             continue;
         if (c.embeddedOnly && settings.engine != SqlEngine::SQLite)
             continue;
+        if (c.serverOnly && settings.engine != SqlEngine::PostgreSQL)
+            continue;
         const Verdict verdict = measureCase(c, f, runs, scale);
         // Near its budget, a path is run again alone once the others are done; only then is it
         // called over.

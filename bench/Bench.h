@@ -161,6 +161,9 @@ struct Case {
     // Measured on the embedded database only: what it measures has no counterpart on
     // PostgreSQL (SQLite's log file).
     bool embeddedOnly = false;
+    // Measured on PostgreSQL only: what it measures has no counterpart on the embedded database
+    // (a server gone silent).
+    bool serverOnly = false;
 };
 
 // The marks above, for a case written as a list of its first fields.
@@ -202,6 +205,11 @@ inline Case atMostRuns(Case c, int runs)
 inline Case embeddedOnly(Case c)
 {
     c.embeddedOnly = true;
+    return c;
+}
+inline Case serverOnly(Case c)
+{
+    c.serverOnly = true;
     return c;
 }
 

@@ -1,9 +1,12 @@
-// Team work's paths: the message inbox that reloads every ten seconds, the team's message list
+// Team work's paths: the message inbox that the alarm reads again every ten seconds, and the
+// window while it does and while the server is silent, the team's message list
 // of a manager of every group, the reallocation console's lists and its largest move, the lead
 // platform's script tree and script look-up, the team monitor's lists and the plans search,
 // My Office's figures and the today's-tasks counts, the sales document list and its 保存.
 #include "Bench.h"
+#include "ProgramWindow.h"
 
+#include "core/data/AppContext.h"
 #include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Tmain.h"
@@ -23,18 +26,23 @@
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/Tdelsameform.h"
 #include "teamwork/reallocation/ReallocationService.h"
+#include "support/LoopbackProxy.h"
 #include "teamwork/reminders/AlarmEvaluator.h"
+#include "teamwork/reminders/ReminderAlarm.h"
 #include "teamwork/scripts/SalesDocService.h"
 #include "teamwork/scripts/SalesScriptTree.h"
 #include "teamwork/scripts/ScriptService.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace orb::bench {
 
@@ -62,6 +70,52 @@ void growMessages(Fixture& f)
               {first, first + total - rows - 1, referenceDay(), other, f.manager});
     tx.commit();
     f.analyzeGrown({QStringLiteral("sendtext")});
+}
+
+// The relay between the program of the silent-server case and its server, which the case freezes.
+std::unique_ptr<test::LoopbackProxy>& serverRelay()
+{
+    static std::unique_ptr<test::LoopbackProxy> relay;
+    return relay;
+}
+
+// The program with rep01 logged in, through `settings`, and its alarm: stopped, its ticks driven
+// by the case, the day's reminders it rings already taken from its list (the first tick's scan).
+ReminderAlarm& startAlarmProgram(const ConnectionSettings& settings)
+{
+    ProgramWindow& program = startProgram(settings);
+    program.login(QStringLiteral("rep01"), benchPassword());
+    ProgramWindow::settle();
+    ReminderAlarm* alarm = reminderAlarmOf(program.main());
+    if (!alarm)
+        throw std::runtime_error("the working window has no reminder alarm");
+    alarm->stop();
+    alarm->Timer2Timer();
+    program.main().timer2Count = 0;
+    return *alarm;
+}
+
+// The program's window in use (it repaints every 50 ms, as one a user moves over and reads) until
+// `done` holds; throws when it does not within `boundMs`.
+void windowInUseUntil(const std::function<bool()>& done, int boundMs)
+{
+    Tmain& window = runningProgram().main();
+    QEventLoop loop;
+    QTimer inUse;
+    QObject::connect(&inUse, &QTimer::timeout, &window, [&window] { window.repaint(); });
+    inUse.start(50);
+    // Looked at every millisecond: the path's time ends within one of `done`.
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&loop, &done] {
+        if (done())
+            loop.quit();
+    });
+    look.start(1);
+    QTimer::singleShot(boundMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!done())
+        throw std::runtime_error("the window waited in vain");
 }
 
 // The 消息管理 list's grid, made once.
@@ -828,7 +882,8 @@ void registerTeamworkCases(QList<Case>& cases)
              {2, 50, 0}}, {2, 50, 0}));
     }
 
-    // The alarm reloads the inbox every ten seconds, whatever the rep is doing.
+    // The inbox as the login and a posted message read it again, on the window's thread (the
+    // alarm reads the same rows every ten seconds beside the window).
     // The messages are grown to a fixed size. At ten times the team the generated messages are
     // already past it and the rep's inbox is ten times as large: a list there, judged by its
     // bare statement and, as it runs on the window's thread, the window's standstill.
@@ -843,7 +898,8 @@ void registerTeamworkCases(QList<Case>& cases)
          },
          {0, 5, 0},
          growMessages}, {scaledListRatio, frozenBudgetMs, 0}));
-    // The alarm's tenth tick on the GUI thread: the inbox and the overdue test.
+    // The reads of the alarm's tenth tick, which run beside the window: the inbox and the
+    // overdue test.
     add(sameAtScale({QStringLiteral("reminders: the alarm's tenth tick (inbox, overdue test)"),
          [](Fixture& f) {
              reloadInbox(f.dm, f.rep);
@@ -857,6 +913,68 @@ void registerTeamworkCases(QList<Case>& cases)
              growReminders(f);
              growMessages(f);
          }}));
+    // The same as the window runs it: the tick hands the reads to a connection of the alarm's
+    // own, opened for them, and the window shows the inbox and the bell once they have ended.
+    // The time is the tick's until shown; the window's standstill is what the tick and the
+    // showing take of it.
+    add({QStringLiteral("reminders: the alarm's tenth tick beside the window, until shown"),
+         [](Fixture&) {
+             ProgramWindow& program = runningProgram();
+             ReminderAlarm& alarm = *reminderAlarmOf(program.main());
+             for (int tick = 0; tick < 10; ++tick)
+                 alarm.Timer2Timer();
+             windowInUseUntil([&alarm] { return !alarm.reading(); }, 60000);
+             return qint64(program.context().dataModule1().sendtext().count())
+                 + (program.main().Timer3->isActive() ? 1 : 0);
+         },
+         {},
+         {0, 100, 0, frozenBudgetMs},
+         [](Fixture& f) {
+             growReminders(f);
+             growMessages(f);
+             startAlarmProgram(f.settings);
+         },
+         false, 0,
+         [](Fixture&) { quitProgram(); }});
+    // The window while the server is silent (a cable, a VPN, a machine switched off: nothing
+    // answers, nothing is closed): the program reaches it through a relay that goes silent, its
+    // alarm's tenth tick every second. A run lasts until the first read that met the silence has
+    // given up beside the window (the connect time-out, 10 s) and the window has heard so.
+    add(serverOnly(atMostRuns({QStringLiteral("reminders: the window while the server is silent, the alarm's read waiting beside it"),
+         [](Fixture&) {
+             Tmain& window = runningProgram().main();
+             ReminderAlarm& alarm = *reminderAlarmOf(window);
+             // Between two reads: the next one is the first to meet the silence.
+             windowInUseUntil([&alarm] { return !alarm.reading(); }, 60000);
+             serverRelay()->freezeFor(120000);
+             bool began = false;
+             windowInUseUntil(
+                 [&alarm, &began] {
+                     began = began || alarm.reading();
+                     return began && !alarm.reading();
+                 },
+                 60000);
+             return qint64(1);
+         },
+         {},
+         {0, 0, 0, frozenBudgetMs},
+         [](Fixture& f) {
+             // The run before's program quits through a relay that is no longer silent.
+             serverRelay().reset();
+             quitProgram();
+             serverRelay() = std::make_unique<test::LoopbackProxy>(f.settings.host, f.settings.port);
+             ConnectionSettings relayed = f.settings;
+             relayed.host = QStringLiteral("127.0.0.1");
+             relayed.port = serverRelay()->port();
+             startAlarmProgram(relayed);
+             runningProgram().main().Timer2->setInterval(100);
+             runningProgram().main().Timer2->start();
+         },
+         false, 1,
+         [](Fixture&) {
+             serverRelay().reset();
+             quitProgram();
+         }}, 3)));
     // 消息管理 in the team view of a manager of every group: every message, newest first.
     add(sameAtScale({QStringLiteral("messages: team list → grid, first paint"),
          [](Fixture& f) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -44,7 +45,20 @@ public:
 
     void freeze() { frozen_ = true; }
 
+    void freezeFor(int ms)
+    {
+        frozen_ = true;
+        silent.storeRelaxed(1);
+        QTimer::singleShot(ms, this, [this] {
+            cut();
+            frozen_ = false;
+            cut_ = false;
+            silent.storeRelaxed(0);
+        });
+    }
+
     QAtomicInt made;
+    QAtomicInt silent;
 
 private:
     void accept()
@@ -137,6 +151,16 @@ void LoopbackProxy::restore()
 {
     QMetaObject::invokeMethod(worker_, [this] { worker_->restore(); },
                               Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::freezeFor(int ms)
+{
+    QMetaObject::invokeMethod(worker_, [this, ms] { worker_->freezeFor(ms); }, Qt::BlockingQueuedConnection);
+}
+
+bool LoopbackProxy::silent() const
+{
+    return worker_->silent.loadRelaxed() != 0;
 }
 
 int LoopbackProxy::connectionsMade() const

@@ -30,6 +30,12 @@ public:
     void restore();
     // Frozen for good: what it holds stays silent until a cut or its end.
     void freeze();
+    // Silent for `ms`, then back as a machine switched on again, that knows none of the
+    // connections it had: they are cut, and new ones are relayed again. Timed on the proxy's own
+    // thread: a program that waits for the server meanwhile does not hold it up.
+    void freezeFor(int ms);
+    // Whether a freezeFor() has not yet ended.
+    bool silent() const;
     // Connections relayed so far (each new connection of the program counts one).
     int connectionsMade() const;
 

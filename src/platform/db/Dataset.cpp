@@ -456,14 +456,20 @@ void Dataset::setSql(const QString& sql, const QVariantMap& params)
 
 void Dataset::setSql(const BoundSql& statement)
 {
-    setSql(statement.sql, statement.params);
+    statement_ = listStatementOf(statement);
+}
+
+ListStatement Dataset::listStatementOf(const BoundSql& statement)
+{
+    ListStatement list{statement.sql, {}, statement.params, {}, false};
     // The order is the statement's own only where the statement still ends with it, and one
     // that picks rows (a limit) is no order to leave off.
     static const QRegularExpression picksRows(QStringLiteral("\\b(limit|offset|fetch)\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
     if (!statement.order.isEmpty() && statement.sql.endsWith(statement.order)
         && !picksRows.match(statement.order).hasMatch())
-        statement_.order = statement.order;
+        list.order = statement.order;
+    return list;
 }
 
 void Dataset::open()
@@ -501,12 +507,7 @@ void Dataset::open(const ReadElsewhere& elsewhere)
     const QString name = objectName();
     DatasetOpened opened;
     try {
-        QString pageKey;
-        if (fetchInPages_ && !keepEditsLocal_)
-            readOrGiveUpInSavepoint(*db_, [&] {
-                pageKey = keyField();
-                return true;
-            });
+        const QString pageKey = pageKeyToOpen();
         // The first page read early is shown here, on the window's thread, while the open
         // still waits for the rest; one that arrives after the open has ended is dropped.
         EarlyPage early;
@@ -531,8 +532,51 @@ void Dataset::open(const ReadElsewhere& elsewhere)
     show(std::move(opened));
 }
 
+QString Dataset::pageKeyToOpen() const
+{
+    if (!fetchInPages_ || keepEditsLocal_)
+        return {};
+    // A key named for the list, and none for a list without a table, are known without asking
+    // the database (a timer's read ahead sends nothing from the window's thread).
+    if (!keyField_.isEmpty() || table_.isEmpty())
+        return keyField_;
+    QString pageKey;
+    readOrGiveUpInSavepoint(*db_, [&] {
+        pageKey = keyField();
+        return true;
+    });
+    return pageKey;
+}
+
+void Dataset::ReadAhead::read(Database& other)
+{
+    opened_ = std::make_shared<DatasetOpened>(readOpen(other, statement_, pageKey_, listName_));
+}
+
+Dataset::ReadAhead Dataset::readAhead(const BoundSql& statement) const
+{
+    if (!db_)
+        dataLayerError(QStringLiteral("the database is not connected"));
+    ReadAhead ahead;
+    ahead.statement_ = listStatementOf(statement);
+    ahead.pageKey_ = pageKeyToOpen();
+    ahead.listName_ = objectName();
+    ahead.loads_ = loads_;
+    return ahead;
+}
+
+bool Dataset::openReadAhead(const ReadAhead& ahead)
+{
+    if (!db_ || !ahead.opened_ || ahead.loads_ != loads_)
+        return false;
+    statement_ = ahead.statement_;
+    show(std::move(*ahead.opened_));
+    return true;
+}
+
 void Dataset::show(DatasetOpened opened)
 {
+    ++loads_;
     for (QString& field : opened.fields)
         field = db_->canonicalName(field);
     // An empty list is shown as a full load would show it, unpaged; its fields came without
@@ -1018,6 +1062,7 @@ void Dataset::close()
 {
     if (state_ == State::Inactive)
         return;
+    ++loads_;
     beginResetModel();
     fields_.clear();
     fieldIndex_.clear();

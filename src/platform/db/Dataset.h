@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -146,6 +147,29 @@ public:
     // Until the list is opened again or closed.
     void setSortsReadElsewhere(ReadElsewhere elsewhere) { sortsElsewhere_ = std::move(elsewhere); }
     const ReadElsewhere& sortsReadElsewhere() const { return sortsElsewhere_; }
+    // An open in two steps, for a list that is read again where nobody waits for it (a timer):
+    // readAhead() takes on the list's thread what the statement's run needs, its read() runs it
+    // as open(elsewhere) would, on a connection of the caller's and on any thread, and
+    // openReadAhead() then shows the rows on the list's thread. Until then the list stays as it
+    // is. Rows read on another connection do not show this one's open transaction.
+    class ReadAhead {
+    public:
+        // Keeps the rows in this object. Throws DbError.
+        void read(Database& other);
+
+    private:
+        friend class Dataset;
+        ListStatement statement_;
+        QString pageKey_;
+        QString listName_;
+        quint64 loads_ = 0; // the list's opens and closes when it was taken
+        std::shared_ptr<DatasetOpened> opened_; // none until read
+    };
+    ReadAhead readAhead(const BoundSql& statement) const;
+    // Shows what `ahead` read, its statement the list's own from now on. False, the list left as
+    // it is, when nothing was read or the list was opened or closed since readAhead(): what it
+    // shows then is not older than the rows read ahead.
+    bool openReadAhead(const ReadAhead& ahead);
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
 
@@ -229,6 +253,10 @@ private:
 
     // Makes what an open read the open list's.
     void show(DatasetOpened opened);
+    // The statement as setSql() takes it.
+    static ListStatement listStatementOf(const BoundSql& statement);
+    // The key an open reads a paged list by; empty: the list is loaded at once.
+    QString pageKeyToOpen() const;
 
     // Paged lists.
     // The list's statement wrapped, read on the list's connection (see ListStatement::wrapped).
@@ -291,6 +319,8 @@ private:
     // The open under way whose first page may still be shown early; 0: none.
     quint64 earlyOpen_ = 0;
     quint64 opens_ = 0;
+    // Opens and closes so far: rows read ahead are shown only while there was none since.
+    quint64 loads_ = 0;
     bool paged_ = false;
     QString pageKey_;        // the key column of a paged list
     QVector<bool> textFields_; // paged: which fields the database declares as text

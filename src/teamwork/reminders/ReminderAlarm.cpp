@@ -1,6 +1,7 @@
 #include "teamwork/reminders/ReminderAlarm.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/Inbox.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace orb {
 
@@ -51,6 +53,7 @@ void ReminderAlarm::stop()
 {
     main_.Timer2->stop();
     main_.Timer3->stop();
+    ++stops_;
 }
 
 void ReminderAlarm::start()
@@ -78,29 +81,13 @@ void ReminderAlarm::Timer2Timer()
         due = result.windows;
         if (++main_.timer2Count >= 10) {
             main_.timer2Count = 0;
-            const Database* db = context_.dataModule1().ADOConnection1();
-            if (ticksWithoutServer_ > 0 && db && db->connectionLost()) {
-                --ticksWithoutServer_;
-            } else {
+            if (tenthTicksToSkip_ > 0)
+                --tenthTicksToSkip_;
+            else
                 tenthTick();
-                serverMissed_ = 0;
-                ticksWithoutServer_ = 0;
-            }
         }
     } catch (const std::exception& e) {
-        // Without its server the alarm says nothing: a later tick tries again, and the user's
-        // next action finds the server or says that it cannot.
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        if (db && db->cause() == DbError::Cause::ConnectionLost) {
-            qWarning("reminder alarm: %s", qUtf8Printable(db->message()));
-            serverMissed_ = std::min(serverMissed_ + 1, 5);
-            ticksWithoutServer_ = (1 << (serverMissed_ - 1)) - 1;
-        } else if (!errorShowing_) {
-            // The timer goes on; while the one error box is open, later ticks add no second one.
-            errorShowing_ = true;
-            reportError(&main_, e);
-            errorShowing_ = false;
-        }
+        tickFailed(e);
     }
     // One after the other; later ticks run their own scans meanwhile.
     showInTurn(due);
@@ -120,20 +107,74 @@ void ReminderAlarm::showInTurn(QList<Reminder> rows)
 
 void ReminderAlarm::tenthTick()
 {
-    TDataModule1& data = context_.dataModule1();
-    const QString rep = context_.session().currentRep();
-    reloadInbox(data, rep);
-    Database* db = data.ADOConnection1();
-    if (!db)
+    // One read at a time: the ticks that come while it waits for the server leave it be.
+    if (reading_)
         return;
+    TDataModule1& data = context_.dataModule1();
+    const Database* window = data.ADOConnection1();
+    if (!window)
+        return;
+    const ConnectionSettings settings = window->settings();
+    const QString rep = context_.session().currentRep();
     const QDateTime now = Clock::now();
-    if (hasOverdueReminders(*db, rep, now.date(), now.time().toString(QStringLiteral("HH:mm")))) {
+    const QDate today = now.date();
+    const QString hhmm = now.time().toString(QStringLiteral("HH:mm"));
+    const auto inbox = std::make_shared<Dataset::ReadAhead>(data.sendtext().readAhead(inboxQuery(rep)));
+    const auto overdue = std::make_shared<bool>(false);
+    reading_ = true;
+    readBesideWindow(
+        this, settings,
+        [inbox, overdue, rep, today, hhmm](Database& own) {
+            inbox->read(own);
+            *overdue = hasOverdueReminders(own, rep, today, hhmm);
+        },
+        [this, inbox, overdue, rep, settings, stops = stops_](std::exception_ptr failure) {
+            reading_ = false;
+            // Stopped meanwhile (the restore), or another login: what it read is not theirs.
+            const Database* connection = context_.dataModule1().ADOConnection1();
+            if (stops != stops_ || !connection || connection->settings() != settings
+                || context_.session().currentRep() != rep)
+                return;
+            try {
+                if (failure)
+                    std::rethrow_exception(failure);
+                context_.dataModule1().sendtext().openReadAhead(*inbox);
+                showOverdue(*overdue);
+                serverMissed_ = 0;
+                tenthTicksToSkip_ = 0;
+            } catch (const std::exception& e) {
+                tickFailed(e);
+            }
+        });
+}
+
+void ReminderAlarm::showOverdue(bool overdue)
+{
+    if (overdue) {
         if (!main_.Timer3->isActive())
             main_.Timer3->start();
     } else {
         main_.Timer3->stop();
         main_.Image_mywarn1->show();
         main_.Image_mywarn2->hide();
+    }
+}
+
+void ReminderAlarm::tickFailed(const std::exception& e)
+{
+    // Without its server the alarm says nothing (its own connection that could not be opened, or
+    // one lost): a later tick tries again, and the user's next action finds the server or says
+    // that it cannot.
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    if (db && (db->cause() == DbError::Cause::ConnectionLost || db->kind() == DbError::Kind::Connection)) {
+        qWarning("reminder alarm: %s", qUtf8Printable(db->message()));
+        serverMissed_ = std::min(serverMissed_ + 1, 5);
+        tenthTicksToSkip_ = (1 << (serverMissed_ - 1)) - 1;
+    } else if (!errorShowing_) {
+        // The timer goes on; while the one error box is open, later ticks add no second one.
+        errorShowing_ = true;
+        reportError(&main_, e);
+        errorShowing_ = false;
     }
 }
 

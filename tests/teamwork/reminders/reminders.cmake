@@ -11,3 +11,7 @@ orbwell_test(teamwork_reminder_alarm SOURCES tst_reminder_alarm.cpp LABELS db)
 # too long), its alarm ticking: nothing is said, a list and a save work afterwards. On a server
 # of its own, which it restarts.
 orbwell_test(teamwork_alarm_sessions_ended SOURCES tst_alarm_sessions_ended.cpp LABELS db)
+# The program left alone while its server goes silent for 40 s (frozen behind a relay), its
+# alarm ticking: the window never stands still, nothing is said, and once the server is back the
+# bell blinks, the inbox is read and a save lands. PostgreSQL only.
+orbwell_test(teamwork_alarm_silent_server SOURCES tst_alarm_silent_server.cpp LABELS db)

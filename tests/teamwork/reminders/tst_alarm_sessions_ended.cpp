@@ -5,26 +5,22 @@
 
 #include "core/data/AppContext.h"
 #include "core/mainwindow/Tmain.h"
-#include "customers/console/tst_console_fixture.h"
-#include "customers/entry/Tnewcustomer.h"
-#include "platform/ui/MessageBox.h"
-#include "support/ModalDialogs.h"
 #include "support/PrivateServer.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
+#include "tst_left_alone.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 namespace tst_alarm_sessions_ended {
 
 using namespace orb;
 using namespace orb::test;
 using orb::test::console::ConsoleFixture;
+using namespace orb::test::reminders;
 
 namespace {
 
@@ -32,14 +28,6 @@ std::unique_ptr<PrivateServer>& server()
 {
     static std::unique_ptr<PrivateServer> own;
     return own;
-}
-
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& shown : MessageBox::shown())
-        texts << shown.text;
-    return texts;
 }
 
 } // namespace
@@ -104,23 +92,10 @@ private Q_SLOTS:
         f.open("SpeedButton_a2");
         QCOMPARE(ConsoleFixture::names(f.console().DBGridEh9),
                  (QStringList{QStringLiteral("北京华信科技有限公司"), QStringLiteral("上海东方贸易有限公司")}));
-        bool saved = false;
-        whenModalShown([&saved](QWidget* opened) {
-            auto* dialog = qobject_cast<Tnewcustomer*>(opened);
-            QVERIFY(dialog);
-            dialog->Edit1->setText(QStringLiteral("重庆山城火锅连锁有限公司"));
-            dialog->Edit2->setText(QStringLiteral("山城火锅"));
-            dialog->Edit_checksame->setText(QStringLiteral("1"));
-            dialog->Edit_key->setText(QStringLiteral("山城"));
-            dialog->SpeedButton1->click();
-            saved = true;
-            dialog->SpeedButton8->click();
-        });
-        f.console().SpeedButton77->click();
-        QVERIFY(saved);
+        QVERIFY(saveNewCustomer(f));
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("已添加了一个新的客户.")});
         QCOMPARE(window.scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE namefull = ?"),
-                               {QStringLiteral("重庆山城火锅连锁有限公司")})
+                               {newCustomerName()})
                      .toInt(),
                  1);
         QVERIFY(window.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt() != pid);

@@ -1,6 +1,6 @@
 // The reminder alarm on the logged-in main window, ticks driven by hand on a fixed clock: the
-// task-reminder window and its buttons, the tenth tick's inbox and overdue test with writes of
-// another user on their own connection, and a failing tick.
+// task-reminder window and its buttons, the tenth tick's inbox and overdue test (read beside the
+// window) with writes of another user on their own connection, and a failing tick.
 #include "core/data/AppContext.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/MainPanel.h"
@@ -103,10 +103,21 @@ struct AlarmFixture {
         return ReminderService(on).add(row, ReminderService::BackDate::Keep);
     }
     void reload() { reloadOpenReminders(gui->dataModule1(), rep); }
+    // A message to the rep from another user.
+    void messageFrom(const QString& sender)
+    {
+        MessageService(other()).post(sender, rep, QStringLiteral("周会改到三点"), QStringLiteral("正文"));
+    }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
             alarm->Timer2Timer();
+    }
+    // The ticks, and then the wait for the tenth tick's reads beside the window to end.
+    bool ticksRead(int n)
+    {
+        ticks(n);
+        return QTest::qWaitFor([this] { return !alarm->reading(); }, 20000);
     }
     QString stateOf(qint64 id) { return ReminderService(db()).find(id).value().state; }
     // The task-reminder windows on screen, in the order they opened.
@@ -134,6 +145,8 @@ private Q_SLOTS:
     void aNoticeLeavesTheKeyboardWhereTheRepTypes();
     void tenthTickReloadsTheInboxAndBlinks();
     void aFailingTickShowsOneErrorBox();
+    void aReadEndedTooLateShowsNothing_data();
+    void aReadEndedTooLateShowsNothing();
     void ticksRingTheDaysRemindersOfTheReloadedList();
     void theListShowsOverdueOrEveryOpenReminder();
     void deleteRemovesTheRowWithoutAQuestion();
@@ -264,27 +277,27 @@ void TestReminderAlarm::tenthTickReloadsTheInboxAndBlinks()
     QVERIFY(f.login());
     Tmain& main = f.main();
     f.at(10, 30, 0);
-    MessageService(f.other()).post(QStringLiteral("li"), rep, QStringLiteral("周会改到三点"),
-                                   QStringLiteral("正文"));
+    f.messageFrom(QStringLiteral("li"));
     // Another user writes a notice for this rep at 10:32: it does not ring, since the rep's
     // reminders are not reloaded, and it is not overdue yet.
     const qint64 notice = f.remind(f.other(), alarmDay, QStringLiteral("10:32"),
                                    ReminderKind::Handover);
     f.ticks(9);
+    QVERIFY(!f.alarm->reading());
     QCOMPARE(f.gui->dataModule1().sendtext().count(), 0);
-    f.ticks(1);
+    QVERIFY(f.ticksRead(1));
     QCOMPARE(f.gui->dataModule1().sendtext().count(), 1);
     QVERIFY(!main.Timer3->isActive());
 
     f.at(10, 32, 1);
-    f.ticks(10);
+    QVERIFY(f.ticksRead(10));
     QVERIFY(f.notices().isEmpty());
     QCOMPARE(f.beeps, 0);
     QVERIFY(!main.Timer3->isActive());
 
     // From 10:33 the notice is overdue: the first tenth tick turns the blink on.
     f.at(10, 33, 0);
-    f.ticks(10);
+    QVERIFY(f.ticksRead(10));
     QVERIFY(main.Timer3->isActive());
     const bool first = main.Image_mywarn1->isVisible();
     f.alarm->Timer3Timer();
@@ -294,7 +307,7 @@ void TestReminderAlarm::tenthTickReloadsTheInboxAndBlinks()
 
     // The last overdue reminder ended: off within ten ticks, the quiet bell shown.
     ReminderService(f.other()).end(notice);
-    f.ticks(10);
+    QVERIFY(f.ticksRead(10));
     QVERIFY(!main.Timer3->isActive());
     QVERIFY(main.Image_mywarn1->isVisible());
     QVERIFY(!main.Image_mywarn2->isVisible());
@@ -311,19 +324,61 @@ void TestReminderAlarm::aFailingTickShowsOneErrorBox()
     int boxesWhileOpen = -1;
     whenModalShown([&](QWidget* box) {
         QVERIFY(qobject_cast<QMessageBox*>(box));
-        f.ticks(30);
+        // Their reads fail as well, while the box is open.
+        QVERIFY(f.ticksRead(30));
         boxesWhileOpen = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
             boxesWhileOpen += qobject_cast<QMessageBox*>(w) && w->isVisible() ? 1 : 0;
         box->close();
     });
     f.ticks(10);
+    // The box comes once the tick's reads beside the window have ended.
+    QTRY_COMPARE(boxesWhileOpen, 1);
     MessageBox::setTestMode(true);
-    QCOMPARE(boxesWhileOpen, 1);
     // The timer goes on: after the box, ticks still run and the next failure shows again.
     MessageBox::clearShown();
-    f.ticks(10);
+    QVERIFY(f.ticksRead(10));
     QVERIFY(!lastMessage().isEmpty());
+}
+
+void TestReminderAlarm::aReadEndedTooLateShowsNothing_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("the alarm stopped (a restore)") << QStringLiteral("stop");
+    QTest::newRow("another user logged in") << QStringLiteral("login");
+    // The session another login makes, the inbox not yet read again.
+    QTest::newRow("another rep's session") << QStringLiteral("session");
+}
+
+// A tenth tick's reads that end after the alarm was stopped, or after another user logged in,
+// show nothing: neither the rep's inbox nor his overdue bell.
+void TestReminderAlarm::aReadEndedTooLateShowsNothing()
+{
+    QFETCH(QString, meanwhile);
+    AlarmFixture f;
+    QVERIFY(f.login());
+    Tmain& main = f.main();
+    f.at(10, 0, 0);
+    f.messageFrom(QStringLiteral("wang"));
+    f.remind(f.other(), alarmDay, QStringLiteral("09:30"));
+    Dataset& inbox = f.gui->dataModule1().sendtext();
+    f.ticks(10);
+    QVERIFY(f.alarm->reading());
+    if (meanwhile == QLatin1String("login"))
+        QVERIFY(f.gui->login(QStringLiteral("li"), QStringLiteral("secret")));
+    else if (meanwhile == QLatin1String("session"))
+        f.gui->context().session().setCurrentRep(QStringLiteral("li"));
+    else
+        f.alarm->stop();
+    QTRY_VERIFY(!f.alarm->reading());
+    QCOMPARE(inbox.count(), 0);
+    QVERIFY(!main.Timer3->isActive());
+    if (meanwhile != QLatin1String("stop"))
+        return;
+    // Its next tenth tick shows what it reads.
+    QVERIFY(f.ticksRead(10));
+    QCOMPARE(inbox.count(), 1);
+    QVERIFY(main.Timer3->isActive());
 }
 
 // The open reminders are read a page at a time; a tick rings the day's ones as the last reload
@@ -409,7 +464,7 @@ void TestReminderAlarm::theListShowsOverdueOrEveryOpenReminder()
     QCOMPARE(listed, 4);
 
     // The bell blinking: the three overdue ones only.
-    f.ticks(10);
+    QVERIFY(f.ticksRead(10));
     QVERIFY(f.main().Timer3->isActive());
     f.main().Timer3->stop(); // no blinking under the screenshot
     Tmywarnout1 overdue(f.gui->context(), true, {}, &f.main());
