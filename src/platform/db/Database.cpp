@@ -353,6 +353,12 @@ void Database::failLost(const QString& text, bool write)
     throw lostError(text, write, engine_);
 }
 
+void Database::serverFoundGone()
+{
+    if (engine_ == SqlEngine::PostgreSQL && transactionDepth_ == 0 && !connecting_)
+        lost_ = true;
+}
+
 bool Database::foundLost()
 {
     if (!lost_ && !connecting_ && !connection().isOpen())

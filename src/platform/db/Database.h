@@ -82,6 +82,11 @@ public:
     void setConnectionSetup(ConnectionSetup setup);
     // The connection was found lost and not yet replaced.
     bool connectionLost() const { return lost_; }
+    // PostgreSQL: another connection of the program found the server gone (a session lost, a
+    // connect that nothing answered). Outside a transaction this one is taken for lost too, so
+    // that its next statement looks for the server at once instead of waiting on a connection the
+    // network may have swallowed. Nothing inside a transaction, nor on SQLite.
+    void serverFoundGone();
 
     // Runs a statement and returns the executed query, positioned before its first row.
     QSqlQuery query(const QString& sql, const QVariantList& params = {});

@@ -168,6 +168,12 @@ void ReminderAlarm::tickFailed(const std::exception& e)
     const auto* db = dynamic_cast<const DbError*>(&e);
     if (db && (db->cause() == DbError::Cause::ConnectionLost || db->kind() == DbError::Kind::Connection)) {
         qWarning("reminder alarm: %s", qUtf8Printable(db->message()));
+        // The server gone (not one that refused the alarm a session): the window's connection
+        // went with it, and the user's next action looks for the server at once.
+        if (db->cause() == DbError::Cause::ConnectionLost || db->cause() == DbError::Cause::NoSuchServer) {
+            if (Database* window = context_.dataModule1().ADOConnection1())
+                window->serverFoundGone();
+        }
         serverMissed_ = std::min(serverMissed_ + 1, 5);
         tenthTicksToSkip_ = (1 << (serverMissed_ - 1)) - 1;
     } else if (!errorShowing_) {

@@ -396,6 +396,30 @@ private Q_SLOTS:
         QCOMPARE(setting("idle_session_timeout"), QStringLiteral("0"));
     }
 
+    // Another connection found the server gone: outside a transaction this one is taken for lost
+    // and its next statement runs on a new connection; inside one nothing changes, and the
+    // transaction commits on its own connection.
+    void aServerFoundGoneElsewhereIsLookedForAtOnce()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+        CutConnection c;
+        saveItems(c.stored(), 1, 3);
+        {
+            Transaction tx(*c.db);
+            c.db->serverFoundGone();
+            QVERIFY(!c.db->connectionLost());
+            c.db->exec(QStringLiteral("INSERT INTO flb (xnum) VALUES ('1')"));
+            tx.commit();
+        }
+        QCOMPARE(c.proxy.connectionsMade(), 1);
+        c.db->serverFoundGone();
+        QVERIFY(c.db->connectionLost());
+        QCOMPARE(itemCount(*c.db), 3);
+        QCOMPARE(c.proxy.connectionsMade(), 2);
+        QVERIFY(!c.db->connectionLost());
+    }
+
     // ---- the embedded database's file ------------------------------------------------------------
 
     // The file moved or deleted while the program runs: SQLite would go on writing to a file

@@ -17,6 +17,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 #include "teamwork/messages/MessageService.h"
+#include "teamwork/reminders/ReminderAlarm.h"
 #include "tst_left_alone.h"
 
 #include <QElapsedTimer>
@@ -66,6 +67,7 @@ class TestAlarmSilentServer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void theWindowNeverWaitsForASilentServer();
+    void theUsersNextActionLooksForTheServerAtOnce();
 };
 
 void TestAlarmSilentServer::theWindowNeverWaitsForASilentServer()
@@ -131,6 +133,50 @@ void TestAlarmSilentServer::theWindowNeverWaitsForASilentServer()
                  .scalar(QStringLiteral("SELECT COUNT(*) FROM customer WHERE namefull = ?"), {newCustomerName()})
                  .toInt(),
              1);
+}
+
+// The server stays silent. Once the alarm's read has found nobody there, the window's own
+// connection is taken for lost: the user's next action looks for the server at once, and says
+// within its connect time-out that it cannot reach it, where it would wait on the swallowed
+// connection for as long as the silence lasts.
+void TestAlarmSilentServer::theUsersNextActionLooksForTheServerAtOnce()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
+    ConsoleFixture f;
+    const ConnectionSettings direct = f.gui().database().settings();
+    LoopbackProxy relay(direct.host, direct.port);
+    ConnectionSettings relayed = direct;
+    relayed.host = QStringLiteral("127.0.0.1");
+    relayed.port = relay.port();
+    f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
+    QVERIFY(f.login());
+    Tmain& main = f.main();
+    main.Timer2->setInterval(100);
+    Database* window = f.gui().dataModule1().ADOConnection1();
+    QVERIFY(window && !window->connectionLost());
+    MessageBox::clearShown();
+
+    // No read of the alarm under way as the server goes silent (one would wait out the silence):
+    // its next read opens a connection of its own into it.
+    main.Timer2->stop();
+    QTRY_VERIFY(!reminderAlarmOf(main)->reading());
+    relay.freeze();
+    main.Timer2->start();
+    // The alarm's read gives up after its connect time-out (10 s).
+    QTRY_VERIFY_WITH_TIMEOUT(window->connectionLost(), 60000);
+    QCOMPARE(shownTexts(), QStringList());
+    main.Timer2->stop();
+    const int connectionsBefore = relay.connectionsMade();
+    QElapsedTimer took;
+    took.start();
+    f.open("SpeedButton_a2");
+    qInfo("the customer list said it could not read after %lld ms", took.elapsed());
+    QVERIFY2(took.elapsed() < 30000, qPrintable(QString::number(took.elapsed())));
+    QCOMPARE(relay.connectionsMade(), connectionsBefore + 1);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("与数据库服务器的连接已中断，没有读到资料。\n"
+                                                      "请检查网络或数据库服务器，稍后再试一次。")});
+    relay.cut();
 }
 
 ORB_TEST(TestAlarmSilentServer)
