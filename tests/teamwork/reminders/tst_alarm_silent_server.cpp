@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 namespace tst_alarm_silent_server {
 
 using namespace orb;
@@ -61,6 +63,20 @@ private:
     qint64 longest_ = 0;
 };
 
+// The program logged in through a relay of the test's to the server, which a colleague reaches
+// straight.
+[[nodiscard]] std::unique_ptr<LoopbackProxy> relayedLogin(ConsoleFixture& f)
+{
+    const ConnectionSettings direct = f.gui().database().settings();
+    auto relay = std::make_unique<LoopbackProxy>(direct.host, direct.port);
+    ConnectionSettings relayed = direct;
+    relayed.host = QStringLiteral("127.0.0.1");
+    relayed.port = relay->port();
+    f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
+    f.login();
+    return relay;
+}
+
 } // namespace
 
 class TestAlarmSilentServer : public QObject {
@@ -75,13 +91,9 @@ void TestAlarmSilentServer::theWindowNeverWaitsForASilentServer()
     if (!TestDatabase::usesPostgres())
         QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
     ConsoleFixture f;
-    const ConnectionSettings direct = f.gui().database().settings();
-    LoopbackProxy relay(direct.host, direct.port);
-    ConnectionSettings relayed = direct;
-    relayed.host = QStringLiteral("127.0.0.1");
-    relayed.port = relay.port();
-    f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
-    QVERIFY(f.login());
+    const std::unique_ptr<LoopbackProxy> relayOwned = relayedLogin(f);
+    LoopbackProxy& relay = *relayOwned;
+    QVERIFY(f.gui().context().session().loggedIn());
     Tmain& main = f.main();
     // Its tenth tick, which reads the server, every second instead of every ten.
     main.Timer2->setInterval(100);
@@ -144,13 +156,9 @@ void TestAlarmSilentServer::theUsersNextActionLooksForTheServerAtOnce()
     if (!TestDatabase::usesPostgres())
         QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
     ConsoleFixture f;
-    const ConnectionSettings direct = f.gui().database().settings();
-    LoopbackProxy relay(direct.host, direct.port);
-    ConnectionSettings relayed = direct;
-    relayed.host = QStringLiteral("127.0.0.1");
-    relayed.port = relay.port();
-    f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
-    QVERIFY(f.login());
+    const std::unique_ptr<LoopbackProxy> relayOwned = relayedLogin(f);
+    LoopbackProxy& relay = *relayOwned;
+    QVERIFY(f.gui().context().session().loggedIn());
     Tmain& main = f.main();
     main.Timer2->setInterval(100);
     Database* window = f.gui().dataModule1().ADOConnection1();
