@@ -64,18 +64,24 @@ private:
 };
 
 // The program logged in through a relay of the test's to the server, which a colleague reaches
-// straight.
-[[nodiscard]] std::unique_ptr<LoopbackProxy> relayedLogin(ConsoleFixture& f)
-{
-    const ConnectionSettings direct = f.gui().database().settings();
-    auto relay = std::make_unique<LoopbackProxy>(direct.host, direct.port);
-    ConnectionSettings relayed = direct;
-    relayed.host = QStringLiteral("127.0.0.1");
-    relayed.port = relay->port();
-    f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
-    f.login();
-    return relay;
-}
+// straight, its tenth tick (which reads the server) every second instead of every ten.
+struct RelayedProgram {
+    RelayedProgram()
+    {
+        const ConnectionSettings direct = f.gui().database().settings();
+        relay = std::make_unique<LoopbackProxy>(direct.host, direct.port);
+        ConnectionSettings relayed = direct;
+        relayed.host = QStringLiteral("127.0.0.1");
+        relayed.port = relay->port();
+        f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
+        if (f.login())
+            f.main().Timer2->setInterval(100);
+    }
+    bool loggedIn() { return f.gui().context().session().loggedIn(); }
+
+    ConsoleFixture f;
+    std::unique_ptr<LoopbackProxy> relay;
+};
 
 } // namespace
 
@@ -90,13 +96,11 @@ void TestAlarmSilentServer::theWindowNeverWaitsForASilentServer()
 {
     if (!TestDatabase::usesPostgres())
         QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
-    ConsoleFixture f;
-    const std::unique_ptr<LoopbackProxy> relayOwned = relayedLogin(f);
-    LoopbackProxy& relay = *relayOwned;
-    QVERIFY(f.gui().context().session().loggedIn());
+    RelayedProgram program;
+    QVERIFY(program.loggedIn());
+    ConsoleFixture& f = program.f;
+    LoopbackProxy& relay = *program.relay;
     Tmain& main = f.main();
-    // Its tenth tick, which reads the server, every second instead of every ten.
-    main.Timer2->setInterval(100);
     // A colleague, on a connection straight to the server.
     Database& colleague = f.gui().database().db();
     const QString rep = QStringLiteral("张三");
@@ -155,12 +159,11 @@ void TestAlarmSilentServer::theUsersNextActionLooksForTheServerAtOnce()
 {
     if (!TestDatabase::usesPostgres())
         QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
-    ConsoleFixture f;
-    const std::unique_ptr<LoopbackProxy> relayOwned = relayedLogin(f);
-    LoopbackProxy& relay = *relayOwned;
-    QVERIFY(f.gui().context().session().loggedIn());
+    RelayedProgram program;
+    QVERIFY(program.loggedIn());
+    ConsoleFixture& f = program.f;
+    LoopbackProxy& relay = *program.relay;
     Tmain& main = f.main();
-    main.Timer2->setInterval(100);
     Database* window = f.gui().dataModule1().ADOConnection1();
     QVERIFY(window && !window->connectionLost());
     MessageBox::clearShown();
