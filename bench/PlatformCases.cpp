@@ -1,5 +1,7 @@
-// The platform's paths: reading a worksheet for an import, as .xlsx and as tab text.
+// The platform's paths: reading a worksheet for an import, as .xlsx, as a legacy .xls workbook
+// and as tab text.
 #include "Bench.h"
+#include "platform/excel/WorkbookFixtures.h"
 
 #include "platform/TextFile.h"
 #include "platform/excel/SpreadsheetReader.h"
@@ -63,6 +65,24 @@ QString writtenXlsx(bool inlineStrings)
     return path;
 }
 
+// A legacy workbook of the same rows, its texts and numbers as text cells, in a compound file: the
+// reader checks it and hands it to its own program, which runs freexl.
+QString writtenXls()
+{
+    const QString path = sheetFolder().filePath(QStringLiteral("rows.xls"));
+    if (QFile::exists(path))
+        return path;
+    sheetfixtures::Rows rows;
+    for (int row = 0; row < sheetRows; ++row)
+        rows.append(rowTexts(row));
+    QFile file(path);
+    const QByteArray book = sheetfixtures::legacy::compoundFile({{QStringLiteral("Workbook"),
+                                                                   sheetfixtures::legacy::workbookStream(rows)}});
+    if (!file.open(QIODevice::WriteOnly) || file.write(book) != book.size())
+        throw std::runtime_error("cannot write the benchmark's .xls workbook");
+    return path;
+}
+
 QString writtenTabText()
 {
     const QString path = sheetFolder().filePath(QStringLiteral("rows.txt"));
@@ -95,6 +115,9 @@ void registerPlatformCases(QList<Case>& cases)
     cases.append(sameAtScale({QStringLiteral("spreadsheet: read 10 000 × 12 .xlsx, inline strings"),
                   [](Fixture&) { return cellsRead(writtenXlsx(true)); }, {}, {0, 500, 100},
                   [](Fixture&) { writtenXlsx(true); }, false, cells}));
+    cases.append(sameAtScale({QStringLiteral("spreadsheet: read 10 000 × 12 .xls"),
+                  [](Fixture&) { return cellsRead(writtenXls()); }, {}, {0, 500, 100},
+                  [](Fixture&) { writtenXls(); }, false, cells}));
     cases.append(sameAtScale({QStringLiteral("spreadsheet: read 10 000 × 12 GB18030 tab text"),
                   [](Fixture&) { return cellsRead(writtenTabText()); }, {}, {0, 200, 0},
                   [](Fixture&) { writtenTabText(); }, false, cells}));
