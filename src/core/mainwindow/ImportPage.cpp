@@ -3,18 +3,9 @@
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Tmain.h"
 
-#include <QLineEdit>
-#include <QListWidget>
 #include <QTabWidget>
 
 namespace orb {
-
-namespace {
-
-// The page of 我的设置 that the settings module fills with the Excel import.
-constexpr int excelImportPage = 4;
-
-} // namespace
 
 void showExcelImport(Tmain& main, ExcelImportTab tab)
 {
@@ -22,16 +13,9 @@ void showExcelImport(Tmain& main, ExcelImportTab tab)
     if (!settings)
         return;
     main.showPanel(settings);
-    main.PageControl11->setCurrentIndex(excelImportPage);
+    main.PageControl11->setCurrentIndex(Tmain::excelImportPage);
     main.selectExcelImportTab(tab);
-    for (const char* name : {"ListBox1", "ListBox2"}) {
-        if (auto* chosen = settings->findChild<QListWidget*>(QLatin1String(name)))
-            chosen->clear();
-    }
-    for (const char* name : {"Edit176", "Edit178"}) {
-        if (auto* shown = settings->findChild<QLineEdit*>(QLatin1String(name)))
-            shown->clear();
-    }
+    main.clearExcelImportChoices();
 }
 
 } // namespace orb

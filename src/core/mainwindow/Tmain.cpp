@@ -402,10 +402,14 @@ QWidget* Tmain::settingsPage(int index) const
 void Tmain::PageControl11Change(int index)
 {
     emit settingsPageSelected(index);
-    if (index != 4)
-        return;
+    if (index == excelImportPage)
+        clearExcelImportChoices();
+}
+
+void Tmain::clearExcelImportChoices()
+{
     // The lists and texts belong to the import pages; those not built are skipped.
-    QWidget* page = settingsPage(4);
+    QWidget* page = settingsPage(excelImportPage);
     for (auto* chosen : page->findChildren<QListWidget*>())
         if (chosen->objectName() == QLatin1String("ListBox1") || chosen->objectName() == QLatin1String("ListBox2"))
             chosen->clear();

@@ -117,9 +117,14 @@ public:
     MainPanel* modulePanel(const QString& name) const;
     // A page of 我的设置 (PageControl11), for the module that fills it.
     QWidget* settingsPage(int index) const;
+    // The page of 我的设置 that the settings module fills with the Excel import (EXCEL导入数据).
+    static constexpr int excelImportPage = 4;
     // Page 4 (EXCEL导入数据) selected: both imports' chosen column lists and their texts are
     // emptied, so a list is chosen again after the page was left.
     void PageControl11Change(int index);
+    // Both imports' chosen column lists and their texts emptied (PageControl11Change,
+    // showExcelImport).
+    void clearExcelImportChoices();
 
 signals:
     // A page of 我的设置 was chosen by the user: the modules that fill the pages load them.

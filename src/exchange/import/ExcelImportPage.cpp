@@ -34,7 +34,6 @@ namespace orb {
 
 namespace {
 
-constexpr int importPageIndex = 4;
 const QString customerImportRight = QStringLiteral("aa7");
 const QString importRight = QStringLiteral("aa13");
 const QString tidyRight = QStringLiteral("aa14");
@@ -269,7 +268,7 @@ void ExcelImportPage::showEvent(QShowEvent* event)
 
 ExcelImportPage* installExcelImportPage(Tmain& main, AppContext& context)
 {
-    QWidget* holder = main.settingsPage(importPageIndex);
+    QWidget* holder = main.settingsPage(Tmain::excelImportPage);
     auto* page = new ExcelImportPage(main, context, holder);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);

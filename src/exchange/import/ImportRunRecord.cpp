@@ -21,8 +21,6 @@ namespace orb {
 namespace {
 
 const QString runTable = QStringLiteral("importrun");
-// Beside each record, the row its import began at and the file as it was then.
-const QString fileTable = QStringLiteral("importfile");
 
 // PostgreSQL's lock keys: a first key of the imports of this schema's tables (two teams'
 // schemas on one server lock apart), the record's lockkey second.

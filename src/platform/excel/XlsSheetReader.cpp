@@ -101,8 +101,8 @@ QString systemCause(int error)
 // ---- the program: started on the checked bytes -----------------------------------------------
 
 // A descriptor of this process's own, above standard input, output and error; the one given is
-// closed. A failed call's -1 stays as it is, with its errno. The program gets two descriptors as its standard input and output: neither may be one
-// of those the other is put in place of.
+// closed. A failed call's -1 stays as it is, with its errno. The program gets two descriptors as
+// its standard input and output: neither may be one of those the other is put in place of.
 int aboveStandard(int fd)
 {
     if (fd < 0 || fd > STDERR_FILENO)
