@@ -29,7 +29,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -385,13 +384,13 @@ MainPanel* Tmain::modulePanel(const QString& name) const
 
 void Tmain::selectExcelImportTab(ExcelImportTab tab) const
 {
-    if (excelImportTabSelector_)
-        excelImportTabSelector_(tab);
+    if (excelImport_.selectTab)
+        excelImport_.selectTab(tab);
 }
 
-void Tmain::setExcelImportTabSelector(std::function<void(ExcelImportTab tab)> selector)
+void Tmain::setExcelImportHooks(ExcelImportHooks hooks)
 {
-    excelImportTabSelector_ = std::move(selector);
+    excelImport_ = std::move(hooks);
 }
 
 QWidget* Tmain::settingsPage(int index) const
@@ -406,16 +405,10 @@ void Tmain::PageControl11Change(int index)
         clearExcelImportChoices();
 }
 
-void Tmain::clearExcelImportChoices()
+void Tmain::clearExcelImportChoices() const
 {
-    // The lists and texts belong to the import pages; those not built are skipped.
-    QWidget* page = settingsPage(excelImportPage);
-    for (auto* chosen : page->findChildren<QListWidget*>())
-        if (chosen->objectName() == QLatin1String("ListBox1") || chosen->objectName() == QLatin1String("ListBox2"))
-            chosen->clear();
-    for (auto* shown : page->findChildren<QLineEdit*>())
-        if (shown->objectName() == QLatin1String("Edit176") || shown->objectName() == QLatin1String("Edit178"))
-            shown->clear();
+    if (excelImport_.clearChoices)
+        excelImport_.clearChoices();
 }
 
 QWidget* Tmain::moduleHost(const QString& panel) const
@@ -699,7 +692,9 @@ bool Tmain::event(QEvent* event)
     // window's native window anew, right after the login and often before the window manager has
     // answered the login's maximize: the new window then opens in the size it had before, and the
     // window manager says so a moment later. A window made anew while it was maximized is
-    // maximized again, whichever comes first: the window's next turn or that word.
+    // maximized again, whichever comes first: the window's next turn or that word. The window
+    // manager's first word on the new window ends it, whatever it says: any change after it is
+    // the user's own.
     switch (event->type()) {
     case QEvent::WinIdChange:
         if (windowState() & Qt::WindowMaximized) {
@@ -708,8 +703,12 @@ bool Tmain::event(QEvent* event)
         }
         break;
     case QEvent::WindowStateChange:
-        if (maximizeAgain_.isValid())
-            QMetaObject::invokeMethod(this, &Tmain::maximizeAgainIfNormal, Qt::QueuedConnection);
+        if (maximizeAgain_.isValid()) {
+            const bool fresh = !maximizeAgain_.hasExpired(madeAnewMs);
+            maximizeAgain_.invalidate();
+            if (fresh)
+                QMetaObject::invokeMethod(this, [this] { maximizeIfNormal(); }, Qt::QueuedConnection);
+        }
         break;
     default:
         break;
@@ -719,16 +718,22 @@ bool Tmain::event(QEvent* event)
 
 void Tmain::maximizeAgainIfNormal()
 {
-    // Only in the moments after the window was made anew: later the user's own changes hold.
-    constexpr qint64 madeAnewMs = 10000;
+    // Only in the moments after the window was made anew and before the window manager's word on
+    // it; a window still maximized waits for that word.
     if (!maximizeAgain_.isValid() || maximizeAgain_.hasExpired(madeAnewMs)) {
         maximizeAgain_.invalidate();
         return;
     }
+    if (maximizeIfNormal())
+        maximizeAgain_.invalidate();
+}
+
+bool Tmain::maximizeIfNormal()
+{
     if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        return;
-    maximizeAgain_.invalidate();
+        return false;
     showMaximized();
+    return true;
 }
 
 void Tmain::closeEvent(QCloseEvent* event)

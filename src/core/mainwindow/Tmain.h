@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/baseinfo/GridColumns.h"
+#include "core/mainwindow/ImportPage.h"
 #include "core/mainwindow/OpenerTable.h"
 #include "core/mainwindow/PlatformContext.h"
 
@@ -28,7 +29,6 @@ class QWidget;
 
 namespace orb {
 
-enum class ExcelImportTab : int;
 class AppContext;
 class BrowserPane;
 class Database;
@@ -123,8 +123,8 @@ public:
     // emptied, so a list is chosen again after the page was left.
     void PageControl11Change(int index);
     // Both imports' chosen column lists and their texts emptied (PageControl11Change,
-    // showExcelImport).
-    void clearExcelImportChoices();
+    // showExcelImport); nothing until the settings module has built the page.
+    void clearExcelImportChoices() const;
 
 signals:
     // A page of 我的设置 was chosen by the user: the modules that fill the pages load them.
@@ -165,7 +165,7 @@ public:
     // Brings a tab of the Excel import page to the front of its page (showExcelImport); nothing
     // until the settings module has built the page.
     void selectExcelImportTab(ExcelImportTab tab) const;
-    void setExcelImportTabSelector(std::function<void(ExcelImportTab tab)> selector);
+    void setExcelImportHooks(ExcelImportHooks hooks);
     // The start page's browser, made on first use.
     BrowserPane* WebBrowser2();
 
@@ -368,6 +368,8 @@ protected:
 
 private:
     void maximizeAgainIfNormal();
+    // Maximized unless it is so, minimized or full screen; true when it was shown maximized.
+    bool maximizeIfNormal();
     void buildStrip(QWidget* root);
     void buildMenuBand();
     void buildSubMenus(QWidget* root);
@@ -412,8 +414,10 @@ private:
     std::function<ContactPlatformContext()> platformSource_;
     std::function<OpportunityPlatformContext()> opportunitySource_;
     std::function<OrderDialogContext()> orderDialogSource_;
-    std::function<void(ExcelImportTab tab)> excelImportTabSelector_;
-    // Since the native window was made anew while maximized (invalid: not so, or done with).
+    ExcelImportHooks excelImport_;
+    // Since the native window was made anew while maximized (invalid: not so, or done with), for
+    // at most madeAnewMs: a window manager that never says a word leaves the user's changes alone.
+    static constexpr qint64 madeAnewMs = 10000;
     QElapsedTimer maximizeAgain_;
     bool askBeforeClosing_ = true;
     bool saveOnClose_ = true;

@@ -266,6 +266,14 @@ void ExcelImportPage::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, &ExcelImportPage::tellNeverEndedImports);
 }
 
+void ExcelImportPage::clearChoices()
+{
+    ListBox1->clear();
+    ListBox2->clear();
+    Edit176->clear();
+    Edit178->clear();
+}
+
 ExcelImportPage* installExcelImportPage(Tmain& main, AppContext& context)
 {
     QWidget* holder = main.settingsPage(Tmain::excelImportPage);
@@ -273,9 +281,11 @@ ExcelImportPage* installExcelImportPage(Tmain& main, AppContext& context)
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    main.setExcelImportTabSelector([page](ExcelImportTab tab) {
-        page->PageControl2->setCurrentWidget(tab == ExcelImportTab::Customers ? page->customerTab : page->rawDataTab);
-    });
+    main.setExcelImportHooks({[page](ExcelImportTab tab) {
+                                  page->PageControl2->setCurrentWidget(tab == ExcelImportTab::Customers ? page->customerTab
+                                                                                                        : page->rawDataTab);
+                              },
+                              [page] { page->clearChoices(); }});
     const auto options = [&context](const char* list, QComboBox* box) {
         context.lists().add(ListSource::options(QString::fromUtf8(list)), box);
     };

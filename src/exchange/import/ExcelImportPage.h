@@ -48,6 +48,9 @@ public:
     // read, offers to go on with it from that row, else says why not. Run at the login and
     // whenever the page shows.
     void tellNeverEndedImports();
+    // Both imports' chosen column lists and their texts emptied: a list is chosen again after
+    // the page was left, or an import jumped to.
+    void clearChoices();
 
     QTabWidget* PageControl2 = nullptr;
     QWidget* customerTab = nullptr; // "  客户资料导入  "

@@ -24,6 +24,7 @@
 #include "support/WithoutWriteRights.h"
 
 #include <QComboBox>
+#include <QWindowStateChangeEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -425,6 +426,29 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         f.main().setWindowState(Qt::WindowNoState);
         QTRY_VERIFY(f.main().windowState() & Qt::WindowMaximized);
+
+        f.main().setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.main().windowState(), Qt::WindowStates(Qt::WindowNoState));
+    }
+
+    // A new window that comes up maximized: the window manager's word on it says so, and the
+    // user's restore right after holds.
+    void windowMadeAnewMaximizedLeavesTheUserAlone()
+    {
+        LoginFixture f;
+        addUser(f.db(), QStringLiteral("Zhang"), QStringLiteral("Secret1"), {}, allRights());
+        f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
+        QVERIFY(f.main().windowState() & Qt::WindowMaximized);
+
+        QEvent madeAnew(QEvent::WinIdChange);
+        QCoreApplication::sendEvent(&f.main(), &madeAnew);
+        QCoreApplication::processEvents();
+        QWindowStateChangeEvent upMaximized(Qt::WindowNoState);
+        QCoreApplication::sendEvent(&f.main(), &upMaximized);
+        QCoreApplication::processEvents();
+        QVERIFY(f.main().windowState() & Qt::WindowMaximized);
 
         f.main().setWindowState(Qt::WindowNoState);
         QCoreApplication::processEvents();
