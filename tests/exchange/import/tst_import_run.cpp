@@ -100,6 +100,9 @@ private slots:
     void killedImportIsToldOnce();
     void silentImportsAreToldWithinAMinute();
     void recordTakenWhileItsSessionWasGoneStopsTheImport();
+    void lockLostWhileItsSessionLivesIsTakenBack_data();
+    void lockLostWhileItsSessionLivesIsTakenBack();
+    void lockHeldByAnotherSessionStopsTheImportAndItsRecordGoes();
     void messageNamesEachImport();
     void checkRefusalsSayNothingWasImported_data();
     void checkRefusalsSayNothingWasImported();
@@ -336,6 +339,149 @@ void TestImportRun::recordTakenWhileItsSessionWasGoneStopsTheImport()
     QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), path, told.first().nextRow), lastRow - 1 - committed);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), lastRow - 1);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), lastRow - 1);
+}
+
+void TestImportRun::lockLostWhileItsSessionLivesIsTakenBack_data()
+{
+    QTest::addColumn<bool>("cutProgramSide");
+    QTest::newRow("connection cut on the program's side only") << true;
+    QTest::newRow("lock let go by a session of the same process id") << false;
+}
+
+// Between two parts the import's hold on its record goes while nobody took the record: the
+// program finds its connection cut (a reset that reached it only) while the server's session
+// lives on with the record's lock; or the lock went and the session the import then speaks to
+// has the process id that took it (here: the same session lets go of it). The next part takes
+// the lock back, ending the import's own old session, and the import goes on to the end: every
+// row once, nothing told to the user's other login meanwhile, no record left, nothing offered.
+void TestImportRun::lockLostWhileItsSessionLivesIsTakenBack()
+{
+    QFETCH(bool, cutProgramSide);
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server session that outlives the program's connection (ORBWELL_TEST_PG)");
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("taken-back.xlsx"));
+    constexpr int lastRow = 8001;
+    writeNamedRows(path, RawDataImport::templateCaptions(), lastRow);
+    LoopbackProxy proxy(database.settings().host, database.settings().port);
+    const QString sessionLives = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?");
+    int parts = 0;
+    qint64 oldSession = 0;
+    bool oldSessionLived = false;
+    QList<NeverEndedImport> toldWhileRunning;
+    qint64 written = -1;
+    std::optional<QString> stopped;
+    QString failed;
+    std::thread importing([&] {
+        try {
+            const std::unique_ptr<Database> own = database.openThrough(proxy.port());
+            const std::unique_ptr<Database> otherLogin = database.openAnother();
+            qint64 seen = 0;
+            written = runImport(ImportTag::RawData, *own, path, [&](const ImportCount& count) {
+                if (count.stage != ImportCount::Stage::Writing || count.committed == seen
+                    || count.written != count.committed)
+                    return;
+                seen = count.committed;
+                if (++parts == 1) {
+                    oldSession = own->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                    if (cutProgramSide) {
+                        proxy.cutProgramSide();
+                        oldSessionLived = otherLogin->scalar(sessionLives, {oldSession}).toLongLong() == 1;
+                    } else {
+                        own->scalar(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+                    }
+                } else if (parts == 2) {
+                    toldWhileRunning = takeNeverEndedImports(*otherLogin, importerId);
+                }
+            });
+        } catch (const UserRefusal& e) {
+            stopped = e.message();
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+        }
+    });
+    importing.join();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY2(!stopped, qPrintable(stopped.value_or(QString())));
+    QVERIFY2(oldSessionLived || !cutProgramSide, "the server's session went with the program's side");
+    QVERIFY2(parts >= 3, qPrintable(QString::number(parts)));
+    QVERIFY(toldWhileRunning.isEmpty());
+    QCOMPARE(written, lastRow - 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), lastRow - 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), lastRow - 1);
+    QCOMPARE(records(db), QStringList());
+    // Once the old session is gone (ended by the import, or with its program), going on later
+    // is offered nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(db.scalar(sessionLives, {oldSession}).toLongLong() == 0, 60000);
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+}
+
+// The import's connection is cut on its side between two parts, its old session ends, and
+// before the next part another session holds the record's lock alone (here a connection of the
+// test's, standing for a process id the server has given to another session). The import ends
+// no session but its own: it waits for the lock within its bound, then stops, that part undone,
+// saying which rows are written and nothing of another login, and its record goes with it.
+void TestImportRun::lockHeldByAnotherSessionStopsTheImportAndItsRecordGoes()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server session that outlives the program's connection (ORBWELL_TEST_PG)");
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("held.xlsx"));
+    writeNamedRows(path, RawDataImport::templateCaptions(), 6001);
+    LoopbackProxy proxy(database.settings().host, database.settings().port);
+    const QString recordLock = QStringLiteral("hashtext('orbwell import ' || current_schema()), CAST(? AS INTEGER)");
+    qint64 committed = 0;
+    bool heldElsewhere = false;
+    bool strangerKeptIt = false;
+    std::optional<QString> stopped;
+    QString failed;
+    std::thread importing([&] {
+        try {
+            const std::unique_ptr<Database> own = database.openThrough(proxy.port());
+            const std::unique_ptr<Database> otherLogin = database.openAnother();
+            const std::unique_ptr<Database> stranger = database.openAnother();
+            const qint64 strangerSession = stranger->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            int key = 0;
+            try {
+                runImport(ImportTag::RawData, *own, path, [&](const ImportCount& count) {
+                    if (committed > 0 || count.stage != ImportCount::Stage::Writing || count.committed == 0
+                        || count.written != count.committed)
+                        return;
+                    committed = count.committed;
+                    const qint64 oldSession = own->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                    key = otherLogin->scalar(QStringLiteral("SELECT lockkey FROM importrun")).toInt();
+                    proxy.cutProgramSide();
+                    otherLogin->scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {oldSession});
+                    const QString lives = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?");
+                    QDeadlineTimer deadline(60000);
+                    while (otherLogin->scalar(lives, {oldSession}).toLongLong() > 0 && !deadline.hasExpired())
+                        QThread::msleep(20);
+                    heldElsewhere =
+                        stranger->scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(recordLock), {key}).toBool();
+                });
+            } catch (const UserRefusal& e) {
+                stopped = e.message();
+            }
+            // Still its own session, holding the lock.
+            strangerKeptIt = stranger->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() == strangerSession
+                && stranger->scalar(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(recordLock), {key}).toBool();
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+        }
+    });
+    importing.join();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY(committed > 0);
+    QVERIFY2(heldElsewhere, "the other session did not take the record's lock");
+    QVERIFY2(stopped, "the import went on without its record's lock");
+    QCOMPARE(*stopped, importStoppedMessage(committed, int(committed) + 2)
+                           + QStringLiteral("\n这次导入与服务器的连接断开过，它的记录没能取回。为免重复写入，导入已停止。"));
+    QVERIFY2(strangerKeptIt, "the import ended a session that was not its own");
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
+    QCOMPARE(records(db), QStringList());
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
 }
 
 void TestImportRun::messageNamesEachImport()
