@@ -17,6 +17,7 @@
 #include "support/TestRunner.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -434,6 +435,7 @@ void TestImportRun::lockLostWhileItsSessionLivesIsTakenBack()
     qint64 oldSession = 0;
     bool oldSessionLived = false;
     QList<NeverEndedImport> toldWhileRunning;
+    QElapsedTimer lost;
     const RelayedImport import = relay.importThroughRelay([&](int part, qint64, Database& own, Database& otherLogin) {
         parts = part;
         if (part == 1) {
@@ -444,7 +446,9 @@ void TestImportRun::lockLostWhileItsSessionLivesIsTakenBack()
             } else {
                 own.scalar(QStringLiteral("SELECT pg_advisory_unlock_all()"));
             }
+            lost.start();
         } else if (part == 2) {
+            qInfo("the next part committed %lld ms later", lost.elapsed());
             toldWhileRunning = takeNeverEndedImports(otherLogin, importerId);
         }
     });
