@@ -35,6 +35,7 @@ public:
         cut_ = true;
         const auto sockets = open_;
         open_.clear();
+        clients_.clear();
         for (const QPointer<QTcpSocket>& socket : sockets) {
             if (socket)
                 socket->abort();
@@ -42,6 +43,24 @@ public:
     }
 
     void restore() { cut_ = false; }
+
+    void cutProgramSide()
+    {
+        const auto clients = clients_;
+        clients_.clear();
+        for (const QPointer<QTcpSocket>& client : clients) {
+            if (!client)
+                continue;
+            // The server's side outlives its client, hearing nothing of it (it stays in open_ for
+            // a cut).
+            for (QTcpSocket* upstream : client->findChildren<QTcpSocket*>(QString(), Qt::FindDirectChildrenOnly)) {
+                QObject::disconnect(client, nullptr, upstream, nullptr);
+                QObject::disconnect(upstream, nullptr, client, nullptr);
+                upstream->setParent(this);
+            }
+            client->abort();
+        }
+    }
 
     void freeze() { frozen_ = true; }
 
@@ -71,6 +90,7 @@ private:
             }
             made.fetchAndAddRelaxed(1);
             open_ << client;
+            clients_ << client;
             if (frozen_)
                 continue; // taken, and never answered
             auto* upstream = new QTcpSocket(client);
@@ -111,6 +131,7 @@ private:
     bool cut_ = false;
     bool frozen_ = false;
     QList<QPointer<QTcpSocket>> open_;
+    QList<QPointer<QTcpSocket>> clients_; // the program's sides among them
 };
 
 LoopbackProxy::LoopbackProxy(const QString& serverHost, int serverPort)
@@ -151,6 +172,11 @@ void LoopbackProxy::restore()
 {
     QMetaObject::invokeMethod(worker_, [this] { worker_->restore(); },
                               Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::cutProgramSide()
+{
+    QMetaObject::invokeMethod(worker_, [this] { worker_->cutProgramSide(); }, Qt::BlockingQueuedConnection);
 }
 
 void LoopbackProxy::freezeFor(int ms)

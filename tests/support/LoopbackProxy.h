@@ -34,6 +34,11 @@ public:
     // connections it had: they are cut, and new ones are relayed again. Timed on the proxy's own
     // thread: a program that waits for the server meanwhile does not hold it up.
     void freezeFor(int ms);
+    // Cuts the program's side of every relayed connection and keeps the server's side open,
+    // silent, as a reset that reaches the program only (or a middlebox that forgets the server's
+    // side) leaves it: the server's sessions live on until a cut() or the proxy's end. New
+    // connections are relayed as before.
+    void cutProgramSide();
     // Whether a freezeFor() has not yet ended.
     bool silent() const;
     // Connections relayed so far (each new connection of the program counts one).

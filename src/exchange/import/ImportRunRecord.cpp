@@ -6,11 +6,13 @@
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -24,7 +26,16 @@ const QString runTable = QStringLiteral("importrun");
 
 // PostgreSQL's lock keys: a first key of the imports of this schema's tables (two teams'
 // schemas on one server lock apart), the record's lockkey second.
-const QString pgLockKeys = QStringLiteral("hashtext('orbwell import ' || current_schema()), CAST(? AS INTEGER)");
+const QString pgLockSpace = QStringLiteral("hashtext('orbwell import ' || current_schema())");
+const QString pgLockKeys = pgLockSpace + QStringLiteral(", CAST(? AS INTEGER)");
+
+// The sessions that hold a record's lock alone, as the server shows them: a lock of two keys has
+// the first as classid, the second as objid (each as its 32 bits unsigned), and objsubid 2. An
+// import holds its record's lock alone; a login asking about the record holds it shared.
+const QString pgLockHeldAlone =
+    QStringLiteral("FROM pg_locks WHERE locktype = 'advisory' AND classid = CAST(%1 AS oid) "
+                   "AND objid = CAST(CAST(? AS INTEGER) AS oid) AND objsubid = 2 AND mode = 'ExclusiveLock' AND granted")
+        .arg(pgLockSpace);
 
 // The file whose bytes the SQLite imports lock, beside the database as its log is.
 QString lockFileOf(const Database& db)
@@ -143,23 +154,48 @@ bool ImportRunRecord::lockHeld()
     if (lockKey_ == 0)
         return false;
     // On PostgreSQL the lock is the session's: a connection the server ended and the program
-    // opened again holds it no more.
+    // opened again holds it no more. The server is asked for the lock itself: a new session may
+    // have the old one's process id.
     return db_.engine() == SqlEngine::SQLite
-        || db_.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() == lockSession_;
+        || db_.scalar(QStringLiteral("SELECT COUNT(*) %1 AND pid = pg_backend_pid()").arg(pgLockHeldAlone), {lockKey_})
+               .toLongLong()
+               > 0;
 }
 
 void ImportRunRecord::takeBackRecord()
 {
     lockKey_ = 0;
-    // While another login asks about the record it holds the record's number shared, and then
-    // takes the record: the import is told there, and stops here.
-    if (!lock(recordKey_))
-        recordTaken();
+    // The lock is refused while another login asks about the record (it holds the number shared,
+    // then takes the record, and lets go at once: the UPDATE after this finds the record gone),
+    // and while the import's own session of before the break still holds it: the program saw
+    // the connection go before the server did (a reset that reached this side only, a middlebox
+    // that dropped the server's side). That session is ended, and the import goes on.
+    const qint64 oldSession = lockSession_;
+    bool ended = false;
+    QDeadlineTimer deadline(Database::lockWaitMs);
+    while (!lock(recordKey_)) {
+        if (deadline.hasExpired())
+            throw UserRefusal(QStringLiteral("这次导入与服务器的连接断开过，它的记录没能取回。为免重复写入，导入已停止。"));
+        if (!ended)
+            ended = endOldSession(oldSession);
+        QThread::msleep(10);
+    }
+}
+
+bool ImportRunRecord::endOldSession(qint64 session)
+{
+    if (db_.engine() != SqlEngine::PostgreSQL || session == 0)
+        return false;
+    // Only while that process holds the record's lock alone: a process id the server has given
+    // to another session since is left alone.
+    QSqlQuery q = db_.query(QStringLiteral("SELECT pg_terminate_backend(pid) %1 AND pid = ? AND pid <> pg_backend_pid()")
+                                .arg(pgLockHeldAlone),
+                            {recordKey_, session});
+    return q.next();
 }
 
 void ImportRunRecord::recordTaken()
 {
-    runId_ = 0;
     unlock();
     throw UserRefusal(QStringLiteral("这次导入的记录已被取走：你的另一次登录已被告知这次导入没有结束。"
                                      "为免重复写入，导入已停止。"));

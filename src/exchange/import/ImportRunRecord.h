@@ -89,10 +89,13 @@ public:
     // record is no longer this import's: its connection came back on a new session (the server
     // ended the old one, and its lock with it) after another login of the user was told of the
     // import and took the record. The import must then stop: the user may already be going on
-    // from its told row elsewhere.
+    // from its told row elsewhere. Where the import's own old session still holds the lock (the
+    // break was seen here first), that session is ended and the import goes on; should the lock
+    // stay refused for Database::lockWaitMs, the import stops too (UserRefusal).
     void partWritten(qint64 written, int nextRow);
-    // The import is over: the record goes, then its lock. A failure to delete it is logged, not
-    // thrown: the record then tells its user later, with its exact count.
+    // The import is over, however it ended: the record goes, under its number and lock number,
+    // then the lock. A failure to delete it is logged, not thrown: the record then tells its
+    // user later, with its exact count.
     void end();
     // The import stops with its program, which tells nobody: the record stays, exact, for the
     // user's next login, and its lock goes (as it would with the program).
@@ -102,10 +105,13 @@ private:
     void insert(qint64 written, int nextRow);
     // Whether the record's lock is held by this connection's session.
     bool lockHeld();
-    // Takes the record's own lock again under a new session, as long as nobody has taken the
-    // record meanwhile; stops the import (UserRefusal) otherwise.
+    // Takes the record's own lock again under a new session, ending the import's own old session
+    // that still holds it; stops the import (UserRefusal) when it cannot within a bound.
     void takeBackRecord();
     [[noreturn]] void recordTaken();
+    // PostgreSQL: ends the server's session `session` if it still holds the record's lock alone;
+    // whether it was told to end.
+    bool endOldSession(qint64 session);
     bool lock(int key);
     void unlock();
     // The session's time-outs as they were before the import.
@@ -120,7 +126,7 @@ private:
     qint64 runId_ = 0;                         // 0: no record yet
     int recordKey_ = 0;                        // the record's lock number
     int lockKey_ = 0;                          // 0: no lock held
-    qint64 lockSession_ = 0;                   // PostgreSQL: the server process that holds it
+    qint64 lockSession_ = 0;                   // PostgreSQL: the server process that took it last
 };
 
 // The user's records of imports that no program runs any more, taken out of the table: each is

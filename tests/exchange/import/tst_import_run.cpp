@@ -17,6 +17,7 @@
 #include "support/TestRunner.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <csignal>
 #include <thread>
@@ -89,6 +91,90 @@ int importUntilKilled(const QStringList& arguments)
 }
 ORB_TEST_CHILD("import-until-killed", importUntilKilled)
 
+// The server's process of a connection's session, and whether that process is still a session.
+qint64 sessionOf(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+}
+
+bool sessionLives(Database& db, qint64 session)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {session}).toLongLong() > 0;
+}
+
+// Every row of a list of `lastRow` sheet rows is in, once.
+bool eachRowOnce(Database& db, int lastRow)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong() == lastRow - 1
+        && db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong() == lastRow - 1;
+}
+
+// What a raw-data import run through a relay came to.
+struct RelayedImport {
+    qint64 written = -1;
+    std::optional<QString> stopped; // its refusal
+    QString failed;                 // any other failure
+};
+
+// Between two parts: the part just committed (1 for the first), the rows committed, the import's
+// connection and another login of the user.
+using BetweenParts = std::function<void(int part, qint64 committed, Database& own, Database& otherLogin)>;
+
+// Imports the raw-data list at `path` on a connection through `proxy`, on a thread of its own (a
+// statement waiting for a cut server holds its thread); the other login, on that thread too,
+// hears the import between its parts and `afterwards` once it is over.
+RelayedImport importThroughRelay(const TestDatabase& database, LoopbackProxy& proxy, const QString& path,
+                                 const BetweenParts& betweenParts,
+                                 const std::function<void(Database& otherLogin)>& afterwards = {})
+{
+    RelayedImport out;
+    std::thread importing([&] {
+        try {
+            const std::unique_ptr<Database> own = database.openThrough(proxy.port());
+            const std::unique_ptr<Database> otherLogin = database.openAnother();
+            qint64 seen = 0;
+            int parts = 0;
+            try {
+                out.written = runImport(ImportTag::RawData, *own, path, [&](const ImportCount& count) {
+                    if (count.stage != ImportCount::Stage::Writing || count.committed == seen
+                        || count.written != count.committed)
+                        return;
+                    seen = count.committed;
+                    betweenParts(++parts, seen, *own, *otherLogin);
+                });
+            } catch (const UserRefusal& e) {
+                out.stopped = e.message();
+            }
+            if (afterwards)
+                afterwards(*otherLogin);
+        } catch (const std::exception& e) {
+            out.failed = QString::fromUtf8(e.what());
+        }
+    });
+    importing.join();
+    return out;
+}
+
+// A database on the test server, a raw-data list of `lastRow` sheet rows and a relay to the server.
+struct RelayFixture {
+    RelayFixture(const QTemporaryDir& dir, const QString& name, int lastRow)
+        : path(dir.filePath(name))
+        , proxy(database.settings().host, database.settings().port)
+    {
+        writeNamedRows(path, RawDataImport::templateCaptions(), lastRow);
+    }
+
+    RelayedImport importThroughRelay(const BetweenParts& betweenParts,
+                                     const std::function<void(Database& otherLogin)>& afterwards = {})
+    {
+        return tst_import_run::importThroughRelay(database, proxy, path, betweenParts, afterwards);
+    }
+
+    TestDatabase database;
+    QString path;
+    LoopbackProxy proxy;
+};
+
 } // namespace
 
 class TestImportRun : public QObject {
@@ -100,6 +186,9 @@ private slots:
     void killedImportIsToldOnce();
     void silentImportsAreToldWithinAMinute();
     void recordTakenWhileItsSessionWasGoneStopsTheImport();
+    void lockLostWhileItsSessionLivesIsTakenBack_data();
+    void lockLostWhileItsSessionLivesIsTakenBack();
+    void lockHeldByAnotherSessionStopsTheImportAndItsRecordGoes();
     void messageNamesEachImport();
     void checkRefusalsSayNothingWasImported_data();
     void checkRefusalsSayNothingWasImported();
@@ -288,54 +377,143 @@ void TestImportRun::recordTakenWhileItsSessionWasGoneStopsTheImport()
 {
     if (!TestDatabase::usesPostgres())
         QSKIP("a server session that ends under an import (ORBWELL_TEST_PG)");
-    TestDatabase database;
-    Database& db = database.db();
-    const QString path = dir_.filePath(QStringLiteral("taken.xlsx"));
     constexpr int lastRow = 6001;
-    writeNamedRows(path, RawDataImport::templateCaptions(), lastRow);
-    LoopbackProxy proxy(database.settings().host, database.settings().port);
+    RelayFixture relay(dir_, QStringLiteral("taken.xlsx"), lastRow);
+    Database& db = relay.database.db();
     qint64 committed = 0;
     QList<NeverEndedImport> told;
-    std::optional<QString> stopped;
-    QString failed;
-    std::thread importing([&] {
-        try {
-            const std::unique_ptr<Database> own = database.openThrough(proxy.port());
-            const std::unique_ptr<Database> otherLogin = database.openAnother();
-            runImport(ImportTag::RawData, *own, path, [&](const ImportCount& count) {
-                if (committed > 0 || count.stage != ImportCount::Stage::Writing || count.committed == 0
-                    || count.written != count.committed)
-                    return;
-                committed = count.committed;
-                proxy.cut();
-                QDeadlineTimer deadline(60000);
-                while ((told += takeNeverEndedImports(*otherLogin, importerId)).isEmpty() && !deadline.hasExpired())
-                    QThread::msleep(20);
-                proxy.restore();
-            });
-        } catch (const UserRefusal& e) {
-            stopped = e.message();
-        } catch (const std::exception& e) {
-            failed = QString::fromUtf8(e.what());
-        }
+    const RelayedImport import = relay.importThroughRelay([&](int part, qint64 rows, Database&, Database& otherLogin) {
+        if (part != 1)
+            return;
+        committed = rows;
+        relay.proxy.cut();
+        QDeadlineTimer deadline(60000);
+        while ((told += takeNeverEndedImports(otherLogin, importerId)).isEmpty() && !deadline.hasExpired())
+            QThread::msleep(20);
+        relay.proxy.restore();
     });
-    importing.join();
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY2(import.failed.isEmpty(), qPrintable(import.failed));
     QVERIFY(committed > 0);
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().written, committed);
     QCOMPARE(told.first().nextRow, int(committed) + 2);
-    QVERIFY2(stopped, "the import went on with a record it no longer had");
-    QCOMPARE(*stopped, importStoppedMessage(committed, int(committed) + 2)
-                           + QStringLiteral("\n这次导入的记录已被取走：你的另一次登录已被告知这次导入没有结束。"
-                                            "为免重复写入，导入已停止。"));
+    QVERIFY2(import.stopped, "the import went on with a record it no longer had");
+    QCOMPARE(*import.stopped, importStoppedMessage(committed, int(committed) + 2)
+                                  + QStringLiteral("\n这次导入的记录已被取走：你的另一次登录已被告知这次导入没有结束。"
+                                                   "为免重复写入，导入已停止。"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
     QCOMPARE(records(db), QStringList());
 
     // Gone on with from the told row, as the other login offered.
-    QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), path, told.first().nextRow), lastRow - 1 - committed);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), lastRow - 1);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), lastRow - 1);
+    QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), relay.path, told.first().nextRow),
+             lastRow - 1 - committed);
+    QVERIFY(eachRowOnce(db, lastRow));
+}
+
+void TestImportRun::lockLostWhileItsSessionLivesIsTakenBack_data()
+{
+    QTest::addColumn<bool>("cutProgramSide");
+    QTest::newRow("connection cut on the program's side only") << true;
+    QTest::newRow("lock let go by a session of the same process id") << false;
+}
+
+// Between two parts the import's hold on its record goes while nobody took the record: the
+// program finds its connection cut (a reset that reached it only) while the server's session
+// lives on with the record's lock; or the lock went and the session the import then speaks to
+// has the process id that took it (here: the same session lets go of it). The next part takes
+// the lock back, ending the import's own old session, and the import goes on to the end: every
+// row once, nothing told to the user's other login meanwhile, no record left, nothing offered.
+void TestImportRun::lockLostWhileItsSessionLivesIsTakenBack()
+{
+    QFETCH(bool, cutProgramSide);
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server session that outlives the program's connection (ORBWELL_TEST_PG)");
+    constexpr int lastRow = 8001;
+    RelayFixture relay(dir_, QStringLiteral("taken-back.xlsx"), lastRow);
+    Database& db = relay.database.db();
+    int parts = 0;
+    qint64 oldSession = 0;
+    bool oldSessionLived = false;
+    QList<NeverEndedImport> toldWhileRunning;
+    QElapsedTimer lost;
+    const RelayedImport import = relay.importThroughRelay([&](int part, qint64, Database& own, Database& otherLogin) {
+        parts = part;
+        if (part == 1) {
+            oldSession = sessionOf(own);
+            if (cutProgramSide) {
+                relay.proxy.cutProgramSide();
+                oldSessionLived = sessionLives(otherLogin, oldSession);
+            } else {
+                own.scalar(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+            }
+            lost.start();
+        } else if (part == 2) {
+            qInfo("the next part committed %lld ms later", lost.elapsed());
+            toldWhileRunning = takeNeverEndedImports(otherLogin, importerId);
+        }
+    });
+    QVERIFY2(import.failed.isEmpty(), qPrintable(import.failed));
+    QVERIFY2(!import.stopped, qPrintable(import.stopped.value_or(QString())));
+    QVERIFY2(oldSessionLived || !cutProgramSide, "the server's session went with the program's side");
+    QVERIFY2(parts >= 3, qPrintable(QString::number(parts)));
+    QVERIFY(toldWhileRunning.isEmpty());
+    QCOMPARE(import.written, lastRow - 1);
+    QVERIFY(eachRowOnce(db, lastRow));
+    QCOMPARE(records(db), QStringList());
+    // Once the old session is gone (ended by the import, or with its program), going on later
+    // is offered nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!sessionLives(db, oldSession), 60000);
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+}
+
+// The import's connection is cut on its side between two parts, its old session ends, and
+// before the next part another session holds the record's lock alone (here the user's other
+// login, standing for a process id the server has given to another session). The import ends
+// no session but its own: it waits for the lock within its bound, then stops, that part undone,
+// saying which rows are written and nothing of another login being told, and its record goes.
+void TestImportRun::lockHeldByAnotherSessionStopsTheImportAndItsRecordGoes()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server session that outlives the program's connection (ORBWELL_TEST_PG)");
+    RelayFixture relay(dir_, QStringLiteral("held.xlsx"), 6001);
+    Database& db = relay.database.db();
+    const QString recordLock = QStringLiteral("hashtext('orbwell import ' || current_schema()), CAST(? AS INTEGER)");
+    qint64 committed = 0;
+    int key = 0;
+    qint64 holder = 0;
+    bool heldElsewhere = false;
+    bool holderKeptIt = false;
+    const RelayedImport import = relay.importThroughRelay(
+        [&](int part, qint64 rows, Database& own, Database& otherLogin) {
+            if (part != 1)
+                return;
+            committed = rows;
+            const qint64 oldSession = sessionOf(own);
+            key = otherLogin.scalar(QStringLiteral("SELECT lockkey FROM importrun")).toInt();
+            relay.proxy.cutProgramSide();
+            otherLogin.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {oldSession});
+            QDeadlineTimer deadline(60000);
+            while (sessionLives(otherLogin, oldSession) && !deadline.hasExpired())
+                QThread::msleep(20);
+            holder = sessionOf(otherLogin);
+            heldElsewhere =
+                otherLogin.scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(recordLock), {key}).toBool();
+        },
+        [&](Database& otherLogin) {
+            // Still its own session, holding the lock.
+            holderKeptIt = sessionOf(otherLogin) == holder
+                && otherLogin.scalar(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(recordLock), {key}).toBool();
+        });
+    QVERIFY2(import.failed.isEmpty(), qPrintable(import.failed));
+    QVERIFY(committed > 0);
+    QVERIFY2(heldElsewhere, "the other session did not take the record's lock");
+    QVERIFY2(import.stopped, "the import went on without its record's lock");
+    QCOMPARE(*import.stopped, importStoppedMessage(committed, int(committed) + 2)
+                                  + QStringLiteral("\n这次导入与服务器的连接断开过，它的记录没能取回。为免重复写入，导入已停止。"));
+    QVERIFY2(holderKeptIt, "the import ended a session that was not its own");
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
+    QCOMPARE(records(db), QStringList());
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
 }
 
 void TestImportRun::messageNamesEachImport()
