@@ -83,6 +83,11 @@ void refuseCellLength(const ReadLimits& limits)
     throw UserRefusal(QStringLiteral("文件中有一段文字超出导入的上限（一个单元格最多 %1 个字符）。").arg(limits.maxCellChars));
 }
 
+void refuseRowLength(const ReadLimits& limits, qint64 row)
+{
+    throw UserRefusal(QStringLiteral("第%1行的内容太长（一行最多 %2 个字符）。").arg(row).arg(limits.maxRowChars));
+}
+
 void refuseSharedStringCount(const ReadLimits& limits)
 {
     refuseOver(QStringLiteral("共享字符串最多 %1 个").arg(limits.maxSharedStrings));
@@ -132,6 +137,9 @@ void RowSink::put(qint64 row, qint64 column, const QString& text)
         handOver();
         row_.reset(int(row));
     }
+    // Checked before the text is held: a row holds at most its limit.
+    if (row_.characters() + text.size() > limits_.maxRowChars)
+        refuseRowLength(limits_, row);
     row_.set(int(column), text);
 }
 
@@ -410,6 +418,7 @@ void SheetRow::reset(int number)
 {
     number_ = number;
     cells_.clear();
+    characters_ = 0;
 }
 
 void SheetRow::set(int column, const QString& text)
@@ -420,14 +429,17 @@ void SheetRow::set(int column, const QString& text)
         : std::lower_bound(cells_.begin(), cells_.end(), column,
                            [](const std::pair<int, QString>& cell, int c) { return cell.first < c; });
     if (it != cells_.end() && it->first == column) {
+        characters_ += text.size() - it->second.size();
         if (text.isEmpty())
             cells_.erase(it);
         else
             it->second = text;
         return;
     }
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         cells_.insert(it, {column, text});
+        characters_ += text.size();
+    }
 }
 
 QString Sheet::cell(int row, int column) const

@@ -56,7 +56,12 @@ PeakMemory::PeakMemory()
 
 long PeakMemory::addedKiB() const
 {
-    return statusKiB("VmHWM") - startKiB_;
+    return peakKiB() - startKiB_;
+}
+
+long PeakMemory::peakKiB() const
+{
+    return statusKiB("VmHWM");
 }
 
 Rows commonRows()
@@ -273,14 +278,14 @@ QByteArray bof(Part part)
     return record(0x0809, data);
 }
 
-QByteArray workbookStream(const Rows& rows, const QByteArray& sheetTail, bool sheetEnds)
+QByteArray workbookStream(const Rows& rows, const QByteArray& sheetTail, bool sheetEnds, const QByteArray& globalsTail)
 {
     const QByteArray eof = record(0x000A);
     // The sheet's record names it and the offset of its part's BOF, which follows the globals.
     const QByteArray sheetName = QByteArray("\x06\x00", 2) + "Sheet1";
-    const qsizetype globals = bof(Part::Globals).size() + 4 + 6 + sheetName.size() + eof.size();
+    const qsizetype globals = bof(Part::Globals).size() + 4 + 6 + sheetName.size() + globalsTail.size() + eof.size();
     QByteArray sheetRecord = bytesOf(quint32(globals)) + QByteArray(2, '\0') + sheetName;
-    QByteArray stream = bof(Part::Globals) + record(0x0085, sheetRecord) + eof;
+    QByteArray stream = bof(Part::Globals) + record(0x0085, sheetRecord) + globalsTail + eof;
     if (stream.size() != globals)
         qFatal("the globals are not as counted");
     qsizetype columns = 0;

@@ -5,6 +5,7 @@
 #include "platform/excel/SpreadsheetReader.h"
 
 #include "WorkbookFixtures.h"
+#include "support/ChildProcess.h"
 #include "support/TestRunner.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -23,6 +25,7 @@ namespace tst_spreadsheet_fuzz {
 
 using namespace orb;
 using namespace orb::sheetfixtures;
+using namespace orb::test;
 
 // A file made for one case in the test's folder; returns its path.
 using Maker = std::function<QString(const QTemporaryDir&)>;
@@ -91,20 +94,70 @@ QString zipOf(const QTemporaryDir& dir, const Parts& parts, const RepeatedPart* 
     return path;
 }
 
-// The legacy workbook with its first DIMENSION record claiming the whole BIFF8 grid.
-QByteArray forgedDimension(QByteArray xls)
+// The legacy workbook with its first DIMENSION record claiming `rows` × `columns`: by default the
+// whole BIFF8 grid.
+QByteArray forgedDimension(QByteArray xls, quint32 rows = 65536, quint16 columns = 256)
 {
     const qsizetype at = xls.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
     if (at < 0)
-        qFatal("sheet.xls has no DIMENSION record");
+        qFatal("the workbook has no DIMENSION record");
     const auto put = [&](qsizetype offset, quint32 value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             xls[at + offset + i] = char((value >> (8 * i)) & 0xFF);
     };
-    put(8, 65536, 4); // one past the last row
-    put(14, 256, 2);  // one past the last column
+    put(8, rows, 4);     // one past the last row
+    put(14, columns, 2); // one past the last column
     return xls;
 }
+
+// A legacy workbook written record by record whose first row holds one shared string of
+// `characters` characters in each of its `cells` cells: the SST record and its CONTINUE
+// records in the globals, a LABELSST record for each cell.
+QByteArray sharedStringRow(qsizetype characters, int cells)
+{
+    using namespace legacy;
+    constexpr qsizetype most = 8224; // a BIFF8 record's data
+    const auto number = [](auto value) { return QByteArray(reinterpret_cast<const char*>(&value), sizeof value); };
+    // The total and unique counts, the string's count and flags (one byte a character).
+    QByteArray piece = number(quint32(cells)) + number(quint32(1)) + number(quint16(characters)) + '\0';
+    quint16 type = 0x00FC;
+    QByteArray sst;
+    for (qsizetype left = characters;;) {
+        const qsizetype taken = std::min(left, most - piece.size());
+        sst += record(type, piece + QByteArray(taken, 'x'));
+        left -= taken;
+        if (left == 0)
+            break;
+        type = 0x003C; // CONTINUE: the flags again, then the characters
+        piece = QByteArray(1, '\0');
+    }
+    QByteArray labels;
+    for (int column = 0; column < cells; ++column)
+        labels += record(0x00FD, number(quint16(0)) + number(quint16(column)) + number(quint16(0)) + number(quint32(0)));
+    return compoundFile({{.stream = workbookStream({QStringList(cells)}, labels, true, sst)}});
+}
+
+// A child that reads the workbook its argument names, as the import does, and prints the outcome,
+// how far its own memory rose at the peak, that peak, and the peak of the program it started
+// (KiB). A process of its own: its children are the reader's program alone. The program is
+// started with posix_spawn, whose new process runs in the reader's memory until its exec: its peak
+// is at least what the reader held then, and what it holds beyond that is its own.
+int readForPeak(const QStringList& arguments)
+{
+    const PeakMemory peak;
+    QString outcome = aSheet;
+    try {
+        readSheetRows(arguments.value(0), [](const SheetRow&) { return true; });
+    } catch (const UserRefusal& refusal) {
+        outcome = refusal.message();
+    }
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    std::printf("%s\n%ld\n%ld\n%ld\n", outcome.toUtf8().constData(), peak.isReset() ? peak.addedKiB() : -1L,
+                peak.peakKiB(), children.ru_maxrss);
+    return 0;
+}
+ORB_TEST_CHILD("read-for-peak", readForPeak)
 
 // The legacy workbook with a length that reaches past its place: the count of characters of the
 // first cell's text, or the name of the compound file's first directory entry.
@@ -367,10 +420,11 @@ private Q_SLOTS:
         QTest::newRow("zip without a workbook") << Maker([](const QTemporaryDir& dir) {
             return zipOf(dir, {{QStringLiteral("docProps/app.xml"), "<Properties/>"}});
         }) << foreign << 0 << 0 << QString();
+        // Beyond the cells the sheet's records hold.
         QTest::newRow(".xls with its DIMENSION forged to 65536×256") << Maker([](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("forged.xls"),
                              forgedDimension(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"))));
-        }) << aSheet << 2 << 3 << leadingBlanks;
+        }) << damaged << 0 << 0 << QString();
         QTest::newRow(".xls with a text's length past its record") << Maker([](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("long-text.xls"),
                              forgedLength(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls")), false));
@@ -481,6 +535,62 @@ private Q_SLOTS:
         QVERIFY2(ms < (checkMemory ? 3000 : timeLimitMs), qPrintable(QString::number(ms)));
         if (checkMemory)
             QVERIFY2(addedKiB < 32 * 1024, qPrintable(QString::number(addedKiB)));
+    }
+
+    // Workbooks whose reading would spend memory on what the file only declares (a grid freexl
+    // allocates whole) or on one row (a long text in every cell): each is refused, naming the
+    // bound, and the reader's memory and its program's stay within a few megabytes.
+    void heldInBounds_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<QString>("refusal");
+
+        const Rows cells = commonRows(); // 2 rows × 3 columns
+        QTest::newRow(".xls: DIMENSIONS 65 536 × 256 over 2 × 3 cells") << Maker([cells](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("grid.xls"),
+                             forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}})));
+        }) << damaged;
+        QTest::newRow(".xls: DIMENSIONS 3 × 3 over 2 × 3 cells") << Maker([cells](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("grid.xls"),
+                             forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}}), 3, 3));
+        }) << damaged;
+        QTest::newRow(".xls: DIMENSIONS of 4 294 967 295 rows") << Maker([cells](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("grid.xls"),
+                             forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}}), 0xFFFFFFFF, 3));
+        }) << tooManyRows;
+        const QString rowTooLong = QStringLiteral("第1行的内容太长（一行最多 4194304 个字符）。");
+        // The grid's 256 columns of a legacy sheet, each with a string that fills an SST record and
+        // one CONTINUE: 4 198 400 characters.
+        QTest::newRow(".xls: a 16 400-character shared string in 256 cells of a row") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("row.xls"), sharedStringRow(16400, 256));
+        }) << rowTooLong;
+        QTest::newRow(".xlsx: a 32 767-character shared string in 16 384 cells of a row") << Maker([](const QTemporaryDir& dir) {
+            return zipOf(dir, plainParts("<row r=\"1\">" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(16384) + "</row>",
+                                         "<si><t>" + QByteArray(32767, 'x') + "</t></si>"));
+        }) << rowTooLong;
+        QTest::newRow("text: 129 fields of 32 767 characters on a line") << Maker([](const QTemporaryDir& dir) {
+            QByteArray line = QByteArray(32767, 'x');
+            return writeFile(dir, QStringLiteral("row.csv"), (line + ',').repeated(128) + line + "\r\n");
+        }) << rowTooLong;
+    }
+    void heldInBounds()
+    {
+        QFETCH(Maker, make);
+        QFETCH(QString, refusal);
+        ChildProcess child(QStringLiteral("read-for-peak"), {make(dir_)});
+        QVERIFY(child.finished());
+        QVERIFY2(child.succeeded(), qPrintable(child.errors()));
+        const QStringList said = child.output().split(QLatin1Char('\n'));
+        QCOMPARE(said.size(), 4);
+        QCOMPARE(said.at(0), refusal);
+        const long addedKiB = said.at(1).toLong();
+        const long peakKiB = said.at(2).toLong();
+        const long programKiB = said.at(3).toLong();
+        qInfo("the reader's memory rose %ld KiB, to %ld KiB; its program's peak: %ld KiB", addedKiB, peakKiB, programKiB);
+        if (!checkMemory)
+            return;
+        QVERIFY2(addedKiB >= 0 && addedKiB < 32 * 1024, qPrintable(said.at(1)));
+        QVERIFY2(programKiB < peakKiB + 32 * 1024, qPrintable(said.at(3)));
     }
 
     void sectorChains_data()
