@@ -582,11 +582,11 @@ private Q_SLOTS:
         QVERIFY2(child.succeeded(), qPrintable(child.errors()));
         const QStringList said = child.output().split(QLatin1Char('\n'));
         QCOMPARE(said.size(), 4);
-        QCOMPARE(said.at(0), refusal);
         const long addedKiB = said.at(1).toLong();
         const long peakKiB = said.at(2).toLong();
         const long programKiB = said.at(3).toLong();
         qInfo("the reader's memory rose %ld KiB, to %ld KiB; its program's peak: %ld KiB", addedKiB, peakKiB, programKiB);
+        QCOMPARE(said.at(0), refusal);
         if (!checkMemory)
             return;
         QVERIFY2(addedKiB >= 0 && addedKiB < 32 * 1024, qPrintable(said.at(1)));
