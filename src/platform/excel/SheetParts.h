@@ -23,6 +23,9 @@ namespace orb::sheetparts {
 // A text in the file longer than any cell may be, met where no cell's place is known.
 [[noreturn]] void refuseCellLength(const ReadLimits& limits);
 [[noreturn]] void refuseRowLength(const ReadLimits& limits, qint64 row);
+// The .xls reader's program was ended by the limit on its memory or its processor time.
+[[noreturn]] void refuseXlsReaderMemory(qint64 bytes);
+[[noreturn]] void refuseXlsReaderTime(int seconds);
 [[noreturn]] void refuseSharedStringCount(const ReadLimits& limits);
 [[noreturn]] void refuseSharedChars(const ReadLimits& limits);
 [[noreturn]] void refuseCellFormats(const ReadLimits& limits);

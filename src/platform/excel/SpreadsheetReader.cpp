@@ -88,6 +88,16 @@ void refuseRowLength(const ReadLimits& limits, qint64 row)
     throw UserRefusal(QStringLiteral("第%1行的内容太长（一行最多 %2 个字符）。").arg(row).arg(limits.maxRowChars));
 }
 
+void refuseXlsReaderMemory(qint64 bytes)
+{
+    refuseOver(QStringLiteral("读取这个 .xls 文件最多用 %1 内存").arg(sizeText(bytes)));
+}
+
+void refuseXlsReaderTime(int seconds)
+{
+    refuseOver(QStringLiteral("读取这个 .xls 文件最多用 %1 秒处理器时间").arg(seconds));
+}
+
 void refuseSharedStringCount(const ReadLimits& limits)
 {
     refuseOver(QStringLiteral("共享字符串最多 %1 个").arg(limits.maxSharedStrings));

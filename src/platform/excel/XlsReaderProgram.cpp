@@ -89,7 +89,9 @@ bool lower(int resource, rlim_t value, rlim_t hardBeyond = 0)
     rlimit limit{};
     if (getrlimit(resource, &limit) != 0)
         return false;
-    const auto within = [&](rlim_t wanted) { return limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max ? wanted : limit.rlim_max; };
+    const auto within = [&](rlim_t wanted) {
+        return limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max ? wanted : limit.rlim_max;
+    };
     const rlimit lowered{within(value), within(value + hardBeyond)};
     return setrlimit(resource, &lowered) == 0;
 }

@@ -23,9 +23,9 @@ inline constexpr char programName[] = "orbwell-xls-reader";
 // could not start ends with 127.
 enum Exit : int {
     Damaged = 10,
-    Foreign = 11,   // a compound file without a workbook
-    Protected = 12, // a password opens it
-    NoProc = 13,    // the workbook could not be opened by its path under /proc
+    Foreign = 11,     // a compound file without a workbook
+    Protected = 12,   // a password opens it
+    NoProc = 13,      // the workbook could not be opened by its path under /proc
     OutOfMemory = 14, // freexl's memory would pass the address space the program was given
     Unstarted = 127,
 };

@@ -61,22 +61,6 @@ constexpr int readerBaseSeconds = 10;
 constexpr qint64 workbookBytesPerSecond = 4LL * 1024 * 1024;
 constexpr qint64 gridCellsPerSecond = 2LL * 1024 * 1024;
 
-// A size as the refusals name it.
-QString megabytes(qint64 bytes)
-{
-    return QString::number(bytes / (1024 * 1024));
-}
-
-[[noreturn]] void refuseReaderMemory(const XlsReaderLimits& limits)
-{
-    throw UserRefusal(QStringLiteral("文件超出导入的上限（读取这个 .xls 文件最多用 %1 MB 内存）。").arg(megabytes(limits.memoryBytes)));
-}
-
-[[noreturn]] void refuseReaderTime(const XlsReaderLimits& limits)
-{
-    throw UserRefusal(QStringLiteral("文件超出导入的上限（读取这个 .xls 文件最多用 %1 秒处理器时间）。").arg(limits.processorSeconds));
-}
-
 // A password-protected .xlsx is a compound file holding an "EncryptedPackage" stream.
 bool isEncryptedPackage(const QByteArray& bytes)
 {
@@ -463,9 +447,9 @@ void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& p
     }
     const int exit = reader.finish();
     if (exit == xlsreader::OutOfMemory)
-        refuseReaderMemory(*limits);
+        refuseXlsReaderMemory(limits->memoryBytes);
     if (exit == FreexlProgram::timeOver)
-        refuseReaderTime(*limits);
+        refuseXlsReaderTime(limits->processorSeconds);
     if (exit == xlsreader::NoProc)
         refuseNoProc();
     if (exit == xlsreader::Unstarted)

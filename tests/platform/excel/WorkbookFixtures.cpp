@@ -26,7 +26,8 @@ const QString textTooLong = QStringLiteral("文件中有一段文字超出导入
 bool isLimitRefusal(const QString& message)
 {
     return message.startsWith(QStringLiteral("文件超出导入的上限")) || message == textTooLong
-        || message.contains(QStringLiteral("的内容太长（一个单元格最多 32767 个字符）。"));
+        || message.contains(QStringLiteral("的内容太长（一个单元格最多 32767 个字符）。"))
+        || message.contains(QStringLiteral("的内容太长（一行最多 4194304 个字符）。"));
 }
 
 namespace {

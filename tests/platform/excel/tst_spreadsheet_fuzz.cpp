@@ -593,6 +593,33 @@ private Q_SLOTS:
         QVERIFY2(programKiB < peakKiB + 32 * 1024, qPrintable(said.at(3)));
     }
 
+    void firstRowHeldInBounds_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<QByteArray>("shared");
+        QTest::newRow("a 32 767-character shared string in 16 384 cells")
+            << QByteArray("<c t=\"s\"><v>0</v></c>").repeated(16384) << "<si><t>" + QByteArray(32767, 'x') + "</t></si>";
+        QTest::newRow("129 inline strings of 32 767 characters")
+            << ("<c t=\"inlineStr\"><is><t>" + QByteArray(32767, 'x') + "</t></is></c>").repeated(129) << QByteArray();
+    }
+    // The first row alone, as the column chooser reads it, within the same bound as every row.
+    void firstRowHeldInBounds()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QByteArray, shared);
+        const QString path = zipOf(dir_, plainParts("<row r=\"1\">" + cells + "</row>", shared));
+        const PeakMemory peak;
+        QString got = aSheet;
+        try {
+            readFirstRow(path);
+        } catch (const UserRefusal& e) {
+            got = e.message();
+        }
+        QCOMPARE(got, QStringLiteral("第1行的内容太长（一行最多 4194304 个字符）。"));
+        if (checkMemory && peak.isReset())
+            QVERIFY2(peak.addedKiB() < 32 * 1024, qPrintable(QString::number(peak.addedKiB())));
+    }
+
     void sectorChains_data()
     {
         using namespace legacy;
