@@ -18,6 +18,7 @@ namespace orb::sheetparts {
 [[noreturn]] void refuseRows(const ReadLimits& limits);
 [[noreturn]] void refuseColumns(const ReadLimits& limits);
 [[noreturn]] void refuseXlsSize(const ReadLimits& limits);
+[[noreturn]] void refuseXlsGrid(const ReadLimits& limits);
 [[noreturn]] void refusePartSize(const ReadLimits& limits);
 [[noreturn]] void refuseCellLength(const ReadLimits& limits, qint64 row, qint64 column);
 // A text in the file longer than any cell may be, met where no cell's place is known.
@@ -117,8 +118,9 @@ struct XlsForFreexl {
 // of the workbook's own chain alone, never in a directory entry or the FAT. The lengths freexl
 // takes on trust are checked: a directory name or a workbook's string that claims more bytes
 // than its entry or record holds makes the file damaged; so does a sheet's DIMENSIONS record that
-// declares a grid beyond the last row or column its cell records use, and one beyond the limits
-// refuses the file with them. Throws the refusals.
+// declares a grid beyond the format's (65 536 × 256) or beyond the last row or column its cell
+// records use; grids beyond the limits (rows, columns, the cells of all sheets) refuse the file
+// with them. Throws the refusals.
 XlsForFreexl checkXlsForFreexl(QByteArray bytes, const ReadLimits& limits);
 
 // What the program that runs freexl may take for one workbook: bytes of address space beyond

@@ -68,6 +68,11 @@ void refuseXlsSize(const ReadLimits& limits)
     refuseOver(QStringLiteral(".xls 文件最大 %1").arg(sizeText(limits.maxXlsBytes)));
 }
 
+void refuseXlsGrid(const ReadLimits& limits)
+{
+    refuseOver(QStringLiteral(".xls 文件的工作表共最多 %1 个单元格").arg(limits.maxXlsGridCells));
+}
+
 void refusePartSize(const ReadLimits& limits)
 {
     refuseOver(QStringLiteral("工作簿的每个部分解压后最大 %1").arg(sizeText(limits.maxPartBytes)));

@@ -17,6 +17,10 @@ namespace orb {
 struct ReadLimits {
     // A legacy .xls workbook, which is read whole.
     qint64 maxXlsBytes = 100LL * 1024 * 1024;
+    // The cells of the grids a legacy workbook's sheets declare, all together: freexl allocates
+    // every sheet's grid whole, 16 bytes a cell, before it gives one. Two sheets of the format's
+    // whole grid (65 536 × 256).
+    qint64 maxXlsGridCells = 2LL * 65536 * 256;
     int maxRows = 1048576;
     int maxColumns = 16384;
     // The cells of a sheet held whole (readSheet).

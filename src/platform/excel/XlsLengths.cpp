@@ -727,17 +727,23 @@ private:
         used_.columns = std::max(used_.columns, column + 1);
     }
 
-    // A sheet's part ended: the grid freexl would allocate for it lies within the limits and
-    // within the cells the records hold (a sheet without cells may declare one cell).
+    // A sheet's part ended: the grid freexl would allocate for it lies within the limits, within
+    // the format's grid, and within the cells the records hold (a sheet without cells may declare
+    // one cell); so do the grids of all sheets, which freexl allocates together.
     void endSheetGrid()
     {
+        constexpr quint32 formatRows = 65536;
+        constexpr quint32 formatColumns = 256;
         if (declared_.rows > quint32(limits_.maxRows))
             refuseRows(limits_);
         if (declared_.columns > quint32(limits_.maxColumns))
             refuseColumns(limits_);
-        if (declared_.rows > std::max(used_.rows, 1u) || declared_.columns > std::max(used_.columns, 1u))
+        if (declared_.rows > formatRows || declared_.columns > formatColumns
+            || declared_.rows > std::max(used_.rows, 1u) || declared_.columns > std::max(used_.columns, 1u))
             refuseDamaged();
         gridCells_ += qint64(declared_.rows) * declared_.columns;
+        if (gridCells_ > limits_.maxXlsGridCells)
+            refuseXlsGrid(limits_);
         declared_ = {};
         used_ = {};
     }

@@ -109,6 +109,8 @@ QByteArray bof(Part part);
 // unless `sheetEnds` is false.
 QByteArray workbookStream(const Rows& rows, const QByteArray& sheetTail = {}, bool sheetEnds = true,
                           const QByteArray& globalsTail = {});
+// A workbook stream of a worksheet for each of `sheets`, written as above.
+QByteArray workbookStreamOfSheets(const QList<Rows>& sheets);
 
 // A stream of a compound file, and the sectors its chain runs through, in order: empty, the next
 // sectors free; else these, whatever they hold. A sector the chain names that is the FAT's, the

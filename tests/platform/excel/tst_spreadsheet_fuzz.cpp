@@ -558,6 +558,21 @@ private Q_SLOTS:
             return writeFile(dir, QStringLiteral("grid.xls"),
                              forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}}), 0xFFFFFFFF, 3));
         }) << tooManyRows;
+        // A legacy sheet has 256 columns: a cell and a grid past them are no .xls sheet's.
+        QTest::newRow(".xls: a cell and DIMENSIONS at column 300") << Maker([](const QTemporaryDir& dir) {
+            Rows wide{QStringList(300)};
+            wide.first().last() = QStringLiteral("第300列");
+            return writeFile(dir, QStringLiteral("wide.xls"), legacy::compoundFile({{.stream = legacy::workbookStream(wide)}}));
+        }) << damaged;
+        // Three sheets of the whole grid, each holding its last cell: freexl would allocate
+        // about 256 MB for each.
+        QTest::newRow(".xls: three sheets of 65 536 × 256, each with its last cell") << Maker([](const QTemporaryDir& dir) {
+            Rows full(65536);
+            full.last() = QStringList(256);
+            full.last().last() = QStringLiteral("最后一格");
+            return writeFile(dir, QStringLiteral("sheets.xls"),
+                             legacy::compoundFile({{.stream = legacy::workbookStreamOfSheets({full, full, full})}}));
+        }) << QStringLiteral("文件超出导入的上限（.xls 文件的工作表共最多 33554432 个单元格）。");
         const QString rowTooLong = QStringLiteral("第1行的内容太长（一行最多 4194304 个字符）。");
         // The grid's 256 columns of a legacy sheet, each with a string that fills an SST record and
         // one CONTINUE: 4 198 400 characters.
