@@ -437,6 +437,7 @@ enum RecordType : quint16 {
     LabelSst = 0x00FD,
     Dimensions = 0x0200,
     Blank = 0x0201,
+    Row = 0x0208,
     Number = 0x0203,
     Rk = 0x027E,
     Eof = 0x000A,
@@ -703,9 +704,17 @@ private:
     }
 
     // A cell record's place widens the grid its sheet uses: each begins with its row and its
-    // column; a run of cells (MULRK, MULBLANK) ends with its last column.
+    // column; a run of cells (MULRK, MULBLANK) ends with its last column. So does a row's own
+    // record, which a formatted row without cells has: its row, and one past its last cell.
     void useCells(quint16 type, QByteArrayView data)
     {
+        if (type == Row) {
+            if (data.size() >= 6) {
+                used_.rows = std::max(used_.rows, quint32(numberAt<quint16>(data, 0)) + 1);
+                used_.columns = std::max(used_.columns, quint32(numberAt<quint16>(data, 4)));
+            }
+            return;
+        }
         switch (type) {
         case Formula:
         case Blank:

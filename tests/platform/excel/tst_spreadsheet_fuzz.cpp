@@ -425,6 +425,15 @@ private Q_SLOTS:
             return writeFile(dir, QStringLiteral("forged.xls"),
                              forgedDimension(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"))));
         }) << damaged << 0 << 0 << QString();
+        // A formatted row without cells below the list: its own record holds the grid's last row.
+        QTest::newRow(".xls with its DIMENSION to a formatted empty row") << Maker([](const QTemporaryDir& dir) {
+            QByteArray row(16, '\0');
+            row[0] = 2;                       // the third row
+            row[6] = char(0x18), row[7] = 1;  // its height
+            row[12] = char(0xC0);             // formatted (its format after the flags)
+            return writeFile(dir, QStringLiteral("formatted-row.xls"),
+                             legacy::compoundFile({{.stream = legacy::workbookStream({{chainedA1}, {}, {}}, legacy::record(0x0208, row))}}));
+        }) << aSheet << 1 << 1 << chainedA1;
         QTest::newRow(".xls with a text's length past its record") << Maker([](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("long-text.xls"),
                              forgedLength(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls")), false));
