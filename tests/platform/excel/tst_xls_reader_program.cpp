@@ -1,7 +1,9 @@
 // The .xls reader's freexl runs in orbwell-xls-reader, a program started with exec beside the
 // platform's library: it holds the checked workbook and nothing of the reading process, neither its
 // code nor its environment nor its open files. Without the program, or without what it needs of
-// the system (a file in memory, /proc), the read is refused, in Chinese as every refusal is.
+// the system (a file in memory, /proc), the read is refused, in Chinese as every refusal is. It
+// runs under limits on its memory and its processor time sized for the workbook, and a program
+// ended by one refuses the file, naming it.
 
 #include "platform/excel/SheetParts.h"
 #include "platform/excel/SpreadsheetReader.h"
@@ -106,10 +108,10 @@ QList<qint64> limitOf(qint64 pid, const QByteArray& name)
         if (!line.startsWith(name))
             continue;
         const QList<QByteArray> values = line.mid(name.size()).simplified().split(' ');
-        QList<qint64> soft_hard;
+        QList<qint64> softAndHard;
         for (const QByteArray& value : values.mid(0, 2))
-            soft_hard << (value == "unlimited" ? -1 : value.toLongLong());
-        return soft_hard;
+            softAndHard << (value == "unlimited" ? -1 : value.toLongLong());
+        return softAndHard;
     }
     return {};
 }
@@ -275,6 +277,10 @@ private Q_SLOTS:
         QFETCH(qint64, memoryBytes);
         QFETCH(int, seconds);
         QFETCH(QString, outcome);
+#if defined(__SANITIZE_ADDRESS__)
+        if (script.isEmpty() && outcome != aSheet)
+            QSKIP("the address sanitizer's build of the program keeps its address space unlimited");
+#endif
         QString program = sheetparts::xlsReaderProgram();
         if (!script.isEmpty()) {
             program = dir_.filePath(QStringLiteral("limited"));
