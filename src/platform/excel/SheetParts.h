@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace orb::sheetparts {
 
 [[noreturn]] void refuseForeign(); // not a workbook or a text table
@@ -16,10 +18,15 @@ namespace orb::sheetparts {
 [[noreturn]] void refuseRows(const ReadLimits& limits);
 [[noreturn]] void refuseColumns(const ReadLimits& limits);
 [[noreturn]] void refuseXlsSize(const ReadLimits& limits);
+[[noreturn]] void refuseXlsGrid(const ReadLimits& limits);
 [[noreturn]] void refusePartSize(const ReadLimits& limits);
 [[noreturn]] void refuseCellLength(const ReadLimits& limits, qint64 row, qint64 column);
 // A text in the file longer than any cell may be, met where no cell's place is known.
 [[noreturn]] void refuseCellLength(const ReadLimits& limits);
+[[noreturn]] void refuseRowLength(const ReadLimits& limits, qint64 row);
+// The .xls reader's program was ended by the limit on its memory or its processor time.
+[[noreturn]] void refuseXlsReaderMemory(qint64 bytes);
+[[noreturn]] void refuseXlsReaderTime(int seconds);
 [[noreturn]] void refuseSharedStringCount(const ReadLimits& limits);
 [[noreturn]] void refuseSharedChars(const ReadLimits& limits);
 [[noreturn]] void refuseCellFormats(const ReadLimits& limits);
@@ -29,7 +36,7 @@ namespace orb::sheetparts {
 struct StopReading {};
 
 // Gathers the cells a format reads into rows and hands each row over when the next one begins,
-// holding the limits on the grid and a cell's length.
+// holding the limits on the grid, a cell's length and a row's characters.
 class RowSink {
 public:
     RowSink(const ReadLimits& limits, const SheetRowHandler& handler)
@@ -91,6 +98,9 @@ struct XlsWorkbook {
     // freexl's index of the sheet to read: the one showing when the workbook was saved.
     quint16 sheet = 0;
     XlsRecordCells cells;
+    // The cells of the grids the sheets' DIMENSIONS records declare, all sheets together: freexl
+    // allocates a sheet's grid whole. Each grid lies within the cells its sheet's records hold.
+    qint64 gridCells = 0;
 };
 
 // A legacy workbook's file as freexl is to read it, checked, and what its records say.
@@ -107,8 +117,20 @@ struct XlsForFreexl {
 // a chain that leaves the file or goes on past its stream: the records are hidden in the sectors
 // of the workbook's own chain alone, never in a directory entry or the FAT. The lengths freexl
 // takes on trust are checked: a directory name or a workbook's string that claims more bytes
-// than its entry or record holds makes the file damaged. Throws the refusals.
+// than its entry or record holds makes the file damaged; so does a sheet's DIMENSIONS record that
+// declares a grid beyond the format's (65 536 × 256) or beyond the last row or column its cell
+// records use; grids beyond the limits (rows, columns, the cells of all sheets) refuse the file
+// with them. Throws the refusals.
 XlsForFreexl checkXlsForFreexl(QByteArray bytes, const ReadLimits& limits);
+
+// What the program that runs freexl may take for one workbook: bytes of address space beyond
+// what it has mapped when it starts, and seconds of processor time, each a whole number.
+struct XlsReaderLimits {
+    qint64 memoryBytes = 0;
+    int processorSeconds = 0;
+};
+// The limits for a workbook of `bytes` whose sheets' grids hold `gridCells` cells.
+XlsReaderLimits xlsReaderLimits(qint64 bytes, qint64 gridCells);
 
 void readXlsx(const QString& path, RowSink& rows, const ReadProgress& progress);
 // The first row alone: only the strings and formats it uses are kept.
@@ -117,9 +139,10 @@ SheetRow readXlsxFirstRow(const QString& path, const ReadLimits& limits);
 // library, in the build tree and in an install alike.
 QString xlsReaderProgram();
 // `bytes` are the file's (`size` of them): they are checked here, and freexl reads them, not the
-// file again, in `program`. Without the program, or without what it needs of the system (a file
-// in memory, /proc), the refusal says so.
+// file again, in `program`, under `limits` (by default sized for the workbook). Without the
+// program, or without what it needs of the system (a file in memory, /proc), the refusal says so;
+// a program ended by a limit refuses the file with the limit.
 void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress,
-             const QString& program = xlsReaderProgram());
+             const QString& program = xlsReaderProgram(), std::optional<XlsReaderLimits> limits = std::nullopt);
 
 } // namespace orb::sheetparts

@@ -68,6 +68,11 @@ void refuseXlsSize(const ReadLimits& limits)
     refuseOver(QStringLiteral(".xls 文件最大 %1").arg(sizeText(limits.maxXlsBytes)));
 }
 
+void refuseXlsGrid(const ReadLimits& limits)
+{
+    refuseOver(QStringLiteral(".xls 文件的工作表共最多 %1 个单元格").arg(limits.maxXlsGridCells));
+}
+
 void refusePartSize(const ReadLimits& limits)
 {
     refuseOver(QStringLiteral("工作簿的每个部分解压后最大 %1").arg(sizeText(limits.maxPartBytes)));
@@ -81,6 +86,21 @@ void refuseCellLength(const ReadLimits& limits, qint64 row, qint64 column)
 void refuseCellLength(const ReadLimits& limits)
 {
     throw UserRefusal(QStringLiteral("文件中有一段文字超出导入的上限（一个单元格最多 %1 个字符）。").arg(limits.maxCellChars));
+}
+
+void refuseRowLength(const ReadLimits& limits, qint64 row)
+{
+    throw UserRefusal(QStringLiteral("第%1行的内容太长（一行最多 %2 个字符）。").arg(row).arg(limits.maxRowChars));
+}
+
+void refuseXlsReaderMemory(qint64 bytes)
+{
+    refuseOver(QStringLiteral("读取这个 .xls 文件最多用 %1 内存").arg(sizeText(bytes)));
+}
+
+void refuseXlsReaderTime(int seconds)
+{
+    refuseOver(QStringLiteral("读取这个 .xls 文件最多用 %1 秒处理器时间").arg(seconds));
 }
 
 void refuseSharedStringCount(const ReadLimits& limits)
@@ -132,6 +152,9 @@ void RowSink::put(qint64 row, qint64 column, const QString& text)
         handOver();
         row_.reset(int(row));
     }
+    // Checked before the text is held: a row holds at most its limit.
+    if (row_.characters() + text.size() > limits_.maxRowChars)
+        refuseRowLength(limits_, row);
     row_.set(int(column), text);
 }
 
@@ -410,6 +433,7 @@ void SheetRow::reset(int number)
 {
     number_ = number;
     cells_.clear();
+    characters_ = 0;
 }
 
 void SheetRow::set(int column, const QString& text)
@@ -420,14 +444,17 @@ void SheetRow::set(int column, const QString& text)
         : std::lower_bound(cells_.begin(), cells_.end(), column,
                            [](const std::pair<int, QString>& cell, int c) { return cell.first < c; });
     if (it != cells_.end() && it->first == column) {
+        characters_ += text.size() - it->second.size();
         if (text.isEmpty())
             cells_.erase(it);
         else
             it->second = text;
         return;
     }
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         cells_.insert(it, {column, text});
+        characters_ += text.size();
+    }
 }
 
 QString Sheet::cell(int row, int column) const

@@ -17,11 +17,20 @@ namespace orb {
 struct ReadLimits {
     // A legacy .xls workbook, which is read whole.
     qint64 maxXlsBytes = 100LL * 1024 * 1024;
+    // The cells of the grids a legacy workbook's sheets declare, all together: freexl allocates
+    // every sheet's grid whole, 16 bytes a cell, before it gives one. Two sheets of the format's
+    // whole grid (65 536 × 256).
+    qint64 maxXlsGridCells = 2LL * 65536 * 256;
     int maxRows = 1048576;
     int maxColumns = 16384;
     // The cells of a sheet held whole (readSheet).
     qint64 maxCells = 2000000;
     int maxCellChars = 32767;
+    // A row's characters, all its cells together: a row is held whole while it is read. A
+    // workbook's shared string in every cell of a row would make one of a gigabyte. An import
+    // takes at most 255 characters from a cell, and a row of the grid's 16 384 columns full of
+    // those holds 4 177 920; this bound is the power of two above.
+    qint64 maxRowChars = 4LL * 1024 * 1024;
     // Each XML part of a workbook, as unpacked: the parts are parsed in a stream, and this bounds
     // the work a small packed file can ask for.
     qint64 maxPartBytes = 256LL * 1024 * 1024;
@@ -47,6 +56,8 @@ public:
     // The last column holding a non-empty cell (0 for none).
     int columnCount() const { return cells_.isEmpty() ? 0 : cells_.last().first; }
     qsizetype cellCount() const { return cells_.size(); }
+    // The characters of its cells, all together.
+    qint64 characters() const { return characters_; }
     // The non-empty cells as (column, text), in column order.
     const QList<std::pair<int, QString>>& cells() const { return cells_; }
 
@@ -58,6 +69,7 @@ public:
 private:
     int number_ = 0;
     QList<std::pair<int, QString>> cells_; // in column order
+    qint64 characters_ = 0;
 };
 
 // The cells of one worksheet as texts, stored sparsely: only non-empty cells take memory.

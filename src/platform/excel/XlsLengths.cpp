@@ -432,6 +432,14 @@ QString dateText(double value, NumberKind kind, bool date1904)
 
 enum RecordType : quint16 {
     Formula = 0x0006,
+    MulRk = 0x00BD,
+    MulBlank = 0x00BE,
+    LabelSst = 0x00FD,
+    Dimensions = 0x0200,
+    Blank = 0x0201,
+    Row = 0x0208,
+    Number = 0x0203,
+    Rk = 0x027E,
     Eof = 0x000A,
     DateMode = 0x0022,
     FilePass = 0x002F,
@@ -505,6 +513,9 @@ public:
         endContinued();
         if (textPending_)
             refuseDamaged();
+        // A sheet's part the stream ends in.
+        if (!outside_ && !inGlobals_)
+            endSheetGrid();
     }
 
     XlsRecords take()
@@ -512,7 +523,7 @@ public:
         if (!sheetChosen_)
             chooseSheet();
         cells_.sort();
-        return {{sheet_, std::move(cells_)}, std::move(unreadable_)};
+        return {{sheet_, std::move(cells_), gridCells_}, std::move(unreadable_)};
     }
 
 private:
@@ -523,6 +534,11 @@ private:
     struct Place {
         quint32 row;
         quint16 column;
+    };
+    // Rows and columns from the first: one past the last of each.
+    struct Grid {
+        quint32 rows = 0;
+        quint32 columns = 0;
     };
 
     const ReadLimits& limits_;
@@ -551,6 +567,10 @@ private:
     bool textPending_ = false;
     std::optional<Place> textPlace_;
     XlsRecordCells cells_;
+    // In a sheet's part: the grid its DIMENSIONS records declare, and the one its cell records use.
+    Grid declared_;
+    Grid used_;
+    qint64 gridCells_ = 0;
 
     void endContinued()
     {
@@ -568,6 +588,8 @@ private:
 
     void record(quint16 type, QByteArrayView data, qsizetype offset)
     {
+        if (!outside_ && !inGlobals_)
+            useCells(type, data);
         bool fits = true;
         switch (type) {
         case Bof: // the version of the part that follows
@@ -578,9 +600,14 @@ private:
             }
             break;
         case Eof:
+            if (!outside_ && !inGlobals_)
+                endSheetGrid();
             outside_ = true;
             inGlobals_ = false;
             inSheet_ = false;
+            break;
+        case Dimensions:
+            dimensions(data);
             break;
         case FilePass:
             // The records after it are encrypted: a password opens the workbook.
@@ -660,9 +687,81 @@ private:
         return true;
     }
 
+    // A sheet's DIMENSIONS record: the first row and one past the last (16 bits each before
+    // BIFF8, 32 since), the first column and one past the last. A sheet may hold several; the
+    // largest counts.
+    void dimensions(QByteArrayView data)
+    {
+        if (inGlobals_)
+            return;
+        const bool wide = biff8_ && data.size() >= 12;
+        if (!wide && data.size() < 8)
+            return;
+        const quint32 rows = wide ? numberAt<quint32>(data, 4) : numberAt<quint16>(data, 2);
+        const quint16 columns = numberAt<quint16>(data, wide ? 10 : 6);
+        declared_.rows = std::max(declared_.rows, rows);
+        declared_.columns = std::max(declared_.columns, quint32(columns));
+    }
+
+    // A cell record's place widens the grid its sheet uses: each begins with its row and its
+    // column; a run of cells (MULRK, MULBLANK) ends with its last column. So does a row's own
+    // record, which a formatted row without cells has: its row, and one past its last cell.
+    void useCells(quint16 type, QByteArrayView data)
+    {
+        if (type == Row) {
+            if (data.size() >= 6) {
+                used_.rows = std::max(used_.rows, quint32(numberAt<quint16>(data, 0)) + 1);
+                used_.columns = std::max(used_.columns, quint32(numberAt<quint16>(data, 4)));
+            }
+            return;
+        }
+        switch (type) {
+        case Formula:
+        case Blank:
+        case Number:
+        case Label:
+        case BoolErr:
+        case Rk:
+        case LabelSst:
+        case RString:
+        case MulRk:
+        case MulBlank: break;
+        default: return;
+        }
+        const bool run = type == MulRk || type == MulBlank;
+        if (data.size() < (run ? 6 : 4))
+            return;
+        const quint32 column = numberAt<quint16>(data, run ? data.size() - 2 : 2);
+        used_.rows = std::max(used_.rows, quint32(numberAt<quint16>(data, 0)) + 1);
+        used_.columns = std::max(used_.columns, column + 1);
+    }
+
+    // A sheet's part ended: the grid freexl would allocate for it lies within the limits, within
+    // the format's grid, and within the cells the records hold (a sheet without cells may declare
+    // one cell); so do the grids of all sheets, which freexl allocates together.
+    void endSheetGrid()
+    {
+        constexpr quint32 formatRows = 65536;
+        constexpr quint32 formatColumns = 256;
+        if (declared_.rows > quint32(limits_.maxRows))
+            refuseRows(limits_);
+        if (declared_.columns > quint32(limits_.maxColumns))
+            refuseColumns(limits_);
+        if (declared_.rows > formatRows || declared_.columns > formatColumns
+            || declared_.rows > std::max(used_.rows, 1u) || declared_.columns > std::max(used_.columns, 1u))
+            refuseDamaged();
+        gridCells_ += qint64(declared_.rows) * declared_.columns;
+        if (gridCells_ > limits_.maxXlsGridCells)
+            refuseXlsGrid(limits_);
+        declared_ = {};
+        used_ = {};
+    }
+
     // The first part holds the workbook's globals; each later one is a sheet's.
     void beginPart(qsizetype offset)
     {
+        declared_ = {};
+        used_ = {};
         if (!globalsSeen_) {
             globalsSeen_ = true;
             inGlobals_ = true;

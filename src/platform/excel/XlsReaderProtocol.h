@@ -2,9 +2,11 @@
 
 // What the .xls reader (XlsSheetReader.cpp) and the program that runs freexl for it
 // (orbwell-xls-reader, XlsReaderProgram.cpp) say to each other. The program gets the checked
-// workbook as its standard input, a file in memory, and the index of the sheet to read as its one
-// argument; it writes the sheet's row count and then its cells on its standard output, and tells
-// by its exit code why it stopped. Plain C++ and system calls: the program links freexl alone.
+// workbook as its standard input, a file in memory, and three arguments: the index of the sheet to
+// read, the bytes of address space and the seconds of processor time it may take for the workbook.
+// It sets those limits on itself before it reads a byte; it writes the sheet's row count and then
+// its cells on its standard output, and tells by its exit code why it stopped. Plain C++ and
+// system calls: the program links freexl alone.
 
 #include <cerrno>
 #include <cstddef>
@@ -21,9 +23,10 @@ inline constexpr char programName[] = "orbwell-xls-reader";
 // could not start ends with 127.
 enum Exit : int {
     Damaged = 10,
-    Foreign = 11,   // a compound file without a workbook
-    Protected = 12, // a password opens it
-    NoProc = 13,    // the workbook could not be opened by its path under /proc
+    Foreign = 11,     // a compound file without a workbook
+    Protected = 12,   // a password opens it
+    NoProc = 13,      // the workbook could not be opened by its path under /proc
+    OutOfMemory = 14, // freexl's memory would pass the address space the program was given
     Unstarted = 127,
 };
 

@@ -13,7 +13,9 @@
 // over-read there cannot copy this program's bytes into a cell; whatever freexl does to it (a
 // crash, a hang, a heap it has overrun) ends there and is a damaged file here. It is started with
 // posix_spawn, whose new process makes nothing but system calls before its exec: this program has
-// threads, and a copy of it may not take a lock one of them held.
+// threads, and a copy of it may not take a lock one of them held. posix_spawn sets no limits on
+// the new process: the program sets its own, from its arguments, before it reads the workbook,
+// which leaves no moment in which freexl works unbounded.
 
 #include "platform/excel/SheetParts.h"
 #include "platform/excel/XlsReaderProtocol.h"
@@ -45,6 +47,19 @@ using xlsreader::CellKind;
 // A program that sends nothing for this long is hung on a forged record. (While the caller
 // writes the rows it was sent, the program waits on the pipe: that is no hang.)
 constexpr int programTimeoutMs = 60000;
+
+// What the program may take beyond what it has mapped at its start: room for freexl's own tables
+// and the program's output, the workbook's bytes several times over (freexl copies its streams and
+// keeps every shared string as UTF-8, up to three bytes for each of a string's two), and for each
+// cell of the grids the DIMENSIONS records declare, twice what freexl keeps of a cell (16 bytes).
+// Its processor time: a workbook of 100 MB, or a grid of the whole 65 536 × 256 (which freexl
+// goes through in about a second), is far within it.
+constexpr qint64 readerBaseBytes = 32LL * 1024 * 1024;
+constexpr qint64 readerBytesPerWorkbookByte = 4;
+constexpr qint64 readerBytesPerCell = 32;
+constexpr int readerBaseSeconds = 10;
+constexpr qint64 workbookBytesPerSecond = 4LL * 1024 * 1024;
+constexpr qint64 gridCellsPerSecond = 2LL * 1024 * 1024;
 
 // A password-protected .xlsx is a compound file holding an "EncryptedPackage" stream.
 bool isEncryptedPackage(const QByteArray& bytes)
@@ -142,8 +157,8 @@ private:
 class FreexlProgram {
 public:
     // Starts `program` on the workbook in `workbook` (a descriptor it gets as its standard input,
-    // its only one besides its output and standard error), for the sheet `sheet`.
-    FreexlProgram(const QString& program, int workbook, quint16 sheet)
+    // its only one besides its output and standard error), for the sheet `sheet`, under `limits`.
+    FreexlProgram(const QString& program, int workbook, quint16 sheet, const XlsReaderLimits& limits)
     {
         if (program.isEmpty() || !QFileInfo::exists(program))
             refuseProgramMissing(program.isEmpty() ? QLatin1String(xlsreader::programName) : program);
@@ -158,7 +173,9 @@ public:
             ::close(output);
             refuseProgramNotStarted(program, error);
         }
-        const int error = spawn(QFile::encodeName(program), workbook, output, QByteArray::number(sheet));
+        const int error = spawn(QFile::encodeName(program), workbook, output,
+                                {QByteArray::number(sheet), QByteArray::number(limits.memoryBytes),
+                                 QByteArray::number(limits.processorSeconds)});
         ::close(output);
         if (error != 0) {
             ::close(fd_);
@@ -183,7 +200,9 @@ public:
     FreexlProgram& operator=(const FreexlProgram&) = delete;
 
     int fd() const { return fd_; }
-    // Waits for the program's end; its exit code, or -1 when it did not end by itself.
+    // Waits for the program's end; its exit code, or -1 when it did not end by itself, or
+    // timeOver when its processor time ran out.
+    static constexpr int timeOver = -2;
     int finish()
     {
         ::close(fd_);
@@ -193,6 +212,8 @@ public:
         while ((ended = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
         }
         pid_ = -1;
+        if (ended > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+            return timeOver;
         return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -203,7 +224,7 @@ private:
     // posix_spawn with the workbook as standard input and the pipe as standard output, every other
     // descriptor closed, the signals as a new program has them and no environment: 0, or the
     // errno of a program that could not be started (glibc tells a failed exec too).
-    int spawn(const QByteArray& path, int workbook, int output, const QByteArray& sheet)
+    int spawn(const QByteArray& path, int workbook, int output, const QList<QByteArray>& given)
     {
         posix_spawn_file_actions_t actions;
         posix_spawnattr_t attributes;
@@ -229,9 +250,12 @@ private:
         if (error == 0)
             error = posix_spawnattr_setsigdefault(&attributes, &all);
         if (error == 0) {
-            char* const arguments[] = {const_cast<char*>(path.constData()), const_cast<char*>(sheet.constData()), nullptr};
+            QList<char*> arguments{const_cast<char*>(path.constData())};
+            for (const QByteArray& argument : given)
+                arguments << const_cast<char*>(argument.constData());
+            arguments << nullptr;
             char* const environment[] = {nullptr};
-            error = posix_spawn(&pid_, path.constData(), &actions, &attributes, arguments, environment);
+            error = posix_spawn(&pid_, path.constData(), &actions, &attributes, arguments.data(), environment);
             if (error != 0)
                 pid_ = -1;
         }
@@ -374,13 +398,25 @@ QString xlsReaderProgram()
     return program;
 }
 
-void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress, const QString& program)
+XlsReaderLimits xlsReaderLimits(qint64 bytes, qint64 gridCells)
+{
+    constexpr qint64 mega = 1024 * 1024;
+    const qint64 memory = readerBaseBytes + readerBytesPerWorkbookByte * bytes + readerBytesPerCell * gridCells;
+    const qint64 seconds = readerBaseSeconds + bytes / workbookBytesPerSecond + gridCells / gridCellsPerSecond;
+    return {(memory + mega - 1) / mega * mega, int(std::min<qint64>(seconds, INT_MAX))};
+}
+
+void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& progress, const QString& program,
+             std::optional<XlsReaderLimits> limits)
 {
     const bool encrypted = isEncryptedPackage(bytes);
+    const qint64 checkedSize = bytes.size();
     XlsForFreexl checked = checkXlsForFreexl(std::move(bytes), rows.limits());
+    if (!limits)
+        limits = xlsReaderLimits(checkedSize, checked.workbook.gridCells);
     const MemoryFile file(checked.bytes);
     checked.bytes = {}; // not held while the rows are read
-    FreexlProgram reader(program, file.fd(), checked.workbook.sheet);
+    FreexlProgram reader(program, file.fd(), checked.workbook.sheet, *limits);
 
     CellStream cells(rows, checked.workbook.cells);
     QElapsedTimer idle;
@@ -410,6 +446,10 @@ void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& p
         }
     }
     const int exit = reader.finish();
+    if (exit == xlsreader::OutOfMemory)
+        refuseXlsReaderMemory(limits->memoryBytes);
+    if (exit == FreexlProgram::timeOver)
+        refuseXlsReaderTime(limits->processorSeconds);
     if (exit == xlsreader::NoProc)
         refuseNoProc();
     if (exit == xlsreader::Unstarted)

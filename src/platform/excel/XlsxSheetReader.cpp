@@ -339,10 +339,15 @@ public:
         if (!parts.styles.isEmpty())
             readStyles(parts.styles);
         QList<RawCell> cells;
+        // The row's texts as they are held, within the row's bound.
+        qint64 held = 0;
         try {
             readWorksheet(parts.sheet, [&](RawCell& cell) {
                 if (cell.row > 1)
                     throw StopReading();
+                held += cell.value.size() + (cell.inlineText ? cell.inlineText->size() : 0);
+                if (held > limits_.maxRowChars)
+                    refuseRowLength(limits_, 1);
                 cells.append(std::move(cell));
             });
         } catch (const StopReading&) {
@@ -362,6 +367,8 @@ public:
             const QString text = cellText(cell);
             if (text.size() > limits_.maxCellChars)
                 refuseCellLength(limits_, cell.row, cell.column);
+            if (row.characters() + text.size() > limits_.maxRowChars)
+                refuseRowLength(limits_, 1);
             row.set(int(cell.column), text);
         }
         return row;

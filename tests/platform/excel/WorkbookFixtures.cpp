@@ -26,7 +26,8 @@ const QString textTooLong = QStringLiteral("文件中有一段文字超出导入
 bool isLimitRefusal(const QString& message)
 {
     return message.startsWith(QStringLiteral("文件超出导入的上限")) || message == textTooLong
-        || message.contains(QStringLiteral("的内容太长（一个单元格最多 32767 个字符）。"));
+        || message.contains(QStringLiteral("的内容太长（一个单元格最多 32767 个字符）。"))
+        || message.contains(QStringLiteral("的内容太长（一行最多 4194304 个字符）。"));
 }
 
 namespace {
@@ -56,7 +57,12 @@ PeakMemory::PeakMemory()
 
 long PeakMemory::addedKiB() const
 {
-    return statusKiB("VmHWM") - startKiB_;
+    return peakKiB() - startKiB_;
+}
+
+long PeakMemory::peakKiB() const
+{
+    return statusKiB("VmHWM");
 }
 
 Rows commonRows()
@@ -273,38 +279,65 @@ QByteArray bof(Part part)
     return record(0x0809, data);
 }
 
-QByteArray workbookStream(const Rows& rows, const QByteArray& sheetTail, bool sheetEnds)
+namespace {
+
+// The worksheets' parts after the globals, each named SheetN, the last ending with `sheetTail`
+// and then its EOF unless `sheetEnds` is false.
+QByteArray sheetsStream(const QList<Rows>& sheets, const QByteArray& sheetTail, bool sheetEnds, const QByteArray& globalsTail)
 {
     const QByteArray eof = record(0x000A);
-    // The sheet's record names it and the offset of its part's BOF, which follows the globals.
-    const QByteArray sheetName = QByteArray("\x06\x00", 2) + "Sheet1";
-    const qsizetype globals = bof(Part::Globals).size() + 4 + 6 + sheetName.size() + eof.size();
-    QByteArray sheetRecord = bytesOf(quint32(globals)) + QByteArray(2, '\0') + sheetName;
-    QByteArray stream = bof(Part::Globals) + record(0x0085, sheetRecord) + eof;
+    QList<QByteArray> parts;
+    for (const Rows& rows : sheets) {
+        qsizetype columns = 0;
+        for (const QStringList& row : rows)
+            columns = std::max(columns, row.size());
+        QByteArray dimensions(14, '\0');
+        put(dimensions, 4, quint32(rows.size()));
+        put(dimensions, 10, quint16(columns));
+        QByteArray part = bof(Part::Worksheet) + record(0x0200, dimensions);
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            for (qsizetype column = 0; column < rows.at(row).size(); ++column) {
+                const QString& text = rows.at(row).at(column);
+                if (text.isEmpty())
+                    continue;
+                // Row, column, format, then the text: its count, its flags (UTF-16), its characters.
+                const QByteArray label = bytesOf(quint16(row)) + bytesOf(quint16(column)) + bytesOf(quint16(0))
+                    + bytesOf(quint16(text.size())) + '\x01' + utf16(text);
+                part += record(0x0204, label);
+            }
+        }
+        parts << part + (parts.size() + 1 == sheets.size() ? sheetTail + (sheetEnds ? eof : QByteArray()) : eof);
+    }
+    // Each sheet's record names it and the offset of its part's BOF: the parts follow the globals.
+    const auto sheetName = [](qsizetype i) {
+        const QByteArray name = "Sheet" + QByteArray::number(i + 1);
+        return QByteArray(1, char(name.size())) + '\0' + name;
+    };
+    qsizetype globals = bof(Part::Globals).size() + globalsTail.size() + eof.size();
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        globals += 4 + 6 + sheetName(i).size();
+    QByteArray stream = bof(Part::Globals);
+    qsizetype offset = globals;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        stream += record(0x0085, bytesOf(quint32(offset)) + QByteArray(2, '\0') + sheetName(i));
+        offset += parts.at(i).size();
+    }
+    stream += globalsTail + eof;
     if (stream.size() != globals)
         qFatal("the globals are not as counted");
-    qsizetype columns = 0;
-    for (const QStringList& row : rows)
-        columns = std::max(columns, row.size());
-    QByteArray dimensions(14, '\0');
-    put(dimensions, 4, quint32(rows.size()));
-    put(dimensions, 10, quint16(columns));
-    stream += bof(Part::Worksheet) + record(0x0200, dimensions);
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        for (qsizetype column = 0; column < rows.at(row).size(); ++column) {
-            const QString& text = rows.at(row).at(column);
-            if (text.isEmpty())
-                continue;
-            // Row, column, format, then the text: its count, its flags (UTF-16), its characters.
-            const QByteArray label = bytesOf(quint16(row)) + bytesOf(quint16(column)) + bytesOf(quint16(0))
-                + bytesOf(quint16(text.size())) + '\x01' + utf16(text);
-            stream += record(0x0204, label);
-        }
-    }
-    stream += sheetTail;
-    if (sheetEnds)
-        stream += eof;
-    return stream;
+    return stream + parts.join();
+}
+
+} // namespace
+
+QByteArray workbookStream(const Rows& rows, const QByteArray& sheetTail, bool sheetEnds, const QByteArray& globalsTail)
+{
+    return sheetsStream({rows}, sheetTail, sheetEnds, globalsTail);
+}
+
+QByteArray workbookStreamOfSheets(const QList<Rows>& sheets)
+{
+    return sheetsStream(sheets, {}, true, {});
 }
 
 QByteArray compoundFile(const QList<CompoundStream>& streams)

@@ -37,6 +37,8 @@ public:
     PeakMemory();
     bool isReset() const { return reset_; }
     long addedKiB() const;
+    // The peak itself.
+    long peakKiB() const;
 
 private:
     bool reset_ = false;
@@ -102,8 +104,13 @@ QByteArray record(quint16 type, const QByteArray& data = {});
 enum class Part : quint16 { Globals = 0x0005, Worksheet = 0x0010, Chart = 0x0020 };
 QByteArray bof(Part part);
 // A workbook stream of one worksheet whose rows from A1 hold `rows`' texts (as LABEL records,
-// UTF-16). The worksheet's part ends with `sheetTail`, then its EOF unless `sheetEnds` is false.
-QByteArray workbookStream(const Rows& rows, const QByteArray& sheetTail = {}, bool sheetEnds = true);
+// UTF-16); its DIMENSIONS record declares the rows and the longest row's columns. The globals end
+// with `globalsTail` (an SST record, say). The worksheet's part ends with `sheetTail`, then its EOF
+// unless `sheetEnds` is false.
+QByteArray workbookStream(const Rows& rows, const QByteArray& sheetTail = {}, bool sheetEnds = true,
+                          const QByteArray& globalsTail = {});
+// A workbook stream of a worksheet for each of `sheets`, written as above.
+QByteArray workbookStreamOfSheets(const QList<Rows>& sheets);
 
 // A stream of a compound file, and the sectors its chain runs through, in order: empty, the next
 // sectors free; else these, whatever they hold. A sector the chain names that is the FAT's, the

@@ -5,6 +5,7 @@
 #include "platform/excel/SpreadsheetReader.h"
 
 #include "WorkbookFixtures.h"
+#include "support/ChildProcess.h"
 #include "support/TestRunner.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -23,6 +25,7 @@ namespace tst_spreadsheet_fuzz {
 
 using namespace orb;
 using namespace orb::sheetfixtures;
+using namespace orb::test;
 
 // A file made for one case in the test's folder; returns its path.
 using Maker = std::function<QString(const QTemporaryDir&)>;
@@ -91,20 +94,70 @@ QString zipOf(const QTemporaryDir& dir, const Parts& parts, const RepeatedPart* 
     return path;
 }
 
-// The legacy workbook with its first DIMENSION record claiming the whole BIFF8 grid.
-QByteArray forgedDimension(QByteArray xls)
+// The legacy workbook with its first DIMENSION record claiming `rows` × `columns`: by default the
+// whole BIFF8 grid.
+QByteArray forgedDimension(QByteArray xls, quint32 rows = 65536, quint16 columns = 256)
 {
     const qsizetype at = xls.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
     if (at < 0)
-        qFatal("sheet.xls has no DIMENSION record");
+        qFatal("the workbook has no DIMENSION record");
     const auto put = [&](qsizetype offset, quint32 value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             xls[at + offset + i] = char((value >> (8 * i)) & 0xFF);
     };
-    put(8, 65536, 4); // one past the last row
-    put(14, 256, 2);  // one past the last column
+    put(8, rows, 4);     // one past the last row
+    put(14, columns, 2); // one past the last column
     return xls;
 }
+
+// A legacy workbook written record by record whose first row holds one shared string of
+// `characters` characters in each of its `cells` cells: the SST record and its CONTINUE
+// records in the globals, a LABELSST record for each cell.
+QByteArray sharedStringRow(qsizetype characters, int cells)
+{
+    using namespace legacy;
+    constexpr qsizetype most = 8224; // a BIFF8 record's data
+    const auto number = [](auto value) { return QByteArray(reinterpret_cast<const char*>(&value), sizeof value); };
+    // The total and unique counts, the string's count and flags (one byte a character).
+    QByteArray piece = number(quint32(cells)) + number(quint32(1)) + number(quint16(characters)) + '\0';
+    quint16 type = 0x00FC;
+    QByteArray sst;
+    for (qsizetype left = characters;;) {
+        const qsizetype taken = std::min(left, most - piece.size());
+        sst += record(type, piece + QByteArray(taken, 'x'));
+        left -= taken;
+        if (left == 0)
+            break;
+        type = 0x003C; // CONTINUE: the flags again, then the characters
+        piece = QByteArray(1, '\0');
+    }
+    QByteArray labels;
+    for (int column = 0; column < cells; ++column)
+        labels += record(0x00FD, number(quint16(0)) + number(quint16(column)) + number(quint16(0)) + number(quint32(0)));
+    return compoundFile({{.stream = workbookStream({QStringList(cells)}, labels, true, sst)}});
+}
+
+// A child that reads the workbook its argument names, as the import does, and prints the outcome,
+// how far its own memory rose at the peak, that peak, and the peak of the program it started
+// (KiB). A process of its own: its children are the reader's program alone. The program is
+// started with posix_spawn, whose new process runs in the reader's memory until its exec: its peak
+// is at least what the reader held then, and what it holds beyond that is its own.
+int readForPeak(const QStringList& arguments)
+{
+    const PeakMemory peak;
+    QString outcome = aSheet;
+    try {
+        readSheetRows(arguments.value(0), [](const SheetRow&) { return true; });
+    } catch (const UserRefusal& refusal) {
+        outcome = refusal.message();
+    }
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    std::printf("%s\n%ld\n%ld\n%ld\n", outcome.toUtf8().constData(), peak.isReset() ? peak.addedKiB() : -1L,
+                peak.peakKiB(), children.ru_maxrss);
+    return 0;
+}
+ORB_TEST_CHILD("read-for-peak", readForPeak)
 
 // The legacy workbook with a length that reaches past its place: the count of characters of the
 // first cell's text, or the name of the compound file's first directory entry.
@@ -367,10 +420,20 @@ private Q_SLOTS:
         QTest::newRow("zip without a workbook") << Maker([](const QTemporaryDir& dir) {
             return zipOf(dir, {{QStringLiteral("docProps/app.xml"), "<Properties/>"}});
         }) << foreign << 0 << 0 << QString();
+        // Beyond the cells the sheet's records hold.
         QTest::newRow(".xls with its DIMENSION forged to 65536×256") << Maker([](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("forged.xls"),
                              forgedDimension(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"))));
-        }) << aSheet << 2 << 3 << leadingBlanks;
+        }) << damaged << 0 << 0 << QString();
+        // A formatted row without cells below the list: its own record holds the grid's last row.
+        QTest::newRow(".xls with its DIMENSION to a formatted empty row") << Maker([](const QTemporaryDir& dir) {
+            QByteArray row(16, '\0');
+            row[0] = 2;                       // the third row
+            row[6] = char(0x18), row[7] = 1;  // its height
+            row[12] = char(0xC0);             // formatted (its format after the flags)
+            return writeFile(dir, QStringLiteral("formatted-row.xls"),
+                             legacy::compoundFile({{.stream = legacy::workbookStream({{chainedA1}, {}, {}}, legacy::record(0x0208, row))}}));
+        }) << aSheet << 1 << 1 << chainedA1;
         QTest::newRow(".xls with a text's length past its record") << Maker([](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("long-text.xls"),
                              forgedLength(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls")), false));
@@ -481,6 +544,104 @@ private Q_SLOTS:
         QVERIFY2(ms < (checkMemory ? 3000 : timeLimitMs), qPrintable(QString::number(ms)));
         if (checkMemory)
             QVERIFY2(addedKiB < 32 * 1024, qPrintable(QString::number(addedKiB)));
+    }
+
+    // Workbooks whose reading would spend memory on what the file only declares (a grid freexl
+    // allocates whole) or on one row (a long text in every cell): each is refused, naming the
+    // bound, and the reader's memory and its program's stay within a few megabytes.
+    void heldInBounds_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<QString>("refusal");
+
+        const Rows cells = commonRows(); // 2 rows × 3 columns
+        QTest::newRow(".xls: DIMENSIONS 65 536 × 256 over 2 × 3 cells") << Maker([cells](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("grid.xls"),
+                             forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}})));
+        }) << damaged;
+        QTest::newRow(".xls: DIMENSIONS 3 × 3 over 2 × 3 cells") << Maker([cells](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("grid.xls"),
+                             forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}}), 3, 3));
+        }) << damaged;
+        QTest::newRow(".xls: DIMENSIONS of 4 294 967 295 rows") << Maker([cells](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("grid.xls"),
+                             forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}}), 0xFFFFFFFF, 3));
+        }) << tooManyRows;
+        // A legacy sheet has 256 columns: a cell and a grid past them are no .xls sheet's.
+        QTest::newRow(".xls: a cell and DIMENSIONS at column 300") << Maker([](const QTemporaryDir& dir) {
+            Rows wide{QStringList(300)};
+            wide.first().last() = QStringLiteral("第300列");
+            return writeFile(dir, QStringLiteral("wide.xls"), legacy::compoundFile({{.stream = legacy::workbookStream(wide)}}));
+        }) << damaged;
+        // Three sheets of the whole grid, each holding its last cell: freexl would allocate
+        // about 256 MB for each.
+        QTest::newRow(".xls: three sheets of 65 536 × 256, each with its last cell") << Maker([](const QTemporaryDir& dir) {
+            Rows full(65536);
+            full.last() = QStringList(256);
+            full.last().last() = QStringLiteral("最后一格");
+            return writeFile(dir, QStringLiteral("sheets.xls"),
+                             legacy::compoundFile({{.stream = legacy::workbookStreamOfSheets({full, full, full})}}));
+        }) << QStringLiteral("文件超出导入的上限（.xls 文件的工作表共最多 33554432 个单元格）。");
+        const QString rowTooLong = QStringLiteral("第1行的内容太长（一行最多 4194304 个字符）。");
+        // The grid's 256 columns of a legacy sheet, each with a string that fills an SST record and
+        // one CONTINUE: 4 198 400 characters.
+        QTest::newRow(".xls: a 16 400-character shared string in 256 cells of a row") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("row.xls"), sharedStringRow(16400, 256));
+        }) << rowTooLong;
+        QTest::newRow(".xlsx: a 32 767-character shared string in 16 384 cells of a row") << Maker([](const QTemporaryDir& dir) {
+            return zipOf(dir, plainParts("<row r=\"1\">" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(16384) + "</row>",
+                                         "<si><t>" + QByteArray(32767, 'x') + "</t></si>"));
+        }) << rowTooLong;
+        QTest::newRow("text: 129 fields of 32 767 characters on a line") << Maker([](const QTemporaryDir& dir) {
+            QByteArray line = QByteArray(32767, 'x');
+            return writeFile(dir, QStringLiteral("row.csv"), (line + ',').repeated(128) + line + "\r\n");
+        }) << rowTooLong;
+    }
+    void heldInBounds()
+    {
+        QFETCH(Maker, make);
+        QFETCH(QString, refusal);
+        ChildProcess child(QStringLiteral("read-for-peak"), {make(dir_)});
+        QVERIFY(child.finished());
+        QVERIFY2(child.succeeded(), qPrintable(child.errors()));
+        const QStringList said = child.output().split(QLatin1Char('\n'));
+        QCOMPARE(said.size(), 4);
+        const long addedKiB = said.at(1).toLong();
+        const long peakKiB = said.at(2).toLong();
+        const long programKiB = said.at(3).toLong();
+        qInfo("the reader's memory rose %ld KiB, to %ld KiB; its program's peak: %ld KiB", addedKiB, peakKiB, programKiB);
+        QCOMPARE(said.at(0), refusal);
+        if (!checkMemory)
+            return;
+        QVERIFY2(addedKiB >= 0 && addedKiB < 32 * 1024, qPrintable(said.at(1)));
+        QVERIFY2(programKiB < peakKiB + 32 * 1024, qPrintable(said.at(3)));
+    }
+
+    void firstRowHeldInBounds_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<QByteArray>("shared");
+        QTest::newRow("a 32 767-character shared string in 16 384 cells")
+            << QByteArray("<c t=\"s\"><v>0</v></c>").repeated(16384) << "<si><t>" + QByteArray(32767, 'x') + "</t></si>";
+        QTest::newRow("129 inline strings of 32 767 characters")
+            << ("<c t=\"inlineStr\"><is><t>" + QByteArray(32767, 'x') + "</t></is></c>").repeated(129) << QByteArray();
+    }
+    // The first row alone, as the column chooser reads it, within the same bound as every row.
+    void firstRowHeldInBounds()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QByteArray, shared);
+        const QString path = zipOf(dir_, plainParts("<row r=\"1\">" + cells + "</row>", shared));
+        const PeakMemory peak;
+        QString got = aSheet;
+        try {
+            readFirstRow(path);
+        } catch (const UserRefusal& e) {
+            got = e.message();
+        }
+        QCOMPARE(got, QStringLiteral("第1行的内容太长（一行最多 4194304 个字符）。"));
+        if (checkMemory && peak.isReset())
+            QVERIFY2(peak.addedKiB() < 32 * 1024, qPrintable(QString::number(peak.addedKiB())));
     }
 
     void sectorChains_data()

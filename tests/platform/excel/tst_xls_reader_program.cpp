@@ -1,7 +1,9 @@
 // The .xls reader's freexl runs in orbwell-xls-reader, a program started with exec beside the
 // platform's library: it holds the checked workbook and nothing of the reading process, neither its
 // code nor its environment nor its open files. Without the program, or without what it needs of
-// the system (a file in memory, /proc), the read is refused, in Chinese as every refusal is.
+// the system (a file in memory, /proc), the read is refused, in Chinese as every refusal is. It
+// runs under limits on its memory and its processor time sized for the workbook, and a program
+// ended by one refuses the file, naming it.
 
 #include "platform/excel/SheetParts.h"
 #include "platform/excel/SpreadsheetReader.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 
 #include <fcntl.h>
 #include <linux/audit.h>
@@ -94,6 +97,37 @@ QStringList descriptorsOf(qint64 pid)
     return targets;
 }
 
+// A process's limit named as /proc writes it ("Max cpu time"): its soft and hard values, -1 for
+// unlimited; empty when the process is gone.
+QList<qint64> limitOf(qint64 pid, const QByteArray& name)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : limits.readAll().split('\n')) {
+        if (!line.startsWith(name))
+            continue;
+        const QList<QByteArray> values = line.mid(name.size()).simplified().split(' ');
+        QList<qint64> softAndHard;
+        for (const QByteArray& value : values.mid(0, 2))
+            softAndHard << (value == "unlimited" ? -1 : value.toLongLong());
+        return softAndHard;
+    }
+    return {};
+}
+
+// What a process has mapped, in bytes; 0 when it is gone.
+qint64 mappedBytesOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
 // The workbook read with memfd_create failing as on a kernel before 3.17: a filter on the system
 // calls of this thread, which reads.
 bool withoutMemoryFiles()
@@ -157,10 +191,11 @@ private Q_SLOTS:
         for (int row = 1; row <= 30000; ++row)
             rows << QStringList{QStringLiteral("第%1行").arg(row)};
         const QString path = dir_.filePath(QStringLiteral("long.xls"));
+        const QByteArray book = legacy::compoundFile({{.stream = legacy::workbookStream(rows)}});
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(legacy::compoundFile({{.stream = legacy::workbookStream(rows)}}));
+            file.write(book);
         }
         // A descriptor a child would inherit, had it not been closed for it.
         const int inherited = ::open(QFile::encodeName(path).constData(), O_RDONLY);
@@ -172,6 +207,9 @@ private Q_SLOTS:
         QString program;
         QByteArray environment = "(not read)";
         QStringList descriptors;
+        QList<qint64> memory;
+        QList<qint64> time;
+        qint64 mapped = 0;
         int read = 0;
         readSheetRows(path, [&](const SheetRow& row) {
             if (++read == 1) {
@@ -182,6 +220,9 @@ private Q_SLOTS:
                 if (environ.open(QIODevice::ReadOnly))
                     environment = environ.readAll();
                 descriptors = descriptorsOf(child);
+                memory = limitOf(child, "Max address space");
+                time = limitOf(child, "Max cpu time");
+                mapped = mappedBytesOf(child);
             }
             return row.number() > 0;
         });
@@ -199,6 +240,79 @@ private Q_SLOTS:
         // freexl opens the workbook again by its path: that is the only other one.
         for (const QString& other : descriptors.mid(3))
             QVERIFY2(other.contains(QLatin1String(" /memfd:workbook")), qPrintable(descriptors.join(u", ")));
+        // It runs under the limits sized for the workbook: its address space is what it had mapped
+        // at its start (no more than it has now) and the workbook's allowance.
+        const sheetparts::XlsReaderLimits sized
+            = sheetparts::xlsReaderLimits(book.size(), sheetparts::checkXlsForFreexl(book, {}).workbook.gridCells);
+        QCOMPARE(time, (QList<qint64>{sized.processorSeconds, sized.processorSeconds + 1}));
+#if !defined(__SANITIZE_ADDRESS__)
+        QCOMPARE(memory.size(), 2);
+        QCOMPARE(memory.at(0), memory.at(1));
+        QVERIFY2(memory.at(0) > sized.memoryBytes && memory.at(0) <= mapped + sized.memoryBytes,
+                 qPrintable(QStringLiteral("%1 of %2 beyond %3").arg(memory.at(0)).arg(sized.memoryBytes).arg(mapped)));
+#endif
+    }
+
+    void atItsLimits_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // empty: the reader's own program
+        QTest::addColumn<qint64>("memoryBytes"); // with the seconds: 0, sized for the workbook
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("outcome");
+
+        // The whole grid of a legacy sheet, 65 536 × 256, its last cell used: freexl allocates
+        // about 256 MB for it before it gives a cell.
+        const qint64 mega = 1024 * 1024;
+        QTest::newRow("the whole grid, sized for the workbook") << QByteArray() << qint64(0) << 0 << aSheet;
+        QTest::newRow("the whole grid in 64 MB") << QByteArray() << 64 * mega << 60
+                                                 << QStringLiteral("文件超出导入的上限（读取这个 .xls 文件最多用 64 MB 内存）。");
+        // A program ended as the kernel ends one past its processor time.
+        QTest::newRow("out of processor time") << QByteArray("#!/bin/sh\nkill -XCPU $$\n") << 64 * mega << 7
+                                               << QStringLiteral("文件超出导入的上限（读取这个 .xls 文件最多用 7 秒处理器时间）。");
+    }
+    // A program ended by a limit refuses the file, naming the limit, and hands over no row.
+    void atItsLimits()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(qint64, memoryBytes);
+        QFETCH(int, seconds);
+        QFETCH(QString, outcome);
+#if defined(__SANITIZE_ADDRESS__)
+        if (script.isEmpty() && outcome != aSheet)
+            QSKIP("the address sanitizer's build of the program keeps its address space unlimited");
+#endif
+        QString program = sheetparts::xlsReaderProgram();
+        if (!script.isEmpty()) {
+            program = dir_.filePath(QStringLiteral("limited"));
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(script);
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        Rows rows(65536);
+        rows.last() = QStringList(256);
+        rows.last().last() = QStringLiteral("最后一格");
+        QByteArray workbook = legacy::compoundFile({{.stream = legacy::workbookStream(rows)}});
+        const qint64 size = workbook.size();
+        std::optional<sheetparts::XlsReaderLimits> limits;
+        if (memoryBytes > 0)
+            limits = sheetparts::XlsReaderLimits{memoryBytes, seconds};
+        const ReadLimits readLimits;
+        QList<int> read;
+        const SheetRowHandler handler = [&read](const SheetRow& row) {
+            read << row.number();
+            return true;
+        };
+        sheetparts::RowSink sink(readLimits, handler);
+        QString got = aSheet;
+        try {
+            sheetparts::readXls(size, std::move(workbook), sink, {}, program, limits);
+        } catch (const UserRefusal& e) {
+            got = e.message();
+        }
+        QCOMPARE(got, outcome);
+        QCOMPARE(read, got == aSheet ? QList<int>{65536} : QList<int>{});
     }
 
     void withoutItsProgram_data()
