@@ -47,17 +47,24 @@ public:
     QString at(const QString& relative) const { return root_.filePath(relative); }
     QProcess& process() { return process_; }
 
-    // Started, until the database `relative` has been made or the program has ended.
-    bool runUntilMade(const QString& relative)
+    // Started, until a database has been made in one of the places (relative to the root) or the
+    // program has ended: the places that hold one.
+    QStringList runUntilMadeIn(const QStringList& places)
     {
         process_.start();
         if (!process_.waitForStarted())
-            return false;
-        const QString db = at(relative);
+            return {};
+        QStringList made;
         // A busy machine may take its time over a first start.
-        return QTest::qWaitFor([&] { return QFile::exists(db) || process_.state() == QProcess::NotRunning; },
-                               60000)
-            && QFile::exists(db);
+        (void)QTest::qWaitFor([&] {
+            made.clear();
+            for (const QString& place : places) {
+                if (QFile::exists(at(place)))
+                    made << place;
+            }
+            return !made.isEmpty() || process_.state() == QProcess::NotRunning;
+        }, 60000);
+        return made;
     }
 
 private:
@@ -119,11 +126,7 @@ private Q_SLOTS:
         }
         program.process().setArguments(arguments.replaceInStrings(QStringLiteral("@"), root.path()));
 
-        QVERIFY2(program.runUntilMade(database), qPrintable(database));
-        for (const QString& place : places) {
-            if (place != database)
-                QVERIFY2(!QFile::exists(program.at(place)), qPrintable(place));
-        }
+        QCOMPARE(program.runUntilMadeIn(places), QStringList{database});
     }
 
     void aCommandLineItDoesNotKnowEndsIt_data()

@@ -67,7 +67,8 @@ private Q_SLOTS:
         QTest::newRow("a server, then a file") << server("secret") << file;
     }
 
-    // Both children start before either is read, each after the other's settings were given.
+    // Each child has the connection it was given, the second's given after the first's: a
+    // password given before never reaches a child given another, or none.
     void aChildGetsItsOwnConnection()
     {
         QFETCH(ConnectionSettings, first);

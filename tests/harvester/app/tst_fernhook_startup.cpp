@@ -194,18 +194,21 @@ private Q_SLOTS:
         program.start(exe, arguments.replaceInStrings("@", root.path()));
         QVERIFY(program.waitForStarted());
 
-        const QString file = root.filePath(home) + "/Fernhook.db";
+        // Every home folder the program might take; settled once one has the database.
+        QStringList made;
         const auto settled = [&] {
-            return program.state() != QProcess::Running || hasTables(file);
+            made.clear();
+            for (const QString place : {"bin", "xdg/fernhook", "一号", "二号"}) {
+                if (hasTables(root.filePath(place) + "/Fernhook.db"))
+                    made << place;
+            }
+            return program.state() != QProcess::Running || !made.isEmpty();
         };
-        const bool ready = QTest::qWaitFor(settled, 60000) && hasTables(file);
+        const bool ready = QTest::qWaitFor(settled, 60000);
         program.kill();
         program.waitForFinished();
         QVERIFY2(ready, program.readAllStandardError().constData());
-        for (const char* other : {"bin", "xdg/fernhook", "一号", "二号"}) {
-            if (other != home)
-                QVERIFY2(!QFile::exists(root.filePath(other) + "/Fernhook.db"), other);
-        }
+        QCOMPARE(made, QStringList{home});
     }
 
     // As root Chromium refuses to start with its sandbox, and the program ended at its first
