@@ -1,6 +1,7 @@
 #include "app/CleanExit.h"
 #include "app/Startup.h"
 #include "core/mainwindow/Tmain.h"
+#include "platform/DataFolder.h"
 #include "platform/ProgramStart.h"
 
 #include <QApplication>
@@ -10,6 +11,11 @@ int main(int argc, char* argv[])
     orb::prepareProgramStart();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orbwell"));
+    QString dataFolder;
+    if (!orb::readNamedFolder(QCoreApplication::arguments(), QLatin1String(orb::DataFolder::option),
+                              orb::DataFolder::variable, dataFolder))
+        return 2;
+    orb::DataFolder::choose(dataFolder);
 
     orb::Startup startup;
     orb::installCleanExit([&startup] {

@@ -1,10 +1,13 @@
 #include "platform/DataFolder.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 namespace orb {
 
@@ -40,14 +43,30 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
+void useFolder(const QString& folder)
+{
+    runFolder() = folder;
+    DataFolder::prepare(folder, DataFolder::shippedDir());
+}
+
 } // namespace
+
+bool DataFolder::keepsDataBeside(const QString& exeDir, const QString& existing)
+{
+    const QFileInfo exe(exeDir);
+    if (!exe.isDir() || !exe.isWritable())
+        return false;
+    const QDir folder(exeDir);
+    return !QFileInfo::exists(folder.filePath(QLatin1String(buildMarker)))
+        || QFileInfo::exists(folder.filePath(existing));
+}
 
 QString DataFolder::resolve(const QString& exeDir, const QString& xdgDataDir)
 {
-    const QFileInfo exe(exeDir);
-    if (exe.isDir() && exe.isWritable())
-        return QDir(exeDir).filePath(QLatin1String(folderName));
-    return QDir(xdgDataDir).filePath(QLatin1String(folderName));
+    const QString name = QLatin1String(folderName);
+    if (keepsDataBeside(exeDir, name))
+        return QDir(exeDir).filePath(name);
+    return QDir(xdgDataDir).filePath(name);
 }
 
 bool DataFolder::prepare(const QString& folder, const QString& shipped)
@@ -61,13 +80,16 @@ bool DataFolder::prepare(const QString& folder, const QString& shipped)
 
 QString DataFolder::path()
 {
-    QString& folder = runFolder();
-    if (folder.isEmpty()) {
-        folder = resolve(QCoreApplication::applicationDirPath(),
-                         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-        prepare(folder, shippedDir());
-    }
-    return folder;
+    if (runFolder().isEmpty())
+        useFolder(resolve(QCoreApplication::applicationDirPath(),
+                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    return runFolder();
+}
+
+void DataFolder::choose(const QString& folder)
+{
+    if (!folder.isEmpty())
+        useFolder(folder);
 }
 
 void DataFolder::setPathForRun(const QString& folder)
@@ -82,6 +104,29 @@ QString DataFolder::shippedDir()
     if (QFileInfo(installed).isDir())
         return installed;
     return QStringLiteral(ORBWELL_SHIPPED_DATA_DIR);
+}
+
+bool readNamedFolder(const QStringList& arguments, const QString& option, const char* variable,
+                     QString& folder)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption named(option, QString(), QStringLiteral("DIR"));
+    parser.addOption(named);
+    QString problem;
+    if (!parser.parse(arguments))
+        problem = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        problem = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().constFirst());
+    else if (parser.isSet(named) && parser.value(named).isEmpty())
+        problem = QStringLiteral("--%1 names no folder").arg(option);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s\nUsage: %s [--%s DIR]\n", qUtf8Printable(problem),
+                     qUtf8Printable(QFileInfo(arguments.value(0)).fileName()), qUtf8Printable(option));
+        return false;
+    }
+    const QString chosen = parser.isSet(named) ? parser.value(named) : qEnvironmentVariable(variable);
+    folder = chosen.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(chosen));
+    return true;
 }
 
 } // namespace orb

@@ -2,6 +2,7 @@
 // entries with their icons, the shipped data files; and the installed Orbwell, started there,
 // taking its libraries and its shipped files from the prefix, not from the build or the sources.
 
+#include "platform/DataFolder.h"
 #include "support/TestRunner.h"
 
 #include <QDir>
@@ -153,9 +154,11 @@ private Q_SLOTS:
     }
 
     // The installed program, started offscreen, fills its data folder (beside it, the prefix being
-    // writable) from the prefix: a file that only the installed copy holds arrives there.
+    // writable, and the build's mark left out) from the prefix: a file that only the installed
+    // copy holds arrives there.
     void installedProgramFindsItsData()
     {
+        QVERIFY(!QFile::exists(at(QStringLiteral("bin/")) + QLatin1String(orb::DataFolder::buildMarker)));
         const QString marker = QStringLiteral("只在安装目录.txt");
         QFile mark(at(QStringLiteral("share/orbwell/zelvofiles/") + marker));
         QVERIFY(mark.open(QIODevice::WriteOnly));

@@ -1,2 +1,3 @@
 orbwell_test(platform_datafolder SOURCES tst_datafolder.cpp)
 orbwell_test(platform_settings_clock SOURCES tst_settings_clock.cpp)
+orbwell_test(platform_child_process SOURCES tst_child_process.cpp)

@@ -44,6 +44,81 @@ private Q_SLOTS:
                  xdg.path() + QStringLiteral("/zelvofiles"));
     }
 
+    // The programs of a build keep their data in the user's data folder, so that deleting the
+    // build deletes none of it; a data folder already beside them stays where it is.
+    void aBuildKeepsItsDataElsewhere_data()
+    {
+        QTest::addColumn<QStringList>("besideTheProgram"); // files, or folders ending in "/"
+        QTest::addColumn<bool>("beside");
+        const QString marker = QLatin1String(DataFolder::buildMarker);
+        QTest::newRow("a build") << QStringList{marker} << false;
+        QTest::newRow("a build with its data folder") << QStringList{marker, QStringLiteral("zelvofiles/")}
+                                                      << true;
+        QTest::newRow("an unpacked program") << QStringList{QStringLiteral("orbwell")} << true;
+    }
+
+    void aBuildKeepsItsDataElsewhere()
+    {
+        QFETCH(QStringList, besideTheProgram);
+        QFETCH(bool, beside);
+        QTemporaryDir exeDir;
+        QTemporaryDir xdg;
+        for (const QString& name : besideTheProgram) {
+            if (name.endsWith(QLatin1Char('/')))
+                QVERIFY(QDir().mkpath(exeDir.filePath(name)));
+            else
+                writeFile(exeDir.filePath(name), "x");
+        }
+        QCOMPARE(DataFolder::resolve(exeDir.path(), xdg.path()),
+                 (beside ? exeDir.path() : xdg.path()) + QStringLiteral("/zelvofiles"));
+    }
+
+    // The folder a user names for a run: the option wins over the environment variable, a
+    // relative one counts from the current folder, and a command line the program does not
+    // know is refused rather than run on the default data.
+    void aNamedFolder_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // after the program's name
+        QTest::addColumn<QString>("environment");   // empty: unset
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("folder");        // relative to the current folder
+        QTest::newRow("none") << QStringList{} << QString() << true << QString();
+        QTest::newRow("environment") << QStringList{} << "/srv/b" << true << "/srv/b";
+        QTest::newRow("option") << QStringList{"--data-folder", "/srv/a"} << QString() << true << "/srv/a";
+        QTest::newRow("option with =") << QStringList{"--data-folder=/srv/a/"} << QString() << true
+                                       << "/srv/a";
+        QTest::newRow("option over environment") << QStringList{"--data-folder", "/srv/a"} << "/srv/b"
+                                                 << true << "/srv/a";
+        QTest::newRow("relative") << QStringList{"--data-folder", "二号/数据"} << QString() << true
+                                  << "二号/数据";
+        QTest::newRow("option without folder") << QStringList{"--data-folder"} << "/srv/b" << false
+                                               << QString();
+        QTest::newRow("empty folder") << QStringList{"--data-folder="} << "/srv/b" << false << QString();
+        QTest::newRow("misspelt option") << QStringList{"--datafolder", "/srv/a"} << QString() << false
+                                         << QString();
+        QTest::newRow("a stray argument") << QStringList{"/srv/a"} << QString() << false << QString();
+    }
+
+    void aNamedFolder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, environment);
+        QFETCH(bool, accepted);
+        QFETCH(QString, folder);
+        const char* const variable = "ORBWELL_TEST_NAMED_FOLDER";
+        if (environment.isEmpty())
+            qunsetenv(variable);
+        else
+            qputenv(variable, environment.toUtf8());
+        QString named = QStringLiteral("untouched");
+        const bool read = orb::readNamedFolder(QStringList{QStringLiteral("/opt/orbwell/bin/orbwell")} + arguments,
+                                               QLatin1String(DataFolder::option), variable, named);
+        qunsetenv(variable);
+        QCOMPARE(read, accepted);
+        if (accepted)
+            QCOMPARE(named, folder.isEmpty() ? folder : QDir::current().absoluteFilePath(folder));
+    }
+
     void firstStartCopiesTheShippedFiles()
     {
         QTemporaryDir shipped;

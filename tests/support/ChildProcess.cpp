@@ -1,8 +1,6 @@
 #include "support/ChildProcess.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <QMutex>
 #include <QProcessEnvironment>
 
 #include <csignal>
@@ -26,20 +24,14 @@ std::map<std::string, ChildMain>& children()
     return registered;
 }
 
-// The passwords of the servers given to children, by the arguments that name the database: a
-// child started with those arguments finds its password in its own environment.
-struct ChildPasswords {
-    QMutex mutex;
-    QHash<QStringList, QString> byConnection;
-};
-
-ChildPasswords& childPasswords()
+// A database's connection settings as a child's first arguments, without the password.
+QStringList connectionArguments(const ConnectionSettings& settings)
 {
-    static ChildPasswords passwords;
-    return passwords;
+    if (settings.engine == SqlEngine::SQLite)
+        return {QStringLiteral("sqlite"), settings.file};
+    return {QStringLiteral("postgresql"), settings.host, QString::number(settings.port), settings.name,
+            settings.user};
 }
-
-const qsizetype postgresArgumentCount = 5;
 
 } // namespace
 
@@ -70,17 +62,23 @@ int runChildIfAsked(int argc, char** argv)
 
 ChildProcess::ChildProcess(const QString& name, const QStringList& arguments)
 {
+    start(name, arguments, {});
+}
+
+ChildProcess::ChildProcess(const QString& name, const ConnectionSettings& database,
+                           const QStringList& arguments)
+{
+    start(name, connectionArguments(database) + arguments, database.password);
+}
+
+void ChildProcess::start(const QString& name, const QStringList& arguments, const QString& password)
+{
     process_.setProgram(QCoreApplication::applicationFilePath());
     process_.setArguments(QStringList{QStringLiteral("--child"), name} + arguments);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QLatin1String(passwordVariable));
-    {
-        ChildPasswords& passwords = childPasswords();
-        const QMutexLocker lock(&passwords.mutex);
-        const auto it = passwords.byConnection.constFind(arguments.mid(0, postgresArgumentCount));
-        if (it != passwords.byConnection.cend())
-            environment.insert(QLatin1String(passwordVariable), *it);
-    }
+    if (!password.isEmpty())
+        environment.insert(QLatin1String(passwordVariable), password);
     process_.setProcessEnvironment(environment);
     // A child that outlives its test would keep its sessions, and the test's server with them.
     const pid_t test = ::getpid();
@@ -120,20 +118,6 @@ bool ChildProcess::succeeded() const
 bool ChildProcess::crashed() const
 {
     return process_.exitStatus() == QProcess::CrashExit && process_.error() != QProcess::FailedToStart;
-}
-
-QStringList connectionArguments(const ConnectionSettings& settings)
-{
-    if (settings.engine == SqlEngine::SQLite)
-        return {QStringLiteral("sqlite"), settings.file};
-    const QStringList arguments{QStringLiteral("postgresql"), settings.host, QString::number(settings.port),
-                                settings.name, settings.user};
-    if (!settings.password.isEmpty()) {
-        ChildPasswords& passwords = childPasswords();
-        const QMutexLocker lock(&passwords.mutex);
-        passwords.byConnection.insert(arguments, settings.password);
-    }
-    return arguments;
 }
 
 ConnectionSettings connectionFromArguments(const QStringList& arguments)

@@ -25,6 +25,10 @@ int runChildIfAsked(int argc, char** argv);
 class ChildProcess {
 public:
     ChildProcess(const QString& name, const QStringList& arguments);
+    // A child on a database: its arguments are the connection's (connectionFromArguments reads
+    // them back), then `arguments`. The password goes into this child's own environment, never
+    // on a command line (nor into this process's environment).
+    ChildProcess(const QString& name, const ConnectionSettings& database, const QStringList& arguments);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -42,15 +46,14 @@ public:
     QString errors() const { return errors_; }
 
 private:
+    void start(const QString& name, const QStringList& arguments, const QString& password);
+
     QProcess process_;
     QString output_;
     QString errors_;
 };
 
-// A database's connection settings as a child's arguments, and back. The password goes through
-// the environment of the children started with these arguments, never on a command line (nor
-// into this process's own environment).
-QStringList connectionArguments(const ConnectionSettings& settings);
+// In a child on a database: the connection settings its test gave it, with the password.
 ConnectionSettings connectionFromArguments(const QStringList& arguments);
 
 } // namespace orb::test

@@ -1,6 +1,7 @@
 #include "harvester/tasks/HarvesterHome.h"
 
 #include "harvester/tasks/HarvesterSettings.h"
+#include "platform/DataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,9 +27,8 @@ RunHome& runHome()
 
 QString HarvesterHome::resolve(const QString& exeDir, const QString& xdgDataDir)
 {
-    const QFileInfo exe(exeDir);
-    if (exe.isDir() && exe.isWritable())
-        return QDir::cleanPath(exe.absoluteFilePath());
+    if (DataFolder::keepsDataBeside(exeDir, QLatin1String(databaseName)))
+        return QDir::cleanPath(QFileInfo(exeDir).absoluteFilePath());
     return QDir::cleanPath(QDir(xdgDataDir).absoluteFilePath(QStringLiteral("fernhook")));
 }
 
@@ -48,6 +48,14 @@ QString HarvesterHome::path()
         QDir().mkpath(home.folder);
     }
     return home.folder;
+}
+
+void HarvesterHome::choose(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    runHome().folder = QDir::cleanPath(folder);
+    QDir().mkpath(folder);
 }
 
 void HarvesterHome::setPathForRun(const QString& folder, const QString& settingsFileName)

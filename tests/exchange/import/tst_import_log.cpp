@@ -74,7 +74,7 @@ ORB_TEST_CHILD("read-and-close", readAndClose)
 // What the program reading `table` prints, or its failure.
 QString readByAnotherProgram(const TestDatabase& database, const QString& table)
 {
-    ChildProcess other(QStringLiteral("read-and-close"), connectionArguments(database.settings()) << table);
+    ChildProcess other(QStringLiteral("read-and-close"), database.settings(), {table});
     if (!other.finished() || !other.succeeded())
         return QStringLiteral("failed: ") + other.errors();
     return other.output();

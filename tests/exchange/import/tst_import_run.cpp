@@ -245,7 +245,7 @@ void TestImportRun::killedImportIsToldOnce()
     Database& db = database.db();
     const QString path = dir_.filePath(QStringLiteral("killed.xlsx"));
     writeNamedRows(path, RawDataImport::templateCaptions(), 20001);
-    ChildProcess killed(QStringLiteral("import-until-killed"), connectionArguments(database.settings()) << path);
+    ChildProcess killed(QStringLiteral("import-until-killed"), database.settings(), {path});
     QVERIFY2(killed.finished(), "the importing program did not end");
     QVERIFY2(killed.crashed(), qPrintable(killed.errors()));
 

@@ -1,6 +1,7 @@
 // Fernhook's start: the home folder's database and settings whatever the current folder, a second
 // start that finds the data again, a database that cannot be opened, the program itself started
-// from another folder, and the program run as root loading a page.
+// from another folder, from its build or with its home folder named, and the program run as root
+// loading a page.
 
 #include "app/FernhookStartup.h"
 #include "harvester/process/PageSaver.h"
@@ -12,6 +13,7 @@
 #include "harvester/tasks/HarvesterHome.h"
 #include "harvester/tasks/HarvesterSettings.h"
 #include "harvester/tasks/TfrmMain.h"
+#include "platform/DataFolder.h"
 #include "platform/TextFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -150,6 +152,63 @@ private Q_SLOTS:
         QCOMPARE(QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList());
         QVERIFY(!QDir(root.filePath("xdg")).exists());
+    }
+
+    // From its build the program keeps its home folder in the user's data folder, so that
+    // deleting the build deletes none of it; FERNHOOK_HOME and --home-folder name another, the
+    // option first.
+    void theHomeFolderOfAProgramStartedAsAUserStartsIt_data()
+    {
+        QTest::addColumn<QString>("variable");      // empty: unset; else under the temp root
+        QTest::addColumn<QStringList>("arguments"); // "@" stands for the temp root
+        QTest::addColumn<QString>("home");
+        QTest::newRow("from its build") << QString() << QStringList() << "xdg/fernhook";
+        QTest::newRow("environment") << "二号" << QStringList() << "二号";
+        QTest::newRow("option over environment")
+            << "二号" << QStringList{"--home-folder", "@/一号"} << "一号";
+    }
+
+    void theHomeFolderOfAProgramStartedAsAUserStartsIt()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, home);
+        QTemporaryDir root;
+        const QString bin = root.filePath("bin");
+        QVERIFY(QDir().mkpath(bin));
+        const QString exe = bin + "/fernhook";
+        QVERIFY(QFile::copy(QStringLiteral(FERNHOOK_EXE), exe));
+        QFile marker(bin + "/" + QLatin1String(DataFolder::buildMarker));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("HOME", root.filePath("home"));
+        environment.insert("XDG_DATA_HOME", root.filePath("xdg"));
+        environment.remove(HarvesterHome::variable);
+        if (!variable.isEmpty())
+            environment.insert(HarvesterHome::variable, root.filePath(variable));
+        program.setProcessEnvironment(environment);
+        program.start(exe, arguments.replaceInStrings("@", root.path()));
+        QVERIFY(program.waitForStarted());
+
+        // Every home folder the program might take; settled once one has the database.
+        QStringList made;
+        const auto settled = [&] {
+            made.clear();
+            for (const QString place : {"bin", "xdg/fernhook", "一号", "二号"}) {
+                if (hasTables(root.filePath(place) + "/Fernhook.db"))
+                    made << place;
+            }
+            return program.state() != QProcess::Running || !made.isEmpty();
+        };
+        const bool ready = QTest::qWaitFor(settled, 60000);
+        program.kill();
+        program.waitForFinished();
+        QVERIFY2(ready, program.readAllStandardError().constData());
+        QCOMPARE(made, QStringList{home});
     }
 
     // As root Chromium refuses to start with its sandbox, and the program ended at its first

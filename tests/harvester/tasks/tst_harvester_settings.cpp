@@ -4,6 +4,7 @@
 #include "harvester/support/HarvesterTestEnvironment.h"
 #include "harvester/tasks/HarvesterHome.h"
 #include "harvester/tasks/HarvesterSettings.h"
+#include "platform/DataFolder.h"
 #include "support/TestRunner.h"
 
 #include <QDir>
@@ -39,9 +40,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("makeDir");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("fallback");
-        QTest::newRow("writable") << "bin" << true << false << false;
-        QTest::newRow("missing") << "gone" << false << false << true;
-        QTest::newRow("read-only") << "ro" << true << true << true;
+        QTest::addColumn<QStringList>("files"); // in the executable's folder
+        const QString marker = QLatin1String(DataFolder::buildMarker);
+        QTest::newRow("writable") << "bin" << true << false << false << QStringList();
+        QTest::newRow("missing") << "gone" << false << false << true << QStringList();
+        QTest::newRow("read-only") << "ro" << true << true << true << QStringList();
+        // Deleting a build deletes nothing of the user's, unless it was kept there already.
+        QTest::newRow("a build") << "build/app" << true << false << true << QStringList{marker};
+        QTest::newRow("a build with the database") << "build/app" << true << false << false
+                                                   << QStringList{marker, "Fernhook.db"};
     }
 
     void homeFolder()
@@ -50,6 +57,7 @@ private Q_SLOTS:
         QFETCH(bool, makeDir);
         QFETCH(bool, readOnly);
         QFETCH(bool, fallback);
+        QFETCH(QStringList, files);
         if (readOnly && ::geteuid() == 0)
             QSKIP("root may write into any folder");
 
@@ -57,6 +65,8 @@ private Q_SLOTS:
         const QString exe = root.filePath(exeDir);
         if (makeDir)
             QVERIFY(QDir().mkpath(exe));
+        for (const QString& file : files)
+            writeFile(exe + "/" + file, "x");
         if (readOnly)
             QFile::setPermissions(exe, QFile::ReadOwner | QFile::ExeOwner);
         const QString xdg = root.filePath("share");
