@@ -146,5 +146,4 @@ QString goOnQuestion(const NeverEndedImport& import);
 // to do now; no row to go on from, since the file's rows are not the ones counted.
 QString goOnRefusedMessage(const NeverEndedImport& import, ImportFileNow now);
 
-
 } // namespace orb
