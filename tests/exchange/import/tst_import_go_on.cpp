@@ -1,7 +1,8 @@
 // Going on after an import that never ended, from the row its record tells: both imports cut
 // after their first parts as a program told to quit cuts them, gone on with twice, land every
 // row of the file once, with their ids as one import gives them; rows before the first row are
-// neither checked nor written.
+// neither checked nor written. An import reads the bytes it checked, whatever happens to the
+// file meanwhile, and a record's stamp is its own by number and key.
 
 #include "ImportSheets.h"
 #include "exchange/import/ImportRunRecord.h"
