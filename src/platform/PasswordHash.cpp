@@ -1,21 +1,10 @@
 #include "platform/PasswordHash.h"
 
-#include <sodium.h>
+#include "platform/Sodium.h"
 
 #include <stdexcept>
 
 namespace orb {
-
-namespace {
-
-void ensureSodium()
-{
-    static const bool ready = sodium_init() >= 0;
-    if (!ready)
-        throw std::runtime_error("libsodium could not be initialised");
-}
-
-} // namespace
 
 QString PasswordHash::hash(const QString& password, Cost cost)
 {

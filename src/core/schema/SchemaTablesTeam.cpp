@@ -230,11 +230,11 @@ void appendTeamAndReportTables(QList<TableDef>& tables)
                             {"lockkey", Integer},
                         },
                         {"userID"}));
-    // Beside each importrun row, made and deleted with it: the sheet row its import began at,
-    // and its file as it was then (size in bytes and modification time in milliseconds since
-    // 1970, as text: both outgrow a server's INTEGER) with the machine that read it, so that
-    // going on is offered for that file only. A row of importrun without one was left by an
-    // older program.
+    // What the program before this one kept beside each importrun row, by runID alone: the
+    // sheet row its import began at, and its file's size, time and machine. Its rows are no
+    // longer read, since a number alone does not tell whose row it is after a server's restore
+    // of an older dump (see importstamp). The table stays, empty in time, so that databases and
+    // backups made with it stay as they are, which the backup check asks for.
     tables.append(table("importfile",
                         {
                             {"runID", Integer},
@@ -242,6 +242,24 @@ void appendTeamAndReportTables(QList<TableDef>& tables)
                             {"filesize", Text},
                             {"filetime", Text},
                             {"machine", Text},
+                        },
+                        {}));
+    // Beside each importrun row, made with it and belonging to it by both its runID and its
+    // lockkey: the sheet row its import began at, and the file as the import read it (the
+    // digest of its bytes, hex BLAKE2b; size in bytes and modification time in milliseconds
+    // since 1970, as text: both outgrow a server's INTEGER) with the machine that read it, so
+    // that going on is offered, and a told row taken, for those bytes only. A row that no
+    // record owns by both (its record gone, or brought back by a restore) is never read, and is
+    // swept when a record is made. A record without one was left by an older program.
+    tables.append(table("importstamp",
+                        {
+                            {"runID", Integer},
+                            {"lockkey", Integer},
+                            {"firstrow", Integer},
+                            {"filesize", Text},
+                            {"filetime", Text},
+                            {"machine", Text},
+                            {"digest", Text},
                         },
                         {}));
 }

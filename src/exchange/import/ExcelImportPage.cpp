@@ -40,15 +40,6 @@ const QString tidyRight = QStringLiteral("aa14");
 // Where no import went on from a later row.
 constexpr int rowAfterCaptions = 2;
 
-// The row to go on from, after an import that stopped part-way: the first row no committed part
-// wrote, so that 导入数据 goes on from there. An import that wrote nothing leaves the row as it
-// was set.
-void goOnAfterStop(QSpinBox* firstRow, const ImportCount& count)
-{
-    if (count.committed > 0)
-        firstRow->setValue(count.nextRow);
-}
-
 } // namespace
 
 ExcelImportPage::ExcelImportPage(Tmain& main, AppContext& context, QWidget* parent)
@@ -67,9 +58,72 @@ ExcelImportPage::ExcelImportPage(Tmain& main, AppContext& context, QWidget* pare
     connect(SpeedButton254, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton254Click);
     connect(SpeedButton255, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton255Click);
     // The row belongs to the file: another file, typed or picked, is read from its start. A row
-    // set after the file holds.
-    connect(Edit109, &QLineEdit::textEdited, this, [this] { SpinEditFirstRow1->setValue(rowAfterCaptions); });
-    connect(Edit141, &QLineEdit::textEdited, this, [this] { SpinEditFirstRow2->setValue(rowAfterCaptions); });
+    // set after the file holds, and is the user's.
+    for (const ImportTag tag : {ImportTag::Customers, ImportTag::RawData}) {
+        const ImportTabState tab = tabState(tag);
+        connect(tab.file, &QLineEdit::textEdited, this, [this, tag] {
+            const ImportTabState typed = tabState(tag);
+            typed.told = {};
+            typed.firstRow->setValue(rowAfterCaptions);
+        });
+        connect(tab.firstRow, &QSpinBox::valueChanged, this, [this, tag](int row) {
+            ToldRow& told = tabState(tag).told;
+            if (row != told.row)
+                told = {};
+        });
+    }
+}
+
+ExcelImportPage::ImportTabState ExcelImportPage::tabState(ImportTag tag)
+{
+    if (tag == ImportTag::Customers)
+        return {Edit109, SpinEditFirstRow1, toldCustomers_};
+    return {Edit141, SpinEditFirstRow2, toldRawData_};
+}
+
+void ExcelImportPage::tellRow(ImportTag tag, const QString& file, int row, const QByteArray& digest)
+{
+    const ImportTabState tab = tabState(tag);
+    tab.firstRow->setValue(row);
+    tab.told = {file, row, digest};
+}
+
+QByteArray ExcelImportPage::toldDigest(ImportTag tag)
+{
+    const ImportTabState tab = tabState(tag);
+    const bool told = tab.told.row > 0 && tab.told.row == tab.firstRow->value() && tab.told.file == tab.file->text();
+    return told ? tab.told.digest : QByteArray();
+}
+
+void ExcelImportPage::filePicked(ImportTag tag, const QString& file)
+{
+    const ImportTabState tab = tabState(tag);
+    // The same file picked again keeps the row told for it; 导入数据 takes it for the same
+    // bytes only.
+    const bool keep = !toldDigest(tag).isEmpty() && file == tab.file->text();
+    tab.file->setText(file);
+    if (!keep) {
+        tab.told = {};
+        tab.firstRow->setValue(rowAfterCaptions);
+    }
+}
+
+void ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool done)
+{
+    const ImportTabState tab = tabState(tag);
+    if (done) {
+        tab.told = {};
+        tab.firstRow->setValue(rowAfterCaptions);
+    } else if (count.committed > 0) {
+        // Stopped part-way: 导入数据 goes on from the first row no committed part wrote, in the
+        // bytes this import read.
+        tellRow(tag, tab.file->text(), count.nextRow, count.digest);
+    } else if (!tab.told.digest.isEmpty() && !count.digest.isEmpty() && count.digest != tab.told.digest) {
+        // A told row refused: the file holds other bytes now, whose rows are read from the start.
+        tab.told = {};
+        tab.firstRow->setValue(rowAfterCaptions);
+    }
+    // An import that wrote nothing otherwise keeps its row as it was set.
 }
 
 void ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const Import& import, ImportCount& last)
@@ -99,11 +153,8 @@ QStringList ExcelImportPage::chosenList(const QListWidget* list)
 void ExcelImportPage::SpeedButton35Click()
 {
     const QString file = FileDialog::openFileName(&main_, QStringLiteral("打开"));
-    if (file.isEmpty())
-        return;
-    Edit109->setText(file);
-    // Another file is read from its start.
-    SpinEditFirstRow1->setValue(rowAfterCaptions);
+    if (!file.isEmpty())
+        filePicked(ImportTag::Customers, file);
 }
 
 void ExcelImportPage::SpeedButton4Click()
@@ -142,15 +193,15 @@ void ExcelImportPage::SpeedButton252Click()
         const CustomerImportRequest request{
             Edit109->text(),
             RadioButton49->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
-            chosenList(ListBox1), states, SpinEditFirstRow1->value()};
+            chosenList(ListBox1), states, SpinEditFirstRow1->value(), toldDigest(ImportTag::Customers)};
         runImport(Panel28, ProgressBar1, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
             CustomerImport(own, session).run(request, progress);
         }, done);
         // Gone on to the end: the next import begins at row 2 again.
-        SpinEditFirstRow1->setValue(rowAfterCaptions);
+        afterImport(ImportTag::Customers, done, true);
         MessageBox::information(&main_, importDoneMessage(done, request.firstRow));
     } catch (const std::exception& e) {
-        goOnAfterStop(SpinEditFirstRow1, done);
+        afterImport(ImportTag::Customers, done, false);
         reportError(&main_, e);
     }
 }
@@ -158,10 +209,8 @@ void ExcelImportPage::SpeedButton252Click()
 void ExcelImportPage::SpeedButton36Click()
 {
     const QString file = FileDialog::openFileName(&main_, QStringLiteral("打开"));
-    if (file.isEmpty())
-        return;
-    Edit141->setText(file);
-    SpinEditFirstRow2->setValue(rowAfterCaptions);
+    if (!file.isEmpty())
+        filePicked(ImportTag::RawData, file);
 }
 
 void ExcelImportPage::SpeedButton5Click()
@@ -183,14 +232,14 @@ void ExcelImportPage::SpeedButton254Click()
         const RawDataImportRequest request{
             Edit141->text(),
             RadioButton35->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
-            chosenList(ListBox2), RadioButton51->isChecked(), SpinEditFirstRow2->value()};
+            chosenList(ListBox2), RadioButton51->isChecked(), SpinEditFirstRow2->value(), toldDigest(ImportTag::RawData)};
         runImport(Panel67, ProgressBar2, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
             RawDataImport(own, session).run(request, progress);
         }, done);
-        SpinEditFirstRow2->setValue(rowAfterCaptions);
+        afterImport(ImportTag::RawData, done, true);
         MessageBox::information(&main_, importDoneMessage(done, request.firstRow));
     } catch (const std::exception& e) {
-        goOnAfterStop(SpinEditFirstRow2, done);
+        afterImport(ImportTag::RawData, done, false);
         reportError(&main_, e);
     }
 }
@@ -231,12 +280,17 @@ void ExcelImportPage::tellNeverEndedImports()
                 MessageBox::information(&main_, told);
                 continue;
             }
-            // Offered for the very file the import read, on the machine that read it: the rows
-            // of any other are not the rows counted.
-            const ImportFileNow file = importFileNow(import);
+            // Offered for the very bytes the import read, on the machine that read it: the rows
+            // of any other file are not the rows counted. The file is read through beside the
+            // window, which keeps painting (clicks wait), however large it is.
+            ImportFileNow file = ImportFileNow::Unknown;
+            runOffWindowThread([&] { file = importFileNow(import); }, QEventLoop::ExcludeUserInputEvents);
+            if (file == ImportFileNow::Unknown) {
+                MessageBox::information(&main_, told);
+                continue;
+            }
             if (file != ImportFileNow::Same) {
-                const QString why = goOnRefusedText(file);
-                MessageBox::information(&main_, why.isEmpty() ? told : told + QStringLiteral("\n\n") + why);
+                MessageBox::information(&main_, goOnRefusedMessage(import, file));
                 continue;
             }
             if (MessageBox::askYesNo(&main_, told + QStringLiteral("\n\n") + goOnQuestion(import)))
@@ -254,7 +308,8 @@ void ExcelImportPage::fillGoOn(const NeverEndedImport& import)
     // the file and the row alone.
     showExcelImport(main_, customers ? ExcelImportTab::Customers : ExcelImportTab::RawData);
     (customers ? Edit109 : Edit141)->setText(import.file);
-    (customers ? SpinEditFirstRow1 : SpinEditFirstRow2)->setValue(import.nextRow);
+    // The row belongs to the bytes the import read: 导入数据 takes it for those only.
+    tellRow(import.tag, import.file, import.nextRow, import.stamp ? import.stamp->digest : QByteArray());
 }
 
 void ExcelImportPage::showEvent(QShowEvent* event)

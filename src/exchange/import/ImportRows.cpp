@@ -3,6 +3,7 @@
 #include "exchange/import/ImportChoices.h"
 #include "exchange/import/ImportPacing.h"
 #include "exchange/import/ImportTexts.h"
+#include "platform/PrivateFileCopy.h"
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
@@ -13,6 +14,7 @@
 #include "platform/excel/SpreadsheetReader.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -230,8 +232,11 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     const int firstRow = firstImportRow(source);
     ImportCount count;
     count.nextRow = firstRow;
-    // The file as the check finds it: a record of a cut import offers going on for this file only.
-    const ImportFileStamp stamp = ImportFileStamp::of(source.path.trimmed());
+    const QString path = source.path.trimmed();
+    // What the import reads: its own copy of the file, taken now.
+    std::unique_ptr<PrivateFileCopy> copy;
+    ImportSource copied = source;
+    ImportFileStamp stamp;
     const auto tell = [&] {
         if (progress)
             progress(count);
@@ -242,8 +247,19 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     };
     // The check: everything that can refuse the file, before anything is written.
     try {
+        const qint64 modifiedMs = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+        copy = PrivateFileCopy::of(path);
+        if (!copy)
+            throw UserRefusal(fileNotOpenedMessage(path));
+        copied.path = copy->path();
+        // The record of a cut import offers going on for these bytes only.
+        stamp = {copy->size(), modifiedMs, ImportFileStamp::thisMachine(), copy->digest()};
+        count.digest = copy->digest();
+        tell();
+        if (firstRow > 2 && !source.toldDigest.isEmpty() && source.toldDigest != count.digest)
+            throw UserRefusal(importToldRowChangedMessage(firstRow));
         const int lastRow = readImportRows(
-            source,
+            copied,
             [&](int sheetRow, const QStringList& cells) {
                 if (programQuitting())
                     throw UserRefusal(importQuittingText());
@@ -273,7 +289,7 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     });
     // Ended (its record deleted) as the import leaves, also by a failure: the failure's message
     // has then said what stays.
-    ImportRunRecord record(db, owner, source.path.trimmed(), firstRow, stamp);
+    ImportRunRecord record(db, owner, path, firstRow, stamp);
     const ImportPacing pacing;
     PartWriter writer(db, *rows, record, count, progress, log, pacing, firstRow);
     try {
@@ -291,7 +307,7 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
             const auto synced = qScopeGuard([&db, &log] { endLongWrite(db, log); });
             // The record goes before the sync, so that the log is left empty behind the import.
             const auto ended = qScopeGuard([&record] { record.end(); });
-            readImportRows(source, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },
+            readImportRows(copied, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },
                            skippedAgain, permille);
             writer.finish();
         }
@@ -300,7 +316,10 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
             e.setContext(writer.stoppedMessage(e.outcomeUnknown()));
         throw;
     } catch (const UserRefusal& e) {
-        // The file changed since it was checked.
+        // A refusal while writing: the program is told to quit, the record was taken by another
+        // login (ImportRunRecord::partWritten), or the second read of the copy failed where the
+        // first did not (the .xls reader's program could not start). Never other rows: the
+        // copy holds the bytes the check passed.
         if (count.committed == 0)
             throw UserRefusal(importNothingWritten(e.message()), e.tone());
         throw UserRefusal(writer.stoppedMessage(false) + QLatin1Char('\n') + e.message());

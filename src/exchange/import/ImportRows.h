@@ -32,6 +32,7 @@ struct ImportCount {
     qint64 committed = 0; // rows whose part is committed
     int permille = 0;     // how much of the file the stage has read, in thousandths
     int nextRow = 2;      // the sheet row the import goes on from: the first no committed part wrote
+    QByteArray digest = {}; // fileDigest() of the bytes the import reads, once it has copied them
 };
 using ImportRowProgress = std::function<void(const ImportCount& count)>;
 
@@ -63,6 +64,10 @@ struct ImportSource {
     // The sheet row the import begins at (at least 2): going on after an import that never
     // ended, the rows before it are neither checked nor written.
     int firstRow = 2;
+    // Where the program told firstRow (an offer to go on, or the first row not written after a
+    // stop): the digest of the file's bytes then, which the row belongs to. Empty for a row the
+    // user set himself.
+    QByteArray toldDigest = {};
 };
 // The captions of the sheet's columns: the chosen ones in chosen order, else the template's.
 QStringList importCaptions(ImportLayout layout, const QStringList& chosen, const QStringList& templateCaptions);
@@ -87,7 +92,11 @@ using ImportWriterMaker =
 using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells)>;
 
 // Imports the rows of `source` (from its first row, with a non-blank trimmed name; the cells
-// asked for, untrimmed) in two reads of the file. The first checks every row (the reader's refusals, a too
+// asked for, untrimmed) in two reads of a private copy of the file (PrivateFileCopy), taken
+// first and digested as it is copied: the check, the parts and the record's digest see the same
+// bytes, whatever happens to the file meanwhile. A told first row (source.toldDigest) whose
+// file now holds other bytes is refused before anything is read or written
+// (importToldRowChangedMessage). The first checks every row (the reader's refusals, a too
 // long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing, and
 // its refusal says so. The second writes them in parts of at most 2 000 rows and about a
 // quarter of a second each, each part its own transaction, so that other users save between

@@ -1,5 +1,7 @@
 #include "exchange/import/ImportRunRecord.h"
 
+#include "exchange/import/ImportTexts.h"
+#include "platform/PrivateFileCopy.h"
 #include "platform/FileByteLocks.h"
 #include "platform/db/Database.h"
 #include "platform/UserRefusal.h"
@@ -59,6 +61,28 @@ int freshLockKey()
 QString importName(ImportTag tag)
 {
     return tag == ImportTag::Customers ? QStringLiteral("客户资料导入") : QStringLiteral("原始资料导入");
+}
+
+// Deletes the rows of importstamp that no record owns by number and key: their records ended, or
+// a server's restore of an older dump brought back records or rows apart. Reads join on both
+// anyway; this keeps the table small and a record's number free for its own row.
+void sweepStamps(Database& db)
+{
+    db.exec(QStringLiteral("DELETE FROM importstamp WHERE NOT EXISTS (SELECT 1 FROM importrun r "
+                           "WHERE r.runID = importstamp.runID AND r.lockkey = importstamp.lockkey)"));
+}
+
+// After `taken` records were taken: their rows go too.
+void sweepTakenStamps(Database& db, qsizetype taken)
+{
+    if (taken == 0)
+        return;
+    try {
+        sweepStamps(db);
+    } catch (const std::exception& e) {
+        // The records are taken and told; their rows go with the next import's record.
+        qWarning("import: the stamps of taken records stay: %s", e.what());
+    }
 }
 
 // Deletes a record with the row beside it, both or neither; true when this call deleted it.
@@ -141,12 +165,18 @@ void ImportRunRecord::insert(qint64 written, int nextRow)
     db_.exec(QStringLiteral("INSERT INTO importrun (runID, userID, kind, filename, written, nextrow, lockkey) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {runId_, owner_.userId, int(owner_.tag), file_, written, nextRow, lockKey_});
-    // A row of that number no record owns (a server's restore of a backup older than the table
-    // leaves the table as it was) goes first. Sizes and times as text: they outgrow the 32 bits
-    // of an INTEGER column on a server.
-    db_.exec(QStringLiteral("DELETE FROM importfile WHERE runID = ?"), {runId_});
-    db_.exec(QStringLiteral("INSERT INTO importfile (runID, firstrow, filesize, filetime, machine) VALUES (?, ?, ?, ?, ?)"),
-             {runId_, firstRow_, QString::number(stamp_.size), QString::number(stamp_.modifiedMs), stamp_.machine});
+    insertStamp();
+}
+
+void ImportRunRecord::insertStamp()
+{
+    // A row of this number that no record owns goes first.
+    sweepStamps(db_);
+    // Sizes and times as text: they outgrow the 32 bits of an INTEGER column on a server.
+    db_.exec(QStringLiteral("INSERT INTO importstamp (runID, lockkey, firstrow, filesize, filetime, machine, digest) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {runId_, lockKey_, firstRow_, QString::number(stamp_.size), QString::number(stamp_.modifiedMs),
+              stamp_.machine, QString::fromLatin1(stamp_.digest)});
 }
 
 bool ImportRunRecord::lockHeld()
@@ -246,15 +276,28 @@ void ImportRunRecord::usualSettings()
     }
 }
 
-ImportFileStamp ImportFileStamp::of(const QString& path)
+namespace {
+
+// The file's size and time as the stamp keeps them (-1 when it is not there), without its bytes.
+ImportFileStamp statOf(const QString& path)
 {
     ImportFileStamp stamp;
-    stamp.machine = thisMachine();
+    stamp.machine = ImportFileStamp::thisMachine();
     const QFileInfo file(path);
     if (file.isFile()) {
         stamp.size = file.size();
         stamp.modifiedMs = file.lastModified().toMSecsSinceEpoch();
     }
+    return stamp;
+}
+
+} // namespace
+
+ImportFileStamp ImportFileStamp::of(const QString& path)
+{
+    ImportFileStamp stamp = statOf(path);
+    if (stamp.size >= 0)
+        stamp.digest = fileDigest(path);
     return stamp;
 }
 
@@ -269,12 +312,19 @@ QString ImportFileStamp::thisMachine()
 
 ImportFileNow importFileNow(const NeverEndedImport& import)
 {
-    if (!import.stamp)
+    if (!import.stamp || import.stamp->digest.isEmpty())
         return ImportFileNow::Unknown;
-    const ImportFileStamp now = ImportFileStamp::of(import.file);
+    const ImportFileStamp now = statOf(import.file);
     if (import.stamp->machine != now.machine || now.size < 0)
         return ImportFileNow::NotHere;
-    return now == *import.stamp ? ImportFileNow::Same : ImportFileNow::Changed;
+    // Another size is other bytes; the same size is read through. Its time says nothing: a file
+    // only touched holds the rows it held.
+    if (now.size != import.stamp->size)
+        return ImportFileNow::Changed;
+    const QByteArray digest = fileDigest(import.file);
+    if (digest.isEmpty())
+        return ImportFileNow::NotHere;
+    return digest == import.stamp->digest ? ImportFileNow::Same : ImportFileNow::Changed;
 }
 
 QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
@@ -285,9 +335,11 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
         NeverEndedImport import;
     };
     QList<Stored> stored;
+    // A row of importstamp is the record's only under both its number and its key.
     QSqlQuery q = db.query(QStringLiteral("SELECT r.runID, r.kind, r.filename, r.written, r.nextrow, r.lockkey, "
-                                          "f.firstrow, f.filesize, f.filetime, f.machine "
-                                          "FROM importrun r LEFT JOIN importfile f ON f.runID = r.runID "
+                                          "f.firstrow, f.filesize, f.filetime, f.machine, f.digest "
+                                          "FROM importrun r LEFT JOIN importstamp f "
+                                          "ON f.runID = r.runID AND f.lockkey = r.lockkey "
                                           "WHERE r.userID = ? ORDER BY r.runID"),
                            {userId});
     while (q.next()) {
@@ -299,7 +351,7 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
             bool sized = false;
             bool timed = false;
             ImportFileStamp stamp{q.value(7).toString().toLongLong(&sized), q.value(8).toString().toLongLong(&timed),
-                                  q.value(9).toString()};
+                                  q.value(9).toString(), q.value(10).toString().toLatin1()};
             if (sized && timed)
                 import.stamp = stamp;
         }
@@ -338,27 +390,36 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
         if (deleteRecord(db, s.runId, s.lockKey))
             out.append(s.import);
     }
+    sweepTakenStamps(db, out.size());
     return out;
 }
+
+namespace {
+
+// "上次的…导入没有结束，…\n文件：…\n" and which rows are written, which not.
+QString toldRows(const NeverEndedImport& i)
+{
+    const QString next = QString::number(i.nextRow);
+    // An import that went on from a later row names its own rows, so that nobody takes its
+    // count for the file's.
+    const QString written =
+        i.firstRow > 2 ? QStringLiteral("第 %1 行至第 %2 行中的 %3 行已经写入，从第 %4 行起都没有写入；"
+                                        "那次导入从第 %1 行起，没有读第 %1 行之前的行")
+                             .arg(QString::number(i.firstRow), QString::number(i.nextRow - 1),
+                                  QString::number(i.written), next)
+                       : QStringLiteral("第 %1 行之前的 %2 行已经写入，从第 %1 行起都没有写入")
+                             .arg(next, QString::number(i.written));
+    return QStringLiteral("上次的%1没有结束，程序在导入时中断了。\n文件：%2\n%3")
+        .arg(importName(i.tag), i.file, written);
+}
+
+} // namespace
 
 QString neverEndedImportsMessage(const QList<NeverEndedImport>& imports)
 {
     QStringList parts;
-    for (const NeverEndedImport& i : imports) {
-        const QString next = QString::number(i.nextRow);
-        // An import that went on from a later row names its own rows, so that nobody takes its
-        // count for the file's.
-        const QString written =
-            i.firstRow > 2 ? QStringLiteral("第 %1 行至第 %2 行中的 %3 行已经写入，从第 %4 行起都没有写入；"
-                                            "那次导入从第 %1 行起，没有读第 %1 行之前的行")
-                                 .arg(QString::number(i.firstRow), QString::number(i.nextRow - 1),
-                                      QString::number(i.written), next)
-                           : QStringLiteral("第 %1 行之前的 %2 行已经写入，从第 %1 行起都没有写入")
-                                 .arg(next, QString::number(i.written));
-        parts.append(QStringLiteral("上次的%1没有结束，程序在导入时中断了。\n文件：%2\n%3；请从第 %4 行起再导入，"
-                                    "以免重复写入。")
-                         .arg(importName(i.tag), i.file, written, next));
-    }
+    for (const NeverEndedImport& i : imports)
+        parts.append(toldRows(i) + QStringLiteral("；请从第 %1 行起再导入，以免重复写入。").arg(i.nextRow));
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -369,18 +430,12 @@ QString goOnQuestion(const NeverEndedImport& import)
         .arg(import.nextRow);
 }
 
-QString goOnRefusedText(ImportFileNow now)
+QString goOnRefusedMessage(const NeverEndedImport& import, ImportFileNow now)
 {
-    switch (now) {
-    case ImportFileNow::Changed:
-        return QStringLiteral("文件在上次导入之后改过，不能接着导入。");
-    case ImportFileNow::NotHere:
-        return QStringLiteral("文件不在这台电脑上，不能接着导入。");
-    case ImportFileNow::Same:
-    case ImportFileNow::Unknown:
-        break;
-    }
-    return {};
+    const QString why = now == ImportFileNow::NotHere
+        ? QStringLiteral("文件不在这台电脑上原来的位置，程序无法确认它没有改过，所以不能接着导入。")
+        : QStringLiteral("文件在上次导入之后改过，它现在的行已不是那次导入读的行，所以不能接着导入。");
+    return toldRows(import) + QStringLiteral("。\n\n") + why + importFileChangedAdvice();
 }
 
 } // namespace orb

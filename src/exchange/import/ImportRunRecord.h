@@ -2,6 +2,7 @@
 
 #include "exchange/import/ImportChoices.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -19,15 +20,18 @@ struct ImportOwner {
     ImportTag tag = ImportTag::RawData;
 };
 
-// The file an import reads, as it was when the import began, and the machine that read it: going
-// on from a told row is offered only where this is still so, since the rows of another file, or
-// of the same file saved again, are not the rows that were counted.
+// The file an import reads, as it read it, and the machine that read it: going on from a told row
+// is offered, and the row taken, only for the same bytes, since the rows of another file, or of
+// the same file saved again, are not the rows that were counted. The digest decides; the size
+// is a first look that spares reading a file of another size.
 struct ImportFileStamp {
     qint64 size = -1;
     qint64 modifiedMs = -1; // the modification time, in milliseconds since 1970 (UTC)
     QString machine;
+    QByteArray digest = {}; // fileDigest() of the bytes read; empty in a record an older program left
 
-    // The file at `path` on this machine now; size and time -1 when it is not there.
+    // The file at `path` on this machine now, read through for its digest; size and time -1 and
+    // no digest when it is not there.
     static ImportFileStamp of(const QString& path);
     // This machine, as the stamps name it.
     static QString thisMachine();
@@ -44,13 +48,14 @@ struct NeverEndedImport {
     std::optional<ImportFileStamp> stamp = std::nullopt; // none in a record an older program left
 };
 
-// Whether the file of a never-ended import is still the one it read.
+// Whether the file of a never-ended import still holds the bytes it read.
 enum class ImportFileNow {
-    Same,     // on this machine, of the same size and modification time
-    Changed,  // saved again, edited or only touched since
-    NotHere,  // read on another machine, or not at its path any more
+    Same,     // on this machine, with the same digest (only touched, or not at all)
+    Changed,  // saved again or edited since: other bytes
+    NotHere,  // read on another machine, or not at its path (or not readable) any more
     Unknown,  // the record does not say (an older program's)
 };
+// Reads the file through when its size is still the stamp's: run it beside the window.
 ImportFileNow importFileNow(const NeverEndedImport& import);
 
 // The record an import keeps of itself in `importrun` while it writes, so that a program killed
@@ -103,6 +108,8 @@ public:
 
 private:
     void insert(qint64 written, int nextRow);
+    // The record's importstamp row, under its number and key.
+    void insertStamp();
     // Whether the record's lock is held by this connection's session.
     bool lockHeld();
     // Takes the record's own lock again under a new session, ending the import's own old session
@@ -140,8 +147,9 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId);
 QString neverEndedImportsMessage(const QList<NeverEndedImport>& imports);
 // What is asked after it when the file is still the one it read: to go on with it from that row.
 QString goOnQuestion(const NeverEndedImport& import);
-// Why going on is not offered for a file that is not the one the import read ("文件在上次导入之后
-// 改过，……", "文件不在这台电脑上，……"); empty for the same file or one the record does not stamp.
-QString goOnRefusedText(ImportFileNow now);
+// What the user reads of a never-ended import whose file is not the one it read, in place of
+// neverEndedImportsMessage: the rows written, that the file changed or is not here, and what
+// to do now; no row to go on from, since the file's rows are not the ones counted.
+QString goOnRefusedMessage(const NeverEndedImport& import, ImportFileNow now);
 
 } // namespace orb

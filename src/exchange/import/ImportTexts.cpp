@@ -18,10 +18,23 @@ QString importTooLongMessage(int row, int column, const QString& caption)
         .arg(QString::number(row), QString::number(column), caption, QString::number(lineTextMaxLength));
 }
 
+QString importFileChangedAdvice()
+{
+    return QStringLiteral("请对照已经写入的资料，把还没有写入的行另存为一个文件，再从第 2 行起导入它，以免重复写入。");
+}
+
+QString importToldRowChangedMessage(int row)
+{
+    return QStringLiteral("文件在程序填上“从第 %1 行起”之后改过：它现在的行已不是那时没有写入的行，不能从第 %1 行起接着导入。\n"
+                          "没有导入任何数据。\n起始行已改回第 2 行。")
+               .arg(row)
+        + importFileChangedAdvice();
+}
+
 QString importNothingWritten(const QString& refusal)
 {
     const QString nothing = QStringLiteral("没有导入任何数据。");
-    if (refusal.endsWith(nothing))
+    if (refusal.contains(nothing))
         return refusal;
     return refusal + QLatin1Char('\n') + nothing;
 }

@@ -18,8 +18,15 @@ QString importQuittingText();         // 程序正在退出，导入已停止。
 QString importBeganAtText(int row);
 // "第r行第c列（caption）的内容太长（最多255个字符）。"
 QString importTooLongMessage(int row, int column, const QString& caption);
+// What to do with a file whose rows are no longer the ones an import that never ended counted:
+// find the rows not written and import them alone.
+QString importFileChangedAdvice();
+// The refusal of a row the program told for a file's earlier bytes (an offer's, or the first row
+// not written after a stop), once the file holds other bytes: the file changed since row r was
+// told, nothing was written, the row is back at 2, and what to do now.
+QString importToldRowChangedMessage(int row);
 // A refusal before anything was written, with "没有导入任何数据。" on a line of its own (once:
-// a text that says it already stays as it is).
+// a text that says it already, also before what to do now, stays as it is).
 QString importNothingWritten(const QString& refusal);
 
 } // namespace orb

@@ -89,7 +89,8 @@ int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgr
     const QList<SheetColumn> layout =
         request.layout == ImportLayout::Chosen ? chosenLayout(db_, request.chosen) : templateLayout();
     ImportSource source{request.path, nameColumn, {},
-                        importCaptions(request.layout, request.chosen, templateCaptions()), request.firstRow};
+                        importCaptions(request.layout, request.chosen, templateCaptions()), request.firstRow,
+                        request.toldDigest};
     RawDataImportShape shape;
     for (const SheetColumn& c : layout) {
         source.cells.append({c.sheetColumn, c.limited});

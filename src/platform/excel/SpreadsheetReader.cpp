@@ -28,6 +28,11 @@ QString sizeText(qint64 bytes)
 
 } // namespace
 
+QString fileNotOpenedMessage(const QString& path)
+{
+    return QStringLiteral("文件不存在或无法打开：") + path;
+}
+
 QString cellTooLongMessage(const ReadLimits& limits, qint64 row, qint64 column)
 {
     return QStringLiteral("第%1行第%2列的内容太长（一个单元格最多 %3 个字符）。")
@@ -400,7 +405,7 @@ void readRows(const QString& path, RowSink& rows, const ReadProgress& progress)
     const ReadLimits& limits = rows.limits();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw UserRefusal(QStringLiteral("文件不存在或无法打开：") + path);
+        throw UserRefusal(fileNotOpenedMessage(path));
     const QByteArray head = file.peek(8);
     if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))) {
         // The whole file is checked in memory, and freexl keeps its strings.

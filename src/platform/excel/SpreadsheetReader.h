@@ -44,6 +44,8 @@ struct ReadLimits {
     int maxStyles = 64000;
 };
 
+// "文件不存在或无法打开：path": the refusal of a file that cannot be opened for reading.
+QString fileNotOpenedMessage(const QString& path);
 // The text of the refusal of a cell longer than a cell may be.
 QString cellTooLongMessage(const ReadLimits& limits, qint64 row, qint64 column);
 

@@ -389,6 +389,7 @@ QList<ListedTable> listedTables()
         row("ctcwords", false, "wordsID words xsdb");
         row("importrun", false, "runID userID kind filename written nextrow lockkey");
         row("importfile", false, "runID firstrow filesize filetime machine");
+        row("importstamp", false, "runID lockkey firstrow filesize filetime machine digest");
         return list;
     }();
     return tables;

@@ -25,6 +25,8 @@ orbwell_test(exchange_import_run SOURCES tst_import_run.cpp ImportSheets.cpp LAB
 orbwell_test(exchange_import_log SOURCES tst_import_log.cpp ImportSheets.cpp
   LINKS PkgConfig::XLSXWRITER)
 # Going on after an import that never ended, from the row its record tells: both imports cut
-# after their first parts and gone on with until every row of the file is written once.
+# after their first parts and gone on with until every row of the file is written once; an
+# import reads the bytes it checked however the file is saved meanwhile; a record's stamp is
+# its own by number and key.
 orbwell_test(exchange_import_go_on SOURCES tst_import_go_on.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)

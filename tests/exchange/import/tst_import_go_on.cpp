@@ -1,14 +1,17 @@
 // Going on after an import that never ended, from the row its record tells: both imports cut
 // after their first parts as a program told to quit cuts them, gone on with twice, land every
 // row of the file once, with their ids as one import gives them; rows before the first row are
-// neither checked nor written.
+// neither checked nor written. An import reads the bytes it checked, whatever happens to the
+// file meanwhile, and a record's stamp is its own by number and key.
 
 #include "ImportSheets.h"
 #include "exchange/import/ImportRunRecord.h"
 #include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
+#include "platform/PrivateFileCopy.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
+#include "support/Builders.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
@@ -117,6 +120,9 @@ private slots:
     void goOnFromTheToldRow();
     void rowsBeforeTheFirstStayUnread_data();
     void rowsBeforeTheFirstStayUnread();
+    void importReadsTheBytesItChecked_data();
+    void importReadsTheBytesItChecked();
+    void stampBelongsToItsRecordByNumberAndKey();
 
 private:
     QTemporaryDir dir_;
@@ -282,6 +288,93 @@ void TestImportGoOn::rowsBeforeTheFirstStayUnread()
     QCOMPARE(storedIds, ids);
     // From row 2, the too long name refuses the whole file.
     QVERIFY_THROWS_EXCEPTION(UserRefusal, RawDataImport(db, importer()).run({path, ImportLayout::Template, {}, false}));
+}
+
+void TestImportGoOn::importReadsTheBytesItChecked_data()
+{
+    QTest::addColumn<ImportTag>("tag");
+    QTest::addColumn<bool>("afterAPart"); // else between the check and the first part
+    for (const auto& [name, tag] : {std::pair{"原始资料", ImportTag::RawData}, std::pair{"客户资料", ImportTag::Customers}}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, saved again after the check").arg(QString::fromUtf8(name))))
+            << tag << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, saved again between two parts").arg(QString::fromUtf8(name))))
+            << tag << true;
+    }
+}
+
+// The list saved again with other rows while the import runs (after its check, or between two
+// of its parts): the import writes the rows it checked, each once, none of the new ones, and
+// its digest is of the bytes it checked.
+void TestImportGoOn::importReadsTheBytesItChecked()
+{
+    QFETCH(ImportTag, tag);
+    QFETCH(bool, afterAPart);
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("rewritten.xlsx"));
+    writeList(path, importTemplateCaptions(tag));
+    const QByteArray checked = fileDigest(path);
+    QList<QStringList> other{importTemplateCaptions(tag)};
+    for (int r = 2; r <= lastRow + 100; ++r)
+        other.append({QStringLiteral("新公司%1").arg(r)});
+    bool rewritten = false;
+    ImportCount last;
+    const int written = importByTemplate(tag, db, importer(), path, 2, [&](const ImportCount& count) {
+        last = count;
+        if (rewritten || count.stage != ImportCount::Stage::Writing || (afterAPart && count.committed == 0))
+            return;
+        writeSheet(path, other);
+        rewritten = true;
+    });
+    QVERIFY(rewritten);
+    QVERIFY(fileDigest(path) != checked);
+    QCOMPARE(last.digest, checked);
+    QStringList expected;
+    for (int r = 2; r <= lastRow; ++r) {
+        if (named(r))
+            expected.append(QStringLiteral("公司%1").arg(r));
+    }
+    QCOMPARE(written, expected.size());
+    QStringList names;
+    for (const auto& [name, id] : writtenRows(db, tag))
+        names.append(name);
+    QCOMPARE(names, expected);
+}
+
+// A server's restore of an older dump can bring back a record beside rows it did not make: a row
+// of importstamp under its number but another record's key, or a row of the older importfile
+// under its number alone. Neither is its: it is told from row 2's wording, without an offer.
+void TestImportGoOn::stampBelongsToItsRecordByNumberAndKey()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("restored.xlsx"));
+    writeList(path, RawDataImport::templateCaptions());
+    const ImportFileStamp stamp = ImportFileStamp::of(path);
+    const qint64 runId = addRow(db, QStringLiteral("importrun"),
+                                {{QStringLiteral("userID"), importerId}, {QStringLiteral("kind"), int(ImportTag::RawData)},
+                                 {QStringLiteral("filename"), path}, {QStringLiteral("written"), 800},
+                                 {QStringLiteral("nextrow"), 1802}, {QStringLiteral("lockkey"), 11}});
+    addRow(db, QStringLiteral("importstamp"),
+           {{QStringLiteral("runID"), runId}, {QStringLiteral("lockkey"), 12}, {QStringLiteral("firstrow"), 1000},
+            {QStringLiteral("filesize"), QString::number(stamp.size)},
+            {QStringLiteral("filetime"), QString::number(stamp.modifiedMs)},
+            {QStringLiteral("machine"), stamp.machine}, {QStringLiteral("digest"), QString::fromLatin1(stamp.digest)}});
+    addRow(db, QStringLiteral("importfile"),
+           {{QStringLiteral("runID"), runId}, {QStringLiteral("firstrow"), 1000},
+            {QStringLiteral("filesize"), QString::number(stamp.size)},
+            {QStringLiteral("filetime"), QString::number(stamp.modifiedMs)}, {QStringLiteral("machine"), stamp.machine}});
+    const QList<NeverEndedImport> told = takeNeverEndedImports(db, importerId);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().firstRow, 2);
+    QVERIFY(!told.first().stamp);
+    QCOMPARE(importFileNow(told.first()), ImportFileNow::Unknown);
+    QCOMPARE(neverEndedImportsMessage(told),
+             QStringLiteral("上次的原始资料导入没有结束，程序在导入时中断了。\n文件：%1\n第 1802 行之前的 800 行已经写入，"
+                            "从第 1802 行起都没有写入；请从第 1802 行起再导入，以免重复写入。")
+                 .arg(path));
+    // The row no record owns is gone with the record.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importstamp")).toLongLong(), 0);
 }
 
 ORB_GUILESS_TEST(TestImportGoOn)

@@ -9,6 +9,7 @@
 #include "exchange/import/ExcelImportPage.h"
 #include "exchange/import/ImportProgress.h"
 #include "exchange/import/ImportRunRecord.h"
+#include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "exchange/import/Texcelcust.h"
 #include "platform/db/Database.h"
@@ -27,6 +28,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -125,6 +127,8 @@ private slots:
     void stoppedImportGoesOnFromTheFirstRowNotWritten_data();
     void stoppedImportGoesOnFromTheFirstRowNotWritten();
     void importThatWritesNothingKeepsItsRow();
+    void toldRowIsTakenForTheSameBytesOnly_data();
+    void toldRowIsTakenForTheSameBytesOnly();
     void windowTurnsWhileImporting();
     void chosenThroughTheChooser();
     void refusedImports();
@@ -261,12 +265,14 @@ void addNeverEnded(Database& db, qint64 userId, const QString& file, qint64 writ
                                 {{QStringLiteral("userID"), userId}, {QStringLiteral("kind"), int(tag)},
                                  {QStringLiteral("filename"), file}, {QStringLiteral("written"), written},
                                  {QStringLiteral("nextrow"), nextRow}, {QStringLiteral("lockkey"), 4242 + nextRow}});
+    // An ended import's row under this number goes, as the program's own record sweeps it.
+    db.exec(QStringLiteral("DELETE FROM importstamp WHERE runID = ?"), {runId});
     if (stamp)
-        addRow(db, QStringLiteral("importfile"),
-               {{QStringLiteral("runID"), runId}, {QStringLiteral("firstrow"), 2},
-                {QStringLiteral("filesize"), QString::number(stamp->size)},
+        addRow(db, QStringLiteral("importstamp"),
+               {{QStringLiteral("runID"), runId}, {QStringLiteral("lockkey"), 4242 + nextRow},
+                {QStringLiteral("firstrow"), 2}, {QStringLiteral("filesize"), QString::number(stamp->size)},
                 {QStringLiteral("filetime"), QString::number(stamp->modifiedMs)},
-                {QStringLiteral("machine"), stamp->machine}});
+                {QStringLiteral("machine"), stamp->machine}, {QStringLiteral("digest"), QString::fromLatin1(stamp->digest)}});
 }
 
 // The controls of one import's tab.
@@ -445,22 +451,26 @@ void TestImportPage::goOnOfferedWhileTheFileIsThere()
 void TestImportPage::goOnOfferedForTheSameFileOnly_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<QString>("why"); // empty: offered
-    QTest::newRow("the same file") << QString() << QString();
-    QTest::newRow("saved again with other rows") << QStringLiteral("rewritten")
-                                                 << QStringLiteral("文件在上次导入之后改过，不能接着导入。");
-    QTest::newRow("only touched") << QStringLiteral("touched") << QStringLiteral("文件在上次导入之后改过，不能接着导入。");
-    QTest::newRow("read on another machine") << QStringLiteral("elsewhere")
-                                             << QStringLiteral("文件不在这台电脑上，不能接着导入。");
-    QTest::newRow("not there any more") << QStringLiteral("gone") << QStringLiteral("文件不在这台电脑上，不能接着导入。");
+    QTest::addColumn<ImportFileNow>("now"); // Same: offered
+    QTest::addColumn<QString>("why");
+    const QString changed = QStringLiteral("文件在上次导入之后改过");
+    const QString notHere = QStringLiteral("文件不在这台电脑上原来的位置");
+    QTest::newRow("the same file") << QString() << ImportFileNow::Same << QString();
+    QTest::newRow("saved again with other rows") << QStringLiteral("rewritten") << ImportFileNow::Changed << changed;
+    QTest::newRow("saved again, same size") << QStringLiteral("same size") << ImportFileNow::Changed << changed;
+    QTest::newRow("only touched") << QStringLiteral("touched") << ImportFileNow::Same << QString();
+    QTest::newRow("read on another machine") << QStringLiteral("elsewhere") << ImportFileNow::NotHere << notHere;
+    QTest::newRow("not there any more") << QStringLiteral("gone") << ImportFileNow::NotHere << notHere;
 }
 
-// Going on is offered for the very file the import read, on the machine that read it: a file
-// saved again or only touched since, or a record made on another machine of the team, is told
-// with what was written and why going on is not offered, and the page stays as it was.
+// Going on is offered for the very bytes the import read, on the machine that read it: a file
+// only touched since is offered; a file saved again (also at its old size), or a record made on
+// another machine of the team, is told with the rows written, why going on is not offered and
+// what to do, without a row to go on from, and the page stays as it was.
 void TestImportPage::goOnOfferedForTheSameFileOnly()
 {
     QFETCH(QString, change);
+    QFETCH(ImportFileNow, now);
     QFETCH(QString, why);
     PageFixture f;
     const QString path = dir_.filePath(QStringLiteral("same.xlsx"));
@@ -468,6 +478,18 @@ void TestImportPage::goOnOfferedForTheSameFileOnly()
     ImportFileStamp stamp = ImportFileStamp::of(path);
     if (change == QLatin1String("rewritten")) {
         writeNamedList(path, ImportTag::RawData, 14);
+    } else if (change == QLatin1String("same size")) {
+        // One name's digit changed in place: the same size, other rows.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.lastIndexOf('1');
+        QVERIFY(at >= 0);
+        bytes[at] = '7';
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QCOMPARE(QFileInfo(path).size(), stamp.size);
     } else if (change == QLatin1String("touched")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -480,16 +502,21 @@ void TestImportPage::goOnOfferedForTheSameFileOnly()
     addNeverEnded(f.db(), f.gui.context().session().userId(), path, 3, 5, ImportTag::RawData, stamp);
     const NeverEndedImport told{ImportTag::RawData, path, 3, 5};
     MessageBox::clearShown();
-    if (why.isEmpty())
+    if (now == ImportFileNow::Same)
         MessageBox::queueAnswer(MessageBox::Answer::No);
     f.page().tellNeverEndedImports();
     QCOMPARE(MessageBox::shown().size(), 1);
-    if (why.isEmpty()) {
+    if (now == ImportFileNow::Same) {
         QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Question);
         QCOMPARE(lastMessage(), neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + goOnQuestion(told));
     } else {
+        // Which rows are written, why not, and what to do: no row to go on from.
         QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Information);
-        QCOMPARE(lastMessage(), neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + why);
+        QCOMPARE(lastMessage(), goOnRefusedMessage(told, now));
+        QVERIFY2(lastMessage().contains(QStringLiteral("第 5 行之前的 3 行已经写入，从第 5 行起都没有写入。"))
+                     && lastMessage().contains(why) && lastMessage().contains(importFileChangedAdvice())
+                     && !lastMessage().contains(QStringLiteral("请从第 5 行起")),
+                 qPrintable(lastMessage()));
     }
     QVERIFY(f.page().Edit141->text().isEmpty());
     QCOMPARE(f.page().SpinEditFirstRow2->value(), 2);
@@ -564,6 +591,86 @@ void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten()
     tab.import->click();
     QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(stays + 2).arg(lastRow - 1 - stays));
     QCOMPARE(namesWritten(f.db(), tag), namedRowsOnce(2, lastRow));
+    QCOMPARE(tab.firstRow->value(), 2);
+}
+
+void TestImportPage::toldRowIsTakenForTheSameBytesOnly_data()
+{
+    QTest::addColumn<bool>("offered"); // the row told by an offer at the next login; else by the stop itself
+    QTest::addColumn<QString>("change");
+    QTest::newRow("offer, then saved again with 100 rows on top") << true << QStringLiteral("rows on top");
+    QTest::newRow("offer of a list only touched") << true << QStringLiteral("touched");
+    QTest::newRow("stop, then saved again with 100 rows on top") << false << QStringLiteral("rows on top");
+    QTest::newRow("stop, the same list picked again") << false << QStringLiteral("picked again");
+}
+
+// A row the program put in the box, after a stop or by an offer, belongs to the list's bytes
+// then. 导入数据 takes it for the same bytes only (a list only touched is the same list, and
+// picking it again with ... keeps the row): every row of the list lands once. A list saved again
+// with other rows is refused with nothing written, and the box goes back to 2.
+void TestImportPage::toldRowIsTakenForTheSameBytesOnly()
+{
+    QFETCH(bool, offered);
+    QFETCH(QString, change);
+    PageFixture f;
+    const ImportTabControls tab = tabControls(f.page(), ImportTag::RawData);
+    const QString path = dir_.filePath(QStringLiteral("told.xlsx"));
+    constexpr int lastRow = 3001;
+    writeNamedList(path, ImportTag::RawData, lastRow);
+    tab.file->setText(path);
+    refuseWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"),
+                 QStringLiteral("no room for 公司2900"));
+    tab.import->click();
+    allowWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"));
+    const qint64 stays = f.rows();
+    QVERIFY2(stays > 0 && stays < 2899, qPrintable(QString::number(stays)));
+    const int told = int(stays) + 2;
+    QCOMPARE(tab.firstRow->value(), told);
+    // A new time, the same bytes.
+    const auto touched = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+            && file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    };
+    if (offered) {
+        // The program ended there (its record left, as a killed one leaves it); the next login
+        // offers to go on.
+        addNeverEnded(f.db(), f.gui.context().session().userId(), path, stays, told, ImportTag::RawData,
+                      ImportFileStamp::of(path));
+        tab.file->clear();
+        tab.firstRow->setValue(2);
+        if (change == QLatin1String("touched"))
+            QVERIFY(touched());
+        MessageBox::clearShown();
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        f.page().tellNeverEndedImports();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Question);
+        QCOMPARE(tab.file->text(), path);
+        QCOMPARE(tab.firstRow->value(), told);
+    }
+    if (change == QLatin1String("rows on top")) {
+        QList<QStringList> sheet{importTemplateCaptions(ImportTag::RawData)};
+        for (int k = 1; k <= 100; ++k)
+            sheet.append({QStringLiteral("新公司%1").arg(k)});
+        for (int r = 2; r <= lastRow; ++r)
+            sheet.append({QStringLiteral("公司%1").arg(r)});
+        writeSheet(path, sheet);
+    } else if (change == QLatin1String("picked again")) {
+        FileDialog::queueFileName(path);
+        tab.browse->click();
+        QCOMPARE(tab.firstRow->value(), told);
+    }
+
+    tab.import->click();
+    if (change == QLatin1String("rows on top")) {
+        QCOMPARE(lastMessage(), importToldRowChangedMessage(told));
+        QCOMPARE(namesWritten(f.db(), ImportTag::RawData), namedRowsOnce(2, told - 1));
+        QCOMPARE(tab.firstRow->value(), 2);
+        return;
+    }
+    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(told).arg(lastRow - told + 1));
+    QCOMPARE(namesWritten(f.db(), ImportTag::RawData), namedRowsOnce(2, lastRow));
     QCOMPARE(tab.firstRow->value(), 2);
 }
 

@@ -1,0 +1,1 @@
+orbwell_test(platform_private_file_copy SOURCES tst_private_file_copy.cpp)
