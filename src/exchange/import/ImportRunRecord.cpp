@@ -63,16 +63,16 @@ QString importName(ImportTag tag)
     return tag == ImportTag::Customers ? QStringLiteral("客户资料导入") : QStringLiteral("原始资料导入");
 }
 
-// Deletes the rows of importstamp that no record owns by number and key: their records ended, or
-// a server's restore of an older dump brought back records or rows apart. Reads join on both
-// anyway; this keeps the table small and a record's number free for its own row.
+// Deletes the rows of importstamp that no record owns by number and key: a server's restore of an
+// older dump brought back records or rows apart. Reads join on both anyway; this keeps a record's
+// number free for its own row.
 void sweepStamps(Database& db)
 {
     db.exec(QStringLiteral("DELETE FROM importstamp WHERE NOT EXISTS (SELECT 1 FROM importrun r "
                            "WHERE r.runID = importstamp.runID AND r.lockkey = importstamp.lockkey)"));
 }
 
-// After `taken` records were taken: their rows go too.
+// After `taken` records were taken: rows a restore brought back under their numbers go too.
 void sweepTakenStamps(Database& db, qsizetype taken)
 {
     if (taken == 0)
@@ -80,17 +80,19 @@ void sweepTakenStamps(Database& db, qsizetype taken)
     try {
         sweepStamps(db);
     } catch (const std::exception& e) {
-        // The records are taken and told; their rows go with the next import's record.
-        qWarning("import: the stamps of taken records stay: %s", e.what());
+        // The records are taken and told; the rows go with the next import's record.
+        qWarning("import: rows beside taken records stay: %s", e.what());
     }
 }
 
-// Deletes a record with the row beside it, both or neither; true when this call deleted it.
+// Deletes a record with the rows beside it, all or none; true when this call deleted it.
 bool deleteRecord(Database& db, qint64 runId, int lockKey)
 {
     Transaction tx(db);
     if (db.exec(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ?"), {runId, lockKey}) != 1)
         return false;
+    db.exec(QStringLiteral("DELETE FROM importstamp WHERE runID = ? AND lockkey = ?"), {runId, lockKey});
+    // What an older program kept beside a record of that number.
     db.exec(QStringLiteral("DELETE FROM importfile WHERE runID = ?"), {runId});
     tx.commit();
     return true;

@@ -204,7 +204,7 @@ void TestImportRun::recordFollowsEachPart_data()
 
 // At each commit another program of the same user sees the record with the rows committed and
 // the row to go on from, and takes it for a running import: it stays, untold. Once the import
-// is done, no record is left.
+// is done, no record is left, nor anything beside it.
 void TestImportRun::recordFollowsEachPart()
 {
     QFETCH(ImportTag, tag);
@@ -233,6 +233,8 @@ void TestImportRun::recordFollowsEachPart()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     QVERIFY(toldWhileRunning.isEmpty());
     QCOMPARE(records(db), QStringList());
+    // Nor the row of its file beside it.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importstamp")).toLongLong(), 0);
     QVERIFY(takeNeverEndedImports(*other, importerId).isEmpty());
 }
 
