@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include <sys/prctl.h>
@@ -41,6 +44,13 @@ ChildPasswords& childPasswords()
 
 const qsizetype postgresArgumentCount = 5;
 
+// The children that show windows (the program itself): they run under a QApplication.
+std::set<std::string>& windowChildren()
+{
+    static std::set<std::string> registered;
+    return registered;
+}
+
 } // namespace
 
 bool addChild(const char* name, ChildMain main)
@@ -58,7 +68,9 @@ int runChildIfAsked(int argc, char** argv)
         std::fprintf(stderr, "%s has no child named %s\n", argv[0], argv[2]);
         return 2;
     }
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = windowChildren().count(argv[2]) > 0
+        ? std::make_unique<QApplication>(argc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(3);
     try {
         return it->second(arguments);
@@ -111,6 +123,12 @@ bool ChildProcess::finished(int ms)
     return ended;
 }
 
+void ChildProcess::signal(int number)
+{
+    if (process_.state() != QProcess::NotRunning)
+        ::kill(pid_t(process_.processId()), number);
+}
+
 bool ChildProcess::succeeded() const
 {
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0
@@ -150,6 +168,12 @@ ConnectionSettings connectionFromArguments(const QStringList& arguments)
     settings.user = arguments.value(4);
     settings.password = QString::fromUtf8(qgetenv(passwordVariable));
     return settings;
+}
+
+bool addWindowChild(const char* name, ChildMain main)
+{
+    windowChildren().insert(name);
+    return addChild(name, main);
 }
 
 } // namespace orb::test
