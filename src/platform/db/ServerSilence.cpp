@@ -70,11 +70,12 @@ Watchdog& watchdog()
     return *dog;
 }
 
-// The connection's wait ends at once: its client library reads the end of the stream.
+// The connection's wait ends at once: its client library reads the end of the stream. The mark
+// comes first, for the failure that the statement's thread meets at once.
 void cutLocked(Watch& watch)
 {
-    ::shutdown(watch.socket, SHUT_RDWR);
     watch.cut->store(true);
+    ::shutdown(watch.socket, SHUT_RDWR);
     watch.askAt = never;
     watch.cutAt = never;
 }
