@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -83,6 +84,8 @@ void cutLocked(Watch& watch)
 // Waits for the socket until the deadline; false when the time ran out.
 bool ready(int socket, short events, Clock::time_point deadline)
 {
+    if (socket < 0)
+        return true; // none yet: the library says why
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
@@ -110,8 +113,13 @@ bool serverAnswers(const ConnectionSettings& settings, std::chrono::milliseconds
     const char* const values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
                                   password.constData(), "orbwell: does the server answer", nullptr};
     PGconn* connection = PQconnectStartParams(keys, values, 0);
+    // A connection that could not even start (a host name not found) asked nobody.
     if (!connection)
         return true;
+    if (PQstatus(connection) == CONNECTION_BAD) {
+        PQfinish(connection);
+        return true;
+    }
     const auto finish = [connection](bool answers) {
         PQfinish(connection);
         return answers;
