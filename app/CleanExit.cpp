@@ -1,11 +1,18 @@
 #include "app/CleanExit.h"
 
+#include "core/data/OffWindowRead.h"
+#include "platform/db/ServerSilence.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,10 +20,11 @@ namespace orb {
 
 namespace {
 
-// The signal handler may only write to a socket; the GUI thread reads the other end.
+// The signal handler may only write to a socket; a thread of its own reads the other end, since
+// the GUI thread may be waiting for the server.
 int wakeUp[2] = {-1, -1};
 volatile std::sig_atomic_t signalled = 0;
-bool requested = false;
+std::atomic<bool> requested = false;
 
 void onSignal(int signal)
 {
@@ -46,20 +54,26 @@ void installCleanExit(std::function<void()> close)
         qWarning("no clean end on SIGTERM: socketpair failed");
         return;
     }
-    auto* notifier = new QSocketNotifier(wakeUp[1], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp,
-                     [notifier, close = std::move(close)] {
-                         notifier->setEnabled(false);
-                         char byte = 0;
-                         [[maybe_unused]] const ssize_t got = ::read(wakeUp[1], &byte, 1);
-                         requested = true;
-                         // No box holds the end up: neither one on screen nor one the close
-                         // handler would show (a save that fails without its server).
-                         MessageBox::endShowing();
-                         if (close)
-                             close();
-                         QCoreApplication::exit(0);
-                     });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { endServerWaits(); });
+    QCoreApplication* application = qApp;
+    std::thread([application, close = std::move(close)] {
+        char byte = 0;
+        while (::read(wakeUp[1], &byte, 1) < 0 && errno == EINTR) {
+        }
+        endServerWaits();
+        QMetaObject::invokeMethod(
+            application,
+            [close] {
+                requested = true;
+                // No box holds the end up: neither one on screen nor one the close handler
+                // would show (a save that fails without its server).
+                MessageBox::endShowing();
+                if (close)
+                    close();
+                QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+    }).detach();
 
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -67,6 +81,17 @@ void installCleanExit(std::function<void()> close)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+int endProgram(int code)
+{
+    if (readsBesideWindowUnderWay()) {
+        // What they would still touch (the connections' registry, the application) goes with
+        // the static objects: none of it is taken down under them.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 } // namespace orb

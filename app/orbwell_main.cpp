@@ -17,14 +17,18 @@ int main(int argc, char* argv[])
         return 2;
     orb::DataFolder::choose(dataFolder);
 
-    orb::Startup startup;
-    orb::installCleanExit([&startup] {
-        if (orb::Tmain* main = startup.mainWindow())
-            main->closeWithoutAsking();
-    });
-    if (!startup.run())
-        return 1;
-    if (orb::cleanExitRequested())
-        return 0; // told to end while starting: nothing has been opened yet
-    return app.exec();
+    int code = 0;
+    {
+        orb::Startup startup;
+        orb::installCleanExit([&startup] {
+            if (orb::Tmain* main = startup.mainWindow())
+                main->closeWithoutAsking();
+        });
+        if (!startup.run())
+            return 1;
+        if (orb::cleanExitRequested())
+            return 0; // told to end while starting: nothing has been opened yet
+        code = app.exec();
+    }
+    return orb::endProgram(code);
 }

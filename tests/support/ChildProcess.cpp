@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include <sys/prctl.h>
@@ -33,6 +36,13 @@ QStringList connectionArguments(const ConnectionSettings& settings)
             settings.user};
 }
 
+// The children that show windows (the program itself): they run under a QApplication.
+std::set<std::string>& windowChildren()
+{
+    static std::set<std::string> registered;
+    return registered;
+}
+
 } // namespace
 
 bool addChild(const char* name, ChildMain main)
@@ -50,7 +60,9 @@ int runChildIfAsked(int argc, char** argv)
         std::fprintf(stderr, "%s has no child named %s\n", argv[0], argv[2]);
         return 2;
     }
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = windowChildren().count(argv[2]) > 0
+        ? std::make_unique<QApplication>(argc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(3);
     try {
         return it->second(arguments);
@@ -109,6 +121,12 @@ bool ChildProcess::finished(int ms)
     return ended;
 }
 
+void ChildProcess::signal(int number)
+{
+    if (process_.state() != QProcess::NotRunning)
+        ::kill(pid_t(process_.processId()), number);
+}
+
 bool ChildProcess::succeeded() const
 {
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0
@@ -134,6 +152,12 @@ ConnectionSettings connectionFromArguments(const QStringList& arguments)
     settings.user = arguments.value(4);
     settings.password = QString::fromUtf8(qgetenv(passwordVariable));
     return settings;
+}
+
+bool addWindowChild(const char* name, ChildMain main)
+{
+    windowChildren().insert(name);
+    return addChild(name, main);
 }
 
 } // namespace orb::test

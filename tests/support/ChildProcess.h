@@ -44,6 +44,8 @@ public:
     QString output() const { return output_; }
     // What it printed on its standard error, for a failure's message.
     QString errors() const { return errors_; }
+    // Sends it a signal (SIGTERM: the program told to end).
+    void signal(int number);
 
 private:
     void start(const QString& name, const QStringList& arguments, const QString& password);
@@ -56,8 +58,16 @@ private:
 // In a child on a database: the connection settings its test gave it, with the password.
 ConnectionSettings connectionFromArguments(const QStringList& arguments);
 
+// The same for a child that shows windows (offscreen, as the tests do): the program itself, or a
+// part of it, under a QApplication.
+bool addWindowChild(const char* name, ChildMain main);
+
 } // namespace orb::test
 
 // Registers a child; `function` is a ChildMain of the test's file.
 #define ORB_TEST_CHILD(name, function)                                                         \
     [[maybe_unused]] static const bool orbChildAdded_##function = ::orb::test::addChild(name, function);
+
+// The same for a child that shows windows.
+#define ORB_TEST_WINDOW_CHILD(name, function)                                                  \
+    [[maybe_unused]] static const bool orbChildAdded_##function = ::orb::test::addWindowChild(name, function);

@@ -16,6 +16,8 @@ namespace orb {
 namespace {
 
 std::atomic<qint64> idleSpellMs{workConnectionIdleSpell.count()};
+// Reads beside the window started and not yet ended.
+std::atomic<int> readsBeside{0};
 
 // The server connection kept on the works' thread, whether a work uses it now, and the timer that
 // lets it go once no work has used it for the idle spell; touched on that thread only.
@@ -118,7 +120,9 @@ void readBesideWindow(QObject* receiver, const ConnectionSettings& settings,
 {
     // Looked at on the window's thread only, where the receiver goes.
     const QPointer<QObject> alive(receiver);
-    // The application's pool: a read still running when the program quits is waited for.
+    // The application's pool, which its end waits for: the program itself ends before that while
+    // a read still waits (endProgram).
+    ++readsBeside;
     QThreadPool::globalInstance()->start([settings, read = std::move(read), done = std::move(done), alive] {
         std::exception_ptr failure;
         try {
@@ -136,7 +140,13 @@ void readBesideWindow(QObject* receiver, const ConnectionSettings& settings,
                         done(failure);
                 },
                 Qt::QueuedConnection);
+        --readsBeside;
     });
+}
+
+bool readsBesideWindowUnderWay()
+{
+    return readsBeside > 0;
 }
 
 } // namespace orb

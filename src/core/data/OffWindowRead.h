@@ -62,5 +62,7 @@ Dataset::ReadElsewhere readOffWindowThreadIfEmbedded(QWidget* window, const QStr
 void readBesideWindow(QObject* receiver, const ConnectionSettings& settings,
                       std::function<void(Database& own)> read,
                       std::function<void(std::exception_ptr failure)> done);
+// Whether a read of readBesideWindow() has not yet ended (one waiting for a silent server).
+bool readsBesideWindowUnderWay();
 
 } // namespace orb

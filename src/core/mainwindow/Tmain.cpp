@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ServerSilence.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ChildIndex.h"
 #include "platform/ui/ErrorReport.h"
@@ -553,7 +554,20 @@ QString Tmain::motivationLine(const QString& column)
 
 // --- Connection probe -------------------------------------------------------------------------
 
-bool Tmain::probeConnection()
+namespace {
+
+// A close that meets a server gone or silent says so on stderr only: no box holds the end up.
+bool closingWithoutServer(const DbError& e)
+{
+    if (e.cause() != DbError::Cause::ConnectionLost || e.engine() != SqlEngine::PostgreSQL)
+        return false;
+    qWarning("closing without the server: %s", qPrintable(e.message()));
+    return true;
+}
+
+} // namespace
+
+bool Tmain::probeConnection(LostConnection lost)
 {
     Database* db = database();
     if (db) {
@@ -564,7 +578,8 @@ bool Tmain::probeConnection()
         } catch (const DbError& e) {
             // The program goes on: the next action tries the server again.
             if (e.cause() == DbError::Cause::ConnectionLost) {
-                reportError(this, e);
+                if (lost == LostConnection::Tell || !closingWithoutServer(e))
+                    reportError(this, e);
                 return false;
             }
         } catch (const std::exception&) {
@@ -651,13 +666,19 @@ void Tmain::FormClose()
     Database* db = database();
     if (!db)
         return; // no login yet: nothing to save
-    if (!probeConnection())
+    // Closing waits for the server a moment at most: a server that does not answer by then, or
+    // a connection already lost, keeps the office picture it had.
+    const ServerWaitBound bound;
+    if (!probeConnection(LostConnection::Quiet))
         return;
     try {
         if (RadioButton1->isChecked())
             saveOfficePicture(*db, currentRep(), false, {});
         else if (RadioButton2->isChecked())
             saveOfficePicture(*db, currentRep(), true, Edit11->text());
+    } catch (const DbError& e) {
+        if (!closingWithoutServer(e))
+            reportError(this, e);
     } catch (const std::exception& e) {
         reportError(this, e);
     }

@@ -109,8 +109,11 @@ public:
     // --- Frame operations used by the openers -------------------------------------------------
     // The connection probe shared by the group buttons, the marked openers and the close
     // handler. On failure it tells the user (a lost connection as every database action does,
-    // anything else with the probe message) and returns false; the program goes on.
-    bool probeConnection();
+    // anything else with the probe message) and returns false; the program goes on. While
+    // closing (Quiet), a team server gone or silent is written to stderr only: no box holds the
+    // end up.
+    enum class LostConnection { Tell, Quiet };
+    bool probeConnection(LostConnection lost = LostConnection::Tell);
 
     void showPanel(QWidget* panel);
     QWidget* panelInFront() const;

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <libpq-fe.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,8 +138,10 @@ Database::~Database()
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen()) {
-            if (transactionDepth_ > 0)
+            if (transactionDepth_ > 0) {
+                const auto watch = watchStatement();
                 db.rollback();
+            }
             keptInTransaction_.clear();
             db.close();
         }
@@ -235,9 +239,18 @@ QStringList Database::postgresPlannerSettings()
 
 void Database::connect()
 {
+    // A program that closes gives up what the server does not take at once: a server that may
+    // not answer is not looked for (a connect waits up to connectTimeoutSeconds).
+    if (engine_ == SqlEngine::PostgreSQL && serverWaitsBounded()) {
+        DbError refused(QStringLiteral("the program is closing: the server is not looked for"),
+                        DbError::Kind::Connection, {}, DbError::Cause::ConnectionLost);
+        refused.setEngine(engine_);
+        throw refused;
+    }
     QSqlDatabase db = connection();
     if (!db.open())
         throw DbError::connectionFailure(db.lastError(), engine_);
+    cutForSilence_ = false;
     connecting_ = true;
     try {
         // SQLite opens lazily: a file that is no database (or is locked) shows up on first read.
@@ -436,6 +449,12 @@ DbError Database::failure(const QSqlError& sqlError, const QString& sql, bool wr
         error = lostError(QStringLiteral("the connection was closed (%1): %2").arg(error.message(), sql),
                           write, engine_);
     }
+    // The watch cut the connection of a server that did not answer.
+    if (cutForSilence_.exchange(false)) {
+        error = lostError(QStringLiteral("the server did not answer (%1): %2").arg(error.message(), sql),
+                          write, engine_);
+        unanswered_ = true;
+    }
     if (error.cause() == DbError::Cause::ConnectionLost)
         lost_ = true;
     return error;
@@ -455,14 +474,29 @@ QSqlQuery Database::runStatement(const QString& sql, const std::function<QSqlQue
 {
     const bool write = transactionDepth_ > 0 || !isReadStatement(sql);
     beforeStatement(!isReadStatement(sql));
+    unanswered_ = false;
     try {
+        const auto watch = watchStatement();
         return run();
     } catch (const DbError& e) {
-        if (write || connecting_ || e.cause() != DbError::Cause::ConnectionLost)
+        // A server that stays silent is not asked again: the user hears of it now.
+        if (write || connecting_ || unanswered_ || e.cause() != DbError::Cause::ConnectionLost)
             throw;
     }
     reconnect(false);
+    const auto watch = watchStatement();
     return run();
+}
+
+std::optional<StatementWatch> Database::watchStatement()
+{
+    if (engine_ != SqlEngine::PostgreSQL)
+        return std::nullopt;
+    PGconn* handle = postgresHandle(connection());
+    const int socket = handle ? PQsocket(handle) : -1;
+    if (socket < 0)
+        return std::nullopt;
+    return std::optional<StatementWatch>(std::in_place, settings_, socket, cutForSilence_);
 }
 
 QSqlQuery Database::query(const QString& sql, const QVariantList& params)
@@ -662,17 +696,22 @@ void Database::beginTransaction()
             exec(QStringLiteral("BEGIN IMMEDIATE"));
         } else {
             beforeStatement(true);
+            unanswered_ = false;
             QSqlDatabase db = connection();
-            if (!db.transaction()) {
+            const auto begin = [this, &db] {
+                const auto watch = watchStatement();
+                return db.transaction();
+            };
+            if (!begin()) {
                 DbError error = failure(db.lastError(), QStringLiteral("BEGIN"), true);
-                if (error.cause() != DbError::Cause::ConnectionLost)
+                if (error.cause() != DbError::Cause::ConnectionLost || unanswered_)
                     throw error;
                 // The server ended the session while the program did nothing (a restart, its
                 // time-out for idle sessions, an administrator), or the network went: nothing of
                 // this transaction ran in a session that lives on, so it begins on a new one.
                 reconnect(true);
                 db = connection();
-                if (!db.transaction())
+                if (!begin())
                     throw failure(db.lastError(), QStringLiteral("BEGIN"), true);
             }
         }
@@ -689,7 +728,12 @@ void Database::commitTransaction()
         if (foundLost())
             failLost(QStringLiteral("the connection of this transaction was lost"), true);
         QSqlDatabase db = connection();
-        if (!db.commit()) {
+        bool committed = false;
+        {
+            const auto watch = watchStatement();
+            committed = db.commit();
+        }
+        if (!committed) {
             DbError error = failure(db.lastError(), QStringLiteral("COMMIT"), true);
             // The server may have stored it before the answer was lost.
             error.setOutcomeUnknown(engine_ == SqlEngine::PostgreSQL
@@ -716,7 +760,11 @@ void Database::rollbackTransaction()
     if (depth == 1) {
         --transactionDepth_;
         QSqlDatabase db = connection();
-        const bool done = db.rollback();
+        bool done = false;
+        {
+            const auto watch = watchStatement();
+            done = db.rollback();
+        }
         keptInTransaction_.clear();
         if (!done)
             throw failure(db.lastError(), QStringLiteral("ROLLBACK"), true);

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/RowShape.h"
+#include "platform/db/ServerSilence.h"
 #include "platform/db/SqlEngine.h"
 
 #include <QByteArrayView>
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -49,6 +51,12 @@ struct ConnectionSettings {
 // lives on. A write outside a transaction, or any statement of a transaction after its BEGIN,
 // fails and is made again by the user; the statements of a transaction whose connection was lost
 // fail at once until the transaction has been rolled back.
+//
+// A PostgreSQL statement waits for a server that says nothing for about 20 s at most (see
+// ServerSilence): its connection is then cut, the statement fails as on a lost connection and is
+// not made again, and the next statement looks for the server anew. Under a ServerWaitBound, or
+// once the program ends, a statement waits no longer than the bound and a lost connection is not
+// opened again.
 //
 // The embedded database checks before each write that its file is still the one at its path:
 // one moved or deleted while the program runs would take the writes with it.
@@ -248,6 +256,10 @@ private:
     void rememberFileIdentity();
     void checkFileIdentity();
 
+    // PostgreSQL: the statement about to be sent, watched while it waits for the server; none on
+    // SQLite.
+    std::optional<StatementWatch> watchStatement();
+
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
@@ -259,6 +271,10 @@ private:
     ConnectionSetup setup_;
     bool lost_ = false;
     bool connecting_ = false;
+    // The watch cut this connection for a silent server (set on the watch's thread).
+    std::atomic<bool> cutForSilence_ = false;
+    // The statement's failure was that silence: it is not made again on a new connection.
+    bool unanswered_ = false;
     int connections_ = 0; // connections opened so far: a prepared statement belongs to one
     // SQLite: the device and inode of the file when it was opened.
     quint64 fileDevice_ = 0;

@@ -386,7 +386,10 @@ void Database::readFromEngine(const QString& sql, const QVariantList& params,
         if (observer_)
             observer_(sql, params);
         beforeStatement(false);
+        std::optional<StatementWatch> watch = watchStatement();
         const PgResult result = pgRead(*static_cast<PGconn* const*>(handle.constData()), sql, params);
+        watch.reset();
+        // A connection cut for a silent server fails through the driver at once, and says so.
         if (!result.handle || !pgRows(result.handle))
             againThroughDriver();
         return;

@@ -1,8 +1,8 @@
 #include "platform/db/StatementCancel.h"
 
+#include "platform/db/ServerSilence.h"
+
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <libpq-fe.h>
 
@@ -10,12 +10,7 @@ namespace orb {
 
 StatementCancel::StatementCancel(const QSqlDatabase& connection)
 {
-    const QSqlDriver* driver = connection.driver();
-    const QVariant handle = driver && connection.isOpen() ? driver->handle() : QVariant();
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return;
-    if (PGconn* pg = *static_cast<PGconn* const*>(handle.constData()))
+    if (PGconn* pg = postgresHandle(connection))
         cancel_ = PQgetCancel(pg);
 }
 

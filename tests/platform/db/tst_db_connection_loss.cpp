@@ -20,7 +20,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace tst_db_connection_loss {
 
@@ -74,6 +77,15 @@ qint64 itemCount(Database& db)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM parcels")).toLongLong();
 }
+
+// The watch's times shortened for a test, and back to the program's after it.
+struct ShortSilence {
+    ShortSilence(std::chrono::milliseconds askAfter, std::chrono::milliseconds answerWithin)
+    {
+        orb::setServerSilenceTimes(askAfter, answerWithin);
+    }
+    ~ShortSilence() { orb::setServerSilenceTimes(orb::serverAskAfter, orb::serverAnswerWithin); }
+};
 
 } // namespace
 
@@ -418,6 +430,105 @@ private Q_SLOTS:
         QCOMPARE(itemCount(*c.db), 3);
         QCOMPARE(c.proxy.connectionsMade(), 2);
         QVERIFY(!c.db->connectionLost());
+    }
+
+    // ---- a server that says nothing -------------------------------------------------------------
+
+    // The server's machine stops answering while a statement waits for it (a machine paused, a
+    // server stuck): its system still takes what is sent, so the wait would last as long as the
+    // silence. The watch asks the server on a short connection of its own, hears nothing, and
+    // cuts the statement's connection: the statement says that the server went, at the bound
+    // (here 1 s + 2 s), and is not made again on a new connection into the silence. Once the
+    // server is back (a machine switched on again, which knows none of the old connections), the
+    // next action works.
+    void aStatementOnASilentServerEndsAtTheBound_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("read") << false;
+        QTest::newRow("save") << true;
+    }
+    void aStatementOnASilentServerEndsAtTheBound()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection goes silent here (ORBWELL_TEST_PG)");
+        QFETCH(bool, save);
+        const ShortSilence times(std::chrono::milliseconds(1000), std::chrono::milliseconds(2000));
+        CutConnection c;
+        saveItems(c.stored(), 1, 3);
+        QCOMPARE(itemCount(*c.db), 3);
+        // Longer than the bound, so that a statement left waiting would end with the silence.
+        constexpr int silenceMs = 9000;
+        c.proxy.freezeFor(silenceMs);
+        QElapsedTimer took;
+        took.start();
+        const QString shown = shownFor([&] {
+            if (save)
+                saveItems(*c.db, 4, 4);
+            else
+                itemCount(*c.db);
+        });
+        const qint64 ms = took.elapsed();
+        qInfo("the statement ended after %lld ms", ms);
+        QCOMPARE(shown, save ? serverLostSave : serverLostRead);
+        QVERIFY2(ms >= 3000 && ms < silenceMs - 1000, qPrintable(QString::number(ms)));
+        QVERIFY(c.db->connectionLost());
+        // The first connection and the question into the silence: none looked for the server.
+        QCOMPARE(c.proxy.connectionsMade(), 2);
+
+        QVERIFY(QTest::qWaitFor([&c] { return !c.proxy.silent(); }, 60000));
+        saveItems(*c.db, 4, 4);
+        QCOMPARE(itemCount(c.stored()), 4);
+    }
+
+    // A statement that waits for another user's lock on a server that answers is not cut short:
+    // the watch asks the server again and again and hears it, and the statement ends when the
+    // lock goes, long after the bound (here 0.3 s + 1 s) and before its lock time-out.
+    void aStatementWaitingOnALiveServerIsNotCutShort()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server's lock (ORBWELL_TEST_PG)");
+        const ShortSilence times(std::chrono::milliseconds(300), std::chrono::milliseconds(1000));
+        CutConnection c;
+        saveItems(c.stored(), 1, 1);
+        QCOMPARE(itemCount(*c.db), 1);
+        const int connectionsBefore = c.proxy.connectionsMade();
+        constexpr qint64 longerThanTheBoundMs = 2 * (300 + 1000);
+        std::atomic<bool> held = false;
+        std::atomic<bool> asked = false;
+        QElapsedTimer took;
+        // The colleague holds the row until the statement has outlived the bound and the server
+        // was asked about it three times (or, should nothing ask, until before the lock time-out).
+        std::thread colleague([&] {
+            const std::unique_ptr<Database> own = c.tdb.openAnother();
+            Transaction tx(*own);
+            own->exec(QStringLiteral("UPDATE parcels SET name = ? WHERE id = 1"), {QStringLiteral("同事")});
+            took.start();
+            held = true;
+            asked = QTest::qWaitFor(
+                [&] {
+                    return took.elapsed() > longerThanTheBoundMs
+                        && c.proxy.connectionsMade() - connectionsBefore >= 3;
+                },
+                Database::lockWaitMs - 2000);
+            tx.commit();
+        });
+        while (!held)
+            std::this_thread::yield();
+        const QString shown = shownFor([&] {
+            QCOMPARE(c.db->exec(QStringLiteral("UPDATE parcels SET name = ? WHERE id = 1"),
+                                {QStringLiteral("我")}),
+                     1);
+        });
+        const qint64 ms = took.elapsed();
+        colleague.join();
+        qInfo("the statement waited %lld ms, the server asked %d times", ms,
+              c.proxy.connectionsMade() - connectionsBefore);
+        QCOMPARE(shown, QString());
+        QVERIFY(asked);
+        QVERIFY2(ms > longerThanTheBoundMs, qPrintable(QString::number(ms)));
+        QVERIFY(!c.db->connectionLost());
+        QCOMPARE(c.stored().scalar(QStringLiteral("SELECT name FROM parcels WHERE id = 1")).toString(),
+                 QStringLiteral("我"));
     }
 
     // ---- the embedded database's file ------------------------------------------------------------

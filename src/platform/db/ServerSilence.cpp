@@ -1,0 +1,290 @@
+#include "platform/db/ServerSilence.h"
+
+#include "platform/db/Database.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace orb {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr Clock::time_point never = Clock::time_point::max();
+
+struct Watch {
+    quint64 id = 0;
+    ConnectionSettings settings;
+    int socket = -1;
+    std::atomic<bool>* cut = nullptr;
+    Clock::time_point askAt = never; // never while the server is being asked
+    Clock::time_point cutAt = never;
+};
+
+// The statements under way and the bounds in force, and a thread that sleeps until the next
+// statement is due to be asked about or cut. Never destroyed: a thread still asking a silent
+// server as the program ends touches nothing that the end takes down.
+struct Watchdog {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Watch> watches;
+    quint64 nextId = 1;
+    bool watching = false;
+    std::chrono::milliseconds askAfter = serverAskAfter;
+    std::chrono::milliseconds answerWithin = serverAnswerWithin;
+    std::vector<std::chrono::milliseconds> bounds;
+    bool ending = false;
+
+    std::optional<std::chrono::milliseconds> bound() const
+    {
+        std::optional<std::chrono::milliseconds> shortest;
+        if (ending)
+            shortest = closingWait;
+        for (const auto b : bounds)
+            shortest = shortest ? std::min(*shortest, b) : b;
+        return shortest;
+    }
+    void limit(Watch& watch, Clock::time_point now) const
+    {
+        if (const auto b = bound())
+            watch.cutAt = std::min(watch.cutAt, now + *b);
+    }
+};
+
+Watchdog& watchdog()
+{
+    static Watchdog* const dog = new Watchdog;
+    return *dog;
+}
+
+// The connection's wait ends at once: its client library reads the end of the stream. The mark
+// comes first, for the failure that the statement's thread meets at once.
+void cutLocked(Watch& watch)
+{
+    watch.cut->store(true);
+    ::shutdown(watch.socket, SHUT_RDWR);
+    watch.askAt = never;
+    watch.cutAt = never;
+}
+
+// Waits for the socket until the deadline; false when the time ran out.
+bool ready(int socket, short events, Clock::time_point deadline)
+{
+    if (socket < 0)
+        return true; // none yet: the library says why
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd entry{socket, events, 0};
+        const int got = ::poll(&entry, 1, int(std::min<qint64>(left.count(), 60000)));
+        if (got > 0)
+            return true;
+        if (got < 0 && errno != EINTR)
+            return true; // the library says what went wrong
+    }
+}
+
+// Whether the server answers a new connection's statement within `within`. A refusal (a wrong
+// password, too many clients, nobody listening) is an answer: only silence counts.
+bool serverAnswers(const ConnectionSettings& settings, std::chrono::milliseconds within)
+{
+    const auto deadline = Clock::now() + within;
+    const QByteArray host = settings.host.toUtf8();
+    const QByteArray port = QByteArray::number(settings.port);
+    const QByteArray name = settings.name.toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    const char* const keys[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr};
+    const char* const values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
+                                  password.constData(), "orbwell: does the server answer", nullptr};
+    PGconn* connection = PQconnectStartParams(keys, values, 0);
+    // A connection that could not even start (a host name not found) asked nobody.
+    if (!connection)
+        return true;
+    if (PQstatus(connection) == CONNECTION_BAD) {
+        PQfinish(connection);
+        return true;
+    }
+    const auto finish = [connection](bool answers) {
+        PQfinish(connection);
+        return answers;
+    };
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (polling != PGRES_POLLING_OK) {
+        if (polling == PGRES_POLLING_FAILED)
+            return finish(true);
+        if (!ready(PQsocket(connection), polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline))
+            return finish(false);
+        polling = PQconnectPoll(connection);
+    }
+    if (!PQsendQuery(connection, "SELECT 1"))
+        return finish(true);
+    while (PQflush(connection) == 1) {
+        if (!ready(PQsocket(connection), POLLOUT, deadline))
+            return finish(false);
+    }
+    while (PQisBusy(connection)) {
+        if (!ready(PQsocket(connection), POLLIN, deadline))
+            return finish(false);
+        if (!PQconsumeInput(connection))
+            return finish(true);
+    }
+    while (PGresult* result = PQgetResult(connection))
+        PQclear(result);
+    return finish(true);
+}
+
+// What the asking found, for the statements it was about that are still under way.
+void settle(const std::vector<quint64>& ids, bool answers)
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    const auto now = Clock::now();
+    for (Watch& watch : dog.watches) {
+        if (std::find(ids.cbegin(), ids.cend(), watch.id) == ids.cend())
+            continue;
+        if (answers)
+            watch.askAt = now + dog.askAfter;
+        else
+            cutLocked(watch);
+    }
+    dog.changed.notify_all();
+}
+
+void watchStatements()
+{
+    Watchdog& dog = watchdog();
+    std::unique_lock lock(dog.mutex);
+    for (;;) {
+        const auto now = Clock::now();
+        auto next = never;
+        const ConnectionSettings* ask = nullptr;
+        for (Watch& watch : dog.watches) {
+            if (watch.cutAt <= now)
+                cutLocked(watch);
+            if (watch.askAt <= now && !ask)
+                ask = &watch.settings;
+            next = std::min({next, watch.askAt, watch.cutAt});
+        }
+        if (ask) {
+            // One question for every statement due on that server; asked on a thread of its
+            // own, so that a bound runs out on time meanwhile.
+            const ConnectionSettings settings = *ask;
+            std::vector<quint64> ids;
+            for (Watch& watch : dog.watches) {
+                if (watch.askAt <= now && watch.settings == settings) {
+                    watch.askAt = never;
+                    ids.push_back(watch.id);
+                }
+            }
+            std::thread([settings, ids, within = dog.answerWithin] {
+                settle(ids, serverAnswers(settings, within));
+            }).detach();
+            continue;
+        }
+        if (next == never)
+            dog.changed.wait(lock);
+        else
+            dog.changed.wait_until(lock, next);
+    }
+}
+
+} // namespace
+
+pg_conn* postgresHandle(const QSqlDatabase& connection)
+{
+    const QSqlDriver* driver = connection.driver();
+    const QVariant handle = driver && connection.isOpen() ? driver->handle() : QVariant();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, std::atomic<bool>& cut)
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    const auto now = Clock::now();
+    Watch watch;
+    watch.id = id_ = dog.nextId++;
+    watch.settings = settings;
+    watch.socket = socket;
+    watch.cut = &cut;
+    watch.askAt = now + dog.askAfter;
+    dog.limit(watch, now);
+    dog.watches.push_back(std::move(watch));
+    if (!dog.watching) {
+        dog.watching = true;
+        std::thread(watchStatements).detach();
+    }
+    dog.changed.notify_all();
+}
+
+StatementWatch::~StatementWatch()
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    std::erase_if(dog.watches, [this](const Watch& watch) { return watch.id == id_; });
+}
+
+ServerWaitBound::ServerWaitBound(std::chrono::milliseconds bound)
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    dog.bounds.push_back(bound);
+    const auto now = Clock::now();
+    for (Watch& watch : dog.watches)
+        dog.limit(watch, now);
+    dog.changed.notify_all();
+}
+
+ServerWaitBound::~ServerWaitBound()
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    dog.bounds.pop_back();
+}
+
+void endServerWaits()
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    dog.ending = true;
+    const auto now = Clock::now();
+    for (Watch& watch : dog.watches)
+        dog.limit(watch, now);
+    dog.changed.notify_all();
+}
+
+bool serverWaitsBounded()
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    return dog.bound().has_value();
+}
+
+void setServerSilenceTimes(std::chrono::milliseconds askAfter, std::chrono::milliseconds answerWithin)
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    dog.askAfter = askAfter;
+    dog.answerWithin = answerWithin;
+}
+
+} // namespace orb

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <chrono>
+
+class QSqlDatabase;
+struct pg_conn;
+
+namespace orb {
+
+struct ConnectionSettings;
+
+// How long the program waits for a PostgreSQL server that says nothing (a machine paused, a
+// server process stuck): its system still answers TCP, so neither the keepalives nor the user
+// time-out end the wait. A statement that has waited serverAskAfter has the server asked, on a
+// short connection of its own, whether it still answers: a server that answers within
+// serverAnswerWithin is working on the statement (a long one, or one waiting for another user's
+// lock), which goes on and is asked about again after serverAskAfter; one that does not has the
+// statement's connection cut, and the statement fails as on a lost connection, within about 20 s
+// of the silence. Nothing on SQLite.
+inline constexpr std::chrono::milliseconds serverAskAfter{5000};
+inline constexpr std::chrono::milliseconds serverAnswerWithin{10000};
+// While the program closes or ends: the longest a statement waits for the server, whatever it is.
+inline constexpr std::chrono::milliseconds closingWait{1000};
+
+// The socket of an open PostgreSQL connection's client library, null elsewhere.
+pg_conn* postgresHandle(const QSqlDatabase& connection);
+
+// One statement under way on the socket of a connection to the server that `settings` name, for
+// as long as the object lives. When the server is found silent, or a bound in force runs out
+// (ServerWaitBound, endServerWaits), the socket is shut down (the client library's wait ends at
+// once) and `cut` is set. Made and destroyed on the statement's thread.
+class StatementWatch {
+public:
+    StatementWatch(const ConnectionSettings& settings, int socket, std::atomic<bool>& cut);
+    ~StatementWatch();
+    StatementWatch(const StatementWatch&) = delete;
+    StatementWatch& operator=(const StatementWatch&) = delete;
+
+private:
+    quint64 id_ = 0;
+};
+
+// While it lives, no statement of the program waits for the server longer than `bound` (also one
+// under way as it begins), and a connection found lost is not opened again: a close gives up
+// what the server does not take at once. One on the window's thread at a time.
+class ServerWaitBound {
+public:
+    explicit ServerWaitBound(std::chrono::milliseconds bound = closingWait);
+    ~ServerWaitBound();
+    ServerWaitBound(const ServerWaitBound&) = delete;
+    ServerWaitBound& operator=(const ServerWaitBound&) = delete;
+};
+
+// The program ends: from now on, as under a ServerWaitBound of closingWait that never ends.
+// Safe from any thread.
+void endServerWaits();
+
+// Whether a bound is in force: nothing looks for a lost server connection again.
+bool serverWaitsBounded();
+
+// For tests: the times above, shorter.
+void setServerSilenceTimes(std::chrono::milliseconds askAfter, std::chrono::milliseconds answerWithin);
+
+} // namespace orb

@@ -1,0 +1,224 @@
+// The team's server stops answering (a machine paused, a server stuck): its system still takes
+// what is sent, so nothing ends a wait for it by itself. The program reaches the server through a
+// relay of the test's, which the test freezes.
+// - A list read ends with the lost connection's message once the server has been asked, on a
+//   connection of its own, whether it still answers, and heard nothing; the next action, with
+//   the server back, reads the list.
+// - The program, a second process, ends within 3 s of a SIGTERM or a confirmed 退出, with a read
+//   of the reminder alarm under way beside the window or a list read on the window's connection.
+
+#include "app/CleanExit.h"
+#include "core/data/AppContext.h"
+#include "core/data/AppDatabase.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/session/LoginController.h"
+#include "customers/console/tst_console_fixture.h"
+#include "platform/BrowserPane.h"
+#include "platform/db/ServerSilence.h"
+#include "platform/ui/MessageBox.h"
+#include "support/Builders.h"
+#include "support/ChildProcess.h"
+#include "support/GuiTestBase.h"
+#include "support/LoopbackProxy.h"
+#include "support/TestDatabase.h"
+#include "support/TestRunner.h"
+#include "teamwork/reminders/ReminderAlarm.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <csignal>
+#include <memory>
+
+namespace tst_silent_server {
+
+using namespace orb;
+using namespace orb::test;
+
+namespace {
+
+const QString serverLostRead = QStringLiteral(
+    "与数据库服务器的连接已中断，没有读到资料。\n请检查网络或数据库服务器，稍后再试一次。");
+
+// A file the child and the test tell each other a step by.
+void touch(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The program logged in as zhang through the relay its arguments name (then a folder for the
+// steps and the way it is to end: "term", "list" or "close"), its alarm reading the server every
+// second. It says "ready" in the folder once logged in, and waits for "go": "list" then opens the
+// customer list (which waits for the server), "close" closes the window with 退出 and 确定. It
+// ends as the program does.
+int programBehindTheRelay(const QStringList& arguments)
+{
+    const ConnectionSettings relayed = connectionFromArguments(arguments);
+    const QDir steps(arguments.value(5));
+    const QString way = arguments.value(6);
+    int code = 0;
+    {
+        BrowserPane::setTestMode(true);
+        GuiTestBase gui;
+        gui.loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
+        Tmain& main = gui.mainWindow();
+        main.Edit10->setText(QStringLiteral("zhang"));
+        main.Edit26->setText(QStringLiteral("secret"));
+        main.SpeedButton100->click();
+        if (!gui.context().session().loggedIn())
+            return 4;
+        installCleanExit([&main] { main.closeWithoutAsking(); });
+        if (way == QLatin1String("list")) {
+            // No read of the alarm meets the silence first (it would take the window's connection
+            // for lost): the window's own read does.
+            main.Timer2->stop();
+            if (!QTest::qWaitFor([&main] { return !reminderAlarmOf(main)->reading(); }, 60000))
+                return 5;
+        } else {
+            main.Timer2->setInterval(100);
+        }
+        touch(steps.filePath(QStringLiteral("ready")));
+        QTimer go;
+        go.setInterval(20);
+        QObject::connect(&go, &QTimer::timeout, [&] {
+            if (!QFile::exists(steps.filePath(QStringLiteral("go"))))
+                return;
+            go.stop();
+            if (way == QLatin1String("list")) {
+                touch(steps.filePath(QStringLiteral("reading")));
+                main.findChild<QToolButton*>(QStringLiteral("SpeedButton_a2"))->click();
+            } else if (way == QLatin1String("close")) {
+                MessageBox::queueAnswer(MessageBox::Answer::Ok);
+                if (main.close())
+                    QCoreApplication::quit();
+            }
+        });
+        go.start();
+        code = QCoreApplication::exec();
+    }
+    return endProgram(code);
+}
+
+} // namespace
+
+ORB_TEST_WINDOW_CHILD("program-behind-the-relay", programBehindTheRelay)
+
+class TestSilentServer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aListReadOnASilentServerEndsWithAWord();
+    void theProgramEndsWithin3sWhateverTheServerDoes_data();
+    void theProgramEndsWithin3sWhateverTheServerDoes();
+};
+
+// The customer list, opened while the server is silent, says that it read nothing once the watch
+// has asked the server and heard nothing: here after 1 s + 2 s, where it waited for the whole
+// silence. It is not read again into the silence. Once the server is back the list reads.
+void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
+    setServerSilenceTimes(std::chrono::milliseconds(1000), std::chrono::milliseconds(2000));
+    const auto programTimes = qScopeGuard([] { setServerSilenceTimes(serverAskAfter, serverAnswerWithin); });
+    console::ConsoleFixture f;
+    const ConnectionSettings direct = f.gui().database().settings();
+    LoopbackProxy relay(direct.host, direct.port);
+    ConnectionSettings relayed = direct;
+    relayed.host = QStringLiteral("127.0.0.1");
+    relayed.port = relay.port();
+    f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
+    QVERIFY(f.login());
+    Tmain& main = f.main();
+    main.Timer2->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!reminderAlarmOf(main)->reading(), 60000);
+    f.open("SpeedButton_a2");
+    const int listed = f.list().count();
+    QVERIFY(listed > 0);
+    MessageBox::clearShown();
+
+    // Longer than the bound: a read left waiting ends with the silence, and reads the list.
+    constexpr int silenceMs = 9000;
+    const int connectionsBefore = relay.connectionsMade();
+    relay.freezeFor(silenceMs);
+    QElapsedTimer took;
+    took.start();
+    f.open("SpeedButton_a2");
+    const qint64 ms = took.elapsed();
+    qInfo("the customer list said it could not read after %lld ms", ms);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().text, serverLostRead);
+    QVERIFY2(ms >= 3000 && ms < silenceMs - 1000, qPrintable(QString::number(ms)));
+    // The one question into the silence; the server was not looked for again.
+    QCOMPARE(relay.connectionsMade(), connectionsBefore + 1);
+
+    QVERIFY(QTest::qWaitFor([&relay] { return !relay.silent(); }, 60000));
+    MessageBox::clearShown();
+    f.open("SpeedButton_a2");
+    QCOMPARE(MessageBox::shown().size(), 0);
+    QCOMPARE(f.list().count(), listed);
+}
+
+void TestSilentServer::theProgramEndsWithin3sWhateverTheServerDoes_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("SIGTERM, the alarm reading beside the window") << QStringLiteral("term");
+    QTest::newRow("SIGTERM, the customer list reading") << QStringLiteral("list");
+    QTest::newRow("退出 confirmed, the alarm reading beside the window") << QStringLiteral("close");
+}
+
+// The program's sessions stop answering; the program is then told to end. It ends with 0 within
+// 3 s: the close's probe and save of the office picture give up after a moment, the list read
+// under way is given up, and the alarm's read still waiting for the server is abandoned. Today's
+// program waited as long as the server stayed silent.
+void TestSilentServer::theProgramEndsWithin3sWhateverTheServerDoes()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
+    QFETCH(QString, way);
+    TestDatabase database;
+    addUser(database.db(), QStringLiteral("zhang"), QStringLiteral("secret"), QStringLiteral("张三"),
+            allRights());
+    LoopbackProxy relay(database.settings().host, database.settings().port);
+    ConnectionSettings relayed = database.settings();
+    relayed.host = QStringLiteral("127.0.0.1");
+    relayed.port = relay.port();
+    QTemporaryDir steps;
+    ChildProcess program(QStringLiteral("program-behind-the-relay"), relayed, {steps.path(), way});
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(steps.filePath(QStringLiteral("ready"))); }, 120000));
+
+    const int connectionsBefore = relay.connectionsMade();
+    relay.freeze();
+    if (way == QLatin1String("list")) {
+        touch(steps.filePath(QStringLiteral("go")));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(steps.filePath(QStringLiteral("reading"))); },
+                                60000));
+    } else {
+        // The alarm's next read opens its connection into the silence.
+        QVERIFY(QTest::qWaitFor([&] { return relay.connectionsMade() > connectionsBefore; }, 60000));
+    }
+    QElapsedTimer took;
+    took.start();
+    if (way == QLatin1String("close"))
+        touch(steps.filePath(QStringLiteral("go")));
+    else
+        program.signal(SIGTERM);
+    const bool ended = program.finished(30000);
+    const qint64 ms = took.elapsed();
+    qInfo("the program ended %lld ms after it was told to", ms);
+    QVERIFY2(ended, qPrintable(program.errors()));
+    QVERIFY2(program.succeeded(), qPrintable(program.errors()));
+    QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+}
+
+ORB_TEST(TestSilentServer)
+} // namespace tst_silent_server
+#include "tst_silent_server.moc"
