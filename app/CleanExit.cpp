@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +25,8 @@ namespace {
 // the GUI thread may be waiting for the server.
 int wakeUp[2] = {-1, -1};
 volatile std::sig_atomic_t signalled = 0;
+// How long after the signal the end waits for a connect to the server under way.
+constexpr std::chrono::milliseconds connectsGiveUpAfter{2000};
 std::atomic<bool> requested = false;
 
 void onSignal(int signal)
@@ -61,6 +64,7 @@ void installCleanExit(std::function<void()> close)
         while (::read(wakeUp[1], &byte, 1) < 0 && errno == EINTR) {
         }
         endServerWaits();
+        const auto told = std::chrono::steady_clock::now();
         QMetaObject::invokeMethod(
             application,
             [close] {
@@ -73,6 +77,16 @@ void installCleanExit(std::function<void()> close)
                 QCoreApplication::exit(0);
             },
             Qt::QueuedConnection);
+        // A connect to the server begun before the signal cannot be cut short, and holds the
+        // window's thread (or the close waits for it) up to its time-out: the end does not wait for
+        // a server that does not answer. None begins after the signal.
+        std::this_thread::sleep_until(told + connectsGiveUpAfter);
+        if (serverConnectsUnderWay() > 0) {
+            std::fputs("orbwell: ended while the server was still being looked for: the close saved nothing\n",
+                       stderr);
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
     }).detach();
 
     struct sigaction action = {};

@@ -11,6 +11,8 @@ namespace orb {
 // From the signal on, and once the event loop has ended however, no statement waits for the
 // server longer than a moment (endServerWaits): a statement under way on a server that does not
 // answer, the window's own among them, is given up, so that the window's thread gets to the close.
+// A connect to the server under way at the signal, which nothing cuts short, is not waited for:
+// should one still wait 2 s after it, the process ends there with 0.
 // Installed once, before the start, so that no signal finds the default action in place.
 void installCleanExit(std::function<void()> close);
 

@@ -5,7 +5,8 @@
 //   connection of its own, whether it still answers, and heard nothing; the next action, with
 //   the server back, reads the list.
 // - The program, a second process, ends within 3 s of a SIGTERM or a confirmed 退出, with a read
-//   of the reminder alarm under way beside the window or a list read on the window's connection.
+//   of the reminder alarm under way beside the window, a list read on the window's connection, or
+//   the window's thread looking for the server again.
 
 #include "app/CleanExit.h"
 #include "core/data/AppContext.h"
@@ -56,10 +57,10 @@ void touch(const QString& path)
 }
 
 // The program logged in as zhang through the relay its arguments name (then a folder for the
-// steps and the way it is to end: "term", "list" or "close"), its alarm reading the server every
-// second. It says "ready" in the folder once logged in, and waits for "go": "list" then opens the
-// customer list (which waits for the server), "close" closes the window with 退出 and 确定. It
-// ends as the program does.
+// steps and the way it is to end: "term", "list", "connect" or "close"), its alarm reading the
+// server every second. It says "ready" in the folder once logged in, and waits for "go": "list"
+// and "connect" then open the customer list (which waits for the server, or looks for it again),
+// "close" closes the window with 退出 and 确定. It ends as the program does.
 int programBehindTheRelay(const QStringList& arguments)
 {
     const ConnectionSettings relayed = connectionFromArguments(arguments);
@@ -77,7 +78,8 @@ int programBehindTheRelay(const QStringList& arguments)
         if (!gui.context().session().loggedIn())
             return 4;
         installCleanExit([&main] { main.closeWithoutAsking(); });
-        if (way == QLatin1String("list")) {
+        const bool list = way == QLatin1String("list") || way == QLatin1String("connect");
+        if (list) {
             // No read of the alarm meets the silence first (it would take the window's connection
             // for lost): the window's own read does.
             main.Timer2->stop();
@@ -93,7 +95,7 @@ int programBehindTheRelay(const QStringList& arguments)
             if (!QFile::exists(steps.filePath(QStringLiteral("go"))))
                 return;
             go.stop();
-            if (way == QLatin1String("list")) {
+            if (list) {
                 touch(steps.filePath(QStringLiteral("reading")));
                 main.findChild<QToolButton*>(QStringLiteral("SpeedButton_a2"))->click();
             } else if (way == QLatin1String("close")) {
@@ -172,13 +174,14 @@ void TestSilentServer::theProgramEndsWithin3sWhateverTheServerDoes_data()
     QTest::addColumn<QString>("way");
     QTest::newRow("SIGTERM, the alarm reading beside the window") << QStringLiteral("term");
     QTest::newRow("SIGTERM, the customer list reading") << QStringLiteral("list");
+    QTest::newRow("SIGTERM, the window's thread looking for the server") << QStringLiteral("connect");
     QTest::newRow("退出 confirmed, the alarm reading beside the window") << QStringLiteral("close");
 }
 
 // The program's sessions stop answering; the program is then told to end. It ends with 0 within
 // 3 s: the close's probe and save of the office picture give up after a moment, the list read
-// under way is given up, and the alarm's read still waiting for the server is abandoned. Today's
-// program waited as long as the server stayed silent.
+// under way is given up, the alarm's read still waiting for the server is abandoned, and a connect
+// the window's thread began before the signal is not waited for.
 void TestSilentServer::theProgramEndsWithin3sWhateverTheServerDoes()
 {
     if (!TestDatabase::usesPostgres())
@@ -196,12 +199,21 @@ void TestSilentServer::theProgramEndsWithin3sWhateverTheServerDoes()
     QVERIFY(QTest::qWaitFor([&] { return QFile::exists(steps.filePath(QStringLiteral("ready"))); }, 120000));
 
     const int connectionsBefore = relay.connectionsMade();
-    relay.freeze();
-    if (way == QLatin1String("list")) {
+    if (way == QLatin1String("connect")) {
+        // The window's connection is gone, and the server it looks for takes the connect and says
+        // nothing (its client library waits up to its connect time-out).
+        relay.cut();
+        relay.restore();
+        relay.freeze();
+        touch(steps.filePath(QStringLiteral("go")));
+        QVERIFY(QTest::qWaitFor([&] { return relay.connectionsMade() > connectionsBefore; }, 60000));
+    } else if (way == QLatin1String("list")) {
+        relay.freeze();
         touch(steps.filePath(QStringLiteral("go")));
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(steps.filePath(QStringLiteral("reading"))); },
                                 60000));
     } else {
+        relay.freeze();
         // The alarm's next read opens its connection into the silence.
         QVERIFY(QTest::qWaitFor([&] { return relay.connectionsMade() > connectionsBefore; }, 60000));
     }

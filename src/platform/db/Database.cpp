@@ -241,15 +241,14 @@ void Database::connect()
 {
     // A program that closes gives up what the server does not take at once: a server that may
     // not answer is not looked for (a connect waits up to connectTimeoutSeconds).
-    if (engine_ == SqlEngine::PostgreSQL && serverWaitsBounded()) {
-        DbError refused(QStringLiteral("the program is closing: the server is not looked for"),
-                        DbError::Kind::Connection, {}, DbError::Cause::ConnectionLost);
-        refused.setEngine(engine_);
-        throw refused;
-    }
     QSqlDatabase db = connection();
-    if (!db.open())
-        throw DbError::connectionFailure(db.lastError(), engine_);
+    {
+        std::optional<ServerConnect> underWay;
+        if (engine_ == SqlEngine::PostgreSQL)
+            underWay.emplace();
+        if (!db.open())
+            throw DbError::connectionFailure(db.lastError(), engine_);
+    }
     cutForSilence_ = false;
     connecting_ = true;
     try {

@@ -279,6 +279,36 @@ bool serverWaitsBounded()
     return dog.bound().has_value();
 }
 
+namespace {
+
+std::atomic<int> connectsUnderWay = 0;
+
+} // namespace
+
+ServerConnect::ServerConnect()
+{
+    // Counted before the bound is looked at: a connect that passed it is seen by whoever ends the
+    // program after.
+    ++connectsUnderWay;
+    if (serverWaitsBounded()) {
+        --connectsUnderWay;
+        DbError refused(QStringLiteral("the program is closing: the server is not looked for"),
+                        DbError::Kind::Connection, {}, DbError::Cause::ConnectionLost);
+        refused.setEngine(SqlEngine::PostgreSQL);
+        throw refused;
+    }
+}
+
+ServerConnect::~ServerConnect()
+{
+    --connectsUnderWay;
+}
+
+int serverConnectsUnderWay()
+{
+    return connectsUnderWay;
+}
+
 void setServerSilenceTimes(std::chrono::milliseconds askAfter, std::chrono::milliseconds answerWithin)
 {
     Watchdog& dog = watchdog();

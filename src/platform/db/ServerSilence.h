@@ -61,6 +61,22 @@ void endServerWaits();
 // Whether a bound is in force: nothing looks for a lost server connection again.
 bool serverWaitsBounded();
 
+// A connect to the server under way, for as long as the object lives; throws DbError (a lost
+// connection) at once where a bound is in force. The client library's connect cannot be cut
+// short: it waits for a server that does not answer up to its time-out.
+class ServerConnect {
+public:
+    ServerConnect();
+    ~ServerConnect();
+    ServerConnect(const ServerConnect&) = delete;
+    ServerConnect& operator=(const ServerConnect&) = delete;
+};
+
+// Connects to the server under way in the program, on any thread. Once the program ends
+// (endServerWaits) none begins, so those still under way a moment later began before the end
+// and wait for a server that does not answer.
+int serverConnectsUnderWay();
+
 // For tests: the times above, shorter.
 void setServerSilenceTimes(std::chrono::milliseconds askAfter, std::chrono::milliseconds answerWithin);
 
