@@ -18,7 +18,7 @@ static_assert(LDBL_MANT_DIG == 64, "capital amounts need 80-bit extended long do
 
 namespace {
 
-const QString errorText = QStringLiteral("ERROR");
+const QString notAnAmountText = QStringLiteral("ERROR");
 
 // The decimal point is "." whatever locale the user runs the program under.
 locale_t numericC()
@@ -70,7 +70,7 @@ QString capitalAmount(const QString& input)
 
     const QString text = trimmedText(input);
     if (!wellFormed(text) || !numericC())
-        return errorText;
+        return notAnAmountText;
 
     // Only digits, one point and a leading minus are left; "-." reads as zero.
     const QByteArray ascii = text.toLatin1();
@@ -79,7 +79,7 @@ QString capitalAmount(const QString& input)
     // Round to nearest, a half to even: the default rounding mode.
     const long double fen = std::nearbyint(value * 100.0L);
     if (!(std::fabs(fen) < limit))
-        return errorText;
+        return notAnAmountText;
     qint64 count = qint64(fen);
     const QString sign = count < 0 ? QStringLiteral("(负数)") : QString();
     count = count < 0 ? -count : count;
