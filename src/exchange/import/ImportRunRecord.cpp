@@ -72,27 +72,15 @@ void sweepStamps(Database& db)
                            "WHERE r.runID = importstamp.runID AND r.lockkey = importstamp.lockkey)"));
 }
 
-// After `taken` records were taken: rows a restore brought back under their numbers go too.
-void sweepTakenStamps(Database& db, qsizetype taken)
-{
-    if (taken == 0)
-        return;
-    try {
-        sweepStamps(db);
-    } catch (const std::exception& e) {
-        // The records are taken and told; the rows go with the next import's record.
-        qWarning("import: rows beside taken records stay: %s", e.what());
-    }
-}
-
 // Deletes a record with the rows beside it, all or none; true when this call deleted it.
 bool deleteRecord(Database& db, qint64 runId, int lockKey)
 {
     Transaction tx(db);
     if (db.exec(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ?"), {runId, lockKey}) != 1)
         return false;
-    db.exec(QStringLiteral("DELETE FROM importstamp WHERE runID = ? AND lockkey = ?"), {runId, lockKey});
-    // What an older program kept beside a record of that number.
+    // With the record gone no record owns a row of its number: its own, and any a restore
+    // brought back under another key, go; as does what an older program kept beside it.
+    db.exec(QStringLiteral("DELETE FROM importstamp WHERE runID = ?"), {runId});
     db.exec(QStringLiteral("DELETE FROM importfile WHERE runID = ?"), {runId});
     tx.commit();
     return true;
@@ -392,7 +380,6 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
         if (deleteRecord(db, s.runId, s.lockKey))
             out.append(s.import);
     }
-    sweepTakenStamps(db, out.size());
     return out;
 }
 
