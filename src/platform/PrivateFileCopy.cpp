@@ -2,6 +2,7 @@
 
 #include "platform/Sodium.h"
 #include "platform/UserRefusal.h"
+#include "platform/WriteAll.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,20 +58,6 @@ bool readInChunks(QFile& file, const Chunk& chunk)
     }
 }
 
-bool writeAll(int fd, const char* bytes, qint64 n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, bytes, size_t(n));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        bytes += w;
-        n -= w;
-    }
-    return true;
-}
-
 // An unnamed file in the temporary folder, mode 0600: O_TMPFILE where the file system has it,
 // else a file unlinked as soon as it is made.
 int unnamedFile()
@@ -120,10 +107,8 @@ std::unique_ptr<PrivateFileCopy> PrivateFileCopy::of(const QString& path)
     const bool copied = readInChunks(file, [&](const char* bytes, qint64 n) {
         digest.add(bytes, n);
         copy->size_ += n;
-        if (writeAll(copy->fd_, bytes, n))
-            return true;
-        writeError = errno != 0 ? errno : ENOSPC;
-        return false;
+        writeError = writeAll(copy->fd_, bytes, std::size_t(n));
+        return writeError == 0;
     });
     if (writeError != 0)
         throw refused(writeError);

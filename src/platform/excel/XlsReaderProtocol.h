@@ -8,11 +8,9 @@
 // its cells on its standard output, and tells by its exit code why it stopped. Plain C++ and
 // system calls: the program links freexl alone.
 
-#include <cerrno>
-#include <cstddef>
-#include <cstdint>
+#include "platform/WriteAll.h"
 
-#include <unistd.h>
+#include <cstdint>
 
 namespace orb::xlsreader {
 
@@ -34,20 +32,7 @@ enum Exit : int {
 // and UTF-8 bytes, a 64-bit integer or a double.
 enum class CellKind : std::uint8_t { Text = 1, Integer = 2, Double = 3 };
 
-// Writes the `size` bytes at `data` to `fd` whole, again after an interrupted write: 0, or the
-// failure's errno (ENOSPC for a write that took nothing).
-inline int writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : ENOSPC;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return 0;
-}
+// The program and the reader write through one loop.
+using orb::writeAll;
 
 } // namespace orb::xlsreader
