@@ -380,14 +380,14 @@ void Database::readFromEngine(const QString& sql, const QVariantList& params,
     const QVariant handle = driver ? driver->handle() : QVariant();
     // PostgreSQL outside a transaction: a statement the server refuses is run again through the
     // driver for its error, which a transaction would not survive.
-    if (engine_ == SqlEngine::PostgreSQL && transactionDepth_ == 0 && handle.isValid()
-        && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)
-        && driver->numericalPrecisionPolicy() == QSql::LowPrecisionDouble) {
+    PGconn* pg = driver && engine_ == SqlEngine::PostgreSQL && transactionDepth_ == 0 ? postgresHandle(connection())
+                                                                                       : nullptr;
+    if (pg && driver->numericalPrecisionPolicy() == QSql::LowPrecisionDouble) {
         if (observer_)
             observer_(sql, params);
         beforeStatement(false);
         std::optional<StatementWatch> watch = watchStatement();
-        const PgResult result = pgRead(*static_cast<PGconn* const*>(handle.constData()), sql, params);
+        const PgResult result = pgRead(pg, sql, params);
         watch.reset();
         // A connection cut for a silent server fails through the driver at once, and says so.
         if (!result.handle || !pgRows(result.handle))

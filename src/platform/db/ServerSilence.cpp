@@ -44,6 +44,8 @@ struct Watchdog {
     std::vector<Watch> watches;
     quint64 nextId = 1;
     bool watching = false;
+    // When the thread wakes next by itself: a statement due no sooner needs no word to it.
+    Clock::time_point wakeAt = never;
     std::chrono::milliseconds askAfter = serverAskAfter;
     std::chrono::milliseconds answerWithin = serverAnswerWithin;
     std::vector<std::chrono::milliseconds> bounds;
@@ -197,6 +199,7 @@ void watchStatements()
             }).detach();
             continue;
         }
+        dog.wakeAt = next;
         if (next == never)
             dog.changed.wait(lock);
         else
@@ -228,12 +231,15 @@ StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, s
     watch.cut = &cut;
     watch.askAt = now + dog.askAfter;
     dog.limit(watch, now);
+    const auto due = std::min(watch.askAt, watch.cutAt);
     dog.watches.push_back(std::move(watch));
     if (!dog.watching) {
         dog.watching = true;
         std::thread(watchStatements).detach();
+    } else if (due < dog.wakeAt) {
+        // Most statements end long before the thread's next look: it is not woken for each.
+        dog.changed.notify_all();
     }
-    dog.changed.notify_all();
 }
 
 StatementWatch::~StatementWatch()
