@@ -3,9 +3,9 @@
 // it: whatever a hostile workbook makes freexl read, overrun or loop on stays here, and what it can
 // send back is cells, which the reader bounds. Its memory and its processor time are bounded too,
 // and it leaves no core file, by limits it sets on itself before freexl reads a byte: the reader
-// sizes them from the workbook, whose grid it has checked against the cells the records hold
-// (freexl allocates the grid its DIMENSIONS record declares, whole, before it gives a cell). The
-// reader sees a crash, a hang, a limit passed or an exit code, and refuses the file.
+// sizes them from the workbook, whose grids it has shrunk to the cells the records hold (freexl
+// allocates the grid its DIMENSIONS record declares, whole, before it gives a cell). The reader
+// sees a crash, a hang, a limit passed or an exit code, and refuses the file.
 // XlsReaderProtocol.h says what goes in and out.
 
 #include "platform/excel/XlsReaderProtocol.h"
