@@ -26,6 +26,12 @@ QString& runFolder()
     return folder;
 }
 
+bool& runFolderMade()
+{
+    static bool made = false;
+    return made;
+}
+
 bool copyTree(const QString& from, const QString& to)
 {
     QDir source(from);
@@ -50,10 +56,12 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
-void useFolder(const QString& folder)
+// `existed`: the folder was there before this run looked at it.
+void useFolder(const QString& folder, bool existed)
 {
     runFolder() = folder;
     DataFolder::prepare(folder, DataFolder::shippedDir());
+    runFolderMade() = !existed && QFileInfo(folder).isDir();
 }
 
 void printUsage(std::FILE* to, const QString& program, const FolderOption& option)
@@ -102,9 +110,11 @@ bool DataFolder::prepare(const QString& folder, const QString& shipped)
 
 QString DataFolder::path()
 {
-    if (runFolder().isEmpty())
-        useFolder(resolve(QCoreApplication::applicationDirPath(),
-                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    if (runFolder().isEmpty()) {
+        const QString folder = resolve(QCoreApplication::applicationDirPath(),
+                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        useFolder(folder, QFileInfo(folder).isDir());
+    }
     return runFolder();
 }
 
@@ -112,15 +122,23 @@ bool DataFolder::choose(const QString& folder)
 {
     if (folder.isEmpty())
         return true;
+    const bool existed = QFileInfo(folder).isDir();
     if (!makeNamedFolder(folder, "data folder"))
         return false;
-    useFolder(folder);
+    useFolder(folder, existed);
     return true;
+}
+
+bool DataFolder::madeForRun()
+{
+    path();
+    return runFolderMade();
 }
 
 void DataFolder::setPathForRun(const QString& folder)
 {
     runFolder() = folder;
+    runFolderMade() = false;
 }
 
 QString DataFolder::shippedDir()

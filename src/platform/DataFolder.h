@@ -40,6 +40,9 @@ public:
     // The folder the user named for this run (empty: none), made and prepared at once. false,
     // after saying so on standard error, when it cannot be made or written (makeNamedFolder).
     static bool choose(const QString& folder);
+    // Whether this run made its folder, which was not there before: a first start, or a folder
+    // named for the run that did not exist (a mistyped one among them).
+    static bool madeForRun();
     // Points the run at another folder (tests).
     static void setPathForRun(const QString& folder);
 
