@@ -7,6 +7,7 @@
 #include "core/data/TDataModule2.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/LoginController.h"
+#include "platform/DataFolder.h"
 #include "platform/report/CapitalAmount.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
@@ -40,6 +41,11 @@ Startup::~Startup()
     context_.reset();
     dataModule2_.reset();
     dataModule1_.reset();
+}
+
+QString Startup::dataFolderMadeMessage(const QString& folder)
+{
+    return QStringLiteral("已新建数据文件夹，本系统的数据保存在：\n%1").arg(folder);
 }
 
 Tstartform* Startup::splash() const
@@ -88,6 +94,8 @@ bool Startup::run()
     if (auto* login = main_->findChild<LoginController*>())
         login->openAtStart();
     main_->show();
+    if (DataFolder::madeForRun())
+        MessageBox::information(main_.get(), dataFolderMadeMessage(DataFolder::path()));
     return true;
 }
 

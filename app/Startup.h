@@ -31,8 +31,11 @@ public:
     ~Startup();
 
     // Runs the start; false when a creation failed (the error has been shown and the program
-    // should end). On success the main window is shown.
+    // should end). On success the main window is shown; when this start made the data folder, a
+    // message over it says where, so that a mistyped --data-folder is seen at once.
     bool run();
+
+    static QString dataFolderMadeMessage(const QString& folder);
 
     // The splash while it lives; null once it has been freed.
     Tstartform* splash() const;

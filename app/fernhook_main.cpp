@@ -10,11 +10,14 @@ int main(int argc, char* argv[])
     orb::prepareProgramStart();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("fernhook"));
-    QString home;
-    if (!orb::readNamedFolder(QCoreApplication::arguments(), QLatin1String(orb::HarvesterHome::option),
-                              orb::HarvesterHome::variable, home))
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORBWELL_VERSION));
+    const orb::ProgramArguments arguments = orb::readProgramArguments(
+        QCoreApplication::arguments(),
+        {orb::HarvesterHome::option, orb::HarvesterHome::variable, orb::HarvesterHome::description});
+    if (arguments.exitCode)
+        return *arguments.exitCode;
+    if (!orb::HarvesterHome::choose(arguments.folder))
         return 2;
-    orb::HarvesterHome::choose(home);
 
     orb::FernhookStartup startup;
     if (!startup.run())

@@ -11,11 +11,14 @@ int main(int argc, char* argv[])
     orb::prepareProgramStart();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orbwell"));
-    QString dataFolder;
-    if (!orb::readNamedFolder(QCoreApplication::arguments(), QLatin1String(orb::DataFolder::option),
-                              orb::DataFolder::variable, dataFolder))
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORBWELL_VERSION));
+    const orb::ProgramArguments arguments = orb::readProgramArguments(
+        QCoreApplication::arguments(),
+        {orb::DataFolder::option, orb::DataFolder::variable, orb::DataFolder::description});
+    if (arguments.exitCode)
+        return *arguments.exitCode;
+    if (!orb::DataFolder::choose(arguments.folder))
         return 2;
-    orb::DataFolder::choose(dataFolder);
 
     int code = 0;
     {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace orb {
 
 // The data folder "zelvofiles": pictures, the start page, report templates and the embedded
@@ -15,6 +17,7 @@ public:
     static constexpr const char* folderName = "zelvofiles";
     static constexpr const char* option = "data-folder";
     static constexpr const char* variable = "ORBWELL_DATA_FOLDER";
+    static constexpr const char* description = "keeps the data (the database, templates, pictures) in DIR";
     // The file the build leaves beside the programs it makes, and that an install leaves out:
     // a program beside it runs from its build, whose folder `rm -rf build` or `git clean`
     // deletes with whatever lies in it.
@@ -34,19 +37,43 @@ public:
 
     // The folder of this run, resolved and prepared on first use.
     static QString path();
-    // The folder the user named for this run (empty: none), prepared at once.
-    static void choose(const QString& folder);
+    // The folder the user named for this run (empty: none), made and prepared at once. false,
+    // after saying so on standard error, when it cannot be made or written (makeNamedFolder).
+    static bool choose(const QString& folder);
+    // Whether this run made its folder, which was not there before: a first start, or a folder
+    // named for the run that did not exist (a mistyped one among them).
+    static bool madeForRun();
     // Points the run at another folder (tests).
     static void setPathForRun(const QString& folder);
 
     static QString shippedDir();
 };
 
-// Reads the folder named for a program's run: `--<option> DIR` (or `--<option>=DIR`) on its
-// command line, else the environment variable, else none (empty); a relative path counts from
-// the current folder. Returns false, after saying why on standard error, when the command line
-// holds anything else or the option lacks its folder.
-bool readNamedFolder(const QStringList& arguments, const QString& option, const char* variable,
-                     QString& folder);
+// The option that names a program's folder for a run.
+struct FolderOption {
+    const char* name;        // "data-folder": --data-folder DIR
+    const char* variable;    // the environment variable that names it without the option
+    const char* description; // what the program keeps in the folder, for --help
+};
+
+// What a program's command line asks of its start.
+struct ProgramArguments {
+    QString folder;              // named for the run; empty: none
+    std::optional<int> exitCode; // set: the program ends at once with it, having opened nothing
+};
+
+// Reads a program's command line (its name first): `--<option> DIR` (or `--<option>=DIR`), else
+// the environment variable, names its folder for the run; a relative path counts from the current
+// folder. --help prints the usage and --version the program's name and version
+// (QCoreApplication::applicationVersion) on standard output, and the program ends with 0. Any
+// other argument, a word after a single dash among them, or the option without its folder, ends
+// it with 2 after saying why, with the usage, on standard error.
+ProgramArguments readProgramArguments(const QStringList& arguments, const FolderOption& option);
+
+// Makes the folder a user named for a program's run when it is not there, and checks that a file
+// can be made in it: a folder the program cannot write would start an empty data set, or fail
+// later at the database. false, after naming the folder (as `kind`, "data folder") and the cause
+// on standard error, when it cannot be used.
+bool makeNamedFolder(const QString& folder, const char* kind);
 
 } // namespace orb

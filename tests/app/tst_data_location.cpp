@@ -1,7 +1,8 @@
 // Where the program itself, started as a user starts it, puts its data folder: a program of a
 // build keeps it in the user's data folder (XDG_DATA_HOME here) unless one is beside it already;
 // ORBWELL_DATA_FOLDER and --data-folder name another, the option first; a command line the
-// program does not know ends it before it opens any data.
+// program does not know, or a named folder it cannot make or write, ends it before it opens any
+// data; --help and --version end it well.
 
 #include "platform/DataFolder.h"
 #include "support/TestRunner.h"
@@ -46,6 +47,20 @@ public:
 
     QString at(const QString& relative) const { return root_.filePath(relative); }
     QProcess& process() { return process_; }
+
+    // Run to its end, which is to come before it opens anything.
+    bool runToItsEnd()
+    {
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start();
+        return process_.waitForFinished(60000) && process_.exitStatus() == QProcess::NormalExit;
+    }
+
+    // Nothing of a data folder made where the program would keep one.
+    bool madeNoDataFolder() const
+    {
+        return !QFileInfo::exists(at(QStringLiteral("bin/zelvofiles"))) && !QFileInfo::exists(at(QStringLiteral("xdg")));
+    }
 
     // Started, until a database has been made in one of the places (relative to the root) or the
     // program has ended: the places that hold one.
@@ -132,24 +147,91 @@ private Q_SLOTS:
     void aCommandLineItDoesNotKnowEndsIt_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("no folder") << QStringList{"--data-folder"};
-        QTest::newRow("misspelt") << QStringList{"--datafolder", "一号"};
+        QTest::addColumn<QByteArray>("said"); // on standard error, before the usage
+        QTest::newRow("no folder") << QStringList{"--data-folder"} << QByteArray("--data-folder names no folder\n");
+        QTest::newRow("misspelt") << QStringList{"--datafolder", "一号"} << QByteArray("Unknown option: --datafolder\n");
+        QTest::newRow("a single dash") << QStringList{"-data-folder", "一号"}
+                                       << QByteArray("Unknown option: -data-folder\n");
     }
 
     void aCommandLineItDoesNotKnowEndsIt()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, said);
         QTemporaryDir root;
         Program program(root);
         program.process().setArguments(arguments);
-        program.process().setProcessChannelMode(QProcess::SeparateChannels);
-        program.process().start();
-        QVERIFY(program.process().waitForFinished(60000));
-        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QVERIFY(program.runToItsEnd());
         QCOMPARE(program.process().exitCode(), 2);
-        QVERIFY(program.process().readAllStandardError().contains("--data-folder DIR"));
-        QVERIFY(!QFileInfo::exists(program.at(QStringLiteral("bin/zelvofiles"))));
-        QVERIFY(!QFileInfo::exists(program.at(QStringLiteral("xdg"))));
+        const QByteArray errors = program.process().readAllStandardError();
+        QVERIFY2(errors.contains(said) && errors.contains("Usage: orbwell [--data-folder DIR]"), errors.constData());
+        QVERIFY(program.madeNoDataFolder());
+    }
+
+    // A folder named for the run that cannot be made or written (a typo under a path the user may
+    // not write) ends the program with the folder named, before it starts on an empty data set.
+    void aFolderItCannotUseEndsIt_data()
+    {
+        QTest::addColumn<QString>("variable");      // "@" stands for the temp root
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("option, under a file") << QString() << QStringList{"--data-folder", "@/bin/orbwell/数据"}
+                                              << "@/bin/orbwell/数据";
+        QTest::newRow("environment, under a file") << "@/bin/orbwell/数据" << QStringList() << "@/bin/orbwell/数据";
+        // The kernel's settings: a folder in which nobody, root included, makes a file.
+        QTest::newRow("option, no file can be made in it") << QString() << QStringList{"--data-folder", "/proc/sys"}
+                                                           << "/proc/sys";
+    }
+
+    void aFolderItCannotUseEndsIt()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, folder);
+        QTemporaryDir root;
+        Program program(root);
+        if (!variable.isEmpty()) {
+            QProcessEnvironment env = program.process().processEnvironment();
+            env.insert(QLatin1String(DataFolder::variable), variable.replace(QStringLiteral("@"), root.path()));
+            program.process().setProcessEnvironment(env);
+        }
+        program.process().setArguments(arguments.replaceInStrings(QStringLiteral("@"), root.path()));
+        QVERIFY(program.runToItsEnd());
+        QCOMPARE(program.process().exitCode(), 2);
+        const QByteArray errors = program.process().readAllStandardError();
+        QVERIFY2(errors.contains("The data folder " + folder.replace(QStringLiteral("@"), root.path()).toUtf8()
+                                 + " cannot be used: "),
+                 errors.constData());
+        QVERIFY(program.madeNoDataFolder());
+    }
+
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QByteArray>("said"); // the start of standard output
+        QTest::newRow("--help") << "--help" << QByteArray("Usage: orbwell [--data-folder DIR]\n");
+        QTest::newRow("--version") << "--version" << QByteArray("orbwell " ORBWELL_VERSION "\n");
+    }
+
+    // Both end the program with 0, having opened nothing.
+    void helpAndVersion()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QByteArray, said);
+        QTemporaryDir root;
+        Program program(root);
+        program.process().setArguments({argument});
+        QVERIFY(program.runToItsEnd());
+        QCOMPARE(program.process().exitCode(), 0);
+        const QByteArray output = program.process().readAllStandardOutput();
+        QVERIFY2(output.startsWith(said), output.constData());
+        if (argument == QLatin1String("--help")) {
+            for (const char* option : {"--data-folder DIR", "ORBWELL_DATA_FOLDER", "--help", "--version"})
+                QVERIFY2(output.contains(option), option);
+        } else {
+            QCOMPARE(output, said);
+        }
+        QVERIFY(program.madeNoDataFolder());
     }
 };
 

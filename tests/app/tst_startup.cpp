@@ -7,6 +7,7 @@
 #include "core/mainwindow/Tmain.h"
 #include "core/session/FirstAdminPanel.h"
 #include "core/session/Session.h"
+#include "platform/DataFolder.h"
 #include "platform/report/ReportFunctions.h"
 #include "platform/ui/InputBehaviour.h"
 #include "platform/ui/MessageBox.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -247,6 +249,34 @@ private Q_SLOTS:
         QVERIFY(!main.ScrollBox27->isVisible());
         QCOMPARE(main.panelInFront(), main.ScrollBox24);
         QVERIFY(main.SpeedButton_1->isVisible());
+    }
+
+    // A start that makes its data folder says where it is, over the window, so that a mistyped
+    // --data-folder is seen at once; a start on a folder that was there says nothing of it.
+    void aDataFolderMadeAtStartIsNamed_data()
+    {
+        QTest::addColumn<bool>("there");
+        QTest::newRow("made at start") << false;
+        QTest::newRow("there before") << true;
+    }
+    void aDataFolderMadeAtStartIsNamed()
+    {
+        QFETCH(bool, there);
+        orb::test::TestEnvironment env;
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("二号/数据"));
+        if (there)
+            QVERIFY(QDir().mkpath(folder));
+        QVERIFY(orb::DataFolder::choose(folder));
+        orb::Startup startup;
+        QVERIFY(startup.run());
+        QVERIFY(startup.mainWindow()->firstAdminPanel()->isVisible());
+        QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("orbwell.db"))));
+        QStringList said;
+        for (const MessageBox::Shown& shown : MessageBox::shown())
+            said << shown.text;
+        QCOMPARE(said, there ? QStringList() : QStringList{orb::Startup::dataFolderMadeMessage(folder)});
+        QVERIFY(there || said.constFirst().endsWith(QLatin1Char('\n') + folder));
     }
 
     // A database that holds users: the plain login panel. One that cannot be read waits for

@@ -75,48 +75,82 @@ private Q_SLOTS:
 
     // The folder a user names for a run: the option wins over the environment variable, a
     // relative one counts from the current folder, and a command line the program does not
-    // know is refused rather than run on the default data.
+    // know is refused rather than run on the default data; --help and --version end the program
+    // well.
     void aNamedFolder_data()
     {
         QTest::addColumn<QStringList>("arguments"); // after the program's name
         QTest::addColumn<QString>("environment");   // empty: unset
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("exitCode");          // -1: the program runs
         QTest::addColumn<QString>("folder");        // relative to the current folder
-        QTest::newRow("none") << QStringList{} << QString() << true << QString();
-        QTest::newRow("environment") << QStringList{} << "/srv/b" << true << "/srv/b";
-        QTest::newRow("option") << QStringList{"--data-folder", "/srv/a"} << QString() << true << "/srv/a";
-        QTest::newRow("option with =") << QStringList{"--data-folder=/srv/a/"} << QString() << true
-                                       << "/srv/a";
-        QTest::newRow("option over environment") << QStringList{"--data-folder", "/srv/a"} << "/srv/b"
-                                                 << true << "/srv/a";
-        QTest::newRow("relative") << QStringList{"--data-folder", "二号/数据"} << QString() << true
-                                  << "二号/数据";
-        QTest::newRow("option without folder") << QStringList{"--data-folder"} << "/srv/b" << false
-                                               << QString();
-        QTest::newRow("empty folder") << QStringList{"--data-folder="} << "/srv/b" << false << QString();
-        QTest::newRow("misspelt option") << QStringList{"--datafolder", "/srv/a"} << QString() << false
-                                         << QString();
-        QTest::newRow("a stray argument") << QStringList{"/srv/a"} << QString() << false << QString();
+        QTest::newRow("none") << QStringList{} << QString() << -1 << QString();
+        QTest::newRow("environment") << QStringList{} << "/srv/b" << -1 << "/srv/b";
+        QTest::newRow("option") << QStringList{"--data-folder", "/srv/a"} << QString() << -1 << "/srv/a";
+        QTest::newRow("option with =") << QStringList{"--data-folder=/srv/a/"} << QString() << -1 << "/srv/a";
+        QTest::newRow("option over environment") << QStringList{"--data-folder", "/srv/a"} << "/srv/b" << -1
+                                                 << "/srv/a";
+        QTest::newRow("relative") << QStringList{"--data-folder", "二号/数据"} << QString() << -1 << "二号/数据";
+        QTest::newRow("option without folder") << QStringList{"--data-folder"} << "/srv/b" << 2 << QString();
+        QTest::newRow("empty folder") << QStringList{"--data-folder="} << "/srv/b" << 2 << QString();
+        QTest::newRow("misspelt option") << QStringList{"--datafolder", "/srv/a"} << QString() << 2 << QString();
+        QTest::newRow("a stray argument") << QStringList{"/srv/a"} << QString() << 2 << QString();
+        // Not eleven one-letter options, none of which the program has.
+        QTest::newRow("a single dash") << QStringList{"-data-folder", "/srv/a"} << QString() << 2 << QString();
+        QTest::newRow("a single dash after the option")
+            << QStringList{"--data-folder", "/srv/a", "-v"} << QString() << 2 << QString();
+        QTest::newRow("--help") << QStringList{"--help"} << "/srv/b" << 0 << QString();
+        QTest::newRow("--version with the option") << QStringList{"--data-folder", "/srv/a", "--version"}
+                                                   << QString() << 0 << QString();
     }
 
     void aNamedFolder()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, environment);
-        QFETCH(bool, accepted);
+        QFETCH(int, exitCode);
         QFETCH(QString, folder);
         const char* const variable = "ORBWELL_TEST_NAMED_FOLDER";
         if (environment.isEmpty())
             qunsetenv(variable);
         else
             qputenv(variable, environment.toUtf8());
-        QString named = QStringLiteral("untouched");
-        const bool read = orb::readNamedFolder(QStringList{QStringLiteral("/opt/orbwell/bin/orbwell")} + arguments,
-                                               QLatin1String(DataFolder::option), variable, named);
+        const orb::ProgramArguments read = orb::readProgramArguments(
+            QStringList{QStringLiteral("/opt/orbwell/bin/orbwell")} + arguments,
+            {DataFolder::option, variable, DataFolder::description});
         qunsetenv(variable);
-        QCOMPARE(read, accepted);
-        if (accepted)
-            QCOMPARE(named, folder.isEmpty() ? folder : QDir::current().absoluteFilePath(folder));
+        QCOMPARE(read.exitCode.value_or(-1), exitCode);
+        QCOMPARE(read.folder, folder.isEmpty() ? folder : QDir::current().absoluteFilePath(folder));
+    }
+
+    // A folder named for the run is made when it is missing, and used only when a file can be
+    // made in it.
+    void aNamedFolderMadeAndWritten_data()
+    {
+        QTest::addColumn<QString>("folder"); // "@" stands for a temporary folder holding the file "file"
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("there") << "@" << true;
+        QTest::newRow("made, two deep") << "@/二号/数据" << true;
+        QTest::newRow("under a file") << "@/file/数据" << false;
+        QTest::newRow("a file") << "@/file" << false;
+        // The kernel's settings: a folder in which nobody, root included, makes a file.
+        QTest::newRow("no file can be made in it") << "/proc/sys" << false;
+    }
+
+    void aNamedFolderMadeAndWritten()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, usable);
+        QTemporaryDir root;
+        writeFile(root.filePath(QStringLiteral("file")), "x");
+        folder.replace(QLatin1Char('@'), root.path());
+        const auto entries = [&folder] {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = entries();
+        QCOMPARE(orb::makeNamedFolder(folder, "data folder"), usable);
+        QCOMPARE(QFileInfo(folder).isDir(), usable || folder.startsWith(QLatin1String("/proc")));
+        // The file that found it writable is gone again.
+        QCOMPARE(entries(), before);
     }
 
     void firstStartCopiesTheShippedFiles()

@@ -61,6 +61,11 @@ QString ContactPlatform::emptyListMessage() { return QStringLiteral("还没有�
 QString ContactPlatform::noCustomerMessage() { return QStringLiteral("没有客户。"); }
 QString ContactPlatform::deleteQuestion() { return QStringLiteral("确定要删除当前记录吗"); }
 QString ContactPlatform::deleteCaption() { return QStringLiteral("删除记录"); }
+QString ContactPlatform::unsavedNoteMessage()
+{
+    return QStringLiteral("这次输入的联系内容没有保存：要记一条新的联系记录，请先按“添加”（输入框会清空），"
+                          "再输入并保存。");
+}
 
 Dataset& ContactPlatform::customers() const
 {
@@ -217,6 +222,11 @@ void ContactPlatform::refreshCustomerRow(const QVariantMap& written)
 
 // --- The record being taken -------------------------------------------------------------------------
 
+ContactPlatform::Note ContactPlatform::typedNote() const
+{
+    return {Memo3->toPlainText().trimmed(), Edit20->text().trimmed(), ComboBox42->currentText().trimmed()};
+}
+
 void ContactPlatform::SpeedButton55Click()
 {
     Database* db = context_.database();
@@ -238,8 +248,15 @@ void ContactPlatform::SpeedButton55Click()
             ContactPlatformService(*db, context_.session().currentRep())
                 .save(*custID_, Edit12->text(), record, Clock::now());
         refreshCustomerRow(written);
-        if (!record)
+        if (!record) {
+            // Only the call-back date was stored: a note typed since the last record is not
+            // dropped without a word, and stays in the entry.
+            const Note typed = typedNote();
+            if (typed != recorded_ && typed != Note{})
+                MessageBox::warning(&main_, unsavedNoteMessage());
             return;
+        }
+        recorded_ = typedNote();
         openContacts();
         PageControl14->setCurrentIndex(HistoryTab);
         contactRecordPending = 0;

@@ -41,6 +41,8 @@ public:
     static QString noCustomerMessage(); // 没有客户。
     static QString deleteQuestion();    // 确定要删除当前记录吗
     static QString deleteCaption();     // 删除记录
+    // 保存 with no record pending while the entry holds a note typed since the last record.
+    static QString unsavedNoteMessage();
 
     // What the dialogs opened from here read.
     ContactPlatformContext contactPlatformContext() const;
@@ -127,6 +129,15 @@ public:
     QToolButton* SpeedButton279 = nullptr; // 保存<<
 
 private:
+    // The entry's note as a record takes it (trimmed): 内容记录, 结果, 通话时长.
+    struct Note {
+        QString saywords;
+        QString result;
+        QString calltime;
+        bool operator==(const Note&) const = default;
+    };
+    Note typedNote() const;
+
     void buildForm();
     QWidget* buildButtons();
     QWidget* buildFields();
@@ -152,6 +163,8 @@ private:
     CustomerConsole& console_;
     AppContext& context_;
     std::optional<qint64> custID_;
+    // What the last record took from the entry: a 保存 without 添加 stores no other note.
+    Note recorded_;
 };
 
 // Puts the platform into ScrollBox8, makes it the console's 跟踪平台 and the main window's

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTabWidget>
 
 #include <functional>
@@ -67,6 +68,11 @@ QString DataProcessingPage::restoredMessage()
     return QStringLiteral("已成功恢复,你现在要重新启动本系统所有的数据才生效。");
 }
 
+QString DataProcessingPage::dataFolderText(const QString& folder)
+{
+    return QStringLiteral("数据文件夹：%1").arg(QDir::toNativeSeparators(folder));
+}
+
 bool DataProcessingPage::allowed() const
 {
     return context_.database() && context_.session().hasRight(QStringLiteral("e3"));
@@ -81,6 +87,7 @@ void DataProcessingPage::SpeedButton205Click()
 {
     if (!allowed())
         return;
+    Label_datafolder->setText(dataFolderText(DataFolder::path()));
     show();
     raise();
     if (exportSetUp_)

@@ -29,7 +29,8 @@ public:
     explicit DataProcessingPage(AppContext& context, QWidget* parent = nullptr);
     ~DataProcessingPage() override;
 
-    // SpeedButton205 (数据处理): the page in front, then the export tab set up.
+    // SpeedButton205 (数据处理): the page in front, saying where the data folder is, then the
+    // export tab set up.
     void SpeedButton205Click();
     // 系统管理 opened: the page is hidden.
     void panelOpened();
@@ -52,6 +53,8 @@ public:
 
     static QString restoreQuestion();
     static QString restoredMessage();
+    // Where this run keeps its data folder, as the tab says.
+    static QString dataFolderText(const QString& folder);
 
     QTabWidget* PageControl20 = nullptr;
     QWidget* TabSheet_backup = nullptr;      // 数据备份与恢复
@@ -60,6 +63,7 @@ public:
     QPushButton* SpeedButton238 = nullptr;   // 开始备份
     QLabel* Label_restore = nullptr;         // 数据恢复
     QPushButton* SpeedBuon238 = nullptr;     // 开始恢复
+    QLabel* Label_datafolder = nullptr;      // the data folder's path
 
 private:
     void buildLayout();

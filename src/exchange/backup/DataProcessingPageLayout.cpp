@@ -51,6 +51,11 @@ void DataProcessingPage::buildLayout()
     SpeedButton238->setToolTip(QStringLiteral("( * 这个操作要求在服务器中进行.)"));
     Label_restore = dataPageHeading(QStringLiteral("数据恢复"), "Label_restore", TabSheet_backup);
     SpeedBuon238 = dataPageButton(QStringLiteral("开始恢复"), "SpeedBuon238", TabSheet_backup);
+    Label_datafolder = new QLabel(TabSheet_backup);
+    Label_datafolder->setObjectName(QStringLiteral("Label_datafolder"));
+    // A path to copy into a file manager or a terminal.
+    Label_datafolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label_datafolder->setWordWrap(true);
 
     auto* grid = new QGridLayout(TabSheet_backup);
     grid->setContentsMargins(24, 20, 24, 20);
@@ -60,9 +65,11 @@ void DataProcessingPage::buildLayout()
     grid->setRowMinimumHeight(2, 24);
     grid->addWidget(Label_restore, 3, 0, 1, 2);
     grid->addWidget(SpeedBuon238, 4, 1);
+    grid->setRowMinimumHeight(5, 24);
+    grid->addWidget(Label_datafolder, 6, 0, 1, 3);
     grid->setColumnMinimumWidth(0, 24);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(5, 1);
+    grid->setRowStretch(7, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

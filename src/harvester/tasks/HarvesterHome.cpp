@@ -50,12 +50,14 @@ QString HarvesterHome::path()
     return home.folder;
 }
 
-void HarvesterHome::choose(const QString& folder)
+bool HarvesterHome::choose(const QString& folder)
 {
     if (folder.isEmpty())
-        return;
+        return true;
+    if (!makeNamedFolder(folder, "home folder"))
+        return false;
     runHome().folder = QDir::cleanPath(folder);
-    QDir().mkpath(folder);
+    return true;
 }
 
 void HarvesterHome::setPathForRun(const QString& folder, const QString& settingsFileName)

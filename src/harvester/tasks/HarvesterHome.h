@@ -15,6 +15,7 @@ public:
     static constexpr const char* databaseName = "Fernhook.db";
     static constexpr const char* option = "home-folder";
     static constexpr const char* variable = "FERNHOOK_HOME";
+    static constexpr const char* description = "keeps the task database and the settings in DIR";
 
     // The home folder of a program in exeDir; xdgDataDir is the fallback's parent.
     static QString resolve(const QString& exeDir, const QString& xdgDataDir);
@@ -23,8 +24,9 @@ public:
 
     // The home folder of this run, resolved and created on first use (without a trailing "/").
     static QString path();
-    // The folder the user named for this run (empty: none).
-    static void choose(const QString& folder);
+    // The folder the user named for this run (empty: none), made at once. false, after saying so
+    // on standard error, when it cannot be made or written (makeNamedFolder).
+    static bool choose(const QString& folder);
     // Points the run at another folder and settings file name (tests); empty names reset.
     static void setPathForRun(const QString& folder, const QString& settingsFileName = {});
 

@@ -98,8 +98,8 @@ struct XlsWorkbook {
     // freexl's index of the sheet to read: the one showing when the workbook was saved.
     quint16 sheet = 0;
     XlsRecordCells cells;
-    // The cells of the grids the sheets' DIMENSIONS records declare, all sheets together: freexl
-    // allocates a sheet's grid whole. Each grid lies within the cells its sheet's records hold.
+    // The cells of the grids the sheets' DIMENSIONS records declare once shrunk to the cells the
+    // sheets' records hold, all sheets together: freexl allocates a sheet's grid whole.
     qint64 gridCells = 0;
 };
 
@@ -107,20 +107,22 @@ struct XlsWorkbook {
 struct XlsForFreexl {
     // The file's bytes, with the records freexl cannot read hidden from it: an embedded chart's
     // substream inside a sheet's, whose EOF freexl takes for the sheet's own and then opens no
-    // workbook at all. Each such record's type is changed to one freexl passes over.
+    // workbook at all. Each such record's type is changed to one freexl passes over. A sheet's
+    // DIMENSIONS records that declare more rows or columns than its cells use declare those.
     QByteArray bytes;
     XlsWorkbook workbook;
 };
-// Checks the file `bytes` (a compound file) before freexl sees it, and hides from it the records
-// it cannot read; the bytes come back changed. The chains of sectors freexl follows are walked,
-// and a sector that two chains run through, or one chain twice, makes the file damaged, as does
-// a chain that leaves the file or goes on past its stream: the records are hidden in the sectors
-// of the workbook's own chain alone, never in a directory entry or the FAT. The lengths freexl
-// takes on trust are checked: a directory name or a workbook's string that claims more bytes
-// than its entry or record holds makes the file damaged; so does a sheet's DIMENSIONS record that
-// declares a grid beyond the format's (65 536 × 256) or beyond the last row or column its cell
-// records use; grids beyond the limits (rows, columns, the cells of all sheets) refuse the file
-// with them. Throws the refusals.
+// Checks the file `bytes` (a compound file) before freexl sees it, hides from it the records it
+// cannot read and shrinks the grids the sheets declare to their cells; the bytes come back
+// changed. The chains of sectors freexl follows are walked, and a sector that two chains run
+// through, or one chain twice, makes the file damaged, as does a chain that leaves the file or
+// goes on past its stream: the bytes are written in the sectors of the workbook's own chain
+// alone, never in a directory entry or the FAT. The lengths freexl takes on trust are checked: a
+// directory name or a workbook's string that claims more bytes than its entry or record holds
+// makes the file damaged; so does a sheet's DIMENSIONS record that declares a grid beyond the
+// format's (65 536 × 256). One that declares more than the last row or column its cell records
+// use is shrunk to them; grids beyond the limits (rows, columns, the cells of all sheets once
+// shrunk) refuse the file with them. Throws the refusals.
 XlsForFreexl checkXlsForFreexl(QByteArray bytes, const ReadLimits& limits);
 
 // What the program that runs freexl may take for one workbook: bytes of address space beyond

@@ -5,8 +5,9 @@
 // when the workbook was saved (the window record names it among the sheets, which include chart
 // and macro sheets), the last results of that sheet's formulas, which the formula records and
 // the string records after them hold, and its truth values and errors as the office suite shows
-// them. They also find the records freexl cannot read, which are hidden from it: the record walk
-// gives them back, and the compound file's reader, which has walked every chain freexl follows and
+// them. They also find the records freexl cannot read, which are hidden from it, and the sheets'
+// DIMENSIONS records that declare more than the cells, which are shrunk to them: the record walk
+// gives both back, and the compound file's reader, which has walked every chain freexl follows and
 // knows which sectors the workbook's own chain holds alone, writes into those sectors only.
 
 #include "platform/excel/SheetParts.h"
@@ -62,6 +63,12 @@ struct RecordRun {
     qsizetype end;
 };
 
+// Bytes to be written over the workbook stream's own, at an offset in the stream.
+struct StreamPatch {
+    qsizetype at;
+    QByteArray bytes;
+};
+
 // The compound file's sectors: the FAT and the streams' chains through it, each walked as freexl
 // follows it. Each sector a chain runs through is claimed for that chain: a sector claimed twice,
 // by another chain or by the same one looping, makes the file damaged. Real files never share a
@@ -111,20 +118,27 @@ public:
     }
 
     // Hides the records of each run in the workbook stream `stream` from freexl: a record's type
-    // becomes one freexl passes over, in the file's bytes. The type may straddle two sectors; each
-    // byte written lies in a sector the workbook's chain holds alone, as the walk claimed it.
+    // becomes one freexl passes over, in the file's bytes.
     void hideFromFreexl(QByteArrayView stream, const QList<RecordRun>& runs)
     {
-        constexpr quint16 passedOver = 0x0F0F;
+        const QByteArray passedOver("\x0F\x0F", 2);
         for (const RecordRun& run : runs) {
-            for (qsizetype at = run.begin; at < run.end; at += 4 + numberAt<quint16>(stream, at + 2)) {
-                for (qsizetype i = 0; i < 2; ++i) {
-                    const quint32 sector = workbookSectors_.at((at + i) / sectorSize_);
-                    if (claims_.at(sector) != workbookChain_)
-                        refuseDamaged();
-                    bytes_[offsetOf(sector) + (at + i) % sectorSize_] = char(passedOver >> (8 * i));
-                }
-            }
+            for (qsizetype at = run.begin; at < run.end; at += 4 + numberAt<quint16>(stream, at + 2))
+                writeIntoWorkbook({at, passedOver});
+        }
+    }
+
+    // Writes the patch's bytes over the workbook stream's, in the file's bytes. They may straddle
+    // two sectors; each byte written lies in a sector the workbook's chain holds alone, as the walk
+    // claimed it.
+    void writeIntoWorkbook(const StreamPatch& patch)
+    {
+        for (qsizetype i = 0; i < patch.bytes.size(); ++i) {
+            const qsizetype at = patch.at + i;
+            const quint32 sector = workbookSectors_.at(at / sectorSize_);
+            if (claims_.at(sector) != workbookChain_)
+                refuseDamaged();
+            bytes_[offsetOf(sector) + at % sectorSize_] = patch.bytes.at(i);
         }
     }
 
@@ -474,10 +488,12 @@ QStringView errorText(quint8 code)
     }
 }
 
-// What a workbook stream's records say, and the records in it freexl cannot read, in runs.
+// What a workbook stream's records say, the records in it freexl cannot read, in runs, and the
+// DIMENSIONS fields to be written over, shrunk to the cells.
 struct XlsRecords {
     XlsWorkbook workbook;
     QList<RecordRun> unreadable;
+    QList<StreamPatch> shrunk;
 };
 
 // The workbook stream's records in one pass: each record within the stream, the strings freexl
@@ -523,7 +539,7 @@ public:
         if (!sheetChosen_)
             chooseSheet();
         cells_.sort();
-        return {{sheet_, std::move(cells_), gridCells_}, std::move(unreadable_)};
+        return {{sheet_, std::move(cells_), gridCells_}, std::move(unreadable_), std::move(shrunk_)};
     }
 
 private:
@@ -539,6 +555,13 @@ private:
     struct Grid {
         quint32 rows = 0;
         quint32 columns = 0;
+    };
+    // A DIMENSIONS record of the sheet's part: where its data begin in the stream, their layout,
+    // and the grid it declares.
+    struct DimensionsRecord {
+        qsizetype at;
+        bool wide;
+        Grid grid;
     };
 
     const ReadLimits& limits_;
@@ -567,10 +590,13 @@ private:
     bool textPending_ = false;
     std::optional<Place> textPlace_;
     XlsRecordCells cells_;
-    // In a sheet's part: the grid its DIMENSIONS records declare, and the one its cell records use.
+    // In a sheet's part: the grid its DIMENSIONS records declare, each record, and the grid its
+    // cell records use.
     Grid declared_;
+    QList<DimensionsRecord> dimensions_;
     Grid used_;
     qint64 gridCells_ = 0;
+    QList<StreamPatch> shrunk_;
 
     void endContinued()
     {
@@ -607,7 +633,7 @@ private:
             inSheet_ = false;
             break;
         case Dimensions:
-            dimensions(data);
+            dimensions(data, offset + 4);
             break;
         case FilePass:
             // The records after it are encrypted: a password opens the workbook.
@@ -687,10 +713,10 @@ private:
         return true;
     }
 
-    // A sheet's DIMENSIONS record: the first row and one past the last (16 bits each before
-    // BIFF8, 32 since), the first column and one past the last. A sheet may hold several; the
-    // largest counts.
-    void dimensions(QByteArrayView data)
+    // A sheet's DIMENSIONS record, its data at `at` in the stream: the first row and one past the
+    // last (16 bits each before BIFF8, 32 since), the first column and one past the last. freexl
+    // reads the two ends alone. A sheet may hold several; the largest counts.
+    void dimensions(QByteArrayView data, qsizetype at)
     {
         if (inGlobals_)
             return;
@@ -701,6 +727,7 @@ private:
         const quint16 columns = numberAt<quint16>(data, wide ? 10 : 6);
         declared_.rows = std::max(declared_.rows, rows);
         declared_.columns = std::max(declared_.columns, quint32(columns));
+        dimensions_.append({at, wide, {rows, columns}});
     }
 
     // A cell record's place widens the grid its sheet uses: each begins with its row and its
@@ -736,9 +763,11 @@ private:
         used_.columns = std::max(used_.columns, column + 1);
     }
 
-    // A sheet's part ended: the grid freexl would allocate for it lies within the limits, within
-    // the format's grid, and within the cells the records hold (a sheet without cells may declare
-    // one cell); so do the grids of all sheets, which freexl allocates together.
+    // A sheet's part ended: the grid it declares lies within the limits and within the format's
+    // grid. A grid larger than the cells the records hold (a sheet without cells may declare one
+    // cell) is shrunk to them, its DIMENSIONS records written over, so that freexl allocates no
+    // more: writers leave a row or a column too many, and the office suite opens such a file. The
+    // grids of all sheets, which freexl allocates together, lie within the limit on them.
     void endSheetGrid()
     {
         constexpr quint32 formatRows = 65536;
@@ -747,20 +776,37 @@ private:
             refuseRows(limits_);
         if (declared_.columns > quint32(limits_.maxColumns))
             refuseColumns(limits_);
-        if (declared_.rows > formatRows || declared_.columns > formatColumns
-            || declared_.rows > std::max(used_.rows, 1u) || declared_.columns > std::max(used_.columns, 1u))
+        if (declared_.rows > formatRows || declared_.columns > formatColumns)
             refuseDamaged();
-        gridCells_ += qint64(declared_.rows) * declared_.columns;
+        const Grid grid{std::min(declared_.rows, std::max(used_.rows, 1u)),
+                        std::min(declared_.columns, std::max(used_.columns, 1u))};
+        for (const DimensionsRecord& record : std::as_const(dimensions_))
+            shrink(record, grid);
+        gridCells_ += qint64(grid.rows) * grid.columns;
         if (gridCells_ > limits_.maxXlsGridCells)
             refuseXlsGrid(limits_);
         declared_ = {};
+        dimensions_.clear();
         used_ = {};
+    }
+
+    // The record's ends written over with the grid's where it declares more.
+    void shrink(const DimensionsRecord& record, const Grid& grid)
+    {
+        const auto number = [](auto value) { return QByteArray(reinterpret_cast<const char*>(&value), sizeof value); };
+        if (record.grid.rows > grid.rows) {
+            shrunk_.append({record.at + (record.wide ? 4 : 2),
+                            record.wide ? number(grid.rows) : number(quint16(grid.rows))});
+        }
+        if (record.grid.columns > grid.columns)
+            shrunk_.append({record.at + (record.wide ? 10 : 6), number(quint16(grid.columns))});
     }
 
     // The first part holds the workbook's globals; each later one is a sheet's.
     void beginPart(qsizetype offset)
     {
         declared_ = {};
+        dimensions_.clear();
         used_ = {};
         if (!globalsSeen_) {
             globalsSeen_ = true;
@@ -914,6 +960,8 @@ XlsForFreexl checkXlsForFreexl(QByteArray bytes, const ReadLimits& limits)
     if (const std::optional<QByteArray> stream = file.workbookStream()) {
         XlsRecords records = readXlsRecords(*stream, limits);
         file.hideFromFreexl(*stream, records.unreadable);
+        for (const StreamPatch& patch : std::as_const(records.shrunk))
+            file.writeIntoWorkbook(patch);
         checked.workbook = std::move(records.workbook);
     }
     checked.bytes = file.takeBytes();

@@ -2,10 +2,11 @@
 // exec. It holds the workbook's bytes and freexl's memory and nothing of the program that started
 // it: whatever a hostile workbook makes freexl read, overrun or loop on stays here, and what it can
 // send back is cells, which the reader bounds. Its memory and its processor time are bounded too,
-// by limits it sets on itself before freexl reads a byte: the reader sizes them from the workbook,
-// whose grid it has checked against the cells the records hold (freexl allocates the grid its
-// DIMENSIONS record declares, whole, before it gives a cell). The reader sees a crash, a hang, a
-// limit passed or an exit code, and refuses the file. XlsReaderProtocol.h says what goes in and out.
+// and it leaves no core file, by limits it sets on itself before freexl reads a byte: the reader
+// sizes them from the workbook, whose grids it has shrunk to the cells the records hold (freexl
+// allocates the grid its DIMENSIONS record declares, whole, before it gives a cell). The reader
+// sees a crash, a hang, a limit passed or an exit code, and refuses the file.
+// XlsReaderProtocol.h says what goes in and out.
 
 #include "platform/excel/XlsReaderProtocol.h"
 
@@ -120,9 +121,12 @@ int freexl(Call call)
 
 // The limits on the program's memory and time, set before freexl reads a byte of the workbook.
 // A build with the address sanitizer maps terabytes of shadow memory: its address space is left
-// as it is.
+// as it is. No core file either: a program ended for its processor time, or by a crash in
+// freexl, would leave one of up to its memory's size, holding the workbook's data.
 void setLimits(const char* memory, const char* seconds)
 {
+    if (!lower(RLIMIT_CORE, 0))
+        _exit(Damaged);
     unsigned long long memoryBytes = 0;
     unsigned long long processorSeconds = 0;
     if (!count(memory, 1ULL << 48, memoryBytes) || !count(seconds, 1ULL << 20, processorSeconds))

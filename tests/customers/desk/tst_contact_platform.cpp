@@ -1,7 +1,8 @@
 // The contact platform 客户跟踪平台 offscreen, logged in as a rep of a small company: opening from
-// the console's tabs, the pending record of 保存 and 添加, next and previous with and without the
-// leave confirmation, the last contact date, the refused dates, the reminder's call-back date, the
-// other windows it opens, and a screenshot on a customer with three records.
+// the console's tabs, the pending record of 保存 and 添加 and a note typed after the record, next
+// and previous with and without the leave confirmation, the last contact date, the refused dates,
+// the reminder's call-back date, the other windows it opens, and a screenshot on a customer with
+// three records.
 
 #include "app/Modules.h"
 #include "core/data/TDataModule1.h"
@@ -52,6 +53,26 @@ namespace {
 
 constexpr qint64 secondCustomer = 6; // 张三's, no records
 constexpr qint64 thirdCustomer = 7;  // 张三's, no records
+
+// The text of one of the entry's fields: a memo, a line or an editable list.
+QString entryText(QWidget* field)
+{
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(field))
+        return memo->toPlainText();
+    if (auto* box = qobject_cast<QComboBox*>(field))
+        return box->currentText();
+    return qobject_cast<QLineEdit*>(field)->text();
+}
+
+void setEntryText(QWidget* field, const QString& text)
+{
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(field))
+        memo->setPlainText(text);
+    else if (auto* box = qobject_cast<QComboBox*>(field))
+        box->setCurrentText(text);
+    else
+        qobject_cast<QLineEdit*>(field)->setText(text);
+}
 
 class PlatformFixture {
 public:
@@ -150,6 +171,8 @@ class TestContactPlatform : public QObject {
 private Q_SLOTS:
     void openingShowsTheCustomer();
     void pendingRecordOfSaveAndAdd();
+    void aNoteTypedAfterTheRecordIsNotDroppedUnsaid_data();
+    void aNoteTypedAfterTheRecordIsNotDroppedUnsaid();
     void nextAndPrevious();
     void leaveConfirmation_data();
     void leaveConfirmation();
@@ -292,6 +315,54 @@ void TestContactPlatform::pendingRecordOfSaveAndAdd()
     p.SpeedButton224->click();
     QCOMPARE(toDate(f.stored("backdate", secondCustomer)), day(17));
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestContactPlatform::aNoteTypedAfterTheRecordIsNotDroppedUnsaid_data()
+{
+    QTest::addColumn<QString>("field"); // the entry field typed into after the record; empty: none
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("nothing typed") << QString() << QString() << false;
+    QTest::newRow("内容记录") << QStringLiteral("Memo3") << QStringLiteral("第二次联系，客户要报价。") << true;
+    QTest::newRow("结果") << QStringLiteral("Edit20") << QStringLiteral("有意向") << true;
+    QTest::newRow("通话时长") << QStringLiteral("ComboBox42") << QStringLiteral("2.5") << true;
+    QTest::newRow("the recorded note, blanks around it") << QStringLiteral("Memo3") << QStringLiteral(" 第一次联系  ")
+                                                         << false;
+    QTest::newRow("the note emptied") << QStringLiteral("Memo3") << QString() << false;
+}
+
+// After 保存 has recorded the note, a second 保存 without 添加 stores the call-back date alone: a
+// note typed meanwhile is not stored, which it says, and the entry keeps the note.
+void TestContactPlatform::aNoteTypedAfterTheRecordIsNotDroppedUnsaid()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, told);
+    PlatformFixture f;
+    QVERIFY(f.login());
+    f.openPlatformOn(secondCustomer);
+    ContactPlatform& p = f.platform();
+    p.Memo3->setPlainText(QStringLiteral("第一次联系"));
+    p.SpeedButton55->click();
+    QCOMPARE(count(f.db(), QStringLiteral("contact")), 1);
+
+    QWidget* typed = field.isEmpty() ? nullptr : p.findChild<QWidget*>(field);
+    QVERIFY(field.isEmpty() || typed);
+    if (typed)
+        setEntryText(typed, text);
+    p.Edit12->setText(QStringLiteral("2024-05-23"));
+    p.SpeedButton55->click();
+
+    QCOMPARE(count(f.db(), QStringLiteral("contact")), 1);
+    QCOMPARE(toDate(f.stored("backdate", secondCustomer)), day(8));
+    QStringList said;
+    for (const MessageBox::Shown& shown : MessageBox::shown())
+        said << shown.text;
+    QCOMPARE(said, told ? QStringList{ContactPlatform::unsavedNoteMessage()} : QStringList());
+    if (told)
+        QCOMPARE(MessageBox::shown().constFirst().icon, MessageBox::Icon::Warning);
+    if (typed)
+        QCOMPARE(entryText(typed), text);
 }
 
 void TestContactPlatform::nextAndPrevious()

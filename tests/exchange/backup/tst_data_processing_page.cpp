@@ -1,6 +1,7 @@
 // The 系统管理 panel's pages and the 数据处理 page: the strip by the rights, the pages lying on
-// top of one another in the page area, and the backup and restore handlers with their dialogs,
-// messages, the alarm stopped and started again, and the program's end after a restore.
+// top of one another in the page area, the data folder it names, and the backup and restore
+// handlers with their dialogs, messages, the alarm stopped and started again, and the program's
+// end after a restore.
 
 #include "app/Modules.h"
 #include "core/mainwindow/Navigator.h"
@@ -28,7 +29,9 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -191,6 +194,20 @@ private slots:
         f.main().SpeedButton205->click();
         QCOMPARE(setUps, 2);
         QCOMPARE(f.page().PageControl20->currentIndex(), 1);
+    }
+
+    // The tab says where the running program keeps its data folder, for a backup of the whole
+    // folder or a look at which one a start took.
+    void theBackupTabNamesTheDataFolder()
+    {
+        PanelFixture f;
+        QVERIFY(f.loggedIn());
+        f.openPanel();
+        f.main().SpeedButton205->click();
+        QVERIFY(f.page().Label_datafolder->isVisible());
+        QCOMPARE(f.page().Label_datafolder->parentWidget(), f.page().TabSheet_backup);
+        QCOMPARE(f.page().Label_datafolder->text(), u8("数据文件夹：") + f.dataFolder());
+        QVERIFY(QFileInfo(f.dataFolder()).isDir());
     }
 
     // The installed program puts the export wizard on the tab 数据导出 and sets it up anew each

@@ -5,7 +5,7 @@ target_link_libraries(fernhook_run_first_task PRIVATE Qt6::Widgets Qt6::WebEngin
 
 # Fernhook's start, in the test process and as the program itself.
 fernhook_test(harvester_startup SOURCES tst_fernhook_startup.cpp
-  DEFINITIONS FERNHOOK_EXE="$<TARGET_FILE:fernhook>"
+  DEFINITIONS FERNHOOK_EXE="$<TARGET_FILE:fernhook>" ORBWELL_VERSION="${PROJECT_VERSION}"
     RUN_FIRST_TASK="$<TARGET_FILE:fernhook_run_first_task>"
   DEPENDS fernhook fernhook_run_first_task)
 

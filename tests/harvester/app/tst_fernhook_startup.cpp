@@ -1,7 +1,7 @@
 // Fernhook's start: the home folder's database and settings whatever the current folder, a second
 // start that finds the data again, a database that cannot be opened, the program itself started
-// from another folder, from its build or with its home folder named, and the program run as root
-// loading a page.
+// from another folder, from its build or with its home folder named, its command line, and the
+// program run as root loading a page.
 
 #include "app/FernhookStartup.h"
 #include "harvester/process/PageSaver.h"
@@ -61,6 +61,29 @@ bool hasTables(const QString& file)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// The program copied into root/bin, a build's folder by its marker, and started there with a home
+// and an XDG data folder of its own under root; FERNHOOK_HOME names `variable` under root unless it
+// is empty, and "@" stands for root in the arguments.
+bool startFromItsBuild(QProcess& program, const QTemporaryDir& root, const QString& variable, QStringList arguments)
+{
+    const QString bin = root.filePath("bin");
+    QFile marker(bin + "/" + QLatin1String(DataFolder::buildMarker));
+    if (!QDir().mkpath(bin) || !QFile::copy(QStringLiteral(FERNHOOK_EXE), bin + "/fernhook")
+        || !marker.open(QIODevice::WriteOnly))
+        return false;
+    marker.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", root.filePath("home"));
+    environment.insert("XDG_DATA_HOME", root.filePath("xdg"));
+    environment.remove(HarvesterHome::variable);
+    if (!variable.isEmpty())
+        environment.insert(HarvesterHome::variable, root.filePath(variable));
+    program.setProcessEnvironment(environment);
+    program.start(bin + "/fernhook", arguments.replaceInStrings("@", root.path()));
+    return program.waitForStarted();
 }
 
 } // namespace
@@ -174,25 +197,8 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, home);
         QTemporaryDir root;
-        const QString bin = root.filePath("bin");
-        QVERIFY(QDir().mkpath(bin));
-        const QString exe = bin + "/fernhook";
-        QVERIFY(QFile::copy(QStringLiteral(FERNHOOK_EXE), exe));
-        QFile marker(bin + "/" + QLatin1String(DataFolder::buildMarker));
-        QVERIFY(marker.open(QIODevice::WriteOnly));
-        marker.close();
-
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("HOME", root.filePath("home"));
-        environment.insert("XDG_DATA_HOME", root.filePath("xdg"));
-        environment.remove(HarvesterHome::variable);
-        if (!variable.isEmpty())
-            environment.insert(HarvesterHome::variable, root.filePath(variable));
-        program.setProcessEnvironment(environment);
-        program.start(exe, arguments.replaceInStrings("@", root.path()));
-        QVERIFY(program.waitForStarted());
+        QVERIFY(startFromItsBuild(program, root, variable, arguments));
 
         // Every home folder the program might take; settled once one has the database.
         QStringList made;
@@ -209,6 +215,45 @@ private Q_SLOTS:
         program.waitForFinished();
         QVERIFY2(ready, program.readAllStandardError().constData());
         QCOMPARE(made, QStringList{home});
+    }
+
+    // --help and --version end the program with 0; a command line it does not know, or a home
+    // folder named for the run that it cannot make or write, with 2, saying why. Either way before
+    // it opens anything.
+    void itsCommandLine_data()
+    {
+        QTest::addColumn<QString>("variable");      // empty: unset; else under the temp root
+        QTest::addColumn<QStringList>("arguments"); // "@" stands for the temp root
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("said"); // on standard output (0) or standard error (2)
+        QTest::newRow("--help") << QString() << QStringList{"--help"} << 0
+                                << QByteArray("Usage: fernhook [--home-folder DIR]\n");
+        QTest::newRow("--version") << QString() << QStringList{"--version"} << 0
+                                   << QByteArray("fernhook " ORBWELL_VERSION "\n");
+        QTest::newRow("a single dash") << QString() << QStringList{"-home-folder", "@/一号"} << 2
+                                       << QByteArray("Unknown option: -home-folder\n");
+        QTest::newRow("option, under a file") << QString() << QStringList{"--home-folder", "@/bin/fernhook/一号"} << 2
+                                              << QByteArray("The home folder @/bin/fernhook/一号 cannot be used: ");
+        QTest::newRow("environment, under a file") << "bin/fernhook/一号" << QStringList() << 2
+                                                   << QByteArray("The home folder @/bin/fernhook/一号 cannot be used: ");
+    }
+
+    void itsCommandLine()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, said);
+        QTemporaryDir root;
+        QProcess program;
+        QVERIFY(startFromItsBuild(program, root, variable, arguments));
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        const QByteArray told = exitCode == 0 ? program.readAllStandardOutput() : program.readAllStandardError();
+        QVERIFY2(told.contains(said.replace("@", QFile::encodeName(root.path()))), told.constData());
+        QVERIFY(!QFileInfo::exists(root.filePath("bin/Fernhook.db")));
+        QVERIFY(!QFileInfo::exists(root.filePath("xdg")));
     }
 
     // As root Chromium refuses to start with its sandbox, and the program ended at its first

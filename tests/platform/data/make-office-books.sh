@@ -12,6 +12,9 @@
 #   list-picture  the same list with a picture on its sheet (logo.png, which this script writes)
 #   list-comment  the same list with a comment on a cell
 #   list-textbox  the same list with a text box on its sheet
+#   list-dimensions  the same list (.xls alone), each sheet's DIMENSIONS record then edited to
+#                 declare a row and a column more than its cells, as some programs write it; the
+#                 suite reads the list from it as from the book it saved
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 profile=$(mktemp -d)
@@ -131,3 +134,32 @@ save active-sheet password 1 secret ""
 for drawing in chart picture comment textbox; do
     save customer-list "list-$drawing" 1 "" "$drawing"
 done
+
+# The second sheet of a book as the suite reads it, as CSV in the file $profile/$2.csv.
+listAsCsv() {
+    rm -rf "$profile/csv"
+    soffice --headless "-env:UserInstallation=file://$profile" \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2' \
+        --outdir "$profile/csv" "$1"
+    cat "$profile/csv/"*.csv > "$profile/$2.csv"
+    test -s "$profile/$2.csv"
+}
+save customer-list list-dimensions 1 "" ""
+rm -f "$here/list-dimensions.xlsx"
+cp "$here/list-dimensions.xls" "$profile/list-as-saved.xls"
+# DIMENSIONS (type 0x0200, 14 bytes): one past the last row at 8 bytes into the record, one past
+# the last column at 14. The book's records lie whole within their sectors here.
+perl -0777 -pi -e '
+    my $records = 0;
+    while (/\x00\x02\x0E\x00/g) {
+        my $at = pos() - 4;
+        substr($_, $at + 8, 4) = pack("V", unpack("V", substr($_, $at + 8, 4)) + 1);
+        substr($_, $at + 14, 2) = pack("v", unpack("v", substr($_, $at + 14, 2)) + 1);
+        pos() = $at + 18;
+        ++$records;
+    }
+    die "list-dimensions.xls: $records DIMENSIONS records, not one on each of its two sheets\n" if $records != 2;
+' "$here/list-dimensions.xls"
+listAsCsv "$profile/list-as-saved.xls" saved
+listAsCsv "$here/list-dimensions.xls" edited
+cmp "$profile/saved.csv" "$profile/edited.csv"

@@ -420,10 +420,15 @@ private Q_SLOTS:
         QTest::newRow("zip without a workbook") << Maker([](const QTemporaryDir& dir) {
             return zipOf(dir, {{QStringLiteral("docProps/app.xml"), "<Properties/>"}});
         }) << foreign << 0 << 0 << QString();
-        // Beyond the cells the sheet's records hold.
+        // A grid beyond the cells the sheet's records hold is read as the cells; one beyond a
+        // legacy sheet's 65 536 × 256 is none a legacy sheet has.
         QTest::newRow(".xls with its DIMENSION forged to 65536×256") << Maker([](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("forged.xls"),
                              forgedDimension(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls"))));
+        }) << aSheet << 2 << 3 << leadingBlanks;
+        QTest::newRow(".xls with its DIMENSION forged to 65537 rows") << Maker([](const QTemporaryDir& dir) {
+            return writeFile(dir, QStringLiteral("forged.xls"),
+                             forgedDimension(readAll(QStringLiteral(PLATFORM_TEST_DATA "/sheet.xls")), 65537, 3));
         }) << damaged << 0 << 0 << QString();
         // A formatted row without cells below the list: its own record holds the grid's last row.
         QTest::newRow(".xls with its DIMENSION to a formatted empty row") << Maker([](const QTemporaryDir& dir) {
@@ -547,22 +552,24 @@ private Q_SLOTS:
     }
 
     // Workbooks whose reading would spend memory on what the file only declares (a grid freexl
-    // allocates whole) or on one row (a long text in every cell): each is refused, naming the
-    // bound, and the reader's memory and its program's stay within a few megabytes.
+    // allocates whole) or on one row (a long text in every cell): each is read as its cells hold
+    // it or refused, naming the bound, and the reader's memory and its program's stay within a few
+    // megabytes.
     void heldInBounds_data()
     {
         QTest::addColumn<Maker>("make");
         QTest::addColumn<QString>("refusal");
 
         const Rows cells = commonRows(); // 2 rows × 3 columns
+        // freexl is given the grid of the cells, not the one declared.
         QTest::newRow(".xls: DIMENSIONS 65 536 × 256 over 2 × 3 cells") << Maker([cells](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("grid.xls"),
                              forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}})));
-        }) << damaged;
-        QTest::newRow(".xls: DIMENSIONS 3 × 3 over 2 × 3 cells") << Maker([cells](const QTemporaryDir& dir) {
+        }) << aSheet;
+        QTest::newRow(".xls: DIMENSIONS 3 × 4 over 2 × 3 cells") << Maker([cells](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("grid.xls"),
-                             forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}}), 3, 3));
-        }) << damaged;
+                             forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}}), 3, 4));
+        }) << aSheet;
         QTest::newRow(".xls: DIMENSIONS of 4 294 967 295 rows") << Maker([cells](const QTemporaryDir& dir) {
             return writeFile(dir, QStringLiteral("grid.xls"),
                              forgedDimension(legacy::compoundFile({{.stream = legacy::workbookStream(cells)}}), 0xFFFFFFFF, 3));

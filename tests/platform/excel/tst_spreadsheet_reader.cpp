@@ -339,7 +339,9 @@ private Q_SLOTS:
 
     // Saved by the office suite while the customer list, its second sheet, was showing: the list
     // is read, for the captions and the rows alike, and the notes sheet before it is not. What
-    // people put on a list's sheet (a chart, a picture, a comment, a text box) changes nothing.
+    // people put on a list's sheet (a chart, a picture, a comment, a text box) changes nothing;
+    // nor do sheets whose grids declare a row and a column beyond their cells, which the suite
+    // opens as it opens the book it saved.
     void officeActiveSheet_data()
     {
         QTest::addColumn<QString>("file");
@@ -350,6 +352,8 @@ private Q_SLOTS:
                 QTest::addRow(".%s, a %s on the list's sheet", format, drawing)
                     << QStringLiteral("list-%1.%2").arg(QLatin1String(drawing), QLatin1String(format)) << amountsList();
         }
+        QTest::newRow(".xls, grids a row and a column beyond the cells") << QStringLiteral("list-dimensions.xls")
+                                                                         << amountsList();
     }
     void officeActiveSheet()
     {

@@ -2,8 +2,8 @@
 // platform's library: it holds the checked workbook and nothing of the reading process, neither its
 // code nor its environment nor its open files. Without the program, or without what it needs of
 // the system (a file in memory, /proc), the read is refused, in Chinese as every refusal is. It
-// runs under limits on its memory and its processor time sized for the workbook, and a program
-// ended by one refuses the file, naming it.
+// runs under limits on its memory and its processor time sized for the workbook, and without core
+// files; a program ended by a limit refuses the file, naming it.
 
 #include "platform/excel/SheetParts.h"
 #include "platform/excel/SpreadsheetReader.h"
@@ -209,6 +209,7 @@ private Q_SLOTS:
         QStringList descriptors;
         QList<qint64> memory;
         QList<qint64> time;
+        QList<qint64> core;
         qint64 mapped = 0;
         int read = 0;
         readSheetRows(path, [&](const SheetRow& row) {
@@ -222,6 +223,7 @@ private Q_SLOTS:
                 descriptors = descriptorsOf(child);
                 memory = limitOf(child, "Max address space");
                 time = limitOf(child, "Max cpu time");
+                core = limitOf(child, "Max core file size");
                 mapped = mappedBytesOf(child);
             }
             return row.number() > 0;
@@ -245,6 +247,8 @@ private Q_SLOTS:
         const sheetparts::XlsReaderLimits sized
             = sheetparts::xlsReaderLimits(book.size(), sheetparts::checkXlsForFreexl(book, {}).workbook.gridCells);
         QCOMPARE(time, (QList<qint64>{sized.processorSeconds, sized.processorSeconds + 1}));
+        // A crash or a stop for processor time leaves no core file holding the workbook's data.
+        QCOMPARE(core, (QList<qint64>{0, 0}));
 #if !defined(__SANITIZE_ADDRESS__)
         QCOMPARE(memory.size(), 2);
         QCOMPARE(memory.at(0), memory.at(1));
