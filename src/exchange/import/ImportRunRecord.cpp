@@ -8,13 +8,11 @@
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSysInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -189,29 +187,31 @@ void ImportRunRecord::takeBackRecord()
     // then takes the record, and lets go at once: the UPDATE after this finds the record gone),
     // and while the import's own session of before the break still holds it: the program saw
     // the connection go before the server did (a reset that reached this side only, a middlebox
-    // that dropped the server's side). That session is ended, and the import goes on.
-    const qint64 oldSession = lockSession_;
-    bool ended = false;
-    QDeadlineTimer deadline(Database::lockWaitMs);
-    while (!lock(recordKey_)) {
-        if (deadline.hasExpired())
-            throw UserRefusal(QStringLiteral("这次导入与服务器的连接断开过，它的记录没能取回。为免重复写入，导入已停止。"));
-        if (!ended)
-            ended = endOldSession(oldSession);
-        QThread::msleep(10);
+    // that dropped the server's side). That session is ended, and the lock waited for as any
+    // lock is, for the session's lock_timeout (Database::lockWaitMs); the import goes on with it.
+    endOldSession(lockSession_);
+    try {
+        QSqlQuery q = db_.query(QStringLiteral("SELECT pg_advisory_lock(%1), pg_backend_pid()").arg(pgLockKeys),
+                                {recordKey_});
+        if (q.next())
+            lockSession_ = q.value(1).toLongLong();
+    } catch (const DbError& e) {
+        if (e.cause() != DbError::Cause::Busy)
+            throw;
+        throw UserRefusal(QStringLiteral("这次导入与服务器的连接断开过，它的记录没能取回。为免重复写入，导入已停止。"));
     }
+    lockKey_ = recordKey_;
 }
 
-bool ImportRunRecord::endOldSession(qint64 session)
+void ImportRunRecord::endOldSession(qint64 session)
 {
     if (db_.engine() != SqlEngine::PostgreSQL || session == 0)
-        return false;
+        return;
     // Only while that process holds the record's lock alone: a process id the server has given
     // to another session since is left alone.
-    QSqlQuery q = db_.query(QStringLiteral("SELECT pg_terminate_backend(pid) %1 AND pid = ? AND pid <> pg_backend_pid()")
-                                .arg(pgLockHeldAlone),
-                            {recordKey_, session});
-    return q.next();
+    db_.query(QStringLiteral("SELECT pg_terminate_backend(pid) %1 AND pid = ? AND pid <> pg_backend_pid()")
+                  .arg(pgLockHeldAlone),
+              {recordKey_, session});
 }
 
 void ImportRunRecord::recordTaken()
@@ -282,14 +282,6 @@ ImportFileStamp statOf(const QString& path)
 }
 
 } // namespace
-
-ImportFileStamp ImportFileStamp::of(const QString& path)
-{
-    ImportFileStamp stamp = statOf(path);
-    if (stamp.size >= 0)
-        stamp.digest = fileDigest(path);
-    return stamp;
-}
 
 QString ImportFileStamp::thisMachine()
 {

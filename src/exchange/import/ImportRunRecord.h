@@ -30,9 +30,6 @@ struct ImportFileStamp {
     QString machine;
     QByteArray digest = {}; // fileDigest() of the bytes read; empty in a record an older program left
 
-    // The file at `path` on this machine now, read through for its digest; size and time -1 and
-    // no digest when it is not there.
-    static ImportFileStamp of(const QString& path);
     // This machine, as the stamps name it.
     static QString thisMachine();
     bool operator==(const ImportFileStamp&) const = default;
@@ -116,9 +113,8 @@ private:
     // that still holds it; stops the import (UserRefusal) when it cannot within a bound.
     void takeBackRecord();
     [[noreturn]] void recordTaken();
-    // PostgreSQL: ends the server's session `session` if it still holds the record's lock alone;
-    // whether it was told to end.
-    bool endOldSession(qint64 session);
+    // PostgreSQL: ends the server's session `session` if it still holds the record's lock alone.
+    void endOldSession(qint64 session);
     bool lock(int key);
     void unlock();
     // The session's time-outs as they were before the import.

@@ -25,6 +25,8 @@ QString importedTable(ImportTag tag);
 // `session` (raw data as the rep's own): the rows written. Throws what the import throws.
 int importByTemplate(ImportTag tag, Database& db, const Session& session, const QString& path, int firstRow = 2,
                      const ImportRowProgress& progress = {});
+// The file at `path` on this machine now, as an import's record keeps it.
+ImportFileStamp fileStampOf(const QString& path);
 // The row of `table` whose `key` is `id`, lower-case column → value; empty when there is none.
 QVariantMap storedImportRow(Database& db, const QString& table, const QString& key, qint64 id);
 // The keys of `table` in order.

@@ -350,7 +350,7 @@ void TestImportGoOn::stampBelongsToItsRecordByNumberAndKey()
     Database& db = database.db();
     const QString path = dir_.filePath(QStringLiteral("restored.xlsx"));
     writeList(path, RawDataImport::templateCaptions());
-    const ImportFileStamp stamp = ImportFileStamp::of(path);
+    const ImportFileStamp stamp = fileStampOf(path);
     const qint64 runId = addRow(db, QStringLiteral("importrun"),
                                 {{QStringLiteral("userID"), importerId}, {QStringLiteral("kind"), int(ImportTag::RawData)},
                                  {QStringLiteral("filename"), path}, {QStringLiteral("written"), 800},

@@ -356,7 +356,7 @@ void TestImportPage::neverEndedImportToldOnThePage()
     QVERIFY(me > 0);
     const std::unique_ptr<Database> other = f.gui.database().openAnother();
     const QString writing = QStringLiteral("/资料/正在写.xlsx");
-    ImportRunRecord running(*other, {me, ImportTag::Customers}, writing, 2, ImportFileStamp::of(writing));
+    ImportRunRecord running(*other, {me, ImportTag::Customers}, writing, 2, fileStampOf(writing));
     {
         Transaction part(*other);
         running.partWritten(400, 402);
@@ -407,7 +407,7 @@ void TestImportPage::goOnOfferedWhileTheFileIsThere()
     const NeverEndedImport told{tag, path, 3, 5};
     const QString asked = neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + goOnQuestion(told);
 
-    addNeverEnded(f.db(), me, path, 3, 5, tag, ImportFileStamp::of(path));
+    addNeverEnded(f.db(), me, path, 3, 5, tag, fileStampOf(path));
     MessageBox::queueAnswer(MessageBox::Answer::No);
     f.page().tellNeverEndedImports();
     QCOMPARE(MessageBox::shown().size(), 1);
@@ -417,7 +417,7 @@ void TestImportPage::goOnOfferedWhileTheFileIsThere()
     QCOMPARE(firstRow->value(), 2);
     QCOMPARE(recordsLeft(f.db()), 0);
 
-    addNeverEnded(f.db(), me, path, 3, 5, tag, ImportFileStamp::of(path));
+    addNeverEnded(f.db(), me, path, 3, 5, tag, fileStampOf(path));
     MessageBox::clearShown();
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     f.page().tellNeverEndedImports();
@@ -475,7 +475,7 @@ void TestImportPage::goOnOfferedForTheSameFileOnly()
     PageFixture f;
     const QString path = dir_.filePath(QStringLiteral("same.xlsx"));
     writeNamedList(path, ImportTag::RawData, 11);
-    ImportFileStamp stamp = ImportFileStamp::of(path);
+    ImportFileStamp stamp = fileStampOf(path);
     if (change == QLatin1String("rewritten")) {
         writeNamedList(path, ImportTag::RawData, 14);
     } else if (change == QLatin1String("same size")) {
@@ -636,7 +636,7 @@ void TestImportPage::toldRowIsTakenForTheSameBytesOnly()
         // The program ended there (its record left, as a killed one leaves it); the next login
         // offers to go on.
         addNeverEnded(f.db(), f.gui.context().session().userId(), path, stays, told, ImportTag::RawData,
-                      ImportFileStamp::of(path));
+                      fileStampOf(path));
         tab.file->clear();
         tab.firstRow->setValue(2);
         if (change == QLatin1String("touched"))
