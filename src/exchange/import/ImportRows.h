@@ -21,16 +21,16 @@ class Database;
 // Which sheet column holds what: the fixed template order, or the order the user chose.
 enum class ImportLayout { Template, Chosen };
 
-// How far an import is. The check reads the whole file first and writes nothing; the rows are
-// written afterwards, part by part.
+// How far an import is. It copies the file first, then the check reads the whole copy and
+// writes nothing; the rows are written afterwards, part by part.
 struct ImportCount {
-    enum class Stage { Checking, Writing };
+    enum class Stage { Copying, Checking, Writing };
     Stage stage = Stage::Checking;
     qint64 rows = 0;      // rows to write (from the first row, with a name): so far in the check, all of them after it
     qint64 skipped = 0;   // rows from the first row with cells but without a name
     qint64 written = 0;   // rows written, their part committed or not yet
     qint64 committed = 0; // rows whose part is committed
-    int permille = 0;     // how much of the file the stage has read, in thousandths
+    int permille = 0;     // how much of the file the stage has copied or read, in thousandths
     int nextRow = 2;      // the sheet row the import goes on from: the first no committed part wrote
     QByteArray digest = {}; // fileDigest() of the bytes the import reads, once it has copied them
 };
@@ -92,11 +92,12 @@ using ImportWriterMaker =
 using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells)>;
 
 // Imports the rows of `source` (from its first row, with a non-blank trimmed name; the cells
-// asked for, untrimmed) in two reads of a private copy of the file (PrivateFileCopy), taken
+// asked for, untrimmed) in two reads of a private copy of the file (PrivateFileCopy, in the data
+// folder, which the dialog shows as a stage of its own and the program's end stops), taken
 // first and digested as it is copied: the check, the parts and the record's digest see the same
 // bytes, whatever happens to the file meanwhile. A told first row (source.toldDigest) whose
 // file now holds other bytes is refused before anything is read or written
-// (importToldRowChangedMessage). The first checks every row (the reader's refusals, a too
+// (importToldRowChangedMessage). The first read checks every row (the reader's refusals, a too
 // long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing, and
 // its refusal says so. The second writes them in parts of at most 2 000 rows and about a
 // quarter of a second each, each part its own transaction, so that other users save between

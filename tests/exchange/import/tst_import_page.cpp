@@ -924,7 +924,14 @@ void TestImportPage::screenshots()
     f.page().SpeedButton5->click();
     QVERIFY(f.page().RadioButton35->isChecked());
     ImportProgress progress(&f.main(), f.page().Panel67, f.page().ProgressBar2);
+    // The copy first, as a stage of its own; then the check.
     ImportCount count;
+    count.stage = ImportCount::Stage::Copying;
+    count.permille = 250;
+    progress.show(count);
+    QCOMPARE(f.page().ProgressBar2->value(), 25);
+    QCOMPARE(progress.dialog()->labelText(), QStringLiteral("正在复制文件......"));
+    count.stage = ImportCount::Stage::Checking;
     count.rows = 10;
     count.permille = 450;
     progress.show(count);
