@@ -81,18 +81,18 @@ ExcelImportPage::ImportTabState ExcelImportPage::tabState(ImportTag tag)
     return {Edit141, SpinEditFirstRow2, toldRawData_};
 }
 
-void ExcelImportPage::tellRow(ImportTag tag, const QString& file, int row, const QByteArray& digest)
+void ExcelImportPage::tellRow(ImportTag tag, const QString& file, int row, const ImportToldRow& told)
 {
     const ImportTabState tab = tabState(tag);
     tab.firstRow->setValue(row);
-    tab.told = {file, row, digest};
+    tab.told = {file, row, told.digest, told.record};
 }
 
-QByteArray ExcelImportPage::toldDigest(ImportTag tag)
+ImportToldRow ExcelImportPage::toldRow(ImportTag tag)
 {
     const ImportTabState tab = tabState(tag);
     const bool told = tab.told.row > 0 && tab.told.row == tab.firstRow->value() && tab.told.file == tab.file->text();
-    return told ? tab.told.digest : QByteArray();
+    return told ? ImportToldRow{tab.told.digest, tab.told.record} : ImportToldRow{};
 }
 
 void ExcelImportPage::filePicked(ImportTag tag, const QString& file)
@@ -100,7 +100,7 @@ void ExcelImportPage::filePicked(ImportTag tag, const QString& file)
     const ImportTabState tab = tabState(tag);
     // The same file picked again keeps the row told for it; 导入数据 takes it for the same
     // bytes only.
-    const bool keep = !toldDigest(tag).isEmpty() && file == tab.file->text();
+    const bool keep = !toldRow(tag).digest.isEmpty() && file == tab.file->text();
     tab.file->setText(file);
     if (!keep) {
         tab.told = {};
@@ -116,8 +116,8 @@ void ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool 
         tab.firstRow->setValue(rowAfterCaptions);
     } else if (count.committed > 0) {
         // Stopped part-way: 导入数据 goes on from the first row no committed part wrote, in the
-        // bytes this import read.
-        tellRow(tag, tab.file->text(), count.nextRow, count.digest);
+        // bytes this import read, and retires the record that stayed.
+        tellRow(tag, tab.file->text(), count.nextRow, {count.digest, count.record});
     } else if (!tab.told.digest.isEmpty() && !count.digest.isEmpty() && count.digest != tab.told.digest) {
         // A told row refused: the file holds other bytes now, whose rows are read from the start.
         tab.told = {};
@@ -193,7 +193,7 @@ void ExcelImportPage::SpeedButton252Click()
         const CustomerImportRequest request{
             Edit109->text(),
             RadioButton49->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
-            chosenList(ListBox1), states, SpinEditFirstRow1->value(), toldDigest(ImportTag::Customers)};
+            chosenList(ListBox1), states, SpinEditFirstRow1->value(), toldRow(ImportTag::Customers)};
         runImport(Panel28, ProgressBar1, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
             CustomerImport(own, session).run(request, progress);
         }, done);
@@ -232,7 +232,7 @@ void ExcelImportPage::SpeedButton254Click()
         const RawDataImportRequest request{
             Edit141->text(),
             RadioButton35->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
-            chosenList(ListBox2), RadioButton51->isChecked(), SpinEditFirstRow2->value(), toldDigest(ImportTag::RawData)};
+            chosenList(ListBox2), RadioButton51->isChecked(), SpinEditFirstRow2->value(), toldRow(ImportTag::RawData)};
         runImport(Panel67, ProgressBar2, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
             RawDataImport(own, session).run(request, progress);
         }, done);
@@ -272,7 +272,13 @@ void ExcelImportPage::tellNeverEndedImports()
     if (!db || !context_.session().loggedIn())
         return;
     try {
-        const QList<NeverEndedImport> imports = takeNeverEndedImports(*db, context_.session().userId());
+        // A record whose row to go on from a tab still holds is told there, by that row.
+        QList<ImportRecordKey> held;
+        for (const ImportTag tag : {ImportTag::Customers, ImportTag::RawData}) {
+            if (tabState(tag).told.record.runId != 0)
+                held.append(tabState(tag).told.record);
+        }
+        const QList<NeverEndedImport> imports = takeNeverEndedImports(*db, context_.session().userId(), held);
         for (const NeverEndedImport& import : imports) {
             const QString told = neverEndedImportsMessage({import});
             const QString right = import.tag == ImportTag::Customers ? customerImportRight : importRight;
@@ -308,8 +314,9 @@ void ExcelImportPage::fillGoOn(const NeverEndedImport& import)
     // the file and the row alone.
     showExcelImport(main_, customers ? ExcelImportTab::Customers : ExcelImportTab::RawData);
     (customers ? Edit109 : Edit141)->setText(import.file);
-    // The row belongs to the bytes the import read: 导入数据 takes it for those only.
-    tellRow(import.tag, import.file, import.nextRow, import.stamp ? import.stamp->digest : QByteArray());
+    // The row belongs to the bytes the import read: 导入数据 takes it for those only. Its record
+    // is taken already.
+    tellRow(import.tag, import.file, import.nextRow, {import.stamp ? import.stamp->digest : QByteArray(), {}});
 }
 
 void ExcelImportPage::showEvent(QShowEvent* event)

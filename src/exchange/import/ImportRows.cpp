@@ -234,7 +234,7 @@ CheckedCopy copyAndCheck(const ImportSource& source, const ImportRowCheck& check
         count.stage = ImportCount::Stage::Checking;
         count.permille = 0;
         tell();
-        if (firstRow > 2 && !source.toldDigest.isEmpty() && source.toldDigest != count.digest)
+        if (firstRow > 2 && !source.told.digest.isEmpty() && source.told.digest != count.digest)
             throw UserRefusal(importToldRowChangedMessage(firstRow));
         const int lastRow = readImportRows(
             checked.source,
@@ -315,9 +315,16 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     });
     // Ended (its record deleted) as the import leaves, also by a failure: the failure's message
     // has then said what stays.
-    ImportRunRecord record(db, owner, source.path.trimmed(), firstRow, checked.stamp);
+    ImportRunRecord record(db, owner, source.path.trimmed(), firstRow, checked.stamp, source.told.record);
     const ImportPacing pacing;
     PartWriter writer(db, *rows, record, count, progress, log, pacing, firstRow);
+    // A stop after committed parts whose record could not be deleted: the row to go on from goes
+    // with that record, and whoever goes on from it deletes it.
+    const auto recordStayed = [&] {
+        count.record = count.committed > 0 ? record.stayed() : ImportRecordKey{};
+        if (count.record.runId != 0)
+            tell();
+    };
     try {
         {
             // The parts' commits skip the sync of the log, and SQLite's own checkpoints are off.
@@ -343,12 +350,14 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     } catch (DbError& e) {
         if (count.committed > 0 || e.outcomeUnknown())
             e.setContext(writer.stoppedMessage(e.outcomeUnknown()));
+        recordStayed();
         throw;
     } catch (const UserRefusal& e) {
-        // A refusal while writing: the program is told to quit, the record was taken by another
-        // login (ImportRunRecord::partWritten), or the second read of the copy failed where the
-        // first did not (the .xls reader's program could not start). Never other rows: the
-        // copy holds the bytes the check passed.
+        recordStayed();
+        // A refusal while writing: the program is told to quit, the record (or the one the
+        // first part retires) was taken by another login (ImportRunRecord::partWritten), or the
+        // second read of the copy failed where the first did not (the .xls reader's program
+        // could not start). Never other rows: the copy holds the bytes the check passed.
         if (count.committed == 0)
             throw UserRefusal(importNothingWritten(e.message()), e.tone());
         throw UserRefusal(writer.stoppedMessage(false) + QLatin1Char('\n') + e.message());

@@ -87,12 +87,13 @@ bool deleteRecord(Database& db, qint64 runId, int lockKey)
 } // namespace
 
 ImportRunRecord::ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file, int firstRow,
-                                 const ImportFileStamp& stamp)
+                                 const ImportFileStamp& stamp, const ImportRecordKey& retires)
     : db_(db)
     , owner_(owner)
     , file_(file)
     , firstRow_(firstRow)
     , stamp_(stamp)
+    , retires_(retires)
 {
     if (db_.engine() == SqlEngine::SQLite)
         fileLocks_ = FileByteLocks::forHolding(lockFileOf(db_));
@@ -154,6 +155,11 @@ void ImportRunRecord::insert(qint64 written, int nextRow)
                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {runId_, owner_.userId, int(owner_.tag), file_, written, nextRow, lockKey_});
     insertStamp();
+    // The stopped import this one goes on from is told no more once this part is committed;
+    // gone already, it was told elsewhere, and whoever was told may be going on from it there.
+    if (retires_.runId != 0 && !deleteRecord(db_, retires_.runId, retires_.lockKey))
+        throw UserRefusal(QStringLiteral("起始行所属的那次导入的记录已被取走：你的另一次登录已被告知那次导入没有结束。"
+                                         "为免重复写入，导入已停止。"));
 }
 
 void ImportRunRecord::insertStamp()
@@ -240,8 +246,17 @@ void ImportRunRecord::end()
 {
     if (runId_ != 0) {
         try {
+            // A connection that came back on a new session after a cut inside a part: the
+            // import's own old session may hold the part's locks and the record's row, which
+            // the delete would wait for until it gave up. It is ended first, as the lock's
+            // re-take ends it.
+            if (!lockHeld()) {
+                lockKey_ = 0;
+                endOldSession(lockSession_);
+            }
             deleteRecord(db_, runId_, recordKey_);
         } catch (const std::exception& e) {
+            stayed_ = {runId_, recordKey_};
             qWarning("import: its record stays, to be told at the next login: %s", e.what());
         }
         runId_ = 0;
@@ -309,11 +324,10 @@ ImportFileNow importFileNow(const NeverEndedImport& import)
     return digest == import.stamp->digest ? ImportFileNow::Same : ImportFileNow::Changed;
 }
 
-QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
+QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const QList<ImportRecordKey>& passOver)
 {
     struct Stored {
-        qint64 runId;
-        int lockKey;
+        ImportRecordKey key;
         NeverEndedImport import;
     };
     QList<Stored> stored;
@@ -337,7 +351,9 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
             if (sized && timed)
                 import.stamp = stamp;
         }
-        stored.append({q.value(0).toLongLong(), q.value(5).toInt(), import});
+        const ImportRecordKey key{q.value(0).toLongLong(), q.value(5).toInt()};
+        if (!passOver.contains(key))
+            stored.append({key, import});
     }
     if (stored.isEmpty())
         return {};
@@ -351,25 +367,25 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
     for (const Stored& s : std::as_const(stored)) {
         bool free = true;
         if (!sqlite)
-            free = db.scalar(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(pgLockKeys), {s.lockKey}).toBool();
+            free = db.scalar(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(pgLockKeys), {s.key.lockKey}).toBool();
         else if (fileLocks) // no file: no import has ever locked anything there
-            free = fileLocks->tryLock(s.lockKey);
+            free = fileLocks->tryLock(s.key.lockKey);
         if (!free)
             continue;
         const auto release = qScopeGuard([&] {
             if (sqlite) {
                 if (fileLocks)
-                    fileLocks->unlock(s.lockKey);
+                    fileLocks->unlock(s.key.lockKey);
                 return;
             }
             try {
-                db.scalar(QStringLiteral("SELECT pg_advisory_unlock_shared(%1)").arg(pgLockKeys), {s.lockKey});
+                db.scalar(QStringLiteral("SELECT pg_advisory_unlock_shared(%1)").arg(pgLockKeys), {s.key.lockKey});
             } catch (const std::exception& e) {
                 qWarning("import: a lock asked for was not let go: %s", e.what());
             }
         });
         // Told by whoever deletes it.
-        if (deleteRecord(db, s.runId, s.lockKey))
+        if (deleteRecord(db, s.key.runId, s.key.lockKey))
             out.append(s.import);
     }
     return out;

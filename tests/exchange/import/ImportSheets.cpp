@@ -35,11 +35,11 @@ QString importedTable(ImportTag tag)
 }
 
 int importByTemplate(ImportTag tag, Database& db, const Session& session, const QString& path, int firstRow,
-                     const ImportRowProgress& progress)
+                     const ImportRowProgress& progress, const ImportToldRow& told)
 {
     if (tag == ImportTag::Customers)
-        return CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}, firstRow}, progress);
-    return RawDataImport(db, session).run({path, ImportLayout::Template, {}, false, firstRow}, progress);
+        return CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}, firstRow, told}, progress);
+    return RawDataImport(db, session).run({path, ImportLayout::Template, {}, false, firstRow, told}, progress);
 }
 
 ImportFileStamp fileStampOf(const QString& path)

@@ -126,6 +126,7 @@ private slots:
     void rowBelongsToItsFile();
     void stoppedImportGoesOnFromTheFirstRowNotWritten_data();
     void stoppedImportGoesOnFromTheFirstRowNotWritten();
+    void recordOfARowLeftUnusedIsToldAgain();
     void importThatWritesNothingKeepsItsRow();
     void toldRowIsTakenForTheSameBytesOnly_data();
     void toldRowIsTakenForTheSameBytesOnly();
@@ -563,15 +564,24 @@ void TestImportPage::rowBelongsToItsFile()
 
 void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten_data()
 {
-    importTagRows();
+    QTest::addColumn<ImportTag>("tag");
+    QTest::addColumn<bool>("recordStays"); // its delete refused at the stop too
+    for (const auto& [name, tag] : {std::pair{"原始资料", ImportTag::RawData}, std::pair{"客户资料", ImportTag::Customers}}) {
+        QTest::newRow(name) << tag << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, its record left").arg(QString::fromUtf8(name)))) << tag << true;
+    }
 }
 
 // An import that stops part-way (the database refuses a row) leaves the row box at the first
 // row it did not write, and 导入数据 pressed again once the cause is gone writes the rest: every
-// row of the file once.
+// row of the file once. Where the database refused the delete of the import's record at the
+// same moment (a full disk), the box's row goes with that record: the page shown again tells
+// nothing of the import, and going on retires the record. Shown again afterwards, the page tells
+// nothing, and no record is left.
 void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten()
 {
     QFETCH(ImportTag, tag);
+    QFETCH(bool, recordStays);
     PageFixture f;
     const ImportTabControls tab = tabControls(f.page(), tag);
     const QString table = importedTable(tag);
@@ -581,17 +591,57 @@ void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten()
     tab.file->setText(path);
     refuseWrites(f.db(), table, QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"),
                  QStringLiteral("no room for 公司2900"));
+    if (recordStays)
+        refuseWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
     tab.import->click();
     const qint64 stays = f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
     QVERIFY2(stays > 0 && stays < 2899, qPrintable(QString::number(stays)));
     QCOMPARE(lastMessage().section(QLatin1Char('\n'), 0, 0), importStoppedMessage(stays, int(stays) + 2));
     QCOMPARE(tab.firstRow->value(), int(stays) + 2);
+    QCOMPARE(recordsLeft(f.db()), recordStays ? 1 : 0);
 
     allowWrites(f.db(), table, QStringLiteral("INSERT"));
+    if (recordStays)
+        allowWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    MessageBox::clearShown();
+    f.page().tellNeverEndedImports();
+    QCOMPARE(textsShown(), QStringList());
     tab.import->click();
-    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(stays + 2).arg(lastRow - 1 - stays));
+    f.page().tellNeverEndedImports();
+    QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。")
+                                           .arg(stays + 2)
+                                           .arg(lastRow - 1 - stays)});
     QCOMPARE(namesWritten(f.db(), tag), namedRowsOnce(2, lastRow));
     QCOMPARE(tab.firstRow->value(), 2);
+    QCOMPARE(recordsLeft(f.db()), 0);
+}
+
+// A stop whose record stayed, as above, and the box's row left unused: another file's path typed.
+// The record is told as before, the next time the page shows, with the offer to go on with its
+// list.
+void TestImportPage::recordOfARowLeftUnusedIsToldAgain()
+{
+    PageFixture f;
+    const ImportTabControls tab = tabControls(f.page(), ImportTag::RawData);
+    const QString path = dir_.filePath(QStringLiteral("unused.xlsx"));
+    writeNamedList(path, ImportTag::RawData, 3001);
+    tab.file->setText(path);
+    refuseWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"));
+    refuseWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    tab.import->click();
+    allowWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    const qint64 stays = f.rows();
+    QVERIFY(stays > 0);
+    tab.file->selectAll();
+    QTest::keyClicks(tab.file, dir_.filePath(QStringLiteral("another.xlsx")));
+    QCOMPARE(tab.firstRow->value(), 2);
+
+    MessageBox::clearShown();
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    f.page().tellNeverEndedImports();
+    const NeverEndedImport told{ImportTag::RawData, path, stays, int(stays) + 2};
+    QCOMPARE(textsShown(), QStringList{neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + goOnQuestion(told)});
+    QCOMPARE(recordsLeft(f.db()), 0);
 }
 
 void TestImportPage::toldRowIsTakenForTheSameBytesOnly_data()

@@ -1,7 +1,8 @@
 // The record an import keeps of itself: written in the commit of each part of both imports, exact
 // when the program is killed between two parts, gone when the import ends; told to its user
-// once, and not while the import still runs in another program. Refusals of the check say that
-// nothing was imported.
+// once, and not while the import still runs in another program; told once after a stop on a lost
+// connection, the server out of reach or the connection cut inside a part. Refusals of the check
+// say that nothing was imported.
 
 #include "ImportSheets.h"
 #include "core/data/AppDatabase.h"
@@ -10,6 +11,7 @@
 #include "platform/NumberText.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackProxy.h"
@@ -22,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -113,7 +116,9 @@ bool eachRowOnce(Database& db, int lastRow)
 struct RelayedImport {
     qint64 written = -1;
     std::optional<QString> stopped; // its refusal
+    std::optional<DbError> lost;    // the database's failure
     QString failed;                 // any other failure
+    ImportCount last;               // its last count
 };
 
 // Between two parts: the part just committed (1 for the first), the rows committed, the import's
@@ -136,6 +141,7 @@ RelayedImport importThroughRelay(const TestDatabase& database, LoopbackProxy& pr
             int parts = 0;
             try {
                 out.written = runImport(ImportTag::RawData, *own, path, [&](const ImportCount& count) {
+                    out.last = count;
                     if (count.stage != ImportCount::Stage::Writing || count.committed == seen
                         || count.written != count.committed)
                         return;
@@ -144,6 +150,8 @@ RelayedImport importThroughRelay(const TestDatabase& database, LoopbackProxy& pr
                 });
             } catch (const UserRefusal& e) {
                 out.stopped = e.message();
+            } catch (const DbError& e) {
+                out.lost = e;
             }
             if (afterwards)
                 afterwards(*otherLogin);
@@ -189,6 +197,8 @@ private slots:
     void lockLostWhileItsSessionLivesIsTakenBack_data();
     void lockLostWhileItsSessionLivesIsTakenBack();
     void lockHeldByAnotherSessionStopsTheImportAndItsRecordGoes();
+    void recordOfAStopIsToldOnce_data();
+    void recordOfAStopIsToldOnce();
     void messageNamesEachImport();
     void checkRefusalsSayNothingWasImported_data();
     void checkRefusalsSayNothingWasImported();
@@ -514,6 +524,64 @@ void TestImportRun::lockHeldByAnotherSessionStopsTheImportAndItsRecordGoes()
                                   + QStringLiteral("\n这次导入与服务器的连接断开过，它的记录没能取回。为免重复写入，导入已停止。"));
     QVERIFY2(holderKeptIt, "the import ended a session that was not its own");
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
+    QCOMPARE(records(db), QStringList());
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+}
+
+void TestImportRun::recordOfAStopIsToldOnce_data()
+{
+    QTest::addColumn<bool>("insidePart");
+    QTest::newRow("the server out of reach at the stop") << false;
+    QTest::newRow("cut inside a part") << true;
+}
+
+// An import stops after its first part on a lost connection. Either the server is out of reach
+// (its relay cut after the first part): the record cannot be deleted at the stop either, and the
+// last count carries it. Or the program's side is cut inside the second part, once the server
+// has written the record's row there: the server's session lives on and holds that row, and
+// the stop ends that session and deletes the record at once. Going on from the row the count
+// tells, with what it carries, as the page does once the server is back, writes the rest: every
+// row once, no record left and nothing to tell.
+void TestImportRun::recordOfAStopIsToldOnce()
+{
+    QFETCH(bool, insidePart);
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server out of reach, and a session that outlives the program's connection (ORBWELL_TEST_PG)");
+    constexpr int lastRow = 6001;
+    RelayFixture relay(dir_, QStringLiteral("stopped.xlsx"), lastRow);
+    Database& db = relay.database.db();
+    qint64 committed = 0;
+    QElapsedTimer stop;
+    const RelayedImport import = relay.importThroughRelay([&](int part, qint64 rows, Database&, Database&) {
+        if (part != 1)
+            return;
+        committed = rows;
+        stop.start();
+        if (insidePart)
+            relay.proxy.cutProgramSideAt(QByteArrayLiteral("UPDATE 1"));
+        else
+            relay.proxy.cut();
+    });
+    qInfo("the import stopped %lld ms after its first part", stop.elapsed());
+    QVERIFY2(import.failed.isEmpty(), qPrintable(import.failed));
+    QVERIFY2(import.lost, qPrintable(import.stopped.value_or(QStringLiteral("it went on to the end"))));
+    QCOMPARE(import.lost->cause(), DbError::Cause::ConnectionLost);
+    QCOMPARE(import.lost->context(), importStoppedMessage(committed, int(committed) + 2));
+    QCOMPARE(import.last.committed, committed);
+    QCOMPARE(import.last.nextRow, int(committed) + 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
+    if (insidePart) {
+        QCOMPARE(import.last.record, ImportRecordKey{});
+        QCOMPARE(records(db), QStringList());
+    } else {
+        QVERIFY(import.last.record.runId != 0);
+        QCOMPARE(records(db), QStringList{record(ImportTag::RawData, relay.path, committed, committed + 2)});
+    }
+
+    QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), relay.path, import.last.nextRow, {},
+                              {import.last.digest, import.last.record}),
+             lastRow - 1 - committed);
+    QVERIFY(eachRowOnce(db, lastRow));
     QCOMPARE(records(db), QStringList());
     QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
 }
