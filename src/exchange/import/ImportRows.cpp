@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace orb {
 
@@ -144,8 +145,8 @@ private:
         if (!beforeLongWritePart(db_, log_, programQuitting))
             stopForQuitting();
         partEnd_ = held_.at(rows - 1).sheetRow;
-        Transaction tx(db_);
-        writer_.beginPart();
+        std::optional<Transaction> tx;
+        beginPart(tx);
         // Timed from when the locks are held: a wait for another user's save is not the part's.
         QElapsedTimer took;
         took.start();
@@ -155,7 +156,7 @@ private:
         }
         writer_.finishPart();
         record_.partWritten(count_.committed + rows, partEnd_ + 1);
-        tx.commit();
+        tx->commit();
         // Right after the commit, while the write lock is there for the taking.
         afterLongWritePart(db_, log_);
         // The next part takes about partMs at the speed of this one.
@@ -169,6 +170,29 @@ private:
         count_.nextRow = lastWritten_ + 1;
         if (progress_)
             progress_(count_);
+    }
+
+    // The part's transaction, its tables locked. Another user's save holds them up for the lock
+    // wait at most, and the import then stops as busy; another import's part that still works
+    // when the wait is over (a slow server) is a turn, and the part waits for it again, for as
+    // long as that import works.
+    void beginPart(std::optional<Transaction>& tx)
+    {
+        for (;;) {
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                tx.emplace(db_);
+                writer_.beginPart();
+                return;
+            } catch (const DbError& e) {
+                tx.reset();
+                if (e.cause() != DbError::Cause::Busy || !anotherImportWrites(db_, waited.elapsed()))
+                    throw;
+            }
+            if (programQuitting())
+                stopForQuitting();
+        }
     }
 
     // The program is told to quit (see runOffWindowThread): the parts written stay, and it ends

@@ -114,12 +114,14 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 // its refusal says so. The second writes them in parts of at most 2 000 rows and about a
 // quarter of a second each, each part its own transaction, so that other users save between
 // them; ids follow the sheet rows as in one transaction while nobody else writes (paced as
-// ImportPacing says). Each part also writes the import's record (ImportRunRecord) of `owner`,
-// removed when the import ends. A failure while writing leaves the parts committed before it,
-// and its error says which rows those are (the DbError's context, or the refusal's first line;
-// from a first row past 2, with the row this import began at); `progress` has heard the row to
-// go on from, and the record where it stayed. A first row past 2 that the file does not reach is
-// refused. Returns the rows written.
+// ImportPacing says). A part that waits out the lock wait behind another import's part that
+// still works (a slow server) waits for its turn again, for as long as that import works
+// (anotherImportWrites). Each part also writes the import's record (ImportRunRecord) of
+// `owner`, removed when the import ends. A failure while writing leaves the parts committed
+// before it, and its error says which rows those are (the DbError's context, or the refusal's
+// first line; from a first row past 2, with the row this import began at); `progress` has heard
+// the row to go on from, and the record where it stayed. A first row past 2 that the file does
+// not reach is refused. Returns the rows written.
 //
 // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it, copy its
 // pages into the file: hundreds of syncs, and the pages that every part changes (the indexes'

@@ -29,13 +29,16 @@ const QString runTable = QStringLiteral("importrun");
 const QString pgLockSpace = QStringLiteral("hashtext('orbwell import ' || current_schema())");
 const QString pgLockKeys = pgLockSpace + QStringLiteral(", CAST(? AS INTEGER)");
 
-// The sessions that hold a record's lock alone, as the server shows them: a lock of two keys has
-// the first as classid, the second as objid (each as its 32 bits unsigned), and objsubid 2. An
-// import holds its record's lock alone; a login asking about the record holds it shared.
-const QString pgLockHeldAlone =
+// The sessions that hold an import's record lock alone, as the server shows them: a lock of two
+// keys has the first as classid, the second as objid (each as its 32 bits unsigned), and
+// objsubid 2. An import holds its record's lock alone; a login asking about the record holds it
+// shared.
+const QString pgImportLocksHeldAlone =
     QStringLiteral("FROM pg_locks WHERE locktype = 'advisory' AND classid = CAST(%1 AS oid) "
-                   "AND objid = CAST(CAST(? AS INTEGER) AS oid) AND objsubid = 2 AND mode = 'ExclusiveLock' AND granted")
+                   "AND objsubid = 2 AND mode = 'ExclusiveLock' AND granted")
         .arg(pgLockSpace);
+// The same for one record's lock.
+const QString pgLockHeldAlone = pgImportLocksHeldAlone + QStringLiteral(" AND objid = CAST(CAST(? AS INTEGER) AS oid)");
 
 // The file whose bytes the SQLite imports lock, beside the database as its log is.
 QString lockFileOf(const Database& db)
@@ -389,6 +392,25 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const
             out.append(s.import);
     }
     return out;
+}
+
+bool anotherImportWrites(Database& db, qint64 waitedMs)
+{
+    if (db.engine() != SqlEngine::PostgreSQL)
+        return false;
+    // A table's lock is a transaction's lock of two keys, the program's space first; the locks of
+    // another database on the server are not this one's.
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks t JOIN pg_stat_activity a ON a.pid = t.pid "
+                                    "WHERE t.locktype = 'advisory' AND t.classid = CAST(%1 AS oid) AND t.objsubid = 2 "
+                                    "AND t.granted AND t.pid <> pg_backend_pid() "
+                                    "AND t.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                    "AND (a.state = 'active' "
+                                    "OR a.state_change > clock_timestamp() - CAST(? AS INTEGER) * INTERVAL '1 millisecond') "
+                                    "AND EXISTS (SELECT 1 %2 AND pid = t.pid)")
+                         .arg(QString::number(Database::advisoryLockSpace), pgImportLocksHeldAlone),
+                     {waitedMs})
+               .toLongLong()
+        > 0;
 }
 
 namespace {

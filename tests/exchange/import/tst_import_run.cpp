@@ -1,8 +1,9 @@
 // The record an import keeps of itself: written in the commit of each part of both imports, exact
 // when the program is killed between two parts, gone when the import ends; told to its user
 // once, and not while the import still runs in another program; told once after a stop on a lost
-// connection, the server out of reach or the connection cut inside a part. Refusals of the check
-// say that nothing was imported.
+// connection, the server out of reach or the connection cut inside a part. Two imports on a slow
+// server take turns, where a busy table stops an import. Refusals of the check say that nothing
+// was imported.
 
 #include "ImportSheets.h"
 #include "core/data/AppDatabase.h"
@@ -21,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -199,6 +201,8 @@ private slots:
     void lockHeldByAnotherSessionStopsTheImportAndItsRecordGoes();
     void recordOfAStopIsToldOnce_data();
     void recordOfAStopIsToldOnce();
+    void partWaitsItsTurnBehindAnotherImportThatWorks_data();
+    void partWaitsItsTurnBehindAnotherImportThatWorks();
     void messageNamesEachImport();
     void checkRefusalsSayNothingWasImported_data();
     void checkRefusalsSayNothingWasImported();
@@ -584,6 +588,99 @@ void TestImportRun::recordOfAStopIsToldOnce()
     QVERIFY(eachRowOnce(db, lastRow));
     QCOMPARE(records(db), QStringList());
     QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+}
+
+void TestImportRun::partWaitsItsTurnBehindAnotherImportThatWorks_data()
+{
+    QTest::addColumn<bool>("importing"); // the holder holds an import's record lock
+    QTest::addColumn<bool>("working");   // its statements run while it holds the table
+    QTest::newRow("another import's part, working") << true << true;
+    QTest::newRow("a colleague's save, working") << false << true;
+    QTest::newRow("another import's part, silent") << true << false;
+}
+
+// Another session holds raw data's table past the import's lock wait (shortened here to a second,
+// as the 10 s of Database::lockWaitMs on a slow server). Another import's part that works meanwhile
+// is the other import's turn: the import waits for it again, for as long as it works, and then
+// writes every row. A colleague's save, or an import that says nothing, holding the table that
+// long stops it as busy, with nothing written.
+void TestImportRun::partWaitsItsTurnBehindAnotherImportThatWorks()
+{
+    QFETCH(bool, importing);
+    QFETCH(bool, working);
+    if (!TestDatabase::usesPostgres())
+        QSKIP("the turns of two imports on a slow server (ORBWELL_TEST_PG); SQLite's parts are paced on the "
+              "machine that writes them");
+    TestDatabase database;
+    Database& db = database.db();
+    constexpr int lastRow = 401;
+    const QString path = dir_.filePath(QStringLiteral("turns.xlsx"));
+    writeNamedRows(path, RawDataImport::templateCaptions(), lastRow);
+
+    std::atomic<bool> holding = false;
+    std::atomic<bool> letGo = false;
+    std::thread holder([&] {
+        const std::unique_ptr<Database> other = database.openAnother();
+        if (importing)
+            other->scalar(QStringLiteral("SELECT pg_advisory_lock(hashtext('orbwell import ' || current_schema()), 99)"));
+        Transaction part(*other);
+        other->lockTableForWrite(QStringLiteral("material"));
+        holding = true;
+        while (!letGo) {
+            if (working)
+                other->scalar(QStringLiteral("SELECT pg_sleep(0.02)"));
+            else
+                QThread::msleep(20);
+        }
+        part.commit();
+    });
+    const auto joined = qScopeGuard([&] {
+        letGo = true;
+        holder.join();
+    });
+    QVERIFY(QTest::qWaitFor([&] { return holding.load(); }, 60000));
+
+    std::atomic<qint64> session = 0;
+    std::atomic<bool> ended = false;
+    qint64 written = -1;
+    std::optional<DbError> busy;
+    std::thread importingThread([&] {
+        const std::unique_ptr<Database> own = database.openAnother();
+        own->exec(QStringLiteral("SET lock_timeout = 1000"));
+        session = sessionOf(*own);
+        try {
+            written = runImport(ImportTag::RawData, *own, path);
+        } catch (const DbError& e) {
+            busy = e;
+        }
+        ended = true;
+    });
+    // The holder lets go once the import has waited out its wait and waits again, or has ended.
+    const std::unique_ptr<Database> watch = database.openAnother();
+    QSet<QString> waits;
+    const bool waitedAgain = QTest::qWaitFor(
+        [&] {
+            QSqlQuery q = watch->query(QStringLiteral("SELECT CAST(query_start AS TEXT) FROM pg_stat_activity "
+                                                      "WHERE pid = ? AND wait_event_type = 'Lock'"),
+                                       {session.load()});
+            if (q.next())
+                waits.insert(q.value(0).toString());
+            return ended || waits.size() >= 2;
+        },
+        60000);
+    letGo = true;
+    importingThread.join();
+    QVERIFY(waitedAgain);
+    if (importing && working) {
+        QVERIFY2(!busy, busy ? qPrintable(busy->message()) : "");
+        QCOMPARE(written, lastRow - 1);
+        QVERIFY(eachRowOnce(db, lastRow));
+    } else {
+        QVERIFY2(busy, "the import waited for a table held by no import at work");
+        QCOMPARE(busy->cause(), DbError::Cause::Busy);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), 0);
+    }
+    QCOMPARE(records(db), QStringList());
 }
 
 void TestImportRun::messageNamesEachImport()
