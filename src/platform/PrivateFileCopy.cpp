@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace orb {
@@ -19,6 +22,12 @@ namespace {
 
 // Large enough that a digest of hundreds of megabytes is a few hundred reads and writes a second.
 constexpr qint64 chunkBytes = 1 << 20;
+
+std::atomic<bool>& tmpfileUsed()
+{
+    static std::atomic<bool> used = true;
+    return used;
+}
 
 class Digest {
 public:
@@ -58,19 +67,35 @@ bool readInChunks(QFile& file, const Chunk& chunk)
     }
 }
 
-// An unnamed file in the temporary folder, mode 0600: O_TMPFILE where the file system has it,
+// An unnamed file in `dir`, mode 0600, closed on exec: O_TMPFILE where the file system has it,
 // else a file unlinked as soon as it is made.
-int unnamedFile()
+int unnamedFile(const QByteArray& dir)
 {
-    const QByteArray dir = QFile::encodeName(QDir::tempPath());
-    const int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        return fd;
+    if (tmpfileUsed()) {
+        const int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return fd;
+    }
     QByteArray name = dir + "/orbwell-copy-XXXXXX";
     const int named = ::mkostemp(name.data(), O_CLOEXEC);
     if (named >= 0)
         ::unlink(name.constData());
     return named;
+}
+
+// The free room of the file system that holds `dir`, for an unprivileged writer; -1 unknown.
+qint64 roomIn(const QByteArray& dir)
+{
+    struct statvfs info {};
+    if (::statvfs(dir.constData(), &info) != 0)
+        return -1;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
+}
+
+// Whole megabytes, rounded up: the room a file takes.
+QString megabytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MB").arg(std::max<qint64>(1, (bytes + (1 << 20) - 1) >> 20));
 }
 
 } // namespace
@@ -88,18 +113,30 @@ QByteArray fileDigest(const QString& path)
     return read ? digest.hex() : QByteArray();
 }
 
-std::unique_ptr<PrivateFileCopy> PrivateFileCopy::of(const QString& path)
+std::unique_ptr<PrivateFileCopy> PrivateFileCopy::of(const QString& path, const QString& folder,
+                                                     const Progress& progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    std::unique_ptr<PrivateFileCopy> copy(new PrivateFileCopy);
-    copy->fd_ = unnamedFile();
-    const auto refused = [&path](int error) {
-        return UserRefusal(QStringLiteral("无法在临时文件夹 %1 中复制文件 %2（%3），没有导入任何数据。")
-                               .arg(QDir::toNativeSeparators(QDir::tempPath()), path,
-                                    QString::fromLocal8Bit(std::strerror(error))));
+    const qint64 total = file.size();
+    const QByteArray dir = QFile::encodeName(folder);
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    const auto noRoom = [&] {
+        return UserRefusal(QStringLiteral("文件夹 %1 的空间不够复制文件 %2：需要 %3 的空间。请在这个文件夹所在的磁盘上腾出空间后再试。")
+                               .arg(shownFolder, path, megabytes(total)));
     };
+    const auto refused = [&](int error) {
+        if (error == ENOSPC || error == EDQUOT)
+            return noRoom();
+        return UserRefusal(QStringLiteral("无法在文件夹 %1 中复制文件 %2（%3）。")
+                               .arg(shownFolder, path, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    const qint64 room = roomIn(dir);
+    if (room >= 0 && room < total)
+        throw noRoom();
+    std::unique_ptr<PrivateFileCopy> copy(new PrivateFileCopy);
+    copy->fd_ = unnamedFile(dir);
     if (copy->fd_ < 0)
         throw refused(errno);
     Digest digest;
@@ -108,6 +145,8 @@ std::unique_ptr<PrivateFileCopy> PrivateFileCopy::of(const QString& path)
         digest.add(bytes, n);
         copy->size_ += n;
         writeError = writeAll(copy->fd_, bytes, std::size_t(n));
+        if (writeError == 0 && progress)
+            progress(copy->size_, total);
         return writeError == 0;
     });
     if (writeError != 0)
@@ -116,6 +155,11 @@ std::unique_ptr<PrivateFileCopy> PrivateFileCopy::of(const QString& path)
         return nullptr;
     copy->digest_ = digest.hex();
     return copy;
+}
+
+void PrivateFileCopy::setTmpfileForRun(bool used)
+{
+    tmpfileUsed() = used;
 }
 
 PrivateFileCopy::~PrivateFileCopy()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace orb {
@@ -13,15 +14,25 @@ namespace orb {
 QByteArray fileDigest(const QString& path);
 
 // A copy of a file that this program alone reads, digested as it is copied. It is made in the
-// system's folder for temporary files, readable and writable by its owner only, and has no name
-// from the moment it is made: the system removes it when the copy is let go or the program ends,
-// however it ends. Whoever reads path() reads the bytes copied, whatever happens to the file
-// meanwhile (saved again, moved, deleted).
+// folder the caller names, readable and writable by its owner only, not passed to programs this
+// one starts, and has no name from the moment it is made: the system removes it when the copy is
+// let go or the program ends, however it ends. Whoever reads path() reads the bytes copied,
+// whatever happens to the file meanwhile (saved again, moved, deleted).
 class PrivateFileCopy {
 public:
-    // Nothing (no copy) when `path` cannot be opened for reading; UserRefusal when the copy
-    // cannot be written (the temporary folder full or missing).
-    static std::unique_ptr<PrivateFileCopy> of(const QString& path);
+    // Hears how far the copy is after each piece: the bytes copied and the file's size when it
+    // was opened. It stops the copy by throwing, which leaves nothing behind.
+    using Progress = std::function<void(qint64 copied, qint64 total)>;
+
+    // Nothing (no copy) when `path` cannot be opened or read; UserRefusal when the copy cannot
+    // be made in `folder`: the folder has less room than the file takes (checked first, and
+    // again when a write finds the disk full), naming the folder and the room needed; or it
+    // cannot be written at all.
+    static std::unique_ptr<PrivateFileCopy> of(const QString& path, const QString& folder,
+                                               const Progress& progress = {});
+    // Whether copies are made unnamed at once (O_TMPFILE, where the file system has it), or
+    // as on a file system without: a named file, removed as soon as it is made (tests).
+    static void setTmpfileForRun(bool used);
     ~PrivateFileCopy();
     PrivateFileCopy(const PrivateFileCopy&) = delete;
     PrivateFileCopy& operator=(const PrivateFileCopy&) = delete;

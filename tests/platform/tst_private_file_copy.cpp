@@ -1,36 +1,45 @@
 // A file's digest, and the private copy an import reads: the bytes copied whatever happens to
-// the file, readable by its owner only, without a name in the temporary folder, refused in
-// Chinese when that folder is full.
+// the file, in the folder named for it but without a name there, readable by its owner only and
+// by no program started, made at once without a name or named and removed at once; its progress
+// heard and its stop obeyed; refused in Chinese, naming the folder and the room, when that
+// folder's disk is too full.
 
 #include "platform/PrivateFileCopy.h"
 #include "platform/TextFile.h"
 #include "platform/UserRefusal.h"
+#include "support/FolderContents.h"
 #include "support/SmallDisk.h"
 #include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace tst_private_file_copy {
 
 using namespace orb;
+using orb::test::entriesOf;
+using orb::test::unnamedFilesIn;
 
 namespace {
 
-// TMPDIR for the life of a test, as the system's temporary folder.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const QString& path) : before_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(path)); }
-    ~TemporaryFolder() { qputenv("TMPDIR", before_); }
-
-private:
-    QByteArray before_;
-};
+// A file of `bytes` bytes of text at `path`.
+void writeBytes(const QString& path, qint64 bytes)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < bytes; ++i)
+        text += QByteArray::number(i) + ',';
+    text.truncate(bytes);
+    QVERIFY(writeFileAtomically(path, text));
+}
 
 } // namespace
 
@@ -55,29 +64,44 @@ private slots:
         const QString path = dir_.filePath(QStringLiteral("bytes"));
         QVERIFY(writeFileAtomically(path, bytes));
         QCOMPARE(fileDigest(path), digest);
-        const std::unique_ptr<PrivateFileCopy> copy = PrivateFileCopy::of(path);
+        const std::unique_ptr<PrivateFileCopy> copy = PrivateFileCopy::of(path, dir_.path());
         QVERIFY(copy);
         QCOMPARE(copy->digest(), digest);
         QCOMPARE(copy->size(), bytes.size());
         QCOMPARE(fileDigest(dir_.filePath(QStringLiteral("none"))), QByteArray());
-        QVERIFY(!PrivateFileCopy::of(dir_.filePath(QStringLiteral("none"))));
+        QVERIFY(!PrivateFileCopy::of(dir_.filePath(QStringLiteral("none")), dir_.path()));
     }
 
-    // Saved again, then deleted: the copy still holds the bytes copied, under no name in the
-    // temporary folder, readable by its owner only; let go, it is gone.
+    void copyHoldsTheBytesCopied_data()
+    {
+        QTest::addColumn<bool>("tmpfile");
+        QTest::newRow("unnamed when it is made") << true;
+        QTest::newRow("named, and removed at once") << false;
+    }
+
+    // Saved again, then deleted: the copy still holds the bytes copied, in the folder named for
+    // it under no name, readable by its owner only and closed on exec. Its progress was heard
+    // after each piece, up to the whole file; let go, it is gone.
     void copyHoldsTheBytesCopied()
     {
-        QTemporaryDir temporary;
-        const TemporaryFolder folder(temporary.path());
+        QFETCH(bool, tmpfile);
+        PrivateFileCopy::setTmpfileForRun(tmpfile);
+        const auto usual = qScopeGuard([] { PrivateFileCopy::setTmpfileForRun(true); });
+        QTemporaryDir folder;
         const QString path = dir_.filePath(QStringLiteral("名单.xlsx"));
-        // Over a few of the copy's chunks, and not a whole number of them.
-        QByteArray bytes;
-        for (int i = 0; bytes.size() < 3 * 1024 * 1024 + 17; ++i)
-            bytes += QByteArray::number(i) + ',';
-        QVERIFY(writeFileAtomically(path, bytes));
+        // Over a few of the copy's pieces, and not a whole number of them.
+        constexpr qint64 size = 3 * 1024 * 1024 + 17;
+        writeBytes(path, size);
+        const QByteArray bytes = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
         const QByteArray digest = fileDigest(path);
-        std::unique_ptr<PrivateFileCopy> copy = PrivateFileCopy::of(path);
+        QList<std::pair<qint64, qint64>> heard;
+        std::unique_ptr<PrivateFileCopy> copy =
+            PrivateFileCopy::of(path, folder.path(), [&](qint64 copied, qint64 total) { heard.append({copied, total}); });
         QVERIFY(copy);
+        QCOMPARE(heard, (QList<std::pair<qint64, qint64>>{{1 << 20, size}, {2 << 20, size}, {3 << 20, size}, {size, size}}));
         // Saved again in place, then deleted.
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -90,34 +114,74 @@ private slots:
         copied.close();
         QCOMPARE(fileDigest(copy->path()), digest);
         QCOMPARE(copy->digest(), digest);
-        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 QStringList());
+        QCOMPARE(copy->size(), size);
+        QCOMPARE(entriesOf(folder.path()), QStringList());
+        // Made as it was asked: the system names a file made unnamed by its number.
+        const QStringList open = unnamedFilesIn(folder.path());
+        QCOMPARE(open.size(), 1);
+        QVERIFY2(open.first().section(QLatin1Char('/'), -1).startsWith(tmpfile ? QStringLiteral("#") : QStringLiteral("orbwell-copy-")),
+                 qPrintable(open.first()));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(copy->path()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
-        const QString gone = copy->path();
+        const int fd = copy->path().section(QLatin1Char('/'), -1).toInt();
+        QVERIFY(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
         copy.reset();
-        QVERIFY(!QFileInfo::exists(gone));
+        QCOMPARE(unnamedFilesIn(folder.path()), QStringList());
     }
 
-    // A temporary folder too full for the copy: refused in Chinese, and nothing left there.
-    void fullFolderRefused()
+    // Whoever hears the progress stops the copy by throwing: it ends there, and nothing of it
+    // stays, in the folder or open.
+    void copyStopsWhereItsProgressThrows()
     {
-        test::SmallDisk disk(512 * 1024);
-        if (!disk.isMounted())
+        QTemporaryDir folder;
+        const QString path = dir_.filePath(QStringLiteral("stopped.csv"));
+        writeBytes(path, 3 * 1024 * 1024);
+        qint64 heardAt = -1;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrivateFileCopy::of(path, folder.path(), [&](qint64 copied, qint64) {
+            heardAt = copied;
+            throw std::runtime_error("stopped");
+        }));
+        QCOMPARE(heardAt, 1 << 20);
+        QCOMPARE(entriesOf(folder.path()), QStringList());
+        QCOMPARE(unnamedFilesIn(folder.path()), QStringList());
+    }
+
+    void tooLittleRoomRefused_data()
+    {
+        QTest::addColumn<qint64>("disk");
+        QTest::addColumn<bool>("takenWhileCopying"); // the room is there at first
+        QTest::newRow("too little room to begin with") << qint64(512 * 1024) << false;
+        QTest::newRow("the room taken while it copies") << qint64(4 * 1024 * 1024) << true;
+    }
+
+    // A folder whose disk has less room than the file: refused in Chinese, naming the folder,
+    // the file and the room needed, before a byte is copied; a disk that fills up while the
+    // copy is made the same way. Nothing of the copy is left.
+    void tooLittleRoomRefused()
+    {
+        QFETCH(qint64, disk);
+        QFETCH(bool, takenWhileCopying);
+        test::SmallDisk small(disk);
+        if (!small.isMounted())
             QSKIP("no small file system can be mounted here");
-        const TemporaryFolder folder(disk.path());
         const QString path = dir_.filePath(QStringLiteral("大名单.xlsx"));
-        QVERIFY(writeFileAtomically(path, QByteArray(2 * 1024 * 1024, 'x')));
+        writeBytes(path, 2 * 1024 * 1024);
+        int heard = 0;
         try {
-            PrivateFileCopy::of(path);
+            PrivateFileCopy::of(path, small.path(), [&](qint64, qint64) {
+                if (++heard == 1 && takenWhileCopying)
+                    small.fill(0);
+            });
             QFAIL("copied onto a full disk");
         } catch (const UserRefusal& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("无法在临时文件夹")) && e.message().contains(path),
-                     qPrintable(e.message()));
+            QCOMPARE(e.message(), QStringLiteral("文件夹 %1 的空间不够复制文件 %2：需要 2 MB 的空间。"
+                                                 "请在这个文件夹所在的磁盘上腾出空间后再试。")
+                                      .arg(small.path(), path));
         }
-        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 QStringList());
+        QCOMPARE(heard, takenWhileCopying ? 1 : 0);
+        QCOMPARE(entriesOf(small.path()), takenWhileCopying ? QStringList{QStringLiteral("filler")} : QStringList());
+        QCOMPARE(unnamedFilesIn(small.path()), QStringList());
     }
 
 private:

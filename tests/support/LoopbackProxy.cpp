@@ -49,18 +49,12 @@ public:
         const auto clients = clients_;
         clients_.clear();
         for (const QPointer<QTcpSocket>& client : clients) {
-            if (!client)
-                continue;
-            // The server's side outlives its client, hearing nothing of it (it stays in open_ for
-            // a cut).
-            for (QTcpSocket* upstream : client->findChildren<QTcpSocket*>(QString(), Qt::FindDirectChildrenOnly)) {
-                QObject::disconnect(client, nullptr, upstream, nullptr);
-                QObject::disconnect(upstream, nullptr, client, nullptr);
-                upstream->setParent(this);
-            }
-            client->abort();
+            if (client)
+                cutProgramSideOf(client);
         }
     }
+
+    void cutProgramSideAt(const QByteArray& answer) { cutAt_ = answer; }
 
     void freeze() { frozen_ = true; }
 
@@ -80,6 +74,18 @@ public:
     QAtomicInt silent;
 
 private:
+    void cutProgramSideOf(QTcpSocket* client)
+    {
+        // The server's side outlives its client, hearing nothing of it (it stays in open_ for a
+        // cut).
+        for (QTcpSocket* upstream : client->findChildren<QTcpSocket*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QObject::disconnect(client, nullptr, upstream, nullptr);
+            QObject::disconnect(upstream, nullptr, client, nullptr);
+            upstream->setParent(this);
+        }
+        client->abort();
+    }
+
     void accept()
     {
         while (QTcpSocket* client = server_->nextPendingConnection()) {
@@ -106,8 +112,16 @@ private:
                     upstream->write(client->readAll());
             });
             QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
-                if (!frozen_)
-                    client->write(upstream->readAll());
+                if (frozen_)
+                    return;
+                const QByteArray answer = upstream->readAll();
+                if (!cutAt_.isEmpty() && answer.contains(cutAt_)) {
+                    cutAt_.clear();
+                    clients_.removeAll(client);
+                    cutProgramSideOf(client);
+                    return;
+                }
+                client->write(answer);
             });
             QObject::connect(client, &QTcpSocket::disconnected, upstream, [this, upstream] {
                 if (!frozen_)
@@ -130,6 +144,7 @@ private:
     QTcpServer* server_ = nullptr;
     bool cut_ = false;
     bool frozen_ = false;
+    QByteArray cutAt_;
     QList<QPointer<QTcpSocket>> open_;
     QList<QPointer<QTcpSocket>> clients_; // the program's sides among them
 };
@@ -177,6 +192,11 @@ void LoopbackProxy::restore()
 void LoopbackProxy::cutProgramSide()
 {
     QMetaObject::invokeMethod(worker_, [this] { worker_->cutProgramSide(); }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::cutProgramSideAt(const QByteArray& answer)
+{
+    QMetaObject::invokeMethod(worker_, [this, answer] { worker_->cutProgramSideAt(answer); }, Qt::BlockingQueuedConnection);
 }
 
 void LoopbackProxy::freezeFor(int ms)

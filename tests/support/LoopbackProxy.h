@@ -39,6 +39,10 @@ public:
     // side) leaves it: the server's sessions live on until a cut() or the proxy's end. New
     // connections are relayed as before.
     void cutProgramSide();
+    // The same for one connection, at the first answer of the server's that holds `answer`
+    // (a command's tag, "UPDATE 1"): the server has done what it answers, and the program never
+    // hears it. Once; other connections are relayed as before.
+    void cutProgramSideAt(const QByteArray& answer);
     // Whether a freezeFor() has not yet ended.
     bool silent() const;
     // Connections relayed so far (each new connection of the program counts one).

@@ -95,6 +95,8 @@ int runTests(int argc, char** argv, const TestFile* files)
         return 2;
     }
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    // So is the data folder where a test names none (an import's copy goes there).
+    qputenv("XDG_DATA_HOME", QFile::encodeName(QDir(config.path()).filePath(QStringLiteral("data"))));
 
     for (const TestClass* c : chosen)
         c->initMain();

@@ -237,7 +237,7 @@ int CustomerImport::run(const CustomerImportRequest& request, const ImportRowPro
     return int(importInParts(
         db_,
         {request.path, nameColumn, cells, importCaptions(request.layout, request.chosen, templateCaptions()),
-         request.firstRow, request.toldDigest},
+         request.firstRow, request.told},
         {session_.userId(), ImportTag::Customers},
         [&](int, const QStringList& cellValues) { binding.bound(0, row.customer(cellValues)); },
         [&](const std::function<void(qint64)>& written) -> std::unique_ptr<ImportWriter> {

@@ -29,7 +29,7 @@ struct CustomerImportRequest {
     QStringList chosen; // Chosen: the caption of sheet column k + 1 at position k
     CustomerImportStates states;
     int firstRow = 2; // later when going on after an import that never ended
-    QByteArray toldDigest = {}; // the file's bytes a told first row belongs to (ImportSource)
+    ImportToldRow told = {}; // where the program told firstRow, if it did (ImportSource)
 };
 
 // The Excel import of customers: each sheet row from row 2 with a full name becomes a customer

@@ -11,8 +11,10 @@
 #include "exchange/import/CustomerImport.h"
 #include "exchange/import/ImportProgress.h"
 #include "exchange/import/ImportRunRecord.h"
+#include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "exchange/import/Texcelcust.h"
+#include "platform/UserRefusal.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -58,18 +60,14 @@ ExcelImportPage::ExcelImportPage(Tmain& main, AppContext& context, QWidget* pare
     connect(SpeedButton254, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton254Click);
     connect(SpeedButton255, &QToolButton::clicked, this, &ExcelImportPage::SpeedButton255Click);
     // The row belongs to the file: another file, typed or picked, is read from its start. A row
-    // set after the file holds, and is the user's.
+    // set after the file holds, and is the user's; a told row stays told while the box may
+    // still hold it (a wheel turned up and down, the row typed back).
     for (const ImportTag tag : {ImportTag::Customers, ImportTag::RawData}) {
         const ImportTabState tab = tabState(tag);
         connect(tab.file, &QLineEdit::textEdited, this, [this, tag] {
             const ImportTabState typed = tabState(tag);
             typed.told = {};
             typed.firstRow->setValue(rowAfterCaptions);
-        });
-        connect(tab.firstRow, &QSpinBox::valueChanged, this, [this, tag](int row) {
-            ToldRow& told = tabState(tag).told;
-            if (row != told.row)
-                told = {};
         });
     }
 }
@@ -81,18 +79,18 @@ ExcelImportPage::ImportTabState ExcelImportPage::tabState(ImportTag tag)
     return {Edit141, SpinEditFirstRow2, toldRawData_};
 }
 
-void ExcelImportPage::tellRow(ImportTag tag, const QString& file, int row, const QByteArray& digest)
+void ExcelImportPage::tellRow(ImportTag tag, const QString& file, int row, const ImportToldRow& told)
 {
     const ImportTabState tab = tabState(tag);
     tab.firstRow->setValue(row);
-    tab.told = {file, row, digest};
+    tab.told = {file, row, told.digest, told.record};
 }
 
-QByteArray ExcelImportPage::toldDigest(ImportTag tag)
+ImportToldRow ExcelImportPage::toldRow(ImportTag tag)
 {
     const ImportTabState tab = tabState(tag);
     const bool told = tab.told.row > 0 && tab.told.row == tab.firstRow->value() && tab.told.file == tab.file->text();
-    return told ? tab.told.digest : QByteArray();
+    return told ? ImportToldRow{tab.told.digest, tab.told.record} : ImportToldRow{};
 }
 
 void ExcelImportPage::filePicked(ImportTag tag, const QString& file)
@@ -100,7 +98,7 @@ void ExcelImportPage::filePicked(ImportTag tag, const QString& file)
     const ImportTabState tab = tabState(tag);
     // The same file picked again keeps the row told for it; 导入数据 takes it for the same
     // bytes only.
-    const bool keep = !toldDigest(tag).isEmpty() && file == tab.file->text();
+    const bool keep = !toldRow(tag).digest.isEmpty() && file == tab.file->text();
     tab.file->setText(file);
     if (!keep) {
         tab.told = {};
@@ -108,7 +106,7 @@ void ExcelImportPage::filePicked(ImportTag tag, const QString& file)
     }
 }
 
-void ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool done)
+bool ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool done, const ImportToldRow& used)
 {
     const ImportTabState tab = tabState(tag);
     if (done) {
@@ -116,14 +114,27 @@ void ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool 
         tab.firstRow->setValue(rowAfterCaptions);
     } else if (count.committed > 0) {
         // Stopped part-way: 导入数据 goes on from the first row no committed part wrote, in the
-        // bytes this import read.
-        tellRow(tag, tab.file->text(), count.nextRow, count.digest);
-    } else if (!tab.told.digest.isEmpty() && !count.digest.isEmpty() && count.digest != tab.told.digest) {
-        // A told row refused: the file holds other bytes now, whose rows are read from the start.
+        // bytes this import read, and retires the record that stayed.
+        tellRow(tag, tab.file->text(), count.nextRow, {count.digest, count.record});
+    } else if (!used.digest.isEmpty() && !count.digest.isEmpty() && count.digest != used.digest) {
+        // The told row refused: the file holds other bytes now, whose rows are read from the
+        // start. A row the user set is his, refused or not.
         tab.told = {};
         tab.firstRow->setValue(rowAfterCaptions);
+        return true;
     }
     // An import that wrote nothing otherwise keeps its row as it was set.
+    return false;
+}
+
+void ExcelImportPage::reportImportFailure(ImportTag tag, const std::exception& error, bool toldRowRefused)
+{
+    const auto* refusal = dynamic_cast<const UserRefusal*>(&error);
+    if (refusal && toldRowRefused && tag == ImportTag::RawData && context_.session().hasRight(tidyRight)) {
+        reportError(&main_, UserRefusal(refusal->message() + importTidyUpAdvice(), refusal->tone()));
+        return;
+    }
+    reportError(&main_, error);
 }
 
 void ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const Import& import, ImportCount& last)
@@ -177,6 +188,7 @@ void ExcelImportPage::SpeedButton252Click()
     if (!db || !context_.session().hasRight(customerImportRight))
         return;
     ImportCount done;
+    const ImportToldRow told = toldRow(ImportTag::Customers);
     try {
         CustomerImportStates states;
         states.closed = RadioGroup1Closed->isChecked();
@@ -193,16 +205,15 @@ void ExcelImportPage::SpeedButton252Click()
         const CustomerImportRequest request{
             Edit109->text(),
             RadioButton49->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
-            chosenList(ListBox1), states, SpinEditFirstRow1->value(), toldDigest(ImportTag::Customers)};
+            chosenList(ListBox1), states, SpinEditFirstRow1->value(), told};
         runImport(Panel28, ProgressBar1, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
             CustomerImport(own, session).run(request, progress);
         }, done);
         // Gone on to the end: the next import begins at row 2 again.
-        afterImport(ImportTag::Customers, done, true);
+        afterImport(ImportTag::Customers, done, true, told);
         MessageBox::information(&main_, importDoneMessage(done, request.firstRow));
     } catch (const std::exception& e) {
-        afterImport(ImportTag::Customers, done, false);
-        reportError(&main_, e);
+        reportImportFailure(ImportTag::Customers, e, afterImport(ImportTag::Customers, done, false, told));
     }
 }
 
@@ -228,19 +239,19 @@ void ExcelImportPage::SpeedButton254Click()
     if (!db || !context_.session().hasRight(importRight))
         return;
     ImportCount done;
+    const ImportToldRow told = toldRow(ImportTag::RawData);
     try {
         const RawDataImportRequest request{
             Edit141->text(),
             RadioButton35->isChecked() ? ImportLayout::Chosen : ImportLayout::Template,
-            chosenList(ListBox2), RadioButton51->isChecked(), SpinEditFirstRow2->value(), toldDigest(ImportTag::RawData)};
+            chosenList(ListBox2), RadioButton51->isChecked(), SpinEditFirstRow2->value(), told};
         runImport(Panel67, ProgressBar2, [&request](Database& own, const Session& session, const ImportRowProgress& progress) {
             RawDataImport(own, session).run(request, progress);
         }, done);
-        afterImport(ImportTag::RawData, done, true);
+        afterImport(ImportTag::RawData, done, true, told);
         MessageBox::information(&main_, importDoneMessage(done, request.firstRow));
     } catch (const std::exception& e) {
-        afterImport(ImportTag::RawData, done, false);
-        reportError(&main_, e);
+        reportImportFailure(ImportTag::RawData, e, afterImport(ImportTag::RawData, done, false, told));
     }
 }
 
@@ -272,7 +283,13 @@ void ExcelImportPage::tellNeverEndedImports()
     if (!db || !context_.session().loggedIn())
         return;
     try {
-        const QList<NeverEndedImport> imports = takeNeverEndedImports(*db, context_.session().userId());
+        // A record whose row to go on from a tab still holds is told there, by that row.
+        QList<ImportRecordKey> held;
+        for (const ImportTag tag : {ImportTag::Customers, ImportTag::RawData}) {
+            if (tabState(tag).told.record.runId != 0)
+                held.append(tabState(tag).told.record);
+        }
+        const QList<NeverEndedImport> imports = takeNeverEndedImports(*db, context_.session().userId(), held);
         for (const NeverEndedImport& import : imports) {
             const QString told = neverEndedImportsMessage({import});
             const QString right = import.tag == ImportTag::Customers ? customerImportRight : importRight;
@@ -290,7 +307,8 @@ void ExcelImportPage::tellNeverEndedImports()
                 continue;
             }
             if (file != ImportFileNow::Same) {
-                MessageBox::information(&main_, goOnRefusedMessage(import, file));
+                const bool tidyUp = import.tag == ImportTag::RawData && context_.session().hasRight(tidyRight);
+                MessageBox::information(&main_, goOnRefusedMessage(import, file) + (tidyUp ? importTidyUpAdvice() : QString()));
                 continue;
             }
             if (MessageBox::askYesNo(&main_, told + QStringLiteral("\n\n") + goOnQuestion(import)))
@@ -308,8 +326,9 @@ void ExcelImportPage::fillGoOn(const NeverEndedImport& import)
     // the file and the row alone.
     showExcelImport(main_, customers ? ExcelImportTab::Customers : ExcelImportTab::RawData);
     (customers ? Edit109 : Edit141)->setText(import.file);
-    // The row belongs to the bytes the import read: 导入数据 takes it for those only.
-    tellRow(import.tag, import.file, import.nextRow, import.stamp ? import.stamp->digest : QByteArray());
+    // The row belongs to the bytes the import read: 导入数据 takes it for those only. Its record
+    // is taken already.
+    tellRow(import.tag, import.file, import.nextRow, {import.stamp ? import.stamp->digest : QByteArray(), {}});
 }
 
 void ExcelImportPage::showEvent(QShowEvent* event)

@@ -113,13 +113,16 @@ private:
     // Brings the import's tab up with its file, to begin at the row the record tells.
     void fillGoOn(const NeverEndedImport& import);
 
-    // A row the program put in a tab's box, belonging to the file's bytes then: it is taken only
-    // while the box and the file are as the program left them, and for those bytes only (the
-    // import checks). A row the user sets, or another file, makes it the user's own.
+    // A row the program put in a tab's box, belonging to the file's bytes then, and after a stop
+    // whose record stayed, to that record: it is taken whenever the box holds it for the file
+    // the program told it for (however the box came to hold it), and for those bytes only (the
+    // import checks). A row left different from it at 导入数据 is the user's own; another file
+    // drops it.
     struct ToldRow {
         QString file;
         int row = 0; // 0: none told
         QByteArray digest;
+        ImportRecordKey record;
     };
     struct ImportTabState {
         QLineEdit* file;
@@ -127,14 +130,19 @@ private:
         ToldRow& told;
     };
     ImportTabState tabState(ImportTag tag);
-    void tellRow(ImportTag tag, const QString& file, int row, const QByteArray& digest);
-    // The digest a request carries with the box's row: the told row's, or none.
-    QByteArray toldDigest(ImportTag tag);
+    void tellRow(ImportTag tag, const QString& file, int row, const ImportToldRow& told);
+    // What a request carries with the box's row: the told row's bytes and record, or none.
+    ImportToldRow toldRow(ImportTag tag);
     // A file picked with "...": the same file keeps a told row, another begins at row 2.
     void filePicked(ImportTag tag, const QString& file);
-    // After an import: done, at row 2 again; stopped part-way, at the first row not written,
-    // told for the bytes it read; a told row refused for other bytes, at row 2; else as it was.
-    void afterImport(ImportTag tag, const ImportCount& count, bool done);
+    // After an import from the row `used` told (none: the user's own row): done, at row 2
+    // again; stopped part-way, at the first row not written, told for the bytes it read (and its
+    // record, where that stayed); a told row refused for other bytes, at row 2; else as it was.
+    // Returns whether it was that refusal.
+    bool afterImport(ImportTag tag, const ImportCount& count, bool done, const ImportToldRow& used);
+    // An import's failure, as the user reads it: for raw data, where the
+    // user has 数据删重, a told row refused for other bytes also says the easy way out.
+    void reportImportFailure(ImportTag tag, const std::exception& error, bool toldRowRefused);
     void buildLayout();
     void buildCustomerTab();
     static QStringList chosenList(const QListWidget* list);

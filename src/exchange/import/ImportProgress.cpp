@@ -78,14 +78,20 @@ int ImportProgress::percent(qint64 row, qint64 rows)
 
 QString ImportProgress::countText(const ImportCount& count)
 {
-    if (count.stage == ImportCount::Stage::Checking)
+    switch (count.stage) {
+    case ImportCount::Stage::Copying:
+        return QStringLiteral("正在复制文件......");
+    case ImportCount::Stage::Checking:
         return QStringLiteral("正在检查文件......");
+    case ImportCount::Stage::Writing:
+        break;
+    }
     return QStringLiteral("已处理 %1 / %2 行").arg(count.written).arg(count.rows);
 }
 
 int ImportProgress::barValue(const ImportCount& count)
 {
-    if (count.stage == ImportCount::Stage::Checking)
+    if (count.stage != ImportCount::Stage::Writing)
         return percent(count.permille, 1000);
     return percent(count.written, count.rows);
 }
@@ -96,14 +102,13 @@ void ImportProgress::note(const ImportCount& count)
     rows_.store(count.rows, std::memory_order_relaxed);
     written_.store(count.written, std::memory_order_relaxed);
     permille_.store(count.permille, std::memory_order_relaxed);
-    writing_.store(count.stage == ImportCount::Stage::Writing, std::memory_order_release);
+    stage_.store(count.stage, std::memory_order_release);
 }
 
 void ImportProgress::showNoted()
 {
     ImportCount count;
-    if (writing_.load(std::memory_order_acquire))
-        count.stage = ImportCount::Stage::Writing;
+    count.stage = stage_.load(std::memory_order_acquire);
     count.rows = rows_.load(std::memory_order_relaxed);
     count.written = written_.load(std::memory_order_relaxed);
     count.permille = permille_.load(std::memory_order_relaxed);

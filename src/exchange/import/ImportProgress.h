@@ -18,8 +18,9 @@ namespace orb {
 
 // What an Excel import shows while it reads and writes: the caption with "----正在导入数据......",
 // the tab's progress panel and bar, and a window-modal progress dialog without buttons over the
-// main window, which lets no other action through. While the file is checked, the part of it
-// read; then the rows written of the rows the check counted, in the text and on the bar alike.
+// main window, which lets no other action through. While the file is copied, the part of it
+// copied; while it is checked, the part of it read; then the rows written of the rows the check
+// counted, in the text and on the bar alike.
 // Everything is put back when it goes, on every exit.
 class ImportProgress {
 public:
@@ -35,9 +36,11 @@ public:
     void show(const ImportCount& count);
     // ⌊r ÷ n × 100⌋: 100 only when all n are done
     static int percent(qint64 row, qint64 rows);
-    // While the check runs "正在检查文件......", then "已处理 w / n 行"
+    // While the copy is made "正在复制文件......", while the check runs "正在检查文件......",
+    // then "已处理 w / n 行"
     static QString countText(const ImportCount& count);
-    // What the bar shows: the part of the file the check read, then the rows written of all.
+    // What the bar shows: the part of the file copied, then the part the check read, then the
+    // rows written of all.
     static int barValue(const ImportCount& count);
 
     QProgressDialog* dialog() const { return dialog_.get(); }
@@ -50,7 +53,7 @@ private:
     QPointer<QProgressBar> bar_;
     std::unique_ptr<QProgressDialog> dialog_;
     std::unique_ptr<QTimer> timer_;
-    std::atomic<bool> writing_ = false;
+    std::atomic<ImportCount::Stage> stage_ = ImportCount::Stage::Copying;
     std::atomic<qint64> rows_ = 0;
     std::atomic<qint64> written_ = 0;
     std::atomic<int> permille_ = 0;

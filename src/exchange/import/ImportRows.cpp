@@ -3,6 +3,7 @@
 #include "exchange/import/ImportChoices.h"
 #include "exchange/import/ImportPacing.h"
 #include "exchange/import/ImportTexts.h"
+#include "platform/DataFolder.h"
 #include "platform/PrivateFileCopy.h"
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
@@ -19,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace orb {
 
@@ -143,8 +145,8 @@ private:
         if (!beforeLongWritePart(db_, log_, programQuitting))
             stopForQuitting();
         partEnd_ = held_.at(rows - 1).sheetRow;
-        Transaction tx(db_);
-        writer_.beginPart();
+        std::optional<Transaction> tx;
+        beginPart(tx);
         // Timed from when the locks are held: a wait for another user's save is not the part's.
         QElapsedTimer took;
         took.start();
@@ -154,7 +156,7 @@ private:
         }
         writer_.finishPart();
         record_.partWritten(count_.committed + rows, partEnd_ + 1);
-        tx.commit();
+        tx->commit();
         // Right after the commit, while the write lock is there for the taking.
         afterLongWritePart(db_, log_);
         // The next part takes about partMs at the speed of this one.
@@ -168,6 +170,29 @@ private:
         count_.nextRow = lastWritten_ + 1;
         if (progress_)
             progress_(count_);
+    }
+
+    // The part's transaction, its tables locked. Another user's save holds them up for the lock
+    // wait at most, and the import then stops as busy; another import's part that still works
+    // when the wait is over (a slow server) is a turn, and the part waits for it again, for as
+    // long as that import works.
+    void beginPart(std::optional<Transaction>& tx)
+    {
+        for (;;) {
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                tx.emplace(db_);
+                writer_.beginPart();
+                return;
+            } catch (const DbError& e) {
+                tx.reset();
+                if (e.cause() != DbError::Cause::Busy || !anotherImportWrites(db_, waited.elapsed()))
+                    throw;
+            }
+            if (programQuitting())
+                stopForQuitting();
+        }
     }
 
     // The program is told to quit (see runOffWindowThread): the parts written stay, and it ends
@@ -195,6 +220,69 @@ private:
     int partEnd_; // the last row of the part being written
     QElapsedTimer sinceCommit_;
 };
+
+// What the check leaves for the writing: the private copy both reads take, the source that reads
+// it, and the file's stamp for the record.
+struct CheckedCopy {
+    std::unique_ptr<PrivateFileCopy> copy;
+    ImportSource source;
+    ImportFileStamp stamp;
+};
+
+// The first read: the file copied into the data folder and digested (the copy's progress told
+// as a stage of its own, and stopped when the program is told to quit), a told row refused for
+// other bytes, then every row checked and counted, writing nothing. Every refusal says that
+// nothing was imported.
+CheckedCopy copyAndCheck(const ImportSource& source, const ImportRowCheck& check, ImportCount& count,
+                         const std::function<void()>& tell)
+{
+    const int firstRow = firstImportRow(source);
+    const QString path = source.path.trimmed();
+    CheckedCopy checked{nullptr, source, {}};
+    try {
+        const qint64 modifiedMs = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+        count.stage = ImportCount::Stage::Copying;
+        tell();
+        checked.copy = PrivateFileCopy::of(path, DataFolder::path(), [&](qint64 copied, qint64 total) {
+            count.permille = total > 0 ? int(std::min<qint64>(copied, total) * 1000 / total) : 1000;
+            tell();
+            if (programQuitting())
+                throw UserRefusal(importQuittingText());
+        });
+        if (!checked.copy)
+            throw UserRefusal(fileNotOpenedMessage(path));
+        checked.source.path = checked.copy->path();
+        // The record of a cut import offers going on for these bytes only.
+        checked.stamp = {checked.copy->size(), modifiedMs, ImportFileStamp::thisMachine(), checked.copy->digest()};
+        count.digest = checked.copy->digest();
+        count.stage = ImportCount::Stage::Checking;
+        count.permille = 0;
+        tell();
+        if (firstRow > 2 && !source.told.digest.isEmpty() && source.told.digest != count.digest)
+            throw UserRefusal(importToldRowChangedMessage(firstRow));
+        const int lastRow = readImportRows(
+            checked.source,
+            [&](int sheetRow, const QStringList& cells) {
+                if (programQuitting())
+                    throw UserRefusal(importQuittingText());
+                if (check)
+                    check(sheetRow, cells);
+                ++count.rows;
+                tell();
+            },
+            count.skipped, [&](int p) {
+                count.permille = p;
+                tell();
+            });
+        // Going on from a row the file no longer reaches (a shorter file, a mistyped row) is no
+        // import of the rest: nothing is left there to write.
+        if (firstRow > 2 && lastRow < firstRow)
+            throw UserRefusal(importPastTheEndMessage(lastRow, firstRow));
+    } catch (const UserRefusal& e) {
+        throw UserRefusal(importNothingWritten(e.message()), e.tone());
+    }
+    return checked;
+}
 
 } // namespace
 
@@ -232,50 +320,12 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     const int firstRow = firstImportRow(source);
     ImportCount count;
     count.nextRow = firstRow;
-    const QString path = source.path.trimmed();
-    // What the import reads: its own copy of the file, taken now.
-    std::unique_ptr<PrivateFileCopy> copy;
-    ImportSource copied = source;
-    ImportFileStamp stamp;
     const auto tell = [&] {
         if (progress)
             progress(count);
     };
-    const auto permille = [&](int p) {
-        count.permille = p;
-        tell();
-    };
-    // The check: everything that can refuse the file, before anything is written.
-    try {
-        const qint64 modifiedMs = QFileInfo(path).lastModified().toMSecsSinceEpoch();
-        copy = PrivateFileCopy::of(path);
-        if (!copy)
-            throw UserRefusal(fileNotOpenedMessage(path));
-        copied.path = copy->path();
-        // The record of a cut import offers going on for these bytes only.
-        stamp = {copy->size(), modifiedMs, ImportFileStamp::thisMachine(), copy->digest()};
-        count.digest = copy->digest();
-        tell();
-        if (firstRow > 2 && !source.toldDigest.isEmpty() && source.toldDigest != count.digest)
-            throw UserRefusal(importToldRowChangedMessage(firstRow));
-        const int lastRow = readImportRows(
-            copied,
-            [&](int sheetRow, const QStringList& cells) {
-                if (programQuitting())
-                    throw UserRefusal(importQuittingText());
-                if (check)
-                    check(sheetRow, cells);
-                ++count.rows;
-                tell();
-            },
-            count.skipped, permille);
-        // Going on from a row the file no longer reaches (a shorter file, a mistyped row) is no
-        // import of the rest: nothing is left there to write.
-        if (firstRow > 2 && lastRow < firstRow)
-            throw UserRefusal(importPastTheEndMessage(lastRow, firstRow));
-    } catch (const UserRefusal& e) {
-        throw UserRefusal(importNothingWritten(e.message()), e.tone());
-    }
+    // What the import reads: its own copy of the file, taken now and checked.
+    const CheckedCopy checked = copyAndCheck(source, check, count, tell);
     if (count.rows == 0)
         return 0;
 
@@ -289,9 +339,16 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     });
     // Ended (its record deleted) as the import leaves, also by a failure: the failure's message
     // has then said what stays.
-    ImportRunRecord record(db, owner, path, firstRow, stamp);
+    ImportRunRecord record(db, owner, source.path.trimmed(), firstRow, checked.stamp, source.told.record);
     const ImportPacing pacing;
     PartWriter writer(db, *rows, record, count, progress, log, pacing, firstRow);
+    // A stop after committed parts whose record could not be deleted: the row to go on from goes
+    // with that record, and whoever goes on from it deletes it.
+    const auto recordStayed = [&] {
+        count.record = count.committed > 0 ? record.stayed() : ImportRecordKey{};
+        if (count.record.runId != 0)
+            tell();
+    };
     try {
         {
             // The parts' commits skip the sync of the log, and SQLite's own checkpoints are off.
@@ -307,19 +364,24 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
             const auto synced = qScopeGuard([&db, &log] { endLongWrite(db, log); });
             // The record goes before the sync, so that the log is left empty behind the import.
             const auto ended = qScopeGuard([&record] { record.end(); });
-            readImportRows(copied, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },
-                           skippedAgain, permille);
+            readImportRows(checked.source, [&](int sheetRow, const QStringList& cells) { writer.add(sheetRow, cells); },
+                           skippedAgain, [&](int p) {
+                               count.permille = p;
+                               tell();
+                           });
             writer.finish();
         }
     } catch (DbError& e) {
         if (count.committed > 0 || e.outcomeUnknown())
             e.setContext(writer.stoppedMessage(e.outcomeUnknown()));
+        recordStayed();
         throw;
     } catch (const UserRefusal& e) {
-        // A refusal while writing: the program is told to quit, the record was taken by another
-        // login (ImportRunRecord::partWritten), or the second read of the copy failed where the
-        // first did not (the .xls reader's program could not start). Never other rows: the
-        // copy holds the bytes the check passed.
+        recordStayed();
+        // A refusal while writing: the program is told to quit, the record (or the one the
+        // first part retires) was taken by another login (ImportRunRecord::partWritten), or the
+        // second read of the copy failed where the first did not (the .xls reader's program
+        // could not start). Never other rows: the copy holds the bytes the check passed.
         if (count.committed == 0)
             throw UserRefusal(importNothingWritten(e.message()), e.tone());
         throw UserRefusal(writer.stoppedMessage(false) + QLatin1Char('\n') + e.message());

@@ -21,18 +21,21 @@ class Database;
 // Which sheet column holds what: the fixed template order, or the order the user chose.
 enum class ImportLayout { Template, Chosen };
 
-// How far an import is. The check reads the whole file first and writes nothing; the rows are
-// written afterwards, part by part.
+// How far an import is. It copies the file first, then the check reads the whole copy and
+// writes nothing; the rows are written afterwards, part by part.
 struct ImportCount {
-    enum class Stage { Checking, Writing };
+    enum class Stage { Copying, Checking, Writing };
     Stage stage = Stage::Checking;
     qint64 rows = 0;      // rows to write (from the first row, with a name): so far in the check, all of them after it
     qint64 skipped = 0;   // rows from the first row with cells but without a name
     qint64 written = 0;   // rows written, their part committed or not yet
     qint64 committed = 0; // rows whose part is committed
-    int permille = 0;     // how much of the file the stage has read, in thousandths
+    int permille = 0;     // how much of the file the stage has copied or read, in thousandths
     int nextRow = 2;      // the sheet row the import goes on from: the first no committed part wrote
     QByteArray digest = {}; // fileDigest() of the bytes the import reads, once it has copied them
+    // The import's record, where it stopped after committed parts and the record could not be
+    // deleted: a row to go on from told with this count goes with it (ImportToldRow).
+    ImportRecordKey record = {};
 };
 using ImportRowProgress = std::function<void(const ImportCount& count)>;
 
@@ -55,6 +58,15 @@ struct ImportCell {
 // the caption 客户全称 itself, before the file is read. Returns the full name's sheet column.
 int importNameColumn(const QString& path, ImportLayout layout, const QStringList& chosen);
 
+// Where a first row past 2 comes from when the program told it (an offer to go on, or the first
+// row not written after a stop): the digest of the file's bytes then, which the row belongs to,
+// and the record of the stopped import that told it where that record stayed at the stop. Empty
+// for a row the user set himself.
+struct ImportToldRow {
+    QByteArray digest = {};
+    ImportRecordKey record = {};
+};
+
 // The file an import reads and the cells it takes of each row.
 struct ImportSource {
     QString path;
@@ -64,10 +76,8 @@ struct ImportSource {
     // The sheet row the import begins at (at least 2): going on after an import that never
     // ended, the rows before it are neither checked nor written.
     int firstRow = 2;
-    // Where the program told firstRow (an offer to go on, or the first row not written after a
-    // stop): the digest of the file's bytes then, which the row belongs to. Empty for a row the
-    // user set himself.
-    QByteArray toldDigest = {};
+    // Where the program told firstRow, if it did.
+    ImportToldRow told = {};
 };
 // The captions of the sheet's columns: the chosen ones in chosen order, else the template's.
 QStringList importCaptions(ImportLayout layout, const QStringList& chosen, const QStringList& templateCaptions);
@@ -92,21 +102,26 @@ using ImportWriterMaker =
 using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells)>;
 
 // Imports the rows of `source` (from its first row, with a non-blank trimmed name; the cells
-// asked for, untrimmed) in two reads of a private copy of the file (PrivateFileCopy), taken
+// asked for, untrimmed) in two reads of a private copy of the file (PrivateFileCopy, in the data
+// folder, which the dialog shows as a stage of its own and the program's end stops), taken
 // first and digested as it is copied: the check, the parts and the record's digest see the same
-// bytes, whatever happens to the file meanwhile. A told first row (source.toldDigest) whose
-// file now holds other bytes is refused before anything is read or written
-// (importToldRowChangedMessage). The first checks every row (the reader's refusals, a too
+// bytes, whatever happens to the file meanwhile. A told first row (source.told) whose file now
+// holds other bytes is refused before anything is read or written
+// (importToldRowChangedMessage); one told with a stopped import's record deletes that record
+// in the first part, and stops with nothing written when it is gone (another login took it).
+// The first read checks every row (the reader's refusals, a too
 // long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing, and
 // its refusal says so. The second writes them in parts of at most 2 000 rows and about a
 // quarter of a second each, each part its own transaction, so that other users save between
 // them; ids follow the sheet rows as in one transaction while nobody else writes (paced as
-// ImportPacing says). Each part also writes the import's record (ImportRunRecord) of `owner`,
-// removed when the import ends. A failure while writing leaves the parts committed before it,
-// and its error says which rows those are (the DbError's context, or the refusal's first line;
-// from a first row past 2, with the row this import began at); `progress` has heard the row to
-// go on from. A first row past 2 that the file does not reach is refused. Returns the rows
-// written.
+// ImportPacing says). A part that waits out the lock wait behind another import's part that
+// still works (a slow server) waits for its turn again, for as long as that import works
+// (anotherImportWrites). Each part also writes the import's record (ImportRunRecord) of
+// `owner`, removed when the import ends. A failure while writing leaves the parts committed
+// before it, and its error says which rows those are (the DbError's context, or the refusal's
+// first line; from a first row past 2, with the row this import began at); `progress` has heard
+// the row to go on from, and the record where it stayed. A first row past 2 that the file does
+// not reach is refused. Returns the rows written.
 //
 // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it, copy its
 // pages into the file: hundreds of syncs, and the pages that every part changes (the indexes'

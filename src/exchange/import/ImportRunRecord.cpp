@@ -8,13 +8,11 @@
 #include "platform/db/IdAllocator.h"
 #include "platform/db/Transaction.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSysInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -31,13 +29,16 @@ const QString runTable = QStringLiteral("importrun");
 const QString pgLockSpace = QStringLiteral("hashtext('orbwell import ' || current_schema())");
 const QString pgLockKeys = pgLockSpace + QStringLiteral(", CAST(? AS INTEGER)");
 
-// The sessions that hold a record's lock alone, as the server shows them: a lock of two keys has
-// the first as classid, the second as objid (each as its 32 bits unsigned), and objsubid 2. An
-// import holds its record's lock alone; a login asking about the record holds it shared.
-const QString pgLockHeldAlone =
+// The sessions that hold an import's record lock alone, as the server shows them: a lock of two
+// keys has the first as classid, the second as objid (each as its 32 bits unsigned), and
+// objsubid 2. An import holds its record's lock alone; a login asking about the record holds it
+// shared.
+const QString pgImportLocksHeldAlone =
     QStringLiteral("FROM pg_locks WHERE locktype = 'advisory' AND classid = CAST(%1 AS oid) "
-                   "AND objid = CAST(CAST(? AS INTEGER) AS oid) AND objsubid = 2 AND mode = 'ExclusiveLock' AND granted")
+                   "AND objsubid = 2 AND mode = 'ExclusiveLock' AND granted")
         .arg(pgLockSpace);
+// The same for one record's lock.
+const QString pgLockHeldAlone = pgImportLocksHeldAlone + QStringLiteral(" AND objid = CAST(CAST(? AS INTEGER) AS oid)");
 
 // The file whose bytes the SQLite imports lock, beside the database as its log is.
 QString lockFileOf(const Database& db)
@@ -89,12 +90,13 @@ bool deleteRecord(Database& db, qint64 runId, int lockKey)
 } // namespace
 
 ImportRunRecord::ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file, int firstRow,
-                                 const ImportFileStamp& stamp)
+                                 const ImportFileStamp& stamp, const ImportRecordKey& retires)
     : db_(db)
     , owner_(owner)
     , file_(file)
     , firstRow_(firstRow)
     , stamp_(stamp)
+    , retires_(retires)
 {
     if (db_.engine() == SqlEngine::SQLite)
         fileLocks_ = FileByteLocks::forHolding(lockFileOf(db_));
@@ -156,6 +158,11 @@ void ImportRunRecord::insert(qint64 written, int nextRow)
                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {runId_, owner_.userId, int(owner_.tag), file_, written, nextRow, lockKey_});
     insertStamp();
+    // The stopped import this one goes on from is told no more once this part is committed;
+    // gone already, it was told elsewhere, and whoever was told may be going on from it there.
+    if (retires_.runId != 0 && !deleteRecord(db_, retires_.runId, retires_.lockKey))
+        throw UserRefusal(QStringLiteral("起始行所属的那次导入的记录已被取走：你的另一次登录已被告知那次导入没有结束。"
+                                         "为免重复写入，导入已停止。"));
 }
 
 void ImportRunRecord::insertStamp()
@@ -189,29 +196,31 @@ void ImportRunRecord::takeBackRecord()
     // then takes the record, and lets go at once: the UPDATE after this finds the record gone),
     // and while the import's own session of before the break still holds it: the program saw
     // the connection go before the server did (a reset that reached this side only, a middlebox
-    // that dropped the server's side). That session is ended, and the import goes on.
-    const qint64 oldSession = lockSession_;
-    bool ended = false;
-    QDeadlineTimer deadline(Database::lockWaitMs);
-    while (!lock(recordKey_)) {
-        if (deadline.hasExpired())
-            throw UserRefusal(QStringLiteral("这次导入与服务器的连接断开过，它的记录没能取回。为免重复写入，导入已停止。"));
-        if (!ended)
-            ended = endOldSession(oldSession);
-        QThread::msleep(10);
+    // that dropped the server's side). That session is ended, and the lock waited for as any
+    // lock is, for the session's lock_timeout (Database::lockWaitMs); the import goes on with it.
+    endOldSession(lockSession_);
+    try {
+        QSqlQuery q = db_.query(QStringLiteral("SELECT pg_advisory_lock(%1), pg_backend_pid()").arg(pgLockKeys),
+                                {recordKey_});
+        if (q.next())
+            lockSession_ = q.value(1).toLongLong();
+    } catch (const DbError& e) {
+        if (e.cause() != DbError::Cause::Busy)
+            throw;
+        throw UserRefusal(QStringLiteral("这次导入与服务器的连接断开过，它的记录没能取回。为免重复写入，导入已停止。"));
     }
+    lockKey_ = recordKey_;
 }
 
-bool ImportRunRecord::endOldSession(qint64 session)
+void ImportRunRecord::endOldSession(qint64 session)
 {
     if (db_.engine() != SqlEngine::PostgreSQL || session == 0)
-        return false;
+        return;
     // Only while that process holds the record's lock alone: a process id the server has given
     // to another session since is left alone.
-    QSqlQuery q = db_.query(QStringLiteral("SELECT pg_terminate_backend(pid) %1 AND pid = ? AND pid <> pg_backend_pid()")
-                                .arg(pgLockHeldAlone),
-                            {recordKey_, session});
-    return q.next();
+    db_.query(QStringLiteral("SELECT pg_terminate_backend(pid) %1 AND pid = ? AND pid <> pg_backend_pid()")
+                  .arg(pgLockHeldAlone),
+              {recordKey_, session});
 }
 
 void ImportRunRecord::recordTaken()
@@ -240,8 +249,17 @@ void ImportRunRecord::end()
 {
     if (runId_ != 0) {
         try {
+            // A connection that came back on a new session after a cut inside a part: the
+            // import's own old session may hold the part's locks and the record's row, which
+            // the delete would wait for until it gave up. It is ended first, as the lock's
+            // re-take ends it.
+            if (!lockHeld()) {
+                lockKey_ = 0;
+                endOldSession(lockSession_);
+            }
             deleteRecord(db_, runId_, recordKey_);
         } catch (const std::exception& e) {
+            stayed_ = {runId_, recordKey_};
             qWarning("import: its record stays, to be told at the next login: %s", e.what());
         }
         runId_ = 0;
@@ -283,14 +301,6 @@ ImportFileStamp statOf(const QString& path)
 
 } // namespace
 
-ImportFileStamp ImportFileStamp::of(const QString& path)
-{
-    ImportFileStamp stamp = statOf(path);
-    if (stamp.size >= 0)
-        stamp.digest = fileDigest(path);
-    return stamp;
-}
-
 QString ImportFileStamp::thisMachine()
 {
     // The host's name with the system's own id: a copied system keeps the id, a renamed host
@@ -317,11 +327,10 @@ ImportFileNow importFileNow(const NeverEndedImport& import)
     return digest == import.stamp->digest ? ImportFileNow::Same : ImportFileNow::Changed;
 }
 
-QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
+QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const QList<ImportRecordKey>& passOver)
 {
     struct Stored {
-        qint64 runId;
-        int lockKey;
+        ImportRecordKey key;
         NeverEndedImport import;
     };
     QList<Stored> stored;
@@ -345,7 +354,9 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
             if (sized && timed)
                 import.stamp = stamp;
         }
-        stored.append({q.value(0).toLongLong(), q.value(5).toInt(), import});
+        const ImportRecordKey key{q.value(0).toLongLong(), q.value(5).toInt()};
+        if (!passOver.contains(key))
+            stored.append({key, import});
     }
     if (stored.isEmpty())
         return {};
@@ -359,28 +370,47 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId)
     for (const Stored& s : std::as_const(stored)) {
         bool free = true;
         if (!sqlite)
-            free = db.scalar(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(pgLockKeys), {s.lockKey}).toBool();
+            free = db.scalar(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(pgLockKeys), {s.key.lockKey}).toBool();
         else if (fileLocks) // no file: no import has ever locked anything there
-            free = fileLocks->tryLock(s.lockKey);
+            free = fileLocks->tryLock(s.key.lockKey);
         if (!free)
             continue;
         const auto release = qScopeGuard([&] {
             if (sqlite) {
                 if (fileLocks)
-                    fileLocks->unlock(s.lockKey);
+                    fileLocks->unlock(s.key.lockKey);
                 return;
             }
             try {
-                db.scalar(QStringLiteral("SELECT pg_advisory_unlock_shared(%1)").arg(pgLockKeys), {s.lockKey});
+                db.scalar(QStringLiteral("SELECT pg_advisory_unlock_shared(%1)").arg(pgLockKeys), {s.key.lockKey});
             } catch (const std::exception& e) {
                 qWarning("import: a lock asked for was not let go: %s", e.what());
             }
         });
         // Told by whoever deletes it.
-        if (deleteRecord(db, s.runId, s.lockKey))
+        if (deleteRecord(db, s.key.runId, s.key.lockKey))
             out.append(s.import);
     }
     return out;
+}
+
+bool anotherImportWrites(Database& db, qint64 waitedMs)
+{
+    if (db.engine() != SqlEngine::PostgreSQL)
+        return false;
+    // A table's lock is a transaction's lock of two keys, the program's space first; the locks of
+    // another database on the server are not this one's.
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks t JOIN pg_stat_activity a ON a.pid = t.pid "
+                                    "WHERE t.locktype = 'advisory' AND t.classid = CAST(%1 AS oid) AND t.objsubid = 2 "
+                                    "AND t.granted AND t.pid <> pg_backend_pid() "
+                                    "AND t.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                    "AND (a.state = 'active' "
+                                    "OR a.state_change > clock_timestamp() - CAST(? AS INTEGER) * INTERVAL '1 millisecond') "
+                                    "AND EXISTS (SELECT 1 %2 AND pid = t.pid)")
+                         .arg(QString::number(Database::advisoryLockSpace), pgImportLocksHeldAlone),
+                     {waitedMs})
+               .toLongLong()
+        > 0;
 }
 
 namespace {

@@ -30,12 +30,16 @@ struct ImportFileStamp {
     QString machine;
     QByteArray digest = {}; // fileDigest() of the bytes read; empty in a record an older program left
 
-    // The file at `path` on this machine now, read through for its digest; size and time -1 and
-    // no digest when it is not there.
-    static ImportFileStamp of(const QString& path);
     // This machine, as the stamps name it.
     static QString thisMachine();
     bool operator==(const ImportFileStamp&) const = default;
+};
+
+// Which record: its number and its lock number (lockkey), which together are the record's only.
+struct ImportRecordKey {
+    qint64 runId = 0; // 0: none
+    int lockKey = 0;
+    bool operator==(const ImportRecordKey&) const = default;
 };
 
 // An import that a program's end cut short, as its record left it.
@@ -80,9 +84,12 @@ class ImportRunRecord {
 public:
     // Nothing is written yet; on SQLite the lock file is opened (std::runtime_error when the
     // database's folder takes no file), on PostgreSQL the session takes its time-outs (DbError).
-    // `firstRow` is the sheet row the import begins at, `stamp` its file as it began.
+    // `firstRow` is the sheet row the import begins at, `stamp` its file as it began. `retires`
+    // is the record of a stopped import that this one goes on from, where that record stayed
+    // at the stop (its delete failed): the first part deletes it, so that nothing tells those
+    // rows again, and so that of two logins only one goes on from them.
     ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file, int firstRow,
-                    const ImportFileStamp& stamp);
+                    const ImportFileStamp& stamp, const ImportRecordKey& retires = {});
     // Ends the record if end() was not called.
     ~ImportRunRecord();
     ImportRunRecord(const ImportRunRecord&) = delete;
@@ -96,12 +103,18 @@ public:
     // import and took the record. The import must then stop: the user may already be going on
     // from its told row elsewhere. Where the import's own old session still holds the lock (the
     // break was seen here first), that session is ended and the import goes on; should the lock
-    // stay refused for Database::lockWaitMs, the import stops too (UserRefusal).
+    // stay refused for Database::lockWaitMs, the import stops too (UserRefusal). The first part
+    // also stops the import (UserRefusal) when the record it retires is gone: another login of
+    // the user was told of that import and took it.
     void partWritten(qint64 written, int nextRow);
     // The import is over, however it ended: the record goes, under its number and lock number,
-    // then the lock. A failure to delete it is logged, not thrown: the record then tells its
-    // user later, with its exact count.
+    // then the lock. Where the connection came back on a new session while the import's own
+    // old one lives on (cut inside a part), that session is ended first: it holds the record's
+    // row. A failure to delete it is logged, not thrown: the record then tells its user later,
+    // with its exact count (see stayed()).
     void end();
+    // The record end() could not delete (none when it went, or was never written).
+    ImportRecordKey stayed() const { return stayed_; }
     // The import stops with its program, which tells nobody: the record stays, exact, for the
     // user's next login, and its lock goes (as it would with the program).
     void leave();
@@ -116,9 +129,8 @@ private:
     // that still holds it; stops the import (UserRefusal) when it cannot within a bound.
     void takeBackRecord();
     [[noreturn]] void recordTaken();
-    // PostgreSQL: ends the server's session `session` if it still holds the record's lock alone;
-    // whether it was told to end.
-    bool endOldSession(qint64 session);
+    // PostgreSQL: ends the server's session `session` if it still holds the record's lock alone.
+    void endOldSession(qint64 session);
     bool lock(int key);
     void unlock();
     // The session's time-outs as they were before the import.
@@ -129,6 +141,8 @@ private:
     QString file_;
     int firstRow_;
     ImportFileStamp stamp_;
+    ImportRecordKey retires_;
+    ImportRecordKey stayed_;
     std::unique_ptr<FileByteLocks> fileLocks_; // SQLite
     qint64 runId_ = 0;                         // 0: no record yet
     int recordKey_ = 0;                        // the record's lock number
@@ -138,9 +152,18 @@ private:
 
 // The user's records of imports that no program runs any more, taken out of the table: each is
 // returned to one caller only, once (two programs of the user asking at once split them). A
-// record whose import still runs (in another program of the user, or a second login) stays.
+// record whose import still runs (in another program of the user, or a second login) stays, as
+// do those of `passOver`: records the caller tells otherwise (a row to go on from in the box).
 // Throws DbError.
-QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId);
+QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId,
+                                              const QList<ImportRecordKey>& passOver = {});
+
+// PostgreSQL: whether another import of this schema holds one of the program's table locks and
+// works: its statement runs, or one ran within the last `waitedMs` (the time a part waited for
+// the lock). A part that waited that long behind another import's part on a slow server has met
+// its turn, not a busy table. False on SQLite, whose parts take their turns on the machine that
+// writes them. Throws DbError.
+bool anotherImportWrites(Database& db, qint64 waitedMs);
 
 // What the user reads of them: for each, the import, the file, the rows written (from the row
 // the import began at) and the sheet row to go on from.

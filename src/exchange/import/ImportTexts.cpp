@@ -23,6 +23,11 @@ QString importFileChangedAdvice()
     return QStringLiteral("请对照已经写入的资料，把还没有写入的行另存为一个文件，再从第 2 行起导入它，以免重复写入。");
 }
 
+QString importTidyUpAdvice()
+{
+    return QStringLiteral("也可以从第 2 行起导入整个文件，再点击<数据删重>，删除客户全称重复的资料。");
+}
+
 QString importToldRowChangedMessage(int row)
 {
     return QStringLiteral("文件在程序填上“从第 %1 行起”之后改过：它现在的行已不是那时没有写入的行，不能从第 %1 行起接着导入。\n"

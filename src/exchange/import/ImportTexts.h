@@ -21,6 +21,9 @@ QString importTooLongMessage(int row, int column, const QString& caption);
 // What to do with a file whose rows are no longer the ones an import that never ended counted:
 // find the rows not written and import them alone.
 QString importFileChangedAdvice();
+// For raw data, after importFileChangedAdvice where the user has 数据删重: the easy way out,
+// the whole file again from row 2, then the repeats removed.
+QString importTidyUpAdvice();
 // The refusal of a row the program told for a file's earlier bytes (an offer's, or the first row
 // not written after a stop), once the file holds other bytes: the file changed since row r was
 // told, nothing was written, the row is back at 2, and what to do now.

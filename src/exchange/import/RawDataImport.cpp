@@ -90,7 +90,7 @@ int RawDataImport::run(const RawDataImportRequest& request, const ImportRowProgr
         request.layout == ImportLayout::Chosen ? chosenLayout(db_, request.chosen) : templateLayout();
     ImportSource source{request.path, nameColumn, {},
                         importCaptions(request.layout, request.chosen, templateCaptions()), request.firstRow,
-                        request.toldDigest};
+                        request.told};
     RawDataImportShape shape;
     for (const SheetColumn& c : layout) {
         source.cells.append({c.sheetColumn, c.limited});

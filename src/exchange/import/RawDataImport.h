@@ -16,7 +16,7 @@ struct RawDataImportRequest {
     QStringList chosen; // Chosen: the caption of sheet column k + 1 at position k
     bool shared = false; // into the shared raw-data pool instead of the rep's own
     int firstRow = 2;    // later when going on after an import that never ended
-    QByteArray toldDigest = {}; // the file's bytes a told first row belongs to (ImportSource)
+    ImportToldRow told = {}; // where the program told firstRow, if it did (ImportSource)
 };
 
 // The Excel import of raw data: each sheet row from row 2 with a full name becomes a row of

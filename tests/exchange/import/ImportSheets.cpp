@@ -2,9 +2,11 @@
 
 #include "exchange/import/CustomerImport.h"
 #include "exchange/import/RawDataImport.h"
+#include "platform/PrivateFileCopy.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -33,11 +35,17 @@ QString importedTable(ImportTag tag)
 }
 
 int importByTemplate(ImportTag tag, Database& db, const Session& session, const QString& path, int firstRow,
-                     const ImportRowProgress& progress)
+                     const ImportRowProgress& progress, const ImportToldRow& told)
 {
     if (tag == ImportTag::Customers)
-        return CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}, firstRow}, progress);
-    return RawDataImport(db, session).run({path, ImportLayout::Template, {}, false, firstRow}, progress);
+        return CustomerImport(db, session).run({path, ImportLayout::Template, {}, {}, firstRow, told}, progress);
+    return RawDataImport(db, session).run({path, ImportLayout::Template, {}, false, firstRow, told}, progress);
+}
+
+ImportFileStamp fileStampOf(const QString& path)
+{
+    const QFileInfo file(path);
+    return {file.size(), file.lastModified().toMSecsSinceEpoch(), ImportFileStamp::thisMachine(), fileDigest(path)};
 }
 
 QVariantMap storedImportRow(Database& db, const QString& table, const QString& key, qint64 id)

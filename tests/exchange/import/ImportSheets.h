@@ -21,10 +21,13 @@ Session importSession(const QString& rep);
 // The captions of the import's template, and the table its rows go to.
 QStringList importTemplateCaptions(ImportTag tag);
 QString importedTable(ImportTag tag);
-// The import of the sheet at `path` in the template's order, from sheet row `firstRow` on, as
-// `session` (raw data as the rep's own): the rows written. Throws what the import throws.
+// The import of the sheet at `path` in the template's order, from sheet row `firstRow` on (told
+// as `told` says), as `session` (raw data as the rep's own): the rows written. Throws what the
+// import throws.
 int importByTemplate(ImportTag tag, Database& db, const Session& session, const QString& path, int firstRow = 2,
-                     const ImportRowProgress& progress = {});
+                     const ImportRowProgress& progress = {}, const ImportToldRow& told = {});
+// The file at `path` on this machine now, as an import's record keeps it.
+ImportFileStamp fileStampOf(const QString& path);
 // The row of `table` whose `key` is `id`, lower-case column → value; empty when there is none.
 QVariantMap storedImportRow(Database& db, const QString& table, const QString& key, qint64 id);
 // The keys of `table` in order.

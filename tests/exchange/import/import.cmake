@@ -17,7 +17,8 @@ orbwell_test(exchange_customer_import SOURCES tst_customer_import.cpp ImportShee
 orbwell_test(exchange_customer_import_tab SOURCES tst_customer_import_tab.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)
 # The record an import keeps of itself and the imports a program's end cut short: one test
-# kills a process of its own half-way through an import.
+# kills a process of its own half-way through an import; on PostgreSQL, stops on a lost
+# connection and the turns of two imports on a slow server.
 orbwell_test(exchange_import_run SOURCES tst_import_run.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)
 # The embedded database's log while imports write: bounded with two at once, synced and
@@ -27,6 +28,6 @@ orbwell_test(exchange_import_log SOURCES tst_import_log.cpp ImportSheets.cpp
 # Going on after an import that never ended, from the row its record tells: both imports cut
 # after their first parts and gone on with until every row of the file is written once; an
 # import reads the bytes it checked however the file is saved meanwhile; a record's stamp is
-# its own by number and key.
+# its own by number and key; a record that stayed at a stop is retired by going on.
 orbwell_test(exchange_import_go_on SOURCES tst_import_go_on.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)

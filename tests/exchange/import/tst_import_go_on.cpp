@@ -2,7 +2,9 @@
 // after their first parts as a program told to quit cuts them, gone on with twice, land every
 // row of the file once, with their ids as one import gives them; rows before the first row are
 // neither checked nor written. An import reads the bytes it checked, whatever happens to the
-// file meanwhile, and a record's stamp is its own by number and key.
+// file meanwhile, and a record's stamp is its own by number and key. A record that stayed at a
+// stop goes with the row to go on from, and going on from it retires it, or writes nothing once
+// another login took it.
 
 #include "ImportSheets.h"
 #include "exchange/import/ImportRunRecord.h"
@@ -10,8 +12,10 @@
 #include "exchange/import/RawDataImport.h"
 #include "platform/PrivateFileCopy.h"
 #include "platform/UserRefusal.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Database.h"
 #include "support/Builders.h"
+#include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
@@ -123,6 +127,8 @@ private slots:
     void importReadsTheBytesItChecked_data();
     void importReadsTheBytesItChecked();
     void stampBelongsToItsRecordByNumberAndKey();
+    void goingOnRetiresTheRecordThatStayed_data();
+    void goingOnRetiresTheRecordThatStayed();
 
 private:
     QTemporaryDir dir_;
@@ -350,7 +356,7 @@ void TestImportGoOn::stampBelongsToItsRecordByNumberAndKey()
     Database& db = database.db();
     const QString path = dir_.filePath(QStringLiteral("restored.xlsx"));
     writeList(path, RawDataImport::templateCaptions());
-    const ImportFileStamp stamp = ImportFileStamp::of(path);
+    const ImportFileStamp stamp = fileStampOf(path);
     const qint64 runId = addRow(db, QStringLiteral("importrun"),
                                 {{QStringLiteral("userID"), importerId}, {QStringLiteral("kind"), int(ImportTag::RawData)},
                                  {QStringLiteral("filename"), path}, {QStringLiteral("written"), 800},
@@ -375,6 +381,59 @@ void TestImportGoOn::stampBelongsToItsRecordByNumberAndKey()
                  .arg(path));
     // The row no record owns is gone with the record.
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importstamp")).toLongLong(), 0);
+}
+
+void TestImportGoOn::goingOnRetiresTheRecordThatStayed_data()
+{
+    QTest::addColumn<bool>("takenFirst");
+    QTest::newRow("gone on with from its row") << false;
+    QTest::newRow("told to another login first") << true;
+}
+
+// An import stops half-way (the database refuses a row) and its record stays (the database
+// refuses its delete too, as a full disk would): its last count carries that record with the row
+// to go on from. Going on from that row with it deletes the record in its first part: every row
+// of the list once, and nothing left to tell. Where another login of the user was told of it
+// first and took it, going on writes nothing and says why: whoever was told may be going on
+// from there.
+void TestImportGoOn::goingOnRetiresTheRecordThatStayed()
+{
+    QFETCH(bool, takenFirst);
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("stayed.xlsx"));
+    writeList(path, RawDataImport::templateCaptions());
+    const auto rowsIn = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(); };
+    refuseWrites(db, QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"));
+    refuseWrites(db, QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    ImportCount last;
+    QVERIFY_THROWS_EXCEPTION(DbError, importByTemplate(ImportTag::RawData, db, importer(), path, 2,
+                                                       [&](const ImportCount& count) { last = count; }));
+    allowWrites(db, QStringLiteral("material"), QStringLiteral("INSERT"));
+    allowWrites(db, QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    QVERIFY(last.committed > 0);
+    QCOMPARE(rowsIn(), last.committed);
+    QCOMPARE(last.record.runId, db.scalar(QStringLiteral("SELECT runID FROM importrun")).toLongLong());
+    QCOMPARE(last.record.lockKey, db.scalar(QStringLiteral("SELECT lockkey FROM importrun")).toInt());
+    if (takenFirst)
+        QCOMPARE(toldImport(*database.openAnother()).nextRow, last.nextRow);
+
+    try {
+        importByTemplate(ImportTag::RawData, db, importer(), path, last.nextRow, {}, {last.digest, last.record});
+        QVERIFY(!takenFirst);
+        int namedRows = 0;
+        for (int r = 2; r <= lastRow; ++r)
+            namedRows += named(r) ? 1 : 0;
+        QCOMPARE(rowsIn(), namedRows);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), namedRows);
+    } catch (const UserRefusal& e) {
+        QVERIFY2(takenFirst, qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("起始行所属的那次导入的记录已被取走：你的另一次登录已被告知那次导入没有结束。"
+                                             "为免重复写入，导入已停止。\n没有导入任何数据。"));
+        QCOMPARE(rowsIn(), last.committed);
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
 }
 
 ORB_GUILESS_TEST(TestImportGoOn)

@@ -45,6 +45,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -126,7 +127,12 @@ private slots:
     void rowBelongsToItsFile();
     void stoppedImportGoesOnFromTheFirstRowNotWritten_data();
     void stoppedImportGoesOnFromTheFirstRowNotWritten();
+    void recordOfARowLeftUnusedIsToldAgain();
     void importThatWritesNothingKeepsItsRow();
+    void toldRowIsCheckedWhateverBroughtItBack_data();
+    void toldRowIsCheckedWhateverBroughtItBack();
+    void easyWayOutWhereTidyUpIsSeen_data();
+    void easyWayOutWhereTidyUpIsSeen();
     void toldRowIsTakenForTheSameBytesOnly_data();
     void toldRowIsTakenForTheSameBytesOnly();
     void windowTurnsWhileImporting();
@@ -296,6 +302,17 @@ void writeNamedList(const QString& path, ImportTag tag, int lastRow)
     writeNamedRows(path, importTemplateCaptions(tag), lastRow);
 }
 
+// writeNamedList's list saved again with 100 rows on top: 新公司1 … 新公司100, then 公司2 … 公司lastRow.
+void writeWithRowsOnTop(const QString& path, int lastRow)
+{
+    QList<QStringList> sheet{importTemplateCaptions(ImportTag::RawData)};
+    for (int k = 1; k <= 100; ++k)
+        sheet.append({QStringLiteral("新公司%1").arg(k)});
+    for (int r = 2; r <= lastRow; ++r)
+        sheet.append({QStringLiteral("公司%1").arg(r)});
+    writeSheet(path, sheet);
+}
+
 // The names the import wrote, each with how often.
 QMap<QString, int> namesWritten(Database& db, ImportTag tag)
 {
@@ -356,7 +373,7 @@ void TestImportPage::neverEndedImportToldOnThePage()
     QVERIFY(me > 0);
     const std::unique_ptr<Database> other = f.gui.database().openAnother();
     const QString writing = QStringLiteral("/资料/正在写.xlsx");
-    ImportRunRecord running(*other, {me, ImportTag::Customers}, writing, 2, ImportFileStamp::of(writing));
+    ImportRunRecord running(*other, {me, ImportTag::Customers}, writing, 2, fileStampOf(writing));
     {
         Transaction part(*other);
         running.partWritten(400, 402);
@@ -407,7 +424,7 @@ void TestImportPage::goOnOfferedWhileTheFileIsThere()
     const NeverEndedImport told{tag, path, 3, 5};
     const QString asked = neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + goOnQuestion(told);
 
-    addNeverEnded(f.db(), me, path, 3, 5, tag, ImportFileStamp::of(path));
+    addNeverEnded(f.db(), me, path, 3, 5, tag, fileStampOf(path));
     MessageBox::queueAnswer(MessageBox::Answer::No);
     f.page().tellNeverEndedImports();
     QCOMPARE(MessageBox::shown().size(), 1);
@@ -417,7 +434,7 @@ void TestImportPage::goOnOfferedWhileTheFileIsThere()
     QCOMPARE(firstRow->value(), 2);
     QCOMPARE(recordsLeft(f.db()), 0);
 
-    addNeverEnded(f.db(), me, path, 3, 5, tag, ImportFileStamp::of(path));
+    addNeverEnded(f.db(), me, path, 3, 5, tag, fileStampOf(path));
     MessageBox::clearShown();
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     f.page().tellNeverEndedImports();
@@ -475,7 +492,7 @@ void TestImportPage::goOnOfferedForTheSameFileOnly()
     PageFixture f;
     const QString path = dir_.filePath(QStringLiteral("same.xlsx"));
     writeNamedList(path, ImportTag::RawData, 11);
-    ImportFileStamp stamp = ImportFileStamp::of(path);
+    ImportFileStamp stamp = fileStampOf(path);
     if (change == QLatin1String("rewritten")) {
         writeNamedList(path, ImportTag::RawData, 14);
     } else if (change == QLatin1String("same size")) {
@@ -512,7 +529,7 @@ void TestImportPage::goOnOfferedForTheSameFileOnly()
     } else {
         // Which rows are written, why not, and what to do: no row to go on from.
         QCOMPARE(MessageBox::shown().last().icon, MessageBox::Icon::Information);
-        QCOMPARE(lastMessage(), goOnRefusedMessage(told, now));
+        QCOMPARE(lastMessage(), goOnRefusedMessage(told, now) + importTidyUpAdvice());
         QVERIFY2(lastMessage().contains(QStringLiteral("第 5 行之前的 3 行已经写入，从第 5 行起都没有写入。"))
                      && lastMessage().contains(why) && lastMessage().contains(importFileChangedAdvice())
                      && !lastMessage().contains(QStringLiteral("请从第 5 行起")),
@@ -563,15 +580,24 @@ void TestImportPage::rowBelongsToItsFile()
 
 void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten_data()
 {
-    importTagRows();
+    QTest::addColumn<ImportTag>("tag");
+    QTest::addColumn<bool>("recordStays"); // its delete refused at the stop too
+    for (const auto& [name, tag] : {std::pair{"原始资料", ImportTag::RawData}, std::pair{"客户资料", ImportTag::Customers}}) {
+        QTest::newRow(name) << tag << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, its record left").arg(QString::fromUtf8(name)))) << tag << true;
+    }
 }
 
 // An import that stops part-way (the database refuses a row) leaves the row box at the first
 // row it did not write, and 导入数据 pressed again once the cause is gone writes the rest: every
-// row of the file once.
+// row of the file once. Where the database refused the delete of the import's record at the
+// same moment (a full disk), the box's row goes with that record: the page shown again tells
+// nothing of the import, and going on retires the record. Shown again afterwards, the page tells
+// nothing, and no record is left.
 void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten()
 {
     QFETCH(ImportTag, tag);
+    QFETCH(bool, recordStays);
     PageFixture f;
     const ImportTabControls tab = tabControls(f.page(), tag);
     const QString table = importedTable(tag);
@@ -581,17 +607,57 @@ void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten()
     tab.file->setText(path);
     refuseWrites(f.db(), table, QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"),
                  QStringLiteral("no room for 公司2900"));
+    if (recordStays)
+        refuseWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
     tab.import->click();
     const qint64 stays = f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
     QVERIFY2(stays > 0 && stays < 2899, qPrintable(QString::number(stays)));
     QCOMPARE(lastMessage().section(QLatin1Char('\n'), 0, 0), importStoppedMessage(stays, int(stays) + 2));
     QCOMPARE(tab.firstRow->value(), int(stays) + 2);
+    QCOMPARE(recordsLeft(f.db()), recordStays ? 1 : 0);
 
     allowWrites(f.db(), table, QStringLiteral("INSERT"));
+    if (recordStays)
+        allowWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    MessageBox::clearShown();
+    f.page().tellNeverEndedImports();
+    QCOMPARE(textsShown(), QStringList());
     tab.import->click();
-    QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(stays + 2).arg(lastRow - 1 - stays));
+    f.page().tellNeverEndedImports();
+    QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。")
+                                           .arg(stays + 2)
+                                           .arg(lastRow - 1 - stays)});
     QCOMPARE(namesWritten(f.db(), tag), namedRowsOnce(2, lastRow));
     QCOMPARE(tab.firstRow->value(), 2);
+    QCOMPARE(recordsLeft(f.db()), 0);
+}
+
+// A stop whose record stayed, as above, and the box's row left unused: another file's path typed.
+// The record is told as before, the next time the page shows, with the offer to go on with its
+// list.
+void TestImportPage::recordOfARowLeftUnusedIsToldAgain()
+{
+    PageFixture f;
+    const ImportTabControls tab = tabControls(f.page(), ImportTag::RawData);
+    const QString path = dir_.filePath(QStringLiteral("unused.xlsx"));
+    writeNamedList(path, ImportTag::RawData, 3001);
+    tab.file->setText(path);
+    refuseWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"));
+    refuseWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    tab.import->click();
+    allowWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    const qint64 stays = f.rows();
+    QVERIFY(stays > 0);
+    tab.file->selectAll();
+    QTest::keyClicks(tab.file, dir_.filePath(QStringLiteral("another.xlsx")));
+    QCOMPARE(tab.firstRow->value(), 2);
+
+    MessageBox::clearShown();
+    MessageBox::queueAnswer(MessageBox::Answer::No);
+    f.page().tellNeverEndedImports();
+    const NeverEndedImport told{ImportTag::RawData, path, stays, int(stays) + 2};
+    QCOMPARE(textsShown(), QStringList{neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + goOnQuestion(told)});
+    QCOMPARE(recordsLeft(f.db()), 0);
 }
 
 void TestImportPage::toldRowIsTakenForTheSameBytesOnly_data()
@@ -636,7 +702,7 @@ void TestImportPage::toldRowIsTakenForTheSameBytesOnly()
         // The program ended there (its record left, as a killed one leaves it); the next login
         // offers to go on.
         addNeverEnded(f.db(), f.gui.context().session().userId(), path, stays, told, ImportTag::RawData,
-                      ImportFileStamp::of(path));
+                      fileStampOf(path));
         tab.file->clear();
         tab.firstRow->setValue(2);
         if (change == QLatin1String("touched"))
@@ -650,12 +716,7 @@ void TestImportPage::toldRowIsTakenForTheSameBytesOnly()
         QCOMPARE(tab.firstRow->value(), told);
     }
     if (change == QLatin1String("rows on top")) {
-        QList<QStringList> sheet{importTemplateCaptions(ImportTag::RawData)};
-        for (int k = 1; k <= 100; ++k)
-            sheet.append({QStringLiteral("新公司%1").arg(k)});
-        for (int r = 2; r <= lastRow; ++r)
-            sheet.append({QStringLiteral("公司%1").arg(r)});
-        writeSheet(path, sheet);
+        writeWithRowsOnTop(path, lastRow);
     } else if (change == QLatin1String("picked again")) {
         FileDialog::queueFileName(path);
         tab.browse->click();
@@ -664,7 +725,7 @@ void TestImportPage::toldRowIsTakenForTheSameBytesOnly()
 
     tab.import->click();
     if (change == QLatin1String("rows on top")) {
-        QCOMPARE(lastMessage(), importToldRowChangedMessage(told));
+        QCOMPARE(lastMessage(), importToldRowChangedMessage(told) + importTidyUpAdvice());
         QCOMPARE(namesWritten(f.db(), ImportTag::RawData), namedRowsOnce(2, told - 1));
         QCOMPARE(tab.firstRow->value(), 2);
         return;
@@ -676,28 +737,37 @@ void TestImportPage::toldRowIsTakenForTheSameBytesOnly()
 
 // An import that writes nothing (refused by the database at its first row, or asked to begin
 // past the file's last row) keeps the row it was given, and is not called done; a file with its
-// captions alone, from row 2, is done with no rows.
+// captions alone, from row 2, is done with no rows. The row is the user's own also where the box
+// held a told row before (here after a stop) and the list has been saved again since: it is not
+// checked, and the refusal leaves it in the box.
 void TestImportPage::importThatWritesNothingKeepsItsRow()
 {
     PageFixture f;
     const ImportTabControls tab = tabControls(f.page(), ImportTag::RawData);
     const QString path = dir_.filePath(QStringLiteral("nothing.xlsx"));
-    writeNamedList(path, ImportTag::RawData, 301);
+    writeNamedList(path, ImportTag::RawData, 3001);
     tab.file->setText(path);
+    refuseInsert(f.db(), QStringLiteral("material"), QStringLiteral("namefull"), QStringLiteral("公司2900"));
+    tab.import->click();
+    allowWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"));
+    const qint64 stays = f.rows();
+    QCOMPARE(tab.firstRow->value(), int(stays) + 2);
 
-    tab.firstRow->setValue(5);
-    refuseInsert(f.db(), QStringLiteral("material"), QStringLiteral("namefull"), QStringLiteral("公司5"));
+    writeWithRowsOnTop(path, 3001);
+    const int own = int(stays) + 12;
+    tab.firstRow->setValue(own);
+    refuseInsert(f.db(), QStringLiteral("material"), QStringLiteral("namefull"), QStringLiteral("公司%1").arg(own - 100));
     tab.import->click();
     QVERIFY2(lastMessage().contains(QStringLiteral("refused")), qPrintable(lastMessage()));
-    QCOMPARE(f.rows(), 0);
-    QCOMPARE(tab.firstRow->value(), 5);
+    QCOMPARE(f.rows(), stays);
+    QCOMPARE(tab.firstRow->value(), own);
     allowWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"));
 
-    tab.firstRow->setValue(500);
+    tab.firstRow->setValue(5000);
     tab.import->click();
-    QCOMPARE(lastMessage(), QStringLiteral("文件只到第 301 行，从第 500 行起没有可以导入的资料。\n没有导入任何数据。"));
-    QCOMPARE(f.rows(), 0);
-    QCOMPARE(tab.firstRow->value(), 500);
+    QCOMPARE(lastMessage(), QStringLiteral("文件只到第 3101 行，从第 5000 行起没有可以导入的资料。\n没有导入任何数据。"));
+    QCOMPARE(f.rows(), stays);
+    QCOMPARE(tab.firstRow->value(), 5000);
 
     const QString captions = dir_.filePath(QStringLiteral("captions.xlsx"));
     writeNamedList(captions, ImportTag::RawData, 1);
@@ -705,7 +775,88 @@ void TestImportPage::importThatWritesNothingKeepsItsRow()
     QTest::keyClicks(tab.file, captions);
     tab.import->click();
     QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 0 行。"));
+    QCOMPARE(f.rows(), stays);
+}
+
+void TestImportPage::toldRowIsCheckedWhateverBroughtItBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a notch of the wheel up and one down") << QStringLiteral("wheel");
+    QTest::newRow("another row typed, then the told one") << QStringLiteral("typed");
+}
+
+// After 是 the box holds the told row; the wheel, or the keyboard, takes it away and back. It is
+// still the told row: the list, saved again with 100 rows on top, is refused with nothing
+// written, and the box goes back to 2.
+void TestImportPage::toldRowIsCheckedWhateverBroughtItBack()
+{
+    QFETCH(QString, how);
+    PageFixture f;
+    const ImportTabControls tab = tabControls(f.page(), ImportTag::RawData);
+    const QString path = dir_.filePath(QStringLiteral("brought-back.xlsx"));
+    constexpr int lastRow = 301;
+    writeNamedList(path, ImportTag::RawData, lastRow);
+    addNeverEnded(f.db(), f.gui.context().session().userId(), path, 100, 102, ImportTag::RawData, fileStampOf(path));
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    f.page().tellNeverEndedImports();
+    QCOMPARE(tab.file->text(), path);
+    QCOMPARE(tab.firstRow->value(), 102);
+
+    if (how == QLatin1String("wheel")) {
+        for (const int notch : {120, -120}) {
+            const QPointF at(tab.firstRow->rect().center());
+            QWheelEvent wheel(at, tab.firstRow->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tab.firstRow, &wheel);
+            QCOMPARE(tab.firstRow->value(), notch > 0 ? 103 : 102);
+        }
+    } else {
+        QLineEdit* typed = tab.firstRow->findChild<QLineEdit*>();
+        for (const QString& row : {QStringLiteral("57"), QStringLiteral("102")}) {
+            typed->selectAll();
+            QTest::keyClicks(typed, row);
+            QCOMPARE(tab.firstRow->value(), row.toInt());
+        }
+    }
+    writeWithRowsOnTop(path, lastRow);
+
+    tab.import->click();
+    QCOMPARE(lastMessage(), importToldRowChangedMessage(102) + importTidyUpAdvice());
     QCOMPARE(f.rows(), 0);
+    QCOMPARE(tab.firstRow->value(), 2);
+}
+
+void TestImportPage::easyWayOutWhereTidyUpIsSeen_data()
+{
+    QTest::addColumn<ImportTag>("tag");
+    QTest::addColumn<bool>("tidyUp"); // the right to 数据删重
+    QTest::addColumn<bool>("said");
+    QTest::newRow("raw data, with 数据删重") << ImportTag::RawData << true << true;
+    QTest::newRow("raw data, without 数据删重") << ImportTag::RawData << false << false;
+    QTest::newRow("customers") << ImportTag::Customers << true << false;
+}
+
+// Going on refused for a list saved again since: for raw data, a user who sees 数据删重 is also
+// told the easy way out (the whole list from row 2, then 数据删重); nobody else is.
+void TestImportPage::easyWayOutWhereTidyUpIsSeen()
+{
+    QFETCH(ImportTag, tag);
+    QFETCH(bool, tidyUp);
+    QFETCH(bool, said);
+    QStringList rights = allRights();
+    if (!tidyUp)
+        rights.removeAll(QStringLiteral("aa14"));
+    PageFixture f(rights);
+    const QString path = dir_.filePath(QStringLiteral("way-out%1.xlsx").arg(int(tag)));
+    writeNamedList(path, tag, 11);
+    const ImportFileStamp stamp = fileStampOf(path);
+    writeNamedList(path, tag, 14);
+    addNeverEnded(f.db(), f.gui.context().session().userId(), path, 3, 5, tag, stamp);
+    MessageBox::clearShown();
+    f.page().tellNeverEndedImports();
+    const NeverEndedImport told{tag, path, 3, 5};
+    QCOMPARE(textsShown(), QStringList{goOnRefusedMessage(told, ImportFileNow::Changed)
+                                       + (said ? importTidyUpAdvice() : QString())});
 }
 
 void TestImportPage::windowTurnsWhileImporting()
@@ -924,7 +1075,14 @@ void TestImportPage::screenshots()
     f.page().SpeedButton5->click();
     QVERIFY(f.page().RadioButton35->isChecked());
     ImportProgress progress(&f.main(), f.page().Panel67, f.page().ProgressBar2);
+    // The copy first, as a stage of its own; then the check.
     ImportCount count;
+    count.stage = ImportCount::Stage::Copying;
+    count.permille = 250;
+    progress.show(count);
+    QCOMPARE(f.page().ProgressBar2->value(), 25);
+    QCOMPARE(progress.dialog()->labelText(), QStringLiteral("正在复制文件......"));
+    count.stage = ImportCount::Stage::Checking;
     count.rows = 10;
     count.permille = 450;
     progress.show(count);

@@ -1,7 +1,9 @@
 // The record an import keeps of itself: written in the commit of each part of both imports, exact
 // when the program is killed between two parts, gone when the import ends; told to its user
-// once, and not while the import still runs in another program. Refusals of the check say that
-// nothing was imported.
+// once, and not while the import still runs in another program; told once after a stop on a lost
+// connection, the server out of reach or the connection cut inside a part. Two imports on a slow
+// server take turns, where a busy table stops an import. Refusals of the check say that nothing
+// was imported.
 
 #include "ImportSheets.h"
 #include "core/data/AppDatabase.h"
@@ -10,6 +12,7 @@
 #include "platform/NumberText.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackProxy.h"
@@ -19,9 +22,11 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -113,7 +118,9 @@ bool eachRowOnce(Database& db, int lastRow)
 struct RelayedImport {
     qint64 written = -1;
     std::optional<QString> stopped; // its refusal
+    std::optional<DbError> lost;    // the database's failure
     QString failed;                 // any other failure
+    ImportCount last;               // its last count
 };
 
 // Between two parts: the part just committed (1 for the first), the rows committed, the import's
@@ -136,6 +143,7 @@ RelayedImport importThroughRelay(const TestDatabase& database, LoopbackProxy& pr
             int parts = 0;
             try {
                 out.written = runImport(ImportTag::RawData, *own, path, [&](const ImportCount& count) {
+                    out.last = count;
                     if (count.stage != ImportCount::Stage::Writing || count.committed == seen
                         || count.written != count.committed)
                         return;
@@ -144,6 +152,8 @@ RelayedImport importThroughRelay(const TestDatabase& database, LoopbackProxy& pr
                 });
             } catch (const UserRefusal& e) {
                 out.stopped = e.message();
+            } catch (const DbError& e) {
+                out.lost = e;
             }
             if (afterwards)
                 afterwards(*otherLogin);
@@ -189,6 +199,10 @@ private slots:
     void lockLostWhileItsSessionLivesIsTakenBack_data();
     void lockLostWhileItsSessionLivesIsTakenBack();
     void lockHeldByAnotherSessionStopsTheImportAndItsRecordGoes();
+    void recordOfAStopIsToldOnce_data();
+    void recordOfAStopIsToldOnce();
+    void partWaitsItsTurnBehindAnotherImportThatWorks_data();
+    void partWaitsItsTurnBehindAnotherImportThatWorks();
     void messageNamesEachImport();
     void checkRefusalsSayNothingWasImported_data();
     void checkRefusalsSayNothingWasImported();
@@ -516,6 +530,157 @@ void TestImportRun::lockHeldByAnotherSessionStopsTheImportAndItsRecordGoes()
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
     QCOMPARE(records(db), QStringList());
     QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+}
+
+void TestImportRun::recordOfAStopIsToldOnce_data()
+{
+    QTest::addColumn<bool>("insidePart");
+    QTest::newRow("the server out of reach at the stop") << false;
+    QTest::newRow("cut inside a part") << true;
+}
+
+// An import stops after its first part on a lost connection. Either the server is out of reach
+// (its relay cut after the first part): the record cannot be deleted at the stop either, and the
+// last count carries it. Or the program's side is cut inside the second part, once the server
+// has written the record's row there: the server's session lives on and holds that row, and
+// the stop ends that session and deletes the record at once. Going on from the row the count
+// tells, with what it carries, as the page does once the server is back, writes the rest: every
+// row once, no record left and nothing to tell.
+void TestImportRun::recordOfAStopIsToldOnce()
+{
+    QFETCH(bool, insidePart);
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server out of reach, and a session that outlives the program's connection (ORBWELL_TEST_PG)");
+    constexpr int lastRow = 6001;
+    RelayFixture relay(dir_, QStringLiteral("stopped.xlsx"), lastRow);
+    Database& db = relay.database.db();
+    qint64 committed = 0;
+    QElapsedTimer stop;
+    const RelayedImport import = relay.importThroughRelay([&](int part, qint64 rows, Database&, Database&) {
+        if (part != 1)
+            return;
+        committed = rows;
+        stop.start();
+        if (insidePart)
+            relay.proxy.cutProgramSideAt(QByteArrayLiteral("UPDATE 1"));
+        else
+            relay.proxy.cut();
+    });
+    qInfo("the import stopped %lld ms after its first part", stop.elapsed());
+    QVERIFY2(import.failed.isEmpty(), qPrintable(import.failed));
+    QVERIFY2(import.lost, qPrintable(import.stopped.value_or(QStringLiteral("it went on to the end"))));
+    QCOMPARE(import.lost->cause(), DbError::Cause::ConnectionLost);
+    QCOMPARE(import.lost->context(), importStoppedMessage(committed, int(committed) + 2));
+    QCOMPARE(import.last.committed, committed);
+    QCOMPARE(import.last.nextRow, int(committed) + 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
+    if (insidePart) {
+        QCOMPARE(import.last.record, ImportRecordKey{});
+        QCOMPARE(records(db), QStringList());
+    } else {
+        QVERIFY(import.last.record.runId != 0);
+        QCOMPARE(records(db), QStringList{record(ImportTag::RawData, relay.path, committed, committed + 2)});
+    }
+
+    QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), relay.path, import.last.nextRow, {},
+                              {import.last.digest, import.last.record}),
+             lastRow - 1 - committed);
+    QVERIFY(eachRowOnce(db, lastRow));
+    QCOMPARE(records(db), QStringList());
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+}
+
+void TestImportRun::partWaitsItsTurnBehindAnotherImportThatWorks_data()
+{
+    QTest::addColumn<bool>("importing"); // the holder holds an import's record lock
+    QTest::addColumn<bool>("working");   // its statements run while it holds the table
+    QTest::newRow("another import's part, working") << true << true;
+    QTest::newRow("a colleague's save, working") << false << true;
+    QTest::newRow("another import's part, silent") << true << false;
+}
+
+// Another session holds raw data's table past the import's lock wait (shortened here to a second,
+// as the 10 s of Database::lockWaitMs on a slow server). Another import's part that works meanwhile
+// is the other import's turn: the import waits for it again, for as long as it works, and then
+// writes every row. A colleague's save, or an import that says nothing, holding the table that
+// long stops it as busy, with nothing written.
+void TestImportRun::partWaitsItsTurnBehindAnotherImportThatWorks()
+{
+    QFETCH(bool, importing);
+    QFETCH(bool, working);
+    if (!TestDatabase::usesPostgres())
+        QSKIP("the turns of two imports on a slow server (ORBWELL_TEST_PG); SQLite's parts are paced on the "
+              "machine that writes them");
+    TestDatabase database;
+    Database& db = database.db();
+    constexpr int lastRow = 401;
+    const QString path = dir_.filePath(QStringLiteral("turns.xlsx"));
+    writeNamedRows(path, RawDataImport::templateCaptions(), lastRow);
+
+    std::atomic<bool> holding = false;
+    std::atomic<bool> letGo = false;
+    std::thread holder([&] {
+        const std::unique_ptr<Database> other = database.openAnother();
+        if (importing)
+            other->scalar(QStringLiteral("SELECT pg_advisory_lock(hashtext('orbwell import ' || current_schema()), 99)"));
+        Transaction part(*other);
+        other->lockTableForWrite(QStringLiteral("material"));
+        holding = true;
+        while (!letGo) {
+            if (working)
+                other->scalar(QStringLiteral("SELECT pg_sleep(0.02)"));
+            else
+                QThread::msleep(20);
+        }
+        part.commit();
+    });
+    const auto joined = qScopeGuard([&] {
+        letGo = true;
+        holder.join();
+    });
+    QVERIFY(QTest::qWaitFor([&] { return holding.load(); }, 60000));
+
+    std::atomic<qint64> session = 0;
+    std::atomic<bool> ended = false;
+    qint64 written = -1;
+    std::optional<DbError> busy;
+    std::thread importingThread([&] {
+        const std::unique_ptr<Database> own = database.openAnother();
+        own->exec(QStringLiteral("SET lock_timeout = 1000"));
+        session = sessionOf(*own);
+        try {
+            written = runImport(ImportTag::RawData, *own, path);
+        } catch (const DbError& e) {
+            busy = e;
+        }
+        ended = true;
+    });
+    // The holder lets go once the import has waited out its wait and waits again, or has ended.
+    const std::unique_ptr<Database> watch = database.openAnother();
+    QSet<QString> waits;
+    const bool waitedAgain = QTest::qWaitFor(
+        [&] {
+            QSqlQuery q = watch->query(QStringLiteral("SELECT CAST(query_start AS TEXT) FROM pg_stat_activity "
+                                                      "WHERE pid = ? AND wait_event_type = 'Lock'"),
+                                       {session.load()});
+            if (q.next())
+                waits.insert(q.value(0).toString());
+            return ended || waits.size() >= 2;
+        },
+        60000);
+    letGo = true;
+    importingThread.join();
+    QVERIFY(waitedAgain);
+    if (importing && working) {
+        QVERIFY2(!busy, busy ? qPrintable(busy->message()) : "");
+        QCOMPARE(written, lastRow - 1);
+        QVERIFY(eachRowOnce(db, lastRow));
+    } else {
+        QVERIFY2(busy, "the import waited for a table held by no import at work");
+        QCOMPARE(busy->cause(), DbError::Cause::Busy);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), 0);
+    }
+    QCOMPARE(records(db), QStringList());
 }
 
 void TestImportRun::messageNamesEachImport()

@@ -1,5 +1,6 @@
-// The raw-data import: template and chosen column orders, the harvester's result, and the
-// refusals that write nothing (a failing row, a damaged file, a too long cell).
+// The raw-data import: template and chosen column orders, the harvester's result, the copy of the
+// file in the data folder, and the refusals that write nothing (a failing row, a damaged file, a
+// too long cell).
 
 #include "ImportSheets.h"
 #include "core/rawdata/RawDataService.h"
@@ -8,11 +9,13 @@
 #include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/Clock.h"
+#include "platform/DataFolder.h"
 #include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
 #include "platform/db/TruthValue.h"
 #include "support/Builders.h"
+#include "support/FolderContents.h"
 #include "support/RefuseWrites.h"
 #include "support/TeamList.h"
 #include "support/TestDatabase.h"
@@ -24,8 +27,10 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace tst_rawdata_import {
 
@@ -59,6 +64,7 @@ QVariantMap stored(Database& db, qint64 id)
 
 QList<qint64> storedIds(Database& db) { return storedImportIds(db, QStringLiteral("material"), QStringLiteral("matlID")); }
 
+
 // 4 000 rows of which row 3 500 is the one to refuse.
 QList<QStringList> halfWaySheet()
 {
@@ -91,6 +97,8 @@ private slots:
     void refusalHalfWayWritesNothing_data();
     void refusalHalfWayWritesNothing();
     void failureWhileWritingSaysWhatStays();
+    void copyInTheDataFolderComesFirst_data();
+    void copyInTheDataFolderComesFirst();
     void connectionIsGivenBack_data();
     void connectionIsGivenBack();
     void teamListImportsWhole();
@@ -122,9 +130,11 @@ void TestRawDataImport::templateOrder()
     const int written = RawDataImport(db, session).run({path, ImportLayout::Template, {}, shared},
                                                        [&heard](const ImportCount& count) { heard.append(count); });
     QCOMPARE(written, 3);
-    // The check counts the rows as they come and writes nothing; then the rows are written, and
-    // counted against the rows the check found.
+    // The file is copied first, as a stage of its own; the check counts the rows as they come
+    // and writes nothing; then the rows are written, and counted against the rows the check
+    // found.
     QVERIFY(!heard.isEmpty());
+    QCOMPARE(heard.first().stage, ImportCount::Stage::Copying);
     const ImportCount& last = heard.last();
     QCOMPARE(last.stage, ImportCount::Stage::Writing);
     QCOMPARE(last.rows, 3);
@@ -134,7 +144,10 @@ void TestRawDataImport::templateOrder()
     QCOMPARE(last.permille, 1000);
     for (qsizetype i = 1; i < heard.size(); ++i) {
         const ImportCount& c = heard.at(i);
-        if (c.stage == ImportCount::Stage::Checking) {
+        QVERIFY(c.stage >= heard.at(i - 1).stage);
+        if (c.stage == ImportCount::Stage::Copying) {
+            QCOMPARE(c.rows, 0);
+        } else if (c.stage == ImportCount::Stage::Checking) {
             QCOMPARE(c.written, 0);
             QVERIFY(c.rows >= heard.at(i - 1).rows);
         } else {
@@ -524,6 +537,82 @@ void TestRawDataImport::failureWhileWritingSaysWhatStays()
     QVERIFY(!db.inTransaction());
     // The message says what stays: the import's record is gone, nothing is told again later.
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toInt(), 0);
+}
+
+void TestRawDataImport::copyInTheDataFolderComesFirst_data()
+{
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("copied, checked and written") << false;
+    QTest::newRow("the program told to quit while it copies") << true;
+}
+
+// An import first copies its list into the data folder, where it has no name, and is heard
+// copying, from its first pieces to the whole file, before the check. A program told to quit
+// while the copy is made (here: after its first piece) stops it there: nothing is written, no
+// record is left, and the copy is gone.
+void TestRawDataImport::copyInTheDataFolderComesFirst()
+{
+    QFETCH(bool, quits);
+    TestDatabase database;
+    const QString path = dir_.filePath(QStringLiteral("copied.csv"));
+    // Three of the copy's pieces and a little more.
+    QByteArray text = RawDataImport::templateCaptions().join(QLatin1Char(',')).toUtf8() + "\r\n";
+    const QByteArray resume(1000, 'x');
+    int rows = 0;
+    while (text.size() < 3 * 1024 * 1024 + 100)
+        text += QStringLiteral("公司%1,杭州,,,,,,,,,,").arg(++rows).toUtf8() + resume + "\r\n";
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::WriteOnly) && list.write(text) == text.size());
+    list.close();
+    // The copy is made in the data folder.
+    const QString folder = DataFolder::path();
+    QVERIFY(!folder.isEmpty());
+    QList<int> copied;
+    QStringList copiesSeen;
+    QList<ImportCount::Stage> stages;
+    int written = -1;
+    std::optional<QString> stopped;
+    QThread* const importing = QThread::create([&] {
+        const std::unique_ptr<Database> own = database.openAnother();
+        const Session session = sessionOf(zhang);
+        try {
+            written = RawDataImport(*own, session).run({path, ImportLayout::Template, {}, false}, [&](const ImportCount& count) {
+                if (stages.isEmpty() || stages.last() != count.stage)
+                    stages.append(count.stage);
+                if (count.stage != ImportCount::Stage::Copying || count.permille == 0)
+                    return;
+                copied.append(count.permille);
+                copiesSeen += unnamedFilesIn(folder);
+                if (quits)
+                    QThread::currentThread()->requestInterruption();
+            });
+        } catch (const UserRefusal& e) {
+            stopped = e.message();
+        }
+    });
+    importing->start();
+    QVERIFY(importing->wait(120000));
+    delete importing;
+    QVERIFY(!copiesSeen.isEmpty());
+    QCOMPARE(unnamedFilesIn(folder), QStringList());
+    QCOMPARE(entriesOf(folder).filter(QStringLiteral("copy")), QStringList());
+    if (quits) {
+        QCOMPARE(stopped.value_or(QString()), importQuittingText() + QStringLiteral("\n没有导入任何数据。"));
+        QCOMPARE(copied.size(), 1);
+        QVERIFY2(copied.first() < 1000, qPrintable(QString::number(copied.first())));
+        QCOMPARE(stages, QList<ImportCount::Stage>{ImportCount::Stage::Copying});
+        QCOMPARE(rowCount(database.db()), 0);
+        QCOMPARE(database.db().scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toInt(), 0);
+        return;
+    }
+    QVERIFY2(!stopped, qPrintable(stopped.value_or(QString())));
+    QCOMPARE(written, rows);
+    QCOMPARE(stages, (QList<ImportCount::Stage>{ImportCount::Stage::Copying, ImportCount::Stage::Checking,
+                                                ImportCount::Stage::Writing}));
+    // After each of its four pieces, up to the whole file.
+    QCOMPARE(copied.size(), 4);
+    QVERIFY(std::is_sorted(copied.cbegin(), copied.cend()));
+    QCOMPARE(copied.last(), 1000);
 }
 
 void TestRawDataImport::connectionIsGivenBack_data()
