@@ -1,5 +1,6 @@
 #include "support/PrivateServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -266,6 +267,19 @@ bool PrivateServer::waitUntilReady()
         QThread::msleep(20);
     }
     return false;
+}
+
+PrivateServer& PrivateServer::forThisProcess()
+{
+    static std::unique_ptr<PrivateServer> own;
+    if (!own) {
+        own = std::make_unique<PrivateServer>();
+        if (own->failure().isEmpty())
+            qputenv("ORBWELL_TEST_PG", own->connectionString().toUtf8());
+        // Stopped once the test databases, which go with the application, are gone.
+        qAddPostRoutine([] { own.reset(); });
+    }
+    return *own;
 }
 
 bool PrivateServer::stop()

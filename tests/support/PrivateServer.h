@@ -38,6 +38,11 @@ public:
     bool stop();
     bool start();
 
+    // The server every test database of this process goes to from the first call on
+    // (ORBWELL_TEST_PG names it), stopped as the process ends; failure() says why when it does
+    // not run. From a test class's initTestCase.
+    static PrivateServer& forThisProcess();
+
 private:
     bool waitUntilReady();
 

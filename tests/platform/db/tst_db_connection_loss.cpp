@@ -7,12 +7,11 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
-#include "support/LoopbackProxy.h"
 #include "support/SmallDisk.h"
-#include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 #include "support/WithoutWriteRights.h"
+#include "tst_server_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,49 +33,12 @@ using orb::Transaction;
 using orb::test::LoopbackProxy;
 using orb::test::SmallDisk;
 using orb::test::TestDatabase;
+using namespace orb::test::dbserver;
 
 namespace {
 
-const QString serverLostRead = QStringLiteral(
-    "与数据库服务器的连接已中断，没有读到资料。\n请检查网络或数据库服务器，稍后再试一次。");
-const QString serverLostSave = QStringLiteral(
-    "与数据库服务器的连接已中断，资料没有保存。\n请检查网络或数据库服务器，稍后再试一次。");
 const QString fileGoneSave = QStringLiteral("数据库文件已被移走或删除，资料没有保存。");
 const QString fileGoneRead = QStringLiteral("数据库文件已被移走或删除，没有读到资料。");
-
-// One user action with the handlers' one catch: what it showed, empty when it went through.
-QString shownFor(const std::function<void()>& action)
-{
-    const qsizetype before = MessageBox::shown().size();
-    try {
-        action();
-    } catch (const std::exception& e) {
-        orb::reportError(nullptr, e);
-    }
-    return MessageBox::shown().size() > before ? MessageBox::shown().last().text : QString();
-}
-
-void createItems(Database& db)
-{
-    db.exec(QStringLiteral("CREATE TABLE parcels (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
-}
-
-void saveItems(Database& db, int first, int last, const std::function<void(int)>& between = {})
-{
-    Transaction tx(db);
-    for (int id = first; id <= last; ++id) {
-        db.exec(QStringLiteral("INSERT INTO parcels (id, name) VALUES (?, ?)"),
-                {id, QStringLiteral("货品%1").arg(id)});
-        if (between)
-            between(id);
-    }
-    tx.commit();
-}
-
-qint64 itemCount(Database& db)
-{
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM parcels")).toLongLong();
-}
 
 // The watch's times shortened for a test, and back to the program's after it.
 struct ShortSilence {
@@ -88,22 +50,6 @@ struct ShortSilence {
 };
 
 } // namespace
-
-// The program's connection to a test server runs through a proxy that the test cuts; the
-// test's own connection counts what is stored.
-struct CutConnection {
-    CutConnection()
-        : proxy(tdb.settings().host, tdb.settings().port)
-    {
-        createItems(tdb.db());
-        db = tdb.openThrough(proxy.port());
-    }
-    Database& stored() { return tdb.db(); }
-
-    TestDatabase tdb;
-    LoopbackProxy proxy;
-    std::unique_ptr<Database> db;
-};
 
 class TestConnectionLoss : public QObject {
     Q_OBJECT
