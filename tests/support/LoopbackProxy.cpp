@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace orb::test {
@@ -42,7 +43,11 @@ public:
         }
     }
 
-    void restore() { cut_ = false; }
+    void restore()
+    {
+        cut_ = false;
+        frozen_ = false;
+    }
 
     void cutProgramSide()
     {
@@ -63,6 +68,8 @@ public:
     }
 
     void freeze() { frozen_ = true; }
+
+    void slowNewConnections(int ms) { slowMs_ = ms; }
 
     void freezeFor(int ms)
     {
@@ -105,9 +112,21 @@ private:
                 if (!frozen_)
                     upstream->write(client->readAll());
             });
-            QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
-                if (!frozen_)
-                    client->write(upstream->readAll());
+            // Slow: what follows the server's first answer waits in the server side's buffer.
+            auto slow = std::make_shared<SlowStart>();
+            slow->holdMs = slowMs_;
+            QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream, slow] {
+                if (frozen_ || (slow->answered && !slow->released))
+                    return;
+                client->write(upstream->readAll());
+                if (slow->holdMs > 0 && !slow->answered) {
+                    slow->answered = true;
+                    QTimer::singleShot(slow->holdMs, client, [this, client, upstream, slow] {
+                        slow->released = true;
+                        if (!frozen_)
+                            client->write(upstream->readAll());
+                    });
+                }
             });
             QObject::connect(client, &QTcpSocket::disconnected, upstream, [this, upstream] {
                 if (!frozen_)
@@ -125,11 +144,18 @@ private:
         }
     }
 
+    struct SlowStart {
+        int holdMs = 0;
+        bool answered = false; // the server's first answer went through
+        bool released = false;
+    };
+
     QString host_;
     quint16 port_;
     QTcpServer* server_ = nullptr;
     bool cut_ = false;
     bool frozen_ = false;
+    int slowMs_ = 0;
     QList<QPointer<QTcpSocket>> open_;
     QList<QPointer<QTcpSocket>> clients_; // the program's sides among them
 };
@@ -182,6 +208,11 @@ void LoopbackProxy::cutProgramSide()
 void LoopbackProxy::freezeFor(int ms)
 {
     QMetaObject::invokeMethod(worker_, [this, ms] { worker_->freezeFor(ms); }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::slowNewConnections(int ms)
+{
+    QMetaObject::invokeMethod(worker_, [this, ms] { worker_->slowNewConnections(ms); }, Qt::BlockingQueuedConnection);
 }
 
 bool LoopbackProxy::silent() const

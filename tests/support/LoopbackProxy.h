@@ -27,6 +27,8 @@ public:
     // The port to connect to instead of the server's.
     int port() const { return port_; }
     void cut();
+    // Relays again after a cut, or a freeze: as a server back (cut first what a freeze held, which
+    // a machine switched on again knows no longer).
     void restore();
     // Frozen for good: what it holds stays silent until a cut or its end.
     void freeze();
@@ -39,6 +41,10 @@ public:
     // side) leaves it: the server's sessions live on until a cut() or the proxy's end. New
     // connections are relayed as before.
     void cutProgramSide();
+    // From now on each new connection gets the server's first answer at once and the rest of what
+    // the server sends `ms` later, as from a server that starts a new connection's process at once
+    // and then waits for its cores. Connections made before go on as they were.
+    void slowNewConnections(int ms);
     // Whether a freezeFor() has not yet ended.
     bool silent() const;
     // Connections relayed so far (each new connection of the program counts one).

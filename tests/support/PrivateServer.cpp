@@ -269,6 +269,23 @@ bool PrivateServer::waitUntilReady()
     return false;
 }
 
+QList<int> PrivateServer::processIds() const
+{
+    if (!postmaster_ || postmaster_->state() != QProcess::Running)
+        return {};
+    const int postmaster = int(postmaster_->processId());
+    QList<int> ids{postmaster};
+    // The system's list of the children of the postmaster's one thread.
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(postmaster));
+    if (children.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& child : children.readAll().split(' ')) {
+            if (const int pid = child.trimmed().toInt(); pid > 0)
+                ids << pid;
+        }
+    }
+    return ids;
+}
+
 PrivateServer& PrivateServer::forThisProcess()
 {
     static std::unique_ptr<PrivateServer> own;

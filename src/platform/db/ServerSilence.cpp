@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace orb {
 
@@ -29,10 +31,12 @@ constexpr Clock::time_point never = Clock::time_point::max();
 struct Watch {
     quint64 id = 0;
     ConnectionSettings settings;
-    int socket = -1;
+    int socket = -1; // the watch's own duplicate
     std::atomic<bool>* cut = nullptr;
-    Clock::time_point askAt = never; // never while the server is being asked
-    Clock::time_point cutAt = never;
+    Clock::time_point askAt = never; // never while the server is being asked, and once cut
+    Clock::time_point unansweredAt = never; // while it is being asked: when its silence cuts
+    Clock::time_point boundAt = never; // where a bound runs out
+    bool ended = false; // cut
 };
 
 // The statements under way and the bounds in force, and a thread that sleeps until the next
@@ -63,7 +67,12 @@ struct Watchdog {
     void limit(Watch& watch, Clock::time_point now) const
     {
         if (const auto b = bound())
-            watch.cutAt = std::min(watch.cutAt, now + *b);
+            watch.boundAt = std::min(watch.boundAt, now + *b);
+    }
+    // When the statement is cut: once its question has gone unanswered, or where a bound runs out.
+    static Clock::time_point cutAt(const Watch& watch)
+    {
+        return watch.ended ? never : std::min(watch.unansweredAt, watch.boundAt);
     }
 };
 
@@ -80,7 +89,9 @@ void cutLocked(Watch& watch)
     watch.cut->store(true);
     ::shutdown(watch.socket, SHUT_RDWR);
     watch.askAt = never;
-    watch.cutAt = never;
+    watch.unansweredAt = never;
+    watch.boundAt = never;
+    watch.ended = true;
 }
 
 // Waits for the socket until the deadline; false when the time ran out.
@@ -101,69 +112,72 @@ bool ready(int socket, short events, Clock::time_point deadline)
     }
 }
 
-// Whether the server answers a new connection's statement within `within`. A refusal (a wrong
-// password, too many clients, nobody listening) is an answer: only silence counts.
-bool serverAnswers(const ConnectionSettings& settings, std::chrono::milliseconds within)
-{
-    const auto deadline = Clock::now() + within;
-    const QByteArray host = settings.host.toUtf8();
-    const QByteArray port = QByteArray::number(settings.port);
-    const QByteArray name = settings.name.toUtf8();
-    const QByteArray user = settings.user.toUtf8();
-    const QByteArray password = settings.password.toUtf8();
-    const char* const keys[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr};
-    const char* const values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
-                                  password.constData(), "orbwell: does the server answer", nullptr};
-    PGconn* connection = PQconnectStartParams(keys, values, 0);
-    // A connection that could not even start (a host name not found) asked nobody.
-    if (!connection)
-        return true;
-    if (PQstatus(connection) == CONNECTION_BAD) {
-        PQfinish(connection);
-        return true;
+// A new connection to the server, started to hear whether it answers, and taken as far as asked.
+class Question {
+public:
+    explicit Question(const ConnectionSettings& settings)
+    {
+        const QByteArray host = settings.host.toUtf8();
+        const QByteArray port = QByteArray::number(settings.port);
+        const QByteArray name = settings.name.toUtf8();
+        const QByteArray user = settings.user.toUtf8();
+        const QByteArray password = settings.password.toUtf8();
+        const char* const keys[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr};
+        const char* const values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
+                                      password.constData(), "orbwell: does the server answer", nullptr};
+        connection_ = PQconnectStartParams(keys, values, 0);
+        if (connection_ && PQstatus(connection_) == CONNECTION_BAD) {
+            PQfinish(connection_);
+            connection_ = nullptr;
+        }
     }
-    const auto finish = [connection](bool answers) {
-        PQfinish(connection);
-        return answers;
-    };
-    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
-    while (polling != PGRES_POLLING_OK) {
-        if (polling == PGRES_POLLING_FAILED)
-            return finish(true);
-        if (!ready(PQsocket(connection), polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline))
-            return finish(false);
-        polling = PQconnectPoll(connection);
+    ~Question()
+    {
+        if (connection_)
+            PQfinish(connection_);
     }
-    if (!PQsendQuery(connection, "SELECT 1"))
-        return finish(true);
-    while (PQflush(connection) == 1) {
-        if (!ready(PQsocket(connection), POLLOUT, deadline))
-            return finish(false);
-    }
-    while (PQisBusy(connection)) {
-        if (!ready(PQsocket(connection), POLLIN, deadline))
-            return finish(false);
-        if (!PQconsumeInput(connection))
-            return finish(true);
-    }
-    while (PGresult* result = PQgetResult(connection))
-        PQclear(result);
-    return finish(true);
-}
+    Question(const Question&) = delete;
+    Question& operator=(const Question&) = delete;
 
-// What the asking found, for the statements it was about that are still under way.
-void settle(const std::vector<quint64>& ids, bool answers)
+    // Whether the server says anything before the deadline: once the connection was made and
+    // waits for it, the first byte that comes is the server's (a server process started and
+    // runs), or the end of the connection. A refusal (a wrong password, too many clients, nobody
+    // listening) is an answer too, and a question that could not even start (a host name not
+    // found) asked nobody: only silence counts.
+    bool heard(Clock::time_point deadline) { return goOn(deadline, true); }
+    // Whether the connection's start ends, made or refused, before the deadline.
+    bool ended(Clock::time_point deadline) { return goOn(deadline, false); }
+
+private:
+    bool goOn(Clock::time_point deadline, bool firstByte)
+    {
+        while (connection_ && polling_ != PGRES_POLLING_OK && polling_ != PGRES_POLLING_FAILED) {
+            const bool reading = polling_ == PGRES_POLLING_READING;
+            if (!ready(PQsocket(connection_), reading ? POLLIN : POLLOUT, deadline))
+                return false;
+            if (reading && firstByte)
+                return true;
+            polling_ = PQconnectPoll(connection_);
+        }
+        return true;
+    }
+
+    PGconn* connection_ = nullptr;
+    PostgresPollingStatusType polling_ = PGRES_POLLING_WRITING;
+};
+
+// The server answered the question about these statements: those still under way are asked
+// about again later.
+void answered(const std::vector<quint64>& ids)
 {
     Watchdog& dog = watchdog();
     const std::lock_guard lock(dog.mutex);
     const auto now = Clock::now();
     for (Watch& watch : dog.watches) {
-        if (std::find(ids.cbegin(), ids.cend(), watch.id) == ids.cend())
+        if (watch.ended || std::find(ids.cbegin(), ids.cend(), watch.id) == ids.cend())
             continue;
-        if (answers)
-            watch.askAt = now + dog.askAfter;
-        else
-            cutLocked(watch);
+        watch.unansweredAt = never;
+        watch.askAt = now + dog.askAfter;
     }
     dog.changed.notify_all();
 }
@@ -177,25 +191,36 @@ void watchStatements()
         auto next = never;
         const ConnectionSettings* ask = nullptr;
         for (Watch& watch : dog.watches) {
-            if (watch.cutAt <= now)
+            const auto cutAt = dog.cutAt(watch);
+            if (cutAt <= now) {
                 cutLocked(watch);
+                continue;
+            }
             if (watch.askAt <= now && !ask)
                 ask = &watch.settings;
-            next = std::min({next, watch.askAt, watch.cutAt});
+            next = std::min({next, watch.askAt, cutAt});
         }
         if (ask) {
-            // One question for every statement due on that server; asked on a thread of its
-            // own, so that a bound runs out on time meanwhile.
+            // One question for every statement due on that server, asked on a thread of its own;
+            // its silence is cut here, on time, whatever that thread waits for.
             const ConnectionSettings settings = *ask;
+            const auto silentAt = now + dog.answerWithin;
             std::vector<quint64> ids;
             for (Watch& watch : dog.watches) {
                 if (watch.askAt <= now && watch.settings == settings) {
                     watch.askAt = never;
+                    watch.unansweredAt = silentAt;
                     ids.push_back(watch.id);
                 }
             }
-            std::thread([settings, ids, within = dog.answerWithin] {
-                settle(ids, serverAnswers(settings, within));
+            std::thread([settings, ids, silentAt, within = dog.answerWithin] {
+                Question question(settings);
+                if (!question.heard(silentAt))
+                    return;
+                answered(ids);
+                // The connection's start is let run to its end: the server logs one left half-way
+                // (in its encryption's handshake) as broken.
+                question.ended(Clock::now() + within);
             }).detach();
             continue;
         }
@@ -221,17 +246,22 @@ pg_conn* postgresHandle(const QSqlDatabase& connection)
 
 StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, std::atomic<bool>& cut)
 {
+    // Without a duplicate of its own the watch could shut down another thread's socket: a statement
+    // it cannot take one for (no descriptor left) is left to the system's time-outs.
+    socket_ = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+    if (socket_ < 0)
+        return;
     Watchdog& dog = watchdog();
     const std::lock_guard lock(dog.mutex);
     const auto now = Clock::now();
     Watch watch;
     watch.id = id_ = dog.nextId++;
     watch.settings = settings;
-    watch.socket = socket;
+    watch.socket = socket_;
     watch.cut = &cut;
     watch.askAt = now + dog.askAfter;
     dog.limit(watch, now);
-    const auto due = std::min(watch.askAt, watch.cutAt);
+    const auto due = std::min(watch.askAt, dog.cutAt(watch));
     dog.watches.push_back(std::move(watch));
     if (!dog.watching) {
         dog.watching = true;
@@ -244,9 +274,14 @@ StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, s
 
 StatementWatch::~StatementWatch()
 {
-    Watchdog& dog = watchdog();
-    const std::lock_guard lock(dog.mutex);
-    std::erase_if(dog.watches, [this](const Watch& watch) { return watch.id == id_; });
+    if (socket_ < 0)
+        return;
+    {
+        Watchdog& dog = watchdog();
+        const std::lock_guard lock(dog.mutex);
+        std::erase_if(dog.watches, [this](const Watch& watch) { return watch.id == id_; });
+    }
+    ::close(socket_);
 }
 
 ServerWaitBound::ServerWaitBound(std::chrono::milliseconds bound)

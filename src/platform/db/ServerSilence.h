@@ -12,16 +12,19 @@ namespace orb {
 
 struct ConnectionSettings;
 
-// How long the program waits for a PostgreSQL server that says nothing (a machine paused, a
-// server process stuck): its system still answers TCP, so neither the keepalives nor the user
-// time-out end the wait. A statement that has waited serverAskAfter has the server asked, on a
-// short connection of its own, whether it still answers: a server that answers within
-// serverAnswerWithin is working on the statement (a long one, or one waiting for another user's
-// lock), which goes on and is asked about again after serverAskAfter; one that does not has the
-// statement's connection cut, and the statement fails as on a lost connection, within about 20 s
-// of the silence. Nothing on SQLite.
+// How long the program waits for a PostgreSQL server that says nothing (a machine paused, its
+// network swallowing packets, the server's processes stopped): its system still answers TCP, so
+// neither the keepalives nor the user time-out end the wait. A statement that has waited
+// serverAskAfter has the server asked, on a connection of its own, whether it still answers. The
+// first byte the server sends on that connection (its answer to the start, from a server process
+// that was started and runs) is an answer, and so is a refusal: a server that answers is working,
+// however slowly (its cores taken, a checkpoint, a lock, a long report), and the statement goes on
+// and is asked about again after serverAskAfter. A server that says nothing for serverAnswerWithin
+// has the statement's connection cut, and the statement fails as on a lost connection. So a
+// silence shorter than 20 s never cuts a statement, and one of 30 s ends it (it began at most
+// serverAskAfter before its question). Nothing on SQLite.
 inline constexpr std::chrono::milliseconds serverAskAfter{5000};
-inline constexpr std::chrono::milliseconds serverAnswerWithin{10000};
+inline constexpr std::chrono::milliseconds serverAnswerWithin{23000};
 // While the program closes or ends: the longest a statement waits for the server, whatever it is.
 inline constexpr std::chrono::milliseconds closingWait{1000};
 
@@ -31,7 +34,9 @@ pg_conn* postgresHandle(const QSqlDatabase& connection);
 // One statement under way on the socket of a connection to the server that `settings` name, for
 // as long as the object lives. When the server is found silent, or a bound in force runs out
 // (ServerWaitBound, endServerWaits), the socket is shut down (the client library's wait ends at
-// once) and `cut` is set. Made and destroyed on the statement's thread.
+// once) and `cut` is set. The watch holds a duplicate of the socket of its own, which it shuts down
+// and closes: the client library closes its own inside a failing call, and the number may be
+// another thread's socket by the time the watch ends. Made and destroyed on the statement's thread.
 class StatementWatch {
 public:
     StatementWatch(const ConnectionSettings& settings, int socket, std::atomic<bool>& cut);
@@ -41,6 +46,7 @@ public:
 
 private:
     quint64 id_ = 0;
+    int socket_ = -1;
 };
 
 // While it lives, no statement of the program waits for the server longer than `bound` (also one

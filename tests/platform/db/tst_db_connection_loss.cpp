@@ -427,35 +427,29 @@ private Q_SLOTS:
     }
 
     // A statement that waits for another user's lock on a server that answers is not cut short:
-    // the watch asks the server again and again and hears it, and the statement ends when the
-    // lock goes, long after the bound (here 0.3 s + 1 s) and before its lock time-out.
+    // the watch asks the server about it, with the program's own times, and hears it, and the
+    // statement ends when the lock goes, after it was asked about and before its lock time-out.
     void aStatementWaitingOnALiveServerIsNotCutShort()
     {
         if (!TestDatabase::usesPostgres())
             QSKIP("a server's lock (ORBWELL_TEST_PG)");
-        const ShortSilence times(std::chrono::milliseconds(300), std::chrono::milliseconds(1000));
         CutConnection c;
         saveItems(c.stored(), 1, 1);
         QCOMPARE(itemCount(*c.db), 1);
         const int connectionsBefore = c.proxy.connectionsMade();
-        constexpr qint64 longerThanTheBoundMs = 2 * (300 + 1000);
         std::atomic<bool> held = false;
         std::atomic<bool> asked = false;
         QElapsedTimer took;
-        // The colleague holds the row until the statement has outlived the bound and the server
-        // was asked about it three times (or, should nothing ask, until before the lock time-out).
+        // The colleague holds the row until the server was asked about the statement (or, should
+        // nothing ask, until shortly before the lock time-out).
         std::thread colleague([&] {
             const std::unique_ptr<Database> own = c.tdb.openAnother();
             Transaction tx(*own);
             own->exec(QStringLiteral("UPDATE parcels SET name = ? WHERE id = 1"), {QStringLiteral("同事")});
             took.start();
             held = true;
-            asked = QTest::qWaitFor(
-                [&] {
-                    return took.elapsed() > longerThanTheBoundMs
-                        && c.proxy.connectionsMade() - connectionsBefore >= 3;
-                },
-                Database::lockWaitMs - 2000);
+            asked = QTest::qWaitFor([&] { return c.proxy.connectionsMade() > connectionsBefore; },
+                                    Database::lockWaitMs - 2000);
             tx.commit();
         });
         while (!held)
@@ -471,7 +465,7 @@ private Q_SLOTS:
               c.proxy.connectionsMade() - connectionsBefore);
         QCOMPARE(shown, QString());
         QVERIFY(asked);
-        QVERIFY2(ms > longerThanTheBoundMs, qPrintable(QString::number(ms)));
+        QVERIFY2(ms >= orb::serverAskAfter.count(), qPrintable(QString::number(ms)));
         QVERIFY(!c.db->connectionLost());
         QCOMPARE(c.stored().scalar(QStringLiteral("SELECT name FROM parcels WHERE id = 1")).toString(),
                  QStringLiteral("我"));
