@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -33,10 +32,19 @@ struct Watch {
     ConnectionSettings settings;
     int socket = -1; // the watch's own duplicate
     std::atomic<bool>* cut = nullptr;
+    Clock::time_point started;
     Clock::time_point askAt = never; // never while the server is being asked, and once cut
     Clock::time_point unansweredAt = never; // while it is being asked: when its silence cuts
-    Clock::time_point boundAt = never; // where a bound runs out
     bool ended = false; // cut
+};
+
+// A bound in force, from when it began; the program's end is one that never goes (id 0).
+struct Bound {
+    quint64 id = 0;
+    Clock::time_point begun;
+    std::chrono::milliseconds length{};
+    std::thread::id thread; // where its one connect may be made
+    bool connected = false; // that connect was made
 };
 
 // The statements under way and the bounds in force, and a thread that sleeps until the next
@@ -52,27 +60,19 @@ struct Watchdog {
     Clock::time_point wakeAt = never;
     std::chrono::milliseconds askAfter = serverAskAfter;
     std::chrono::milliseconds answerWithin = serverAnswerWithin;
-    std::vector<std::chrono::milliseconds> bounds;
+    std::vector<Bound> bounds;
     bool ending = false;
 
-    std::optional<std::chrono::milliseconds> bound() const
+    // When the statement is cut: once its question has gone unanswered, or where a bound in force
+    // runs out. A bound that ends takes its limit with it.
+    Clock::time_point cutAt(const Watch& watch) const
     {
-        std::optional<std::chrono::milliseconds> shortest;
-        if (ending)
-            shortest = closingWait;
-        for (const auto b : bounds)
-            shortest = shortest ? std::min(*shortest, b) : b;
-        return shortest;
-    }
-    void limit(Watch& watch, Clock::time_point now) const
-    {
-        if (const auto b = bound())
-            watch.boundAt = std::min(watch.boundAt, now + *b);
-    }
-    // When the statement is cut: once its question has gone unanswered, or where a bound runs out.
-    static Clock::time_point cutAt(const Watch& watch)
-    {
-        return watch.ended ? never : std::min(watch.unansweredAt, watch.boundAt);
+        if (watch.ended)
+            return never;
+        Clock::time_point at = watch.unansweredAt;
+        for (const Bound& bound : bounds)
+            at = std::min(at, std::max(watch.started, bound.begun) + bound.length);
+        return at;
     }
 };
 
@@ -90,7 +90,6 @@ void cutLocked(Watch& watch)
     ::shutdown(watch.socket, SHUT_RDWR);
     watch.askAt = never;
     watch.unansweredAt = never;
-    watch.boundAt = never;
     watch.ended = true;
 }
 
@@ -259,8 +258,8 @@ StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, s
     watch.settings = settings;
     watch.socket = socket_;
     watch.cut = &cut;
+    watch.started = now;
     watch.askAt = now + dog.askAfter;
-    dog.limit(watch, now);
     const auto due = std::min(watch.askAt, dog.cutAt(watch));
     dog.watches.push_back(std::move(watch));
     if (!dog.watching) {
@@ -288,55 +287,98 @@ ServerWaitBound::ServerWaitBound(std::chrono::milliseconds bound)
 {
     Watchdog& dog = watchdog();
     const std::lock_guard lock(dog.mutex);
-    dog.bounds.push_back(bound);
-    const auto now = Clock::now();
-    for (Watch& watch : dog.watches)
-        dog.limit(watch, now);
+    id_ = dog.nextId++;
+    dog.bounds.push_back(Bound{id_, Clock::now(), bound, std::this_thread::get_id(), false});
     dog.changed.notify_all();
 }
 
 ServerWaitBound::~ServerWaitBound()
 {
+    // The statements it limited wait as before it: the thread, woken at the limit it set, finds
+    // none due then.
     Watchdog& dog = watchdog();
     const std::lock_guard lock(dog.mutex);
-    dog.bounds.pop_back();
+    std::erase_if(dog.bounds, [this](const Bound& bound) { return bound.id == id_; });
 }
 
 void endServerWaits()
 {
     Watchdog& dog = watchdog();
     const std::lock_guard lock(dog.mutex);
+    if (dog.ending)
+        return;
     dog.ending = true;
-    const auto now = Clock::now();
-    for (Watch& watch : dog.watches)
-        dog.limit(watch, now);
+    dog.bounds.push_back(Bound{0, Clock::now(), closingWait, std::thread::id(), false});
     dog.changed.notify_all();
-}
-
-bool serverWaitsBounded()
-{
-    Watchdog& dog = watchdog();
-    const std::lock_guard lock(dog.mutex);
-    return dog.bound().has_value();
 }
 
 namespace {
 
 std::atomic<int> connectsUnderWay = 0;
 
+[[noreturn]] void refuseConnect(const QString& why = QStringLiteral("the program is closing: the server is not looked for"))
+{
+    DbError refused(why, DbError::Kind::Connection, {}, DbError::Cause::ConnectionLost);
+    refused.setEngine(SqlEngine::PostgreSQL);
+    throw refused;
+}
+
+enum class Admission { Free, Bounded, Refused };
+
+// Whether a connect may begin now: always without a bound, never once the program ends, and
+// under a bound only as the one connect of a bound of this thread (which it takes).
+Admission admitConnect()
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    if (dog.ending)
+        return Admission::Refused;
+    if (dog.bounds.empty())
+        return Admission::Free;
+    for (Bound& bound : dog.bounds) {
+        if (bound.thread == std::this_thread::get_id() && !bound.connected) {
+            bound.connected = true;
+            return Admission::Bounded;
+        }
+    }
+    return Admission::Refused;
+}
+
+bool programEnding()
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    return dog.ending;
+}
+
 } // namespace
 
-ServerConnect::ServerConnect()
+ServerConnect::ServerConnect(const ConnectionSettings& settings)
 {
     // Counted before the bound is looked at: a connect that passed it is seen by whoever ends the
     // program after.
     ++connectsUnderWay;
-    if (serverWaitsBounded()) {
+    try {
+        switch (admitConnect()) {
+        case Admission::Free:
+            return;
+        case Admission::Refused:
+            refuseConnect();
+        case Admission::Bounded:
+            break;
+        }
+        // The client library's connect gives up a silent server after a second or two at the
+        // soonest: the server is asked first, and given up when it has not let a connection start
+        // within closingWait. The program may have come to its end meanwhile.
+        if (!Question(settings).ended(Clock::now() + closingWait))
+            refuseConnect(QStringLiteral("the program is closing: the server did not answer within %1 ms")
+                              .arg(closingWait.count()));
+        if (programEnding())
+            refuseConnect();
+        bounded_ = true;
+    } catch (...) {
         --connectsUnderWay;
-        DbError refused(QStringLiteral("the program is closing: the server is not looked for"),
-                        DbError::Kind::Connection, {}, DbError::Cause::ConnectionLost);
-        refused.setEngine(SqlEngine::PostgreSQL);
-        throw refused;
+        throw;
     }
 }
 

@@ -25,7 +25,8 @@ struct ConnectionSettings;
 // serverAskAfter before its question). Nothing on SQLite.
 inline constexpr std::chrono::milliseconds serverAskAfter{5000};
 inline constexpr std::chrono::milliseconds serverAnswerWithin{23000};
-// While the program closes or ends: the longest a statement waits for the server, whatever it is.
+// While the program closes or ends: the longest a statement waits for the server, whatever it is,
+// and the longest the close's one connect waits for the server's answer.
 inline constexpr std::chrono::milliseconds closingWait{1000};
 
 // The socket of an open PostgreSQL connection's client library, null elsewhere.
@@ -50,32 +51,43 @@ private:
 };
 
 // While it lives, no statement of the program waits for the server longer than `bound` (also one
-// under way as it begins), and a connection found lost is not opened again: a close gives up
-// what the server does not take at once. One on the window's thread at a time.
+// under way as it begins), and at most one connect is made, on its thread, which gives up a server
+// that does not answer within closingWait: a close gives up what the server does not take at once, and
+// still reaches a healthy server whose session ended (a restart, a time-out for idle sessions). Once
+// it ends, every statement still under way waits for the server as before it. One on the window's
+// thread at a time.
 class ServerWaitBound {
 public:
     explicit ServerWaitBound(std::chrono::milliseconds bound = closingWait);
     ~ServerWaitBound();
     ServerWaitBound(const ServerWaitBound&) = delete;
     ServerWaitBound& operator=(const ServerWaitBound&) = delete;
+
+private:
+    quint64 id_ = 0;
 };
 
-// The program ends: from now on, as under a ServerWaitBound of closingWait that never ends.
-// Safe from any thread.
+// The program ends: from now on, as under a ServerWaitBound of closingWait that never ends, and no
+// connect is made. Safe from any thread.
 void endServerWaits();
 
-// Whether a bound is in force: nothing looks for a lost server connection again.
-bool serverWaitsBounded();
-
-// A connect to the server under way, for as long as the object lives; throws DbError (a lost
-// connection) at once where a bound is in force. The client library's connect cannot be cut
-// short: it waits for a server that does not answer up to its time-out.
+// A connect to the server under way, for as long as the object lives. Where the program ends, or a
+// bound is in force and this is not its thread's one connect, it throws DbError (a lost connection)
+// at once; the one connect a bound allows first asks the server (see ServerWaitBound) and throws the
+// same when it does not answer in time. The client library's connect cannot be cut short: it waits
+// for a server that does not answer up to its time-out.
 class ServerConnect {
 public:
-    ServerConnect();
+    explicit ServerConnect(const ConnectionSettings& settings);
     ~ServerConnect();
     ServerConnect(const ServerConnect&) = delete;
     ServerConnect& operator=(const ServerConnect&) = delete;
+
+    // Made under a bound: the client library is to give it up soonest.
+    bool bounded() const { return bounded_; }
+
+private:
+    bool bounded_ = false;
 };
 
 // Connects to the server under way in the program, on any thread. Once the program ends

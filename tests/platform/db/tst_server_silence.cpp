@@ -1,13 +1,18 @@
-// A server that says nothing, with the program's own times. The program reaches the test server
-// through a relay that the test freezes: its system still takes what is sent, so nothing else ends
-// a wait.
+// A server that says nothing, with the program's own times, and the close's bound on waiting for
+// the server. The program reaches the test server through a relay that the test freezes: its
+// system still takes what is sent, so nothing else ends a wait.
 // - A read sent into a silence that lasts says that it read nothing, not before 20 s and within
 //   30 s, while a report on a server that answers a new connection at once and is slow to finish
 //   it runs to its end.
+// - The close's bound ends with the close: statements still under way on other threads then wait
+//   for the server as before it.
+// - Under the close's bound one connect is made: to a healthy server whose session ended it
+//   succeeds; a silent server is given up after about a second.
 // - A cut reaches the statement's own connection, also once its socket's number is another's.
 
 #include "platform/db/Database.h"
 #include "platform/db/ServerSilence.h"
+#include "platform/db/Transaction.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 #include "tst_server_fixture.h"
@@ -32,6 +37,18 @@ namespace tst_server_silence {
 using namespace orb;
 using namespace orb::test;
 using namespace orb::test::dbserver;
+
+namespace {
+
+// Sessions of this database waiting for a lock.
+int waitingForALock(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                    "AND wait_event_type = 'Lock'"))
+        .toInt();
+}
+
+} // namespace
 
 // Work on a connection and a thread of its own: the connection is made at once, the work is done
 // on go(); what it failed with, empty while it has not.
@@ -80,6 +97,15 @@ private:
     std::latch go_{1};
     QString failure_;
     std::thread thread_;
+};
+
+// A save of parcel `id` on a thread of its own.
+class ThreadSave : public ThreadWork {
+public:
+    ThreadSave(const TestDatabase& tdb, int id)
+        : ThreadWork([&tdb] { return tdb.openAnother(); }, [id](Database& db) { saveItems(db, id, id); })
+    {
+    }
 };
 
 class TestServerSilence : public QObject {
@@ -133,6 +159,98 @@ private Q_SLOTS:
         silent.proxy.cut();
         silent.proxy.restore();
         QCOMPARE(shownFor([&] { QCOMPARE(itemCount(*silent.db), 3); }), QString());
+    }
+
+    // Saves on other threads while the close's bound is in force, one under way as it began and
+    // one begun under it, both still waiting for a colleague's lock as it ends: from then on they
+    // wait as before it, and both land once the lock goes, after the bound's time.
+    void theClosesBoundEndsWithTheClose()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server's lock (ORBWELL_TEST_PG)");
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& colleague = tdb.db();
+        createItems(colleague);
+        // The server's list of sessions, read outside a transaction (one keeps what it read first).
+        const std::unique_ptr<Database> watcher = tdb.openAnother();
+        // Longer than the program's, so that a loaded machine starts the second save within it.
+        constexpr std::chrono::milliseconds boundTime{3000};
+        // Connected before: a bound lets no other thread connect.
+        ThreadSave before(tdb, 1);
+        ThreadSave under(tdb, 2);
+        QVERIFY(QTest::qWaitFor([&] { return before.opened() && under.opened(); }, 30000));
+        {
+            Transaction holding(colleague);
+            // The colleague holds both parcels' keys.
+            colleague.exec(QStringLiteral("INSERT INTO parcels (id, name) VALUES (1, '同事'), (2, '同事')"));
+            before.go();
+            QVERIFY(QTest::qWaitFor([&] { return waitingForALock(*watcher) == 1; }, 30000));
+            QElapsedTimer sinceBound;
+            {
+                const ServerWaitBound bound(boundTime);
+                sinceBound.start();
+                under.go();
+                QVERIFY(QTest::qWaitFor([&] { return waitingForALock(*watcher) == 2; }, 30000));
+                QVERIFY2(sinceBound.elapsed() < boundTime.count(), "the machine took the bound's whole time");
+            }
+            // Both would have been cut by now.
+            QVERIFY(QTest::qWaitFor([&] { return sinceBound.elapsed() > boundTime.count() + 1000; }, 30000));
+            QCOMPARE(waitingForALock(*watcher), 2);
+            holding.rollback();
+        }
+        QCOMPARE(before.failure(), QString());
+        QCOMPARE(under.failure(), QString());
+        QCOMPARE(itemCount(colleague), 2);
+    }
+
+    // The close's one connect. The window's connection that the server ended (overnight, say) is
+    // made again to a healthy server, and the close's read runs on it; a server that takes the
+    // connect and says nothing is given up after about a second. No second connect is made under
+    // the same bound.
+    void underTheClosesBoundOneConnectIsMade_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("a healthy server that ended the session") << false;
+        QTest::newRow("a silent server") << true;
+    }
+    void underTheClosesBoundOneConnectIsMade()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+        QFETCH(bool, silent);
+        CutConnection c;
+        saveItems(c.stored(), 1, 3);
+        const int pid = c.db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        if (silent) {
+            c.proxy.cut();
+            c.proxy.restore();
+            c.proxy.freeze();
+        } else {
+            QVERIFY(c.tdb.endServerSessions({pid}));
+        }
+        const int connectionsBefore = c.proxy.connectionsMade();
+        const ServerWaitBound bound;
+        QElapsedTimer took;
+        took.start();
+        const QString shown = shownFor([&] { QCOMPARE(itemCount(*c.db), 3); });
+        const qint64 ms = took.elapsed();
+        qInfo("the close's read ended after %lld ms", ms);
+        if (silent) {
+            QCOMPARE(shown, serverLostRead);
+            // Asked, and given up: the question reached the server, no connect followed it.
+            QCOMPARE(c.proxy.connectionsMade(), connectionsBefore + 1);
+            QVERIFY2(ms >= closingWait.count() && ms < 2 * closingWait.count() + 1000, qPrintable(QString::number(ms)));
+        } else {
+            QCOMPARE(shown, QString());
+            // The question and the new connection.
+            QCOMPARE(c.proxy.connectionsMade(), connectionsBefore + 2);
+        }
+
+        c.proxy.cut();
+        c.proxy.restore();
+        const int connectionsAfter = c.proxy.connectionsMade();
+        QCOMPARE(shownFor([&] { itemCount(*c.db); }), serverLostRead);
+        QCOMPARE(c.proxy.connectionsMade(), connectionsAfter);
     }
 
     // The client library closes the statement's socket inside the failing call, and the number is
