@@ -100,8 +100,9 @@ void installCleanExit(std::function<void()> close)
 int endProgram(int code)
 {
     if (readsBesideWindowUnderWay()) {
-        // What they would still touch (the connections' registry, the application) goes with
-        // the static objects: none of it is taken down under them.
+        // Whatever keeps them (a silent server, a long read), what they would still touch (the
+        // connections' registry, the application) goes with the static objects: none of it is
+        // taken down under them.
         std::fflush(nullptr);
         std::_Exit(code);
     }

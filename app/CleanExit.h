@@ -20,9 +20,10 @@ void installCleanExit(std::function<void()> close);
 // where ending it has to wait for the start to return).
 bool cleanExitRequested();
 
-// The program's end after its event loop, with its windows and their connections gone: `code`,
-// or, while reads beside the window still wait for a server that does not answer, the process
-// ends at once with `code`: they are abandoned, not waited for.
+// The program's end after its event loop, with its windows and their connections gone: `code`;
+// while any read beside the window is still under way, on either engine and whatever it waits for
+// (a silent server, a long list), the process ends at once with `code`: the reads are abandoned,
+// not waited for.
 int endProgram(int code);
 
 } // namespace orb

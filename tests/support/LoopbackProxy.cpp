@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace orb::test {
@@ -42,7 +43,11 @@ public:
         }
     }
 
-    void restore() { cut_ = false; }
+    void restore()
+    {
+        cut_ = false;
+        frozen_ = false;
+    }
 
     void cutProgramSide()
     {
@@ -57,6 +62,8 @@ public:
     void cutProgramSideAt(const QByteArray& answer) { cutAt_ = answer; }
 
     void freeze() { frozen_ = true; }
+
+    void slowNewConnections(int ms) { slowMs_ = ms; }
 
     void freezeFor(int ms)
     {
@@ -111,8 +118,11 @@ private:
                 if (!frozen_)
                     upstream->write(client->readAll());
             });
-            QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
-                if (frozen_)
+            // Slow: what follows the server's first answer waits in the server side's buffer.
+            auto slow = std::make_shared<SlowStart>();
+            slow->holdMs = slowMs_;
+            QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream, slow] {
+                if (frozen_ || (slow->answered && !slow->released))
                     return;
                 const QByteArray answer = upstream->readAll();
                 if (!cutAt_.isEmpty() && answer.contains(cutAt_)) {
@@ -122,6 +132,14 @@ private:
                     return;
                 }
                 client->write(answer);
+                if (slow->holdMs > 0 && !slow->answered) {
+                    slow->answered = true;
+                    QTimer::singleShot(slow->holdMs, client, [this, client, upstream, slow] {
+                        slow->released = true;
+                        if (!frozen_)
+                            client->write(upstream->readAll());
+                    });
+                }
             });
             QObject::connect(client, &QTcpSocket::disconnected, upstream, [this, upstream] {
                 if (!frozen_)
@@ -139,12 +157,19 @@ private:
         }
     }
 
+    struct SlowStart {
+        int holdMs = 0;
+        bool answered = false; // the server's first answer went through
+        bool released = false;
+    };
+
     QString host_;
     quint16 port_;
     QTcpServer* server_ = nullptr;
     bool cut_ = false;
     bool frozen_ = false;
     QByteArray cutAt_;
+    int slowMs_ = 0;
     QList<QPointer<QTcpSocket>> open_;
     QList<QPointer<QTcpSocket>> clients_; // the program's sides among them
 };
@@ -202,6 +227,11 @@ void LoopbackProxy::cutProgramSideAt(const QByteArray& answer)
 void LoopbackProxy::freezeFor(int ms)
 {
     QMetaObject::invokeMethod(worker_, [this, ms] { worker_->freezeFor(ms); }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::slowNewConnections(int ms)
+{
+    QMetaObject::invokeMethod(worker_, [this, ms] { worker_->slowNewConnections(ms); }, Qt::BlockingQueuedConnection);
 }
 
 bool LoopbackProxy::silent() const

@@ -27,6 +27,8 @@ public:
     // The port to connect to instead of the server's.
     int port() const { return port_; }
     void cut();
+    // Relays again after a cut, or a freeze: as a server back (cut first what a freeze held, which
+    // a machine switched on again knows no longer).
     void restore();
     // Frozen for good: what it holds stays silent until a cut or its end.
     void freeze();
@@ -43,6 +45,10 @@ public:
     // (a command's tag, "UPDATE 1"): the server has done what it answers, and the program never
     // hears it. Once; other connections are relayed as before.
     void cutProgramSideAt(const QByteArray& answer);
+    // From now on each new connection gets the server's first answer at once and the rest of what
+    // the server sends `ms` later, as from a server that starts a new connection's process at once
+    // and then waits for its cores. Connections made before go on as they were.
+    void slowNewConnections(int ms);
     // Whether a freezeFor() has not yet ended.
     bool silent() const;
     // Connections relayed so far (each new connection of the program counts one).

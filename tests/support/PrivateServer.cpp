@@ -1,5 +1,6 @@
 #include "support/PrivateServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -266,6 +267,36 @@ bool PrivateServer::waitUntilReady()
         QThread::msleep(20);
     }
     return false;
+}
+
+QList<int> PrivateServer::processIds() const
+{
+    if (!postmaster_ || postmaster_->state() != QProcess::Running)
+        return {};
+    const int postmaster = int(postmaster_->processId());
+    QList<int> ids{postmaster};
+    // The system's list of the children of the postmaster's one thread.
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(postmaster));
+    if (children.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& child : children.readAll().split(' ')) {
+            if (const int pid = child.trimmed().toInt(); pid > 0)
+                ids << pid;
+        }
+    }
+    return ids;
+}
+
+PrivateServer& PrivateServer::forThisProcess()
+{
+    static std::unique_ptr<PrivateServer> own;
+    if (!own) {
+        own = std::make_unique<PrivateServer>();
+        if (own->failure().isEmpty())
+            qputenv("ORBWELL_TEST_PG", own->connectionString().toUtf8());
+        // Stopped once the test databases, which go with the application, are gone.
+        qAddPostRoutine([] { own.reset(); });
+    }
+    return *own;
 }
 
 bool PrivateServer::stop()

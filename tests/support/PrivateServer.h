@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -37,6 +38,16 @@ public:
     // A fast shutdown and a start: every session ends, as at a restart. False when it failed.
     bool stop();
     bool start();
+
+    // The postmaster and every process it started (its sessions' processes and its helpers), the
+    // postmaster first; empty when it does not run. Complete while the postmaster is stopped;
+    // otherwise a process it starts meanwhile may be missing.
+    QList<int> processIds() const;
+
+    // The server every test database of this process goes to from the first call on
+    // (ORBWELL_TEST_PG names it), stopped as the process ends; failure() says why when it does
+    // not run. From a test class's initTestCase.
+    static PrivateServer& forThisProcess();
 
 private:
     bool waitUntilReady();

@@ -666,8 +666,9 @@ void Tmain::FormClose()
     Database* db = database();
     if (!db)
         return; // no login yet: nothing to save
-    // Closing waits for the server a moment at most: a server that does not answer by then, or
-    // a connection already lost, keeps the office picture it had.
+    // Closing waits for the server a moment at most: a server that does not answer by then keeps
+    // the office picture it had. A connection the server ended (overnight, say) is made again
+    // once, to a server that answers at once.
     const ServerWaitBound bound;
     if (!probeConnection(LostConnection::Quiet))
         return;

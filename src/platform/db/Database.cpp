@@ -123,6 +123,26 @@ QString savepointName(int depth)
     return QStringLiteral("orb_sp_%1").arg(depth);
 }
 
+// A server that cannot be reached (a cable, a VPN) is given up after `connectTimeout` seconds, not
+// after the system's TCP time-out; one that went silent is noticed within about a minute, whether
+// the connection waits for its answer (keepalives) or for it to take what was sent (the user
+// time-out: keepalives do not probe while sent data wait, and the system's retransmissions go on
+// for a quarter of an hour).
+QString postgresConnectOptions(int connectTimeout)
+{
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;"
+                          "keepalives_interval=%3;keepalives_count=%4;tcp_user_timeout=%5")
+        .arg(connectTimeout)
+        .arg(Database::keepaliveIdleSeconds)
+        .arg(Database::keepaliveIntervalSeconds)
+        .arg(Database::keepaliveProbes)
+        .arg(Database::silentPeerMs);
+}
+
+// The shortest time-out the client library takes (it waits for 1 to 2 s): a connect under a bound
+// asked the server first, and one that goes silent right after it answered is not waited for long.
+constexpr int boundedConnectTimeoutSeconds = 2;
+
 } // namespace
 
 Database::Database(const ConnectionSettings& settings)
@@ -192,18 +212,7 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, boo
         db.setDatabaseName(settings.name);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
-        // A server that cannot be reached (a cable, a VPN) is given up after a while, not after
-        // the system's TCP time-out; one that went silent is noticed within about a minute,
-        // whether the connection waits for its answer (keepalives) or for it to take what was
-        // sent (the user time-out: keepalives do not probe while sent data wait, and the
-        // system's retransmissions go on for a quarter of an hour).
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;"
-                                            "keepalives_interval=%3;keepalives_count=%4;tcp_user_timeout=%5")
-                                 .arg(connectTimeoutSeconds)
-                                 .arg(keepaliveIdleSeconds)
-                                 .arg(keepaliveIntervalSeconds)
-                                 .arg(keepaliveProbes)
-                                 .arg(silentPeerMs));
+        db.setConnectOptions(postgresConnectOptions(connectTimeoutSeconds));
     }
 
     database->connect();
@@ -240,13 +249,20 @@ QStringList Database::postgresPlannerSettings()
 void Database::connect()
 {
     // A program that closes gives up what the server does not take at once: a server that may
-    // not answer is not looked for (a connect waits up to connectTimeoutSeconds).
+    // not answer is looked for once, briefly, or not at all (a connect waits up to
+    // connectTimeoutSeconds).
     QSqlDatabase db = connection();
     {
         std::optional<ServerConnect> underWay;
         if (engine_ == SqlEngine::PostgreSQL)
-            underWay.emplace();
-        if (!db.open())
+            underWay.emplace(settings_);
+        const bool bounded = underWay && underWay->bounded();
+        if (bounded)
+            db.setConnectOptions(postgresConnectOptions(boundedConnectTimeoutSeconds));
+        const bool opened = db.open();
+        if (bounded)
+            db.setConnectOptions(postgresConnectOptions(connectTimeoutSeconds));
+        if (!opened)
             throw DbError::connectionFailure(db.lastError(), engine_);
     }
     cutForSilence_ = false;

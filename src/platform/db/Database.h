@@ -52,11 +52,11 @@ struct ConnectionSettings {
 // fails and is made again by the user; the statements of a transaction whose connection was lost
 // fail at once until the transaction has been rolled back.
 //
-// A PostgreSQL statement waits for a server that says nothing for about 20 s at most (see
-// ServerSilence): its connection is then cut, the statement fails as on a lost connection and is
-// not made again, and the next statement looks for the server anew. Under a ServerWaitBound, or
-// once the program ends, a statement waits no longer than the bound and a lost connection is not
-// opened again.
+// A PostgreSQL statement on a server that works, however slowly, is never cut; one on a server that
+// says nothing at all is cut after 20 to 30 s of silence (see ServerSilence): it fails as on a lost
+// connection and is not made again, and the next statement looks for the server anew. Under a
+// ServerWaitBound, or once the program ends, a statement waits no longer than the bound; a lost
+// connection is opened again only as the bound's one connect, and not once the program ends.
 //
 // The embedded database checks before each write that its file is still the one at its path:
 // one moved or deleted while the program runs would take the writes with it.

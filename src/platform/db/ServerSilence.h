@@ -12,17 +12,21 @@ namespace orb {
 
 struct ConnectionSettings;
 
-// How long the program waits for a PostgreSQL server that says nothing (a machine paused, a
-// server process stuck): its system still answers TCP, so neither the keepalives nor the user
-// time-out end the wait. A statement that has waited serverAskAfter has the server asked, on a
-// short connection of its own, whether it still answers: a server that answers within
-// serverAnswerWithin is working on the statement (a long one, or one waiting for another user's
-// lock), which goes on and is asked about again after serverAskAfter; one that does not has the
-// statement's connection cut, and the statement fails as on a lost connection, within about 20 s
-// of the silence. Nothing on SQLite.
+// How long the program waits for a PostgreSQL server that says nothing (a machine paused, its
+// network swallowing packets, the server's processes stopped): its system still answers TCP, so
+// neither the keepalives nor the user time-out end the wait. A statement that has waited
+// serverAskAfter has the server asked, on a connection of its own, whether it still answers. The
+// first byte the server sends on that connection (its answer to the start, from a server process
+// that was started and runs) is an answer, and so is a refusal: a server that answers is working,
+// however slowly (its cores taken, a checkpoint, a lock, a long report), and the statement goes on
+// and is asked about again after serverAskAfter. A server that says nothing for serverAnswerWithin
+// has the statement's connection cut, and the statement fails as on a lost connection. So a
+// silence shorter than 20 s never cuts a statement, and one of 30 s ends it (it began at most
+// serverAskAfter before its question). Nothing on SQLite.
 inline constexpr std::chrono::milliseconds serverAskAfter{5000};
-inline constexpr std::chrono::milliseconds serverAnswerWithin{10000};
-// While the program closes or ends: the longest a statement waits for the server, whatever it is.
+inline constexpr std::chrono::milliseconds serverAnswerWithin{23000};
+// While the program closes or ends: the longest a statement waits for the server, whatever it is,
+// and the longest the close's one connect waits for the server's answer.
 inline constexpr std::chrono::milliseconds closingWait{1000};
 
 // The socket of an open PostgreSQL connection's client library, null elsewhere.
@@ -31,7 +35,9 @@ pg_conn* postgresHandle(const QSqlDatabase& connection);
 // One statement under way on the socket of a connection to the server that `settings` name, for
 // as long as the object lives. When the server is found silent, or a bound in force runs out
 // (ServerWaitBound, endServerWaits), the socket is shut down (the client library's wait ends at
-// once) and `cut` is set. Made and destroyed on the statement's thread.
+// once) and `cut` is set. The watch holds a duplicate of the socket of its own, which it shuts down
+// and closes: the client library closes its own inside a failing call, and the number may be
+// another thread's socket by the time the watch ends. Made and destroyed on the statement's thread.
 class StatementWatch {
 public:
     StatementWatch(const ConnectionSettings& settings, int socket, std::atomic<bool>& cut);
@@ -41,35 +47,47 @@ public:
 
 private:
     quint64 id_ = 0;
+    int socket_ = -1;
 };
 
 // While it lives, no statement of the program waits for the server longer than `bound` (also one
-// under way as it begins), and a connection found lost is not opened again: a close gives up
-// what the server does not take at once. One on the window's thread at a time.
+// under way as it begins), and at most one connect is made, on its thread, which gives up a server
+// that does not answer within closingWait: a close gives up what the server does not take at once, and
+// still reaches a healthy server whose session ended (a restart, a time-out for idle sessions). Once
+// it ends, every statement still under way waits for the server as before it. One on the window's
+// thread at a time.
 class ServerWaitBound {
 public:
     explicit ServerWaitBound(std::chrono::milliseconds bound = closingWait);
     ~ServerWaitBound();
     ServerWaitBound(const ServerWaitBound&) = delete;
     ServerWaitBound& operator=(const ServerWaitBound&) = delete;
+
+private:
+    quint64 id_ = 0;
 };
 
-// The program ends: from now on, as under a ServerWaitBound of closingWait that never ends.
-// Safe from any thread.
+// The program ends: from now on, as under a ServerWaitBound of closingWait that never ends, and no
+// connect is made. Safe from any thread.
 void endServerWaits();
 
-// Whether a bound is in force: nothing looks for a lost server connection again.
-bool serverWaitsBounded();
-
-// A connect to the server under way, for as long as the object lives; throws DbError (a lost
-// connection) at once where a bound is in force. The client library's connect cannot be cut
-// short: it waits for a server that does not answer up to its time-out.
+// A connect to the server under way, for as long as the object lives. Where the program ends, or a
+// bound is in force and this is not its thread's one connect, it throws DbError (a lost connection)
+// at once; the one connect a bound allows first asks the server (see ServerWaitBound) and throws the
+// same when it does not answer in time. The client library's connect cannot be cut short: it waits
+// for a server that does not answer up to its time-out.
 class ServerConnect {
 public:
-    ServerConnect();
+    explicit ServerConnect(const ConnectionSettings& settings);
     ~ServerConnect();
     ServerConnect(const ServerConnect&) = delete;
     ServerConnect& operator=(const ServerConnect&) = delete;
+
+    // Made under a bound: the client library is to give it up soonest.
+    bool bounded() const { return bounded_; }
+
+private:
+    bool bounded_ = false;
 };
 
 // Connects to the server under way in the program, on any thread. Once the program ends

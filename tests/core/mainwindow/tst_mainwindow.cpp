@@ -521,11 +521,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("pictag");
         QTest::addColumn<QString>("picpath");
+        QTest::addColumn<bool>("sessionEnded");
         QTest::newRow("own picture") << true << QStringLiteral("  /home/张三/it's mine.png ")
                                      << QStringLiteral("1")
-                                     << QStringLiteral("/home/张三/it's mine.png");
+                                     << QStringLiteral("/home/张三/it's mine.png") << false;
         QTest::newRow("default picture") << false << QStringLiteral("/ignored.png")
-                                         << QStringLiteral("0") << QStringLiteral("/old.png");
+                                         << QStringLiteral("0") << QStringLiteral("/old.png") << false;
+        // The server ended the window's session while the program was left alone (overnight): the
+        // close makes the connection again and saves on it.
+        QTest::newRow("own picture, the session ended") << true << QStringLiteral("/home/zs/office.png")
+                                                        << QStringLiteral("1")
+                                                        << QStringLiteral("/home/zs/office.png") << true;
     }
     void closingSavesTheOfficePicture()
     {
@@ -533,15 +539,21 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, pictag);
         QFETCH(QString, picpath);
+        QFETCH(bool, sessionEnded);
+        if (sessionEnded && !orb::test::TestDatabase::usesPostgres())
+            QSKIP("a server session is ended here (ORBWELL_TEST_PG)");
         MainFixture f;
         f.db().exec(QStringLiteral("UPDATE users SET pictag = '1', picpath = ? WHERE xsdb = ?"),
                     {QStringLiteral("/old.png"), MainFixture::rep()});
         orb::Tmain& m = f.main();
         (own ? m.RadioButton2 : m.RadioButton1)->setChecked(true);
         m.Edit11->setText(path);
+        if (sessionEnded)
+            QVERIFY(f.database().endServerSessions({f.db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt()}));
 
         MessageBox::queueAnswer(MessageBox::Answer::Ok);
         QVERIFY(m.close());
+        QCOMPARE(MessageBox::shown().size(), 1); // the question
         QCOMPARE(f.pictureSetting(QStringLiteral("pictag")), pictag);
         QCOMPARE(f.pictureSetting(QStringLiteral("picpath")), picpath);
     }

@@ -57,6 +57,7 @@ public:
     orb::Tmain& main() { return gui_->mainWindow(); }
     GuiTestBase& gui() { return *gui_; }
     Database& db() { return *db_; }
+    const TestDatabase& database() const { return *database_; }
 
     QString pictureSetting(const QString& column)
     {

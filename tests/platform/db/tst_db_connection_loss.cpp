@@ -7,12 +7,11 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
-#include "support/LoopbackProxy.h"
 #include "support/SmallDisk.h"
-#include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 #include "support/WithoutWriteRights.h"
+#include "tst_server_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,49 +33,12 @@ using orb::Transaction;
 using orb::test::LoopbackProxy;
 using orb::test::SmallDisk;
 using orb::test::TestDatabase;
+using namespace orb::test::dbserver;
 
 namespace {
 
-const QString serverLostRead = QStringLiteral(
-    "与数据库服务器的连接已中断，没有读到资料。\n请检查网络或数据库服务器，稍后再试一次。");
-const QString serverLostSave = QStringLiteral(
-    "与数据库服务器的连接已中断，资料没有保存。\n请检查网络或数据库服务器，稍后再试一次。");
 const QString fileGoneSave = QStringLiteral("数据库文件已被移走或删除，资料没有保存。");
 const QString fileGoneRead = QStringLiteral("数据库文件已被移走或删除，没有读到资料。");
-
-// One user action with the handlers' one catch: what it showed, empty when it went through.
-QString shownFor(const std::function<void()>& action)
-{
-    const qsizetype before = MessageBox::shown().size();
-    try {
-        action();
-    } catch (const std::exception& e) {
-        orb::reportError(nullptr, e);
-    }
-    return MessageBox::shown().size() > before ? MessageBox::shown().last().text : QString();
-}
-
-void createItems(Database& db)
-{
-    db.exec(QStringLiteral("CREATE TABLE parcels (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
-}
-
-void saveItems(Database& db, int first, int last, const std::function<void(int)>& between = {})
-{
-    Transaction tx(db);
-    for (int id = first; id <= last; ++id) {
-        db.exec(QStringLiteral("INSERT INTO parcels (id, name) VALUES (?, ?)"),
-                {id, QStringLiteral("货品%1").arg(id)});
-        if (between)
-            between(id);
-    }
-    tx.commit();
-}
-
-qint64 itemCount(Database& db)
-{
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM parcels")).toLongLong();
-}
 
 // The watch's times shortened for a test, and back to the program's after it.
 struct ShortSilence {
@@ -88,22 +50,6 @@ struct ShortSilence {
 };
 
 } // namespace
-
-// The program's connection to a test server runs through a proxy that the test cuts; the
-// test's own connection counts what is stored.
-struct CutConnection {
-    CutConnection()
-        : proxy(tdb.settings().host, tdb.settings().port)
-    {
-        createItems(tdb.db());
-        db = tdb.openThrough(proxy.port());
-    }
-    Database& stored() { return tdb.db(); }
-
-    TestDatabase tdb;
-    LoopbackProxy proxy;
-    std::unique_ptr<Database> db;
-};
 
 class TestConnectionLoss : public QObject {
     Q_OBJECT
@@ -481,35 +427,29 @@ private Q_SLOTS:
     }
 
     // A statement that waits for another user's lock on a server that answers is not cut short:
-    // the watch asks the server again and again and hears it, and the statement ends when the
-    // lock goes, long after the bound (here 0.3 s + 1 s) and before its lock time-out.
+    // the watch asks the server about it, with the program's own times, and hears it, and the
+    // statement ends when the lock goes, after it was asked about and before its lock time-out.
     void aStatementWaitingOnALiveServerIsNotCutShort()
     {
         if (!TestDatabase::usesPostgres())
             QSKIP("a server's lock (ORBWELL_TEST_PG)");
-        const ShortSilence times(std::chrono::milliseconds(300), std::chrono::milliseconds(1000));
         CutConnection c;
         saveItems(c.stored(), 1, 1);
         QCOMPARE(itemCount(*c.db), 1);
         const int connectionsBefore = c.proxy.connectionsMade();
-        constexpr qint64 longerThanTheBoundMs = 2 * (300 + 1000);
         std::atomic<bool> held = false;
         std::atomic<bool> asked = false;
         QElapsedTimer took;
-        // The colleague holds the row until the statement has outlived the bound and the server
-        // was asked about it three times (or, should nothing ask, until before the lock time-out).
+        // The colleague holds the row until the server was asked about the statement (or, should
+        // nothing ask, until shortly before the lock time-out).
         std::thread colleague([&] {
             const std::unique_ptr<Database> own = c.tdb.openAnother();
             Transaction tx(*own);
             own->exec(QStringLiteral("UPDATE parcels SET name = ? WHERE id = 1"), {QStringLiteral("同事")});
             took.start();
             held = true;
-            asked = QTest::qWaitFor(
-                [&] {
-                    return took.elapsed() > longerThanTheBoundMs
-                        && c.proxy.connectionsMade() - connectionsBefore >= 3;
-                },
-                Database::lockWaitMs - 2000);
+            asked = QTest::qWaitFor([&] { return c.proxy.connectionsMade() > connectionsBefore; },
+                                    Database::lockWaitMs - 2000);
             tx.commit();
         });
         while (!held)
@@ -525,7 +465,7 @@ private Q_SLOTS:
               c.proxy.connectionsMade() - connectionsBefore);
         QCOMPARE(shown, QString());
         QVERIFY(asked);
-        QVERIFY2(ms > longerThanTheBoundMs, qPrintable(QString::number(ms)));
+        QVERIFY2(ms >= orb::serverAskAfter.count(), qPrintable(QString::number(ms)));
         QVERIFY(!c.db->connectionLost());
         QCOMPARE(c.stored().scalar(QStringLiteral("SELECT name FROM parcels WHERE id = 1")).toString(),
                  QStringLiteral("我"));

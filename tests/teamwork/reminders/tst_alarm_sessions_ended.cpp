@@ -22,16 +22,6 @@ using namespace orb::test;
 using orb::test::console::ConsoleFixture;
 using namespace orb::test::reminders;
 
-namespace {
-
-std::unique_ptr<PrivateServer>& server()
-{
-    static std::unique_ptr<PrivateServer> own;
-    return own;
-}
-
-} // namespace
-
 class TestAlarmSessionsEnded : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -39,12 +29,9 @@ private Q_SLOTS:
     {
         if (!TestDatabase::usesPostgres())
             QSKIP("the server ends the program's sessions here (ORBWELL_TEST_PG)");
-        server() = std::make_unique<PrivateServer>();
-        if (!server()->failure().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no server of the test's own: ") + server()->failure()));
-        // Every test database of this process goes there; the server stops after they are gone.
-        qputenv("ORBWELL_TEST_PG", server()->connectionString().toUtf8());
-        qAddPostRoutine([] { server().reset(); });
+        const QString failure = PrivateServer::forThisProcess().failure();
+        if (!failure.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no server of the test's own: ") + failure));
     }
 
     void theProgramSaysNothingAndWorksOn_data()
@@ -76,10 +63,10 @@ private Q_SLOTS:
         if (ended == QLatin1String("terminated")) {
             QVERIFY(f.gui().database().endServerSessions());
         } else if (ended == QLatin1String("restarted")) {
-            QVERIFY(server()->stop());
+            QVERIFY(PrivateServer::forThisProcess().stop());
             // Meanwhile the tenth ticks find no server at all.
             QVERIFY(tickOn(50));
-            QVERIFY(server()->start());
+            QVERIFY(PrivateServer::forThisProcess().start());
         } else {
             window.exec(QStringLiteral("SET idle_session_timeout = 50"));
             QVERIFY(QTest::qWaitFor([pid] { return !TestDatabase::serverLists(pid); }, 30000));

@@ -1,0 +1,292 @@
+// A server that says nothing, with the program's own times, and the close's bound on waiting for
+// the server. The program reaches the test server through a relay that the test freezes: its
+// system still takes what is sent, so nothing else ends a wait.
+// - A read sent into a silence that lasts says that it read nothing, not before 20 s and within
+//   30 s, while a report on a server that answers a new connection at once and is slow to finish
+//   it runs to its end.
+// - The close's bound ends with the close: statements still under way on other threads then wait
+//   for the server as before it.
+// - Under the close's bound one connect is made: to a healthy server whose session ended it
+//   succeeds; a silent server is given up after about a second.
+// - A cut reaches the statement's own connection, also once its socket's number is another's.
+
+#include "platform/db/Database.h"
+#include "platform/db/ServerSilence.h"
+#include "platform/db/Transaction.h"
+#include "support/TestEnvironment.h"
+#include "support/TestRunner.h"
+#include "tst_server_fixture.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <latch>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tst_server_silence {
+
+using namespace orb;
+using namespace orb::test;
+using namespace orb::test::dbserver;
+
+namespace {
+
+// Sessions of this database waiting for a lock.
+int waitingForALock(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                    "AND wait_event_type = 'Lock'"))
+        .toInt();
+}
+
+} // namespace
+
+// Work on a connection and a thread of its own: the connection is made at once, the work is done
+// on go(); what it failed with, empty while it has not.
+class ThreadWork {
+public:
+    ThreadWork(std::function<std::unique_ptr<Database>()> open, std::function<void(Database&)> work)
+        : thread_([this, open = std::move(open), work = std::move(work)] {
+            try {
+                std::unique_ptr<Database> own;
+                try {
+                    own = open();
+                } catch (...) {
+                    opened_.count_down();
+                    throw;
+                }
+                opened_.count_down();
+                go_.wait();
+                work(*own);
+            } catch (const std::exception& e) {
+                failure_ = QString::fromUtf8(e.what());
+            }
+        })
+    {
+    }
+    ~ThreadWork()
+    {
+        go();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool opened() const { return opened_.try_wait(); }
+    void go()
+    {
+        if (!go_.try_wait())
+            go_.count_down();
+    }
+    // Once the work has ended.
+    QString failure()
+    {
+        thread_.join();
+        return failure_;
+    }
+
+private:
+    std::latch opened_{1};
+    std::latch go_{1};
+    QString failure_;
+    std::thread thread_;
+};
+
+// A save of parcel `id` on a thread of its own.
+class ThreadSave : public ThreadWork {
+public:
+    ThreadSave(const TestDatabase& tdb, int id)
+        : ThreadWork([&tdb] { return tdb.openAnother(); }, [id](Database& db) { saveItems(db, id, id); })
+    {
+    }
+};
+
+class TestServerSilence : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { env_ = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env_.reset(); }
+
+    // Two servers as the watch meets them: one that stops answering (a machine paused, its network
+    // swallowing packets) as a read is sent to it, and stays silent; and one that answers a new
+    // connection at once and then takes longer to finish it than the watch waits for an answer
+    // (its cores taken by other work). The read on the silent one ends with the lost connection's
+    // message, never before 20 s and within 30 s, and is not made again into the silence; a report
+    // on the slow one, sent with it and running longer, is asked about and runs to its end. The
+    // silent server back, the next read reads.
+    void aSilentServerIsToldFromASlowOne()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection goes silent here (ORBWELL_TEST_PG)");
+        CutConnection silent;
+        saveItems(silent.stored(), 1, 3);
+        QCOMPARE(itemCount(*silent.db), 3);
+        LoopbackProxy slow(silent.tdb.settings().host, silent.tdb.settings().port);
+        constexpr int reportMs = 29000;
+        static_assert(reportMs > orb::serverAskAfter.count() + orb::serverAnswerWithin.count());
+        ThreadWork report([&] { return silent.tdb.openThrough(slow.port()); },
+                          [](Database& db) { db.scalar(QStringLiteral("SELECT pg_sleep(%1)").arg(reportMs / 1000.0)); });
+        QVERIFY(QTest::qWaitFor([&report] { return report.opened(); }, 30000));
+        const int silentBefore = silent.proxy.connectionsMade();
+        const int slowBefore = slow.connectionsMade();
+        slow.slowNewConnections(int(orb::serverAnswerWithin.count()) + 2000);
+        silent.proxy.freeze();
+        report.go();
+        QElapsedTimer took;
+        took.start();
+        const QString shown = shownFor([&] { itemCount(*silent.db); });
+        const qint64 readMs = took.elapsed();
+        const QString reportFailure = report.failure();
+        qInfo("the read ended after %lld ms, the report after %lld ms (the slow server asked %d times)", readMs,
+              took.elapsed(), slow.connectionsMade() - slowBefore);
+        QCOMPARE(shown, serverLostRead);
+        QVERIFY2(readMs >= 20000 && readMs < 30000, qPrintable(QString::number(readMs)));
+        // The one question into the silence; the server was not looked for again.
+        QCOMPARE(silent.proxy.connectionsMade(), silentBefore + 1);
+        QVERIFY(silent.db->connectionLost());
+        QCOMPARE(reportFailure, QString());
+        QVERIFY(slow.connectionsMade() > slowBefore);
+
+        // Back as a machine switched on again, which knows none of the old connections.
+        silent.proxy.cut();
+        silent.proxy.restore();
+        QCOMPARE(shownFor([&] { QCOMPARE(itemCount(*silent.db), 3); }), QString());
+    }
+
+    // Saves on other threads while the close's bound is in force, one under way as it began and
+    // one begun under it, both still waiting for a colleague's lock as it ends: from then on they
+    // wait as before it, and both land once the lock goes, after the bound's time.
+    void theClosesBoundEndsWithTheClose()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server's lock (ORBWELL_TEST_PG)");
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& colleague = tdb.db();
+        createItems(colleague);
+        // The server's list of sessions, read outside a transaction (one keeps what it read first).
+        const std::unique_ptr<Database> watcher = tdb.openAnother();
+        // Longer than the program's, so that a loaded machine starts the second save within it.
+        constexpr std::chrono::milliseconds boundTime{3000};
+        // Connected before: a bound lets no other thread connect.
+        ThreadSave before(tdb, 1);
+        ThreadSave under(tdb, 2);
+        QVERIFY(QTest::qWaitFor([&] { return before.opened() && under.opened(); }, 30000));
+        {
+            Transaction holding(colleague);
+            // The colleague holds both parcels' keys.
+            colleague.exec(QStringLiteral("INSERT INTO parcels (id, name) VALUES (1, '同事'), (2, '同事')"));
+            before.go();
+            QVERIFY(QTest::qWaitFor([&] { return waitingForALock(*watcher) == 1; }, 30000));
+            QElapsedTimer sinceBound;
+            {
+                const ServerWaitBound bound(boundTime);
+                sinceBound.start();
+                under.go();
+                QVERIFY(QTest::qWaitFor([&] { return waitingForALock(*watcher) == 2; }, 30000));
+                QVERIFY2(sinceBound.elapsed() < boundTime.count(), "the machine took the bound's whole time");
+            }
+            // Both would have been cut by now.
+            QVERIFY(QTest::qWaitFor([&] { return sinceBound.elapsed() > boundTime.count() + 1000; }, 30000));
+            QCOMPARE(waitingForALock(*watcher), 2);
+            holding.rollback();
+        }
+        QCOMPARE(before.failure(), QString());
+        QCOMPARE(under.failure(), QString());
+        QCOMPARE(itemCount(colleague), 2);
+    }
+
+    // The close's one connect. The window's connection that the server ended (overnight, say) is
+    // made again to a healthy server, and the close's read runs on it; a server that takes the
+    // connect and says nothing is given up after about a second. No second connect is made under
+    // the same bound.
+    void underTheClosesBoundOneConnectIsMade_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("a healthy server that ended the session") << false;
+        QTest::newRow("a silent server") << true;
+    }
+    void underTheClosesBoundOneConnectIsMade()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is cut here (ORBWELL_TEST_PG)");
+        QFETCH(bool, silent);
+        CutConnection c;
+        saveItems(c.stored(), 1, 3);
+        const int pid = c.db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        if (silent) {
+            c.proxy.cut();
+            c.proxy.restore();
+            c.proxy.freeze();
+        } else {
+            QVERIFY(c.tdb.endServerSessions({pid}));
+        }
+        const int connectionsBefore = c.proxy.connectionsMade();
+        const ServerWaitBound bound;
+        QElapsedTimer took;
+        took.start();
+        const QString shown = shownFor([&] { QCOMPARE(itemCount(*c.db), 3); });
+        const qint64 ms = took.elapsed();
+        qInfo("the close's read ended after %lld ms", ms);
+        if (silent) {
+            QCOMPARE(shown, serverLostRead);
+            // Asked, and given up: the question reached the server, no connect followed it.
+            QCOMPARE(c.proxy.connectionsMade(), connectionsBefore + 1);
+            QVERIFY2(ms >= closingWait.count() && ms < 2 * closingWait.count() + 1000, qPrintable(QString::number(ms)));
+        } else {
+            QCOMPARE(shown, QString());
+            // The question and the new connection.
+            QCOMPARE(c.proxy.connectionsMade(), connectionsBefore + 2);
+        }
+
+        c.proxy.cut();
+        c.proxy.restore();
+        const int connectionsAfter = c.proxy.connectionsMade();
+        QCOMPARE(shownFor([&] { itemCount(*c.db); }), serverLostRead);
+        QCOMPARE(c.proxy.connectionsMade(), connectionsAfter);
+    }
+
+    // The client library closes the statement's socket inside the failing call, and the number is
+    // another socket's (another thread's connection) before the watch ends: a cut ends the
+    // statement's own connection, and the other socket carries on.
+    void aCutReachesTheStatementsOwnSocketOnly()
+    {
+        int statement[2] = {-1, -1};
+        int other[2] = {-1, -1};
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, statement), 0);
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, other), 0);
+        const auto closed = qScopeGuard([&] {
+            for (const int socket : {statement[0], statement[1], other[1]})
+                ::close(socket);
+        });
+        std::atomic<bool> cut = false;
+        std::optional<StatementWatch> watch(std::in_place, ConnectionSettings(), statement[0], cut);
+        QCOMPARE(::dup2(other[0], statement[0]), statement[0]);
+        ::close(other[0]);
+        {
+            const ServerWaitBound noWait(std::chrono::milliseconds(0));
+            QTRY_VERIFY(cut);
+        }
+        char byte = 'x';
+        QCOMPARE(::send(other[1], &byte, 1, MSG_NOSIGNAL), ssize_t(1));
+        byte = 0;
+        QCOMPARE(::recv(statement[0], &byte, 1, MSG_DONTWAIT), ssize_t(1));
+        QCOMPARE(byte, 'x');
+        QCOMPARE(::recv(statement[1], &byte, 1, MSG_DONTWAIT), ssize_t(0));
+        watch.reset();
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+};
+
+ORB_TEST(TestServerSilence)
+} // namespace tst_server_silence
+#include "tst_server_silence.moc"
