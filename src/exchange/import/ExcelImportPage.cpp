@@ -112,7 +112,7 @@ bool ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool 
     if (done) {
         tab.told = {};
         tab.firstRow->setValue(rowAfterCaptions);
-    } else if (count.committed > 0) {
+    } else if (count.committed > 0 && !count.rowsUncertain) {
         // Stopped part-way: 导入数据 goes on from the first row no committed part wrote, in the
         // bytes this import read, and retires the record that stayed.
         tellRow(tag, tab.file->text(), count.nextRow, {count.digest, count.record});

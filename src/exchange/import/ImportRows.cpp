@@ -105,17 +105,34 @@ public:
     {
     }
 
+    // A row is held back beyond a part's worth, so that the last part, written by finish(), is
+    // never empty: its commit marks the record as ended.
     void add(int sheetRow, const QStringList& cells)
     {
         held_.append({sheetRow, cells});
-        if (held_.size() >= partRows_)
-            writePart();
+        if (held_.size() > partRows_)
+            writePart(false);
     }
 
     void finish()
     {
-        while (!held_.isEmpty())
-            writePart();
+        while (held_.size() > partRows_)
+            writePart(false);
+        if (!held_.isEmpty())
+            writePart(true);
+    }
+
+    // The record, read as it was deleted, says what committed where a commit went unanswered:
+    // the parts it counts, the one that was being committed among them or not.
+    void settle(const ImportRecordState& committed)
+    {
+        count_.committed = committed.written;
+        count_.written = committed.written;
+        if (committed.nextRow != ImportRunRecord::endedRow)
+            lastWritten_ = committed.nextRow - 1;
+        count_.nextRow = lastWritten_ + 1;
+        if (progress_)
+            progress_(count_);
     }
 
     // What a failure while writing leaves: the parts committed before it, and no row after the
@@ -129,7 +146,7 @@ public:
     }
 
 private:
-    void writePart()
+    void writePart(bool last)
     {
         const qint64 rows = std::min<qint64>(partRows_, held_.size());
         if (programQuitting())
@@ -155,7 +172,7 @@ private:
             writer_.add(row.sheetRow - lastWritten_, row.cells);
         }
         writer_.finishPart();
-        record_.partWritten(count_.committed + rows, partEnd_ + 1);
+        record_.partWritten(count_.committed + rows, partEnd_ + 1, last);
         tx->commit();
         // Right after the commit, while the write lock is there for the taking.
         afterLongWritePart(db_, log_);
@@ -372,6 +389,21 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
             writer.finish();
         }
     } catch (DbError& e) {
+        if (e.outcomeUnknown()) {
+            // The connection went while a part was committed: the record, read as it went, says
+            // whether the part is in, and the last part in is the import done.
+            if (const std::optional<ImportRecordState> found = record.atEnd()) {
+                writer.settle(*found);
+                if (found->nextRow == ImportRunRecord::endedRow)
+                    return count.committed;
+                e.setOutcomeUnknown(false);
+            } else {
+                // Nobody can tell which rows are in: no row to go on from is told, and the
+                // record, where it stayed, tells them at the next login.
+                count.rowsUncertain = true;
+                tell();
+            }
+        }
         if (count.committed > 0 || e.outcomeUnknown())
             e.setContext(writer.stoppedMessage(e.outcomeUnknown()));
         recordStayed();

@@ -36,6 +36,9 @@ struct ImportCount {
     // The import's record, where it stopped after committed parts and the record could not be
     // deleted: a row to go on from told with this count goes with it (ImportToldRow).
     ImportRecordKey record = {};
+    // The connection went while a part was committed and nothing could tell whether it is in:
+    // the rows from nextRow on may be written, so no row to go on from is told.
+    bool rowsUncertain = false;
 };
 using ImportRowProgress = std::function<void(const ImportCount& count)>;
 
@@ -65,6 +68,9 @@ int importNameColumn(const QString& path, ImportLayout layout, const QStringList
 struct ImportToldRow {
     QByteArray digest = {};
     ImportRecordKey record = {};
+    // The connection went while a part was committed and nothing could tell whether it is in:
+    // the rows from nextRow on may be written, so no row to go on from is told.
+    bool rowsUncertain = false;
 };
 
 // The file an import reads and the cells it takes of each row.

@@ -73,18 +73,24 @@ void sweepStamps(Database& db)
                            "WHERE r.runID = importstamp.runID AND r.lockkey = importstamp.lockkey)"));
 }
 
-// Deletes a record with the rows beside it, all or none; true when this call deleted it.
-bool deleteRecord(Database& db, qint64 runId, int lockKey)
+// Deletes a record with the rows beside it, all or none; what it held when this call deleted it,
+// nothing when it was not there. A row that another session has changed and not yet committed
+// is waited for, and what that session leaves (its part committed or undone) is what is read.
+std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lockKey)
 {
     Transaction tx(db);
-    if (db.exec(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ?"), {runId, lockKey}) != 1)
-        return false;
+    QSqlQuery q = db.query(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ? RETURNING written, nextrow"),
+                           {runId, lockKey});
+    if (!q.next())
+        return std::nullopt;
+    const ImportRecordState state{q.value(0).toLongLong(), q.value(1).toInt()};
+    q.finish();
     // With the record gone no record owns a row of its number: its own, and any a restore
     // brought back under another key, go; as does what an older program kept beside it.
     db.exec(QStringLiteral("DELETE FROM importstamp WHERE runID = ?"), {runId});
     db.exec(QStringLiteral("DELETE FROM importfile WHERE runID = ?"), {runId});
     tx.commit();
-    return true;
+    return state;
 }
 
 } // namespace
@@ -160,7 +166,7 @@ void ImportRunRecord::insert(qint64 written, int nextRow)
     insertStamp();
     // The stopped import this one goes on from is told no more once this part is committed;
     // gone already, it was told elsewhere, and whoever was told may be going on from it there.
-    if (retires_.runId != 0 && !deleteRecord(db_, retires_.runId, retires_.lockKey))
+    if (retires_.runId != 0 && !deleteRecord(db_, retires_.runId, retires_.lockKey).has_value())
         throw UserRefusal(QStringLiteral("起始行所属的那次导入的记录已被取走：你的另一次登录已被告知那次导入没有结束。"
                                          "为免重复写入，导入已停止。"));
 }
@@ -230,8 +236,12 @@ void ImportRunRecord::recordTaken()
                                      "为免重复写入，导入已停止。"));
 }
 
-void ImportRunRecord::partWritten(qint64 written, int nextRow)
+void ImportRunRecord::partWritten(qint64 written, int nextRow, bool last)
 {
+    // The last part marks the record as ended in its own commit: should the record then stay
+    // (its delete refused), nobody is told of an import that wrote every row.
+    if (last)
+        nextRow = endedRow;
     if (runId_ == 0) {
         insert(written, nextRow);
         recordKey_ = lockKey_;
@@ -257,7 +267,9 @@ void ImportRunRecord::end()
                 lockKey_ = 0;
                 endOldSession(lockSession_);
             }
-            deleteRecord(db_, runId_, recordKey_);
+            // Read as it is deleted: after a part whose commit went unanswered, what the record
+            // holds is what was committed.
+            atEnd_ = deleteRecord(db_, runId_, recordKey_);
         } catch (const std::exception& e) {
             stayed_ = {runId_, recordKey_};
             qWarning("import: its record stays, to be told at the next login: %s", e.what());
@@ -387,8 +399,9 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const
                 qWarning("import: a lock asked for was not let go: %s", e.what());
             }
         });
-        // Told by whoever deletes it.
-        if (deleteRecord(db, s.key.runId, s.key.lockKey))
+        // Told by whoever deletes it; an import that wrote its last part, by nobody.
+        const std::optional<ImportRecordState> deleted = deleteRecord(db, s.key.runId, s.key.lockKey);
+        if (deleted && deleted->nextRow != ImportRunRecord::endedRow)
             out.append(s.import);
     }
     return out;

@@ -42,6 +42,13 @@ struct ImportRecordKey {
     bool operator==(const ImportRecordKey&) const = default;
 };
 
+// What a record holds: the rows its import committed, and the sheet row its next part begins at
+// (ImportRunRecord::endedRow once its last part is committed).
+struct ImportRecordState {
+    qint64 written = 0;
+    int nextRow = 0;
+};
+
 // An import that a program's end cut short, as its record left it.
 struct NeverEndedImport {
     ImportTag tag = ImportTag::RawData;
@@ -106,7 +113,11 @@ public:
     // stay refused for Database::lockWaitMs, the import stops too (UserRefusal). The first part
     // also stops the import (UserRefusal) when the record it retires is gone: another login of
     // the user was told of that import and took it.
-    void partWritten(qint64 written, int nextRow);
+    // `last`: the part writes the import's last rows, and its commit marks the record as ended
+    // (endedRow), which nobody is told of should its delete then fail.
+    void partWritten(qint64 written, int nextRow, bool last = false);
+    // The next row of a record whose import wrote its last part.
+    static constexpr int endedRow = 0;
     // The import is over, however it ended: the record goes, under its number and lock number,
     // then the lock. Where the connection came back on a new session while the import's own
     // old one lives on (cut inside a part), that session is ended first: it holds the record's
@@ -115,6 +126,10 @@ public:
     void end();
     // The record end() could not delete (none when it went, or was never written).
     ImportRecordKey stayed() const { return stayed_; }
+    // What the record held as end() deleted it: the parts committed, also one whose commit went
+    // unanswered. Nothing where it was not there (never committed, or taken by another login)
+    // or could not be deleted.
+    std::optional<ImportRecordState> atEnd() const { return atEnd_; }
     // The import stops with its program, which tells nobody: the record stays, exact, for the
     // user's next login, and its lock goes (as it would with the program).
     void leave();
@@ -143,6 +158,7 @@ private:
     ImportFileStamp stamp_;
     ImportRecordKey retires_;
     ImportRecordKey stayed_;
+    std::optional<ImportRecordState> atEnd_;
     std::unique_ptr<FileByteLocks> fileLocks_; // SQLite
     qint64 runId_ = 0;                         // 0: no record yet
     int recordKey_ = 0;                        // the record's lock number

@@ -129,6 +129,7 @@ private slots:
     void stampBelongsToItsRecordByNumberAndKey();
     void goingOnRetiresTheRecordThatStayed_data();
     void goingOnRetiresTheRecordThatStayed();
+    void aDoneImportWhoseRecordStaysIsToldToNobody();
 
 private:
     QTemporaryDir dir_;
@@ -434,6 +435,28 @@ void TestImportGoOn::goingOnRetiresTheRecordThatStayed()
     }
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
     QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+}
+
+// An import writes every row, and its record's delete is refused as it ends (a full disk would
+// refuse it). The record stays, marked by the last part's commit as its import's end: no login
+// tells of an import that did not end, nor offers to go on past the file's last row, and the
+// next look clears it.
+void TestImportGoOn::aDoneImportWhoseRecordStaysIsToldToNobody()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("done.xlsx"));
+    writeList(path, RawDataImport::templateCaptions());
+    refuseWrites(db, QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    ImportCount last;
+    const int written = importByTemplate(ImportTag::RawData, db, importer(), path, 2,
+                                         [&](const ImportCount& count) { last = count; });
+    allowWrites(db, QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    QCOMPARE(last.committed, written);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 1);
+    QVERIFY(takeNeverEndedImports(*database.openAnother(), importerId).isEmpty());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importstamp")).toLongLong(), 0);
 }
 
 ORB_GUILESS_TEST(TestImportGoOn)

@@ -201,6 +201,8 @@ private slots:
     void lockHeldByAnotherSessionStopsTheImportAndItsRecordGoes();
     void recordOfAStopIsToldOnce_data();
     void recordOfAStopIsToldOnce();
+    void anUnansweredCommitIsSettledByTheRecord_data();
+    void anUnansweredCommitIsSettledByTheRecord();
     void partWaitsItsTurnBehindAnotherImportThatWorks_data();
     void partWaitsItsTurnBehindAnotherImportThatWorks();
     void messageNamesEachImport();
@@ -236,8 +238,10 @@ void TestImportRun::recordFollowsEachPart()
             return;
         seen = count.committed;
         ++parts;
+        // The last part's commit marks the record as its import's end.
+        const qint64 nextRow = count.committed == 3000 ? ImportRunRecord::endedRow : count.committed + 2;
         const QStringList stored = records(*other);
-        if (stored != QStringList{record(tag, path, count.committed, count.committed + 2)})
+        if (stored != QStringList{record(tag, path, count.committed, nextRow)})
             wrong.append(QString::number(count.committed) + QStringLiteral(": ") + stored.join(QLatin1Char('|')));
         if (parts == 1)
             toldWhileRunning = takeNeverEndedImports(*other, importerId);
@@ -587,6 +591,53 @@ void TestImportRun::recordOfAStopIsToldOnce()
              lastRow - 1 - committed);
     QVERIFY(eachRowOnce(db, lastRow));
     QCOMPARE(records(db), QStringList());
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+}
+
+void TestImportRun::anUnansweredCommitIsSettledByTheRecord_data()
+{
+    QTest::addColumn<int>("lastRow");
+    QTest::newRow("a part in the middle") << 6001;
+    // The first part takes 200 rows and one is held back for the last.
+    QTest::newRow("the last part") << 202;
+}
+
+// The server commits the import's second part and the program never hears it: the connection
+// is cut at the commit's answer, the server's session living on. The record, read as the stop
+// deletes it, says that the part is in: the message names the rows exactly, the row to go on
+// from is the one after the part, and going on from it writes each row once. Where that part was
+// the last, the import is done and says so.
+void TestImportRun::anUnansweredCommitIsSettledByTheRecord()
+{
+    QFETCH(int, lastRow);
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a commit the server made and never answered (ORBWELL_TEST_PG)");
+    RelayFixture relay(dir_, QStringLiteral("unanswered.xlsx"), lastRow);
+    Database& db = relay.database.db();
+    const RelayedImport import = relay.importThroughRelay([&](int part, qint64, Database&, Database&) {
+        if (part == 1)
+            relay.proxy.cutProgramSideAt(QByteArrayLiteral("COMMIT"));
+    });
+    QVERIFY2(import.failed.isEmpty(), qPrintable(import.failed));
+    const qint64 in = db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong();
+    QCOMPARE(import.last.committed, in);
+    QVERIFY(!import.last.rowsUncertain);
+    QCOMPARE(records(db), QStringList());
+    if (in == lastRow - 1) {
+        QVERIFY2(!import.lost && !import.stopped, "the last part is in: the import is done");
+        QCOMPARE(import.written, lastRow - 1);
+        QVERIFY(eachRowOnce(db, lastRow));
+        return;
+    }
+    QVERIFY2(import.lost, qPrintable(import.stopped.value_or(QStringLiteral("it went on to the end"))));
+    QVERIFY(!import.lost->outcomeUnknown());
+    QVERIFY2(in > 200, "the second part is in");
+    QCOMPARE(import.last.nextRow, int(in) + 2);
+    QCOMPARE(import.lost->context(), importStoppedMessage(in, int(in) + 2));
+    QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), relay.path, import.last.nextRow, {},
+                              {import.last.digest, import.last.record}),
+             lastRow - 1 - in);
+    QVERIFY(eachRowOnce(db, lastRow));
     QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
 }
 
