@@ -8,4 +8,4 @@ orbwell_test(app_cleanexit_box SOURCES tst_cleanexit_box.cpp)
 # A server that stops answering, behind a relay the test freezes: a list read ends with a word at
 # the bound, and the program (a second process) ends within 3 s of SIGTERM or a confirmed 退出.
 # PostgreSQL only.
-orbwell_test(app_silent_server SOURCES tst_silent_server.cpp LABELS db)
+orbwell_test(app_silent_server SOURCES tst_silent_server.cpp LABELS db waits)

@@ -19,7 +19,7 @@ orbwell_test(exchange_customer_import_tab SOURCES tst_customer_import_tab.cpp Im
 # The record an import keeps of itself and the imports a program's end cut short: one test
 # kills a process of its own half-way through an import; on PostgreSQL, stops on a lost
 # connection and the turns of two imports on a slow server.
-orbwell_test(exchange_import_run SOURCES tst_import_run.cpp ImportSheets.cpp LABELS db
+orbwell_test(exchange_import_run SOURCES tst_import_run.cpp ImportSheets.cpp LABELS db waits
   LINKS PkgConfig::XLSXWRITER)
 # The embedded database's log while imports write: bounded with two at once, synced and
 # truncated when one ends, also half-way.

@@ -14,4 +14,4 @@ orbwell_test(teamwork_alarm_sessions_ended SOURCES tst_alarm_sessions_ended.cpp 
 # The program left alone while its server goes silent for 40 s (frozen behind a relay), its
 # alarm ticking: the window never stands still, nothing is said, and once the server is back the
 # bell blinks, the inbox is read and a save lands. PostgreSQL only.
-orbwell_test(teamwork_alarm_silent_server SOURCES tst_alarm_silent_server.cpp LABELS db)
+orbwell_test(teamwork_alarm_silent_server SOURCES tst_alarm_silent_server.cpp LABELS db waits)
