@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -263,6 +264,20 @@ void TestBackupService::passwordReachesNoCommandLineNorFile()
 {
     if (sqlite())
         QSKIP("the team server's backup");
+    // Other tests of the run make pass files of their own at the same time: this one's temporary
+    // folder is its own, so that what is left there is what this backup left.
+    const QString ownTemp = dir_->filePath(QStringLiteral("temp"));
+    QVERIFY(QDir().mkpath(ownTemp));
+    const QByteArray temp = qgetenv("TMPDIR");
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(ownTemp));
+    const auto restoreTemp = qScopeGuard([&] {
+        if (hadTemp)
+            qputenv("TMPDIR", temp);
+        else
+            qunsetenv("TMPDIR");
+    });
+    QCOMPARE(QDir::tempPath(), ownTemp);
     // The test server trusts local connections: the password is carried, never checked.
     ConnectionSettings withPassword = live_->settings();
     withPassword.password = QStringLiteral("Pa:ss\\wort-7319");
