@@ -83,14 +83,14 @@ void ExcelImportPage::tellRow(ImportTag tag, const QString& file, int row, const
 {
     const ImportTabState tab = tabState(tag);
     tab.firstRow->setValue(row);
-    tab.told = {file, row, told.digest, told.record};
+    tab.told = {file, row, told};
 }
 
 ImportToldRow ExcelImportPage::toldRow(ImportTag tag)
 {
     const ImportTabState tab = tabState(tag);
     const bool told = tab.told.row > 0 && tab.told.row == tab.firstRow->value() && tab.told.file == tab.file->text();
-    return told ? ImportToldRow{tab.told.digest, tab.told.record} : ImportToldRow{};
+    return told ? tab.told.carried : ImportToldRow{};
 }
 
 void ExcelImportPage::filePicked(ImportTag tag, const QString& file)
@@ -127,11 +127,17 @@ bool ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool 
     return false;
 }
 
+QString ExcelImportPage::tidyUpAdvice(ImportTag tag) const
+{
+    return tag == ImportTag::RawData && context_.session().hasRight(tidyRight) ? importTidyUpAdvice() : QString();
+}
+
 void ExcelImportPage::reportImportFailure(ImportTag tag, const std::exception& error, bool toldRowRefused)
 {
     const auto* refusal = dynamic_cast<const UserRefusal*>(&error);
-    if (refusal && toldRowRefused && tag == ImportTag::RawData && context_.session().hasRight(tidyRight)) {
-        reportError(&main_, UserRefusal(refusal->message() + importTidyUpAdvice(), refusal->tone()));
+    const QString advice = toldRowRefused ? tidyUpAdvice(tag) : QString();
+    if (refusal && !advice.isEmpty()) {
+        reportError(&main_, UserRefusal(refusal->message() + advice, refusal->tone()));
         return;
     }
     reportError(&main_, error);
@@ -286,8 +292,9 @@ void ExcelImportPage::tellNeverEndedImports()
         // A record whose row to go on from a tab still holds is told there, by that row.
         QList<ImportRecordKey> held;
         for (const ImportTag tag : {ImportTag::Customers, ImportTag::RawData}) {
-            if (tabState(tag).told.record.runId != 0)
-                held.append(tabState(tag).told.record);
+            const ImportRecordKey record = tabState(tag).told.carried.record;
+            if (record.runId != 0)
+                held.append(record);
         }
         const QList<NeverEndedImport> imports = takeNeverEndedImports(*db, context_.session().userId(), held);
         for (const NeverEndedImport& import : imports) {
@@ -307,8 +314,7 @@ void ExcelImportPage::tellNeverEndedImports()
                 continue;
             }
             if (file != ImportFileNow::Same) {
-                const bool tidyUp = import.tag == ImportTag::RawData && context_.session().hasRight(tidyRight);
-                MessageBox::information(&main_, goOnRefusedMessage(import, file) + (tidyUp ? importTidyUpAdvice() : QString()));
+                MessageBox::information(&main_, goOnRefusedMessage(import, file) + tidyUpAdvice(import.tag));
                 continue;
             }
             if (MessageBox::askYesNo(&main_, told + QStringLiteral("\n\n") + goOnQuestion(import)))

@@ -121,8 +121,7 @@ private:
     struct ToldRow {
         QString file;
         int row = 0; // 0: none told
-        QByteArray digest;
-        ImportRecordKey record;
+        ImportToldRow carried; // what a request carries with it: the bytes, the record
     };
     struct ImportTabState {
         QLineEdit* file;
@@ -140,8 +139,11 @@ private:
     // record, where that stayed); a told row refused for other bytes, at row 2; else as it was.
     // Returns whether it was that refusal.
     bool afterImport(ImportTag tag, const ImportCount& count, bool done, const ImportToldRow& used);
-    // An import's failure, as the user reads it: for raw data, where the
-    // user has 数据删重, a told row refused for other bytes also says the easy way out.
+    // The easy way out of a told row or an offer refused for other bytes: for raw data, where the
+    // user has 数据删重, the whole file from row 2 and then 数据删重; nothing elsewhere.
+    QString tidyUpAdvice(ImportTag tag) const;
+    // An import's failure, as the user reads it: a told row refused for other bytes also says
+    // the easy way out (tidyUpAdvice).
     void reportImportFailure(ImportTag tag, const std::exception& error, bool toldRowRefused);
     void buildLayout();
     void buildCustomerTab();

@@ -68,9 +68,6 @@ int importNameColumn(const QString& path, ImportLayout layout, const QStringList
 struct ImportToldRow {
     QByteArray digest = {};
     ImportRecordKey record = {};
-    // The connection went while a part was committed and nothing could tell whether it is in:
-    // the rows from nextRow on may be written, so no row to go on from is told.
-    bool rowsUncertain = false;
 };
 
 // The file an import reads and the cells it takes of each row.

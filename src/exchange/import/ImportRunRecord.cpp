@@ -116,15 +116,18 @@ ImportRunRecord::~ImportRunRecord()
     end();
 }
 
-bool ImportRunRecord::lock(int key)
+bool ImportRunRecord::lock(int key, bool wait)
 {
     if (db_.engine() == SqlEngine::SQLite) {
         if (!fileLocks_->tryLock(key))
             return false;
     } else {
-        QSqlQuery q = db_.query(QStringLiteral("SELECT pg_try_advisory_lock(%1), pg_backend_pid()").arg(pgLockKeys),
+        // pg_advisory_lock waits, for the session's lock_timeout, and returns nothing.
+        QSqlQuery q = db_.query(QStringLiteral("SELECT %1(%2), pg_backend_pid()")
+                                    .arg(wait ? QStringLiteral("pg_advisory_lock") : QStringLiteral("pg_try_advisory_lock"),
+                                         pgLockKeys),
                                 {key});
-        if (!q.next() || !q.value(0).toBool())
+        if (!q.next() || !(wait || q.value(0).toBool()))
             return false;
         lockSession_ = q.value(1).toLongLong();
     }
@@ -206,16 +209,13 @@ void ImportRunRecord::takeBackRecord()
     // lock is, for the session's lock_timeout (Database::lockWaitMs); the import goes on with it.
     endOldSession(lockSession_);
     try {
-        QSqlQuery q = db_.query(QStringLiteral("SELECT pg_advisory_lock(%1), pg_backend_pid()").arg(pgLockKeys),
-                                {recordKey_});
-        if (q.next())
-            lockSession_ = q.value(1).toLongLong();
+        if (lock(recordKey_, true))
+            return;
     } catch (const DbError& e) {
         if (e.cause() != DbError::Cause::Busy)
             throw;
-        throw UserRefusal(QStringLiteral("这次导入与服务器的连接断开过，它的记录没能取回。为免重复写入，导入已停止。"));
     }
-    lockKey_ = recordKey_;
+    throw UserRefusal(QStringLiteral("这次导入与服务器的连接断开过，它的记录没能取回。为免重复写入，导入已停止。"));
 }
 
 void ImportRunRecord::endOldSession(qint64 session)

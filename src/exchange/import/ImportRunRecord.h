@@ -146,7 +146,8 @@ private:
     [[noreturn]] void recordTaken();
     // PostgreSQL: ends the server's session `session` if it still holds the record's lock alone.
     void endOldSession(qint64 session);
-    bool lock(int key);
+    // Takes the lock `key` alone; `wait`: on PostgreSQL, for the session's lock_timeout (DbError).
+    bool lock(int key, bool wait = false);
     void unlock();
     // The session's time-outs as they were before the import.
     void usualSettings();
