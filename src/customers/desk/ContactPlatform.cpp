@@ -63,8 +63,8 @@ QString ContactPlatform::deleteQuestion() { return QStringLiteral("确定要删�
 QString ContactPlatform::deleteCaption() { return QStringLiteral("删除记录"); }
 QString ContactPlatform::unsavedNoteMessage()
 {
-    return QStringLiteral("这次输入的联系内容没有保存：要记一条新的联系记录，请先按“添加”（输入框会清空），"
-                          "再输入并保存。");
+    return QStringLiteral("这次输入的联系内容没有保存：要把它记成一条新的联系记录，"
+                          "请按“添加”（输入的内容会留在输入框里），再按“保存”。");
 }
 
 Dataset& ContactPlatform::customers() const
@@ -227,6 +227,12 @@ ContactPlatform::Note ContactPlatform::typedNote() const
     return {Memo3->toPlainText().trimmed(), Edit20->text().trimmed(), ComboBox42->currentText().trimmed()};
 }
 
+bool ContactPlatform::noteTypedSinceRecord() const
+{
+    const Note typed = typedNote();
+    return contactRecordPending == 0 && typed != recorded_ && typed != Note{};
+}
+
 void ContactPlatform::SpeedButton55Click()
 {
     Database* db = context_.database();
@@ -250,9 +256,8 @@ void ContactPlatform::SpeedButton55Click()
         refreshCustomerRow(written);
         if (!record) {
             // Only the call-back date was stored: a note typed since the last record is not
-            // dropped without a word, and stays in the entry.
-            const Note typed = typedNote();
-            if (typed != recorded_ && typed != Note{})
+            // dropped without a word, and stays in the entry for 添加.
+            if (noteTypedSinceRecord())
                 MessageBox::warning(&main_, unsavedNoteMessage());
             return;
         }
@@ -268,8 +273,10 @@ void ContactPlatform::SpeedButton55Click()
 
 void ContactPlatform::SpeedButton58Click()
 {
+    // A note typed since 保存 recorded the last one is the new record's: 保存 alone stores it.
+    if (!noteTypedSinceRecord())
+        clearEntry();
     contactRecordPending = 1;
-    clearEntry();
     Database* db = context_.database();
     if (!db || !custID_)
         return;

@@ -137,6 +137,8 @@ private:
         bool operator==(const Note&) const = default;
     };
     Note typedNote() const;
+    // Whether the entry holds a note other than the one 保存 recorded last (none pending since).
+    bool noteTypedSinceRecord() const;
 
     void buildForm();
     QWidget* buildButtons();

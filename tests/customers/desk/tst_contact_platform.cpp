@@ -154,6 +154,17 @@ public:
         openConsoleAt(custID);
         console().SpeedButton45->click();
     }
+    // Logged in, the platform open on a customer without records, and one record saved there
+    // with the note 第一次联系.
+    bool openWithOneRecord()
+    {
+        if (!login())
+            return false;
+        openPlatformOn(secondCustomer);
+        platform().Memo3->setPlainText(QStringLiteral("第一次联系"));
+        platform().SpeedButton55->click();
+        return count(db(), QStringLiteral("contact")) == 1;
+    }
     QVariant stored(const char* column, qint64 custID = zhangCustomer)
     {
         return value(db(), QStringLiteral("customer"), QLatin1String(column), QStringLiteral("custID"), custID);
@@ -173,6 +184,8 @@ private Q_SLOTS:
     void pendingRecordOfSaveAndAdd();
     void aNoteTypedAfterTheRecordIsNotDroppedUnsaid_data();
     void aNoteTypedAfterTheRecordIsNotDroppedUnsaid();
+    void aRefusedNoteIsKeptByAddAndStoredOnce_data();
+    void aRefusedNoteIsKeptByAddAndStoredOnce();
     void nextAndPrevious();
     void leaveConfirmation_data();
     void leaveConfirmation();
@@ -277,6 +290,7 @@ void TestContactPlatform::pendingRecordOfSaveAndAdd()
     QCOMPARE(p.Edit12->text(), QStringLiteral("2024-05-19")); // never contacted: the stored date
 
     p.Memo3->setPlainText(QStringLiteral("  第一次联系  "));
+    p.Edit20->setText(QStringLiteral("有意向"));
     p.Edit12->setText(QStringLiteral("2024-05-22"));
     p.SpeedButton55->click();
     QCOMPARE(count(f.db(), QStringLiteral("contact")), 1);
@@ -297,8 +311,8 @@ void TestContactPlatform::pendingRecordOfSaveAndAdd()
     QCOMPARE(count(f.db(), QStringLiteral("contact")), 1);
     QCOMPARE(toDate(f.stored("backdate", secondCustomer)), day(8));
 
-    // 添加 empties the entry and proposes again (contacted today: the stored date); 保存 records.
-    p.Edit20->setText(QStringLiteral("旧结果"));
+    // 添加 empties the entry that holds the recorded note and proposes again (contacted today: the
+    // stored date); 保存 records.
     p.SpeedButton58->click();
     QCOMPARE(p.contactRecordPending, 1);
     QCOMPARE(p.Edit20->text(), QString());
@@ -339,12 +353,8 @@ void TestContactPlatform::aNoteTypedAfterTheRecordIsNotDroppedUnsaid()
     QFETCH(QString, text);
     QFETCH(bool, told);
     PlatformFixture f;
-    QVERIFY(f.login());
-    f.openPlatformOn(secondCustomer);
+    QVERIFY(f.openWithOneRecord());
     ContactPlatform& p = f.platform();
-    p.Memo3->setPlainText(QStringLiteral("第一次联系"));
-    p.SpeedButton55->click();
-    QCOMPARE(count(f.db(), QStringLiteral("contact")), 1);
 
     QWidget* typed = field.isEmpty() ? nullptr : p.findChild<QWidget*>(field);
     QVERIFY(field.isEmpty() || typed);
@@ -363,6 +373,57 @@ void TestContactPlatform::aNoteTypedAfterTheRecordIsNotDroppedUnsaid()
         QCOMPARE(MessageBox::shown().constFirst().icon, MessageBox::Icon::Warning);
     if (typed)
         QCOMPARE(entryText(typed), text);
+}
+
+void TestContactPlatform::aRefusedNoteIsKeptByAddAndStoredOnce_data()
+{
+    QTest::addColumn<QString>("field"); // the entry field typed into after the record
+    QTest::addColumn<QString>("column"); // where the record keeps it
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused"); // a second 保存 refused the note before 添加
+    QTest::newRow("内容记录, refused") << QStringLiteral("Memo3") << QStringLiteral("saywords")
+                                   << QStringLiteral("第二次联系，客户要报价。") << true;
+    QTest::newRow("结果, refused") << QStringLiteral("Edit20") << QStringLiteral("result") << QStringLiteral("有意向")
+                                 << true;
+    QTest::newRow("通话时长, refused") << QStringLiteral("ComboBox42") << QStringLiteral("calltime")
+                                   << QStringLiteral("2.5") << true;
+    QTest::newRow("内容记录, 添加 at once") << QStringLiteral("Memo3") << QStringLiteral("saywords")
+                                      << QStringLiteral("第二次联系，客户要报价。") << false;
+}
+
+// A note typed after 保存 has recorded one stays in the entry when 添加 starts the next record,
+// whether or not a second 保存 said it was not saved: 保存 then stores it, once.
+void TestContactPlatform::aRefusedNoteIsKeptByAddAndStoredOnce()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    PlatformFixture f;
+    QVERIFY(f.openWithOneRecord());
+    ContactPlatform& p = f.platform();
+
+    QWidget* typed = p.findChild<QWidget*>(field);
+    QVERIFY(typed);
+    setEntryText(typed, text);
+    if (refused) {
+        p.SpeedButton55->click();
+        QCOMPARE(count(f.db(), QStringLiteral("contact")), 1);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().constFirst().text, ContactPlatform::unsavedNoteMessage());
+    }
+
+    p.SpeedButton58->click();
+    QCOMPARE(p.contactRecordPending, 1);
+    QCOMPARE(entryText(typed), text);
+    p.SpeedButton55->click();
+    QCOMPARE(count(f.db(), QStringLiteral("contact")), 2);
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM contact WHERE %1 = ?").arg(column), {text}).toInt(), 1);
+
+    // Saved: a further 保存 stores no second copy, and says nothing.
+    p.SpeedButton55->click();
+    QCOMPARE(count(f.db(), QStringLiteral("contact")), 2);
+    QCOMPARE(MessageBox::shown().size(), refused ? 1 : 0);
 }
 
 void TestContactPlatform::nextAndPrevious()
