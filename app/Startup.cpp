@@ -3,6 +3,7 @@
 #include "app/Modules.h"
 #include "app/Tstartform.h"
 #include "core/data/AppContext.h"
+#include "core/data/AppDatabase.h"
 #include "core/data/TDataModule1.h"
 #include "core/data/TDataModule2.h"
 #include "core/mainwindow/Tmain.h"
@@ -47,6 +48,35 @@ QString Startup::dataFolderMadeMessage(const QString& folder)
 {
     return QStringLiteral("已新建数据文件夹，本系统的数据保存在：\n%1").arg(folder);
 }
+
+QString Startup::teamDataFolderMadeMessage(const QString& folder, const ConnectionSettings& server)
+{
+    // The client library's defaults where the settings leave them out: the machine's own server,
+    // and a database named after the user.
+    const QString host = server.host.isEmpty() ? QStringLiteral("本机") : server.host;
+    const QString database = server.name.isEmpty() ? server.user : server.name;
+    return QStringLiteral("已新建数据文件夹：\n%1\n\n团队的数据保存在服务器 %2（端口 %3）的数据库 %4 中，"
+                          "不在这个文件夹里。这个文件夹只保存本机的首页、帮助、图片和报表模板，"
+                          "以及恢复前的安全备份和导入时的临时副本。")
+        .arg(folder, host, QString::number(server.port), database);
+}
+
+namespace {
+
+// What the box says of a data folder this start made: on a team server, where the team's data are.
+QString dataFolderMadeText(const QString& folder)
+{
+    try {
+        const ConnectionSettings settings = appConnectionSettings();
+        if (settings.engine == SqlEngine::PostgreSQL)
+            return Startup::teamDataFolderMadeMessage(folder, settings);
+    } catch (const std::exception&) {
+        // Settings the login refuses in its own words: the folder is named as on one computer.
+    }
+    return Startup::dataFolderMadeMessage(folder);
+}
+
+} // namespace
 
 Tstartform* Startup::splash() const
 {
@@ -95,7 +125,7 @@ bool Startup::run()
         login->openAtStart();
     main_->show();
     if (DataFolder::madeForRun())
-        MessageBox::information(main_.get(), dataFolderMadeMessage(DataFolder::path()));
+        MessageBox::information(main_.get(), dataFolderMadeText(DataFolder::path()));
     return true;
 }
 

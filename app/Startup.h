@@ -9,6 +9,7 @@
 namespace orb {
 
 class AppContext;
+struct ConnectionSettings;
 class TDataModule1;
 class TDataModule2;
 class Tmain;
@@ -32,10 +33,14 @@ public:
 
     // Runs the start; false when a creation failed (the error has been shown and the program
     // should end). On success the main window is shown; when this start made the data folder, a
-    // message over it says where, so that a mistyped --data-folder is seen at once.
+    // message over it says where, so that a mistyped --data-folder is seen at once, and on a
+    // team server where the team's data are.
     bool run();
 
     static QString dataFolderMadeMessage(const QString& folder);
+    // The same on a team server: the team's data are on the server (named, without the
+    // password), and the folder holds this computer's files alone.
+    static QString teamDataFolderMadeMessage(const QString& folder, const ConnectionSettings& server);
 
     // The splash while it lives; null once it has been freed.
     Tstartform* splash() const;

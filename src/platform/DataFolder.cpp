@@ -74,7 +74,7 @@ void printUsage(std::FILE* to, const QString& program, const FolderOption& optio
     const QString usage = QStringLiteral("Usage: %1 [%2]\n\n").arg(program, named)
         + line(named, QLatin1String(option.description))
         + indent + QStringLiteral("(made when missing; without the option: %1)\n").arg(QLatin1String(option.variable))
-        + line(QStringLiteral("--help"), QStringLiteral("prints this text"))
+        + line(QStringLiteral("-h, --help"), QStringLiteral("prints this text"))
         + line(QStringLiteral("--version"), QStringLiteral("prints the version"));
     std::fputs(qUtf8Printable(usage), to);
 }
@@ -108,20 +108,26 @@ bool DataFolder::prepare(const QString& folder, const QString& shipped)
     return copyTree(shipped, folder);
 }
 
+QString DataFolder::defaultPath()
+{
+    return resolve(QCoreApplication::applicationDirPath(),
+                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
 QString DataFolder::path()
 {
     if (runFolder().isEmpty()) {
-        const QString folder = resolve(QCoreApplication::applicationDirPath(),
-                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        const QString folder = defaultPath();
         useFolder(folder, QFileInfo(folder).isDir());
     }
     return runFolder();
 }
 
-bool DataFolder::choose(const QString& folder)
+bool DataFolder::choose(const QString& named)
 {
-    if (folder.isEmpty())
-        return true;
+    // The default folder is checked as a named one is: one under a file, or on a disk the user
+    // may not write, would otherwise fail later at the database.
+    const QString folder = named.isEmpty() ? defaultPath() : named;
     const bool existed = QFileInfo(folder).isDir();
     if (!makeNamedFolder(folder, "data folder"))
         return false;
@@ -155,16 +161,17 @@ ProgramArguments readProgramArguments(const QStringList& arguments, const Folder
     const QString program = QFileInfo(arguments.value(0)).fileName();
     QCommandLineParser parser;
     const QCommandLineOption named(QLatin1String(option.name), QString(), QStringLiteral("DIR"));
-    const QCommandLineOption help(QStringLiteral("help"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({named, help, version});
     QString problem;
-    // Qt's parser reads "-data-folder" as eleven one-letter options: the program has none, and
-    // a long option is written with two dashes.
+    // Qt's parser reads "-data-folder" as eleven one-letter options: the program has one, -h,
+    // and a long option is written with two dashes.
     const auto singleDash = std::find_if(arguments.cbegin() + std::min<qsizetype>(1, arguments.size()), arguments.cend(),
                                          [](const QString& argument) {
                                              return argument.size() > 1 && argument.startsWith(QLatin1Char('-'))
-                                                 && !argument.startsWith(QLatin1String("--"));
+                                                 && !argument.startsWith(QLatin1String("--"))
+                                                 && argument != QLatin1String("-h");
                                          });
     const QString namesNoFolder = QStringLiteral("--%1 names no folder").arg(QLatin1String(option.name));
     if (singleDash != arguments.cend()) {

@@ -37,9 +37,13 @@ public:
 
     // The folder of this run, resolved and prepared on first use.
     static QString path();
-    // The folder the user named for this run (empty: none), made and prepared at once. false,
-    // after saying so on standard error, when it cannot be made or written (makeNamedFolder).
-    static bool choose(const QString& folder);
+    // The folder the rules give a program that is named none: beside it, or under the XDG data
+    // folder.
+    static QString defaultPath();
+    // The folder of this run: the one the user named (empty: none, the default), made and
+    // prepared at once. false, after saying so on standard error, when it cannot be made or
+    // written (makeNamedFolder).
+    static bool choose(const QString& named);
     // Whether this run made its folder, which was not there before: a first start, or a folder
     // named for the run that did not exist (a mistyped one among them).
     static bool madeForRun();
@@ -64,16 +68,16 @@ struct ProgramArguments {
 
 // Reads a program's command line (its name first): `--<option> DIR` (or `--<option>=DIR`), else
 // the environment variable, names its folder for the run; a relative path counts from the current
-// folder. --help prints the usage and --version the program's name and version
+// folder. --help (or -h) prints the usage and --version the program's name and version
 // (QCoreApplication::applicationVersion) on standard output, and the program ends with 0. Any
 // other argument, a word after a single dash among them, or the option without its folder, ends
 // it with 2 after saying why, with the usage, on standard error.
 ProgramArguments readProgramArguments(const QStringList& arguments, const FolderOption& option);
 
-// Makes the folder a user named for a program's run when it is not there, and checks that a file
-// can be made in it: a folder the program cannot write would start an empty data set, or fail
-// later at the database. false, after naming the folder (as `kind`, "data folder") and the cause
-// on standard error, when it cannot be used.
+// Makes a program's folder for the run (one the user named, or the data folder's default) when
+// it is not there, and checks that a file can be made in it: a folder the program cannot write
+// would start an empty data set, or fail later at the database. false, after naming the folder
+// (as `kind`, "data folder") and the cause on standard error, when it cannot be used.
 bool makeNamedFolder(const QString& folder, const char* kind);
 
 } // namespace orb

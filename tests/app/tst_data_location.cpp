@@ -1,8 +1,8 @@
 // Where the program itself, started as a user starts it, puts its data folder: a program of a
 // build keeps it in the user's data folder (XDG_DATA_HOME here) unless one is beside it already;
 // ORBWELL_DATA_FOLDER and --data-folder name another, the option first; a command line the
-// program does not know, or a named folder it cannot make or write, ends it before it opens any
-// data; --help and --version end it well.
+// program does not know, or a folder (named or its own) it cannot make or write, ends it before
+// it opens any data; --help (-h) and --version end it well.
 
 #include "platform/DataFolder.h"
 #include "support/TestRunner.h"
@@ -205,11 +205,58 @@ private Q_SLOTS:
         QVERIFY(program.madeNoDataFolder());
     }
 
+    // The folder the program picks itself, when none is named, is checked as a named one is.
+    void aDefaultFolderItCannotUseEndsIt_data()
+    {
+        QTest::addColumn<bool>("build");   // the program's folder is marked as a build's
+        QTest::addColumn<QString>("home"); // "@" stands for the temp root
+        QTest::addColumn<QString>("xdg");  // XDG_DATA_HOME; empty: unset
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("XDG data folder under a file")
+            << true << "@/home" << "@/bin/orbwell/xdg" << "@/bin/orbwell/xdg/orbwell/zelvofiles";
+        QTest::newRow("home a file") << true << "@/bin/orbwell" << QString()
+                                     << "@/bin/orbwell/.local/share/orbwell/zelvofiles";
+        QTest::newRow("beside the program, a file in the way") << false << "@/home" << "@/xdg" << "@/bin/zelvofiles";
+    }
+
+    void aDefaultFolderItCannotUseEndsIt()
+    {
+        QFETCH(bool, build);
+        QFETCH(QString, home);
+        QFETCH(QString, xdg);
+        QFETCH(QString, folder);
+        QTemporaryDir root;
+        Program program(root);
+        const auto atRoot = [&root](QString path) { return path.replace(QStringLiteral("@"), root.path()); };
+        if (build) {
+            QFile marker(program.at(QStringLiteral("bin/")) + QLatin1String(DataFolder::buildMarker));
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+        } else {
+            QFile inTheWay(program.at(QStringLiteral("bin/zelvofiles")));
+            QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        }
+        QProcessEnvironment env = program.process().processEnvironment();
+        env.insert(QStringLiteral("HOME"), atRoot(home));
+        if (xdg.isEmpty())
+            env.remove(QStringLiteral("XDG_DATA_HOME"));
+        else
+            env.insert(QStringLiteral("XDG_DATA_HOME"), atRoot(xdg));
+        program.process().setProcessEnvironment(env);
+        QVERIFY(program.runToItsEnd());
+        QCOMPARE(program.process().exitCode(), 2);
+        const QByteArray errors = program.process().readAllStandardError();
+        QVERIFY2(errors.contains("The data folder " + atRoot(folder).toUtf8() + " cannot be used: "),
+                 errors.constData());
+        QVERIFY(!QFileInfo::exists(program.at(QStringLiteral("xdg"))));
+        QCOMPARE(QFileInfo(program.at(QStringLiteral("bin/zelvofiles"))).isFile(), !build);
+    }
+
     void helpAndVersion_data()
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QByteArray>("said"); // the start of standard output
         QTest::newRow("--help") << "--help" << QByteArray("Usage: orbwell [--data-folder DIR]\n");
+        QTest::newRow("-h") << "-h" << QByteArray("Usage: orbwell [--data-folder DIR]\n");
         QTest::newRow("--version") << "--version" << QByteArray("orbwell " ORBWELL_VERSION "\n");
     }
 
@@ -225,8 +272,8 @@ private Q_SLOTS:
         QCOMPARE(program.process().exitCode(), 0);
         const QByteArray output = program.process().readAllStandardOutput();
         QVERIFY2(output.startsWith(said), output.constData());
-        if (argument == QLatin1String("--help")) {
-            for (const char* option : {"--data-folder DIR", "ORBWELL_DATA_FOLDER", "--help", "--version"})
+        if (argument != QLatin1String("--version")) {
+            for (const char* option : {"--data-folder DIR", "ORBWELL_DATA_FOLDER", "-h, --help", "--version"})
                 QVERIFY2(output.contains(option), option);
         } else {
             QCOMPARE(output, said);

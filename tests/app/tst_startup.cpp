@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "app/Tstartform.h"
 #include "core/data/AppContext.h"
+#include "core/data/AppDatabase.h"
 #include "core/data/TDataModule1.h"
 #include "core/data/TDataModule2.h"
 #include "core/mainwindow/Taboutform.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,17 +254,33 @@ private Q_SLOTS:
     }
 
     // A start that makes its data folder says where it is, over the window, so that a mistyped
-    // --data-folder is seen at once; a start on a folder that was there says nothing of it.
+    // --data-folder is seen at once; on a team server, also that the team's data are on the
+    // server, which it names, and what the folder holds. A start on a folder that was there says
+    // nothing of it.
     void aDataFolderMadeAtStartIsNamed_data()
     {
         QTest::addColumn<bool>("there");
-        QTest::newRow("made at start") << false;
-        QTest::newRow("there before") << true;
+        QTest::addColumn<bool>("team"); // the settings name a PostgreSQL server
+        QTest::newRow("made at start") << false << false;
+        QTest::newRow("there before") << true << false;
+        QTest::newRow("made at start, team server") << false << true;
+        QTest::newRow("there before, team server") << true << true;
     }
     void aDataFolderMadeAtStartIsNamed()
     {
         QFETCH(bool, there);
+        QFETCH(bool, team);
         orb::test::TestEnvironment env;
+        if (team) {
+            // Never reached: the start opens no connection before the login.
+            QSettings settings(env.settingsFile(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("database/driver"), QStringLiteral("postgresql"));
+            settings.setValue(QStringLiteral("database/host"), QStringLiteral("db.example.lan"));
+            settings.setValue(QStringLiteral("database/port"), 5433);
+            settings.setValue(QStringLiteral("database/name"), QStringLiteral("销售团队"));
+            settings.setValue(QStringLiteral("database/user"), QStringLiteral("orbwell"));
+            settings.setValue(QStringLiteral("database/password"), QStringLiteral("Pw-secret-7"));
+        }
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("二号/数据"));
         if (there)
@@ -270,13 +288,28 @@ private Q_SLOTS:
         QVERIFY(orb::DataFolder::choose(folder));
         orb::Startup startup;
         QVERIFY(startup.run());
-        QVERIFY(startup.mainWindow()->firstAdminPanel()->isVisible());
-        QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("orbwell.db"))));
+        QCOMPARE(startup.mainWindow()->firstAdminPanel()->isVisible(), !team);
+        QCOMPARE(QFile::exists(QDir(folder).filePath(QStringLiteral("orbwell.db"))), !team);
         QStringList said;
         for (const MessageBox::Shown& shown : MessageBox::shown())
             said << shown.text;
-        QCOMPARE(said, there ? QStringList() : QStringList{orb::Startup::dataFolderMadeMessage(folder)});
-        QVERIFY(there || said.constFirst().endsWith(QLatin1Char('\n') + folder));
+        if (there) {
+            QCOMPARE(said, QStringList());
+            return;
+        }
+        QCOMPARE(said.size(), 1);
+        const QString text = said.constFirst();
+        if (!team) {
+            QCOMPARE(text, orb::Startup::dataFolderMadeMessage(folder));
+            QVERIFY(text.endsWith(QLatin1Char('\n') + folder));
+            return;
+        }
+        QCOMPARE(text, orb::Startup::teamDataFolderMadeMessage(folder, orb::appConnectionSettings()));
+        QVERIFY(text.contains(QLatin1Char('\n') + folder + QLatin1Char('\n')));
+        for (const char* named : {"团队的数据保存在服务器 db.example.lan（端口 5433）的数据库 销售团队 中",
+                                  "只保存本机的首页、帮助、图片和报表模板"})
+            QVERIFY2(text.contains(QString::fromUtf8(named)), named);
+        QVERIFY(!text.contains(QStringLiteral("Pw-secret-7")));
     }
 
     // A database that holds users: the plain login panel. One that cannot be read waits for

@@ -99,6 +99,7 @@ private Q_SLOTS:
         QTest::newRow("a single dash after the option")
             << QStringList{"--data-folder", "/srv/a", "-v"} << QString() << 2 << QString();
         QTest::newRow("--help") << QStringList{"--help"} << "/srv/b" << 0 << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << "/srv/b" << 0 << QString();
         QTest::newRow("--version with the option") << QStringList{"--data-folder", "/srv/a", "--version"}
                                                    << QString() << 0 << QString();
     }

@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(made, QStringList{home});
     }
 
-    // --help and --version end the program with 0; a command line it does not know, or a home
+    // --help (-h) and --version end the program with 0; a command line it does not know, or a home
     // folder named for the run that it cannot make or write, with 2, saying why. Either way before
     // it opens anything.
     void itsCommandLine_data()
@@ -228,6 +228,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("said"); // on standard output (0) or standard error (2)
         QTest::newRow("--help") << QString() << QStringList{"--help"} << 0
                                 << QByteArray("Usage: fernhook [--home-folder DIR]\n");
+        QTest::newRow("-h") << QString() << QStringList{"-h"} << 0
+                            << QByteArray("Usage: fernhook [--home-folder DIR]\n");
         QTest::newRow("--version") << QString() << QStringList{"--version"} << 0
                                    << QByteArray("fernhook " ORBWELL_VERSION "\n");
         QTest::newRow("a single dash") << QString() << QStringList{"-home-folder", "@/一号"} << 2
