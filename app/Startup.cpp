@@ -9,6 +9,7 @@
 #include "core/mainwindow/Tmain.h"
 #include "core/session/LoginController.h"
 #include "platform/DataFolder.h"
+#include "platform/PrivateFileCopy.h"
 #include "platform/report/CapitalAmount.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
@@ -95,6 +96,8 @@ bool Startup::run()
     installDatasetErrorSink();
     // The program's own report functions, before any report is prepared.
     addCapitalAmountFunction();
+    // Copies of imported files that a program ended in the middle of an import left named.
+    PrivateFileCopy::removeLeftovers(DataFolder::path());
 
     QString failure;
     try {

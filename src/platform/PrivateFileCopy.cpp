@@ -66,19 +66,24 @@ bool readInChunks(QFile& file, const Chunk& chunk)
     }
 }
 
+// The names a copy has for a moment where the file system makes no unnamed file: the prefix and
+// six characters of mkostemp's.
+const QString namedPrefix = QStringLiteral("orbwell-copy-");
+
 // An unnamed file in `dir`, mode 0600, closed on exec: O_TMPFILE where the file system has it,
-// else a file unlinked as soon as it is made.
-int unnamedFile(const QByteArray& dir)
+// else a file unlinked as soon as it is made. Where its name cannot be unlinked, `kept` is that
+// name, for the copy to remove when it goes.
+int unnamedFile(const QByteArray& dir, QByteArray& kept)
 {
     if (tmpfileUsed()) {
         const int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd >= 0)
             return fd;
     }
-    QByteArray name = dir + "/orbwell-copy-XXXXXX";
+    QByteArray name = dir + '/' + QFile::encodeName(namedPrefix) + "XXXXXX";
     const int named = ::mkostemp(name.data(), O_CLOEXEC);
-    if (named >= 0)
-        ::unlink(name.constData());
+    if (named >= 0 && ::unlink(name.constData()) != 0 && errno != ENOENT)
+        kept = name;
     return named;
 }
 
@@ -135,7 +140,7 @@ std::unique_ptr<PrivateFileCopy> PrivateFileCopy::of(const QString& path, const 
     if (room >= 0 && room < total)
         throw noRoom();
     std::unique_ptr<PrivateFileCopy> copy(new PrivateFileCopy);
-    copy->fd_ = unnamedFile(dir);
+    copy->fd_ = unnamedFile(dir, copy->keptName_);
     if (copy->fd_ < 0)
         throw refused(errno);
     Digest digest;
@@ -165,6 +170,16 @@ PrivateFileCopy::~PrivateFileCopy()
 {
     if (fd_ >= 0)
         ::close(fd_);
+    if (!keptName_.isEmpty())
+        ::unlink(keptName_.constData());
+}
+
+void PrivateFileCopy::removeLeftovers(const QString& folder)
+{
+    QDir dir(folder);
+    const QStringList left = dir.entryList({namedPrefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : left)
+        QFile::remove(dir.filePath(name));
 }
 
 QString PrivateFileCopy::path() const

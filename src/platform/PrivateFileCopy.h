@@ -16,8 +16,11 @@ QByteArray fileDigest(const QString& path);
 // A copy of a file that this program alone reads, digested as it is copied. It is made in the
 // folder the caller names, readable and writable by its owner only, not passed to programs this
 // one starts, and has no name from the moment it is made: the system removes it when the copy is
-// let go or the program ends, however it ends. Whoever reads path() reads the bytes copied,
-// whatever happens to the file meanwhile (saved again, moved, deleted).
+// let go or the program ends, however it ends. (Where the file system makes no unnamed file and
+// will not unlink the name of the one made, the copy keeps that name, "orbwell-copy-" and six
+// characters, and removes it when it is let go; a program that ends before leaves it to
+// removeLeftovers at the next start.) Whoever reads path() reads the bytes copied, whatever
+// happens to the file meanwhile (saved again, moved, deleted).
 class PrivateFileCopy {
 public:
     // Hears how far the copy is after each piece: the bytes copied and the file's size when it
@@ -33,6 +36,10 @@ public:
     // Whether copies are made unnamed at once (O_TMPFILE, where the file system has it), or
     // as on a file system without: a named file, removed as soon as it is made (tests).
     static void setTmpfileForRun(bool used);
+    // Removes the named copies left in `folder` (by a program that ended while it held one):
+    // at a program's start, in its data folder. A copy still open elsewhere reads on by its
+    // descriptor.
+    static void removeLeftovers(const QString& folder);
     ~PrivateFileCopy();
     PrivateFileCopy(const PrivateFileCopy&) = delete;
     PrivateFileCopy& operator=(const PrivateFileCopy&) = delete;
@@ -47,6 +54,7 @@ private:
     PrivateFileCopy() = default;
 
     int fd_ = -1;
+    QByteArray keptName_; // the name the copy could not be rid of at once, removed when it goes
     qint64 size_ = 0;
     QByteArray digest_;
 };

@@ -312,6 +312,25 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("Pw-secret-7")));
     }
 
+    // The copies of imported files that a program ended in the middle of an import left named in
+    // the data folder are gone once the program has started; the folder's other files stay.
+    void leftoverCopiesGoAtStart()
+    {
+        orb::test::TestEnvironment env;
+        const QDir folder(env.dataFolder());
+        const QString left = folder.filePath(QStringLiteral("orbwell-copy-Zq81Kd"));
+        const QString other = folder.filePath(QStringLiteral("名单.xlsx"));
+        for (const QString& path : {left, other}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("客户全称\n");
+        }
+        orb::Startup startup;
+        QVERIFY(startup.run());
+        QVERIFY(!QFile::exists(left));
+        QVERIFY(QFile::exists(other));
+    }
+
     // A database that holds users: the plain login panel. One that cannot be read waits for
     // the login to say so, and stays as it was.
     void anExistingDatabaseOpensOnTheLoginPanel_data()

@@ -1,32 +1,38 @@
 // A file's digest, and the private copy an import reads: the bytes copied whatever happens to
 // the file, in the folder named for it but without a name there, readable by its owner only and
-// by no program started, made at once without a name or named and removed at once; its progress
-// heard and its stop obeyed; refused in Chinese, naming the folder and the room, when that
-// folder's disk is too full.
+// by no program started, made at once without a name or named and removed at once (or, where the
+// name cannot be removed at once, when the copy is let go; a name left by a program that ended is
+// removed at the next start); its progress heard and its stop obeyed; refused in Chinese, naming
+// the folder and the room, when that folder's disk is too full.
 
 #include "platform/PrivateFileCopy.h"
 #include "platform/TextFile.h"
 #include "platform/UserRefusal.h"
 #include "support/FolderContents.h"
+#include "support/RefusedSystemCalls.h"
 #include "support/SmallDisk.h"
 #include "support/TestRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 namespace tst_private_file_copy {
 
 using namespace orb;
 using orb::test::entriesOf;
+using orb::test::refuseSystemCalls;
 using orb::test::unnamedFilesIn;
 
 namespace {
@@ -39,6 +45,17 @@ void writeBytes(const QString& path, qint64 bytes)
         text += QByteArray::number(i) + ',';
     text.truncate(bytes);
     QVERIFY(writeFileAtomically(path, text));
+}
+
+// A file system that will not unlink a name, as seen from this thread: unlink and unlinkat fail
+// with EPERM for it alone.
+bool withoutUnlink()
+{
+#if defined(__NR_unlink)
+    return refuseSystemCalls({__NR_unlink, __NR_unlinkat}, EPERM);
+#else
+    return refuseSystemCalls({__NR_unlinkat}, EPERM);
+#endif
 }
 
 } // namespace
@@ -128,6 +145,57 @@ private slots:
         QVERIFY(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
         copy.reset();
         QCOMPARE(unnamedFilesIn(folder.path()), QStringList());
+    }
+
+    // A copy made named on a file system that will not unlink the name at once keeps it,
+    // readable by its owner only, and removes it when it is let go.
+    void aNameThatStaysIsRemovedWhenTheCopyGoes()
+    {
+        PrivateFileCopy::setTmpfileForRun(false);
+        const auto usual = qScopeGuard([] { PrivateFileCopy::setTmpfileForRun(true); });
+        QTemporaryDir folder;
+        const QString path = dir_.filePath(QStringLiteral("名单.csv"));
+        writeBytes(path, 5000);
+        bool filtered = false;
+        std::unique_ptr<PrivateFileCopy> copy;
+        std::thread making([&] {
+            filtered = withoutUnlink();
+            if (filtered)
+                copy = PrivateFileCopy::of(path, folder.path());
+        });
+        making.join();
+        if (!filtered)
+            QSKIP("this system does not let a test refuse unlink");
+        QVERIFY(copy);
+        const QStringList named = entriesOf(folder.path());
+        QCOMPARE(named.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^orbwell-copy-[A-Za-z0-9]{6}$")).match(named.first()).hasMatch(),
+                 qPrintable(named.first()));
+        const QString kept = QDir(folder.path()).filePath(named.first());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(kept).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(fileDigest(kept), fileDigest(path));
+        copy.reset();
+        QCOMPARE(entriesOf(folder.path()), QStringList());
+        QCOMPARE(unnamedFilesIn(folder.path()), QStringList());
+    }
+
+    // At a program's start the copies left named in its data folder go; every other file stays.
+    void leftoverCopiesAreRemoved()
+    {
+        QTemporaryDir folder;
+        const QStringList left{QStringLiteral("orbwell-copy-k3J9xQ"), QStringLiteral("orbwell-copy-000000")};
+        const QStringList others{QStringLiteral("orbwell-copy-notes.txt"), QStringLiteral("orbwell.db"),
+                                 QStringLiteral("名单.xlsx")};
+        for (const QString& name : left + others)
+            QVERIFY(writeFileAtomically(QDir(folder.path()).filePath(name), "bytes"));
+        PrivateFileCopy::removeLeftovers(folder.path());
+        QStringList expected = others;
+        expected.sort();
+        QStringList after = entriesOf(folder.path());
+        after.sort();
+        QCOMPARE(after, expected);
     }
 
     // Whoever hears the progress stops the copy by throwing: it ends there, and nothing of it

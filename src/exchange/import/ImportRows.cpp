@@ -191,8 +191,8 @@ private:
 
     // The part's transaction, its tables locked. Another user's save holds them up for the lock
     // wait at most, and the import then stops as busy; another import's part that still works
-    // when the wait is over (a slow server) is a turn, and the part waits for it again, for as
-    // long as that import works.
+    // on the table waited for when the wait is over (a slow server) is a turn, and the part waits
+    // for it again, for as long as that import works.
     void beginPart(std::optional<Transaction>& tx)
     {
         for (;;) {
@@ -204,7 +204,8 @@ private:
                 return;
             } catch (const DbError& e) {
                 tx.reset();
-                if (e.cause() != DbError::Cause::Busy || !anotherImportWrites(db_, waited.elapsed()))
+                if (e.cause() != DbError::Cause::Busy
+                    || !anotherImportWrites(db_, e.tableWaitedFor(), waited.elapsed()))
                     throw;
             }
             if (programQuitting())

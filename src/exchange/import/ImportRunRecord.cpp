@@ -407,21 +407,24 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const
     return out;
 }
 
-bool anotherImportWrites(Database& db, qint64 waitedMs)
+bool anotherImportWrites(Database& db, const QString& table, qint64 waitedMs)
 {
-    if (db.engine() != SqlEngine::PostgreSQL)
+    if (db.engine() != SqlEngine::PostgreSQL || table.isEmpty())
         return false;
-    // A table's lock is a transaction's lock of two keys, the program's space first; the locks of
-    // another database on the server are not this one's.
+    // A table's lock is a transaction's lock of two keys, the program's space first and the
+    // table's number second; the locks of another database on the server are not this one's. A
+    // session whose state this role may not read (another role's, without pg_read_all_stats) is
+    // not known to work.
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks t JOIN pg_stat_activity a ON a.pid = t.pid "
-                                    "WHERE t.locktype = 'advisory' AND t.classid = CAST(%1 AS oid) AND t.objsubid = 2 "
+                                    "WHERE t.locktype = 'advisory' AND t.classid = CAST(%1 AS oid) "
+                                    "AND t.objid = CAST(CAST(? AS INTEGER) AS oid) AND t.objsubid = 2 "
                                     "AND t.granted AND t.pid <> pg_backend_pid() "
                                     "AND t.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
                                     "AND (a.state = 'active' "
                                     "OR a.state_change > clock_timestamp() - CAST(? AS INTEGER) * INTERVAL '1 millisecond') "
                                     "AND EXISTS (SELECT 1 %2 AND pid = t.pid)")
                          .arg(QString::number(Database::advisoryLockSpace), pgImportLocksHeldAlone),
-                     {waitedMs})
+                     {Database::tableLockKey(table), waitedMs})
                .toLongLong()
         > 0;
 }

@@ -175,12 +175,14 @@ private:
 QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId,
                                               const QList<ImportRecordKey>& passOver = {});
 
-// PostgreSQL: whether another import of this schema holds one of the program's table locks and
-// works: its statement runs, or one ran within the last `waitedMs` (the time a part waited for
-// the lock). A part that waited that long behind another import's part on a slow server has met
-// its turn, not a busy table. False on SQLite, whose parts take their turns on the machine that
-// writes them. Throws DbError.
-bool anotherImportWrites(Database& db, qint64 waitedMs);
+// PostgreSQL: whether another import of this schema holds the lock of `table` (the one a part
+// waited for: DbError::tableWaitedFor) and works: its statement runs, or one ran within the last
+// `waitedMs` (the time the part waited for the lock). A part that waited that long behind another
+// import's part on a slow server has met its turn, not a busy table; an import at work on other
+// tables says nothing of who holds this one. False for no table, where the other sessions' state
+// cannot be read, and on SQLite, whose parts take their turns on the machine that writes them.
+// Throws DbError.
+bool anotherImportWrites(Database& db, const QString& table, qint64 waitedMs);
 
 // What the user reads of them: for each, the import, the file, the rows written (from the row
 // the import began at) and the sheet row to go on from.

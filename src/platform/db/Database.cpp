@@ -100,18 +100,6 @@ void bindAll(QSqlQuery& query, const QVariantMap& params)
     }
 }
 
-// A stable 32-bit number for a table name (FNV-1a), the second key of its advisory lock. Two
-// names that hash alike only share a lock, which costs a wait and nothing else.
-qint32 tableLockKey(const QString& table)
-{
-    quint32 hash = 2166136261u;
-    for (const char byte : table.toLower().toUtf8()) {
-        hash ^= quint8(byte);
-        hash *= 16777619u;
-    }
-    return qint32(hash);
-}
-
 bool isReadStatement(const QString& sql)
 {
     const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
@@ -682,6 +670,18 @@ QString Database::canonicalName(const QString& name) const
     return canonical_.value(name.toLower(), name);
 }
 
+// FNV-1a of the lower-case name. Two names that hash alike only share a lock, which costs a wait
+// and nothing else.
+qint32 Database::tableLockKey(const QString& table)
+{
+    quint32 hash = 2166136261u;
+    for (const char byte : table.toLower().toUtf8()) {
+        hash ^= quint8(byte);
+        hash *= 16777619u;
+    }
+    return qint32(hash);
+}
+
 void Database::lockTableForWrite(const QString& table)
 {
     if (!isPlainIdentifier(table))
@@ -692,9 +692,15 @@ void Database::lockTableForWrite(const QString& table)
     if (engine_ != SqlEngine::PostgreSQL || lockedTables_.contains(key))
         return;
     // Both keys are numbers made here, never text from outside.
-    query(QStringLiteral("SELECT pg_advisory_xact_lock(%1, %2)")
-              .arg(advisoryLockSpace)
-              .arg(tableLockKey(key)));
+    try {
+        query(QStringLiteral("SELECT pg_advisory_xact_lock(%1, %2)")
+                  .arg(advisoryLockSpace)
+                  .arg(tableLockKey(key)));
+    } catch (DbError& e) {
+        if (e.cause() == DbError::Cause::Busy)
+            e.setTableWaitedFor(key);
+        throw;
+    }
     lockedTables_.insert(key, transactionDepth_);
 }
 

@@ -133,6 +133,8 @@ public:
     // The program's own space of PostgreSQL advisory locks (the first key; "ORBW"). The second
     // key 0 guards the installation of the tables; a table's lock takes a number from its name.
     static constexpr qint32 advisoryLockSpace = 0x4F524257;
+    // The second key of a table's lock: a stable number from its name, whatever its case.
+    static qint32 tableLockKey(const QString& table);
 
     // How long a statement waits for another user's lock before it gives up (busy).
     static constexpr int lockWaitMs = 10000;
@@ -163,7 +165,8 @@ public:
     // a duplicate and then inserts, or takes "largest + 1" as its id, runs while no other save
     // into that table can. PostgreSQL takes a transaction-scoped advisory lock per table; SQLite
     // needs nothing more, since its write transactions begin IMMEDIATE, one writer at a time.
-    // Throws DbError outside a transaction, or when the wait runs past lockWaitMs.
+    // Throws DbError outside a transaction, or when the wait runs past lockWaitMs (busy, naming
+    // the table: DbError::tableWaitedFor).
     void lockTableForWrite(const QString& table);
 
     // Nesting depth of the open Transaction objects (0: every statement commits by itself).

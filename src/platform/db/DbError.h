@@ -80,6 +80,10 @@ public:
     // of its work (a long import stopped half-way: what it wrote and what it did not).
     QString context() const { return context_; }
     void setContext(const QString& context) { context_ = context; }
+    // The table whose lock (Database::lockTableForWrite) was waited for past the lock wait, in
+    // lower case; empty for any other failure.
+    QString tableWaitedFor() const { return tableWaitedFor_; }
+    void setTableWaitedFor(const QString& table) { tableWaitedFor_ = table; }
 
 private:
     QString message_;
@@ -91,6 +95,7 @@ private:
     bool outcomeUnknown_ = false;
     SqlEngine engine_ = SqlEngine::SQLite;
     QString context_;
+    QString tableWaitedFor_;
 };
 
 } // namespace orb

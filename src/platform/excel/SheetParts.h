@@ -27,6 +27,8 @@ namespace orb::sheetparts {
 // The .xls reader's program was ended by the limit on its memory or its processor time.
 [[noreturn]] void refuseXlsReaderMemory(qint64 bytes);
 [[noreturn]] void refuseXlsReaderTime(int seconds);
+// The .xls reader's program was ended by a signal (a crash, or killed): the file may be sound.
+[[noreturn]] void refuseXlsReaderEnded();
 [[noreturn]] void refuseSharedStringCount(const ReadLimits& limits);
 [[noreturn]] void refuseSharedChars(const ReadLimits& limits);
 [[noreturn]] void refuseCellFormats(const ReadLimits& limits);

@@ -108,6 +108,12 @@ void refuseXlsReaderTime(int seconds)
     refuseOver(QStringLiteral("读取这个 .xls 文件最多用 %1 秒处理器时间").arg(seconds));
 }
 
+void refuseXlsReaderEnded()
+{
+    throw UserRefusal(QStringLiteral("无法读取 .xls 文件：读取它的程序意外中止了，文件不一定已损坏。"
+                                     "请在办公软件中打开它，另存为 .xlsx 或 CSV 文件后再试。"));
+}
+
 void refuseSharedStringCount(const ReadLimits& limits)
 {
     refuseOver(QStringLiteral("共享字符串最多 %1 个").arg(limits.maxSharedStrings));

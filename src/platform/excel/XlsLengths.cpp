@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
@@ -46,12 +47,20 @@ constexpr quint32 endOfChain = 0xFFFFFFFE;
 // sector of the FAT or the DIFAT.
 constexpr quint32 lastSectorNumber = 0xFFFFFFFA;
 
+// The workbook's numbers are little-endian, whatever the machine.
 template <typename T>
 T numberAt(QByteArrayView bytes, qsizetype at)
 {
-    T value;
-    std::memcpy(&value, bytes.constData() + at, sizeof value);
-    return value; // little-endian, as the machine
+    return qFromLittleEndian<T>(bytes.constData() + at);
+}
+
+// A number as the workbook writes it.
+template <typename T>
+QByteArray littleEndian(T value)
+{
+    QByteArray bytes(sizeof value, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
 }
 
 // The chain a sector of a compound file belongs to.
@@ -793,13 +802,12 @@ private:
     // The record's ends written over with the grid's where it declares more.
     void shrink(const DimensionsRecord& record, const Grid& grid)
     {
-        const auto number = [](auto value) { return QByteArray(reinterpret_cast<const char*>(&value), sizeof value); };
         if (record.grid.rows > grid.rows) {
             shrunk_.append({record.at + (record.wide ? 4 : 2),
-                            record.wide ? number(grid.rows) : number(quint16(grid.rows))});
+                            record.wide ? littleEndian(grid.rows) : littleEndian(quint16(grid.rows))});
         }
         if (record.grid.columns > grid.columns)
-            shrunk_.append({record.at + (record.wide ? 10 : 6), number(quint16(grid.columns))});
+            shrunk_.append({record.at + (record.wide ? 10 : 6), littleEndian(quint16(grid.columns))});
     }
 
     // The first part holds the workbook's globals; each later one is a sheet's.

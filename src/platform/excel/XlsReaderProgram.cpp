@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 using namespace orb::xlsreader;
@@ -122,10 +123,12 @@ int freexl(Call call)
 // The limits on the program's memory and time, set before freexl reads a byte of the workbook.
 // A build with the address sanitizer maps terabytes of shadow memory: its address space is left
 // as it is. No core file either: a program ended for its processor time, or by a crash in
-// freexl, would leave one of up to its memory's size, holding the workbook's data.
+// freexl, would leave one of up to its memory's size, holding the workbook's data. A core handler
+// the kernel feeds through a pipe (core_pattern "|…") may not heed the core file's limit: the
+// program is also marked as one the system dumps no core of.
 void setLimits(const char* memory, const char* seconds)
 {
-    if (!lower(RLIMIT_CORE, 0))
+    if (!lower(RLIMIT_CORE, 0) || prctl(PR_SET_DUMPABLE, 0) != 0)
         _exit(Damaged);
     unsigned long long memoryBytes = 0;
     unsigned long long processorSeconds = 0;

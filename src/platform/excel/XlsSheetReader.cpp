@@ -11,7 +11,7 @@
 // its own, orbwell-xls-reader (XlsReaderProgram.cpp), started with exec beside the platform's
 // library. That process holds the checked bytes and nothing of this program's memory, so an
 // over-read there cannot copy this program's bytes into a cell; whatever freexl does to it (a
-// crash, a hang, a heap it has overrun) ends there and is a damaged file here. It is started with
+// crash, a hang, a heap it has overrun) ends there and refuses the file here. It is started with
 // posix_spawn, whose new process makes nothing but system calls before its exec: this program has
 // threads, and a copy of it may not take a lock one of them held. posix_spawn sets no limits on
 // the new process: the program sets its own, from its arguments, before it reads the workbook,
@@ -200,9 +200,10 @@ public:
     FreexlProgram& operator=(const FreexlProgram&) = delete;
 
     int fd() const { return fd_; }
-    // Waits for the program's end; its exit code, or -1 when it did not end by itself, or
-    // timeOver when its processor time ran out.
+    // Waits for the program's end; its exit code, or timeOver when its processor time ran out, or
+    // signalled when another signal ended it, or -1 when its end could not be read.
     static constexpr int timeOver = -2;
+    static constexpr int signalled = -3;
     int finish()
     {
         ::close(fd_);
@@ -212,8 +213,8 @@ public:
         while ((ended = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
         }
         pid_ = -1;
-        if (ended > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
-            return timeOver;
+        if (ended > 0 && WIFSIGNALED(status))
+            return WTERMSIG(status) == SIGXCPU ? timeOver : signalled;
         return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -459,6 +460,10 @@ void readXls(qint64 size, QByteArray bytes, RowSink& rows, const ReadProgress& p
     // A compound file without a workbook is another program's document.
     if (exit == xlsreader::Foreign)
         refuseForeign();
+    // A crash in freexl, or a program killed from outside (the system short of memory, a user):
+    // what ended it says nothing sure of the file.
+    if (exit == FreexlProgram::signalled)
+        refuseXlsReaderEnded();
     if (exit != 0 || !cells.complete())
         refuseDamaged();
     cells.finish();

@@ -645,20 +645,24 @@ void TestImportRun::partWaitsItsTurnBehindAnotherImportThatWorks_data()
 {
     QTest::addColumn<bool>("importing"); // the holder holds an import's record lock
     QTest::addColumn<bool>("working");   // its statements run while it holds the table
-    QTest::newRow("another import's part, working") << true << true;
-    QTest::newRow("a colleague's save, working") << false << true;
-    QTest::newRow("another import's part, silent") << true << false;
+    QTest::addColumn<bool>("elsewhere"); // meanwhile a third session imports into the customers' tables
+    QTest::newRow("another import's part, working") << true << true << false;
+    QTest::newRow("a colleague's save, working") << false << true << false;
+    QTest::newRow("another import's part, silent") << true << false << false;
+    QTest::newRow("a colleague's save, another import working on customers") << false << true << true;
 }
 
 // Another session holds raw data's table past the import's lock wait (shortened here to a second,
 // as the 10 s of Database::lockWaitMs on a slow server). Another import's part that works meanwhile
-// is the other import's turn: the import waits for it again, for as long as it works, and then
-// writes every row. A colleague's save, or an import that says nothing, holding the table that
-// long stops it as busy, with nothing written.
+// on that table is the other import's turn: the import waits for it again, for as long as it
+// works, and then writes every row. A colleague's save, or an import that says nothing, holding the
+// table that long stops it as busy, with nothing written, also while an import into other tables
+// works beside them.
 void TestImportRun::partWaitsItsTurnBehindAnotherImportThatWorks()
 {
     QFETCH(bool, importing);
     QFETCH(bool, working);
+    QFETCH(bool, elsewhere);
     if (!TestDatabase::usesPostgres())
         QSKIP("the turns of two imports on a slow server (ORBWELL_TEST_PG); SQLite's parts are paced on the "
               "machine that writes them");
@@ -685,11 +689,26 @@ void TestImportRun::partWaitsItsTurnBehindAnotherImportThatWorks()
         }
         part.commit();
     });
+    // The unrelated import: its record's lock and the customers' table, its statements running.
+    std::atomic<bool> importingElsewhere = !elsewhere;
+    std::thread other([&] {
+        if (!elsewhere)
+            return;
+        const std::unique_ptr<Database> own = database.openAnother();
+        own->scalar(QStringLiteral("SELECT pg_advisory_lock(hashtext('orbwell import ' || current_schema()), 98)"));
+        Transaction part(*own);
+        own->lockTableForWrite(QStringLiteral("customer"));
+        importingElsewhere = true;
+        while (!letGo)
+            own->scalar(QStringLiteral("SELECT pg_sleep(0.02)"));
+        part.commit();
+    });
     const auto joined = qScopeGuard([&] {
         letGo = true;
         holder.join();
+        other.join();
     });
-    QVERIFY(QTest::qWaitFor([&] { return holding.load(); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return holding && importingElsewhere; }, 60000));
 
     std::atomic<qint64> session = 0;
     std::atomic<bool> ended = false;

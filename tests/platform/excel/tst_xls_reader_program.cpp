@@ -3,13 +3,15 @@
 // code nor its environment nor its open files. Without the program, or without what it needs of
 // the system (a file in memory, /proc), the read is refused, in Chinese as every refusal is. It
 // runs under limits on its memory and its processor time sized for the workbook, and without core
-// files; a program ended by a limit refuses the file, naming it.
+// files, for a core handler as well; a program ended by a limit refuses the file, naming it, and
+// one ended by any other signal says that the file could not be read, not that it is damaged.
 
 #include "platform/excel/SheetParts.h"
 #include "platform/excel/SpreadsheetReader.h"
 
 #include "WorkbookFixtures.h"
 #include "support/ChildProcess.h"
+#include "support/RefusedSystemCalls.h"
 #include "support/TestRunner.h"
 
 #include <QDir>
@@ -19,17 +21,15 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstddef>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -128,28 +128,11 @@ qint64 mappedBytesOf(qint64 pid)
     return 0;
 }
 
-// The workbook read with memfd_create failing as on a kernel before 3.17: a filter on the system
-// calls of this thread, which reads.
+// The workbook read with memfd_create failing as on a kernel before 3.17, on this thread, which
+// reads.
 bool withoutMemoryFiles()
 {
-#if defined(__x86_64__)
-    constexpr quint32 arch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-    constexpr quint32 arch = AUDIT_ARCH_AARCH64;
-#else
-    return false;
-#endif
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_memfd_create, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return refuseSystemCalls({__NR_memfd_create}, ENOSYS);
 }
 
 // The workbook read without /proc: an empty folder mounted over it, in a mount namespace of this
@@ -159,6 +142,74 @@ bool withoutProc()
     return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
         && ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0 && !QFile::exists(QStringLiteral("/proc/self"));
 }
+
+// A long sheet of one text a row.
+QByteArray longWorkbook()
+{
+    Rows rows;
+    for (int row = 1; row <= 30000; ++row)
+        rows << QStringList{QStringLiteral("第%1行").arg(row)};
+    return legacy::compoundFile({{.stream = legacy::workbookStream(rows)}});
+}
+
+// A shell script as the reader's program, in `dir`.
+QString scriptProgram(const QTemporaryDir& dir, const QByteArray& script)
+{
+    const QString program = dir.filePath(QStringLiteral("script-%1").arg(qHash(script)));
+    QFile file(program);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
+        return {};
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::ExeOwner) ? program : QString();
+}
+
+// What reading `workbook` with `program` gives (a refusal, or aSheet), with `atFirstRow` run as
+// the first row is handed over; `read` hears the rows handed over.
+QString readWith(QByteArray workbook, const QString& program, std::optional<sheetparts::XlsReaderLimits> limits,
+                 QList<int>& read, const std::function<void()>& atFirstRow = {})
+{
+    const qint64 size = workbook.size();
+    const ReadLimits readLimits;
+    const SheetRowHandler handler = [&](const SheetRow& row) {
+        read << row.number();
+        if (read.size() == 1 && atFirstRow)
+            atFirstRow();
+        return true;
+    };
+    sheetparts::RowSink sink(readLimits, handler);
+    try {
+        sheetparts::readXls(size, std::move(workbook), sink, {}, program, limits);
+    } catch (const UserRefusal& e) {
+        return e.message();
+    }
+    return aSheet;
+}
+
+// Reads the workbook named first with the program named second as another user than root
+// (nobody) where it runs as root, and prints who owns the program's files under /proc while it
+// sends its cells: root (0) for a program the system dumps no core of, else its user.
+int readAsAnotherUser(const QStringList& arguments)
+{
+    QFile file(arguments.value(0));
+    if (!file.open(QIODevice::ReadOnly))
+        return 2;
+    const QByteArray workbook = file.readAll();
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0
+            || ::setresuid(nobody, nobody, nobody) != 0))
+        return 3;
+    QString owner = QStringLiteral("(no program)");
+    QList<int> read;
+    const QString outcome = readWith(workbook, arguments.value(1), std::nullopt, read, [&] {
+        const QList<qint64> children = childrenOf(QCoreApplication::applicationPid());
+        if (children.size() == 1)
+            owner = QString::number(QFileInfo(QStringLiteral("/proc/%1/status").arg(children.first())).ownerId());
+    });
+    std::fputs(qPrintable(outcome == aSheet ? owner : outcome), stdout);
+    return 0;
+}
+ORB_TEST_CHILD("read-xls-as-another-user", readAsAnotherUser)
 
 // A program of its own, as a system that lacks what is named first; it prints what reading the
 // workbook named second gives.
@@ -187,11 +238,8 @@ private Q_SLOTS:
     // workbook in memory, the pipe, standard error and nothing else of the test's.
     void runsApart()
     {
-        Rows rows;
-        for (int row = 1; row <= 30000; ++row)
-            rows << QStringList{QStringLiteral("第%1行").arg(row)};
         const QString path = dir_.filePath(QStringLiteral("long.xls"));
-        const QByteArray book = legacy::compoundFile({{.stream = legacy::workbookStream(rows)}});
+        const QByteArray book = longWorkbook();
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -285,38 +333,71 @@ private Q_SLOTS:
         if (script.isEmpty() && outcome != aSheet)
             QSKIP("the address sanitizer's build of the program keeps its address space unlimited");
 #endif
-        QString program = sheetparts::xlsReaderProgram();
-        if (!script.isEmpty()) {
-            program = dir_.filePath(QStringLiteral("limited"));
-            QFile file(program);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(script);
-            file.close();
-            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
-        }
+        const QString program = script.isEmpty() ? sheetparts::xlsReaderProgram() : scriptProgram(dir_, script);
+        QVERIFY(!program.isEmpty());
         Rows rows(65536);
         rows.last() = QStringList(256);
         rows.last().last() = QStringLiteral("最后一格");
-        QByteArray workbook = legacy::compoundFile({{.stream = legacy::workbookStream(rows)}});
-        const qint64 size = workbook.size();
         std::optional<sheetparts::XlsReaderLimits> limits;
         if (memoryBytes > 0)
             limits = sheetparts::XlsReaderLimits{memoryBytes, seconds};
-        const ReadLimits readLimits;
         QList<int> read;
-        const SheetRowHandler handler = [&read](const SheetRow& row) {
-            read << row.number();
-            return true;
-        };
-        sheetparts::RowSink sink(readLimits, handler);
-        QString got = aSheet;
-        try {
-            sheetparts::readXls(size, std::move(workbook), sink, {}, program, limits);
-        } catch (const UserRefusal& e) {
-            got = e.message();
-        }
+        const QString got =
+            readWith(legacy::compoundFile({{.stream = legacy::workbookStream(rows)}}), program, limits, read);
         QCOMPARE(got, outcome);
         QCOMPARE(read, got == aSheet ? QList<int>{65536} : QList<int>{});
+    }
+
+    void endedBySignal_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // empty: the reader's own program, killed as it sends
+        QTest::newRow("a crash") << QByteArray("#!/bin/sh\nkill -SEGV $$\n");
+        QTest::newRow("an abort") << QByteArray("#!/bin/sh\nkill -ABRT $$\n");
+        QTest::newRow("killed while it sends the cells") << QByteArray();
+    }
+    // A program ended by a signal other than its limit's (freexl crashed, or the system or a user
+    // killed it) says nothing sure of the file: the refusal says that it could not be read and
+    // what to do, not that it is damaged.
+    void endedBySignal()
+    {
+        QFETCH(QByteArray, script);
+        const QString program = script.isEmpty() ? sheetparts::xlsReaderProgram() : scriptProgram(dir_, script);
+        QVERIFY(!program.isEmpty());
+        QList<qint64> killed;
+        QList<int> read;
+        const QString got = readWith(longWorkbook(), program, std::nullopt, read, [&] {
+            killed = childrenOf(QCoreApplication::applicationPid());
+            for (const qint64 child : std::as_const(killed))
+                ::kill(pid_t(child), SIGKILL);
+        });
+        QCOMPARE(got, QStringLiteral("无法读取 .xls 文件：读取它的程序意外中止了，文件不一定已损坏。"
+                                     "请在办公软件中打开它，另存为 .xlsx 或 CSV 文件后再试。"));
+        QCOMPARE(killed.size(), script.isEmpty() ? 1 : 0);
+    }
+
+    // The program is one the system dumps no core of, so that a core handler fed through a pipe,
+    // which may not heed the limit on core files, gets none either: its files under /proc are
+    // root's while it runs as another user.
+    void dumpsNoCore()
+    {
+        // A copy of the program where another user may run it.
+        QTemporaryDir open;
+        QVERIFY(open.isValid());
+        QVERIFY(QFile::setPermissions(open.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                       | QFile::ExeOther));
+        const QString program = open.filePath(QStringLiteral("orbwell-xls-reader"));
+        QVERIFY(QFile::copy(sheetparts::xlsReaderProgram(), program));
+        const QString workbook = dir_.filePath(QStringLiteral("another-user.xls"));
+        {
+            QFile file(workbook);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(longWorkbook());
+        }
+        ChildProcess child(QStringLiteral("read-xls-as-another-user"), {workbook, program});
+        QVERIFY(child.finished());
+        QVERIFY2(child.succeeded(), qPrintable(child.errors()));
+        QCOMPARE(child.output(), QStringLiteral("0"));
     }
 
     void withoutItsProgram_data()
