@@ -4,6 +4,7 @@
 // - A list read ends with the lost connection's message once the server has been asked, on a
 //   connection of its own, whether it still answers, and heard nothing; the next action, with
 //   the server back, reads the list.
+// - An import's 停止 on a silent server is told within a few seconds, as a close gives it up.
 // - The program, a second process, ends within 3 s of a SIGTERM or a confirmed 退出, with a read
 //   of the reminder alarm under way beside the window, a list read on the window's connection, or
 //   the window's thread looking for the server again.
@@ -13,6 +14,8 @@
 #include "core/data/AppDatabase.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/LoginController.h"
+#include "exchange/import/ExcelImportPage.h"
+#include "exchange/import/RawDataImport.h"
 #include "customers/console/tst_console_fixture.h"
 #include "platform/BrowserPane.h"
 #include "platform/db/ServerSilence.h"
@@ -21,6 +24,7 @@
 #include "support/ChildProcess.h"
 #include "support/GuiTestBase.h"
 #include "support/LoopbackProxy.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 #include "teamwork/reminders/ReminderAlarm.h"
@@ -29,6 +33,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +117,30 @@ int programBehindTheRelay(const QStringList& arguments)
     return endProgram(code);
 }
 
+// The console's fixture whose logins reach the server through a relay of the test's.
+struct RelayedConsole {
+    RelayedConsole()
+        : relay(f.gui().database().settings().host, f.gui().database().settings().port)
+    {
+        ConnectionSettings relayed = f.gui().database().settings();
+        relayed.host = QStringLiteral("127.0.0.1");
+        relayed.port = relay.port();
+        f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
+    }
+    // zhang logged in, the alarm's timer stopped once its first read is over: no read of the
+    // alarm meets a silence first (it would take the window's connection for lost).
+    bool login()
+    {
+        if (!f.login())
+            return false;
+        f.main().Timer2->stop();
+        return QTest::qWaitFor([this] { return !reminderAlarmOf(f.main())->reading(); }, 60000);
+    }
+
+    console::ConsoleFixture f;
+    LoopbackProxy relay;
+};
+
 } // namespace
 
 ORB_TEST_WINDOW_CHILD("program-behind-the-relay", programBehindTheRelay)
@@ -120,6 +151,7 @@ private Q_SLOTS:
     void aListReadOnASilentServerEndsWithAWord();
     void theProgramEndsWithin3sWhateverTheServerDoes_data();
     void theProgramEndsWithin3sWhateverTheServerDoes();
+    void anImportStoppedOnASilentServerEndsAsAClose();
 };
 
 // The customer list, opened while the server is silent, says that it read nothing once the watch
@@ -131,17 +163,10 @@ void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
         QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
     setServerSilenceTimes(std::chrono::milliseconds(1000), std::chrono::milliseconds(2000));
     const auto programTimes = qScopeGuard([] { setServerSilenceTimes(serverAskAfter, serverAnswerWithin); });
-    console::ConsoleFixture f;
-    const ConnectionSettings direct = f.gui().database().settings();
-    LoopbackProxy relay(direct.host, direct.port);
-    ConnectionSettings relayed = direct;
-    relayed.host = QStringLiteral("127.0.0.1");
-    relayed.port = relay.port();
-    f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
-    QVERIFY(f.login());
-    Tmain& main = f.main();
-    main.Timer2->stop();
-    QTRY_VERIFY_WITH_TIMEOUT(!reminderAlarmOf(main)->reading(), 60000);
+    RelayedConsole relayedConsole;
+    QVERIFY(relayedConsole.login());
+    console::ConsoleFixture& f = relayedConsole.f;
+    LoopbackProxy& relay = relayedConsole.relay;
     f.open("SpeedButton_a2");
     const int listed = f.list().count();
     QVERIFY(listed > 0);
@@ -232,6 +257,58 @@ void TestSilentServer::theProgramEndsWithin3sWhateverTheServerDoes()
     // the signal and the end of the process. The bound keeps 2 s for that, well short of the
     // connect's 10 s time-out or the silence that the program waits for without these rules.
     QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+}
+
+// An import's 停止, confirmed while the server is silent: the stop waits for the server no longer
+// than a close does, and the message comes within a few seconds, not after the silence's 30 s.
+void TestSilentServer::anImportStoppedOnASilentServerEndsAsAClose()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
+    RelayedConsole relayedConsole;
+    QVERIFY(relayedConsole.login());
+    console::ConsoleFixture& f = relayedConsole.f;
+    LoopbackProxy& relay = relayedConsole.relay;
+    Tmain& main = f.main();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    QByteArray text = RawDataImport::templateCaptions().join(QLatin1Char(',')).toUtf8() + "\r\n";
+    for (int r = 2; r <= 50001; ++r)
+        text += QStringLiteral("公司%1,杭州\r\n").arg(r).toUtf8();
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::WriteOnly) && list.write(text) == text.size());
+    list.close();
+    auto* page = main.findChild<ExcelImportPage*>(QStringLiteral("ExcelImportPage"));
+    QVERIFY(page);
+    page->Edit141->setText(path);
+    MessageBox::clearShown();
+
+    static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行$"));
+    QElapsedTimer stopped;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        auto* dialog = main.findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
+        if (stopped.isValid() || !dialog || !dialog->isVisible() || !writing.match(dialog->labelText()).hasMatch())
+            return;
+        relay.freeze();
+        stopped.start();
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"))->click();
+    });
+    tick.start();
+    page->SpeedButton254->click();
+    tick.stop();
+    QVERIFY(stopped.isValid());
+    const qint64 ms = stopped.elapsed();
+    qInfo("the import stopped %lld ms after 停止 on a silent server", ms);
+    // The question, then what the stop left: which rows are written, or (the part under way cut
+    // before any was committed) that nothing was saved.
+    QCOMPARE(textsShown().size(), 2);
+    QVERIFY2(!lastMessage().startsWith(QStringLiteral("数据导入完毕。")), qPrintable(lastMessage()));
+    // A close's second for the statement under way and one for the record's server; a loaded
+    // machine adds its share. Without the bound the stop waits out the silence: 28 s.
+    QVERIFY2(ms < 8000, qPrintable(QString::number(ms)));
 }
 
 ORB_TEST(TestSilentServer)

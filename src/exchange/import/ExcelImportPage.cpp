@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace orb {
 
 namespace {
@@ -147,7 +149,16 @@ void ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const Import&
 {
     const ConnectionSettings settings = context_.database()->settings();
     const Session session = context_.session();
-    ImportProgress progress(&main_, panel, bar);
+    // The user's 停止 stops the import as the program's end does: at the next piece copied or row
+    // checked, or after the part being written. On a team server, from then on no statement
+    // waits for the server longer than a close does, so that a silent one holds the stop up no
+    // longer either.
+    std::optional<ServerWaitBound> stopping;
+    ImportProgress progress(&main_, panel, bar, [&stopping, &settings] {
+        if (settings.engine == SqlEngine::PostgreSQL && !stopping)
+            stopping.emplace(closingWait);
+        stopOffWindowWork();
+    });
     // A long import reads and writes on a thread of its own, with a connection of its own; the
     // window repaints meanwhile and the dialog shows how far it is.
     runOffWindowThread([&] {

@@ -106,8 +106,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Runs an import off the window's thread on a connection of its own, with its progress;
-    // `last` has its last count, also when it failed.
+    // Runs an import off the window's thread on a connection of its own, with its progress and its
+    // 停止 (ImportProgress); `last` has its last count, also when it failed.
     using Import = std::function<void(Database&, const Session&, const ImportRowProgress&)>;
     void runImport(QWidget* panel, QProgressBar* bar, const Import& import, ImportCount& last);
     // Brings the import's tab up with its file, to begin at the row the record tells.

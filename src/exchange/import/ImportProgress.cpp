@@ -1,9 +1,14 @@
 #include "exchange/import/ImportProgress.h"
 
+#include "exchange/import/ImportTexts.h"
+#include "platform/ui/ErrorReport.h"
+#include "platform/ui/MessageBox.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 namespace orb {
@@ -15,30 +20,50 @@ const QString busyText = QStringLiteral("正在导入数据......");
 // How often the noted count is shown.
 constexpr int shownEveryMs = 100;
 
-// Without a cancel button, and neither Esc nor the window's close ends it: the import cannot be
-// broken off half-way, and the dialog holds the window back until it is done.
+// The dialog holds the window back until the import has ended: Esc and its × do what its 停止
+// does (ask, then stop the import), and neither closes it by itself.
 class ImportProgressDialog : public QProgressDialog {
 public:
-    using QProgressDialog::QProgressDialog;
+    ImportProgressDialog(QWidget* parent, std::function<void()> askToStop)
+        : QProgressDialog(parent)
+        , askToStop_(std::move(askToStop))
+    {
+    }
 
 protected:
-    void reject() override {}
-    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    void reject() override { askToStop_(); }
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        askToStop_();
+    }
+
+private:
+    std::function<void()> askToStop_;
 };
 
 } // namespace
 
-ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar)
+ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar, std::function<void()> stop)
     : caption_(window, window->windowTitle() + QStringLiteral("----") + busyText)
     , panel_(panel)
     , bar_(bar)
-    , dialog_(std::make_unique<ImportProgressDialog>(window))
+    , dialog_(std::make_unique<ImportProgressDialog>(window, [this] { askToStop(); }))
     , timer_(std::make_unique<QTimer>())
+    , stop_(std::move(stop))
 {
     dialog_->setObjectName(QStringLiteral("ImportProgressDialog"));
     dialog_->setWindowTitle(busyText);
     dialog_->setLabelText(busyText);
+    stopButton_ = new QPushButton(QStringLiteral("停止"));
+    stopButton_->setObjectName(QStringLiteral("ImportStopButton"));
+    // Qt's own button goes first, and with it the Esc shortcut it came with: a second one beside
+    // the new button's would leave Esc ambiguous, and dead.
     dialog_->setCancelButton(nullptr);
+    dialog_->setCancelButton(stopButton_);
+    // The button asks first: the dialog is not reset and hidden as a cancel would.
+    QObject::disconnect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), nullptr);
+    QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] { askToStop(); });
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
@@ -66,6 +91,21 @@ ImportProgress::~ImportProgress()
         panel_->hide();
     if (bar_)
         bar_->setValue(0);
+}
+
+void ImportProgress::askToStop()
+{
+    if (stopped_)
+        return;
+    try {
+        if (!MessageBox::askYesNo(dialog_.get(), importStopQuestion()) || stopped_)
+            return;
+        stopped_ = true;
+        stopButton_->setEnabled(false);
+        stop_();
+    } catch (const std::exception& e) {
+        reportError(dialog_.get(), e);
+    }
 }
 
 int ImportProgress::percent(qint64 row, qint64 rows)

@@ -7,24 +7,27 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QProgressBar;
 class QProgressDialog;
+class QPushButton;
 class QTimer;
 class QWidget;
 
 namespace orb {
 
 // What an Excel import shows while it reads and writes: the caption with "----正在导入数据......",
-// the tab's progress panel and bar, and a window-modal progress dialog without buttons over the
-// main window, which lets no other action through. While the file is copied, the part of it
+// the tab's progress panel and bar, and a window-modal progress dialog over the main window,
+// which lets no other action through but its own 停止. While the file is copied, the part of it
 // copied; while it is checked, the part of it read; then the rows written of the rows the check
-// counted, in the text and on the bar alike.
+// counted, in the text and on the bar alike. 停止, the dialog's × and Esc ask whether to stop
+// (importStopQuestion); 是 runs `stop` once, and the button stays disabled while the import ends.
 // Everything is put back when it goes, on every exit.
 class ImportProgress {
 public:
-    ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar);
+    ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar, std::function<void()> stop);
     ~ImportProgress();
     ImportProgress(const ImportProgress&) = delete;
     ImportProgress& operator=(const ImportProgress&) = delete;
@@ -47,12 +50,16 @@ public:
 
 private:
     void showNoted();
+    void askToStop();
 
     BusyCaption caption_;
     QPointer<QWidget> panel_;
     QPointer<QProgressBar> bar_;
     std::unique_ptr<QProgressDialog> dialog_;
     std::unique_ptr<QTimer> timer_;
+    std::function<void()> stop_;
+    QPushButton* stopButton_ = nullptr;
+    bool stopped_ = false;
     std::atomic<ImportCount::Stage> stage_ = ImportCount::Stage::Copying;
     std::atomic<qint64> rows_ = 0;
     std::atomic<qint64> written_ = 0;

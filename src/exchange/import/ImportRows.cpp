@@ -8,6 +8,7 @@
 #include "platform/TextLimits.h"
 #include "platform/TrimmedText.h"
 #include "platform/UserRefusal.h"
+#include "platform/WorkStop.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlitePragmas.h"
@@ -72,11 +73,16 @@ int readImportRows(const ImportSource& source, const RowHandler& row, qint64& sk
     return lastRow;
 }
 
-// The program is told to quit while the import runs off the window's thread (see
-// runOffWindowThread).
-bool programQuitting()
+// The import is asked to stop: by the program's end, or by its user (see WorkStop.h).
+bool stopWanted()
 {
-    return QThread::currentThread()->isInterruptionRequested();
+    return stopAsked() != StopAsked::No;
+}
+
+// What a stop before anything was written says: the user's, or the program's end.
+QString stopText()
+{
+    return stopAsked() == StopAsked::ByUser ? importUserStopText() : importQuittingText();
 }
 
 struct HeldRow {
@@ -149,8 +155,8 @@ private:
     void writePart(bool last)
     {
         const qint64 rows = std::min<qint64>(partRows_, held_.size());
-        if (programQuitting())
-            stopForQuitting();
+        if (stopWanted())
+            stop();
         if (sinceCommit_.isValid()) {
             // The locks stay free a moment between two parts, for a save or another import
             // waiting for them; reading the next part's rows takes longer anyway.
@@ -159,8 +165,8 @@ private:
                 QThread::msleep(std::max<qint64>(1, left));
         }
         // Also while it waits for the log to be truncated.
-        if (!beforeLongWritePart(db_, log_, programQuitting))
-            stopForQuitting();
+        if (!beforeLongWritePart(db_, log_, stopWanted))
+            stop();
         partEnd_ = held_.at(rows - 1).sheetRow;
         std::optional<Transaction> tx;
         beginPart(tx);
@@ -208,16 +214,19 @@ private:
                     || !anotherImportWrites(db_, e.tableWaitedFor(), waited.elapsed()))
                     throw;
             }
-            if (programQuitting())
-                stopForQuitting();
+            if (stopWanted())
+                stop();
         }
     }
 
-    // The program is told to quit (see runOffWindowThread): the parts written stay, and it ends
-    // without writing the rest. Its window is gone, so the record stays to tell the user at the
-    // next login which rows went in.
-    [[noreturn]] void stopForQuitting()
+    // Asked to stop (see WorkStop.h): the parts written stay, and the import ends without
+    // writing the rest. Stopped by its user, it ends as after any other failure: its message says
+    // which rows are written, and the record goes. At the program's end its window is gone, so
+    // the record stays to tell the user at the next login which rows went in.
+    [[noreturn]] void stop()
     {
+        if (stopAsked() == StopAsked::ByUser)
+            throw UserRefusal(importUserStopText());
         record_.leave();
         throw UserRefusal(importQuittingText());
     }
@@ -248,9 +257,9 @@ struct CheckedCopy {
 };
 
 // The first read: the file copied into the data folder and digested (the copy's progress told
-// as a stage of its own, and stopped when the program is told to quit), a told row refused for
-// other bytes, then every row checked and counted, writing nothing. Every refusal says that
-// nothing was imported.
+// as a stage of its own), a told row refused for other bytes, then every row checked and counted,
+// writing nothing; a stop asked meanwhile ends it at the next piece copied or row checked. Every
+// refusal says that nothing was imported, and the copy goes with it.
 CheckedCopy copyAndCheck(const ImportSource& source, const ImportRowCheck& check, ImportCount& count,
                          const std::function<void()>& tell)
 {
@@ -264,8 +273,8 @@ CheckedCopy copyAndCheck(const ImportSource& source, const ImportRowCheck& check
         checked.copy = PrivateFileCopy::of(path, DataFolder::path(), [&](qint64 copied, qint64 total) {
             count.permille = total > 0 ? int(std::min<qint64>(copied, total) * 1000 / total) : 1000;
             tell();
-            if (programQuitting())
-                throw UserRefusal(importQuittingText());
+            if (stopWanted())
+                throw UserRefusal(stopText());
         });
         if (!checked.copy)
             throw UserRefusal(fileNotOpenedMessage(path));
@@ -281,8 +290,8 @@ CheckedCopy copyAndCheck(const ImportSource& source, const ImportRowCheck& check
         const int lastRow = readImportRows(
             checked.source,
             [&](int sheetRow, const QStringList& cells) {
-                if (programQuitting())
-                    throw UserRefusal(importQuittingText());
+                if (stopWanted())
+                    throw UserRefusal(stopText());
                 if (check)
                     check(sheetRow, cells);
                 ++count.rows;
@@ -411,10 +420,10 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
         throw;
     } catch (const UserRefusal& e) {
         recordStayed();
-        // A refusal while writing: the program is told to quit, the record (or the one the
-        // first part retires) was taken by another login (ImportRunRecord::partWritten), or the
-        // second read of the copy failed where the first did not (the .xls reader's program
-        // could not start). Never other rows: the copy holds the bytes the check passed.
+        // A refusal while writing: a stop asked (by the user or the program's end), the record
+        // (or the one the first part retires) was taken by another login
+        // (ImportRunRecord::partWritten), or the second read of the copy failed where the first
+        // did not (the .xls reader's program could not start). Never other rows: the copy holds the bytes the check passed.
         if (count.committed == 0)
             throw UserRefusal(importNothingWritten(e.message()), e.tone());
         throw UserRefusal(writer.stoppedMessage(false) + QLatin1Char('\n') + e.message());

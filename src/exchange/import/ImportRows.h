@@ -106,7 +106,7 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 
 // Imports the rows of `source` (from its first row, with a non-blank trimmed name; the cells
 // asked for, untrimmed) in two reads of a private copy of the file (PrivateFileCopy, in the data
-// folder, which the dialog shows as a stage of its own and the program's end stops), taken
+// folder, which the dialog shows as a stage of its own), taken
 // first and digested as it is copied: the check, the parts and the record's digest see the same
 // bytes, whatever happens to the file meanwhile. A told first row (source.told) whose file now
 // holds other bytes is refused before anything is read or written
@@ -124,7 +124,10 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 // before it, and its error says which rows those are (the DbError's context, or the refusal's
 // first line; from a first row past 2, with the row this import began at); `progress` has heard
 // the row to go on from, and the record where it stayed. A first row past 2 that the file does
-// not reach is refused. Returns the rows written.
+// not reach is refused. A stop asked of the import's thread (see WorkStop.h) ends it at the next
+// piece copied or row checked, writing nothing, or after the part being written; the user's
+// stop (importUserStopText) ends its record as any failure does, the program's end leaves it for
+// the next login (importQuittingText). Returns the rows written.
 //
 // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it, copy its
 // pages into the file: hundreds of syncs, and the pages that every part changes (the indexes'

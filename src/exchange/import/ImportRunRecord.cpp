@@ -257,6 +257,13 @@ void ImportRunRecord::partWritten(qint64 written, int nextRow, bool last)
 
 void ImportRunRecord::end()
 {
+    // After a lost connection (a server silent, the network gone) the record is looked for once,
+    // briefly, as a close looks for the server: a server that does not answer within a second
+    // keeps the record, which tells the rows at the next look, and the import's message comes
+    // now instead of after another wait for the server.
+    std::optional<ServerWaitBound> briefly;
+    if (db_.engine() == SqlEngine::PostgreSQL && db_.connectionLost())
+        briefly.emplace(closingWait);
     if (runId_ != 0) {
         try {
             // A connection that came back on a new session after a cut inside a part: the

@@ -122,7 +122,9 @@ public:
     // then the lock. Where the connection came back on a new session while the import's own
     // old one lives on (cut inside a part), that session is ended first: it holds the record's
     // row. A failure to delete it is logged, not thrown: the record then tells its user later,
-    // with its exact count (see stayed()).
+    // with its exact count (see stayed()). After a lost connection on PostgreSQL the server is
+    // looked for once, as a close looks for it (ServerWaitBound): one that does not answer within
+    // closingWait keeps the record, and the import's message waits for no server.
     void end();
     // The record end() could not delete (none when it went, or was never written).
     ImportRecordKey stayed() const { return stayed_; }

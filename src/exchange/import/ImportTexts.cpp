@@ -10,6 +10,11 @@ QString importNoFileMessage() { return QStringLiteral("请先选择导入的EXCE
 QString importNoChosenListMessage() { return QStringLiteral("请先点击<设置>选择导入项。"); }
 QString importDoneText() { return QStringLiteral("数据导入完毕。"); }
 QString importQuittingText() { return QStringLiteral("程序正在退出，导入已停止。"); }
+QString importUserStopText() { return QStringLiteral("导入已按你的要求停止。"); }
+QString importStopQuestion()
+{
+    return QStringLiteral("要停止导入吗？\n已经写入的行保留，其余的行不再写入；停止后的提示会说明哪些行已经写入。");
+}
 QString importBeganAtText(int row) { return QStringLiteral("本次导入从第 %1 行起。").arg(row); }
 
 QString importTooLongMessage(int row, int column, const QString& caption)

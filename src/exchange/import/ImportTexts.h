@@ -13,6 +13,9 @@ QString importNoFileMessage();        // 请先选择导入的EXCEL文件。
 QString importNoChosenListMessage();  // 请先点击<设置>选择导入项。
 QString importDoneText();             // 数据导入完毕。
 QString importQuittingText();         // 程序正在退出，导入已停止。
+QString importUserStopText();         // 导入已按你的要求停止。
+// What the progress dialog's 停止 (its ×, Esc) asks before the import is stopped.
+QString importStopQuestion();
 // "本次导入从第 r 行起。": what an import that went on from a later row adds where it says which
 // of its rows are written.
 QString importBeganAtText(int row);

@@ -1,5 +1,7 @@
 #include "platform/ui/OffWindowThread.h"
 
+#include "platform/WorkStop.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMutex>
@@ -59,6 +61,9 @@ void endWorkThread()
     delete work;
 }
 
+// The works the window's thread waits for now (one, or more nested in its event loop).
+int worksWaitedFor = 0;
+
 WorkThread& workThread()
 {
     const QMutexLocker lock(&workThreadMutex());
@@ -114,14 +119,24 @@ void runOffWindowThread(const std::function<void()>& work, QEventLoop::ProcessEv
             ended.release();
         },
         Qt::QueuedConnection);
+    ++worksWaitedFor;
     loop.exec(events);
     // The loop ends early only when the program is told to quit: the work is asked to stop (a
     // long one looks between its steps) and waited for.
     if (!done)
         workThread().thread.requestInterruption();
     ended.acquire();
+    // A stop the user asked for was this work's: the next one runs.
+    if (--worksWaitedFor == 0)
+        userStopOver(&workThread().thread);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void stopOffWindowWork()
+{
+    if (worksWaitedFor > 0)
+        askUserStop(&workThread().thread);
 }
 
 } // namespace orb

@@ -20,6 +20,11 @@ namespace orb {
 // early, and the program ends once it has.
 void runOffWindowThread(const std::function<void()>& work,
                         QEventLoop::ProcessEventsFlags events = QEventLoop::AllEvents);
+// From the window's thread while runOffWindowThread waits there (a button of a dialog it shows):
+// the work under way is asked to stop for its user (StopAsked::ByUser, see WorkStop.h), and looks
+// between its steps as at the program's end; the works after it run as usual. Nothing while no
+// work runs.
+void stopOffWindowWork();
 
 // True on the thread the works run on.
 bool onOffWindowThread();

@@ -10,11 +10,14 @@
 #include "exchange/import/ImportRunRecord.h"
 #include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
+#include "platform/DataFolder.h"
 #include "platform/PrivateFileCopy.h"
 #include "platform/UserRefusal.h"
+#include "platform/WorkStop.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Database.h"
 #include "support/Builders.h"
+#include "support/FolderContents.h"
 #include "support/RefuseWrites.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
@@ -130,6 +133,8 @@ private slots:
     void goingOnRetiresTheRecordThatStayed_data();
     void goingOnRetiresTheRecordThatStayed();
     void aDoneImportWhoseRecordStaysIsToldToNobody();
+    void aUserStopsTheImport_data();
+    void aUserStopsTheImport();
 
 private:
     QTemporaryDir dir_;
@@ -457,6 +462,88 @@ void TestImportGoOn::aDoneImportWhoseRecordStaysIsToldToNobody()
     QVERIFY(takeNeverEndedImports(*database.openAnother(), importerId).isEmpty());
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importstamp")).toLongLong(), 0);
+}
+
+void TestImportGoOn::aUserStopsTheImport_data()
+{
+    QTest::addColumn<ImportTag>("tag");
+    QTest::addColumn<int>("stage"); // ImportCount::Stage: what the import does when it is stopped
+    for (const auto& [name, tag] : {std::pair{"原始资料", ImportTag::RawData}, std::pair{"客户资料", ImportTag::Customers}}) {
+        for (const auto& [stageName, stage] : {std::pair{"copying", ImportCount::Stage::Copying},
+                                               std::pair{"checking", ImportCount::Stage::Checking},
+                                               std::pair{"writing", ImportCount::Stage::Writing}})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(name), QLatin1String(stageName))))
+                << tag << int(stage);
+    }
+}
+
+// The user stops an import (the progress dialog's 停止) while it copies the file, while it checks
+// it (after its first row), or once its first part is written. While it copies or checks,
+// nothing is written and the private copy is gone. While it writes, it stops after that part:
+// the message says which rows are written and which not, the count tells the row to go on from,
+// and the record goes, since the user reads the message. Going on from that row writes the rest,
+// each row once.
+void TestImportGoOn::aUserStopsTheImport()
+{
+    QFETCH(ImportTag, tag);
+    QFETCH(int, stage);
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("stopped%1-%2.xlsx").arg(int(tag)).arg(stage));
+    writeList(path, importTemplateCaptions(tag));
+    const auto rowsIn = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(importedTable(tag))).toLongLong(); };
+    const QString folder = DataFolder::path();
+    QVERIFY(!folder.isEmpty());
+    Run run;
+    QStringList copiesAtTheStop;
+    QThread* const thread = QThread::create([&] {
+        try {
+            const std::unique_ptr<Database> own = database.openAnother();
+            run.written = importByTemplate(tag, *own, importer(), path, 2, [&](const ImportCount& count) {
+                run.last = count;
+                if (int(count.stage) != stage || stopAsked() != StopAsked::No)
+                    return;
+                const bool due = count.stage == ImportCount::Stage::Copying ? count.permille > 0
+                    : count.stage == ImportCount::Stage::Checking           ? count.rows > 0
+                                                                            : count.committed > 0 && count.written == count.committed;
+                if (!due)
+                    return;
+                copiesAtTheStop = unnamedFilesIn(folder);
+                askUserStop(QThread::currentThread());
+            });
+        } catch (const UserRefusal& e) {
+            run.stopped = e.message();
+        }
+        userStopOver(QThread::currentThread());
+    });
+    thread->start();
+    QVERIFY(thread->wait(120000));
+    delete thread;
+    QVERIFY2(run.stopped, "it went on to the end");
+    QVERIFY(!copiesAtTheStop.isEmpty());
+    QCOMPARE(unnamedFilesIn(folder), QStringList());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
+    if (stage != int(ImportCount::Stage::Writing)) {
+        QCOMPARE(*run.stopped, importUserStopText() + QStringLiteral("\n没有导入任何数据。"));
+        QCOMPARE(rowsIn(), 0);
+        return;
+    }
+    const qint64 committed = run.last.committed;
+    QVERIFY2(committed > 0 && run.last.nextRow < lastRow, qPrintable(QString::number(run.last.nextRow)));
+    QCOMPARE(rowsIn(), committed);
+    QCOMPARE(*run.stopped, importStoppedMessage(committed, run.last.nextRow) + QLatin1Char('\n') + importUserStopText());
+    QCOMPARE(run.last.record, ImportRecordKey{});
+    QVERIFY(!run.last.rowsUncertain);
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+
+    importByTemplate(tag, db, importer(), path, run.last.nextRow, {}, {run.last.digest, run.last.record});
+    int namedRows = 0;
+    for (int r = 2; r <= lastRow; ++r)
+        namedRows += named(r) ? 1 : 0;
+    QCOMPARE(rowsIn(), namedRows);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM %1").arg(importedTable(tag))).toLongLong(),
+             namedRows);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
 }
 
 ORB_GUILESS_TEST(TestImportGoOn)

@@ -141,6 +141,9 @@ private slots:
     void failureAfterParts();
     void tidyUp();
     void barAndDialogShowOneFigure();
+    void stopIsAskedFirst();
+    void stopButtonStopsTheImport_data();
+    void stopButtonStopsTheImport();
     void withoutRights();
     void screenshots();
 
@@ -209,7 +212,8 @@ void TestImportPage::importWithProgress()
     QTimer::singleShot(0, &f.main(), [&] {
         const auto* dialog = f.main().findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
         modalDialog = dialog && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal
-            && dialog->findChildren<QPushButton*>().isEmpty()
+            && dialog->findChildren<QPushButton*>().size() == 1
+            && dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"))->text() == QStringLiteral("停止")
             && dialog->windowTitle() == QStringLiteral("正在导入数据......");
         busyCaption = f.main().windowTitle();
         panelShown = !f.page().Panel67->isHidden();
@@ -335,6 +339,32 @@ QMap<QString, int> namedRowsOnce(int first, int lastRow)
 qint64 recordsLeft(Database& db)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong();
+}
+
+// The tab of `tag` with writeNamedList's list of `lastRow` rows saved at `path` and typed in.
+ImportTabControls tabWithList(PageFixture& f, ImportTag tag, const QString& path, int lastRow)
+{
+    const ImportTabControls tab = tabControls(f.page(), tag);
+    writeNamedList(path, tag, lastRow);
+    tab.file->setText(path);
+    return tab;
+}
+
+// 导入数据 pressed again after a stop that left `stays` rows of writeNamedList's list written and
+// the row after them in the box: the rest is written, each row once, the box goes back to 2, no
+// record is left, and the page shown then tells nothing.
+void goOnAfterAStop(PageFixture& f, ImportTag tag, qint64 stays, int lastRow)
+{
+    const ImportTabControls tab = tabControls(f.page(), tag);
+    MessageBox::clearShown();
+    tab.import->click();
+    f.page().tellNeverEndedImports();
+    QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。")
+                                           .arg(stays + 2)
+                                           .arg(lastRow - 1 - stays)});
+    QCOMPARE(namesWritten(f.db(), tag), namedRowsOnce(2, lastRow));
+    QCOMPARE(tab.firstRow->value(), 2);
+    QCOMPARE(recordsLeft(f.db()), 0);
 }
 
 // The login tells the user of his import a killed program left, once: the import page says it
@@ -599,12 +629,9 @@ void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten()
     QFETCH(ImportTag, tag);
     QFETCH(bool, recordStays);
     PageFixture f;
-    const ImportTabControls tab = tabControls(f.page(), tag);
     const QString table = importedTable(tag);
-    const QString path = dir_.filePath(QStringLiteral("stops%1.xlsx").arg(int(tag)));
     constexpr int lastRow = 3001;
-    writeNamedList(path, tag, lastRow);
-    tab.file->setText(path);
+    const ImportTabControls tab = tabWithList(f, tag, dir_.filePath(QStringLiteral("stops%1.xlsx").arg(int(tag))), lastRow);
     refuseWrites(f.db(), table, QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"),
                  QStringLiteral("no room for 公司2900"));
     if (recordStays)
@@ -622,14 +649,7 @@ void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten()
     MessageBox::clearShown();
     f.page().tellNeverEndedImports();
     QCOMPARE(textsShown(), QStringList());
-    tab.import->click();
-    f.page().tellNeverEndedImports();
-    QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。")
-                                           .arg(stays + 2)
-                                           .arg(lastRow - 1 - stays)});
-    QCOMPARE(namesWritten(f.db(), tag), namedRowsOnce(2, lastRow));
-    QCOMPARE(tab.firstRow->value(), 2);
-    QCOMPARE(recordsLeft(f.db()), 0);
+    goOnAfterAStop(f, tag, stays, lastRow);
 }
 
 // A stop whose record stayed, as above, and the box's row left unused: another file's path typed.
@@ -1017,6 +1037,86 @@ void TestImportPage::barAndDialogShowOneFigure()
     QCOMPARE(apart, QStringList());
 }
 
+// 停止, the dialog's × and Esc each ask first; 否 leaves the import running, 是 stops it once, and
+// the button stays disabled while it ends.
+void TestImportPage::stopIsAskedFirst()
+{
+    PageFixture f;
+    int stops = 0;
+    ImportProgress progress(&f.main(), f.page().Panel67, f.page().ProgressBar2, [&stops] { ++stops; });
+    QProgressDialog* dialog = progress.dialog();
+    auto* button = dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("停止"));
+    // Esc reaches the dialog that has the keyboard.
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const std::function<void()> ways[] = {[button] { button->click(); },
+                                          [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); },
+                                          [dialog] { dialog->close(); }};
+    for (const std::function<void()>& way : ways) {
+        MessageBox::clearShown();
+        MessageBox::queueAnswer(MessageBox::Answer::No);
+        way();
+        QCOMPARE(textsShown(), QStringList{importStopQuestion()});
+        QCOMPARE(stops, 0);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(button->isEnabled());
+    }
+    MessageBox::clearShown();
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    dialog->close();
+    QCOMPARE(stops, 1);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!button->isEnabled());
+    // Stopping already: nothing more is asked.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCOMPARE(textsShown(), QStringList{importStopQuestion()});
+    QCOMPARE(stops, 1);
+}
+
+void TestImportPage::stopButtonStopsTheImport_data()
+{
+    importTagRows();
+}
+
+// 停止 pressed while the import writes, and confirmed: the import stops after the part it is
+// writing. The message says which rows are written and which not, no record is left, the box
+// holds the first row not written, and 导入数据 pressed again writes the rest: each row once.
+void TestImportPage::stopButtonStopsTheImport()
+{
+    QFETCH(ImportTag, tag);
+    PageFixture f;
+    const QString table = importedTable(tag);
+    constexpr int lastRow = 20001;
+    const ImportTabControls tab = tabWithList(f, tag, dir_.filePath(QStringLiteral("stopped%1.xlsx").arg(int(tag))), lastRow);
+    static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行$"));
+    bool pressed = false;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        auto* dialog = f.main().findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
+        if (pressed || !dialog || !dialog->isVisible() || !writing.match(dialog->labelText()).hasMatch())
+            return;
+        pressed = true;
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"))->click();
+    });
+    tick.start();
+    tab.import->click();
+    tick.stop();
+    QVERIFY(pressed);
+    const auto rowsIn = [&] { return f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong(); };
+    const qint64 stays = rowsIn();
+    QVERIFY2(stays > 0 && stays < lastRow - 1, qPrintable(QString::number(stays)));
+    QCOMPARE(lastMessage(), importStoppedMessage(stays, int(stays) + 2) + QLatin1Char('\n') + importUserStopText());
+    QCOMPARE(tab.firstRow->value(), int(stays) + 2);
+    QCOMPARE(recordsLeft(f.db()), 0);
+    QVERIFY(!QApplication::activeModalWidget());
+
+    goOnAfterAStop(f, tag, stays, lastRow);
+}
+
 void TestImportPage::tidyUp()
 {
     PageFixture f;
@@ -1074,7 +1174,7 @@ void TestImportPage::screenshots()
     });
     f.page().SpeedButton5->click();
     QVERIFY(f.page().RadioButton35->isChecked());
-    ImportProgress progress(&f.main(), f.page().Panel67, f.page().ProgressBar2);
+    ImportProgress progress(&f.main(), f.page().Panel67, f.page().ProgressBar2, [] {});
     // The copy first, as a stage of its own; then the check.
     ImportCount count;
     count.stage = ImportCount::Stage::Copying;

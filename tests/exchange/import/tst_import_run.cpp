@@ -1,7 +1,8 @@
 // The record an import keeps of itself: written in the commit of each part of both imports, exact
 // when the program is killed between two parts, gone when the import ends; told to its user
 // once, and not while the import still runs in another program; told once after a stop on a lost
-// connection, the server out of reach or the connection cut inside a part. Two imports on a slow
+// connection, the server out of reach or the connection cut inside a part, and within 30 s and a
+// second of a server that went silent. Two imports on a slow
 // server take turns, where a busy table stops an import. Refusals of the check say that nothing
 // was imported.
 
@@ -185,6 +186,19 @@ struct RelayFixture {
     LoopbackProxy proxy;
 };
 
+// Going on from the row a stopped import's last count tells, with what it carries, as the page
+// does: the rest of the list is written, every row once, and nothing is left to tell.
+void goOnFromTheToldRow(RelayFixture& relay, const ImportCount& last, int lastRow)
+{
+    Database& db = relay.database.db();
+    QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), relay.path, last.nextRow, {},
+                              {last.digest, last.record}),
+             lastRow - 1 - last.committed);
+    QVERIFY(eachRowOnce(db, lastRow));
+    QCOMPARE(records(db), QStringList());
+    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+}
+
 } // namespace
 
 class TestImportRun : public QObject {
@@ -203,6 +217,7 @@ private slots:
     void recordOfAStopIsToldOnce();
     void anUnansweredCommitIsSettledByTheRecord_data();
     void anUnansweredCommitIsSettledByTheRecord();
+    void anImportOnASilentServerIsToldWithinTheBound();
     void partWaitsItsTurnBehindAnotherImportThatWorks_data();
     void partWaitsItsTurnBehindAnotherImportThatWorks();
     void messageNamesEachImport();
@@ -586,12 +601,7 @@ void TestImportRun::recordOfAStopIsToldOnce()
         QCOMPARE(records(db), QStringList{record(ImportTag::RawData, relay.path, committed, committed + 2)});
     }
 
-    QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), relay.path, import.last.nextRow, {},
-                              {import.last.digest, import.last.record}),
-             lastRow - 1 - committed);
-    QVERIFY(eachRowOnce(db, lastRow));
-    QCOMPARE(records(db), QStringList());
-    QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+    goOnFromTheToldRow(relay, import.last, lastRow);
 }
 
 void TestImportRun::anUnansweredCommitIsSettledByTheRecord_data()
@@ -639,6 +649,56 @@ void TestImportRun::anUnansweredCommitIsSettledByTheRecord()
              lastRow - 1 - in);
     QVERIFY(eachRowOnce(db, lastRow));
     QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
+}
+
+// The whole server stops answering between two parts of an import (here its relay freezes, as a
+// machine paused or a server whose processes are stopped: the system still takes what is sent,
+// and a new connection is taken and never answered). The next part's statement is cut once the
+// server has been asked and has said nothing, and the import says so within 30 s and a second,
+// while the server is still silent: its clean-up looks for the server once, for a second, and
+// the record it cannot delete stays, going with the row to go on from. Once the server is back,
+// going on from that row writes the rest, each row once, and nothing is told afterwards.
+void TestImportRun::anImportOnASilentServerIsToldWithinTheBound()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
+    constexpr int lastRow = 6001;
+    // Longer than the clean-up's waits for the server would be without the bound after the cut.
+    constexpr int silenceMs = 45000;
+    RelayFixture relay(dir_, QStringLiteral("silent-server.xlsx"), lastRow);
+    Database& db = relay.database.db();
+    qint64 committed = 0;
+    QElapsedTimer silent;
+    qint64 toldAfterMs = -1;
+    bool toldWhileSilent = false;
+    const RelayedImport import = relay.importThroughRelay(
+        [&](int part, qint64 rows, Database&, Database&) {
+            if (part != 1)
+                return;
+            committed = rows;
+            relay.proxy.freezeFor(silenceMs);
+            silent.start();
+        },
+        [&](Database&) {
+            toldAfterMs = silent.elapsed();
+            toldWhileSilent = relay.proxy.silent();
+        });
+    qInfo("the import on a silent server ended %lld ms after the server went silent", toldAfterMs);
+    QVERIFY2(import.failed.isEmpty(), qPrintable(import.failed));
+    QVERIFY2(import.lost, qPrintable(import.stopped.value_or(QStringLiteral("it went on to the end"))));
+    QCOMPARE(import.lost->cause(), DbError::Cause::ConnectionLost);
+    QVERIFY(toldWhileSilent);
+    // 30 s and a second by design; a loaded machine adds its share to the question's threads.
+    QVERIFY2(toldAfterMs < 35000, qPrintable(QString::number(toldAfterMs)));
+    QCOMPARE(import.lost->context(), importStoppedMessage(committed, int(committed) + 2));
+    QCOMPARE(import.last.committed, committed);
+    QCOMPARE(import.last.nextRow, int(committed) + 2);
+    QVERIFY(!import.last.rowsUncertain);
+    QVERIFY(import.last.record.runId != 0);
+
+    QVERIFY(QTest::qWaitFor([&] { return !relay.proxy.silent(); }, 120000));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
+    goOnFromTheToldRow(relay, import.last, lastRow);
 }
 
 void TestImportRun::partWaitsItsTurnBehindAnotherImportThatWorks_data()

@@ -1,7 +1,8 @@
 // Works off the window's thread: one thread, kept from one work to the next, the works one after
 // another; a work started from that thread runs there and then, one started from the window's
-// loop while another runs waits for it.
+// loop while another runs waits for it; the user's stop is the work under way's only.
 
+#include "platform/WorkStop.h"
 #include "platform/ui/OffWindowThread.h"
 #include "support/TestRunner.h"
 
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void theWorksShareOneThreadKeptBetweenThem();
     void aWorkStartedThereRunsThereAndThen();
     void aWorkStartedWhileAnotherRunsWaitsForIt();
+    void theUsersStopIsTheWorkUnderWaysOnly();
 };
 
 void TestOffWindowThread::theWorksShareOneThreadKeptBetweenThem()
@@ -106,5 +108,33 @@ void TestOffWindowThread::aWorkStartedWhileAnotherRunsWaitsForIt()
 }
 
 ORB_GUILESS_TEST(TestOffWindowThread)
+// The user's stop, asked from the window's loop while a work runs: that work sees it (by the
+// user, not the program's end) and ends early; the next work runs unasked, and a stop asked while
+// no work runs does nothing.
+void TestOffWindowThread::theUsersStopIsTheWorkUnderWaysOnly()
+{
+    stopOffWindowWork();
+    StopAsked before = StopAsked::ByUser;
+    runOffWindowThread([&before] { before = stopAsked(); });
+    QCOMPARE(before, StopAsked::No);
+
+    std::atomic<bool> started = false;
+    StopAsked seen = StopAsked::No;
+    QTimer::singleShot(0, [&started] {
+        QVERIFY(QTest::qWaitFor([&started] { return started.load(); }, 60000));
+        stopOffWindowWork();
+    });
+    runOffWindowThread([&] {
+        started = true;
+        // The work looks between its steps.
+        QTest::qWaitFor([] { return stopAsked() != StopAsked::No; }, 60000);
+        seen = stopAsked();
+    });
+    QCOMPARE(seen, StopAsked::ByUser);
+    StopAsked after = StopAsked::ByUser;
+    runOffWindowThread([&after] { after = stopAsked(); });
+    QCOMPARE(after, StopAsked::No);
+}
+
 } // namespace tst_off_window_thread
 #include "tst_off_window_thread.moc"
