@@ -120,6 +120,7 @@ void TestOffWindowThread::theUsersStopIsTheWorkUnderWaysOnly()
 
     std::atomic<bool> started = false;
     StopAsked seen = StopAsked::No;
+    bool stopSeen = false;
     QTimer::singleShot(0, [&started] {
         QVERIFY(QTest::qWaitFor([&started] { return started.load(); }, 60000));
         stopOffWindowWork();
@@ -127,9 +128,10 @@ void TestOffWindowThread::theUsersStopIsTheWorkUnderWaysOnly()
     runOffWindowThread([&] {
         started = true;
         // The work looks between its steps.
-        QTest::qWaitFor([] { return stopAsked() != StopAsked::No; }, 60000);
+        stopSeen = QTest::qWaitFor([] { return stopAsked() != StopAsked::No; }, 60000);
         seen = stopAsked();
     });
+    QVERIFY(stopSeen);
     QCOMPARE(seen, StopAsked::ByUser);
     StopAsked after = StopAsked::ByUser;
     runOffWindowThread([&after] { after = stopAsked(); });
