@@ -15,7 +15,6 @@
 #include "core/session/LoginController.h"
 #include "customers/console/tst_console_fixture.h"
 #include "platform/BrowserPane.h"
-#include "platform/db/ServerSilence.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/ChildProcess.h"
@@ -29,7 +28,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -123,14 +121,12 @@ private Q_SLOTS:
 };
 
 // The customer list, opened while the server is silent, says that it read nothing once the watch
-// has asked the server and heard nothing: here after 1 s + 2 s, where it waited for the whole
-// silence. It is not read again into the silence. Once the server is back the list reads.
+// has asked the server and heard nothing, with the program's own times: not before 20 s, within
+// 30 s. It is not read again into the silence. Once the server is back the list reads.
 void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
 {
     if (!TestDatabase::usesPostgres())
         QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
-    setServerSilenceTimes(std::chrono::milliseconds(1000), std::chrono::milliseconds(2000));
-    const auto programTimes = qScopeGuard([] { setServerSilenceTimes(serverAskAfter, serverAnswerWithin); });
     console::ConsoleFixture f;
     const ConnectionSettings direct = f.gui().database().settings();
     LoopbackProxy relay(direct.host, direct.port);
@@ -147,10 +143,8 @@ void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
     QVERIFY(listed > 0);
     MessageBox::clearShown();
 
-    // Longer than the bound: a read left waiting ends with the silence, and reads the list.
-    constexpr int silenceMs = 9000;
     const int connectionsBefore = relay.connectionsMade();
-    relay.freezeFor(silenceMs);
+    relay.freeze();
     QElapsedTimer took;
     took.start();
     f.open("SpeedButton_a2");
@@ -158,11 +152,14 @@ void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
     qInfo("the customer list said it could not read after %lld ms", ms);
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().text, serverLostRead);
-    QVERIFY2(ms >= 3000 && ms < silenceMs - 1000, qPrintable(QString::number(ms)));
+    // Within 30 s by design; a loaded machine adds its share.
+    QVERIFY2(ms >= 20000 && ms < 40000, qPrintable(QString::number(ms)));
     // The one question into the silence; the server was not looked for again.
     QCOMPARE(relay.connectionsMade(), connectionsBefore + 1);
 
-    QVERIFY(QTest::qWaitFor([&relay] { return !relay.silent(); }, 60000));
+    // Back as a machine switched on again, which knows none of the old connections.
+    relay.cut();
+    relay.restore();
     MessageBox::clearShown();
     f.open("SpeedButton_a2");
     QCOMPARE(MessageBox::shown().size(), 0);
