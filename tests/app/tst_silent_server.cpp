@@ -2,8 +2,8 @@
 // what is sent, so nothing ends a wait for it by itself. The program reaches the server through a
 // relay of the test's, which the test freezes.
 // - A list read ends with the lost connection's message once the server has been asked, on a
-//   connection of its own, whether it still answers, and heard nothing; the next action, with
-//   the server back, reads the list.
+//   connection of its own, whether it still answers, and heard nothing, also where the route to
+//   the server went (as root); the next action, with the server back, reads the list.
 // - The program, a second process, ends within 3 s of a SIGTERM or a confirmed 退出, with a read
 //   of the reminder alarm under way beside the window, a list read on the window's connection, or
 //   the window's thread looking for the server again.
@@ -20,6 +20,7 @@
 #include "support/ChildProcess.h"
 #include "support/GuiTestBase.h"
 #include "support/LoopbackProxy.h"
+#include "support/RouteTakenAway.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 #include "teamwork/reminders/ReminderAlarm.h"
@@ -35,6 +36,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace tst_silent_server {
 
@@ -115,23 +117,36 @@ ORB_TEST_WINDOW_CHILD("program-behind-the-relay", programBehindTheRelay)
 class TestSilentServer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void aListReadOnASilentServerEndsWithAWord_data();
     void aListReadOnASilentServerEndsWithAWord();
     void theProgramEndsWithin3sWhateverTheServerDoes_data();
     void theProgramEndsWithin3sWhateverTheServerDoes();
 };
 
-// The customer list, opened while the server is silent, says that it read nothing once the watch
-// has asked the server and heard nothing, with the program's own times: not before 20 s, within
-// 30 s. It is not read again into the silence. Once the server is back the list reads.
+void TestSilentServer::aListReadOnASilentServerEndsWithAWord_data()
+{
+    QTest::addColumn<bool>("routeGone");
+    QTest::newRow("the server stops answering") << false;
+    QTest::newRow("the route to the server goes") << true;
+}
+
+// The customer list, opened while the server is silent (it stops answering, or the route to it
+// went: "No route to host"), says once that it read nothing once the watch has asked the server
+// and heard nothing, with the program's own times: not before 20 s, within 30 s. It is not read
+// again into the silence. Once the server is back the list reads.
 void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
 {
     if (!TestDatabase::usesPostgres())
         QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
+    QFETCH(bool, routeGone);
+    if (const QString why = RouteTakenAway::unavailable(); routeGone && !why.isEmpty())
+        QSKIP(qPrintable(why));
     console::ConsoleFixture f;
     const ConnectionSettings direct = f.gui().database().settings();
-    LoopbackProxy relay(direct.host, direct.port);
+    const QString address = routeGone ? ownLoopbackAddress() : QStringLiteral("127.0.0.1");
+    LoopbackProxy relay(direct.host, direct.port, address);
     ConnectionSettings relayed = direct;
-    relayed.host = QStringLiteral("127.0.0.1");
+    relayed.host = address;
     relayed.port = relay.port();
     f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
     QVERIFY(f.login());
@@ -144,7 +159,13 @@ void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
     MessageBox::clearShown();
 
     const int connectionsBefore = relay.connectionsMade();
-    relay.freeze();
+    std::optional<RouteTakenAway> route;
+    if (routeGone) {
+        route.emplace(address);
+        QVERIFY(route->taken());
+    } else {
+        relay.freeze();
+    }
     QElapsedTimer took;
     took.start();
     f.open("SpeedButton_a2");
@@ -154,12 +175,17 @@ void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
     QCOMPARE(MessageBox::shown().first().text, serverLostRead);
     // Within 30 s by design; a loaded machine adds its share.
     QVERIFY2(ms >= 20000 && ms < 40000, qPrintable(QString::number(ms)));
-    // The one question into the silence; the server was not looked for again.
-    QCOMPARE(relay.connectionsMade(), connectionsBefore + 1);
+    // The one question into the silence, where it gets through; the server was not looked for
+    // again.
+    QCOMPARE(relay.connectionsMade(), connectionsBefore + (routeGone ? 0 : 1));
 
-    // Back as a machine switched on again, which knows none of the old connections.
-    relay.cut();
-    relay.restore();
+    if (routeGone) {
+        QVERIFY(route->giveBack());
+    } else {
+        // Back as a machine switched on again, which knows none of the old connections.
+        relay.cut();
+        relay.restore();
+    }
     MessageBox::clearShown();
     f.open("SpeedButton_a2");
     QCOMPARE(MessageBox::shown().size(), 0);

@@ -18,14 +18,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/db/Transaction.h"
+#include "support/RouteTakenAway.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 #include "tst_server_fixture.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -76,59 +75,6 @@ using namespace orb::test;
 using namespace orb::test::dbserver;
 
 namespace {
-
-// A loopback address of this test process's own, outside 127.0.0.1: a route taken away from it
-// touches no other program's connection.
-QString ownLoopbackAddress()
-{
-    const qint64 pid = QCoreApplication::applicationPid();
-    return QStringLiteral("127.77.%1.%2").arg(pid / 254 % 254 + 1).arg(pid % 254 + 1);
-}
-
-// The route to a loopback address taken away ("No route to host", as where a network went) for
-// as long as the object lives, or until given back.
-class RouteTakenAway {
-public:
-    explicit RouteTakenAway(const QString& address)
-        : address_(address + QStringLiteral("/32"))
-    {
-        taken_ = ip(QStringLiteral("add"));
-    }
-    ~RouteTakenAway() { giveBack(); }
-    RouteTakenAway(const RouteTakenAway&) = delete;
-    RouteTakenAway& operator=(const RouteTakenAway&) = delete;
-
-    bool taken() const { return taken_; }
-    bool giveBack()
-    {
-        if (taken_)
-            taken_ = !ip(QStringLiteral("del"));
-        return !taken_;
-    }
-
-    // Why no route can be taken away here; empty where one can.
-    static QString unavailable()
-    {
-        if (::geteuid() != 0)
-            return QStringLiteral("the route to the server is taken away as root only");
-        if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
-            return QStringLiteral("no ip (iproute2) to take the route to the server away");
-        return {};
-    }
-
-private:
-    bool ip(const QString& verb) const
-    {
-        QProcess process;
-        process.start(QStringLiteral("ip"), {QStringLiteral("route"), verb, QStringLiteral("unreachable"), address_,
-                                             QStringLiteral("table"), QStringLiteral("local")});
-        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-               && process.exitCode() == 0;
-    }
-
-    QString address_;
-    bool taken_ = false;
-};
 
 // Sessions of this database waiting for a lock.
 int waitingForALock(Database& db)
