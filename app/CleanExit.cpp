@@ -99,10 +99,10 @@ void installCleanExit(std::function<void()> close)
 
 int endProgram(int code)
 {
-    if (readsBesideWindowUnderWay()) {
+    if (readsBesideWindowUnderWay() || serverQuestionsUnderWay() > 0) {
         // Whatever keeps them (a silent server, a long read), what they would still touch (the
-        // connections' registry, the application) goes with the static objects: none of it is
-        // taken down under them.
+        // connections' registry, the application, the client library's encryption) goes with the
+        // static objects: none of it is taken down under them.
         std::fflush(nullptr);
         std::_Exit(code);
     }

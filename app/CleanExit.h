@@ -22,8 +22,8 @@ bool cleanExitRequested();
 
 // The program's end after its event loop, with its windows and their connections gone: `code`;
 // while any read beside the window is still under way, on either engine and whatever it waits for
-// (a silent server, a long list), the process ends at once with `code`: the reads are abandoned,
-// not waited for.
+// (a silent server, a long list), or a question whether the server answers (serverQuestionsUnderWay),
+// the process ends at once with `code`: they are abandoned, not waited for.
 int endProgram(int code);
 
 } // namespace orb

@@ -2,8 +2,8 @@
 // what is sent, so nothing ends a wait for it by itself. The program reaches the server through a
 // relay of the test's, which the test freezes.
 // - A list read ends with the lost connection's message once the server has been asked, on a
-//   connection of its own, whether it still answers, and heard nothing; the next action, with
-//   the server back, reads the list.
+//   connection of its own, whether it still answers, and heard nothing, also where the route to
+//   the server went (as root); the next action, with the server back, reads the list.
 // - An import's 停止 on a silent server is told within a few seconds, as a close gives it up.
 // - The program, a second process, ends within 3 s of a SIGTERM or a confirmed 退出, with a read
 //   of the reminder alarm under way beside the window, a list read on the window's connection, or
@@ -18,12 +18,12 @@
 #include "exchange/import/RawDataImport.h"
 #include "customers/console/tst_console_fixture.h"
 #include "platform/BrowserPane.h"
-#include "platform/db/ServerSilence.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/ChildProcess.h"
 #include "support/GuiTestBase.h"
 #include "support/LoopbackProxy.h"
+#include "support/RouteTakenAway.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
@@ -36,7 +36,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +43,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace tst_silent_server {
 
@@ -117,13 +117,14 @@ int programBehindTheRelay(const QStringList& arguments)
     return endProgram(code);
 }
 
-// The console's fixture whose logins reach the server through a relay of the test's.
+// The console's fixture whose logins reach the server through a relay of the test's, listening
+// on the loopback address `address`.
 struct RelayedConsole {
-    RelayedConsole()
-        : relay(f.gui().database().settings().host, f.gui().database().settings().port)
+    explicit RelayedConsole(const QString& address = QStringLiteral("127.0.0.1"))
+        : relay(f.gui().database().settings().host, f.gui().database().settings().port, address)
     {
         ConnectionSettings relayed = f.gui().database().settings();
-        relayed.host = QStringLiteral("127.0.0.1");
+        relayed.host = address;
         relayed.port = relay.port();
         f.gui().loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
     }
@@ -148,22 +149,33 @@ ORB_TEST_WINDOW_CHILD("program-behind-the-relay", programBehindTheRelay)
 class TestSilentServer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void aListReadOnASilentServerEndsWithAWord_data();
     void aListReadOnASilentServerEndsWithAWord();
     void theProgramEndsWithin3sWhateverTheServerDoes_data();
     void theProgramEndsWithin3sWhateverTheServerDoes();
     void anImportStoppedOnASilentServerEndsAsAClose();
 };
 
-// The customer list, opened while the server is silent, says that it read nothing once the watch
-// has asked the server and heard nothing: here after 1 s + 2 s, where it waited for the whole
-// silence. It is not read again into the silence. Once the server is back the list reads.
+void TestSilentServer::aListReadOnASilentServerEndsWithAWord_data()
+{
+    QTest::addColumn<bool>("routeGone");
+    QTest::newRow("the server stops answering") << false;
+    QTest::newRow("the route to the server goes") << true;
+}
+
+// The customer list, opened while the server is silent (it stops answering, or the route to it
+// went: "No route to host"), says once that it read nothing once the watch has asked the server
+// and heard nothing, with the program's own times: not before 20 s, within 30 s. It is not read
+// again into the silence. Once the server is back the list reads.
 void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
 {
     if (!TestDatabase::usesPostgres())
         QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
-    setServerSilenceTimes(std::chrono::milliseconds(1000), std::chrono::milliseconds(2000));
-    const auto programTimes = qScopeGuard([] { setServerSilenceTimes(serverAskAfter, serverAnswerWithin); });
-    RelayedConsole relayedConsole;
+    QFETCH(bool, routeGone);
+    if (const QString why = RouteTakenAway::unavailable(); routeGone && !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString address = routeGone ? ownLoopbackAddress() : QStringLiteral("127.0.0.1");
+    RelayedConsole relayedConsole(address);
     QVERIFY(relayedConsole.login());
     console::ConsoleFixture& f = relayedConsole.f;
     LoopbackProxy& relay = relayedConsole.relay;
@@ -172,10 +184,14 @@ void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
     QVERIFY(listed > 0);
     MessageBox::clearShown();
 
-    // Longer than the bound: a read left waiting ends with the silence, and reads the list.
-    constexpr int silenceMs = 9000;
     const int connectionsBefore = relay.connectionsMade();
-    relay.freezeFor(silenceMs);
+    std::optional<RouteTakenAway> route;
+    if (routeGone) {
+        route.emplace(address);
+        QVERIFY(route->taken());
+    } else {
+        relay.freeze();
+    }
     QElapsedTimer took;
     took.start();
     f.open("SpeedButton_a2");
@@ -183,11 +199,19 @@ void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
     qInfo("the customer list said it could not read after %lld ms", ms);
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown().first().text, serverLostRead);
-    QVERIFY2(ms >= 3000 && ms < silenceMs - 1000, qPrintable(QString::number(ms)));
-    // The one question into the silence; the server was not looked for again.
-    QCOMPARE(relay.connectionsMade(), connectionsBefore + 1);
+    // Within 30 s by design; a loaded machine adds its share.
+    QVERIFY2(ms >= 20000 && ms < 40000, qPrintable(QString::number(ms)));
+    // The one question into the silence, where it gets through; the server was not looked for
+    // again.
+    QCOMPARE(relay.connectionsMade(), connectionsBefore + (routeGone ? 0 : 1));
 
-    QVERIFY(QTest::qWaitFor([&relay] { return !relay.silent(); }, 60000));
+    if (routeGone) {
+        QVERIFY(route->giveBack());
+    } else {
+        // Back as a machine switched on again, which knows none of the old connections.
+        relay.cut();
+        relay.restore();
+    }
     MessageBox::clearShown();
     f.open("SpeedButton_a2");
     QCOMPARE(MessageBox::shown().size(), 0);

@@ -22,10 +22,11 @@ public:
     {
     }
 
-    int listen()
+    int listen(const QString& address)
     {
         server_ = new QTcpServer(this);
-        if (!server_->listen(QHostAddress::LocalHost, 0))
+        const QHostAddress on(address);
+        if (!on.isLoopback() || !server_->listen(on, 0))
             return 0;
         QObject::connect(server_, &QTcpServer::newConnection, this, [this] { accept(); });
         return server_->serverPort();
@@ -174,7 +175,7 @@ private:
     QList<QPointer<QTcpSocket>> clients_; // the program's sides among them
 };
 
-LoopbackProxy::LoopbackProxy(const QString& serverHost, int serverPort)
+LoopbackProxy::LoopbackProxy(const QString& serverHost, int serverPort, const QString& address)
 {
     // A server named by its socket's folder is a test server, which listens on 127.0.0.1 at the
     // same port (and asks for the password there).
@@ -182,7 +183,7 @@ LoopbackProxy::LoopbackProxy(const QString& serverHost, int serverPort)
     worker_ = new ProxyWorker(host, serverPort);
     worker_->moveToThread(&thread_);
     thread_.start();
-    QMetaObject::invokeMethod(worker_, [this] { port_ = worker_->listen(); },
+    QMetaObject::invokeMethod(worker_, [this, address] { port_ = worker_->listen(address); },
                               Qt::BlockingQueuedConnection);
     if (port_ == 0)
         throw std::runtime_error("the loopback proxy found no port");

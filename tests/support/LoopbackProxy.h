@@ -18,8 +18,9 @@ class ProxyWorker;
 // server.
 class LoopbackProxy {
 public:
-    // A host that is a folder (a test server's socket) is reached on 127.0.0.1.
-    LoopbackProxy(const QString& serverHost, int serverPort);
+    // A host that is a folder (a test server's socket) is reached on 127.0.0.1. The relay listens
+    // on `address`, one of the loopback range's.
+    LoopbackProxy(const QString& serverHost, int serverPort, const QString& address = QStringLiteral("127.0.0.1"));
     ~LoopbackProxy();
     LoopbackProxy(const LoopbackProxy&) = delete;
     LoopbackProxy& operator=(const LoopbackProxy&) = delete;

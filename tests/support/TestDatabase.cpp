@@ -308,10 +308,10 @@ std::unique_ptr<Database> TestDatabase::openWith(const ConnectionSettings& setti
     return Database::open(settings);
 }
 
-std::unique_ptr<Database> TestDatabase::openThrough(int port) const
+std::unique_ptr<Database> TestDatabase::openThrough(int port, const QString& address) const
 {
     ConnectionSettings settings = settings_;
-    settings.host = QStringLiteral("127.0.0.1");
+    settings.host = address;
     settings.port = port;
     return openWith(settings);
 }

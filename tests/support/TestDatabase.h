@@ -38,8 +38,9 @@ public:
     // A second, independent connection to the same database (with the program's column
     // spelling when Content::Program).
     std::unique_ptr<Database> openAnother() const;
-    // The same through another port of 127.0.0.1 (a LoopbackProxy's), with the password.
-    std::unique_ptr<Database> openThrough(int port) const;
+    // The same through another port of 127.0.0.1, or of another loopback `address` (a
+    // LoopbackProxy's), with the password.
+    std::unique_ptr<Database> openThrough(int port, const QString& address = QStringLiteral("127.0.0.1")) const;
     // Hands the connection over (to a data module); db() is invalid afterwards.
     std::unique_ptr<Database> take() { return std::move(db_); }
     // Writes the "database" group that makes the program open this database (on SQLite that is

@@ -243,15 +243,21 @@ void Database::connect()
     {
         std::optional<ServerConnect> underWay;
         if (engine_ == SqlEngine::PostgreSQL)
-            underWay.emplace(settings_);
+            underWay.emplace(settings_, serverAddress_);
         const bool bounded = underWay && underWay->bounded();
+        // The host's name stays for the server's certificate; the address is where it connects.
         if (bounded)
-            db.setConnectOptions(postgresConnectOptions(boundedConnectTimeoutSeconds));
+            db.setConnectOptions(postgresConnectOptions(boundedConnectTimeoutSeconds)
+                                 + (serverAddress_.isEmpty() ? QString()
+                                                             : QStringLiteral(";hostaddr=")
+                                                                   + QString::fromLatin1(serverAddress_)));
         const bool opened = db.open();
         if (bounded)
             db.setConnectOptions(postgresConnectOptions(connectTimeoutSeconds));
         if (!opened)
             throw DbError::connectionFailure(db.lastError(), engine_);
+        if (PGconn* handle = postgresHandle(db))
+            serverAddress_ = peerAddress(PQsocket(handle));
     }
     cutForSilence_ = false;
     connecting_ = true;

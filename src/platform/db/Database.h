@@ -272,6 +272,9 @@ private:
     Dialect dialect_;
     QString connectionName_;
     ConnectionSetup setup_;
+    // PostgreSQL: the server's address the last connection reached, which the close's one connect
+    // is made to (no name is looked up on the window's thread); empty on a local socket.
+    QByteArray serverAddress_;
     bool lost_ = false;
     bool connecting_ = false;
     // The watch cut this connection for a silent server (set on the watch's thread).

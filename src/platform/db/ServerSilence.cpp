@@ -15,7 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +33,7 @@ constexpr Clock::time_point never = Clock::time_point::max();
 struct Watch {
     quint64 id = 0;
     ConnectionSettings settings;
+    QByteArray address; // the statement's socket's peer, asked in place of the host's name
     int socket = -1; // the watch's own duplicate
     std::atomic<bool>* cut = nullptr;
     Clock::time_point started;
@@ -111,29 +115,60 @@ bool ready(int socket, short events, Clock::time_point deadline)
     }
 }
 
+// Where a connect to the server's machine at `address` gets to before the deadline: taken,
+// refused by that machine (nobody listens there, or it reset the connection), or not reached at
+// all (no route, the network down, no answer in time).
+enum class Reach { Taken, Refused, Unreached };
+
+Reach reach(const QByteArray& address, int port, Clock::time_point deadline)
+{
+    addrinfo hints{};
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(address.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return Reach::Unreached;
+    const int socket = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int error = socket < 0 ? errno : 0;
+    if (socket >= 0 && ::connect(socket, found->ai_addr, found->ai_addrlen) != 0) {
+        error = errno;
+        if (error == EINPROGRESS) {
+            socklen_t length = sizeof error;
+            if (!ready(socket, POLLOUT, deadline)
+                || ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                error = ETIMEDOUT;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (socket >= 0)
+        ::close(socket);
+    if (error == 0)
+        return Reach::Taken;
+    return error == ECONNREFUSED || error == ECONNRESET ? Reach::Refused : Reach::Unreached;
+}
+
+// How long a question waits before it tries again to reach a server it could not reach.
+constexpr std::chrono::milliseconds triedAgainAfter{1000};
+
+// Questions under way, on any thread.
+std::atomic<int> questionsUnderWay = 0;
+
 // A new connection to the server, started to hear whether it answers, and taken as far as asked.
+// Made to `address` where one is given, the server's host name kept for its certificate: no
+// name is looked up.
 class Question {
 public:
-    explicit Question(const ConnectionSettings& settings)
+    Question(const ConnectionSettings& settings, const QByteArray& address)
+        : settings_(settings)
+        , address_(address)
     {
-        const QByteArray host = settings.host.toUtf8();
-        const QByteArray port = QByteArray::number(settings.port);
-        const QByteArray name = settings.name.toUtf8();
-        const QByteArray user = settings.user.toUtf8();
-        const QByteArray password = settings.password.toUtf8();
-        const char* const keys[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr};
-        const char* const values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
-                                      password.constData(), "orbwell: does the server answer", nullptr};
-        connection_ = PQconnectStartParams(keys, values, 0);
-        if (connection_ && PQstatus(connection_) == CONNECTION_BAD) {
-            PQfinish(connection_);
-            connection_ = nullptr;
-        }
+        ++questionsUnderWay;
     }
     ~Question()
     {
         if (connection_)
             PQfinish(connection_);
+        --questionsUnderWay;
     }
     Question(const Question&) = delete;
     Question& operator=(const Question&) = delete;
@@ -141,28 +176,85 @@ public:
     // Whether the server says anything before the deadline: once the connection was made and
     // waits for it, the first byte that comes is the server's (a server process started and
     // runs), or the end of the connection. A refusal (a wrong password, too many clients, nobody
-    // listening) is an answer too, and a question that could not even start (a host name not
-    // found) asked nobody: only silence counts.
-    bool heard(Clock::time_point deadline) { return goOn(deadline, true); }
+    // listening on the server's machine) is an answer too. A connection that cannot be made
+    // (no route to the machine, the network down, a name not found) asked nobody: it is tried
+    // again until the deadline, and only then counts as the silence it is.
+    bool heard(Clock::time_point deadline) { return ask(deadline, true); }
     // Whether the connection's start ends, made or refused, before the deadline.
-    bool ended(Clock::time_point deadline) { return goOn(deadline, false); }
+    bool ended(Clock::time_point deadline) { return ask(deadline, false); }
+    // The start of a connection that was heard is let run to its end, or to the deadline.
+    void finish(Clock::time_point deadline) { goOn(deadline, false); }
 
 private:
-    bool goOn(Clock::time_point deadline, bool firstByte)
+    enum class Step { Answered, Silent, Failed };
+
+    bool ask(Clock::time_point deadline, bool firstByte)
     {
-        while (connection_ && polling_ != PGRES_POLLING_OK && polling_ != PGRES_POLLING_FAILED) {
-            const bool reading = polling_ == PGRES_POLLING_READING;
-            if (!ready(PQsocket(connection_), reading ? POLLIN : POLLOUT, deadline))
-                return false;
-            if (reading && firstByte)
+        for (;;) {
+            if (!connection_)
+                start();
+            switch (goOn(deadline, firstByte)) {
+            case Step::Answered:
                 return true;
-            polling_ = PQconnectPoll(connection_);
+            case Step::Silent:
+                return false;
+            case Step::Failed:
+                // Refused by the server itself (a wrong password, too many clients).
+                if (spoke_)
+                    return true;
+                break;
+            }
+            // The client library's message does not tell a refusal from no route in a way that
+            // holds in every language: the server's machine is asked on its own.
+            if (!address_.isEmpty() && reach(address_, settings_.port, deadline) == Reach::Refused)
+                return true;
+            PQfinish(connection_);
+            connection_ = nullptr;
+            if (Clock::now() + triedAgainAfter >= deadline)
+                return false;
+            std::this_thread::sleep_for(triedAgainAfter);
         }
-        return true;
     }
 
+    void start()
+    {
+        const QByteArray host = settings_.host.toUtf8();
+        const QByteArray port = QByteArray::number(settings_.port);
+        const QByteArray name = settings_.name.toUtf8();
+        const QByteArray user = settings_.user.toUtf8();
+        const QByteArray password = settings_.password.toUtf8();
+        const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr, nullptr};
+        const char* values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
+                                password.constData(), "orbwell: does the server answer", nullptr, nullptr};
+        if (!address_.isEmpty()) {
+            keys[6] = "hostaddr";
+            values[6] = address_.constData();
+        }
+        connection_ = PQconnectStartParams(keys, values, 0);
+        polling_ = PGRES_POLLING_WRITING;
+    }
+
+    Step goOn(Clock::time_point deadline, bool firstByte)
+    {
+        if (!connection_ || PQstatus(connection_) == CONNECTION_BAD)
+            return Step::Failed;
+        while (polling_ != PGRES_POLLING_OK && polling_ != PGRES_POLLING_FAILED) {
+            const bool reading = polling_ == PGRES_POLLING_READING;
+            if (!ready(PQsocket(connection_), reading ? POLLIN : POLLOUT, deadline))
+                return Step::Silent;
+            spoke_ = spoke_ || reading;
+            if (reading && firstByte)
+                return Step::Answered;
+            polling_ = PQconnectPoll(connection_);
+        }
+        return polling_ == PGRES_POLLING_OK ? Step::Answered : Step::Failed;
+    }
+
+    const ConnectionSettings settings_;
+    const QByteArray address_;
     PGconn* connection_ = nullptr;
     PostgresPollingStatusType polling_ = PGRES_POLLING_WRITING;
+    bool spoke_ = false; // the server sent something on a connection of the question's
 };
 
 // The server answered the question about these statements: those still under way are asked
@@ -188,7 +280,7 @@ void watchStatements()
     for (;;) {
         const auto now = Clock::now();
         auto next = never;
-        const ConnectionSettings* ask = nullptr;
+        const Watch* ask = nullptr;
         for (Watch& watch : dog.watches) {
             const auto cutAt = dog.cutAt(watch);
             if (cutAt <= now) {
@@ -196,30 +288,31 @@ void watchStatements()
                 continue;
             }
             if (watch.askAt <= now && !ask)
-                ask = &watch.settings;
+                ask = &watch;
             next = std::min({next, watch.askAt, cutAt});
         }
         if (ask) {
             // One question for every statement due on that server, asked on a thread of its own;
             // its silence is cut here, on time, whatever that thread waits for.
-            const ConnectionSettings settings = *ask;
+            const ConnectionSettings settings = ask->settings;
+            const QByteArray address = ask->address;
             const auto silentAt = now + dog.answerWithin;
             std::vector<quint64> ids;
             for (Watch& watch : dog.watches) {
-                if (watch.askAt <= now && watch.settings == settings) {
+                if (watch.askAt <= now && watch.settings == settings && watch.address == address) {
                     watch.askAt = never;
                     watch.unansweredAt = silentAt;
                     ids.push_back(watch.id);
                 }
             }
-            std::thread([settings, ids, silentAt, within = dog.answerWithin] {
-                Question question(settings);
+            std::thread([settings, address, ids, silentAt, within = dog.answerWithin] {
+                Question question(settings, address);
                 if (!question.heard(silentAt))
                     return;
                 answered(ids);
                 // The connection's start is let run to its end: the server logs one left half-way
                 // (in its encryption's handshake) as broken.
-                question.ended(Clock::now() + within);
+                question.finish(Clock::now() + within);
             }).detach();
             continue;
         }
@@ -243,6 +336,23 @@ pg_conn* postgresHandle(const QSqlDatabase& connection)
     return *static_cast<PGconn* const*>(handle.constData());
 }
 
+QByteArray peerAddress(int socket)
+{
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* address = nullptr;
+    if (peer.ss_family == AF_INET)
+        address = &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr;
+    else if (peer.ss_family == AF_INET6)
+        address = &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr;
+    if (!address || !::inet_ntop(peer.ss_family, address, text, sizeof text))
+        return {};
+    return QByteArray(text);
+}
+
 StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, std::atomic<bool>& cut)
 {
     // Without a duplicate of its own the watch could shut down another thread's socket: a statement
@@ -256,6 +366,7 @@ StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, s
     Watch watch;
     watch.id = id_ = dog.nextId++;
     watch.settings = settings;
+    watch.address = peerAddress(socket_);
     watch.socket = socket_;
     watch.cut = &cut;
     watch.started = now;
@@ -353,7 +464,7 @@ bool programEnding()
 
 } // namespace
 
-ServerConnect::ServerConnect(const ConnectionSettings& settings)
+ServerConnect::ServerConnect(const ConnectionSettings& settings, const QByteArray& address)
 {
     // Counted before the bound is looked at: a connect that passed it is seen by whoever ends the
     // program after.
@@ -370,7 +481,7 @@ ServerConnect::ServerConnect(const ConnectionSettings& settings)
         // The client library's connect gives up a silent server after a second or two at the
         // soonest: the server is asked first, and given up when it has not let a connection start
         // within closingWait. The program may have come to its end meanwhile.
-        if (!Question(settings).ended(Clock::now() + closingWait))
+        if (!Question(settings, address).ended(Clock::now() + closingWait))
             refuseConnect(QStringLiteral("the program is closing: the server did not answer within %1 ms")
                               .arg(closingWait.count()));
         if (programEnding())
@@ -390,6 +501,11 @@ ServerConnect::~ServerConnect()
 int serverConnectsUnderWay()
 {
     return connectsUnderWay;
+}
+
+int serverQuestionsUnderWay()
+{
+    return questionsUnderWay;
 }
 
 void setServerSilenceTimes(std::chrono::milliseconds askAfter, std::chrono::milliseconds answerWithin)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArray>
 
 #include <atomic>
 #include <chrono>
@@ -13,16 +13,22 @@ namespace orb {
 struct ConnectionSettings;
 
 // How long the program waits for a PostgreSQL server that says nothing (a machine paused, its
-// network swallowing packets, the server's processes stopped): its system still answers TCP, so
-// neither the keepalives nor the user time-out end the wait. A statement that has waited
-// serverAskAfter has the server asked, on a connection of its own, whether it still answers. The
-// first byte the server sends on that connection (its answer to the start, from a server process
-// that was started and runs) is an answer, and so is a refusal: a server that answers is working,
-// however slowly (its cores taken, a checkpoint, a lock, a long report), and the statement goes on
-// and is asked about again after serverAskAfter. A server that says nothing for serverAnswerWithin
-// has the statement's connection cut, and the statement fails as on a lost connection. So a
-// silence shorter than 20 s never cuts a statement, and one of 30 s ends it (it began at most
-// serverAskAfter before its question). Nothing on SQLite.
+// network swallowing packets, the server's processes stopped, the route to it gone): its system
+// still answers TCP, or the system's own retransmissions go on, so neither the keepalives nor
+// the user time-out end the wait soon. A statement that has waited serverAskAfter has the server
+// asked, on a connection of its own to the address the statement's socket is connected to (no
+// name is looked up), whether it still answers. The first byte the server sends on that
+// connection (its answer to the start, from a server process that was started and runs) is an
+// answer, and so is a refusal from the server's machine (nobody listening, a reset) or from the
+// server: a server that answers is working, however slowly (its cores taken, a checkpoint, a
+// lock, a long report), and the statement goes on and is asked about again after serverAskAfter.
+// A connection that cannot be made (no route to the machine, the network down) is tried again
+// each second and is silence, as is a connection the server says nothing on. A server that says
+// nothing for serverAnswerWithin has the statement's connection cut, and the statement fails as
+// on a lost connection. So a silence shorter than 20 s never cuts a statement, and one of 30 s
+// ends it (it began at most serverAskAfter before its question). Nothing on SQLite.
+// Not silence: a server that still starts new sessions while its sessions hang (a hung disk
+// under its data folder, a synchronous standby gone).
 inline constexpr std::chrono::milliseconds serverAskAfter{5000};
 inline constexpr std::chrono::milliseconds serverAnswerWithin{23000};
 // While the program closes or ends: the longest a statement waits for the server, whatever it is,
@@ -31,6 +37,10 @@ inline constexpr std::chrono::milliseconds closingWait{1000};
 
 // The socket of an open PostgreSQL connection's client library, null elsewhere.
 pg_conn* postgresHandle(const QSqlDatabase& connection);
+
+// The numeric address a connected TCP socket reaches (its peer); empty for a local socket, or one
+// not connected.
+QByteArray peerAddress(int socket);
 
 // One statement under way on the socket of a connection to the server that `settings` name, for
 // as long as the object lives. When the server is found silent, or a bound in force runs out
@@ -73,12 +83,13 @@ void endServerWaits();
 
 // A connect to the server under way, for as long as the object lives. Where the program ends, or a
 // bound is in force and this is not its thread's one connect, it throws DbError (a lost connection)
-// at once; the one connect a bound allows first asks the server (see ServerWaitBound) and throws the
-// same when it does not answer in time. The client library's connect cannot be cut short: it waits
-// for a server that does not answer up to its time-out.
+// at once; the one connect a bound allows first asks the server at `address` (see ServerWaitBound),
+// when one is given the address the connection had (no name is looked up), and throws the same
+// when it does not answer in time. The client library's connect cannot be cut short: it waits for
+// a server that does not answer up to its time-out.
 class ServerConnect {
 public:
-    explicit ServerConnect(const ConnectionSettings& settings);
+    ServerConnect(const ConnectionSettings& settings, const QByteArray& address);
     ~ServerConnect();
     ServerConnect(const ServerConnect&) = delete;
     ServerConnect& operator=(const ServerConnect&) = delete;
@@ -94,6 +105,10 @@ private:
 // (endServerWaits) none begins, so those still under way a moment later began before the end
 // and wait for a server that does not answer.
 int serverConnectsUnderWay();
+
+// Questions to the server under way (see StatementWatch), on threads of their own that nothing
+// waits for: the program's end does not take down what they still use (endProgram).
+int serverQuestionsUnderWay();
 
 // For tests: the times above, shorter.
 void setServerSilenceTimes(std::chrono::milliseconds askAfter, std::chrono::milliseconds answerWithin);

@@ -3,12 +3,12 @@ orbwell_test(platform_db_dataset SOURCES tst_db_dataset.cpp LABELS db)
 # A server connection lost and replaced (through a proxy the test cuts), the embedded file gone
 # or its disk full.
 orbwell_test(platform_db_connection_loss SOURCES tst_db_connection_loss.cpp LABELS db waits)
-# A server that says nothing, with the program's own times: a read ends within 30 s; the close's
-# bound ends with the close, and allows one connect. A test of its own: it waits half a minute.
+# A server that says nothing, with the program's own times: a read ends within 30 s, and a save on
+# a route taken away (as root); the close's bound ends with the close, and allows one connect, to
+# the address the connection had. A test of its own: it waits half a minute at a time.
 orbwell_test(platform_db_server_silence SOURCES tst_server_silence.cpp LABELS db waits)
-# A server that works slowly, on a server of the test's own: loaded by busy loops on its core, or
-# stopped for 16 s; nothing is cut.
-orbwell_test(platform_db_server_under_load SOURCES tst_server_under_load.cpp LABELS db)
+# A server that works slowly, on a server of the test's own: stopped for 16 s; nothing is cut.
+orbwell_test(platform_db_server_under_load SOURCES tst_server_under_load.cpp LABELS db waits)
 # Title sorts of paged lists done by the database, against the same sorts in memory.
 orbwell_test(platform_db_paged_sort SOURCES tst_db_paged_sort.cpp LABELS db)
 # The embedded database's settings for a piece of work, and its log bounded while a long write

@@ -40,15 +40,6 @@ namespace {
 const QString fileGoneSave = QStringLiteral("数据库文件已被移走或删除，资料没有保存。");
 const QString fileGoneRead = QStringLiteral("数据库文件已被移走或删除，没有读到资料。");
 
-// The watch's times shortened for a test, and back to the program's after it.
-struct ShortSilence {
-    ShortSilence(std::chrono::milliseconds askAfter, std::chrono::milliseconds answerWithin)
-    {
-        orb::setServerSilenceTimes(askAfter, answerWithin);
-    }
-    ~ShortSilence() { orb::setServerSilenceTimes(orb::serverAskAfter, orb::serverAnswerWithin); }
-};
-
 } // namespace
 
 class TestConnectionLoss : public QObject {
@@ -383,10 +374,10 @@ private Q_SLOTS:
     // The server's machine stops answering while a statement waits for it (a machine paused, a
     // server stuck): its system still takes what is sent, so the wait would last as long as the
     // silence. The watch asks the server on a short connection of its own, hears nothing, and
-    // cuts the statement's connection: the statement says that the server went, at the bound
-    // (here 1 s + 2 s), and is not made again on a new connection into the silence. Once the
-    // server is back (a machine switched on again, which knows none of the old connections), the
-    // next action works.
+    // cuts the statement's connection: the statement says that the server went, with the
+    // program's own times (not before 20 s, within 30 s), and is not made again on a new
+    // connection into the silence. Once the server is back (a machine switched on again, which
+    // knows none of the old connections), the next action works.
     void aStatementOnASilentServerEndsAtTheBound_data()
     {
         QTest::addColumn<bool>("save");
@@ -398,13 +389,11 @@ private Q_SLOTS:
         if (!TestDatabase::usesPostgres())
             QSKIP("a server connection goes silent here (ORBWELL_TEST_PG)");
         QFETCH(bool, save);
-        const ShortSilence times(std::chrono::milliseconds(1000), std::chrono::milliseconds(2000));
         CutConnection c;
         saveItems(c.stored(), 1, 3);
         QCOMPARE(itemCount(*c.db), 3);
-        // Longer than the bound, so that a statement left waiting would end with the silence.
-        constexpr int silenceMs = 9000;
-        c.proxy.freezeFor(silenceMs);
+        const int connectionsBefore = c.proxy.connectionsMade();
+        c.proxy.freeze();
         QElapsedTimer took;
         took.start();
         const QString shown = shownFor([&] {
@@ -416,12 +405,14 @@ private Q_SLOTS:
         const qint64 ms = took.elapsed();
         qInfo("the statement ended after %lld ms", ms);
         QCOMPARE(shown, save ? serverLostSave : serverLostRead);
-        QVERIFY2(ms >= 3000 && ms < silenceMs - 1000, qPrintable(QString::number(ms)));
+        // Within 30 s by design; a loaded machine adds its share.
+        QVERIFY2(ms >= 20000 && ms < 40000, qPrintable(QString::number(ms)));
         QVERIFY(c.db->connectionLost());
-        // The first connection and the question into the silence: none looked for the server.
-        QCOMPARE(c.proxy.connectionsMade(), 2);
+        // The question into the silence: none looked for the server.
+        QCOMPARE(c.proxy.connectionsMade(), connectionsBefore + 1);
 
-        QVERIFY(QTest::qWaitFor([&c] { return !c.proxy.silent(); }, 60000));
+        c.proxy.cut();
+        c.proxy.restore();
         saveItems(*c.db, 4, 4);
         QCOMPARE(itemCount(c.stored()), 4);
     }
@@ -452,8 +443,10 @@ private Q_SLOTS:
                                     Database::lockWaitMs - 2000);
             tx.commit();
         });
-        while (!held)
-            std::this_thread::yield();
+        if (!QTest::qWaitFor([&] { return held.load(); }, 60000)) {
+            colleague.join();
+            QFAIL("the colleague did not take the row");
+        }
         const QString shown = shownFor([&] {
             QCOMPARE(c.db->exec(QStringLiteral("UPDATE parcels SET name = ? WHERE id = 1"),
                                 {QStringLiteral("我")}),

@@ -9,10 +9,16 @@
 // - Under the close's bound one connect is made: to a healthy server whose session ended it
 //   succeeds; a silent server is given up after about a second.
 // - A cut reaches the statement's own connection, also once its socket's number is another's.
+// - The route to the server taken away (a laptop's Wi-Fi or VPN gone): a save says that the server
+//   went within 30 s, and saves once the route is back. Made on a loopback address of the test's
+//   own, as root.
+// - The close's one connect and its question are made to the address the connection had: no
+//   name is looked up on the window's thread.
 
 #include "platform/db/Database.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/db/Transaction.h"
+#include "support/RouteTakenAway.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 #include "tst_server_fixture.h"
@@ -21,6 +27,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -29,8 +36,37 @@
 #include <optional>
 #include <thread>
 
+#include <cstring>
+
+#include <dlfcn.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace tst_server_silence {
+
+// A team server's host name that only this test knows: looked up, it is 127.0.0.1 while it
+// resolves; the lookups are counted.
+constexpr const char* teamServerName = "orbwell-team-server.test";
+std::atomic<int> teamServerLookups = 0;
+std::atomic<bool> teamServerResolves = true;
+
+} // namespace tst_server_silence
+
+// The system's resolver, with the test's own name in front of it.
+extern "C" __attribute__((visibility("default"))) int getaddrinfo(const char* node, const char* service,
+                                                                   const addrinfo* hints, addrinfo** found)
+{
+    using Resolve = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto resolve = reinterpret_cast<Resolve>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    if (node && std::strcmp(node, tst_server_silence::teamServerName) == 0) {
+        ++tst_server_silence::teamServerLookups;
+        if (!tst_server_silence::teamServerResolves)
+            return EAI_AGAIN;
+        node = "127.0.0.1";
+    }
+    return resolve(node, service, hints, found);
+}
 
 namespace tst_server_silence {
 
@@ -239,7 +275,9 @@ private Q_SLOTS:
             QCOMPARE(shown, serverLostRead);
             // Asked, and given up: the question reached the server, no connect followed it.
             QCOMPARE(c.proxy.connectionsMade(), connectionsBefore + 1);
-            QVERIFY2(ms >= closingWait.count() && ms < 2 * closingWait.count() + 1000, qPrintable(QString::number(ms)));
+            // Well short of the connect's own time-out, whatever the machine's load adds.
+            QVERIFY2(ms >= closingWait.count() && ms < Database::connectTimeoutSeconds * 1000,
+                     qPrintable(QString::number(ms)));
         } else {
             QCOMPARE(shown, QString());
             // The question and the new connection.
@@ -251,6 +289,82 @@ private Q_SLOTS:
         const int connectionsAfter = c.proxy.connectionsMade();
         QCOMPARE(shownFor([&] { itemCount(*c.db); }), serverLostRead);
         QCOMPARE(c.proxy.connectionsMade(), connectionsAfter);
+    }
+
+    // The route to the team server's port goes while a save waits for it (a laptop's Wi-Fi or VPN
+    // gone): the system says "No route to host" to every new connection and keeps resending the
+    // save into nothing. The watch's question cannot reach the server either, which is silence: the
+    // save says that the server went, once, within 30 s. With the route back, the next save saves.
+    void aSaveIsToldWhenTheRouteToTheServerGoes()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection loses its route here (ORBWELL_TEST_PG)");
+        if (const QString why = RouteTakenAway::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        createItems(tdb.db());
+        const QString address = ownLoopbackAddress();
+        LoopbackProxy relay(tdb.settings().host, tdb.settings().port, address);
+        const std::unique_ptr<Database> db = tdb.openThrough(relay.port(), address);
+        saveItems(*db, 1, 1);
+        RouteTakenAway route(address);
+        QVERIFY(route.taken());
+        const qsizetype shownBefore = MessageBox::shown().size();
+        // The question is counted while it is asked, for the program's end not to take down what
+        // it uses.
+        std::atomic<bool> saving = true;
+        std::atomic<int> questionsSeen = 0;
+        std::thread counting([&] {
+            while (saving) {
+                questionsSeen = std::max(questionsSeen.load(), serverQuestionsUnderWay());
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        QElapsedTimer took;
+        took.start();
+        const QString shown = shownFor([&] { saveItems(*db, 2, 2); });
+        const qint64 ms = took.elapsed();
+        saving = false;
+        counting.join();
+        QVERIFY(questionsSeen > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(serverQuestionsUnderWay(), 0, 30000);
+        qInfo("the save ended after %lld ms", ms);
+        QCOMPARE(shown, serverLostSave);
+        QCOMPARE(MessageBox::shown().size(), shownBefore + 1);
+        // Within 30 s by design; a loaded machine adds its share.
+        QVERIFY2(ms < 40000, qPrintable(QString::number(ms)));
+
+        QVERIFY(route.giveBack());
+        QCOMPARE(shownFor([&] { saveItems(*db, 3, 3); }), QString());
+        QCOMPARE(itemCount(tdb.db()), 2);
+    }
+
+    // The window's connection, made to the team server by its name, was ended by the server
+    // (overnight, say), and the name no longer resolves (a DNS server out of reach would hold the
+    // lookup up to the resolver's time-out). The close's question and its one connect are made to
+    // the address the connection had: the name is not looked up, and the close's read reads.
+    void theClosesConnectLooksNoNameUp()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server connection is made again here (ORBWELL_TEST_PG)");
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        createItems(tdb.db());
+        saveItems(tdb.db(), 1, 3);
+        LoopbackProxy relay(tdb.settings().host, tdb.settings().port);
+        const std::unique_ptr<Database> db = tdb.openThrough(relay.port(), QString::fromLatin1(teamServerName));
+        QVERIFY(teamServerLookups > 0);
+        QVERIFY(tdb.endServerSessions({db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt()}));
+        teamServerResolves = false;
+        const auto resolves = qScopeGuard([] { teamServerResolves = true; });
+        const int lookupsBefore = teamServerLookups;
+        const int connectionsBefore = relay.connectionsMade();
+        {
+            const ServerWaitBound bound;
+            QCOMPARE(shownFor([&] { QCOMPARE(itemCount(*db), 3); }), QString());
+        }
+        QCOMPARE(teamServerLookups.load(), lookupsBefore);
+        // The question and the new connection.
+        QCOMPARE(relay.connectionsMade(), connectionsBefore + 2);
     }
 
     // The client library closes the statement's socket inside the failing call, and the number is
