@@ -287,6 +287,9 @@ void ImportRunRecord::endOldSession(qint64 session)
 
 void ImportRunRecord::recordTaken()
 {
+    // The record stays for whoever goes on first: the login told of it, or this one, from the
+    // row its stop tells.
+    stayed_ = {runId_, recordKey_};
     unlock();
     throw UserRefusal(QStringLiteral("这次导入的记录已被取走：你的另一次登录已被告知这次导入没有结束。"
                                      "为免重复写入，导入已停止。"));

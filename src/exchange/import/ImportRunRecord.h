@@ -133,7 +133,8 @@ public:
     // row. A failure to delete it is logged, not thrown: the record then tells its user later,
     // with its exact count (see stayed()).
     void end();
-    // The record end() could not delete (none when it went, or was never written).
+    // The record end() could not delete, or that another login took (none when it went, or was
+    // never written).
     ImportRecordKey stayed() const { return stayed_; }
     // What the record held as end() deleted it: the parts committed, also one whose commit went
     // unanswered. Nothing where it was not there (never committed, or taken by another login)

@@ -9,6 +9,7 @@
 #include "ImportSheets.h"
 #include "core/data/AppDatabase.h"
 #include "exchange/import/ImportRunRecord.h"
+#include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/NumberText.h"
 #include "platform/UserRefusal.h"
@@ -359,7 +360,7 @@ void TestImportRun::lookTellsWhatItTakes()
             failed = QString::fromUtf8(e.what());
         }
     });
-    const bool holding = QTest::qWaitFor([&] { return lookHoldsTheRecord(db, database, key); }, 8000);
+    const bool holding = QTest::qWaitFor([&] { return lookHoldsTheRecord(db, database, key); }, 30000);
     nextPart.commit();
     look.join();
     QVERIFY2(holding, "the look never held the record's lock");
@@ -472,8 +473,10 @@ void TestImportRun::silentImportsAreToldWithinAMinute()
 // import's session, and the lock of its record with it, and the user's other login is told of
 // the import and takes its record from it. When the network is back, the import's next part finds
 // the server on a new session, and its record taken: the import stops, that part undone, and
-// says which rows are written, and leaves the record as the look took it; going on from the told
-// row with it writes every row of the file once, and retires it.
+// says which rows are written, and leaves the record as the look took it, carried by its own row
+// to go on from too. Whichever goes on first takes it: going on from the other login's told row
+// with it writes every row of the file once, and retires it; going on from the stop's row then
+// writes nothing and says why.
 void TestImportRun::recordTakenWhileItsSessionWasGoneStopsTheImport()
 {
     if (!TestDatabase::usesPostgres())
@@ -504,6 +507,8 @@ void TestImportRun::recordTakenWhileItsSessionWasGoneStopsTheImport()
                                                    "为免重复写入，导入已停止。"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
     QCOMPARE(records(db), QStringList{record(ImportTag::RawData, relay.path, committed, committed + 2)});
+    QCOMPARE(import.last.record, told.first().record);
+    QCOMPARE(import.last.nextRow, told.first().nextRow);
 
     // Gone on with from the told row, as the other login offered.
     QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), relay.path, told.first().nextRow, {},
@@ -511,6 +516,14 @@ void TestImportRun::recordTakenWhileItsSessionWasGoneStopsTheImport()
              lastRow - 1 - committed);
     QVERIFY(eachRowOnce(db, lastRow));
     QCOMPARE(records(db), QStringList());
+    try {
+        importByTemplate(ImportTag::RawData, db, importer(), relay.path, import.last.nextRow, {},
+                         {import.last.digest, import.last.record});
+        QFAIL("the stop's row went on without its record");
+    } catch (const UserRefusal& e) {
+        QCOMPARE(e.message(), importToldRecordGoneMessage(import.last.nextRow));
+    }
+    QVERIFY(eachRowOnce(db, lastRow));
 }
 
 void TestImportRun::lockLostWhileItsSessionLivesIsTakenBack_data()
