@@ -21,11 +21,11 @@
 #include "platform/ui/OffWindowThread.h"
 
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>

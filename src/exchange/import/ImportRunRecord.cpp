@@ -223,7 +223,8 @@ void ImportRunRecord::insert(qint64 written, int nextRow)
              {runId_, owner_.userId, int(owner_.tag), file_, written, nextRow, lockKey_});
     insertStamp();
     // The stopped import this one goes on from is told no more once this part is committed;
-    // gone already, it was told elsewhere, and whoever was told may be going on from it there.
+    // gone already, another login of the user went on from it or declined it, and the rows from
+    // this import's first row on may be written.
     if (retires_.runId != 0 && !deleteRecord(db_, retires_.runId, retires_.lockKey, Whose::Any).has_value()) {
         retiredGone_ = true;
         throw UserRefusal(importToldRecordGoneMessage(firstRow_));
@@ -431,8 +432,8 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const
         return {};
 
     // A shared lock asks: it is refused while the import holds its own, and it keeps an import
-    // from taking that number (or its own back) while the record is taken. (The asking connection is never the
-    // importing one: a session's own lock would not refuse it.)
+    // from taking that number (or its own back) while the record is taken. (The asking
+    // connection is never the importing one: a session's own lock would not refuse it.)
     const bool sqlite = db.engine() == SqlEngine::SQLite;
     const std::unique_ptr<FileByteLocks> fileLocks = sqlite ? FileByteLocks::forAsking(lockFileOf(db)) : nullptr;
     QList<NeverEndedImport> out;
