@@ -100,9 +100,9 @@ public:
     // Nothing is written yet; on SQLite the lock file is opened (std::runtime_error when the
     // database's folder takes no file), on PostgreSQL the session takes its time-outs (DbError).
     // `firstRow` is the sheet row the import begins at, `stamp` its file as it began. `retires`
-    // is the record of a stopped import that this one goes on from, where that record stayed
-    // at the stop (its delete failed): the first part deletes it, so that nothing tells those
-    // rows again, and so that of two logins only one goes on from them.
+    // is the record of a stopped import that this one goes on from (one that stayed at the stop,
+    // its delete failed, or one a look told): the first part deletes it, so that nothing tells
+    // those rows again, and so that of two logins only one goes on from them.
     ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file, int firstRow,
                     const ImportFileStamp& stamp, const ImportRecordKey& retires = {});
     // Ends the record if end() was not called.
@@ -128,7 +128,7 @@ public:
     // The next row of a record whose import wrote its last part.
     static constexpr int endedRow = 0;
     // The import is over, however it ended: the record goes, under its number and lock number,
-    // then the lock. Where the connection came back on a new session while the import's own
+    // then the lock. A record a look took from the import stays, for its user to go on from. Where the connection came back on a new session while the import's own
     // old one lives on (cut inside a part), that session is ended first: it holds the record's
     // row. A failure to delete it is logged, not thrown: the record then tells its user later,
     // with its exact count (see stayed()).

@@ -653,23 +653,32 @@ void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten()
 void TestImportPage::recordOfARowLeftUnusedIsToldAgain_data()
 {
     QTest::addColumn<bool>("goOn"); // at the second offer; else declined
-    QTest::newRow("gone on from at the second offer") << true;
-    QTest::newRow("declined at the second offer") << false;
+    QTest::addColumn<bool>("markedLater"); // the database refuses the stop's mark at the stop
+    QTest::newRow("gone on from at the second offer") << true << false;
+    QTest::newRow("declined at the second offer") << false << false;
+    QTest::newRow("declined, the stop marked at the next look") << false << true;
 }
 
 // A stop whose record stayed, as above, and the box's row left unused: another file's path typed.
 // The record is told the next time the page shows, as the stop the user was told of, with the
-// offer to go on with its list. 是 puts the row in the box again; left unused once more (another
-// path typed), the same stop is offered at the next look. Going on from it then writes every row
-// of the list once; declining it ends it. Either way no record is left, and nothing is told
-// again.
+// offer to go on with its list (where the database refused to mark the stop so at the stop, the
+// look marks it first). 是 puts the row in the box again; left unused once more (another path
+// typed), the same stop is offered at the next look. Going on from it then writes every row of
+// the list once; declining it ends it. Either way no record is left, and nothing is told again.
 void TestImportPage::recordOfARowLeftUnusedIsToldAgain()
 {
     QFETCH(bool, goOn);
+    QFETCH(bool, markedLater);
     PageFixture f;
     const ImportTabControls tab = tabControls(f.page(), ImportTag::RawData);
     const QString path = dir_.filePath(QStringLiteral("unused.xlsx"));
+    if (markedLater)
+        refuseWrites(f.db(), QStringLiteral("importstop"), QStringLiteral("INSERT"));
     const qint64 stays = stopLeavingTheRecord(f, tab, path);
+    if (markedLater) {
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM importstop")).toLongLong(), 0);
+        allowWrites(f.db(), QStringLiteral("importstop"), QStringLiteral("INSERT"));
+    }
     QVERIFY(stays > 0);
     tab.file->selectAll();
     QTest::keyClicks(tab.file, dir_.filePath(QStringLiteral("another.xlsx")));
