@@ -262,6 +262,18 @@ void appendTeamAndReportTables(QList<TableDef>& tables)
                             {"digest", Text},
                         },
                         {}));
+    // Beside an importrun row, by both its runID and its lockkey: its import is over, and no part
+    // of it writes the row any more, whatever comes back of it (a look told its user of it, or a
+    // stop whose delete failed told him at the stop). The row waits for its user to go on from
+    // it or to decline. cause is how the import ended: 1 its program ended in the middle, 2 it
+    // stopped and its user was told so at the stop. A record without one is its import's own.
+    tables.append(table("importstop",
+                        {
+                            {"runID", Integer},
+                            {"lockkey", Integer},
+                            {"cause", Integer},
+                        },
+                        {}));
 }
 
 } // namespace orb::schema

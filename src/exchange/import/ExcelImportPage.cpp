@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -111,6 +112,11 @@ void ExcelImportPage::filePicked(ImportTag tag, const QString& file)
 bool ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool done, const ImportToldRow& used)
 {
     const ImportTabState tab = tabState(tag);
+    // The message about to be shown tells this stop: a later look tells its record as such.
+    if (count.record.runId != 0) {
+        toldStops_.append(count.record);
+        markToldStops();
+    }
     if (done) {
         tab.told = {};
         tab.firstRow->setValue(rowAfterCaptions);
@@ -118,15 +124,35 @@ bool ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool 
         // Stopped part-way: 导入数据 goes on from the first row no committed part wrote, in the
         // bytes this import read, and retires the record that stayed.
         tellRow(tag, tab.file->text(), count.nextRow, {count.digest, count.record});
-    } else if (!used.digest.isEmpty() && !count.digest.isEmpty() && count.digest != used.digest) {
+    } else if (count.toldRecordGone
+               || (!used.digest.isEmpty() && !count.digest.isEmpty() && count.digest != used.digest)) {
         // The told row refused: the file holds other bytes now, whose rows are read from the
-        // start. A row the user set is his, refused or not.
+        // start; or its record is gone, and the rows from it on may be written. A row the user
+        // set is his, refused or not.
         tab.told = {};
         tab.firstRow->setValue(rowAfterCaptions);
         return true;
+    } else if (count.committed > 0 && used.record.runId != 0 && tab.told.carried.record == used.record) {
+        // Its first part is in, and retired the record: the row no longer goes with it.
+        tab.told.carried.record = {};
     }
     // An import that wrote nothing otherwise keeps its row as it was set.
     return false;
+}
+
+void ExcelImportPage::markToldStops()
+{
+    Database* db = context_.database();
+    if (!db)
+        return;
+    try {
+        while (!toldStops_.isEmpty()) {
+            markStopTold(*db, toldStops_.first());
+            toldStops_.removeFirst();
+        }
+    } catch (const std::exception& e) {
+        qWarning("import: a stop's record is not marked as told yet: %s", e.what());
+    }
 }
 
 QString ExcelImportPage::tidyUpAdvice(ImportTag tag) const
@@ -297,8 +323,13 @@ void ExcelImportPage::SpeedButton255Click()
 void ExcelImportPage::tellNeverEndedImports()
 {
     Database* db = context_.database();
-    if (!db || !context_.session().loggedIn())
+    // A look that the page's showing starts while another look waits for its boxes or its file
+    // check would tell the records the first one is telling, each of which stays until answered.
+    if (!db || !context_.session().loggedIn() || looking_)
         return;
+    looking_ = true;
+    const auto looked = qScopeGuard([this] { looking_ = false; });
+    markToldStops();
     try {
         // A record whose row to go on from a tab still holds is told there, by that row.
         QList<ImportRecordKey> held;
@@ -313,6 +344,7 @@ void ExcelImportPage::tellNeverEndedImports()
             const QString right = import.tag == ImportTag::Customers ? customerImportRight : importRight;
             if (!context_.session().hasRight(right)) {
                 MessageBox::information(&main_, told);
+                retireNeverEndedImport(*db, import.record);
                 continue;
             }
             // Offered for the very bytes the import read, on the machine that read it: the rows
@@ -322,14 +354,20 @@ void ExcelImportPage::tellNeverEndedImports()
             runOffWindowThread([&] { file = importFileNow(import); }, QEventLoop::ExcludeUserInputEvents);
             if (file == ImportFileNow::Unknown) {
                 MessageBox::information(&main_, told);
+                retireNeverEndedImport(*db, import.record);
                 continue;
             }
             if (file != ImportFileNow::Same) {
                 MessageBox::information(&main_, goOnRefusedMessage(import, file) + tidyUpAdvice(import.tag));
+                retireNeverEndedImport(*db, import.record);
                 continue;
             }
+            // 是 hands the record to the row: going on from it retires it, and a row left
+            // unused leaves it for the next look. 否 ends it.
             if (MessageBox::askYesNo(&main_, told + QStringLiteral("\n\n") + goOnQuestion(import)))
                 fillGoOn(import);
+            else
+                retireNeverEndedImport(*db, import.record);
         }
     } catch (const std::exception& e) {
         reportError(&main_, e);
@@ -343,9 +381,9 @@ void ExcelImportPage::fillGoOn(const NeverEndedImport& import)
     // the file and the row alone.
     showExcelImport(main_, customers ? ExcelImportTab::Customers : ExcelImportTab::RawData);
     (customers ? Edit109 : Edit141)->setText(import.file);
-    // The row belongs to the bytes the import read: 导入数据 takes it for those only. Its record
-    // is taken already.
-    tellRow(import.tag, import.file, import.nextRow, {import.stamp ? import.stamp->digest : QByteArray(), {}});
+    // The row belongs to the bytes the import read: 导入数据 takes it for those only, and retires
+    // the record with its first part.
+    tellRow(import.tag, import.file, import.nextRow, {import.stamp ? import.stamp->digest : QByteArray(), import.record});
 }
 
 void ExcelImportPage::showEvent(QShowEvent* event)

@@ -43,10 +43,12 @@ public:
     void SpeedButton254Click(); // 导入数据
     void SpeedButton255Click(); // 数据删重
 
-    // Tells the user of his imports that a program's end cut short (each once), with the rows
-    // they wrote and the sheet row to go on from; where the file is still the one the import
-    // read, offers to go on with it from that row, else says why not. Run at the login and
-    // whenever the page shows.
+    // Tells the user of his imports that did not end (a program's end cut them short, or they
+    // stopped and their records stayed), with the rows they wrote and the sheet row to go on
+    // from; where the file is still the one the import read, offers to go on with it from that
+    // row, else says why not. A record told without the offer, or declined, goes; one the user
+    // answers 是 for goes with the row put in the box, and is told again at a later look once
+    // the box no longer holds that row. Run at the login and whenever the page shows.
     void tellNeverEndedImports();
     // Both imports' chosen column lists and their texts emptied: a list is chosen again after
     // the page was left, or an import jumped to.
@@ -113,11 +115,12 @@ private:
     // Brings the import's tab up with its file, to begin at the row the record tells.
     void fillGoOn(const NeverEndedImport& import);
 
-    // A row the program put in a tab's box, belonging to the file's bytes then, and after a stop
-    // whose record stayed, to that record: it is taken whenever the box holds it for the file
-    // the program told it for (however the box came to hold it), and for those bytes only (the
-    // import checks). A row left different from it at 导入数据 is the user's own; another file
-    // drops it.
+    // A row the program put in a tab's box, belonging to the file's bytes then, and to the
+    // record of the stopped import it goes on from (one that stayed at a stop, or one an offer
+    // told): it is taken whenever the box holds it for the file the program told it for
+    // (however the box came to hold it), and for those bytes only (the import checks). A row
+    // left different from it at 导入数据 is the user's own; another file drops it, and its
+    // record is told again at the next look.
     struct ToldRow {
         QString file;
         int row = 0; // 0: none told
@@ -136,9 +139,13 @@ private:
     void filePicked(ImportTag tag, const QString& file);
     // After an import from the row `used` told (none: the user's own row): done, at row 2
     // again; stopped part-way, at the first row not written, told for the bytes it read (and its
-    // record, where that stayed); a told row refused for other bytes, at row 2; else as it was.
-    // Returns whether it was that refusal.
+    // record, where that stayed); a told row refused for other bytes, or whose record was gone,
+    // at row 2; else as it was, but without the record its first part retired. Returns whether
+    // it was such a refusal.
     bool afterImport(ImportTag tag, const ImportCount& count, bool done, const ImportToldRow& used);
+    // Marks the records that stayed at stops this page told (markStopTold), as far as the
+    // database takes it now; the others are tried again at the next look.
+    void markToldStops();
     // The easy way out of a told row or an offer refused for other bytes: for raw data, where the
     // user has 数据删重, the whole file from row 2 and then 数据删重; nothing elsewhere.
     QString tidyUpAdvice(ImportTag tag) const;
@@ -153,6 +160,8 @@ private:
     AppContext& context_;
     ToldRow toldCustomers_;
     ToldRow toldRawData_;
+    QList<ImportRecordKey> toldStops_; // records of stops told here, not yet marked so
+    bool looking_ = false; // tellNeverEndedImports runs
 };
 
 // Fills page 4 of 我的设置 and adds its rights.

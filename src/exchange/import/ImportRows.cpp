@@ -370,10 +370,12 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     const ImportPacing pacing;
     PartWriter writer(db, *rows, record, count, progress, log, pacing, firstRow);
     // A stop after committed parts whose record could not be deleted: the row to go on from goes
-    // with that record, and whoever goes on from it deletes it.
+    // with that record, and whoever goes on from it deletes it. A told row whose record was gone
+    // is said too: its rows may have been written since.
     const auto recordStayed = [&] {
         count.record = count.committed > 0 ? record.stayed() : ImportRecordKey{};
-        if (count.record.runId != 0)
+        count.toldRecordGone = record.retiredGone();
+        if (count.record.runId != 0 || count.toldRecordGone)
             tell();
     };
     try {

@@ -39,6 +39,9 @@ struct ImportCount {
     // The connection went while a part was committed and nothing could tell whether it is in:
     // the rows from nextRow on may be written, so no row to go on from is told.
     bool rowsUncertain = false;
+    // The told first row's record was gone (ImportRunRecord::retiredGone()): nothing was written,
+    // and the rows from that row on may have been written since.
+    bool toldRecordGone = false;
 };
 using ImportRowProgress = std::function<void(const ImportCount& count)>;
 
@@ -111,7 +114,8 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 // bytes, whatever happens to the file meanwhile. A told first row (source.told) whose file now
 // holds other bytes is refused before anything is read or written
 // (importToldRowChangedMessage); one told with a stopped import's record deletes that record
-// in the first part, and stops with nothing written when it is gone (another login took it).
+// in the first part, and stops with nothing written when it is gone (importToldRecordGoneMessage;
+// `progress` hears toldRecordGone).
 // The first read checks every row (the reader's refusals, a too
 // long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing, and
 // its refusal says so. The second writes them in parts of at most 2 000 rows and about a

@@ -64,22 +64,45 @@ QString importName(ImportTag tag)
     return tag == ImportTag::Customers ? QStringLiteral("客户资料导入") : QStringLiteral("原始资料导入");
 }
 
-// Deletes the rows of importstamp that no record owns by number and key: a server's restore of an
-// older dump brought back records or rows apart. Reads join on both anyway; this keeps a record's
-// number free for its own row.
+// The tables beside importrun whose rows belong to a record by its number and key.
+const QStringList besideByKey{QStringLiteral("importstamp"), QStringLiteral("importstop")};
+
+// Deletes the rows beside importrun that no record owns by number and key: a server's restore of
+// an older dump brought back records or rows apart. Reads join on both anyway; this keeps a
+// record's number free for its own rows.
 void sweepStamps(Database& db)
 {
-    db.exec(QStringLiteral("DELETE FROM importstamp WHERE NOT EXISTS (SELECT 1 FROM importrun r "
-                           "WHERE r.runID = importstamp.runID AND r.lockkey = importstamp.lockkey)"));
+    for (const QString& table : besideByKey)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM importrun r "
+                               "WHERE r.runID = %1.runID AND r.lockkey = %1.lockkey)")
+                    .arg(table));
 }
 
+// importstop's causes (ImportStop).
+int stopCause(ImportStop stop)
+{
+    return stop == ImportStop::Told ? 2 : 1;
+}
+
+// A record that no look has taken from its import, by its row in importrun.
+const QString notTaken = QStringLiteral(
+    "NOT EXISTS (SELECT 1 FROM importstop s WHERE s.runID = importrun.runID AND s.lockkey = importrun.lockkey)");
+
+// Which records a delete takes.
+enum class Whose {
+    ItsImports, // one its import still holds: no look has taken it (the import's own end)
+    Any,        // any (the user goes on from it, or declines it)
+};
+
 // Deletes a record with the rows beside it, all or none; what it held when this call deleted it,
-// nothing when it was not there. A row that another session has changed and not yet committed
-// is waited for, and what that session leaves (its part committed or undone) is what is read.
-std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lockKey)
+// nothing when it was not there (or, for ItsImports, taken). A row that another session has
+// changed and not yet committed is waited for, and what that session leaves (its part committed
+// or undone) is what is read.
+std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lockKey, Whose whose = Whose::ItsImports)
 {
     Transaction tx(db);
-    QSqlQuery q = db.query(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ? RETURNING written, nextrow"),
+    QSqlQuery q = db.query(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ?%1 RETURNING written, nextrow")
+                               .arg(whose == Whose::ItsImports ? QStringLiteral(" AND ") + notTaken : QString()),
                            {runId, lockKey});
     if (!q.next())
         return std::nullopt;
@@ -87,10 +110,42 @@ std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lo
     q.finish();
     // With the record gone no record owns a row of its number: its own, and any a restore
     // brought back under another key, go; as does what an older program kept beside it.
-    db.exec(QStringLiteral("DELETE FROM importstamp WHERE runID = ?"), {runId});
-    db.exec(QStringLiteral("DELETE FROM importfile WHERE runID = ?"), {runId});
+    for (const QString& table : besideByKey + QStringList{QStringLiteral("importfile")})
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE runID = ?").arg(table), {runId});
     tx.commit();
     return state;
+}
+
+// What a look takes of a record: what it holds, and how its import ended.
+struct TakenRecord {
+    ImportRecordState state;
+    ImportStop stop = ImportStop::ProgramEnded;
+};
+
+// Takes a record from its import, under the record's lock: from then on no part of that import
+// writes it (partWritten finds it taken) nor deletes it (end()), and it stays for its user to go
+// on from or decline. What it holds is read as it is taken: a part being committed on it is
+// waited for, as the delete waits. Nothing when it is gone.
+std::optional<TakenRecord> takeFromItsImport(Database& db, const ImportRecordKey& key)
+{
+    Transaction tx(db);
+    QSqlQuery q = db.query(QStringLiteral("UPDATE importrun SET written = written WHERE runID = ? AND lockkey = ? "
+                                          "RETURNING written, nextrow"),
+                           {key.runId, key.lockKey});
+    if (!q.next())
+        return std::nullopt;
+    TakenRecord taken{{q.value(0).toLongLong(), q.value(1).toInt()}};
+    q.finish();
+    // A record nobody marked ended with its program; two looks at once may both mark it so.
+    db.exec(QStringLiteral("INSERT INTO importstop (runID, lockkey, cause) SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                           "CAST(? AS INTEGER) WHERE NOT EXISTS (SELECT 1 FROM importstop WHERE runID = ? AND lockkey = ?)"),
+            {key.runId, key.lockKey, stopCause(ImportStop::ProgramEnded), key.runId, key.lockKey});
+    if (db.scalar(QStringLiteral("SELECT MAX(cause) FROM importstop WHERE runID = ? AND lockkey = ?"), {key.runId, key.lockKey})
+            .toInt()
+        == stopCause(ImportStop::Told))
+        taken.stop = ImportStop::Told;
+    tx.commit();
+    return taken;
 }
 
 } // namespace
@@ -168,10 +223,12 @@ void ImportRunRecord::insert(qint64 written, int nextRow)
              {runId_, owner_.userId, int(owner_.tag), file_, written, nextRow, lockKey_});
     insertStamp();
     // The stopped import this one goes on from is told no more once this part is committed;
-    // gone already, it was told elsewhere, and whoever was told may be going on from it there.
-    if (retires_.runId != 0 && !deleteRecord(db_, retires_.runId, retires_.lockKey).has_value())
-        throw UserRefusal(QStringLiteral("起始行所属的那次导入的记录已被取走：你的另一次登录已被告知那次导入没有结束。"
-                                         "为免重复写入，导入已停止。"));
+    // gone already, another login of the user went on from it or declined it, and the rows from
+    // this import's first row on may be written.
+    if (retires_.runId != 0 && !deleteRecord(db_, retires_.runId, retires_.lockKey, Whose::Any).has_value()) {
+        retiredGone_ = true;
+        throw UserRefusal(importToldRecordGoneMessage(firstRow_));
+    }
 }
 
 void ImportRunRecord::insertStamp()
@@ -231,6 +288,9 @@ void ImportRunRecord::endOldSession(qint64 session)
 
 void ImportRunRecord::recordTaken()
 {
+    // The record stays for whoever goes on first: the login told of it, or this one, from the
+    // row its stop tells.
+    stayed_ = {runId_, recordKey_};
     unlock();
     throw UserRefusal(QStringLiteral("这次导入的记录已被取走：你的另一次登录已被告知这次导入没有结束。"
                                      "为免重复写入，导入已停止。"));
@@ -249,7 +309,8 @@ void ImportRunRecord::partWritten(qint64 written, int nextRow, bool last)
     }
     if (!lockHeld())
         takeBackRecord();
-    if (db_.exec(QStringLiteral("UPDATE importrun SET written = ?, nextrow = ? WHERE runID = ? AND lockkey = ?"),
+    if (db_.exec(QStringLiteral("UPDATE importrun SET written = ?, nextrow = ? WHERE runID = ? AND lockkey = ? AND ")
+                     + notTaken,
                  {written, nextRow, runId_, recordKey_})
         != 1)
         recordTaken();
@@ -348,13 +409,10 @@ ImportFileNow importFileNow(const NeverEndedImport& import)
 
 QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const QList<ImportRecordKey>& passOver)
 {
-    struct Stored {
-        ImportRecordKey key;
-        NeverEndedImport import;
-    };
-    QList<Stored> stored;
-    // A row of importstamp is the record's only under both its number and its key.
-    QSqlQuery q = db.query(QStringLiteral("SELECT r.runID, r.kind, r.filename, r.written, r.nextrow, r.lockkey, "
+    QList<NeverEndedImport> stored;
+    // A row of importstamp is the record's only under both its number and its key. What the
+    // record holds is read as it is taken, below.
+    QSqlQuery q = db.query(QStringLiteral("SELECT r.runID, r.kind, r.filename, r.lockkey, "
                                           "f.firstrow, f.filesize, f.filetime, f.machine, f.digest "
                                           "FROM importrun r LEFT JOIN importstamp f "
                                           "ON f.runID = r.runID AND f.lockkey = r.lockkey "
@@ -362,56 +420,83 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const
                            {userId});
     while (q.next()) {
         const ImportTag tag = q.value(1).toInt() == int(ImportTag::Customers) ? ImportTag::Customers : ImportTag::RawData;
-        NeverEndedImport import{tag, q.value(2).toString(), q.value(3).toLongLong(), q.value(4).toInt()};
+        NeverEndedImport import{tag, q.value(2).toString()};
         // A record an older program left has nothing beside it.
-        if (!q.value(6).isNull()) {
-            import.firstRow = std::max(2, q.value(6).toInt());
+        if (!q.value(4).isNull()) {
+            import.firstRow = std::max(2, q.value(4).toInt());
             bool sized = false;
             bool timed = false;
-            ImportFileStamp stamp{q.value(7).toString().toLongLong(&sized), q.value(8).toString().toLongLong(&timed),
-                                  q.value(9).toString(), q.value(10).toString().toLatin1()};
+            ImportFileStamp stamp{q.value(5).toString().toLongLong(&sized), q.value(6).toString().toLongLong(&timed),
+                                  q.value(7).toString(), q.value(8).toString().toLatin1()};
             if (sized && timed)
                 import.stamp = stamp;
         }
-        const ImportRecordKey key{q.value(0).toLongLong(), q.value(5).toInt()};
-        if (!passOver.contains(key))
-            stored.append({key, import});
+        import.record = {q.value(0).toLongLong(), q.value(3).toInt()};
+        if (!passOver.contains(import.record))
+            stored.append(import);
     }
     if (stored.isEmpty())
         return {};
 
     // A shared lock asks: it is refused while the import holds its own, and it keeps an import
-    // from taking that number while the record is deleted. (The asking connection is never the
-    // importing one: a session's own lock would not refuse it.)
+    // from taking that number (or its own back) while the record is taken. (The asking
+    // connection is never the importing one: a session's own lock would not refuse it.)
     const bool sqlite = db.engine() == SqlEngine::SQLite;
     const std::unique_ptr<FileByteLocks> fileLocks = sqlite ? FileByteLocks::forAsking(lockFileOf(db)) : nullptr;
     QList<NeverEndedImport> out;
-    for (const Stored& s : std::as_const(stored)) {
+    for (NeverEndedImport import : std::as_const(stored)) {
+        const ImportRecordKey key = import.record;
         bool free = true;
         if (!sqlite)
-            free = db.scalar(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(pgLockKeys), {s.key.lockKey}).toBool();
+            free = db.scalar(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(pgLockKeys), {key.lockKey}).toBool();
         else if (fileLocks) // no file: no import has ever locked anything there
-            free = fileLocks->tryLock(s.key.lockKey);
+            free = fileLocks->tryLock(key.lockKey);
         if (!free)
             continue;
         const auto release = qScopeGuard([&] {
             if (sqlite) {
                 if (fileLocks)
-                    fileLocks->unlock(s.key.lockKey);
+                    fileLocks->unlock(key.lockKey);
                 return;
             }
             try {
-                db.scalar(QStringLiteral("SELECT pg_advisory_unlock_shared(%1)").arg(pgLockKeys), {s.key.lockKey});
+                db.scalar(QStringLiteral("SELECT pg_advisory_unlock_shared(%1)").arg(pgLockKeys), {key.lockKey});
             } catch (const std::exception& e) {
                 qWarning("import: a lock asked for was not let go: %s", e.what());
             }
         });
-        // Told by whoever deletes it; an import that wrote its last part, by nobody.
-        const std::optional<ImportRecordState> deleted = deleteRecord(db, s.key.runId, s.key.lockKey);
-        if (deleted && deleted->nextRow != ImportRunRecord::endedRow)
-            out.append(s.import);
+        const std::optional<TakenRecord> taken = takeFromItsImport(db, key);
+        if (!taken)
+            continue;
+        // An import that wrote its last part is told to nobody.
+        if (taken->state.nextRow == ImportRunRecord::endedRow) {
+            deleteRecord(db, key.runId, key.lockKey, Whose::Any);
+            continue;
+        }
+        import.written = taken->state.written;
+        import.nextRow = taken->state.nextRow;
+        import.stop = taken->stop;
+        out.append(import);
     }
     return out;
+}
+
+bool retireNeverEndedImport(Database& db, const ImportRecordKey& record)
+{
+    return deleteRecord(db, record.runId, record.lockKey, Whose::Any).has_value();
+}
+
+void markStopTold(Database& db, const ImportRecordKey& record)
+{
+    Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun WHERE runID = ? AND lockkey = ?"), {record.runId, record.lockKey})
+            .toLongLong()
+        == 0)
+        return;
+    db.exec(QStringLiteral("DELETE FROM importstop WHERE runID = ? AND lockkey = ?"), {record.runId, record.lockKey});
+    db.exec(QStringLiteral("INSERT INTO importstop (runID, lockkey, cause) VALUES (?, ?, ?)"),
+            {record.runId, record.lockKey, stopCause(ImportStop::Told)});
+    tx.commit();
 }
 
 bool anotherImportWrites(Database& db, const QString& table, qint64 waitedMs)
@@ -451,8 +536,9 @@ QString toldRows(const NeverEndedImport& i)
                                   QString::number(i.written), next)
                        : QStringLiteral("第 %1 行之前的 %2 行已经写入，从第 %1 行起都没有写入")
                              .arg(next, QString::number(i.written));
-    return QStringLiteral("上次的%1没有结束，程序在导入时中断了。\n文件：%2\n%3")
-        .arg(importName(i.tag), i.file, written);
+    const QString how = i.stop == ImportStop::Told ? QStringLiteral("它中途停止了，停止时已经告诉过你原因")
+                                                   : QStringLiteral("程序在导入时中断了");
+    return QStringLiteral("上次的%1没有结束，%2。\n文件：%3\n%4").arg(importName(i.tag), how, i.file, written);
 }
 
 } // namespace

@@ -49,7 +49,13 @@ struct ImportRecordState {
     int nextRow = 0;
 };
 
-// An import that a program's end cut short, as its record left it.
+// How an import whose record stayed ended.
+enum class ImportStop {
+    ProgramEnded, // its program ended in the middle (a crash, the machine switched off, told to end)
+    Told,         // it stopped, and its user was told so at the stop (a refused row, a failure, his own stop)
+};
+
+// An import that did not end, as its record left it.
 struct NeverEndedImport {
     ImportTag tag = ImportTag::RawData;
     QString file;
@@ -57,6 +63,8 @@ struct NeverEndedImport {
     int nextRow = 0;    // the sheet row the next part would have begun at
     int firstRow = 2;   // the sheet row the import began at
     std::optional<ImportFileStamp> stamp = std::nullopt; // none in a record an older program left
+    ImportStop stop = ImportStop::ProgramEnded;
+    ImportRecordKey record = {}; // the record, until the user goes on from it or declines it
 };
 
 // Whether the file of a never-ended import still holds the bytes it read.
@@ -92,9 +100,9 @@ public:
     // Nothing is written yet; on SQLite the lock file is opened (std::runtime_error when the
     // database's folder takes no file), on PostgreSQL the session takes its time-outs (DbError).
     // `firstRow` is the sheet row the import begins at, `stamp` its file as it began. `retires`
-    // is the record of a stopped import that this one goes on from, where that record stayed
-    // at the stop (its delete failed): the first part deletes it, so that nothing tells those
-    // rows again, and so that of two logins only one goes on from them.
+    // is the record of a stopped import that this one goes on from (one that stayed at the stop,
+    // its delete failed, or one a look told): the first part deletes it, so that nothing tells
+    // those rows again, and so that of two logins only one goes on from them.
     ImportRunRecord(Database& db, const ImportOwner& owner, const QString& file, int firstRow,
                     const ImportFileStamp& stamp, const ImportRecordKey& retires = {});
     // Ends the record if end() was not called.
@@ -107,26 +115,28 @@ public:
     // DbError (the part then fails as any of its statements would), and UserRefusal when the
     // record is no longer this import's: its connection came back on a new session (the server
     // ended the old one, and its lock with it) after another login of the user was told of the
-    // import and took the record. The import must then stop: the user may already be going on
+    // import and took the record from it (takeNeverEndedImports). The import must then stop: the user may already be going on
     // from its told row elsewhere. Where the import's own old session still holds the lock (the
     // break was seen here first), that session is ended and the import goes on; should the lock
     // stay refused for Database::lockWaitMs, the import stops too (UserRefusal). The first part
-    // also stops the import (UserRefusal) when the record it retires is gone: another login of
-    // the user was told of that import and took it.
+    // also stops the import (UserRefusal, retiredGone()) when the record it retires is gone: the
+    // rows from its first row on may have been written since (another login of the user went on
+    // from them), and nothing tells which.
     // `last`: the part writes the import's last rows, and its commit marks the record as ended
     // (endedRow), which nobody is told of should its delete then fail.
     void partWritten(qint64 written, int nextRow, bool last = false);
     // The next row of a record whose import wrote its last part.
     static constexpr int endedRow = 0;
     // The import is over, however it ended: the record goes, under its number and lock number,
-    // then the lock. Where the connection came back on a new session while the import's own
+    // then the lock. A record a look took from the import stays, for its user to go on from. Where the connection came back on a new session while the import's own
     // old one lives on (cut inside a part), that session is ended first: it holds the record's
     // row. A failure to delete it is logged, not thrown: the record then tells its user later,
     // with its exact count (see stayed()). After a lost connection on PostgreSQL the server is
     // looked for once, as a close looks for it (ServerWaitBound): one that does not answer within
     // closingWait keeps the record, and the import's message waits for no server.
     void end();
-    // The record end() could not delete (none when it went, or was never written).
+    // The record end() could not delete, or that another login took (none when it went, or was
+    // never written).
     ImportRecordKey stayed() const { return stayed_; }
     // What the record held as end() deleted it: the parts committed, also one whose commit went
     // unanswered. Nothing where it was not there (never committed, or taken by another login)
@@ -135,6 +145,8 @@ public:
     // The import stops with its program, which tells nobody: the record stays, exact, for the
     // user's next login, and its lock goes (as it would with the program).
     void leave();
+    // The first part found the record it retires gone, and stopped the import.
+    bool retiredGone() const { return retiredGone_; }
 
 private:
     void insert(qint64 written, int nextRow);
@@ -161,6 +173,7 @@ private:
     ImportFileStamp stamp_;
     ImportRecordKey retires_;
     ImportRecordKey stayed_;
+    bool retiredGone_ = false;
     std::optional<ImportRecordState> atEnd_;
     std::unique_ptr<FileByteLocks> fileLocks_; // SQLite
     qint64 runId_ = 0;                         // 0: no record yet
@@ -169,13 +182,24 @@ private:
     qint64 lockSession_ = 0;                   // PostgreSQL: the server process that took it last
 };
 
-// The user's records of imports that no program runs any more, taken out of the table: each is
-// returned to one caller only, once (two programs of the user asking at once split them). A
-// record whose import still runs (in another program of the user, or a second login) stays, as
-// do those of `passOver`: records the caller tells otherwise (a row to go on from in the box).
-// Throws DbError.
+// The user's records of imports that no program runs any more, each taken from its import: no
+// part of that import writes it any more, should its connection come back, and what it holds is
+// read as it is taken, after the last part its import committed. A record stays in the table
+// until the user goes on from it (the first part of that import retires it) or it is retired
+// here (told without an offer, or declined): until then each look tells it again, in any
+// login of the user. A record whose import still runs (in another program of the user, or a
+// second login) is passed over, as are those of `passOver`: records the caller tells
+// otherwise (a row to go on from in the box); a record whose import wrote its last part goes,
+// told to nobody. Throws DbError.
 QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId,
                                               const QList<ImportRecordKey>& passOver = {});
+// Deletes a record takeNeverEndedImports told, with what lies beside it: told without an offer,
+// or the user declined to go on. False when it was gone already. Throws DbError.
+bool retireNeverEndedImport(Database& db, const ImportRecordKey& record);
+// The record that stayed at a stop its user was told of (its delete failed): a later look tells
+// the stop as that, not as a program that ended in the middle. Nothing when the record is gone.
+// Throws DbError.
+void markStopTold(Database& db, const ImportRecordKey& record);
 
 // PostgreSQL: whether another import of this schema holds the lock of `table` (the one a part
 // waited for: DbError::tableWaitedFor) and works: its statement runs, or one ran within the last

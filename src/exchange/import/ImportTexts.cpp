@@ -41,6 +41,14 @@ QString importToldRowChangedMessage(int row)
         + importFileChangedAdvice();
 }
 
+QString importToldRecordGoneMessage(int row)
+{
+    return QStringLiteral("起始行所属的那次导入的记录已经不在了：从第 %1 行起的行可能已经写入过（比如你的另一次登录已从那里接着导入），"
+                          "程序无法确认。为免重复写入，导入已停止。\n没有导入任何数据。\n起始行已改回第 2 行。")
+               .arg(row)
+        + importFileChangedAdvice();
+}
+
 QString importNothingWritten(const QString& refusal)
 {
     const QString nothing = QStringLiteral("没有导入任何数据。");

@@ -31,6 +31,10 @@ QString importTidyUpAdvice();
 // not written after a stop), once the file holds other bytes: the file changed since row r was
 // told, nothing was written, the row is back at 2, and what to do now.
 QString importToldRowChangedMessage(int row);
+// The refusal of a told row whose stopped import's record is gone, from the first part going on
+// from row r: the rows from r on may have been written since (another login of the user went on
+// from them), nothing was written, the row is back at 2, and what to do now.
+QString importToldRecordGoneMessage(int row);
 // A refusal before anything was written, with "没有导入任何数据。" on a line of its own (once:
 // a text that says it already, also before what to do now, stays as it is).
 QString importNothingWritten(const QString& refusal);

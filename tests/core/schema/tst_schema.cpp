@@ -390,6 +390,7 @@ QList<ListedTable> listedTables()
         row("importrun", false, "runID userID kind filename written nextrow lockkey");
         row("importfile", false, "runID firstrow filesize filetime machine");
         row("importstamp", false, "runID lockkey firstrow filesize filetime machine digest");
+        row("importstop", false, "runID lockkey cause");
         return list;
     }();
     return tables;

@@ -2,9 +2,10 @@
 // after their first parts as a program told to quit cuts them, gone on with twice, land every
 // row of the file once, with their ids as one import gives them; rows before the first row are
 // neither checked nor written. An import reads the bytes it checked, whatever happens to the
-// file meanwhile, and a record's stamp is its own by number and key. A record that stayed at a
+// file meanwhile, and a record's stamp is its own by number and key. A told record stays until it
+// is gone on from or declined, told again at each look of any login. A record that stayed at a
 // stop goes with the row to go on from, and going on from it retires it, or writes nothing once
-// another login took it.
+// another login went on from it or declined it.
 
 #include "ImportSheets.h"
 #include "exchange/import/ImportRunRecord.h"
@@ -64,11 +65,11 @@ struct Run {
     ImportCount last;             // its last count
 };
 
-// An import from `firstRow` on a thread and a connection of its own, as the import page runs
-// it; after `partsBeforeQuit` commits (0: never) it is told that its program quits, and stops
-// before its next part as the program's end stops it: its record stays.
+// An import from `firstRow` on (told as `told` says) on a thread and a connection of its own,
+// as the import page runs it; after `partsBeforeQuit` commits (0: never) it is told that its
+// program quits, and stops before its next part as the program's end stops it: its record stays.
 Run importOnItsThread(const TestDatabase& database, ImportTag tag, const QString& path, int firstRow,
-                      int partsBeforeQuit)
+                      int partsBeforeQuit, const ImportToldRow& told = {})
 {
     Run run;
     QThread* const thread = QThread::create([&] {
@@ -84,7 +85,7 @@ Run importOnItsThread(const TestDatabase& database, ImportTag tag, const QString
                 seen = count.committed;
                 if (++commits == partsBeforeQuit)
                     QThread::currentThread()->requestInterruption();
-            });
+            }, told);
         } catch (const UserRefusal& e) {
             run.stopped = e.message();
         }
@@ -108,11 +109,17 @@ QList<std::pair<QString, qint64>> writtenRows(Database& db, ImportTag tag)
     return out;
 }
 
+// The row the page puts in the box for a told import, with what it carries.
+ImportToldRow toldRowOf(const NeverEndedImport& import)
+{
+    return {import.stamp ? import.stamp->digest : QByteArray(), import.record};
+}
+
 // The one record a cut import left, taken as the next login takes it.
 NeverEndedImport toldImport(Database& db)
 {
     QList<NeverEndedImport> told;
-    if (!QTest::qWaitFor([&] { return !(told += takeNeverEndedImports(db, importerId)).isEmpty(); }, 20000))
+    if (!QTest::qWaitFor([&] { return !(told = takeNeverEndedImports(db, importerId)).isEmpty(); }, 20000))
         return {};
     return told.size() == 1 ? told.first() : NeverEndedImport{};
 }
@@ -130,6 +137,8 @@ private slots:
     void importReadsTheBytesItChecked_data();
     void importReadsTheBytesItChecked();
     void stampBelongsToItsRecordByNumberAndKey();
+    void toldRecordStaysUntilGoneOnFromOrDeclined_data();
+    void toldRecordStaysUntilGoneOnFromOrDeclined();
     void goingOnRetiresTheRecordThatStayed_data();
     void goingOnRetiresTheRecordThatStayed();
     void aDoneImportWhoseRecordStaysIsToldToNobody();
@@ -146,7 +155,7 @@ void TestImportGoOn::goOnFromTheToldRow_data()
 }
 
 // The first import is cut after two parts, the one that goes on from its told row after one
-// part, and the third goes on to the end. Each cut one's message and record tell the rows it
+// part, and the third goes on to the end, each going on from the row and record the look told. Each cut one's message and record tell the rows it
 // wrote and the row to go on from; the rows of the three add up to the file's named rows, each
 // written once, and the ids follow the sheet rows as one import's do.
 void TestImportGoOn::goOnFromTheToldRow()
@@ -177,7 +186,7 @@ void TestImportGoOn::goOnFromTheToldRow()
 
     // Gone on with from the told row, and cut again: its message and its record count its own
     // rows, the first of them at the row it began at, and tell the row to go on from again.
-    const Run second = importOnItsThread(database, tag, path, cut.nextRow, 1);
+    const Run second = importOnItsThread(database, tag, path, cut.nextRow, 1, toldRowOf(cut));
     QVERIFY(second.stopped);
     const NeverEndedImport cutAgain = toldImport(db);
     QCOMPARE(cutAgain.file, path);
@@ -203,7 +212,7 @@ void TestImportGoOn::goOnFromTheToldRow()
                  .arg(importName, path, QString::number(cut.nextRow), QString::number(cutAgain.nextRow - 1),
                       QString::number(cutAgain.written), QString::number(cutAgain.nextRow)));
 
-    const Run third = importOnItsThread(database, tag, path, cutAgain.nextRow, 0);
+    const Run third = importOnItsThread(database, tag, path, cutAgain.nextRow, 0, toldRowOf(cutAgain));
     QVERIFY2(!third.stopped, qPrintable(third.stopped.value_or(QString())));
     int namedAfter = 0;
     int namelessAfter = 0;
@@ -385,26 +394,77 @@ void TestImportGoOn::stampBelongsToItsRecordByNumberAndKey()
              QStringLiteral("上次的原始资料导入没有结束，程序在导入时中断了。\n文件：%1\n第 1802 行之前的 800 行已经写入，"
                             "从第 1802 行起都没有写入；请从第 1802 行起再导入，以免重复写入。")
                  .arg(path));
-    // The row no record owns is gone with the record.
+    // Told without an offer, it is retired, and the row no record owns is gone with it.
+    QVERIFY(retireNeverEndedImport(db, told.first().record));
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importstamp")).toLongLong(), 0);
+}
+
+void TestImportGoOn::toldRecordStaysUntilGoneOnFromOrDeclined_data()
+{
+    QTest::addColumn<bool>("goOn"); // else declined
+    QTest::newRow("gone on from at last") << true;
+    QTest::newRow("declined at last") << false;
+}
+
+// An import cut by its program's end is told, and the user answers 是: the row goes in the box
+// with the record, and the record stays. The row is left unused (the program closed): the next
+// look, of a program started again, tells the same stop, and again. Going on from it with its
+// record writes every row of the list once and retires it; declining it retires it: either
+// way no look tells it any more.
+void TestImportGoOn::toldRecordStaysUntilGoneOnFromOrDeclined()
+{
+    QFETCH(bool, goOn);
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("offered.xlsx"));
+    writeList(path, RawDataImport::templateCaptions());
+    const Run cut = importOnItsThread(database, ImportTag::RawData, path, 2, 2);
+    QVERIFY(cut.stopped);
+    const NeverEndedImport told = toldImport(db);
+    QCOMPARE(told.written, cut.last.committed);
+    for (int look = 0; look < 2; ++look) {
+        const QList<NeverEndedImport> again = takeNeverEndedImports(*database.openAnother(), importerId);
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first().record, told.record);
+        QCOMPARE(neverEndedImportsMessage(again), neverEndedImportsMessage({told}));
+    }
+    if (goOn) {
+        const Run rest = importOnItsThread(database, ImportTag::RawData, path, told.nextRow, 0, toldRowOf(told));
+        QVERIFY2(!rest.stopped, qPrintable(rest.stopped.value_or(QString())));
+        int namedRows = 0;
+        for (int r = 2; r <= lastRow; ++r)
+            namedRows += named(r) ? 1 : 0;
+        QCOMPARE(told.written + rest.written, namedRows);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), namedRows);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), namedRows);
+    } else {
+        QVERIFY(retireNeverEndedImport(db, told.record));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), told.written);
+    }
+    QVERIFY(takeNeverEndedImports(*database.openAnother(), importerId).isEmpty());
+    for (const char* table : {"importrun", "importstamp", "importstop"})
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toLongLong(), 0);
 }
 
 void TestImportGoOn::goingOnRetiresTheRecordThatStayed_data()
 {
-    QTest::addColumn<bool>("takenFirst");
-    QTest::newRow("gone on with from its row") << false;
-    QTest::newRow("told to another login first") << true;
+    QTest::addColumn<QString>("otherLogin"); // what the user's other login did first, told of it
+    QTest::newRow("gone on with from its row") << QString();
+    QTest::newRow("another login went on from it first") << QStringLiteral("went on");
+    QTest::newRow("another login declined it first") << QStringLiteral("declined");
 }
 
 // An import stops half-way (the database refuses a row) and its record stays (the database
 // refuses its delete too, as a full disk would): its last count carries that record with the row
 // to go on from. Going on from that row with it deletes the record in its first part: every row
-// of the list once, and nothing left to tell. Where another login of the user was told of it
-// first and took it, going on writes nothing and says why: whoever was told may be going on
-// from there.
+// of the list once, and nothing left to tell. The user's other login is told of it too, and
+// whichever goes on first takes it: where the other went on from it, or declined it, first,
+// going on here writes nothing and says why: the rows from that row on may be written, and the
+// row goes back to 2.
 void TestImportGoOn::goingOnRetiresTheRecordThatStayed()
 {
-    QFETCH(bool, takenFirst);
+    QFETCH(QString, otherLogin);
+    const bool takenFirst = !otherLogin.isEmpty();
     TestDatabase database;
     Database& db = database.db();
     const QString path = dir_.filePath(QStringLiteral("stayed.xlsx"));
@@ -421,22 +481,35 @@ void TestImportGoOn::goingOnRetiresTheRecordThatStayed()
     QCOMPARE(rowsIn(), last.committed);
     QCOMPARE(last.record.runId, db.scalar(QStringLiteral("SELECT runID FROM importrun")).toLongLong());
     QCOMPARE(last.record.lockKey, db.scalar(QStringLiteral("SELECT lockkey FROM importrun")).toInt());
-    if (takenFirst)
-        QCOMPARE(toldImport(*database.openAnother()).nextRow, last.nextRow);
+    int namedRows = 0;
+    for (int r = 2; r <= lastRow; ++r)
+        namedRows += named(r) ? 1 : 0;
+    if (takenFirst) {
+        const std::unique_ptr<Database> other = database.openAnother();
+        const NeverEndedImport told = toldImport(*other);
+        QCOMPARE(told.nextRow, last.nextRow);
+        QCOMPARE(told.record, last.record);
+        if (otherLogin == QLatin1String("went on"))
+            QCOMPARE(importByTemplate(ImportTag::RawData, *other, importer(), path, told.nextRow, {}, toldRowOf(told)),
+                     namedRows - last.committed);
+        else
+            QVERIFY(retireNeverEndedImport(*other, told.record));
+    }
+    const qint64 before = rowsIn();
 
     try {
         importByTemplate(ImportTag::RawData, db, importer(), path, last.nextRow, {}, {last.digest, last.record});
         QVERIFY(!takenFirst);
-        int namedRows = 0;
-        for (int r = 2; r <= lastRow; ++r)
-            namedRows += named(r) ? 1 : 0;
         QCOMPARE(rowsIn(), namedRows);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), namedRows);
     } catch (const UserRefusal& e) {
         QVERIFY2(takenFirst, qPrintable(e.message()));
-        QCOMPARE(e.message(), QStringLiteral("起始行所属的那次导入的记录已被取走：你的另一次登录已被告知那次导入没有结束。"
-                                             "为免重复写入，导入已停止。\n没有导入任何数据。"));
-        QCOMPARE(rowsIn(), last.committed);
+        QCOMPARE(e.message(),
+                 QStringLiteral("起始行所属的那次导入的记录已经不在了：从第 %1 行起的行可能已经写入过（比如你的另一次登录已从那里"
+                                "接着导入），程序无法确认。为免重复写入，导入已停止。\n没有导入任何数据。\n起始行已改回第 2 行。")
+                         .arg(last.nextRow)
+                     + importFileChangedAdvice());
+        QCOMPARE(rowsIn(), before);
     }
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
     QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());

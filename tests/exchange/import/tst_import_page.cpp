@@ -127,7 +127,9 @@ private slots:
     void rowBelongsToItsFile();
     void stoppedImportGoesOnFromTheFirstRowNotWritten_data();
     void stoppedImportGoesOnFromTheFirstRowNotWritten();
+    void recordOfARowLeftUnusedIsToldAgain_data();
     void recordOfARowLeftUnusedIsToldAgain();
+    void toldRowWhoseRecordIsGoneGoesBackToRow2();
     void importThatWritesNothingKeepsItsRow();
     void toldRowIsCheckedWhateverBroughtItBack_data();
     void toldRowIsCheckedWhateverBroughtItBack();
@@ -365,6 +367,22 @@ void goOnAfterAStop(PageFixture& f, ImportTag tag, qint64 stays, int lastRow)
     QCOMPARE(namesWritten(f.db(), tag), namedRowsOnce(2, lastRow));
     QCOMPARE(tab.firstRow->value(), 2);
     QCOMPARE(recordsLeft(f.db()), 0);
+}
+
+// A raw-data list of rows 2 … 3001 written at `path` and imported from the tab, stopped half-way
+// by a refused row while the import's record is refused its delete too (as a full disk refuses
+// both): the record stays, with the row in the box. The database is mended afterwards. Returns
+// the rows written.
+qint64 stopLeavingTheRecord(PageFixture& f, const ImportTabControls& tab, const QString& path)
+{
+    writeNamedList(path, ImportTag::RawData, 3001);
+    tab.file->setText(path);
+    refuseWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"));
+    refuseWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    tab.import->click();
+    allowWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"));
+    allowWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
+    return f.rows();
 }
 
 // The login tells the user of his import a killed program left, once: the import page says it
@@ -652,31 +670,103 @@ void TestImportPage::stoppedImportGoesOnFromTheFirstRowNotWritten()
     goOnAfterAStop(f, tag, stays, lastRow);
 }
 
+void TestImportPage::recordOfARowLeftUnusedIsToldAgain_data()
+{
+    QTest::addColumn<bool>("goOn"); // at the second offer; else declined
+    QTest::addColumn<bool>("markedLater"); // the database refuses the stop's mark at the stop
+    QTest::newRow("gone on from at the second offer") << true << false;
+    QTest::newRow("declined at the second offer") << false << false;
+    QTest::newRow("declined, the stop marked at the next look") << false << true;
+}
+
 // A stop whose record stayed, as above, and the box's row left unused: another file's path typed.
-// The record is told as before, the next time the page shows, with the offer to go on with its
-// list.
+// The record is told the next time the page shows, as the stop the user was told of, with the
+// offer to go on with its list (where the database refused to mark the stop so at the stop, the
+// look marks it first). 是 puts the row in the box again; left unused once more (another path
+// typed), the same stop is offered at the next look. Going on from it then writes every row of
+// the list once; declining it ends it. Either way no record is left, and nothing is told again.
 void TestImportPage::recordOfARowLeftUnusedIsToldAgain()
 {
+    QFETCH(bool, goOn);
+    QFETCH(bool, markedLater);
     PageFixture f;
     const ImportTabControls tab = tabControls(f.page(), ImportTag::RawData);
     const QString path = dir_.filePath(QStringLiteral("unused.xlsx"));
-    writeNamedList(path, ImportTag::RawData, 3001);
-    tab.file->setText(path);
-    refuseWrites(f.db(), QStringLiteral("material"), QStringLiteral("INSERT"), QStringLiteral("NEW.namefull = '公司2900'"));
-    refuseWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
-    tab.import->click();
-    allowWrites(f.db(), QStringLiteral("importrun"), QStringLiteral("DELETE"));
-    const qint64 stays = f.rows();
+    if (markedLater)
+        refuseWrites(f.db(), QStringLiteral("importstop"), QStringLiteral("INSERT"));
+    const qint64 stays = stopLeavingTheRecord(f, tab, path);
+    if (markedLater) {
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM importstop")).toLongLong(), 0);
+        allowWrites(f.db(), QStringLiteral("importstop"), QStringLiteral("INSERT"));
+    }
     QVERIFY(stays > 0);
     tab.file->selectAll();
     QTest::keyClicks(tab.file, dir_.filePath(QStringLiteral("another.xlsx")));
     QCOMPARE(tab.firstRow->value(), 2);
 
+    const int row = int(stays) + 2;
+    NeverEndedImport told{ImportTag::RawData, path, stays, row};
+    told.stop = ImportStop::Told;
+    const QString offer = neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + goOnQuestion(told);
+    QVERIFY2(offer.startsWith(QStringLiteral("上次的原始资料导入没有结束，它中途停止了，停止时已经告诉过你原因。")), qPrintable(offer));
+    for (const bool second : {false, true}) {
+        MessageBox::clearShown();
+        MessageBox::queueAnswer(second && !goOn ? MessageBox::Answer::No : MessageBox::Answer::Yes);
+        f.page().tellNeverEndedImports();
+        QCOMPARE(textsShown(), QStringList{offer});
+        if (second && !goOn)
+            break;
+        QCOMPARE(tab.file->text(), path);
+        QCOMPARE(tab.firstRow->value(), row);
+        if (second)
+            break;
+        tab.file->selectAll();
+        QTest::keyClicks(tab.file, dir_.filePath(QStringLiteral("another.xlsx")));
+        QCOMPARE(tab.firstRow->value(), 2);
+    }
+    if (goOn) {
+        MessageBox::clearShown();
+        tab.import->click();
+        QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(row).arg(3001 - row + 1)});
+        QCOMPARE(namesWritten(f.db(), ImportTag::RawData), namedRowsOnce(2, 3001));
+    } else {
+        QCOMPARE(f.rows(), stays);
+    }
+    QCOMPARE(recordsLeft(f.db()), 0);
     MessageBox::clearShown();
-    MessageBox::queueAnswer(MessageBox::Answer::No);
     f.page().tellNeverEndedImports();
-    const NeverEndedImport told{ImportTag::RawData, path, stays, int(stays) + 2};
-    QCOMPARE(textsShown(), QStringList{neverEndedImportsMessage({told}) + QStringLiteral("\n\n") + goOnQuestion(told)});
+    QCOMPARE(textsShown(), QStringList());
+}
+
+// A stop whose record stayed, as above, its row left in the box; the user's other login is told
+// of it and declines it. 导入数据 from the row then writes nothing, says that the rows from it on
+// may have been written and what to do, and puts the box back at row 2: pressed again, it no
+// longer looks for that record. The user, who knows his other login wrote nothing, types the
+// row again: every row of the list once.
+void TestImportPage::toldRowWhoseRecordIsGoneGoesBackToRow2()
+{
+    PageFixture f;
+    const ImportTabControls tab = tabControls(f.page(), ImportTag::RawData);
+    const QString path = dir_.filePath(QStringLiteral("gone.xlsx"));
+    const qint64 stays = stopLeavingTheRecord(f, tab, path);
+    const int row = int(stays) + 2;
+    QCOMPARE(tab.firstRow->value(), row);
+
+    const std::unique_ptr<Database> otherLogin = f.gui.database().openAnother();
+    const QList<NeverEndedImport> told = takeNeverEndedImports(*otherLogin, f.gui.context().session().userId());
+    QCOMPARE(told.size(), 1);
+    QVERIFY(retireNeverEndedImport(*otherLogin, told.first().record));
+
+    MessageBox::clearShown();
+    tab.import->click();
+    QCOMPARE(textsShown(), QStringList{importToldRecordGoneMessage(row) + importTidyUpAdvice()});
+    QCOMPARE(f.rows(), stays);
+    QCOMPARE(tab.firstRow->value(), 2);
+    tab.firstRow->setValue(row);
+    MessageBox::clearShown();
+    tab.import->click();
+    QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(row).arg(3001 - row + 1)});
+    QCOMPARE(namesWritten(f.db(), ImportTag::RawData), namedRowsOnce(2, 3001));
     QCOMPARE(recordsLeft(f.db()), 0);
 }
 

@@ -1,14 +1,16 @@
 // The record an import keeps of itself: written in the commit of each part of both imports, exact
 // when the program is killed between two parts, gone when the import ends; told to its user
-// once, and not while the import still runs in another program; told once after a stop on a lost
-// connection, the server out of reach or the connection cut inside a part, and within 30 s and a
-// second of a server that went silent. Two imports on a slow
+// until it is declined, as a look takes it (a part committed meanwhile included), and not while
+// the import still runs in another program; told once after a stop on a lost connection, the
+// server out of reach or the connection cut inside a part, and within 30 s and a second of a
+// server that went silent. Two imports on a slow
 // server take turns, where a busy table stops an import. Refusals of the check say that nothing
 // was imported.
 
 #include "ImportSheets.h"
 #include "core/data/AppDatabase.h"
 #include "exchange/import/ImportRunRecord.h"
+#include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
 #include "platform/NumberText.h"
 #include "platform/UserRefusal.h"
@@ -22,6 +24,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
@@ -36,6 +39,7 @@
 #include <csignal>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tst_import_run {
@@ -106,6 +110,32 @@ qint64 sessionOf(Database& db)
 bool sessionLives(Database& db, qint64 session)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {session}).toLongLong() > 0;
+}
+
+// Whether a look holds record lock `key` shared (it is taking the record), as the server shows
+// it, or on SQLite the byte of the lock file beside the database.
+bool lookHoldsTheRecord(Database& watcher, const TestDatabase& database, int key)
+{
+    if (watcher.engine() == SqlEngine::PostgreSQL)
+        return watcher
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND mode = 'ShareLock' "
+                                          "AND granted AND objsubid = 2 AND objid = CAST(CAST(? AS INTEGER) AS oid) "
+                                          "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"),
+                           {key})
+                   .toLongLong()
+            > 0;
+    const int fd = ::open(QFile::encodeName(database.settings().file + QStringLiteral("-imports")).constData(),
+                          O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = key;
+    lock.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 // Every row of a list of `lastRow` sheet rows is in, once.
@@ -208,6 +238,7 @@ private slots:
     void recordFollowsEachPart_data();
     void recordFollowsEachPart();
     void killedImportIsToldOnce();
+    void lookTellsWhatItTakes();
     void silentImportsAreToldWithinAMinute();
     void recordTakenWhileItsSessionWasGoneStopsTheImport();
     void lockLostWhileItsSessionLivesIsTakenBack_data();
@@ -273,7 +304,8 @@ void TestImportRun::recordFollowsEachPart()
 
 // A program killed between two parts of an import (here: a process of its own, killed at its
 // second commit) leaves the committed rows and a record of exactly them. Its lock went with it:
-// the next look tells the import to its user, once, and to nobody else.
+// the next look tells the import to its user, and to nobody else; each look tells it again until
+// it is declined.
 void TestImportRun::killedImportIsToldOnce()
 {
     TestDatabase database;
@@ -293,7 +325,7 @@ void TestImportRun::killedImportIsToldOnce()
     // Another user's look leaves it; the server may take a moment to end the killed session.
     QVERIFY(takeNeverEndedImports(db, importerId + 1).isEmpty());
     QList<NeverEndedImport> told;
-    QTRY_VERIFY((told += takeNeverEndedImports(db, importerId), !told.isEmpty()));
+    QTRY_VERIFY((told = takeNeverEndedImports(db, importerId), !told.isEmpty()));
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().tag, ImportTag::RawData);
     QCOMPARE(told.first().file, path);
@@ -303,8 +335,55 @@ void TestImportRun::killedImportIsToldOnce()
              QStringLiteral("上次的原始资料导入没有结束，程序在导入时中断了。\n文件：%1\n第 %2 行之前的 %3 行已经写入，"
                             "从第 %2 行起都没有写入；请从第 %2 行起再导入，以免重复写入。")
                  .arg(path, QString::number(stays + 2), QString::number(stays)));
+    const QList<NeverEndedImport> again = takeNeverEndedImports(*database.openAnother(), importerId);
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.first().record, told.first().record);
+    QCOMPARE(neverEndedImportsMessage(again), neverEndedImportsMessage(told));
+    QVERIFY(retireNeverEndedImport(db, told.first().record));
     QVERIFY(takeNeverEndedImports(db, importerId).isEmpty());
     QCOMPARE(records(db), QStringList());
+}
+
+// An import stopped with its program after its first part (its lock gone, its record left), and
+// another connection commits a part on that record after the look has listed the user's records:
+// here the part holds the record's row as the look comes to it. The look tells the record as it
+// takes it, with that part's rows.
+void TestImportRun::lookTellsWhatItTakes()
+{
+    TestDatabase database;
+    Database& db = database.db();
+    const QString path = dir_.filePath(QStringLiteral("read-then-taken.xlsx"));
+    int key = 0;
+    {
+        const std::unique_ptr<Database> own = database.openAnother();
+        ImportRunRecord record(*own, {importerId, ImportTag::RawData}, path, 2, fileStampOf(path));
+        Transaction part(*own);
+        record.partWritten(200, 202);
+        part.commit();
+        record.leave();
+        key = db.scalar(QStringLiteral("SELECT lockkey FROM importrun")).toInt();
+    }
+    const std::unique_ptr<Database> importing = database.openAnother();
+    Transaction nextPart(*importing);
+    importing->exec(QStringLiteral("UPDATE importrun SET written = 400, nextrow = 402"));
+    QList<NeverEndedImport> told;
+    QString failed;
+    std::thread look([&] {
+        try {
+            told = takeNeverEndedImports(*database.openAnother(), importerId);
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+        }
+    });
+    const bool holding = QTest::qWaitFor([&] { return lookHoldsTheRecord(db, database, key); }, 30000);
+    nextPart.commit();
+    look.join();
+    QVERIFY2(holding, "the look never held the record's lock");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().written, qint64(400));
+    QCOMPARE(told.first().nextRow, 402);
+    QCOMPARE(records(db), QStringList{record(ImportTag::RawData, path, 400, 402)});
 }
 
 // Two importing machines go silent half-way (switched off, a cable cut: here a proxy that
@@ -400,14 +479,19 @@ void TestImportRun::silentImportsAreToldWithinAMinute()
     // The part cut short left nothing.
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(),
              silent[0].committed + silent[1].committed);
+    for (const Silent& s : silent)
+        QVERIFY(retireNeverEndedImport(db, s.told.first().record));
     QCOMPARE(records(db), QStringList());
 }
 
 // The network goes between two parts of an import (here its proxy cuts it): the server ends the
 // import's session, and the lock of its record with it, and the user's other login is told of
-// the import and takes its record. When the network is back, the import's next part finds the
-// server on a new session, and its record gone: the import stops, that part undone, and says
-// which rows are written; going on from the told row writes every row of the file once.
+// the import and takes its record from it. When the network is back, the import's next part finds
+// the server on a new session, and its record taken: the import stops, that part undone, and
+// says which rows are written, and leaves the record as the look took it, carried by its own row
+// to go on from too. Whichever goes on first takes it: going on from the other login's told row
+// with it writes every row of the file once, and retires it; going on from the stop's row then
+// writes nothing and says why.
 void TestImportRun::recordTakenWhileItsSessionWasGoneStopsTheImport()
 {
     if (!TestDatabase::usesPostgres())
@@ -423,7 +507,7 @@ void TestImportRun::recordTakenWhileItsSessionWasGoneStopsTheImport()
         committed = rows;
         relay.proxy.cut();
         QDeadlineTimer deadline(60000);
-        while ((told += takeNeverEndedImports(otherLogin, importerId)).isEmpty() && !deadline.hasExpired())
+        while ((told = takeNeverEndedImports(otherLogin, importerId)).isEmpty() && !deadline.hasExpired())
             QThread::msleep(20);
         relay.proxy.restore();
     });
@@ -437,11 +521,23 @@ void TestImportRun::recordTakenWhileItsSessionWasGoneStopsTheImport()
                                   + QStringLiteral("\n这次导入的记录已被取走：你的另一次登录已被告知这次导入没有结束。"
                                                    "为免重复写入，导入已停止。"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committed);
-    QCOMPARE(records(db), QStringList());
+    QCOMPARE(records(db), QStringList{record(ImportTag::RawData, relay.path, committed, committed + 2)});
+    QCOMPARE(import.last.record, told.first().record);
+    QCOMPARE(import.last.nextRow, told.first().nextRow);
 
     // Gone on with from the told row, as the other login offered.
-    QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), relay.path, told.first().nextRow),
+    QCOMPARE(importByTemplate(ImportTag::RawData, db, importer(), relay.path, told.first().nextRow, {},
+                              {told.first().stamp->digest, told.first().record}),
              lastRow - 1 - committed);
+    QVERIFY(eachRowOnce(db, lastRow));
+    QCOMPARE(records(db), QStringList());
+    try {
+        importByTemplate(ImportTag::RawData, db, importer(), relay.path, import.last.nextRow, {},
+                         {import.last.digest, import.last.record});
+        QFAIL("the stop's row went on without its record");
+    } catch (const UserRefusal& e) {
+        QCOMPARE(e.message(), importToldRecordGoneMessage(import.last.nextRow));
+    }
     QVERIFY(eachRowOnce(db, lastRow));
 }
 
