@@ -143,8 +143,13 @@ bool ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool 
 void ExcelImportPage::markToldStops()
 {
     Database* db = context_.database();
-    if (!db)
+    if (!db || toldStops_.isEmpty())
         return;
+    // Waited for no longer than a close waits for the server: right after a stop on a server
+    // gone silent, the stop's message comes at once, and the mark at the next look.
+    std::optional<ServerWaitBound> briefly;
+    if (db->engine() == SqlEngine::PostgreSQL)
+        briefly.emplace(closingWait);
     try {
         while (!toldStops_.isEmpty()) {
             markStopTold(*db, toldStops_.first());

@@ -144,7 +144,7 @@ private:
     // it was such a refusal.
     bool afterImport(ImportTag tag, const ImportCount& count, bool done, const ImportToldRow& used);
     // Marks the records that stayed at stops this page told (markStopTold), as far as the
-    // database takes it now; the others are tried again at the next look.
+    // database takes it within a second; the others are tried again at the next look.
     void markToldStops();
     // The easy way out of a told row or an offer refused for other bytes: for raw data, where the
     // user has 数据删重, the whole file from row 2 and then 数据删重; nothing elsewhere.
