@@ -15,7 +15,8 @@ enum class StopAsked { No, ByUser, ByProgramEnd };
 StopAsked stopAsked();
 
 // The user's stop of the work under way on `thread`, from any thread; it holds until
-// userStopOver(thread), once that work has ended.
+// userStopOver(thread), once that work has ended. One such thread is asked at a time: the works
+// beside the window run on one.
 void askUserStop(const QThread* thread);
 void userStopOver(const QThread* thread);
 
