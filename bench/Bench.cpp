@@ -215,7 +215,7 @@ qint64 Fixture::rolledBackOn(Database& connection, const std::function<qint64()>
         // them before the rollback. Fewer dead rows than that change no plan and no run's time,
         // and their vacuums would take minutes of the whole run.
         writtenTables.clear();
-        QSqlQuery written =
+        orb::QueryRows written =
             connection.query(QStringLiteral("SELECT relname FROM pg_stat_xact_user_tables "
                                             "WHERE n_tup_ins + n_tup_upd + n_tup_del >= 500"));
         while (written.next())
@@ -331,7 +331,7 @@ qint64 listIntoGrid(Fixture& f, Dataset& ds, DataGrid& grid, const BoundSql& lis
 QStringList teamReps(Fixture& f)
 {
     QStringList reps;
-    QSqlQuery users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
+    orb::QueryRows users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
     while (users.next())
         reps << users.value(0).toString().trimmed();
     if (reps.isEmpty())

@@ -754,7 +754,7 @@ public:
         // In the order they were made: where two indexes serve a condition alike, SQLite's
         // planner chooses between them by that order, and the file must plan as the program's
         // own does.
-        QSqlQuery indexes = db_.query(QStringLiteral(
+        orb::QueryRows indexes = db_.query(QStringLiteral(
             "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid"));
         QStringList names;
         while (indexes.next()) {
@@ -844,7 +844,7 @@ QByteArray checksum(Database& db)
     };
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const char* statement : statements) {
-        QSqlQuery rows = db.query(QString::fromLatin1(statement));
+        orb::QueryRows rows = db.query(QString::fromLatin1(statement));
         const int columns = rows.record().count();
         while (rows.next()) {
             QString line;

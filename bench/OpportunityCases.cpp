@@ -31,7 +31,7 @@ struct PlatformOpportunity {
 PlatformOpportunity platformOpportunity(Fixture& f)
 {
     static const PlatformOpportunity found = [&f] {
-        QSqlQuery q = f.db.query(QStringLiteral("SELECT optyID, custID FROM contact WHERE xsdb = ? AND optyID <> 0 "
+        orb::QueryRows q = f.db.query(QStringLiteral("SELECT optyID, custID FROM contact WHERE xsdb = ? AND optyID <> 0 "
                                                 "GROUP BY optyID, custID ORDER BY COUNT(*) DESC, optyID LIMIT 1"),
                                  {f.rep});
         PlatformOpportunity o;
@@ -228,7 +228,7 @@ void registerOpportunityCases(QList<Case>& cases)
     add(notComparable({QStringLiteral("opportunity 状态更新 of 500 selected rows"),
          [](Fixture& f) {
              return f.rolledBack([&] {
-                 QSqlQuery rows = f.db.query(QStringLiteral("SELECT optyID FROM opportunity WHERE state = ? "
+                 orb::QueryRows rows = f.db.query(QStringLiteral("SELECT optyID FROM opportunity WHERE state = ? "
                                                             "ORDER BY optyID LIMIT 500"),
                                              {QStringLiteral("正进行")});
                  QList<qint64> ids;

@@ -215,7 +215,7 @@ void registerOrderCases(QList<Case>& cases)
             if (f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM product")).toLongLong() > 0)
                 return;
             QStringList reps;
-            QSqlQuery users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users"));
+            orb::QueryRows users = f.db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users"));
             while (users.next())
                 reps << users.value(0).toString().trimmed();
             if (reps.isEmpty())

@@ -143,7 +143,7 @@ const QList<qint64>& fiftyRawDataRows(Fixture& f)
 {
     static const QList<qint64> ids = [&f] {
         QList<qint64> found;
-        QSqlQuery q = f.db.query(QStringLiteral("SELECT matlID FROM material WHERE collectman = ? "
+        orb::QueryRows q = f.db.query(QStringLiteral("SELECT matlID FROM material WHERE collectman = ? "
                                                 "ORDER BY matlID"), {f.rep});
         while (q.next() && found.size() < 50)
             found << q.value(0).toLongLong();
@@ -253,7 +253,7 @@ const QString poolBenchRep = QStringLiteral("基准占有人");
 QList<qint64> firstIds(Fixture& f, const BoundSql& set, int count)
 {
     QList<qint64> found;
-    QSqlQuery q = f.db.query(set.sql, set.params);
+    orb::QueryRows q = f.db.query(set.sql, set.params);
     while (q.next() && found.size() < count)
         found << q.value(QStringLiteral("matlID")).toLongLong();
     return found;

@@ -110,7 +110,7 @@ BoundSql searchStatement(Fixture& f, SearchKind kind, bool team, const QList<Sea
 QList<SearchRow> customerSearchRows(Fixture& f)
 {
     static const QList<SearchRow> rows = [&f] {
-        QSqlQuery q = f.db.query(
+        orb::QueryRows q = f.db.query(
             QStringLiteral("SELECT nameshort, city FROM customer WHERE custID = ?"),
             {platformCustomer(f)});
         q.next();

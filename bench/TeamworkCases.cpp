@@ -172,7 +172,7 @@ void growScriptsOnce(Fixture& f)
         return;
     QStringList reps;
     // Not the rep himself: his own tree keeps the 200 the lead platform's case measures.
-    QSqlQuery users = f.db.query(
+    orb::QueryRows users = f.db.query(
         QStringLiteral("SELECT DISTINCT xsdb FROM users WHERE xsdb <> ? ORDER BY xsdb"), {f.rep});
     while (users.next())
         reps << users.value(0).toString();
@@ -292,7 +292,7 @@ const QList<qint64>& twoThousandOpportunities(Fixture& f)
 {
     static const QList<qint64> ids = [&f] {
         QList<qint64> out;
-        QSqlQuery rows = f.db.query(QStringLiteral("SELECT optyID FROM opportunity ORDER BY optyID"));
+        orb::QueryRows rows = f.db.query(QStringLiteral("SELECT optyID FROM opportunity ORDER BY optyID"));
         while (rows.next() && out.size() < 2000)
             out.append(rows.value(0).toLongLong());
         return out;
@@ -380,7 +380,7 @@ const QList<qint64>& thousandCustomers(Fixture& f)
 {
     static const QList<qint64> ids = [&f] {
         QList<qint64> out;
-        QSqlQuery rows = f.db.query(
+        orb::QueryRows rows = f.db.query(
             QStringLiteral("SELECT custID FROM customer WHERE nowman = ? ORDER BY custID"), {f.rep});
         while (rows.next() && out.size() < 1000)
             out.append(rows.value(0).toLongLong());
@@ -435,7 +435,7 @@ const QList<qint64>& handoverIds(Fixture& f, const QString& sql, const QVariantL
     auto it = cache.find(sql);
     if (it == cache.end()) {
         QList<qint64> out;
-        QSqlQuery rows = f.db.query(sql, params);
+        orb::QueryRows rows = f.db.query(sql, params);
         while (rows.next() && out.size() < 500)
             out.append(rows.value(0).toLongLong());
         it = cache.insert(sql, out);

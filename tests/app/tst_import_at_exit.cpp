@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(), committedAtSignal);
         // Nobody saw that message: the import's record stays for the user's next login, with
         // the rows written and the row to go on from.
-        QSqlQuery record = db.query(QStringLiteral("SELECT written, nextrow FROM importrun"));
+        orb::QueryRows record = db.query(QStringLiteral("SELECT written, nextrow FROM importrun"));
         QVERIFY(record.next());
         QCOMPARE(record.value(0).toLongLong(), committedAtSignal);
         QCOMPARE(record.value(1).toLongLong(), committedAtSignal + 2);

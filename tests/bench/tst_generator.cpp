@@ -61,7 +61,7 @@ private Q_SLOTS:
         Database& db = tdb.db();
         const auto state = [&db] {
             QStringList seen;
-            QSqlQuery indexes = db.query(QStringLiteral(
+            orb::QueryRows indexes = db.query(QStringLiteral(
                 "SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY rowid"));
             while (indexes.next())
                 seen.append(indexes.value(0).toString());

@@ -123,7 +123,7 @@ inline QList<qint64> idsUnder(Database& db, const QString& table, const QString&
                               const QString& parentKey, qint64 parent)
 {
     // Names are fixed texts of the calling test.
-    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
+    orb::QueryRows q = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
                                .arg(idColumn, table, parentKey),
                            {parent});
     QList<qint64> ids;

@@ -77,7 +77,7 @@ QStringList displayEditorCaptionColumns(GridKind kind)
 QStringList displayedColumns(Database& db, GridKind kind)
 {
     QStringList captions;
-    QSqlQuery q = db.query(
+    QueryRows q = db.query(
         QStringLiteral("SELECT fieldname FROM displayfield WHERE tablename = ? ORDER BY id"),
         {gridKindName(kind)});
     while (q.next())

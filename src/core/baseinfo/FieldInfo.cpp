@@ -104,7 +104,7 @@ UserCaptions readUserCaptions(Database& db)
     UserCaptions captions;
     for (const QString& column : columns)
         captions.insert(column, QString());
-    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM fieldinfo ORDER BY id")
+    QueryRows q = db.query(QStringLiteral("SELECT %1 FROM fieldinfo ORDER BY id")
                                .arg(columns.join(QStringLiteral(", "))));
     if (q.next()) {
         for (int i = 0; i < columns.size(); ++i)
@@ -154,7 +154,7 @@ QString fieldItemRowsSql()
 QStringList fieldValueList(Database& db, const QString& column)
 {
     QStringList values;
-    QSqlQuery q = db.query(
+    QueryRows q = db.query(
         QStringLiteral("SELECT fielditem FROM fielditem WHERE fieldname = ? ORDER BY id"),
         {column});
     while (q.next())

@@ -15,7 +15,7 @@ namespace {
 QList<std::pair<QString, QString>> regionRows(Database& db)
 {
     QList<std::pair<QString, QString>> rows;
-    QSqlQuery q = db.query(
+    QueryRows q = db.query(
         QStringLiteral("SELECT remarks, items FROM items WHERE fields = ? ORDER BY sortID"),
         {regionCategory()});
     while (q.next())
@@ -40,7 +40,7 @@ QStringList loadOptionList(Database& db, const QString& category)
 {
     // One entry per text, placed where the text was first entered.
     QStringList options;
-    QSqlQuery q = db.query(QStringLiteral("SELECT items FROM items WHERE fields = ? "
+    QueryRows q = db.query(QStringLiteral("SELECT items FROM items WHERE fields = ? "
                                           "GROUP BY items ORDER BY MIN(sortID)"),
                            {category});
     while (q.next())

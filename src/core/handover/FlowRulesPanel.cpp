@@ -115,7 +115,7 @@ void fill(QComboBox* box, const QStringList& items)
 
 QStringList repsOf(Database& db, const BoundSql& query)
 {
-    QSqlQuery q = db.query(query.sql, query.params);
+    QueryRows q = db.query(query.sql, query.params);
     QStringList reps;
     while (q.next()) {
         const QString rep = q.value(0).toString().trimmed();

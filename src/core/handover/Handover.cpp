@@ -203,7 +203,7 @@ std::optional<QString> Handover::pickByCriterion(HandoverKind kind, const QStrin
 
 std::optional<CustomerCriterion> Handover::customerCriterionKind()
 {
-    QSqlQuery q = db_.query(QStringLiteral("SELECT field1 FROM flowcust ORDER BY id"));
+    QueryRows q = db_.query(QStringLiteral("SELECT field1 FROM flowcust ORDER BY id"));
     if (!q.next())
         return std::nullopt;
     return criterionFromText(q.value(0).toString());
@@ -234,7 +234,7 @@ QList<Handover::Rule> Handover::rulesWhere(HandoverKind kind, const QString& col
 {
     const HandoverTables& t = tables(kind);
     // Key order is insertion order: the round robin walks the rules as they were made.
-    QSqlQuery q = db_.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY id")
+    QueryRows q = db_.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY id")
                                 .arg(t.from, t.target, t.rules, column),
                             {value});
     QList<Rule> result;

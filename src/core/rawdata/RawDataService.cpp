@@ -107,7 +107,7 @@ BoundSql RawDataService::heldBy(const QString& rep) const
 
 QStringList RawDataService::collectableSources(const QString& rep)
 {
-    QSqlQuery rows = db_.query(QStringLiteral("SELECT title FROM source "
+    QueryRows rows = db_.query(QStringLiteral("SELECT title FROM source "
                                               "WHERE collectman = ? OR add1 = ? ORDER BY sourceID"),
                                {rep.trimmed(), sharedPool()});
     QStringList titles;
@@ -118,7 +118,7 @@ QStringList RawDataService::collectableSources(const QString& rep)
 
 std::optional<RawDataRecord> RawDataService::read(qint64 matlID)
 {
-    QSqlQuery row =
+    QueryRows row =
         db_.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
     if (!row.next())
         return std::nullopt;

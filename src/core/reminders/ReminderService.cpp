@@ -181,7 +181,7 @@ int ReminderService::managerNotices(ReminderKind kind, qint64 custID, const QStr
     row.namefull = namefull;
     Transaction tx(db_);
     QStringList managers;
-    QSqlQuery users = db_.query(QStringLiteral("SELECT xsdb FROM users WHERE f = 1 ORDER BY userID"));
+    QueryRows users = db_.query(QStringLiteral("SELECT xsdb FROM users WHERE f = 1 ORDER BY userID"));
     while (users.next())
         managers.append(trimmedValue(users.value(0)));
     if (managers.isEmpty())
@@ -197,7 +197,7 @@ int ReminderService::managerNotices(ReminderKind kind, qint64 custID, const QStr
 
 std::optional<Reminder> ReminderService::find(qint64 id)
 {
-    QSqlQuery q = db_.query(QStringLiteral("SELECT id, tsdate, tstime, tstext, custID, optyID, "
+    QueryRows q = db_.query(QStringLiteral("SELECT id, tsdate, tstime, tstext, custID, optyID, "
                                            "orderID, namefull, state, xsdb, warntext "
                                            "FROM mywarn WHERE id = ?"),
                             {id});

@@ -237,6 +237,9 @@ QSet<QString> catalogueNames(QSqlDatabase& db, const QString& sql, QSet<QString>
         else
             names.insert(name);
     }
+    // A catalogue read cut on the way would have tables that are there made again.
+    if (query.lastError().type() != QSqlError::NoError)
+        fail(sql, query.lastError());
     return names;
 }
 

@@ -27,7 +27,7 @@ const char* distinctSql(DistinctValues which)
     return "SELECT DISTINCT sort FROM productinfo ORDER BY sort";
 }
 
-QStringList column(QSqlQuery rows)
+QStringList column(QueryRows rows)
 {
     QStringList out;
     while (rows.next())

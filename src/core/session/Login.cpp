@@ -86,7 +86,7 @@ std::optional<LoginUser> authenticate(Database& db, const QString& userName,
     const QStringList columns = fixed + rightColumns();
     // The name compares as the old database compared text, ignoring letter case; the password
     // is checked here against each row's hash, so it never appears in a statement.
-    QSqlQuery rows = db.query(QStringLiteral("SELECT %1 FROM users WHERE %2 ORDER BY userID")
+    QueryRows rows = db.query(QStringLiteral("SELECT %1 FROM users WHERE %2 ORDER BY userID")
                                   .arg(columns.join(QStringLiteral(", ")),
                                        db.dialect().equalsIgnoreCaseCondition(
                                            QStringLiteral("username"))),

@@ -76,7 +76,7 @@ BoundSql GroupScope::repsWithFlagQuery(const QString& flag) const
 
 GroupScope GroupScope::ofRep(Database& db, const QString& rep)
 {
-    QSqlQuery row = db.query(
+    QueryRows row = db.query(
         QStringLiteral("SELECT add2, add3 FROM users WHERE xsdb = ? ORDER BY userID"),
         {rep.trimmed()});
     GroupScope scope;
@@ -90,7 +90,7 @@ GroupScope GroupScope::ofRep(Database& db, const QString& rep)
 QStringList GroupScope::reps(Database& db) const
 {
     const BoundSql list = repListQuery();
-    QSqlQuery rows = db.query(list.sql, list.params);
+    QueryRows rows = db.query(list.sql, list.params);
     QStringList out;
     while (rows.next())
         out << rows.value(0).toString().trimmed();

@@ -201,7 +201,7 @@ QList<StatisticsRow> Statistics::run(const StatisticsRun& run)
 {
     fill(run);
     const BoundSql measure = measureQuery(run);
-    QSqlQuery q = db_.query(measure.sql, measure.params);
+    QueryRows q = db_.query(measure.sql, measure.params);
     QList<StatisticsRow> rows;
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1)});

@@ -102,7 +102,7 @@ int UserRename::rewrittenTables()
 
 UserNames UserRename::current(qint64 userId)
 {
-    QSqlQuery q = db_.query(
+    QueryRows q = db_.query(
         QStringLiteral("SELECT username, xsdb FROM users WHERE userID = ?"), {userId});
     if (!q.next())
         throw RenameRefused(QStringLiteral("没有这个用户。"));

@@ -360,7 +360,7 @@ BoundSql CustomerConsoleQuery::sameFullName(const QString& name) const
 
 ConsolePoolTabs consolePoolTabs(Database& db, const QString& rep)
 {
-    QSqlQuery row = db.query(
+    QueryRows row = db.query(
         QStringLiteral("SELECT newcust1, newcust2 FROM users WHERE xsdb = ? ORDER BY userID"),
         {rep.trimmed()});
     ConsolePoolTabs tabs;

@@ -179,7 +179,7 @@ QStringList ContactPersonService::personNames(qint64 custID)
     QStringList names;
     if (!keyman.isEmpty())
         names.append(keyman);
-    QSqlQuery rows = db_.query(
+    QueryRows rows = db_.query(
         QStringLiteral("SELECT ctcname FROM ctcperson WHERE custID = ? ORDER BY ctcID"), {custID});
     while (rows.next()) {
         const QString name = trimmedValue(rows.value(0));
@@ -196,7 +196,7 @@ PersonPhones ContactPersonService::phonesOf(qint64 custID, const QString& name)
 
 std::optional<PersonPhones> ContactPersonService::findPhones(qint64 custID, const QString& name)
 {
-    QSqlQuery row = db_.query(QStringLiteral("SELECT tel, fax, mobile, email FROM ctcperson "
+    QueryRows row = db_.query(QStringLiteral("SELECT tel, fax, mobile, email FROM ctcperson "
                                              "WHERE custID = ? AND ctcname = ? ORDER BY ctcID"),
                               {custID, trimmedText(name)});
     if (!row.next())
@@ -209,7 +209,7 @@ PersonPhones ContactPersonService::phonesOrCustomer(qint64 custID, const QString
 {
     if (std::optional<PersonPhones> person = findPhones(custID, name))
         return *person;
-    QSqlQuery row = db_.query(
+    QueryRows row = db_.query(
         QStringLiteral("SELECT tel, fax, email FROM customer WHERE custID = ?"), {custID});
     if (!row.next())
         return {};

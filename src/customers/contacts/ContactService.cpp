@@ -84,7 +84,7 @@ qint64 ContactService::insert(const NewContactRecord& record, const QDateTime& n
 
 std::optional<ContactRecord> ContactService::record(qint64 contactID)
 {
-    QSqlQuery row = db_.query(
+    QueryRows row = db_.query(
         QStringLiteral("SELECT contactID, custID, optyID, nameshort, contactman, contactdate, add1, "
                        "saywords, result, calltime, xsdb FROM contact WHERE contactID = ?"),
         {contactID});

@@ -45,7 +45,7 @@ QDate CallbackPlanner::nextCallBackDate(int n, const QDate& last,
 
 ContactDays CallbackPlanner::contactDays(qint64 custID)
 {
-    QSqlQuery row = db_.query(QStringLiteral("SELECT COUNT(DISTINCT contactdate), MAX(contactdate) "
+    QueryRows row = db_.query(QStringLiteral("SELECT COUNT(DISTINCT contactdate), MAX(contactdate) "
                                              "FROM contact WHERE xsdb = ? AND custID = ?"),
                               {rep_, custID});
     ContactDays days;
@@ -60,7 +60,7 @@ std::optional<CallbackCurve> CallbackPlanner::curve(const QString& followset)
 {
     const QString title = trimmedText(followset);
     const QString columns = QStringLiteral("SELECT times2, times3, times4, times5, later FROM curve ");
-    QSqlQuery row =
+    QueryRows row =
         title == defaultCurve()
             ? db_.query(columns + QStringLiteral("WHERE title = ? ORDER BY curveID"), {title})
             : db_.query(columns + QStringLiteral("WHERE title = ? AND xsdb = ? ORDER BY curveID"),
@@ -81,7 +81,7 @@ QDate CallbackPlanner::propose(qint64 custID, const QString& followset, const QD
 
 QDate CallbackPlanner::proposeForAdding(qint64 custID, const QDate& today)
 {
-    QSqlQuery row = db_.query(
+    QueryRows row = db_.query(
         QStringLiteral("SELECT followset, backdate FROM customer WHERE custID = ?"), {custID});
     QString followset;
     QDate stored;

@@ -37,7 +37,7 @@ PersonPhones ContactPlatformService::phonesFor(qint64 custID, const QString& per
 {
     if (std::optional<PersonPhones> phones = ContactPersonService(db_).findPhones(custID, person))
         return *phones;
-    QSqlQuery row = db_.query(
+    QueryRows row = db_.query(
         QStringLiteral("SELECT tel, fax, add1, email FROM customer WHERE custID = ?"), {custID});
     if (!row.next())
         return {};

@@ -116,7 +116,7 @@ std::optional<qint64> CustomerDetail::customerId(const QString& text)
 
 std::optional<CustomerTexts> CustomerDetail::customer(qint64 custID)
 {
-    QSqlQuery row = db_.query(QStringLiteral("SELECT * FROM customer WHERE custID = ?"), {custID});
+    QueryRows row = db_.query(QStringLiteral("SELECT * FROM customer WHERE custID = ?"), {custID});
     if (!row.next())
         return std::nullopt;
     static const QStringList dateColumns = {QStringLiteral("collectdate"),

@@ -99,7 +99,7 @@ void showStoredCustomer(Database& db, Dataset& list, qint64 custID)
 {
     if (!list.isOpen() || !list.hasField(QStringLiteral("custID")))
         return;
-    QSqlQuery stored =
+    QueryRows stored =
         db.query(QStringLiteral("SELECT * FROM customer WHERE custID = ?"), {custID});
     if (!stored.next())
         return;

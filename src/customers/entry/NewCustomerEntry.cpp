@@ -136,7 +136,7 @@ QDate NewCustomerEntry::backdateFor(const QString& curve, const QDate& today)
 QStringList NewCustomerEntry::curveTitles()
 {
     QStringList titles = {defaultCurve()};
-    QSqlQuery rows = db_.query(
+    QueryRows rows = db_.query(
         QStringLiteral("SELECT title FROM curve WHERE xsdb = ? ORDER BY curveID"), {rep_});
     while (rows.next()) {
         const QString title = trimmedValue(rows.value(0));
@@ -164,7 +164,7 @@ bool NewCustomerEntry::mayAddCustomer()
 QStringList NewCustomerEntry::productNames()
 {
     QStringList names;
-    QSqlQuery rows = db_.query(QStringLiteral(
+    QueryRows rows = db_.query(QStringLiteral(
         "SELECT productname, producttype FROM product ORDER BY producttype, productID"));
     while (rows.next())
         names.append(trimmedValue(rows.value(0)));
@@ -173,7 +173,7 @@ QStringList NewCustomerEntry::productNames()
 
 std::optional<NewCustomerForm> NewCustomerEntry::fromRawData(qint64 matlID, const QDate& today)
 {
-    QSqlQuery row = db_.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
+    QueryRows row = db_.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
     if (!row.next())
         return std::nullopt;
     auto value = [&row](const char* column) {

@@ -92,7 +92,7 @@ QList<FoundCustomer> CustomerLookup::find(const QString& condition, const QVaria
     sql += QStringLiteral(" ORDER BY custID");
 
     QList<FoundCustomer> found;
-    QSqlQuery rows = db_.query(sql, params);
+    QueryRows rows = db_.query(sql, params);
     while (rows.next()) {
         FoundCustomer c;
         c.custID = rows.value(0).toLongLong();

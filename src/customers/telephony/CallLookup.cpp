@@ -63,7 +63,7 @@ QString CallLookup::memoWithCallLine(const QString& memo, const QDate& today, co
 
 qint64 CallLookup::remind(qint64 custID, const QString& memo, const QDateTime& now)
 {
-    QSqlQuery row = db_.query(QStringLiteral("SELECT namefull, nowman, followstate FROM customer "
+    QueryRows row = db_.query(QStringLiteral("SELECT namefull, nowman, followstate FROM customer "
                                              "WHERE custID = ?"),
                               {custID});
     if (!row.next())
@@ -82,7 +82,7 @@ qint64 CallLookup::remind(qint64 custID, const QString& memo, const QDateTime& n
         kind = ReminderKind::CustomerFollowUp;
     } else if (follow == FollowState::Opportunity) {
         kind = ReminderKind::OpportunityFollowUp;
-        QSqlQuery first = db_.query(QStringLiteral("SELECT optyID FROM opportunity WHERE custID = ? "
+        QueryRows first = db_.query(QStringLiteral("SELECT optyID FROM opportunity WHERE custID = ? "
                                                    "ORDER BY optyID"),
                                     {custID});
         if (first.next())

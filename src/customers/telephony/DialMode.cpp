@@ -22,7 +22,7 @@ QString defaultDialMode(Database& db, const QString& rep)
 DialSettings dialSettings(Database& db, const QString& rep)
 {
     DialSettings settings;
-    QSqlQuery row = db.query(QStringLiteral("SELECT outline, outip, phoneuser, phonepass FROM users "
+    QueryRows row = db.query(QStringLiteral("SELECT outline, outip, phoneuser, phonepass FROM users "
                                             "WHERE xsdb = ? ORDER BY userID"),
                              {rep.trimmed()});
     if (row.next()) {

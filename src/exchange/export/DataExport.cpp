@@ -401,7 +401,7 @@ qint64 DataExport::run(const ExportRequest& request, const std::function<void(qi
     QVariant after; // the last id written; none before the first page
     qint64 written = 0;
     for (;;) {
-        QSqlQuery rows = after.isNull() ? db_.query(select + order, narrowed.params)
+        QueryRows rows = after.isNull() ? db_.query(select + order, narrowed.params)
                                         : db_.query(nextPage, narrowed.params + QVariantList{after});
         int read = 0;
         while (rows.next()) {

@@ -101,7 +101,7 @@ enum class Whose {
 std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lockKey, Whose whose = Whose::ItsImports)
 {
     Transaction tx(db);
-    QSqlQuery q = db.query(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ?%1 RETURNING written, nextrow")
+    QueryRows q = db.query(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ?%1 RETURNING written, nextrow")
                                .arg(whose == Whose::ItsImports ? QStringLiteral(" AND ") + notTaken : QString()),
                            {runId, lockKey});
     if (!q.next())
@@ -129,7 +129,7 @@ struct TakenRecord {
 std::optional<TakenRecord> takeFromItsImport(Database& db, const ImportRecordKey& key)
 {
     Transaction tx(db);
-    QSqlQuery q = db.query(QStringLiteral("UPDATE importrun SET written = written WHERE runID = ? AND lockkey = ? "
+    QueryRows q = db.query(QStringLiteral("UPDATE importrun SET written = written WHERE runID = ? AND lockkey = ? "
                                           "RETURNING written, nextrow"),
                            {key.runId, key.lockKey});
     if (!q.next())
@@ -178,7 +178,7 @@ bool ImportRunRecord::lock(int key, bool wait)
             return false;
     } else {
         // pg_advisory_lock waits, for the session's lock_timeout, and returns nothing.
-        QSqlQuery q = db_.query(QStringLiteral("SELECT %1(%2), pg_backend_pid()")
+        QueryRows q = db_.query(QStringLiteral("SELECT %1(%2), pg_backend_pid()")
                                     .arg(wait ? QStringLiteral("pg_advisory_lock") : QStringLiteral("pg_try_advisory_lock"),
                                          pgLockKeys),
                                 {key});
@@ -412,7 +412,7 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const
     QList<NeverEndedImport> stored;
     // A row of importstamp is the record's only under both its number and its key. What the
     // record holds is read as it is taken, below.
-    QSqlQuery q = db.query(QStringLiteral("SELECT r.runID, r.kind, r.filename, r.lockkey, "
+    QueryRows q = db.query(QStringLiteral("SELECT r.runID, r.kind, r.filename, r.lockkey, "
                                           "f.firstrow, f.filesize, f.filetime, f.machine, f.digest "
                                           "FROM importrun r LEFT JOIN importstamp f "
                                           "ON f.runID = r.runID AND f.lockkey = r.lockkey "

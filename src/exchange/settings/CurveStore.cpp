@@ -79,7 +79,7 @@ void CurveStore::update(qint64 curveID, const CurveValues& values)
     Transaction tx(db_);
     // The check and the write under one lock, so two saves cannot both give one title.
     db_.lockTableForWrite(curveTable);
-    QSqlQuery row = db_.query(
+    QueryRows row = db_.query(
         QStringLiteral("SELECT xsdb FROM curve WHERE curveID = ? AND (xsdb = ? OR title = ?)"),
         {curveID, rep_, sharedTitle()});
     if (!row.next())

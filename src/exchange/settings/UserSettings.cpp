@@ -67,7 +67,7 @@ void UserSettings::saveDialling(const DialSettings& settings, bool networkPhone)
 UserSettings::LeaveConfirmations UserSettings::leaveConfirmations()
 {
     LeaveConfirmations confirmations;
-    QSqlQuery row = db_.query(
+    QueryRows row = db_.query(
         QStringLiteral("SELECT backcust, backopp FROM users WHERE xsdb = ? ORDER BY userID"), {rep_});
     if (row.next()) {
         confirmations.customers = toBool(row.value(0));

@@ -148,7 +148,7 @@ std::optional<TaskFieldRefusal> checkTaskFields(Database& db, const TaskValues& 
 
 QVariantMap readTask(Database& db, const QVariant& taskId)
 {
-    QSqlQuery q = db.query(QStringLiteral("select * from tasks where TaskID = ?"), {taskId});
+    QueryRows q = db.query(QStringLiteral("select * from tasks where TaskID = ?"), {taskId});
     QVariantMap task;
     if (!q.next())
         return task;

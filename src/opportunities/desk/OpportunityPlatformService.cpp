@@ -101,7 +101,7 @@ bool OpportunityPlatformService::confirmsLeaving()
 
 QVariantMap OpportunityPlatformService::storedRow(qint64 optyID)
 {
-    QSqlQuery q =
+    QueryRows q =
         db_.query(QStringLiteral("SELECT * FROM opportunity WHERE optyID = ?"), {optyID});
     QVariantMap row;
     if (!q.next())

@@ -63,7 +63,7 @@ QString chooseAssignee(Database& db, HandoverKind kind, const QString& rep, cons
 
 std::optional<QString> rawDataMark(Database& db, qint64 matlID)
 {
-    QSqlQuery row =
+    QueryRows row =
         db.query(QStringLiteral("SELECT tocust FROM material WHERE matlID = ?"), {matlID});
     if (!row.next())
         return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<QString> rawDataMark(Database& db, qint64 matlID)
 qint64 convertRawData(Database& db, qint64 matlID, const QString& rep, const CustomerState& state,
                       QDate today)
 {
-    QSqlQuery row = db.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
+    QueryRows row = db.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
     if (!row.next())
         throw UserRefusal(rawDataCustomerMissing());
     if (!today.isValid())

@@ -115,7 +115,7 @@ qint64 NewOpportunityEntry::createForCustomer(const NewOpportunityInput& input)
 
 std::optional<RawDataCustomer> NewOpportunityEntry::rawDataCustomer(qint64 matlID)
 {
-    QSqlQuery row = db_.query(
+    QueryRows row = db_.query(
         QStringLiteral("SELECT namefull, calling, city, keyman FROM material WHERE matlID = ?"),
         {matlID});
     if (!row.next())
@@ -128,7 +128,7 @@ qint64 NewOpportunityEntry::createFromRawData(qint64 matlID, NewOpportunityInput
 {
     requireNumbers(input);
     Transaction tx(db_);
-    QSqlQuery row = db_.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
+    QueryRows row = db_.query(QStringLiteral("SELECT * FROM material WHERE matlID = ?"), {matlID});
     if (!row.next())
         throw UserRefusal(rawDataCustomerMissing());
     auto value = [&row](const QString& column) { return trimmedValue(row.value(column)); };

@@ -80,7 +80,7 @@ const QStringList& OpportunityService::updateColumns()
 
 qint64 OpportunityService::customerOf(qint64 optyID)
 {
-    QSqlQuery row =
+    QueryRows row =
         db_.query(QStringLiteral("SELECT custID FROM opportunity WHERE optyID = ?"), {optyID});
     if (!row.next())
         throw UserRefusal(opportunityGoneMessage());

@@ -311,7 +311,7 @@ void ProductLineService::applyTotals(LineTable table, qint64 parentId, double am
 void ProductLineService::recomputeTotals(LineTable table, qint64 parentId)
 {
     Transaction tx(db_);
-    QSqlQuery sums = db_.query(QStringLiteral("SELECT SUM(sellmoney), SUM(leftmoney) FROM %1 "
+    QueryRows sums = db_.query(QStringLiteral("SELECT SUM(sellmoney), SUM(leftmoney) FROM %1 "
                                               "WHERE %2 = ?")
                                    .arg(lineTableName(table), lineParentKey(table)),
                                {parentId});
@@ -332,7 +332,7 @@ std::optional<QStringList> ProductLineService::namesOfType(const QString& type)
     const QString wanted = trimmedText(type);
     if (wanted.isEmpty())
         return std::nullopt;
-    QSqlQuery rows = db_.query(QStringLiteral("SELECT DISTINCT productname FROM product "
+    QueryRows rows = db_.query(QStringLiteral("SELECT DISTINCT productname FROM product "
                                               "WHERE producttype = ? ORDER BY productname"),
                                {wanted});
     QStringList names;
@@ -347,7 +347,7 @@ std::optional<ProductLineService::Prices> ProductLineService::pricesOf(const QSt
     if (wanted.isEmpty())
         return std::nullopt;
     // Names may repeat in the catalogue: the product entered first counts.
-    QSqlQuery row = db_.query(QStringLiteral("SELECT sellprice, baseprice, moneykind FROM product "
+    QueryRows row = db_.query(QStringLiteral("SELECT sellprice, baseprice, moneykind FROM product "
                                              "WHERE productname = ? ORDER BY productID"),
                               {wanted});
     Prices prices;

@@ -45,7 +45,7 @@ CustomerLookup NewOrderEntry::lookup() const
 
 std::optional<OrderCustomer> NewOrderEntry::customer(qint64 custID)
 {
-    QSqlQuery row = db_.query(QStringLiteral("SELECT custID, namefull, nameshort, province, city, "
+    QueryRows row = db_.query(QStringLiteral("SELECT custID, namefull, nameshort, province, city, "
                                              "calling, keyman FROM customer WHERE custID = ?"),
                               {custID});
     if (!row.next())
@@ -197,7 +197,7 @@ void NewOrderEntry::endOpportunity(qint64 optyID)
 
 std::optional<NewOrderContext> opportunityOrderContext(Database& db, qint64 optyID)
 {
-    QSqlQuery row = db.query(QStringLiteral("SELECT custID, contactman, product, sellsum FROM "
+    QueryRows row = db.query(QStringLiteral("SELECT custID, contactman, product, sellsum FROM "
                                             "opportunity WHERE optyID = ?"),
                              {optyID});
     if (!row.next())

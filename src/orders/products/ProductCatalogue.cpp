@@ -100,7 +100,7 @@ QString ProductCatalogue::profitText(const QString& sellprice, const QString& ba
 
 bool ProductCatalogue::nameTaken(const QString& name, qint64 exceptId) const
 {
-    QSqlQuery row = db_.query(
+    QueryRows row = db_.query(
         QStringLiteral("SELECT productID FROM product WHERE productname = ? AND productID <> ?"),
         {trimmedText(name), exceptId});
     return row.next();

@@ -86,7 +86,7 @@ const QStringList& OrderService::updateColumns()
 
 qint64 OrderService::customerOf(qint64 orderID)
 {
-    QSqlQuery row =
+    QueryRows row =
         db_.query(QStringLiteral("SELECT custID FROM orders WHERE orderID = ?"), {orderID});
     if (!row.next())
         throw UserRefusal(orderGoneMessage());

@@ -108,7 +108,7 @@ BoundSql feedbackQuery(const Dialect& dialect, const FeedbackQueryInput& in)
 
 QStringList feedbackUserNames(Database& db)
 {
-    QSqlQuery rows = db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
+    QueryRows rows = db.query(QStringLiteral("SELECT DISTINCT xsdb FROM users ORDER BY xsdb"));
     QStringList names;
     while (rows.next())
         if (const QString name = trimmedValue(rows.value(0)); !name.isEmpty())

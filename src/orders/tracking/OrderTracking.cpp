@@ -62,7 +62,7 @@ QVariantMap OrderTracking::save(qint64 orderID, QVariantMap columns)
     emptyTotalIsZero(columns, QStringLiteral("tlmoney"));
 
     Transaction tx(db_);
-    QSqlQuery sums = db_.query(QStringLiteral("SELECT SUM(sellmoney), SUM(leftmoney) FROM "
+    QueryRows sums = db_.query(QStringLiteral("SELECT SUM(sellmoney), SUM(leftmoney) FROM "
                                               "orderproduct WHERE orderID = ?"),
                                {orderID});
     if (sums.next()) {
@@ -92,7 +92,7 @@ QString OrderTracking::appendNote(qint64 orderID, const QDateTime& when, const Q
     Transaction tx(db_);
     // Two reps adding notes at once: each appends to what the other stored.
     db_.lockTableForWrite(QStringLiteral("orders"));
-    QSqlQuery row = db_.query(QStringLiteral("SELECT followsay FROM orders WHERE orderID = ?"),
+    QueryRows row = db_.query(QStringLiteral("SELECT followsay FROM orders WHERE orderID = ?"),
                               {orderID});
     if (!row.next())
         throw UserRefusal(OrderService::orderGoneMessage());

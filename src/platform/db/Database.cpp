@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DatabaseOrder.h"
+#include "platform/db/RoundTrips.h"
 #include "platform/db/SqliteWait.h"
 
 #include <QAtomicInt>
@@ -146,13 +147,12 @@ Database::~Database()
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen()) {
-            if (transactionDepth_ > 0) {
-                const auto watch = watchStatement();
+            if (transactionDepth_ > 0)
                 db.rollback();
-            }
             keptInTransaction_.clear();
-            db.close();
         }
+        stopWatchingRoundTrips(this);
+        db.close();
     }
     QSqlDatabase::removeDatabase(connectionName_);
 }
@@ -242,8 +242,13 @@ void Database::connect()
     QSqlDatabase db = connection();
     {
         std::optional<ServerConnect> underWay;
-        if (engine_ == SqlEngine::PostgreSQL)
+        // The driver's own statements right after the connect are watched as the program's are.
+        std::optional<ConnectionOpening> opening;
+        cutForSilence_ = false;
+        if (engine_ == SqlEngine::PostgreSQL) {
             underWay.emplace(settings_, serverAddress_);
+            opening.emplace(settings_, cutForSilence_);
+        }
         const bool bounded = underWay && underWay->bounded();
         // The host's name stays for the server's certificate; the address is where it connects.
         if (bounded)
@@ -256,10 +261,11 @@ void Database::connect()
             db.setConnectOptions(postgresConnectOptions(connectTimeoutSeconds));
         if (!opened)
             throw DbError::connectionFailure(db.lastError(), engine_);
-        if (PGconn* handle = postgresHandle(db))
+        if (PGconn* handle = postgresHandle(db)) {
             serverAddress_ = peerAddress(PQsocket(handle));
+            watchRoundTrips(handle, settings_, cutForSilence_, this);
+        }
     }
-    cutForSilence_ = false;
     connecting_ = true;
     try {
         // SQLite opens lazily: a file that is no database (or is locked) shows up on first read.
@@ -301,10 +307,12 @@ void Database::connect()
             setup_(*this);
     } catch (const DbError& e) {
         connecting_ = false;
+        stopWatchingRoundTrips(this);
         db.close();
         throw e.asConnectionFailure();
     } catch (...) {
         connecting_ = false;
+        stopWatchingRoundTrips(this);
         db.close();
         throw;
     }
@@ -361,6 +369,7 @@ void Database::reconnect(bool write)
     }
     lockedTables_.clear();
     lost_ = true;
+    stopWatchingRoundTrips(this);
     connection().close();
     try {
         connect();
@@ -485,7 +494,6 @@ QSqlQuery Database::runStatement(const QString& sql, const std::function<QSqlQue
     beforeStatement(!isReadStatement(sql));
     unanswered_ = false;
     try {
-        const auto watch = watchStatement();
         return run();
     } catch (const DbError& e) {
         // A server that stays silent is not asked again: the user hears of it now.
@@ -493,26 +501,14 @@ QSqlQuery Database::runStatement(const QString& sql, const std::function<QSqlQue
             throw;
     }
     reconnect(false);
-    const auto watch = watchStatement();
     return run();
 }
 
-std::optional<StatementWatch> Database::watchStatement()
-{
-    if (engine_ != SqlEngine::PostgreSQL)
-        return std::nullopt;
-    PGconn* handle = postgresHandle(connection());
-    const int socket = handle ? PQsocket(handle) : -1;
-    if (socket < 0)
-        return std::nullopt;
-    return std::optional<StatementWatch>(std::in_place, settings_, socket, cutForSilence_);
-}
-
-QSqlQuery Database::query(const QString& sql, const QVariantList& params)
+QueryRows Database::query(const QString& sql, const QVariantList& params)
 {
     if (observer_)
         observer_(sql, params);
-    return runStatement(sql, [&] {
+    return rows(runStatement(sql, [&] {
         if (params.isEmpty()) {
             QSqlQuery query(connection());
             query.setForwardOnly(true);
@@ -523,16 +519,31 @@ QSqlQuery Database::query(const QString& sql, const QVariantList& params)
         QSqlQuery query = prepared(sql);
         bindAll(query, params);
         return run(std::move(query), sql);
-    });
+    }), sql);
 }
 
-QSqlQuery Database::query(const QString& sql, const QVariantMap& params)
+QueryRows Database::query(const QString& sql, const QVariantMap& params)
 {
-    return runStatement(sql, [&] {
+    return rows(runStatement(sql, [&] {
         QSqlQuery query = prepared(sql);
         bindAll(query, params);
         return run(std::move(query), sql);
-    });
+    }), sql);
+}
+
+void Database::failRows(const QSqlError& error, const QString& sql)
+{
+    throw failure(error, sql, transactionDepth_ > 0 || !isReadStatement(sql));
+}
+
+bool QueryRows::next()
+{
+    if (query_.next())
+        return true;
+    // The driver ends the rows the same way when they end and when the read fails on the way.
+    if (db_ && query_.lastError().type() != QSqlError::NoError)
+        db_->failRows(query_.lastError(), sql_);
+    return false;
 }
 
 int Database::exec(const QString& sql, const QVariantList& params)
@@ -609,13 +620,13 @@ void Database::letGo(std::optional<QSqlQuery> query)
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q = query(sql, params);
+    QueryRows q = query(sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantMap& params)
 {
-    QSqlQuery q = query(sql, params);
+    QueryRows q = query(sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -633,7 +644,7 @@ QStringList Database::tableColumns(const QString& table)
     auto it = columnsCache_.constFind(key);
     if (it != columnsCache_.cend())
         return *it;
-    QSqlQuery q = query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+    QueryRows q = query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
     const QSqlRecord record = q.record();
     QStringList columns;
     for (int i = 0; i < record.count(); ++i)
@@ -725,10 +736,7 @@ void Database::beginTransaction()
             beforeStatement(true);
             unanswered_ = false;
             QSqlDatabase db = connection();
-            const auto begin = [this, &db] {
-                const auto watch = watchStatement();
-                return db.transaction();
-            };
+            const auto begin = [&db] { return db.transaction(); };
             if (!begin()) {
                 DbError error = failure(db.lastError(), QStringLiteral("BEGIN"), true);
                 if (error.cause() != DbError::Cause::ConnectionLost || unanswered_)
@@ -755,12 +763,7 @@ void Database::commitTransaction()
         if (foundLost())
             failLost(QStringLiteral("the connection of this transaction was lost"), true);
         QSqlDatabase db = connection();
-        bool committed = false;
-        {
-            const auto watch = watchStatement();
-            committed = db.commit();
-        }
-        if (!committed) {
+        if (!db.commit()) {
             DbError error = failure(db.lastError(), QStringLiteral("COMMIT"), true);
             // The server may have stored it before the answer was lost.
             error.setOutcomeUnknown(engine_ == SqlEngine::PostgreSQL
@@ -787,11 +790,7 @@ void Database::rollbackTransaction()
     if (depth == 1) {
         --transactionDepth_;
         QSqlDatabase db = connection();
-        bool done = false;
-        {
-            const auto watch = watchStatement();
-            done = db.rollback();
-        }
+        const bool done = db.rollback();
         keptInTransaction_.clear();
         if (!done)
             throw failure(db.lastError(), QStringLiteral("ROLLBACK"), true);

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/RowShape.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/db/SqlEngine.h"
@@ -54,7 +55,11 @@ struct ConnectionSettings {
 //
 // A PostgreSQL statement on a server that works, however slowly, is never cut; one on a server that
 // says nothing at all is cut after 20 to 30 s of silence (see ServerSilence): it fails as on a lost
-// connection and is not made again, and the next statement looks for the server anew. Under a
+// connection and is not made again, and the next statement looks for the server anew. The same
+// holds for every wait on the server on the connection, whichever code makes it (RoundTrips.h):
+// rows fetched after the statement, a prepared statement freed, the driver's statements after a
+// connect. A read whose rows stop coming part-way fails (QueryRows::next throws): it never ends
+// as if its rows had ended. Under a
 // ServerWaitBound, or once the program ends, a statement waits no longer than the bound; a lost
 // connection is opened again only as the bound's one connect, and not once the program ends.
 //
@@ -96,9 +101,9 @@ public:
     // network may have swallowed. Nothing inside a transaction, nor on SQLite.
     void serverFoundGone();
 
-    // Runs a statement and returns the executed query, positioned before its first row.
-    QSqlQuery query(const QString& sql, const QVariantList& params = {});
-    QSqlQuery query(const QString& sql, const QVariantMap& params);
+    // Runs a statement and returns its rows, positioned before the first.
+    QueryRows query(const QString& sql, const QVariantList& params = {});
+    QueryRows query(const QString& sql, const QVariantMap& params);
     // Runs a statement that returns no rows; the number of rows it touched.
     int exec(const QString& sql, const QVariantList& params = {});
     int exec(const QString& sql, const QVariantMap& params);
@@ -198,7 +203,7 @@ public:
                   const std::function<void(QVector<QVariant>& values)>& row,
                   RowShape* shape = nullptr);
     // The same for a query already run.
-    static void readRows(QSqlQuery& query, QStringList& fields,
+    static void readRows(QueryRows& query, QStringList& fields,
                          const std::function<void(QVector<QVariant>& values)>& row,
                          RowShape* shape = nullptr);
     // The first column of a read statement's rows as UTF-8 bytes, valid during the call, and
@@ -222,6 +227,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class QueryRows;
 
     // A read from the engine directly where readRows() reads so: `sqliteRows` gets the statement
     // stepped to its first row (or done); `pgRows` the whole result, false when it leaves it to
@@ -245,6 +251,13 @@ private:
     // Runs a statement; a read outside a transaction that lost its connection runs once more
     // on a new one.
     QSqlQuery runStatement(const QString& sql, const std::function<QSqlQuery()>& run);
+    // The rows of a statement run.
+    QueryRows rows(QSqlQuery query, const QString& sql) { return QueryRows(*this, std::move(query), sql); }
+    // A read that failed on the way through its rows, as the DbError a statement's failure is.
+    [[noreturn]] void failRows(const QSqlError& error, const QString& sql);
+    // SQLite read straight from the engine: a step that ended the rows with an error is thrown
+    // as the driver's failure would be; nothing where the rows ended.
+    void failedStep(sqlite3_stmt* statement, int step, const QString& sql);
 
     // Opens the Qt connection and prepares it for the program.
     void connect();
@@ -258,10 +271,6 @@ private:
     [[noreturn]] void failLost(const QString& text, bool write);
     void rememberFileIdentity();
     void checkFileIdentity();
-
-    // PostgreSQL: the statement about to be sent, watched while it waits for the server; none on
-    // SQLite.
-    std::optional<StatementWatch> watchStatement();
 
     void beginTransaction();
     void commitTransaction();

@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include <QSqlError>
+
 #include <QDate>
 #include <QLocale>
 #include <QSqlDriver>
@@ -327,7 +329,17 @@ bool readPgRows(PGresult* result, QStringList& fields,
 
 } // namespace
 
-void Database::readRows(QSqlQuery& query, QStringList& fields,
+void Database::failedStep(sqlite3_stmt* statement, int step, const QString& sql)
+{
+    if (step == SQLITE_DONE)
+        return;
+    failRows(QSqlError(QStringLiteral("Unable to fetch row"),
+                       QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))),
+                       QSqlError::ConnectionError, QString::number(step)),
+             sql);
+}
+
+void Database::readRows(QueryRows& query, QStringList& fields,
                         const std::function<void(QVector<QVariant>& values)>& row,
                         RowShape* shape)
 {
@@ -355,7 +367,7 @@ void Database::readRows(const QString& sql, const QVariantMap& params, QStringLi
                         const std::function<void(QVector<QVariant>& values)>& row,
                         RowShape* shape)
 {
-    QSqlQuery query = this->query(sql, params);
+    QueryRows query = this->query(sql, params);
     readRows(query, fields, row, shape);
 }
 
@@ -386,9 +398,7 @@ void Database::readFromEngine(const QString& sql, const QVariantList& params,
         if (observer_)
             observer_(sql, params);
         beforeStatement(false);
-        std::optional<StatementWatch> watch = watchStatement();
         const PgResult result = pgRead(pg, sql, params);
-        watch.reset();
         // A connection cut for a silent server fails through the driver at once, and says so.
         if (!result.handle || !pgRows(result.handle))
             againThroughDriver();
@@ -428,7 +438,7 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
     // Through the driver: another engine, or a statement the engine refused before its first
     // row (the driver gives the same refusal as for every statement).
     const auto throughDriver = [&] {
-        QSqlQuery query = this->query(sql, params);
+        QueryRows query = this->query(sql, params);
         readRows(query, fields, row, shape);
     };
     const auto sqliteRows = [&](sqlite3_stmt* statement, int step) {
@@ -441,7 +451,6 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
             for (int i = 0; i < columns; ++i)
                 shape->text[i] = sqliteColumnIsText(statement, i, step == SQLITE_ROW);
         }
-        // A step that fails after the first row ends the rows, as a read through the driver ends.
         QVector<QVariant> values;
         std::vector<LastValue> lastText(columns);
         for (; step == SQLITE_ROW; step = sqlite3_step(statement)) {
@@ -452,6 +461,7 @@ void Database::readRows(const QString& sql, const QVariantList& params, QStringL
                                                      : columnLikeTheDriver(statement, i, lastText[i]);
             row(values);
         }
+        failedStep(statement, step, sql);
     };
     readFromEngine(sql, params, sqliteRows,
                    [&](PGresult* result) { return readPgRows(result, fields, row, shape); },
@@ -462,7 +472,7 @@ void Database::readTexts(const QString& sql, const QVariantList& params,
                          const std::function<void(QByteArrayView utf8, bool missing)>& row)
 {
     const auto throughDriver = [&] {
-        QSqlQuery query = this->query(sql, params);
+        QueryRows query = this->query(sql, params);
         while (query.next()) {
             const QVariant value = query.value(0);
             if (value.isNull())
@@ -472,7 +482,6 @@ void Database::readTexts(const QString& sql, const QVariantList& params,
         }
     };
     const auto sqliteRows = [&](sqlite3_stmt* statement, int step) {
-        // A step that fails after the first row ends the rows, as a read through the driver ends.
         for (; step == SQLITE_ROW; step = sqlite3_step(statement)) {
             if (sqlite3_column_type(statement, 0) == SQLITE_NULL) {
                 row({}, true);
@@ -481,6 +490,7 @@ void Database::readTexts(const QString& sql, const QVariantList& params,
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
             row(QByteArrayView(text, sqlite3_column_bytes(statement, 0)), false);
         }
+        failedStep(statement, step, sql);
     };
     const auto pgRows = [&](PGresult* result) {
         const int rows = PQntuples(result);

@@ -299,7 +299,7 @@ bool readPagedInKeyOrder(Database& db, const ListStatement& statement, const QSt
             && readFirstPage(db, statement, listName, opened);
     }
     // A long list: its count now, the other keys as it is read.
-    QSqlQuery count = statement.wrapped(key, QStringLiteral("count(*)"), {}, {}).run(db);
+    QueryRows count = statement.wrapped(key, QStringLiteral("count(*)"), {}, {}).run(db);
     const int unread =
         count.next() ? std::max(0, count.value(0).toInt() - opened.keysRead) : 0;
     opened.keys.resize(opened.keysRead + unread);
@@ -620,7 +620,7 @@ void Dataset::show(DatasetOpened opened)
 
 // ---- paged lists -------------------------------------------------------------------------------
 
-QSqlQuery Dataset::runPaged(const QString& key, const QString& select,
+QueryRows Dataset::runPaged(const QString& key, const QString& select,
                             const QVector<QVariant>& inKeys, const QString& outer) const
 {
     return statement_.wrapped(key, select, inKeys, outer).run(*db_);
@@ -759,7 +759,7 @@ bool Dataset::sortValuesOfUnloaded(int column, QList<QVariant>& values) const
     if (!any)
         return true;
     try {
-        QSqlQuery query = runPaged(pageKey_,
+        QueryRows query = runPaged(pageKey_,
                                    QStringLiteral("orb_page.%1, orb_page.%2")
                                        .arg(pageKey_, fields_.at(column)),
                                    {}, {});
@@ -936,7 +936,7 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
     bool listed = false;
     readOn(sortsElsewhere_, [&statement, &sorted, &listed, runsByValue, turnRuns](Database& db) {
         listed = readOrGiveUpInSavepoint(db, [&] {
-            QSqlQuery query = statement.run(db);
+            QueryRows query = statement.run(db);
             QVariant previous;
             while (query.next()) {
                 const int next = int(sorted.keys.size());

@@ -18,9 +18,9 @@
 #include <optional>
 #include <vector>
 
-class QSqlQuery;
-
 namespace orb {
+
+class QueryRows;
 
 class Database;
 class DbError;
@@ -260,7 +260,7 @@ private:
 
     // Paged lists.
     // The list's statement wrapped, read on the list's connection (see ListStatement::wrapped).
-    QSqlQuery runPaged(const QString& key, const QString& select,
+    QueryRows runPaged(const QString& key, const QString& select,
                        const QVector<QVariant>& inKeys, const QString& outer) const;
     void readPaged(const QString& key, const QString& select, const QVector<QVariant>& inKeys,
                    const QString& outer, const std::function<void(Row& values)>& row,

@@ -17,7 +17,7 @@ QVariant Dataset::sumInDatabase(const QString& field) const
         return {};
     const QVariant refused{QMetaType::fromType<double>()};
     try {
-        QSqlQuery query = runPaged(
+        QueryRows query = runPaged(
             pageKey_, QStringLiteral("COALESCE(SUM(orb_page.%1), 0)").arg(fields_.at(column)), {},
             {});
         return query.next() ? query.value(0) : refused;

@@ -77,7 +77,7 @@ bool ListStatement::orderedByKey(const QString& key) const
     return match.hasMatch() && match.captured(1).compare(key, Qt::CaseInsensitive) == 0;
 }
 
-QSqlQuery ListStatement::run(Database& db) const
+QueryRows ListStatement::run(Database& db) const
 {
     return byName ? db.query(sql, namedParams) : db.query(sql, params);
 }

@@ -9,9 +9,9 @@
 
 #include <functional>
 
-class QSqlQuery;
-
 namespace orb {
+
+class QueryRows;
 
 class Database;
 
@@ -46,7 +46,7 @@ struct ListStatement {
     bool orderedByKey(const QString& key) const;
 
     // Runs it and returns the executed query. Throws DbError.
-    QSqlQuery run(Database& db) const;
+    QueryRows run(Database& db) const;
     // Each row's values handed to `row` as they are read; `fields` gets the columns' names as
     // the engine gives them (see Database::readRows for `shape`). Throws DbError.
     void read(Database& db, const RowReader& row, QStringList* fields = nullptr,

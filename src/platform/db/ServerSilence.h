@@ -43,7 +43,8 @@ pg_conn* postgresHandle(const QSqlDatabase& connection);
 QByteArray peerAddress(int socket);
 
 // One statement under way on the socket of a connection to the server that `settings` name, for
-// as long as the object lives. When the server is found silent, or a bound in force runs out
+// as long as the object lives: every call of the client library that waits for the server on a
+// connection of the program makes one (RoundTrips.h). When the server is found silent, or a bound in force runs out
 // (ServerWaitBound, endServerWaits), the socket is shut down (the client library's wait ends at
 // once) and `cut` is set. The watch holds a duplicate of the socket of its own, which it shuts down
 // and closes: the client library closes its own inside a failing call, and the number may be
@@ -64,8 +65,8 @@ private:
 // under way as it begins), and at most one connect is made, on its thread, which gives up a server
 // that does not answer within closingWait: a close gives up what the server does not take at once, and
 // still reaches a healthy server whose session ended (a restart, a time-out for idle sessions). Once
-// it ends, every statement still under way waits for the server as before it. One on the window's
-// thread at a time.
+// it ends, every statement still under way waits for the server as before it. One on a thread at
+// a time.
 class ServerWaitBound {
 public:
     explicit ServerWaitBound(std::chrono::milliseconds bound = closingWait);

@@ -158,7 +158,7 @@ QVariant printedValue(const QVariant& value)
                                                                   : value;
 }
 
-QVariantList trimmedRow(const QSqlQuery& query, int columns)
+QVariantList trimmedRow(const QueryRows& query, int columns)
 {
     QVariantList row;
     for (int i = 0; i < columns; ++i)
@@ -180,7 +180,7 @@ std::optional<ReportData> ReportData::fromRecord(Database& db, const QString& ta
                                                 const QString& key, qint64 id,
                                                 const QList<ReportColumn>& columns)
 {
-    QSqlQuery query = db.query(
+    QueryRows query = db.query(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columnList(columns), table, key),
         {id});
     if (!query.next())
@@ -207,7 +207,7 @@ public:
         readKeys(keys_, params_, keyChunk + 1);
         count_ = int(read_.size());
         if (count_ > keyChunk) {
-            QSqlQuery count = db.query(
+            QueryRows count = db.query(
                 QStringLiteral("SELECT count(*) FROM %1 WHERE (%2)").arg(table, where), params);
             count_ = count.next() ? std::max(count.value(0).toInt(), int(read_.size())) : count_;
         } else {
@@ -259,7 +259,7 @@ private:
 
     void readKeys(const QString& sql, const QVariantList& params, int limit) const
     {
-        QSqlQuery keys = db_.query(sql + keysOrder_.arg(limit), params);
+        QueryRows keys = db_.query(sql + keysOrder_.arg(limit), params);
         while (keys.next())
             read_.append(keys.value(0).toLongLong());
     }
@@ -299,7 +299,7 @@ ReportData ReportData::fromTable(Database& db, const QList<ReportColumn>& column
 ReportData ReportData::fromStatement(Database& db, const QList<ReportColumn>& columns,
                                      const QString& rest, const QVariantList& params)
 {
-    QSqlQuery query = db.query(QStringLiteral("SELECT %1 %2").arg(columnList(columns), rest), params);
+    QueryRows query = db.query(QStringLiteral("SELECT %1 %2").arg(columnList(columns), rest), params);
     QVector<QVariantList> rows;
     while (query.next())
         rows.append(trimmedRow(query, int(columns.size())));

@@ -44,7 +44,7 @@ bool RawDataConversion::convertOne(const QString& rep, qint64 matlID, const QDat
     Transaction tx(db_);
     // The duplicate test and the insert see the same customers: no other writer gets between.
     db_.lockTableForWrite(QStringLiteral("customer"));
-    QSqlQuery row =
+    QueryRows row =
         db_.query(QStringLiteral("SELECT namefull FROM material WHERE matlID = ?"), {matlID});
     if (!row.next())
         return false;

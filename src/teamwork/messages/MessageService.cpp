@@ -18,7 +18,7 @@ namespace orb {
 
 namespace {
 
-Message messageOf(const QSqlQuery& q)
+Message messageOf(const QueryRows& q)
 {
     const auto text = [&q](const char* column) {
         return trimmedText(q.value(QLatin1String(column)).toString());
@@ -56,7 +56,7 @@ qint64 MessageService::post(const QString& sender, const QString& receiver,
 
 QStringList MessageService::receivers()
 {
-    QSqlQuery q = db_.query(QStringLiteral("SELECT xsdb FROM users ORDER BY userID"));
+    QueryRows q = db_.query(QStringLiteral("SELECT xsdb FROM users ORDER BY userID"));
     QStringList reps;
     while (q.next())
         reps.append(trimmedText(q.value(0).toString()));
@@ -66,7 +66,7 @@ QStringList MessageService::receivers()
 QList<Message> MessageService::inbox(const QString& rep)
 {
     const BoundSql sql = inboxQuery(rep);
-    QSqlQuery q = db_.query(sql.sql, sql.params);
+    QueryRows q = db_.query(sql.sql, sql.params);
     QList<Message> out;
     while (q.next())
         out.append(messageOf(q));
@@ -111,7 +111,7 @@ BoundSql MessageService::sentBy(const QString& rep)
 
 std::optional<Message> MessageService::find(qint64 id)
 {
-    QSqlQuery q = db_.query(QStringLiteral("SELECT * FROM sendtext WHERE id = ?"), {id});
+    QueryRows q = db_.query(QStringLiteral("SELECT * FROM sendtext WHERE id = ?"), {id});
     if (!q.next())
         return std::nullopt;
     return messageOf(q);

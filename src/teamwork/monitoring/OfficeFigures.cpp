@@ -42,7 +42,7 @@ std::optional<QList<SalesCurvePoint>> SalesProgress::curve(int year, int month,
     }
     sql += QStringLiteral(" GROUP BY setdate");
     QHash<QDate, double> perDay;
-    QSqlQuery rows = db_.query(sql, params);
+    QueryRows rows = db_.query(sql, params);
     while (rows.next())
         perDay[rows.value(0).toDate()] += rows.value(1).toDouble();
 
@@ -102,7 +102,7 @@ DueCounts dueCounts(Database& db, const QString& rep, const QDate& today)
 
 QString SalesTarget::read()
 {
-    QSqlQuery row = db_.query(QStringLiteral("SELECT ordertop FROM flow ORDER BY id"));
+    QueryRows row = db_.query(QStringLiteral("SELECT ordertop FROM flow ORDER BY id"));
     if (!row.next() || row.value(0).isNull())
         return {};
     return numberText(row.value(0).toDouble());

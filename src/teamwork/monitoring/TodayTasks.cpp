@@ -127,7 +127,7 @@ TodayTaskCounts TodayTasks::compute(Database& db, const QString& repText, const 
     c.collectedMaterial = done("material", "collectman", "collectdate");
     c.sources = done("source", "setman", "setdate");
     const BoundSql contactCounts = contactsOfToday(rep, today);
-    QSqlQuery contacts = db.query(contactCounts.sql, contactCounts.params);
+    QueryRows contacts = db.query(contactCounts.sql, contactCounts.params);
     if (contacts.next()) {
         c.contactedCustomers = contacts.value(0).toInt();
         c.contactRecords = contacts.value(1).toInt();

@@ -96,7 +96,7 @@ int DuplicateCleanup::removeAll(DuplicateTable table, DuplicateKey key, const Pr
     Transaction tx(db_);
     db_.lockTableForWrite(cleanupTableName(table));
     QList<qint64> ids;
-    QSqlQuery rows = db_.query(olderCustomerTwins(db_.engine(), key));
+    QueryRows rows = db_.query(olderCustomerTwins(db_.engine(), key));
     while (rows.next())
         ids.append(rows.value(0).toLongLong());
     remove(table, ids, progress);

@@ -72,7 +72,7 @@ QStringList HandoverService::customerNames(const QList<qint64>& customerIds) con
     if (customerIds.isEmpty())
         return names;
     const Dialect& dialect = db_.dialect();
-    QSqlQuery rows = db_.query(QStringLiteral("SELECT c.namefull FROM %1 k JOIN customer c ON "
+    QueryRows rows = db_.query(QStringLiteral("SELECT c.namefull FROM %1 k JOIN customer c ON "
                                               "c.custID = k.id ORDER BY k.pos")
                                    .arg(dialect.keyListTable()),
                                {dialect.keyListValue(customerIds)});
@@ -220,7 +220,7 @@ HandoverConfirmation HandoverService::confirm(const QList<qint64>& requestIds)
         for (const qint64 id : part)
             params.append(id);
         const QString ids = QStringList(part.size(), QStringLiteral("?")).join(u',');
-        QSqlQuery rows = db_.query(QStringLiteral("SELECT id, custID, nextman FROM custchange "
+        QueryRows rows = db_.query(QStringLiteral("SELECT id, custID, nextman FROM custchange "
                                                   "WHERE changestate = ? AND id IN (%1)")
                                        .arg(ids),
                                    params);

@@ -246,7 +246,7 @@ QList<qint64> ReallocationConsole::rowsToMove(ReallocationTab tab) const
     Database* db = context_.database();
     if (!last || !db)
         return ids;
-    QSqlQuery rows = db->query(last->sql, last->params);
+    QueryRows rows = db->query(last->sql, last->params);
     while (rows.next())
         ids.append(rows.value(key).toLongLong());
     return ids;
@@ -312,7 +312,7 @@ void ReallocationConsole::openPanel()
     if (Database* db = context_.database()) {
         try {
             QStringList areas;
-            QSqlQuery rows = db->query(QStringLiteral("SELECT DISTINCT area FROM source"));
+            QueryRows rows = db->query(QStringLiteral("SELECT DISTINCT area FROM source"));
             while (rows.next())
                 areas.append(rows.value(0).toString().trimmed());
             const QSignalBlocker quiet(ComboBox195);

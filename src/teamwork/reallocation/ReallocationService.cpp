@@ -57,7 +57,7 @@ void ReallocationService::moveOpportunities(const QList<qint64>& optyIds, const 
                      .arg(marks(part.size())),
                  params);
         params.removeFirst();
-        QSqlQuery rows = db_.query(
+        QueryRows rows = db_.query(
             QStringLiteral("SELECT optyID, custID, lastman FROM opportunity WHERE optyID IN (%1)")
                 .arg(marks(part.size())),
             params);

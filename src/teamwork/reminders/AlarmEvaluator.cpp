@@ -141,7 +141,7 @@ bool hasOverdueReminders(Database& db, const QString& rep, const QDate& today, c
     QString sql = list.sql;
     sql.replace(QStringLiteral("SELECT * "), QStringLiteral("SELECT 1 "));
     sql.replace(QStringLiteral(" ORDER BY id"), QStringLiteral(" LIMIT 1"));
-    QSqlQuery q = db.query(sql, list.params);
+    QueryRows q = db.query(sql, list.params);
     return q.next();
 }
 

@@ -16,7 +16,7 @@ const QString motivationTable = QStringLiteral("powerwords");
 const QString motivationColumns = QStringLiteral(
     "powerID, xsdb, start, root, opportunity, custfollow, develope, collection, source, orders");
 
-std::optional<MotivationRow> motivationRowOf(QSqlQuery& rows)
+std::optional<MotivationRow> motivationRowOf(QueryRows& rows)
 {
     if (!rows.next())
         return std::nullopt;
@@ -49,7 +49,7 @@ QString MotivationService::notOwnText()
 
 std::optional<MotivationRow> MotivationService::row(const QString& rep)
 {
-    QSqlQuery rows = db_.query(
+    QueryRows rows = db_.query(
         QStringLiteral("SELECT %1 FROM powerwords WHERE xsdb = ? ORDER BY powerID LIMIT 1")
             .arg(motivationColumns),
         {rep.trimmed()});
@@ -58,7 +58,7 @@ std::optional<MotivationRow> MotivationService::row(const QString& rep)
 
 std::optional<MotivationRow> MotivationService::firstRow()
 {
-    QSqlQuery rows = db_.query(
+    QueryRows rows = db_.query(
         QStringLiteral("SELECT %1 FROM powerwords ORDER BY powerID LIMIT 1").arg(motivationColumns));
     return motivationRowOf(rows);
 }

@@ -99,7 +99,7 @@ BoundSql SalesDocService::list(SalesDocView view, const QString& rep, const Sale
 
 QStringList SalesDocService::types()
 {
-    QSqlQuery rows = db_.query(QStringLiteral("SELECT sort FROM productinfo ORDER BY productID"));
+    QueryRows rows = db_.query(QStringLiteral("SELECT sort FROM productinfo ORDER BY productID"));
     QStringList out;
     while (rows.next()) {
         const QString sort = rows.value(0).toString().trimmed();

@@ -16,7 +16,7 @@ QStringList SalesDocumentLookup::titles(Database& db, const QString& rep, const 
         values << category.trimmed();
     }
     sql += QStringLiteral(" ORDER BY productID");
-    QSqlQuery rows = db.query(sql, values);
+    QueryRows rows = db.query(sql, values);
     QStringList out;
     while (rows.next())
         out << rows.value(0).toString().trimmed();
@@ -26,7 +26,7 @@ QStringList SalesDocumentLookup::titles(Database& db, const QString& rep, const 
 std::optional<QString> SalesDocumentLookup::root(Database& db, const QString& rep,
                                                  const QString& title)
 {
-    QSqlQuery first = db.query(QStringLiteral("SELECT root FROM productinfo WHERE TRIM(title) = ? "
+    QueryRows first = db.query(QStringLiteral("SELECT root FROM productinfo WHERE TRIM(title) = ? "
                                               "AND (xsdb = ? OR powertype = ?) "
                                               "ORDER BY productID LIMIT 1"),
                                {title.trimmed(), rep.trimmed(), SalesScriptTree::shared()});

@@ -71,7 +71,7 @@ ScriptTree SalesScriptTree::build(Database& db, ScriptTreeMember member, const Q
     // One pass over the nodes in the order of their first script: a category turns up first
     // with its own first script, its themes after it in theirs. Stored texts are trimmed on
     // save, but older rows may not be: nodes group by the trimmed text.
-    QSqlQuery nodes = db.query(QStringLiteral("SELECT TRIM(sort), TRIM(title), MIN(wordsID) AS first "
+    QueryRows nodes = db.query(QStringLiteral("SELECT TRIM(sort), TRIM(title), MIN(wordsID) AS first "
                                               "FROM saleswords WHERE %1 "
                                               "GROUP BY TRIM(sort), TRIM(title) ORDER BY first")
                                    .arg(where.sql),
@@ -106,7 +106,7 @@ std::optional<QString> SalesScriptTree::leadContent(Database& db, const QString&
     }
     sql += QStringLiteral(" AND (xsdb = ? OR powertype = ?) ORDER BY wordsID LIMIT 1");
     values << me << shared();
-    QSqlQuery first = db.query(sql, values);
+    QueryRows first = db.query(sql, values);
     return first.next() ? first.value(0).toString().trimmed() : QString();
 }
 

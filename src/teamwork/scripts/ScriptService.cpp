@@ -14,7 +14,7 @@ namespace {
 const QString scriptTable = QStringLiteral("saleswords");
 
 // The first visible script of a node: its columns, then the row (or none).
-QSqlQuery firstScriptOfNode(Database& db, const QString& columns, ScriptTreeMember visibility,
+QueryRows firstScriptOfNode(Database& db, const QString& columns, ScriptTreeMember visibility,
                             const QString& rep, const QString& category,
                             const std::optional<QString>& theme)
 {
@@ -49,7 +49,7 @@ QString ScriptService::goneText() { return QStringLiteral("这条销售话术已
 QString ScriptService::content(ScriptTreeMember visibility, const QString& rep,
                                const QString& category, const std::optional<QString>& theme)
 {
-    QSqlQuery first = firstScriptOfNode(db_, QStringLiteral("content"), visibility, rep,
+    QueryRows first = firstScriptOfNode(db_, QStringLiteral("content"), visibility, rep,
                                         category, theme);
     return first.next() ? first.value(0).toString().trimmed() : QString();
 }
@@ -58,7 +58,7 @@ std::optional<SalesScript> ScriptService::load(ScriptTreeMember visibility, cons
                                                const QString& category,
                                                const std::optional<QString>& theme)
 {
-    QSqlQuery first = firstScriptOfNode(
+    QueryRows first = firstScriptOfNode(
         db_, QStringLiteral("wordsID, sort, title, source, powertype, content, xsdb"), visibility,
         rep, category, theme);
     if (!first.next())

@@ -38,7 +38,7 @@ char* toString(const StoredColumn& column)
 QList<StoredColumn> stored(Database& db, const QString& kind)
 {
     QList<StoredColumn> rows;
-    QSqlQuery q = db.query(
+    orb::QueryRows q = db.query(
         QStringLiteral("SELECT id, fieldname FROM displayfield WHERE tablename = ? ORDER BY id"),
         {kind});
     while (q.next())

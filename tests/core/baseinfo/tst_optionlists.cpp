@@ -53,7 +53,7 @@ struct ItemRow {
 QList<ItemRow> rowsOf(Database& db)
 {
     QList<ItemRow> rows;
-    QSqlQuery q = db.query(
+    orb::QueryRows q = db.query(
         QStringLiteral("SELECT sortID, fields, items, remarks FROM items ORDER BY sortID"));
     while (q.next()) {
         rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),

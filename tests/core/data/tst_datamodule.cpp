@@ -45,7 +45,7 @@ QStringList contentOf(Database& db)
     for (const orb::TableDef& table : orb::schemaTables()) {
         if (table.temporary)
             continue;
-        QSqlQuery q = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+        orb::QueryRows q = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
                                    .arg(table.name, table.columns.first().name));
         const int columns = q.record().count();
         while (q.next()) {

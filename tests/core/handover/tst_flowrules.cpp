@@ -46,7 +46,7 @@ QStringList rulesOf(Database& db, HandoverKind kind)
 {
     const orb::HandoverTables& t = orb::Handover::tables(kind);
     const bool customer = kind == HandoverKind::Customer;
-    QSqlQuery q = db.query(QStringLiteral("SELECT id, %1, %2, %3%4 FROM %5 ORDER BY id")
+    orb::QueryRows q = db.query(QStringLiteral("SELECT id, %1, %2, %3%4 FROM %5 ORDER BY id")
                                .arg(t.from, t.criterion, t.target,
                                     customer ? QStringLiteral(", field1") : QString(), t.rules));
     QStringList rows;

@@ -49,7 +49,7 @@ void addMaterial(Database& db, qint64 id, const QString& collector, const QDate&
 
 QList<qint64> ids(Database& db, const BoundSql& set)
 {
-    QSqlQuery rows = db.query(set.sql, set.params);
+    orb::QueryRows rows = db.query(set.sql, set.params);
     QList<qint64> out;
     while (rows.next())
         out.append(rows.value(QStringLiteral("matlID")).toLongLong());
@@ -407,7 +407,7 @@ void TestRawData::insertImportedTakesIdsAfterTheLargest()
                                                    }),
                  2);
         QCOMPARE(heard, QList<int>{2});
-        QSqlQuery row = db.query(QStringLiteral("SELECT * FROM material WHERE matlID = 41"));
+        orb::QueryRows row = db.query(QStringLiteral("SELECT * FROM material WHERE matlID = 41"));
         QVERIFY(row.next());
         // Values stay as the sheet had them; only the stored fixed values are the program's.
         QCOMPARE(row.value(QStringLiteral("namefull")).toString(), QStringLiteral("  华东机械厂"));
@@ -533,7 +533,7 @@ void TestRawData::repeatedNamesOfTheRepOnly()
     QCOMPARE(service.countRepeatedNames(zhang), 1);
     QCOMPARE(service.removeRepeatedNames(zhang), 1);
     QList<qint64> left;
-    QSqlQuery rows = db.query(QStringLiteral("SELECT matlID FROM material ORDER BY matlID"));
+    orb::QueryRows rows = db.query(QStringLiteral("SELECT matlID FROM material ORDER BY matlID"));
     while (rows.next())
         left.append(rows.value(0).toLongLong());
     QCOMPARE(left, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 9, 10}));

@@ -270,7 +270,7 @@ private slots:
         const int written = ReminderService(w.db).managerNotices(
             ReminderKind::DuplicateReview, 2, QStringLiteral(" 客户2 "), day, QStringLiteral("9:03"));
         QCOMPARE(written, owners.size());
-        QSqlQuery q = w.db.query(QStringLiteral("SELECT id, xsdb, tstext, custID, optyID, orderID, "
+        orb::QueryRows q = w.db.query(QStringLiteral("SELECT id, xsdb, tstext, custID, optyID, orderID, "
                                                 "namefull, state, tsdate, tstime FROM mywarn "
                                                 "WHERE id > 7 ORDER BY id"));
         QStringList seen;
@@ -320,7 +320,7 @@ private slots:
         for (const QString& failure : failures)
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QSet<qint64> ids;
-        QSqlQuery q = w.db.query(QStringLiteral("SELECT id FROM mywarn"));
+        orb::QueryRows q = w.db.query(QStringLiteral("SELECT id FROM mywarn"));
         while (q.next())
             ids.insert(q.value(0).toLongLong());
         QCOMPARE(count(w.db, "mywarn"), writers * each);

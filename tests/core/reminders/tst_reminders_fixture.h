@@ -19,7 +19,7 @@ namespace orb::test::reminders {
 inline QString contents(Database& db, const QString& table, const QString& key)
 {
     QStringList rows;
-    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, key));
+    orb::QueryRows q = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, key));
     while (q.next()) {
         QStringList values;
         for (int i = 0; i < q.record().count(); ++i)
@@ -32,7 +32,7 @@ inline QString contents(Database& db, const QString& table, const QString& key)
 // A reminder's columns by their lower-case names; empty when there is no such reminder.
 inline QVariantMap reminderRow(Database& db, qint64 id)
 {
-    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM mywarn WHERE id = ?"), {id});
+    orb::QueryRows q = db.query(QStringLiteral("SELECT * FROM mywarn WHERE id = ?"), {id});
     QVariantMap values;
     if (q.next()) {
         for (int i = 0; i < q.record().count(); ++i)

@@ -245,7 +245,7 @@ QList<std::pair<QString, ColleagueStep>> colleagueSteps()
         return added == 1;
     };
     const auto count = [](orb::Database& db, const QString& sql) {
-        QSqlQuery rows = db.query(sql, QVariantList{QStringLiteral("r")});
+        orb::QueryRows rows = db.query(sql, QVariantList{QStringLiteral("r")});
         int n = 0;
         while (rows.next())
             ++n;

@@ -648,7 +648,7 @@ private Q_SLOTS:
         panel->SpeedButton_admin->click();
 
         // The administrator: every right, all customers, the whole team; a hash, not the text.
-        QSqlQuery row = db.query(QStringLiteral("SELECT * FROM users"));
+        orb::QueryRows row = db.query(QStringLiteral("SELECT * FROM users"));
         QVERIFY(row.next());
         const QSqlRecord record = row.record();
         QCOMPARE(row.value(record.indexOf(QStringLiteral("username"))).toString(), QStringLiteral("boss"));

@@ -45,7 +45,7 @@ void addTeam(orb::Database& db)
 
 QStringList column(orb::Database& db, const QString& sql, const QVariantList& params)
 {
-    QSqlQuery rows = db.query(sql, params);
+    orb::QueryRows rows = db.query(sql, params);
     QStringList out;
     while (rows.next())
         out << rows.value(0).toString();

@@ -54,7 +54,7 @@ QList<StatisticsRow> measuredPerKey(Database& db, const StatisticsRun& run)
     const QString measure = run.measure.kind == StatisticsMeasure::Kind::Sum
         ? QStringLiteral("sum(%1)").arg(run.measure.column)
         : QStringLiteral("count(*)");
-    QSqlQuery q = db.query(QStringLiteral("SELECT xnum, (SELECT %1 FROM %2 WHERE %3 = flb.xnum")
+    orb::QueryRows q = db.query(QStringLiteral("SELECT xnum, (SELECT %1 FROM %2 WHERE %3 = flb.xnum")
                                    .arg(measure, table, matched)
                                + run.measureCondition.sql
                                + QStringLiteral(") AS ynum FROM flb ORDER BY %1, xnum")

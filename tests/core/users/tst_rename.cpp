@@ -93,7 +93,7 @@ struct World {
         for (int i = 0; i < columns.size(); ++i) {
             out << valueAt(columns.at(i), 1000 + i) << valueAt(columns.at(i), 2000 + i);
         }
-        QSqlQuery q = db.query(QStringLiteral("SELECT userID, username, xsdb FROM users ORDER BY userID"));
+        orb::QueryRows q = db.query(QStringLiteral("SELECT userID, username, xsdb FROM users ORDER BY userID"));
         while (q.next())
             out << q.value(0).toString() + q.value(1).toString() + q.value(2).toString();
         out << db.scalar(QStringLiteral("SELECT feedman FROM feedback WHERE ID = 1")).toString();
@@ -164,7 +164,7 @@ private Q_SLOTS:
         UserRename(w.db).rename(1, QStringLiteral("zhang"), QStringLiteral("pw"), QStringLiteral("张三丰"));
         w.db.setStatementObserver({});
         QCOMPARE(customerWrites, 1);
-        QSqlQuery row = w.db.query(QStringLiteral("SELECT nowman, lastman, xsdb, devpman FROM customer WHERE custID = 3000"));
+        orb::QueryRows row = w.db.query(QStringLiteral("SELECT nowman, lastman, xsdb, devpman FROM customer WHERE custID = 3000"));
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toString(), QStringLiteral("张三丰"));
         QCOMPARE(row.value(1).toString(), otherRep);

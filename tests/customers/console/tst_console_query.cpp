@@ -125,7 +125,7 @@ private:
         session.setViewScope(scope);
         CustomerConsoleQuery query(db(), session);
         const BoundSql statement = query.build(tab, search, today);
-        QSqlQuery rows = db().query(statement.sql, statement.params);
+        orb::QueryRows rows = db().query(statement.sql, statement.params);
         Ids ids;
         while (rows.next())
             ids << rows.value(0).toLongLong();
@@ -277,7 +277,7 @@ void TestConsoleQuery::listsAreSortedNotReadAlongADateIndex()
     session.setCurrentRep(rep);
     session.setViewScope(scope);
     const BoundSql statement = CustomerConsoleQuery(db(), session).build(ConsoleTab(tab), {}, today);
-    QSqlQuery rows = db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql,
+    orb::QueryRows rows = db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql,
                                 statement.params);
     QString plan;
     while (rows.next())
@@ -454,13 +454,13 @@ void TestConsoleQuery::jumpStatements()
     Session session;
     session.setCurrentRep(QStringLiteral("张三"));
     const BoundSql one = CustomerConsoleQuery::oneCustomer(14);
-    QSqlQuery row = db().query(one.sql, one.params);
+    orb::QueryRows row = db().query(one.sql, one.params);
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toLongLong(), 14);
     QVERIFY(!row.next());
 
     const BoundSql same = CustomerConsoleQuery(db(), session).sameFullName(QStringLiteral(" 客户1 "));
-    QSqlQuery rows = db().query(same.sql, same.params);
+    orb::QueryRows rows = db().query(same.sql, same.params);
     Ids ids;
     while (rows.next())
         ids << rows.value(0).toLongLong();

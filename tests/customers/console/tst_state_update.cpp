@@ -26,7 +26,7 @@ namespace {
 // backdate, followstep, followstate, step, relation, nowman of one customer.
 QStringList stateOf(Database& db, qint64 custID)
 {
-    QSqlQuery q = db.query(QStringLiteral("SELECT backdate, followstep, followstate, step, "
+    orb::QueryRows q = db.query(QStringLiteral("SELECT backdate, followstep, followstate, step, "
                                           "relation, nowman FROM customer WHERE custID = ?"),
                            {custID});
     if (!q.next())

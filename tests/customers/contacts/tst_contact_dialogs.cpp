@@ -188,7 +188,7 @@ void TestContactDialogs::newContactFindsAndSaves()
     QCOMPARE(contacts(), 1);
     QVERIFY(!w.SpeedButton1->isEnabled());
     QVERIFY(w.SpeedButton58->isEnabled());
-    QSqlQuery row = db().query(QStringLiteral(
+    orb::QueryRows row = db().query(QStringLiteral(
         "SELECT custID, optyID, nameshort, contactman, saywords, result, calltime, add1, xsdb "
         "FROM contact"));
     QVERIFY(row.next());
@@ -351,7 +351,7 @@ void TestContactDialogs::newContact1()
     QVERIFY(!d.isVisible());
     QCOMPARE(refreshes, 1);
     QCOMPARE(contacts(), 2);
-    QSqlQuery row = db().query(QStringLiteral(
+    orb::QueryRows row = db().query(QStringLiteral(
         "SELECT optyID, nameshort, contactman, saywords, result, contactdate FROM contact "
         "WHERE contactID = 2"));
     QVERIFY(row.next());
@@ -480,7 +480,7 @@ void TestContactDialogs::consolePersonDialog()
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(refreshes, 1);
     }
-    QSqlQuery row = db().query(QStringLiteral(
+    orb::QueryRows row = db().query(QStringLiteral(
         "SELECT ctcID, custID, ctcname, keytitle, tel, title FROM ctcperson WHERE ctcname = ?"),
         {QStringLiteral("郑工")});
     QVERIFY(row.next());
@@ -529,7 +529,7 @@ void TestContactDialogs::detailPersonDialogAndKeymanLink()
     c.sink = &window;
     c.refreshOpener = [&refreshes] { ++refreshes; };
     auto customer = [this] {
-        QSqlQuery row = db().query(QStringLiteral(
+        orb::QueryRows row = db().query(QStringLiteral(
             "SELECT tel, fax, add1, email, keytitle FROM customer WHERE custID = ?"), {zhangCustomer});
         row.next();
         return QStringList{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
@@ -588,7 +588,7 @@ void TestContactDialogs::detailPersonDialogAndKeymanLink()
         d.Edit1->setText(QStringLiteral("钱会计"));
         d.SpeedButton1->click();
     }
-    QSqlQuery row = db().query(
+    orb::QueryRows row = db().query(
         QStringLiteral("SELECT ctcID, custID, title FROM ctcperson WHERE ctcname = ?"),
         {QStringLiteral("钱会计")});
     QVERIFY(row.next());

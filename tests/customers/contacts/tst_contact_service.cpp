@@ -146,7 +146,7 @@ void TestContactService::insertStoresTheRecord()
     r.calltime = QStringLiteral(" 2.5");
     const qint64 id = contacts.insert(r, now);
     QCOMPARE(id, 41);
-    QSqlQuery row = db.query(QStringLiteral(
+    orb::QueryRows row = db.query(QStringLiteral(
         "SELECT custID, optyID, nameshort, contactman, contactdate, add1, saywords, result, "
         "calltime, xsdb, sales FROM contact WHERE contactID = 41"));
     QVERIFY(row.next());
@@ -340,7 +340,7 @@ void TestContactService::lookupByScope()
         db.exec(QStringLiteral("INSERT INTO customer (custID, namefull, nowman) VALUES (?, ?, ?)"),
                 {id, name, QStringLiteral("李四")});
     QStringList distinct;
-    QSqlQuery rows = db.query(QStringLiteral("SELECT DISTINCT namefull FROM customer ORDER BY namefull"));
+    orb::QueryRows rows = db.query(QStringLiteral("SELECT DISTINCT namefull FROM customer ORDER BY namefull"));
     while (rows.next())
         distinct << rows.value(0).toString().trimmed();
     QCOMPARE(distinct.size(), 9);

@@ -26,7 +26,7 @@ QStringList names(Database& db, const std::optional<BoundSql>& sql)
     QStringList out;
     if (!sql)
         return out;
-    QSqlQuery rows = db.query(sql->sql, sql->params);
+    orb::QueryRows rows = db.query(sql->sql, sql->params);
     while (rows.next())
         out << rows.value(QStringLiteral("ctcname")).toString();
     return out;
@@ -194,7 +194,7 @@ void TestPersonService::keymanLink()
     const qint64 other = addPerson(db, zhangCustomer, QStringLiteral("周小红"), {});
     ContactPersonService persons(db);
     auto customerColumns = [&db] {
-        QSqlQuery row = db.query(QStringLiteral("SELECT tel, fax, add1, email, keytitle FROM "
+        orb::QueryRows row = db.query(QStringLiteral("SELECT tel, fax, add1, email, keytitle FROM "
                                                 "customer WHERE custID = ?"),
                                  {zhangCustomer});
         row.next();

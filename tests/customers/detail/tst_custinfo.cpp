@@ -921,7 +921,7 @@ void TestCustinfo::opportunityDelete()
     QCOMPARE(MessageBox::shown().constLast().caption, QStringLiteral("删除记录"));
     QCOMPARE(w->opportunities.grid->model()->rowCount(), 1);
     QStringList contacts;
-    QSqlQuery q = f.db().query(QStringLiteral("SELECT contactID FROM contact WHERE custID = ? ORDER BY contactID"),
+    orb::QueryRows q = f.db().query(QStringLiteral("SELECT contactID FROM contact WHERE custID = ? ORDER BY contactID"),
                                {zhangCustomer});
     while (q.next())
         contacts.append(q.value(0).toString());

@@ -34,7 +34,7 @@ CustomerTexts shownTexts(Database& db, qint64 custID)
 QStringList values(Database& db, const QString& sql, const QVariantList& params = {})
 {
     QStringList result;
-    QSqlQuery q = db.query(sql, params);
+    orb::QueryRows q = db.query(sql, params);
     while (q.next())
         result.append(q.value(0).toString().trimmed());
     return result;

@@ -109,7 +109,7 @@ void TestDuplicateCheck::checks()
     QTEST(plan.message, "message");
     QList<qint64> found;
     if (plan.outcome == DuplicateCheckPlan::Outcome::Search) {
-        QSqlQuery rows = db.query(plan.sql, {plan.pattern});
+        orb::QueryRows rows = db.query(plan.sql, {plan.pattern});
         while (rows.next())
             found.append(rows.value(QStringLiteral("custID")).toLongLong());
     }

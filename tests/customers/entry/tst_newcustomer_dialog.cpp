@@ -415,7 +415,7 @@ void TestNewCustomerDialog::similarCustomersAndReview()
     dialog.SpeedButton1->click();
     QCOMPARE(lastMessage(), QStringLiteral("已添加了一个新的客户."));
     QCOMPARE(count(db(), "mywarn"), 2);
-    QSqlQuery r = db().query(QStringLiteral("SELECT xsdb, namefull, tstime, custID FROM mywarn ORDER BY id"));
+    orb::QueryRows r = db().query(QStringLiteral("SELECT xsdb, namefull, tstime, custID FROM mywarn ORDER BY id"));
     QVERIFY(r.next());
     QCOMPARE(r.value(0).toString(), QStringLiteral("王经理"));
     QCOMPARE(r.value(1).toString(), QStringLiteral("华南"));

@@ -161,7 +161,7 @@ void TestNewCustomerEntry::insertWritesCustomerKeyManAndFirstContact()
     QCOMPARE(result.custID, 10);
     QCOMPARE(result.reminders, 0);
 
-    QSqlQuery c = db.query(QStringLiteral("SELECT * FROM customer WHERE custID = 10"));
+    orb::QueryRows c = db.query(QStringLiteral("SELECT * FROM customer WHERE custID = 10"));
     QVERIFY(c.next());
     auto text = [&c](const char* column) { return c.value(QLatin1String(column)).toString(); };
     QCOMPARE(text("namefull"), QStringLiteral("深圳华南电子有限公司"));
@@ -188,7 +188,7 @@ void TestNewCustomerEntry::insertWritesCustomerKeyManAndFirstContact()
     QCOMPARE(toDate(c.value(QStringLiteral("backdate"))), today.addDays(1));
     QVERIFY(c.value(QStringLiteral("collectdate")).isNull());
 
-    QSqlQuery p = db.query(QStringLiteral("SELECT * FROM ctcperson WHERE custID = 10"));
+    orb::QueryRows p = db.query(QStringLiteral("SELECT * FROM ctcperson WHERE custID = 10"));
     QVERIFY(p.next());
     QCOMPARE(p.value(QStringLiteral("ctcID")).toLongLong(), 13);
     QCOMPARE(p.value(QStringLiteral("ctcname")).toString(), QStringLiteral("刘洋"));
@@ -200,7 +200,7 @@ void TestNewCustomerEntry::insertWritesCustomerKeyManAndFirstContact()
     QCOMPARE(p.value(QStringLiteral("title")).toString(), QString(20, QLatin1Char(' ')));
     QVERIFY(!p.next());
 
-    QSqlQuery k = db.query(QStringLiteral("SELECT * FROM contact WHERE custID = 10"));
+    orb::QueryRows k = db.query(QStringLiteral("SELECT * FROM contact WHERE custID = 10"));
     QVERIFY(k.next());
     QCOMPARE(k.value(QStringLiteral("contactID")).toLongLong(), 31);
     QCOMPARE(k.value(QStringLiteral("nameshort")).toString(), QStringLiteral("华南电子"));
@@ -249,7 +249,7 @@ void TestNewCustomerEntry::rawDataModeMarksTheRecord()
     QCOMPARE(value(db, "material", "tocust", "matlID", 41).toString(), QStringLiteral("未生成"));
 
     entry.save(form, NewCustomerMode::RawData, 41, {}, std::nullopt, at(9, 5));
-    QSqlQuery m = db.query(QStringLiteral("SELECT tocust, devpstate, devpresult, devpdate, devpman "
+    orb::QueryRows m = db.query(QStringLiteral("SELECT tocust, devpstate, devpresult, devpdate, devpman "
                                           "FROM material WHERE matlID = 41"));
     QVERIFY(m.next());
     QCOMPARE(m.value(0).toString(), QStringLiteral("已生成"));
@@ -337,7 +337,7 @@ void TestNewCustomerEntry::reviewReminders()
     QCOMPARE(result.reminders, expected);
     QCOMPARE(count(db, "mywarn"), expected + 1);
 
-    QSqlQuery r = db.query(QStringLiteral("SELECT id, xsdb, tsdate, tstime, tstext, custID, optyID, "
+    orb::QueryRows r = db.query(QStringLiteral("SELECT id, xsdb, tsdate, tstime, tstext, custID, optyID, "
                                           "orderID, namefull, state FROM mywarn WHERE id > 17 "
                                           "ORDER BY id"));
     for (int k = 0; k < expected; ++k) {

@@ -26,7 +26,7 @@ private:
     };
     static Row read(Database& db, qint64 id)
     {
-        QSqlQuery q = db.query(
+        orb::QueryRows q = db.query(
             QStringLiteral("SELECT step, followstate, nowman, lastman FROM customer WHERE custID = ?"),
             {id});
         q.next();

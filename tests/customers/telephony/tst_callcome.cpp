@@ -95,7 +95,7 @@ public:
     }
     QVariantMap lastReminder()
     {
-        QSqlQuery row = db().query(QStringLiteral("SELECT xsdb, tsdate, tstime, tstext, custID, "
+        orb::QueryRows row = db().query(QStringLiteral("SELECT xsdb, tsdate, tstime, tstext, custID, "
                                                   "optyID, orderID, namefull, state, warntext "
                                                   "FROM mywarn ORDER BY id DESC"));
         QVariantMap values;

@@ -51,7 +51,7 @@ QMap<QString, QStringList> contentOf(Database& db)
 {
     QMap<QString, QStringList> content;
     QStringList tables;
-    QSqlQuery names = db.query(
+    orb::QueryRows names = db.query(
         db.engine() == SqlEngine::SQLite
             ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
                              "AND name NOT LIKE 'sqlite_%'")
@@ -63,7 +63,7 @@ QMap<QString, QStringList> contentOf(Database& db)
         if (!Database::isPlainIdentifier(table))
             continue;
         QStringList rows;
-        QSqlQuery q = db.query(QStringLiteral("SELECT * FROM %1").arg(table));
+        orb::QueryRows q = db.query(QStringLiteral("SELECT * FROM %1").arg(table));
         while (q.next()) {
             QStringList cells;
             for (int c = 0; c < q.record().count(); ++c)
@@ -112,7 +112,7 @@ ConnectionSettings sqliteAt(const QString& file)
 QStringList objectsOf(Database& db)
 {
     QStringList names;
-    QSqlQuery q = db.query(
+    orb::QueryRows q = db.query(
         db.engine() == SqlEngine::SQLite
             ? QStringLiteral("SELECT type || ' ' || name FROM sqlite_master")
             : QStringLiteral("SELECT 'index ' || indexname FROM pg_indexes WHERE schemaname = "

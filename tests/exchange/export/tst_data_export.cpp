@@ -68,7 +68,7 @@ void addOrders(Database& db)
 QList<qint64> idsOf(Database& db, const BoundSql& sql, const QString& idColumn)
 {
     QList<qint64> ids;
-    QSqlQuery q = db.query(sql.sql, sql.params);
+    orb::QueryRows q = db.query(sql.sql, sql.params);
     while (q.next())
         ids.append(q.value(idColumn).toLongLong());
     return ids;

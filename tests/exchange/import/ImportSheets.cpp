@@ -51,7 +51,7 @@ ImportFileStamp fileStampOf(const QString& path)
 QVariantMap storedImportRow(Database& db, const QString& table, const QString& key, qint64 id)
 {
     // `table` and `key` are the tests' own names.
-    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {id});
+    orb::QueryRows q = db.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {id});
     QVariantMap out;
     if (!q.next())
         return out;
@@ -63,7 +63,7 @@ QVariantMap storedImportRow(Database& db, const QString& table, const QString& k
 QList<qint64> storedImportIds(Database& db, const QString& table, const QString& key)
 {
     QList<qint64> out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, table));
+    orb::QueryRows q = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, table));
     while (q.next())
         out.append(q.value(0).toLongLong());
     return out;

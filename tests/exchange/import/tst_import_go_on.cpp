@@ -103,7 +103,7 @@ QList<std::pair<QString, qint64>> writtenRows(Database& db, ImportTag tag)
 {
     const QString id = tag == ImportTag::Customers ? QStringLiteral("custID") : QStringLiteral("matlID");
     QList<std::pair<QString, qint64>> out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT namefull, %1 FROM %2 ORDER BY %1").arg(id, importedTable(tag)));
+    orb::QueryRows q = db.query(QStringLiteral("SELECT namefull, %1 FROM %2 ORDER BY %1").arg(id, importedTable(tag)));
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toLongLong()});
     return out;
@@ -300,7 +300,7 @@ void TestImportGoOn::rowsBeforeTheFirstStayUnread()
     }
     QStringList stored;
     QList<qint64> storedIds;
-    QSqlQuery q = db.query(QStringLiteral("SELECT namefull, matlID FROM material ORDER BY matlID"));
+    orb::QueryRows q = db.query(QStringLiteral("SELECT namefull, matlID FROM material ORDER BY matlID"));
     while (q.next()) {
         stored.append(q.value(0).toString());
         storedIds.append(q.value(1).toLongLong());

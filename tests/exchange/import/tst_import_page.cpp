@@ -323,7 +323,7 @@ void writeWithRowsOnTop(const QString& path, int lastRow)
 QMap<QString, int> namesWritten(Database& db, ImportTag tag)
 {
     QMap<QString, int> out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT namefull FROM %1").arg(importedTable(tag)));
+    orb::QueryRows q = db.query(QStringLiteral("SELECT namefull FROM %1").arg(importedTable(tag)));
     while (q.next())
         ++out[q.value(0).toString()];
     return out;
@@ -496,7 +496,7 @@ void TestImportPage::goOnOfferedWhileTheFileIsThere()
     import->click();
     QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n从第 5 行起已写入 7 行。"));
     QStringList names;
-    QSqlQuery q = f.db().query(QStringLiteral("SELECT namefull FROM %1 ORDER BY namefull").arg(table));
+    orb::QueryRows q = f.db().query(QStringLiteral("SELECT namefull FROM %1 ORDER BY namefull").arg(table));
     while (q.next())
         names.append(q.value(0).toString());
     QStringList expected;

@@ -67,7 +67,7 @@ int runImport(ImportTag tag, Database& db, const QString& path, const ImportRowP
 QStringList records(Database& db)
 {
     QStringList out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT userID, kind, filename, written, nextrow FROM importrun ORDER BY runID"));
+    orb::QueryRows q = db.query(QStringLiteral("SELECT userID, kind, filename, written, nextrow FROM importrun ORDER BY runID"));
     while (q.next()) {
         out.append(QStringLiteral("%1 %2 %3 %4 %5")
                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -886,7 +886,7 @@ void TestImportRun::partWaitsItsTurnBehindAnotherImportThatWorks()
     QSet<QString> waits;
     const bool waitedAgain = QTest::qWaitFor(
         [&] {
-            QSqlQuery q = watch->query(QStringLiteral("SELECT CAST(query_start AS TEXT) FROM pg_stat_activity "
+            orb::QueryRows q = watch->query(QStringLiteral("SELECT CAST(query_start AS TEXT) FROM pg_stat_activity "
                                                       "WHERE pid = ? AND wait_event_type = 'Lock'"),
                                        {session.load()});
             if (q.next())

@@ -403,7 +403,7 @@ void TestRawDataImport::streamedInBatches()
                                                        [&heard](const ImportCount& count) { heard.append(count); });
     QCOMPARE(written, expected.size());
     QCOMPARE(storedIds(db), expectedIds);
-    QSqlQuery q = db.query(QStringLiteral("SELECT matlID, namefull, city, calling, keyman, devpman FROM material "
+    orb::QueryRows q = db.query(QStringLiteral("SELECT matlID, namefull, city, calling, keyman, devpman FROM material "
                                           "WHERE matlID > 500 ORDER BY matlID"));
     int checked = 0;
     while (q.next()) {

@@ -90,7 +90,7 @@ struct AccountFixture {
     QList<qint64> storedReminders()
     {
         QList<qint64> ids;
-        QSqlQuery q = db().query(QStringLiteral("SELECT id FROM mywarn ORDER BY id"));
+        orb::QueryRows q = db().query(QStringLiteral("SELECT id FROM mywarn ORDER BY id"));
         while (q.next())
             ids.append(q.value(0).toLongLong());
         return ids;

@@ -95,7 +95,7 @@ void TestSettingsStores::curveIdsFollowTheLargest()
     addCurveRow(db, 7, QStringLiteral("b"), li);
     addCurveRow(db, 3, QStringLiteral("c"), zhang);
     QCOMPARE(store.add(), 8);
-    QSqlQuery row = db.query(
+    orb::QueryRows row = db.query(
         QStringLiteral("SELECT xsdb, title, times2, later, stop FROM curve WHERE curveID = 8"));
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toString(), zhang);
@@ -137,7 +137,7 @@ void TestSettingsStores::dayCounts()
     QCOMPARE(refusal.isEmpty(), accepted);
     QCOMPARE(CurveStore::isDayCount(typed), accepted && !typed.isEmpty());
 
-    QSqlQuery row = db.query(QStringLiteral("SELECT times2, times3, stop FROM curve WHERE curveID = ?"), {id});
+    orb::QueryRows row = db.query(QStringLiteral("SELECT times2, times3, stop FROM curve WHERE curveID = ?"), {id});
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toInt(), 5);
     if (accepted && !stored.isNull()) {
@@ -193,7 +193,7 @@ void TestSettingsStores::sharedCurvesStayButCannotBeDeleted()
     CurveValues values = titled(QStringLiteral("系统默认"));
     values.times2 = 2;
     CurveStore(db, repSession(zhang)).update(1, values);
-    QSqlQuery row = db.query(QStringLiteral("SELECT times2, xsdb FROM curve WHERE curveID = 1"));
+    orb::QueryRows row = db.query(QStringLiteral("SELECT times2, xsdb FROM curve WHERE curveID = 1"));
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toInt(), 2);
     QCOMPARE(row.value(1).toString(), QString());

@@ -115,7 +115,7 @@ private:
     QList<int> storedNeeds()
     {
         QList<int> needs;
-        QSqlQuery q = db().query("SELECT DescNeed FROM descs WHERE TaskID = ? ORDER BY DescID",
+        orb::QueryRows q = db().query("SELECT DescNeed FROM descs WHERE TaskID = ? ORDER BY DescID",
                                  {taskId_});
         while (q.next())
             needs.append(q.value(0).toInt());

@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(main->tasks().state(), Dataset::State::Browse);
         QVERIFY(MessageBox::shown().isEmpty());
 
-        QSqlQuery q = db().query("SELECT TaskID, TaskName, WebType, ResAddr, ResEnd, TaskDate,"
+        orb::QueryRows q = db().query("SELECT TaskID, TaskName, WebType, ResAddr, ResEnd, TaskDate,"
                                  " SaveCurrent FROM tasks");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
@@ -382,7 +382,7 @@ private Q_SLOTS:
         });
         main->actCopyTask->trigger();
         const QVariantMap copy = [this] {
-            QSqlQuery q = db().query("SELECT * FROM tasks WHERE TaskID = 2");
+            orb::QueryRows q = db().query("SELECT * FROM tasks WHERE TaskID = 2");
             QVariantMap row;
             if (q.next())
                 for (int i = 0; i < q.record().count(); ++i)

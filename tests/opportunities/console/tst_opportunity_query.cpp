@@ -165,7 +165,7 @@ private:
             QTest::qFail("no statement", __FILE__, __LINE__);
             return {};
         }
-        QSqlQuery rows = db().query(statement->sql, statement->params);
+        orb::QueryRows rows = db().query(statement->sql, statement->params);
         Ids ids;
         while (rows.next())
             ids << rows.value(QStringLiteral("optyID")).toLongLong();

@@ -27,7 +27,7 @@ namespace {
 // tracking state.
 QStringList stateOf(Database& db, qint64 optyID)
 {
-    QSqlQuery q = db.query(QStringLiteral("SELECT o.backdate, o.source, o.sellstep, o.result, o.state, "
+    orb::QueryRows q = db.query(QStringLiteral("SELECT o.backdate, o.source, o.sellstep, o.result, o.state, "
                                           "o.lastdate, c.followstate FROM opportunity o "
                                           "JOIN customer c ON c.custID = o.custID WHERE o.optyID = ?"),
                            {optyID});

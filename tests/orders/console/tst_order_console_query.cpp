@@ -26,7 +26,7 @@ using Ids = QList<qint64>;
 Ids runOrders(Database& db, const OrderQueryInput& input, bool keepOrder = false)
 {
     const BoundSql sql = orderConsoleQuery(db.dialect(), input);
-    QSqlQuery rows = db.query(sql.sql, sql.params);
+    orb::QueryRows rows = db.query(sql.sql, sql.params);
     Ids ids;
     while (rows.next())
         ids << rows.value(QStringLiteral("orderID")).toLongLong();

@@ -20,7 +20,7 @@ namespace {
 QList<qint64> listed(Database& db, const ProductSearch& search)
 {
     const BoundSql sql = ProductCatalogue::query(db.dialect(), search);
-    QSqlQuery rows = db.query(sql.sql, sql.params);
+    orb::QueryRows rows = db.query(sql.sql, sql.params);
     QList<qint64> ids;
     while (rows.next())
         ids.append(rows.value(QStringLiteral("productID")).toLongLong());

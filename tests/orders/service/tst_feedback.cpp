@@ -60,7 +60,7 @@ QList<qint64> queriedIds(Database& db, const QString& rep, bool team, const Sear
     if (team)
         input.scope = GroupScope::ofRep(db, rep);
     const BoundSql sql = statement(db.dialect(), input);
-    QSqlQuery rows = db.query(sql.sql, sql.params);
+    orb::QueryRows rows = db.query(sql.sql, sql.params);
     QList<qint64> ids;
     while (rows.next())
         ids << rows.value(0).toLongLong();

@@ -161,7 +161,7 @@ private Q_SLOTS:
             {QStringLiteral("scalar"), [&] { QCOMPARE(itemCount(db), next - 1); }},
             {QStringLiteral("query"),
              [&] {
-                 QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*) FROM parcels WHERE id > ?"), {0});
+                 orb::QueryRows q = db.query(QStringLiteral("SELECT COUNT(*) FROM parcels WHERE id > ?"), {0});
                  QVERIFY(q.next());
                  QCOMPARE(q.value(0).toInt(), next - 1);
              }},

@@ -74,7 +74,7 @@ struct Fixture {
     QStringList table()
     {
         QStringList rows;
-        QSqlQuery q = db.query(QStringLiteral(
+        orb::QueryRows q = db.query(QStringLiteral(
             "SELECT custID, namefull, phone FROM customer ORDER BY custID"));
         while (q.next())
             rows.append(QStringLiteral("%1 %2 %3").arg(q.value(0).toString(),

@@ -60,7 +60,7 @@ qint64 countRows(Database& db, const QString& table)
     return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong();
 }
 
-QStringList names(QSqlQuery query)
+QStringList names(orb::QueryRows query)
 {
     QStringList result;
     while (query.next())
@@ -72,7 +72,7 @@ QStringList names(QSqlQuery query)
 // as text, and each value of the same type, nullness and value.
 void compareReadRowsWithQuery(Database& db, const QString& sql, const QVariantList& params)
 {
-    QSqlQuery query = db.query(sql, params);
+    orb::QueryRows query = db.query(sql, params);
     QStringList expectedFields;
     QVector<bool> expectedText;
     for (int i = 0; i < query.record().count(); ++i) {
@@ -249,7 +249,7 @@ private Q_SLOTS:
         db.exec(QStringLiteral("INSERT INTO customer (custID, lastdate) VALUES (1, ?), (2, ?), "
                                "(3, ?)"),
                 {QDate(2024, 1, 1), QVariant(), QDate(2024, 6, 1)});
-        QSqlQuery q = db.query(QStringLiteral("SELECT custID FROM customer ORDER BY %1")
+        orb::QueryRows q = db.query(QStringLiteral("SELECT custID FROM customer ORDER BY %1")
                                    .arg(db.dialect().descendingNullsLast(QStringLiteral("lastdate"))));
         QCOMPARE(names(std::move(q)), QStringList({"3", "1", "2"}));
     }
@@ -274,7 +274,7 @@ private Q_SLOTS:
         TestDatabase tdb(TestDatabase::Content::Empty);
         Database& db = tdb.db();
         const Dialect& d = db.dialect();
-        QSqlQuery q = db.query(QStringLiteral("SELECT k.pos, k.id FROM %1 k ORDER BY k.pos").arg(d.keyListTable()),
+        orb::QueryRows q = db.query(QStringLiteral("SELECT k.pos, k.id FROM %1 k ORDER BY k.pos").arg(d.keyListTable()),
                                {d.keyListValue(keys)});
         QList<qint64> read;
         while (q.next()) {
@@ -314,6 +314,55 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, db.tableColumns(QStringLiteral("customer; --")));
         QCOMPARE(db.tableColumns(QStringLiteral("customer")).size(), 3);
         QCOMPARE(db.keyColumn(QStringLiteral("customer")).toLower(), QStringLiteral("custid"));
+    }
+
+    // A read whose rows stop on an error part-way fails, whichever way its rows are read: it never
+    // ends as if its rows had ended. The rows before the error may come; never all ten.
+    void aReadThatFailsOnTheWayIsNoEndOfRows_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("query, row by row") << QStringLiteral("query");
+        QTest::newRow("query with named values") << QStringLiteral("named");
+        QTest::newRow("readRows") << QStringLiteral("readRows");
+        QTest::newRow("readTexts") << QStringLiteral("readTexts");
+    }
+
+    void aReadThatFailsOnTheWayIsNoEndOfRows()
+    {
+        QFETCH(QString, way);
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        // Rows 1 to 5, then an error computing row 6 (an integer overflow, a division by zero).
+        const QString sql = db.engine() == SqlEngine::SQLite
+            ? QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < :last) "
+                             "SELECT CASE WHEN x > 5 THEN abs(x - x - 9223372036854775807 - 1) ELSE x END AS v "
+                             "FROM n")
+            : QStringLiteral("SELECT CASE WHEN x > 5 THEN 1 / (x - x) ELSE x END AS v "
+                             "FROM generate_series(1, :last) AS x");
+        const QString positional = QString(sql).replace(QStringLiteral(":last"), QStringLiteral("?"));
+        int seen = 0;
+        QStringList fields;
+        try {
+            if (way == QLatin1String("query")) {
+                orb::QueryRows rows = db.query(positional, {10});
+                while (rows.next())
+                    ++seen;
+            } else if (way == QLatin1String("named")) {
+                orb::QueryRows rows = db.query(sql, QVariantMap{{QStringLiteral("last"), 10}});
+                while (rows.next())
+                    ++seen;
+            } else if (way == QLatin1String("readRows")) {
+                db.readRows(positional, {10}, fields, [&seen](QVector<QVariant>&) { ++seen; });
+            } else {
+                db.readTexts(positional, {10}, [&seen](QByteArrayView, bool) { ++seen; });
+            }
+            QFAIL(qPrintable(QStringLiteral("the read ended quietly after %1 rows").arg(seen)));
+        } catch (const DbError& e) {
+            QVERIFY(seen <= 5);
+            QVERIFY(!e.message().isEmpty());
+        }
+        // The connection serves the next statement.
+        QCOMPARE(db.scalar(positional, {5}).toInt(), 1);
     }
 
     // A statement prepared once serves every run of execEach on its connection (rows written as
@@ -423,7 +472,7 @@ private Q_SLOTS:
                                              "ORDER BY custID")
                                   .arg(condition);
         QList<std::pair<QString, bool>> expectedTexts;
-        QSqlQuery query = db.query(texts, params);
+        orb::QueryRows query = db.query(texts, params);
         while (query.next())
             expectedTexts.append({query.value(0).toString(), query.value(0).isNull()});
         for (const bool inTransaction : {false, true}) {
@@ -498,7 +547,7 @@ private Q_SLOTS:
         // The reader stands inside a read of its own (its statement holds a snapshot); the
         // writer does not wait for it, and the reader keeps seeing the rows it started with.
         auto reader = Database::open(s);
-        QSqlQuery reading = reader->query(QStringLiteral("SELECT custID FROM customer"));
+        orb::QueryRows reading = reader->query(QStringLiteral("SELECT custID FROM customer"));
         QVERIFY(reading.next());
         QElapsedTimer waited;
         waited.start();

@@ -62,9 +62,9 @@ SqliteLogLimits partLimits(int holdMs)
 }
 
 // A read of t in its middle: the log does not start over before it goes.
-QSqlQuery readingParts(Database& db)
+orb::QueryRows readingParts(Database& db)
 {
-    QSqlQuery rows = db.query(QStringLiteral("SELECT id FROM t"));
+    orb::QueryRows rows = db.query(QStringLiteral("SELECT id FROM t"));
     rows.next();
     return rows;
 }
@@ -175,7 +175,7 @@ void TestSqliteLog::aReadLogHoldsTheWriterAtItsBound()
     std::thread readerThread([&] {
         const std::unique_ptr<Database> other = database.openAnother();
         {
-            const QSqlQuery rows = readingParts(*other);
+            const orb::QueryRows rows = readingParts(*other);
             reading.release();
             while (!end && !(reader == Reader::Ends && sqliteLogBytes(db) > limits.holdBytes))
                 QThread::msleep(1);
@@ -251,7 +251,7 @@ void TestSqliteLog::aFullDiskInTheHoldIsSaidAtOnce()
     std::thread readerThread([&] {
         const std::unique_ptr<Database> other = database.openAnother();
         {
-            const QSqlQuery rows = readingParts(*other);
+            const orb::QueryRows rows = readingParts(*other);
             reading.release();
             while (!end && sqliteLogBytes(db) <= limits.holdBytes)
                 QThread::msleep(1);
@@ -259,7 +259,7 @@ void TestSqliteLog::aFullDiskInTheHoldIsSaidAtOnce()
                 disk.fill(0);
         }
         if (!end) {
-            const QSqlQuery again = readingParts(*other);
+            const orb::QueryRows again = readingParts(*other);
             while (!end)
                 QThread::msleep(1);
         }

@@ -71,7 +71,7 @@ struct Fixture {
     QList<qint64> stored()
     {
         QList<qint64> ids;
-        QSqlQuery q = db.query(QStringLiteral("SELECT id FROM note ORDER BY id"));
+        orb::QueryRows q = db.query(QStringLiteral("SELECT id FROM note ORDER BY id"));
         while (q.next())
             ids.append(q.value(0).toLongLong());
         return ids;

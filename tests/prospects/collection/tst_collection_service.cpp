@@ -36,7 +36,7 @@ qint64 rowCount(Database& db, const QString& table)
 
 QList<qint64> found(Database& db, const BoundSql& set, const char* key)
 {
-    QSqlQuery rows = db.query(set.sql, set.params);
+    orb::QueryRows rows = db.query(set.sql, set.params);
     QList<qint64> out;
     while (rows.next())
         out.append(rows.value(QLatin1String(key)).toLongLong());

@@ -94,7 +94,7 @@ public:
     Ids stored()
     {
         Ids ids;
-        QSqlQuery q = db().query(QStringLiteral("SELECT matlID FROM material ORDER BY matlID"));
+        orb::QueryRows q = db().query(QStringLiteral("SELECT matlID FROM material ORDER BY matlID"));
         while (q.next())
             ids << q.value(0).toLongLong();
         return ids;

@@ -23,7 +23,7 @@ using Ids = QList<qint64>;
 Ids runList(Database& db, const RawDataConsoleQuery& query)
 {
     const BoundSql sql = query.statement(db.dialect());
-    QSqlQuery rows = db.query(sql.sql, sql.params);
+    orb::QueryRows rows = db.query(sql.sql, sql.params);
     Ids ids;
     while (rows.next())
         ids << rows.value(QStringLiteral("matlID")).toLongLong();

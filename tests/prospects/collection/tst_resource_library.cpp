@@ -82,7 +82,7 @@ void addTeam(Database& db)
 QList<qint64> listed(Database& db, const Session& session, const SourceSearch& search)
 {
     const BoundSql sql = ResourceLibrary(db, session).query(search);
-    QSqlQuery rows = db.query(sql.sql, sql.params);
+    orb::QueryRows rows = db.query(sql.sql, sql.params);
     QList<qint64> ids;
     while (rows.next())
         ids.append(rows.value(QStringLiteral("sourceID")).toLongLong());
@@ -205,7 +205,7 @@ void TestResourceLibrary::insertRefusesATitleTheOwnerHas()
     // After an insert the list holds the rep's own sources, the new one last.
     addSource(db, 3, QStringLiteral("王"), QStringLiteral("黄页"), QStringLiteral("共享"));
     const BoundSql own = ResourceLibrary::ownSources(QStringLiteral("王"));
-    QSqlQuery rows = db.query(own.sql, own.params);
+    orb::QueryRows rows = db.query(own.sql, own.params);
     QList<qint64> ids;
     while (rows.next())
         ids << rows.value(0).toLongLong();
@@ -273,7 +273,7 @@ void TestResourceLibrary::updateWritesEveryDetailColumn()
     f.field2 = QStringLiteral("乙");
     f.field3 = QStringLiteral("丙");
     ResourceLibrary(db, zhang).update(1, f);
-    QSqlQuery row = db.query(QStringLiteral(
+    orb::QueryRows row = db.query(QStringLiteral(
         "SELECT title, website, area, collectman, add1, description, setdate, field1, field2, "
         "field3, xsdb FROM source WHERE sourceID = 1"));
     QVERIFY(row.next());

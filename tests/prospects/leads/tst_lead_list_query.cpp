@@ -109,7 +109,7 @@ void TestLeadListQuery::listed()
     QCOMPARE(sql.order, team ? QStringLiteral(" ORDER BY matlID") : QString());
     // Values are bound, never in the text.
     QVERIFY(text.isEmpty() || !sql.sql.contains(text));
-    QSqlQuery rows = db().query(sql.sql, sql.params);
+    orb::QueryRows rows = db().query(sql.sql, sql.params);
     Ids ids;
     while (rows.next())
         ids << rows.value(QStringLiteral("matlID")).toLongLong();

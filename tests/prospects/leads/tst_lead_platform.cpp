@@ -109,7 +109,7 @@ public:
     void goTo(qint64 id) { rows().setCurrentRow(rowOf(id)); }
     QVariant stored(qint64 id, const char* column)
     {
-        QSqlQuery q = db().query(QStringLiteral("SELECT %1 FROM material WHERE matlID = ?")
+        orb::QueryRows q = db().query(QStringLiteral("SELECT %1 FROM material WHERE matlID = ?")
                                      .arg(QLatin1String(column)),
                                  {id});
         return q.next() ? q.value(0) : QVariant();
@@ -298,7 +298,7 @@ void TestLeadPlatform::savingOnEmptyList()
     p.SpeedButton37->click();
     p.clueButtons[0]->click();
     QVERIFY(MessageBox::shown().isEmpty());
-    QSqlQuery q = f.db().query(QStringLiteral("SELECT COUNT(*) FROM material WHERE keyman = ? OR clue1 = ?"),
+    orb::QueryRows q = f.db().query(QStringLiteral("SELECT COUNT(*) FROM material WHERE keyman = ? OR clue1 = ?"),
                                {QStringLiteral("谁"), QStringLiteral("B")});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);

@@ -58,7 +58,7 @@ QString materialText(Database& db, const char* column, qint64 id)
 QList<qint64> customerIds(Database& db)
 {
     QList<qint64> out;
-    QSqlQuery rows = db.query(QStringLiteral("SELECT custID FROM customer ORDER BY custID"));
+    orb::QueryRows rows = db.query(QStringLiteral("SELECT custID FROM customer ORDER BY custID"));
     while (rows.next())
         out.append(rows.value(0).toLongLong());
     return out;
@@ -100,7 +100,7 @@ void TestRawDataConversion::duplicateInTheMiddle()
     QCOMPARE(materialText(db, "tocust", 2), QStringLiteral("未生成"));
     QCOMPARE(materialText(db, "tocust", 3), QStringLiteral("已生成"));
 
-    QSqlQuery c = db.query(QStringLiteral("SELECT * FROM customer WHERE custID = 8"));
+    orb::QueryRows c = db.query(QStringLiteral("SELECT * FROM customer WHERE custID = 8"));
     QVERIFY(c.next());
     auto col = [&c](const char* name) { return trimmedValue(c.value(QLatin1String(name))); };
     QCOMPARE(col("namefull"), QStringLiteral("甲公司"));

@@ -36,7 +36,7 @@ void addPooled(Database& db, qint64 id, const QString& name, const QDate& collec
 
 QList<qint64> ids(Database& db, const BoundSql& set)
 {
-    QSqlQuery rows = db.query(set.sql, set.params);
+    orb::QueryRows rows = db.query(set.sql, set.params);
     QList<qint64> out;
     while (rows.next())
         out.append(rows.value(QStringLiteral("matlID")).toLongLong());

@@ -156,7 +156,7 @@ private:
             CustomerAnalysis(db(), session_).drillDown(grouping, filter, key);
         if (!sql)
             return {};
-        QSqlQuery q = db().query(sql->sql, sql->params);
+        orb::QueryRows q = db().query(sql->sql, sql->params);
         QList<qint64> ids;
         while (q.next())
             ids << q.value(0).toLongLong();

@@ -186,7 +186,7 @@ private:
             SalesAnalysis(db(), session_, definition(orders)).detail(f, key);
         if (!sql)
             return {};
-        QSqlQuery q = db().query(sql->sql, sql->params);
+        orb::QueryRows q = db().query(sql->sql, sql->params);
         const QString id = orders ? QStringLiteral("orderID") : QStringLiteral("optyID");
         QList<qint64> ids;
         while (q.next())

@@ -124,7 +124,7 @@ QString nameColumn(SearchKind kind)
 
 int rowCount(Database& db, const char* table)
 {
-    QSqlQuery q = db.query(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+    orb::QueryRows q = db.query(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
     q.next();
     return q.value(0).toInt();
 }
@@ -142,7 +142,7 @@ class TestSearchQuery : public QObject {
                       const QList<SearchRow>& rows)
     {
         const BoundSql sql = SearchQuery::build(db(), kind, scope, session, rows);
-        QSqlQuery q = db().query(sql.sql, sql.params);
+        orb::QueryRows q = db().query(sql.sql, sql.params);
         const int at = q.record().indexOf(nameColumn(kind));
         QStringList out;
         while (q.next())
@@ -377,7 +377,7 @@ private slots:
 
     void idEqualsANumber()
     {
-        QSqlQuery q = db().query(QStringLiteral("SELECT custID FROM customer WHERE namefull = 'C3'"));
+        orb::QueryRows q = db().query(QStringLiteral("SELECT custID FROM customer WHERE namefull = 'C3'"));
         QVERIFY(q.next());
         const QString id = q.value(0).toString();
         QCOMPARE(customers("张三", SearchScope::Personal,

@@ -90,7 +90,7 @@ private:
     Ids stored()
     {
         Ids ids;
-        QSqlQuery q = db().query(QStringLiteral("SELECT id FROM sendtext ORDER BY id"));
+        orb::QueryRows q = db().query(QStringLiteral("SELECT id FROM sendtext ORDER BY id"));
         while (q.next())
             ids.append(q.value(0).toLongLong());
         return ids;

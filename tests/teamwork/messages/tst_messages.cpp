@@ -64,7 +64,7 @@ struct Team {
     QList<qint64> listed(MessageView view, const QString& rep, const MessageFilters& filters = {})
     {
         const BoundSql sql = messages.list(view, rep, filters);
-        QSqlQuery q = db.query(sql.sql, sql.params);
+        orb::QueryRows q = db.query(sql.sql, sql.params);
         QList<qint64> ids;
         while (q.next())
             ids.append(q.value(QStringLiteral("id")).toLongLong());
@@ -82,7 +82,7 @@ struct Team {
     QList<qint64> stored()
     {
         QList<qint64> ids;
-        QSqlQuery q = db.query(QStringLiteral("SELECT id FROM sendtext ORDER BY id"));
+        orb::QueryRows q = db.query(QStringLiteral("SELECT id FROM sendtext ORDER BY id"));
         while (q.next())
             ids.append(q.value(0).toLongLong());
         return ids;

@@ -178,7 +178,7 @@ void TestActivityQuery::lists()
 
     const BoundSql sql = ActivityQuery::build(view, kind, GroupScope::ofRep(db(), manager), member,
                                               mode, first, last, result);
-    QSqlQuery rows = db().query(sql.sql, sql.params);
+    orb::QueryRows rows = db().query(sql.sql, sql.params);
     Ids listed;
     while (rows.next())
         listed << rows.value(ActivityQuery::keyColumn(view)).toLongLong();
@@ -358,7 +358,7 @@ void TestActivityQuery::contactedCustomersOfEverybodyInTheListsOrder()
     const BoundSql sql = ActivityQuery::build(View::ContactCustomers, Kind::Monitor,
                                               GroupScope::ofRep(db(), QStringLiteral("总经理")), {},
                                               mode, first, before(50), {});
-    QSqlQuery rows = db().query(sql.sql, sql.params);
+    orb::QueryRows rows = db().query(sql.sql, sql.params);
     Ids listed;
     while (rows.next())
         listed << rows.value(QStringLiteral("custID")).toLongLong();

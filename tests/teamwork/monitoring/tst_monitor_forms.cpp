@@ -376,7 +376,7 @@ void TestMonitorForms::plansFormsShowNothingOfAnotherPlan()
     page->SpeedButton80->click();
     QCOMPARE(lastMessage(), PlansPage::savedText());
     const auto stored = [this](qint64 id) {
-        QSqlQuery row = db().query(QStringLiteral("SELECT neworders, newopty, newcust, newmaterail, "
+        orb::QueryRows row = db().query(QStringLiteral("SELECT neworders, newopty, newcust, newmaterail, "
                                                   "newsource FROM plans WHERE planID = ?"),
                                    {id});
         QStringList values;

@@ -115,7 +115,7 @@ Session sessionOf(const QString& rep, bool teamRight)
 
 QVariant storedTarget(Database& db)
 {
-    QSqlQuery row = db.query(QStringLiteral("SELECT ordertop FROM flow"));
+    orb::QueryRows row = db.query(QStringLiteral("SELECT ordertop FROM flow"));
     return row.next() ? row.value(0) : QVariant(u("no row"));
 }
 
@@ -336,7 +336,7 @@ void addTaskDay(Database& db)
 
 QList<qint64> listedIds(Database& db, const BoundSql& list)
 {
-    QSqlQuery rows = db.query(list.sql, list.params);
+    orb::QueryRows rows = db.query(list.sql, list.params);
     QList<qint64> ids;
     while (rows.next())
         ids << rows.value(0).toLongLong();

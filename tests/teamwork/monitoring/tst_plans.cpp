@@ -31,7 +31,7 @@ using Ids = QList<qint64>;
 
 Ids listedPlans(Database& db, const BoundSql& sql)
 {
-    QSqlQuery rows = db.query(sql.sql, sql.params);
+    orb::QueryRows rows = db.query(sql.sql, sql.params);
     Ids ids;
     while (rows.next())
         ids << rows.value(QStringLiteral("planID")).toLongLong();
@@ -40,7 +40,7 @@ Ids listedPlans(Database& db, const BoundSql& sql)
 
 PlanRecord storedPlan(Database& db, qint64 id)
 {
-    QSqlQuery row = db.query(QStringLiteral("SELECT * FROM plans WHERE planID = ?"), {id});
+    orb::QueryRows row = db.query(QStringLiteral("SELECT * FROM plans WHERE planID = ?"), {id});
     return row.next() ? PlanRecord::fromRecord(row.record()) : PlanRecord{};
 }
 

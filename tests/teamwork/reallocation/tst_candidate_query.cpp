@@ -61,7 +61,7 @@ std::optional<Ids> TestCandidateQuery::run(Tab tab, const CandidateFilters& filt
         db().dialect(), tab, filters, mode, GroupScope::ofRep(db(), manager), today);
     if (!sql)
         return std::nullopt;
-    QSqlQuery rows = db().query(sql->sql, sql->params);
+    orb::QueryRows rows = db().query(sql->sql, sql->params);
     Ids ids;
     while (rows.next())
         ids << rows.value(CandidateQuery::keyColumn(tab)).toLongLong();

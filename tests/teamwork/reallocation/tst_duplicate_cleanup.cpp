@@ -43,7 +43,7 @@ void addWith(Database& db, DuplicateTable table, qint64 id, const QString& colum
 Ids listed(Database& db, DuplicateTable table, DuplicateKey key)
 {
     const BoundSql sql = DuplicateCleanup::check(db.engine(), table, key);
-    QSqlQuery rows = db.query(sql.sql, sql.params);
+    orb::QueryRows rows = db.query(sql.sql, sql.params);
     Ids ids;
     while (rows.next())
         ids.append(rows.value(DuplicateCleanup::keyColumn(table)).toLongLong());
@@ -53,7 +53,7 @@ Ids listed(Database& db, DuplicateTable table, DuplicateKey key)
 Ids remaining(Database& db, DuplicateTable table)
 {
     const QString key = DuplicateCleanup::keyColumn(table);
-    QSqlQuery rows = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, tableOf(table)));
+    orb::QueryRows rows = db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, tableOf(table)));
     Ids ids;
     while (rows.next())
         ids.append(rows.value(0).toLongLong());
@@ -268,7 +268,7 @@ void TestDuplicateCleanup::checksUseTheLoweredIndex()
     QFETCH(DuplicateKey, key);
     QFETCH(QString, column);
     const BoundSql sql = DuplicateCleanup::check(db().engine(), table, key);
-    QSqlQuery plan = db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql.sql, sql.params);
+    orb::QueryRows plan = db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql.sql, sql.params);
     QStringList steps;
     while (plan.next())
         steps.append(plan.value(3).toString());
@@ -358,7 +358,7 @@ void TestDuplicateCleanup::manyCustomersGoInParts()
     QCOMPARE(heard, (QList<std::pair<qint64, qint64>>{{twins / 2, twins}, {twins, twins}}));
     QCOMPARE(remaining(db(), DuplicateTable::Customers), (Ids{1, 5000}));
     for (const char* table : {"contact", "mywarn"}) {
-        QSqlQuery left = db().query(QStringLiteral("SELECT custID FROM %1 ORDER BY custID").arg(QLatin1String(table)));
+        orb::QueryRows left = db().query(QStringLiteral("SELECT custID FROM %1 ORDER BY custID").arg(QLatin1String(table)));
         Ids ids;
         while (left.next())
             ids.append(left.value(0).toLongLong());

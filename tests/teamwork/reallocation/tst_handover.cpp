@@ -109,7 +109,7 @@ private:
     QList<qint64> listed(const BoundSql& q)
     {
         QList<qint64> ids;
-        QSqlQuery rows = db().query(q.sql, q.params);
+        orb::QueryRows rows = db().query(q.sql, q.params);
         while (rows.next())
             ids.append(rows.value(QStringLiteral("id")).toLongLong());
         return ids;
@@ -180,7 +180,7 @@ void TestHandover::releaseOfThreeCustomers()
     QCOMPARE(customer(5, "nowman"), QStringLiteral("张三"));
 
     // One notice per user with right f, ids from 1 on the empty table, one date and time.
-    QSqlQuery notices = db().query(QStringLiteral(
+    orb::QueryRows notices = db().query(QStringLiteral(
         "SELECT id, xsdb, tsdate, tstime, tstext, custID, state FROM mywarn ORDER BY id"));
     QStringList owners;
     qint64 expectedId = 1;
@@ -240,7 +240,7 @@ void TestHandover::noticeMoment()
     QFETCH(QString, time);
     Clock::setFixed(QDateTime(today, now));
     as("张三").fileRequests(1, {1}, handoverForm("储备"));
-    QSqlQuery notice = db().query(QStringLiteral("SELECT tsdate, tstime FROM mywarn"));
+    orb::QueryRows notice = db().query(QStringLiteral("SELECT tsdate, tstime FROM mywarn"));
     QVERIFY(notice.next());
     QCOMPARE(notice.value(0).toDate(), today.addDays(days));
     QCOMPARE(notice.value(1).toString(), time);
@@ -353,7 +353,7 @@ void TestHandover::aLongMoveGoesInPartsOfOneStatementPerTable()
     QCOMPARE(updates, 3);
     QCOMPARE(heard, (QList<std::pair<qint64, qint64>>{{2000, moved}, {4000, moved}, {moved, moved}}));
     QCOMPARE(count("custchange"), int(moved) + 1);
-    QSqlQuery rows = db().query(QStringLiteral("SELECT id, custID, namefull, nowman, nextman, changestate, actman "
+    orb::QueryRows rows = db().query(QStringLiteral("SELECT id, custID, namefull, nowman, nextman, changestate, actman "
                                                "FROM custchange WHERE id > 7 ORDER BY id"));
     qint64 at = 0;
     while (rows.next()) {

@@ -133,7 +133,7 @@ void TestReallocationMoves::allRowsOfAFilteredList()
                               candidateByCondition(), GroupScope::ofRep(db(), QStringLiteral("总经理")),
                               today);
     QVERIFY(sql);
-    QSqlQuery rows = db().query(sql->sql, sql->params);
+    orb::QueryRows rows = db().query(sql->sql, sql->params);
     Ids listed;
     while (rows.next())
         listed << rows.value(QStringLiteral("orderID")).toLongLong();

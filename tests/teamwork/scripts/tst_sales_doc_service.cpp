@@ -36,7 +36,7 @@ int documentRows(Database& db)
 
 SalesDocument documentOf(Database& db, qint64 id)
 {
-    QSqlQuery row = db.query(QStringLiteral("SELECT title, root, sort, remarks, powertype, xsdb "
+    orb::QueryRows row = db.query(QStringLiteral("SELECT title, root, sort, remarks, powertype, xsdb "
                                             "FROM productinfo WHERE productID = ?"),
                              {id});
     SalesDocument d;
@@ -86,7 +86,7 @@ SalesDocument edited()
 // The ids a list statement returns, ascending (the title order depends on the engine's collation).
 QList<qint64> listedIds(Database& db, const BoundSql& sql)
 {
-    QSqlQuery rows = db.query(sql.sql, sql.params);
+    orb::QueryRows rows = db.query(sql.sql, sql.params);
     QList<qint64> out;
     while (rows.next())
         out << rows.value(0).toLongLong();

@@ -38,7 +38,7 @@ int scriptRows(Database& db)
 
 SalesScript scriptOf(Database& db, qint64 id)
 {
-    QSqlQuery row = db.query(QStringLiteral("SELECT sort, title, source, powertype, content, xsdb "
+    orb::QueryRows row = db.query(QStringLiteral("SELECT sort, title, source, powertype, content, xsdb "
                                             "FROM saleswords WHERE wordsID = ?"),
                              {id});
     SalesScript s;
@@ -327,7 +327,7 @@ void TestScriptService::deleteDialogListsAndDeletesOwnScripts()
     addScripts(db);
     const auto ids = [&](const QString& sort, const QString& title) {
         const BoundSql sql = ScriptService::ownScriptsOf(sort, title, zhang);
-        QSqlQuery rows = db.query(sql.sql, sql.params);
+        orb::QueryRows rows = db.query(sql.sql, sql.params);
         QList<qint64> out;
         while (rows.next())
             out << rows.value(0).toLongLong();
