@@ -16,6 +16,7 @@
 //   name is looked up on the window's thread.
 
 #include "platform/db/Database.h"
+#include "platform/db/RoundTrips.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/db/Transaction.h"
 #include "support/RouteTakenAway.h"
@@ -25,6 +26,7 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -395,6 +397,27 @@ private Q_SLOTS:
         QCOMPARE(byte, 'x');
         QCOMPARE(::recv(statement[1], &byte, 1, MSG_DONTWAIT), ssize_t(0));
         watch.reset();
+    }
+
+    // Whatever code waits for the server on a connection of the program is watched as the
+    // program's own statements are: here a statement run straight on the driver's connection,
+    // past Database, is cut by a bound, and the connection is found again after it.
+    void everyWaitOnTheServerIsWatched()
+    {
+        QVERIFY(orb::roundTripsWatched());
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a server's statement is cut here (ORBWELL_TEST_PG)");
+        TestDatabase tdb(TestDatabase::Content::Empty);
+        Database& db = tdb.db();
+        QElapsedTimer waited;
+        waited.start();
+        {
+            QSqlQuery direct(db.connection());
+            const ServerWaitBound bound(std::chrono::milliseconds(300));
+            QVERIFY(!direct.exec(QStringLiteral("SELECT pg_sleep(30)")));
+        }
+        QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 7")).toInt(), 7);
     }
 
 private:
