@@ -39,7 +39,10 @@
 #include <cstring>
 
 #include <dlfcn.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -397,7 +400,76 @@ private Q_SLOTS:
         watch.reset();
     }
 
+    void aWatchAsksTheServerWhereItIs_data()
+    {
+        QTest::addColumn<bool>("linkLocal");
+        QTest::newRow("::1") << false;
+        QTest::newRow("a link-local address, through its interface") << true;
+    }
+
+    // The watch asks the server at the address its statement's socket reaches: that text leads a
+    // new connection to the same server, a link-local one through its own interface.
+    void aWatchAsksTheServerWhereItIs()
+    {
+        QFETCH(bool, linkLocal);
+        sockaddr_in6 server{};
+        server.sin6_family = AF_INET6;
+        server.sin6_addr = in6addr_loopback;
+        if (linkLocal && !linkLocalAddress(server))
+            QSKIP("no link-local address on this machine");
+        const int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int client = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int again = -1;
+        const auto closed = qScopeGuard([&] {
+            for (const int socket : {listener, client, again})
+                if (socket >= 0)
+                    ::close(socket);
+        });
+        socklen_t length = sizeof server;
+        QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&server), sizeof server), 0);
+        QCOMPARE(::listen(listener, 4), 0);
+        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&server), &length), 0);
+        QCOMPARE(::connect(client, reinterpret_cast<const sockaddr*>(&server), sizeof server), 0);
+
+        const QByteArray address = peerAddress(client);
+        if (!linkLocal)
+            QCOMPARE(address, QByteArray("::1"));
+        addrinfo hints{};
+        hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        QVERIFY2(::getaddrinfo(address.constData(), QByteArray::number(ntohs(server.sin6_port)).constData(),
+                               &hints, &found)
+                     == 0,
+                 address.constData());
+        const auto freed = qScopeGuard([found] { ::freeaddrinfo(found); });
+        again = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY2(::connect(again, found->ai_addr, found->ai_addrlen) == 0,
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(address),
+                                                         QString::fromLocal8Bit(std::strerror(errno)))));
+    }
+
 private:
+    // The first link-local address of an interface that is up, with its scope.
+    static bool linkLocalAddress(sockaddr_in6& address)
+    {
+        ifaddrs* interfaces = nullptr;
+        if (::getifaddrs(&interfaces) != 0)
+            return false;
+        const auto freed = qScopeGuard([interfaces] { ::freeifaddrs(interfaces); });
+        for (const ifaddrs* i = interfaces; i; i = i->ifa_next) {
+            if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET6 || !(i->ifa_flags & IFF_UP))
+                continue;
+            const auto* candidate = reinterpret_cast<const sockaddr_in6*>(i->ifa_addr);
+            if (IN6_IS_ADDR_LINKLOCAL(&candidate->sin6_addr) && candidate->sin6_scope_id != 0) {
+                address = *candidate;
+                address.sin6_port = 0;
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::unique_ptr<TestEnvironment> env_;
 };
 
