@@ -18,6 +18,7 @@
 #include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -359,7 +360,7 @@ void UsersPage::addClick()
 
 void UsersPage::saveClick()
 {
-    if (!allowed())
+    if (!allowed() || readAgainAfterFailedRead(window(), users()))
         return;
     Dataset& list = users();
     if (!list.isOpen() || list.currentRow() < 0)
@@ -396,7 +397,7 @@ void UsersPage::saveClick()
 
 void UsersPage::deleteClick()
 {
-    if (!allowed())
+    if (!allowed() || readAgainAfterFailedRead(window(), users()))
         return;
     Dataset& list = users();
     const bool row = list.isOpen() && list.currentRow() >= 0;
@@ -436,7 +437,7 @@ void UsersPage::deleteClick()
 
 void UsersPage::copyClick()
 {
-    if (!allowed())
+    if (!allowed() || readAgainAfterFailedRead(window(), users()))
         return;
     Dataset& list = users();
     if (!list.isOpen() || list.currentRow() < 0 || list.state() == Dataset::State::Insert)
@@ -462,7 +463,7 @@ void UsersPage::copyClick()
 
 void UsersPage::changeClick()
 {
-    if (!allowed())
+    if (!allowed() || readAgainAfterFailedRead(window(), users()))
         return;
     Dataset& list = users();
     if (!list.isOpen() || list.currentRow() < 0 || list.state() == Dataset::State::Insert)

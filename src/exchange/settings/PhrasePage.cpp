@@ -9,6 +9,7 @@
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QGroupBox>
@@ -122,7 +123,8 @@ void PhrasePage::SpeedButton119Click()
 
 void PhrasePage::Speetton119Click()
 {
-    if (!list_->isOpen() || list_->isEmpty() || list_->currentRow() < 0)
+    if (readAgainAfterFailedRead(window(), *list_) || !list_->isOpen() || list_->isEmpty()
+        || list_->currentRow() < 0)
         return;
     const qint64 id = list_->field(QStringLiteral("wordsID")).toLongLong();
     auto* form = new TshowwordsForm(context_, id, list_->field(QStringLiteral("words")).toString(),
@@ -145,8 +147,9 @@ void PhrasePage::DBGridEh18DblClick()
 void PhrasePage::SpeedButton121Click()
 {
     try {
-        if (!MessageBox::askYesNo(this, deleteRowQuestion(), deleteRowCaption(),
-                                  MessageBox::Icon::Warning))
+        if (readAgainAfterFailedRead(window(), *list_)
+            || !MessageBox::askYesNo(this, deleteRowQuestion(), deleteRowCaption(),
+                                     MessageBox::Icon::Warning))
             return;
         if (!list_->isOpen() || list_->isEmpty() || list_->currentRow() < 0)
             return;

@@ -10,6 +10,7 @@
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/ListReadAgain.h"
 #include "teamwork/reminders/Tmywarn.h"
 #include "teamwork/reminders/Tmywarn1.h"
 
@@ -108,8 +109,9 @@ void ReminderListPage::newReminderClick()
 
 void ReminderListPage::SpeedButton291Click()
 {
-    const Dataset& list = context_.dataModule1().ADOQuery31();
-    if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0)
+    Dataset& list = context_.dataModule1().ADOQuery31();
+    if (readAgainAfterFailedRead(window(), list) || !list.isOpen() || list.isEmpty()
+        || list.currentRow() < 0)
         return;
     reloadIfSaved(editCurrentReminder(window(), context_));
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SearchRows.h"
 
@@ -173,14 +174,17 @@ void AfterSalesPanel::SpeedButton351Click()
 void AfterSalesPanel::SpeedButton352Click()
 {
     // The dialog edits the current row: never on an empty list.
-    const Dataset& rows = list();
-    if (!openDialog_ || !rows.isOpen() || rows.currentRow() < 0)
+    Dataset& rows = list();
+    if (!openDialog_ || readAgainAfterFailedRead(&main_, rows) || !rows.isOpen()
+        || rows.currentRow() < 0)
         return;
     openDialog_(2);
 }
 
 void AfterSalesPanel::SpeedButton353Click()
 {
+    if (readAgainAfterFailedRead(&main_, list()))
+        return;
     if (!MessageBox::askYesNo(&main_, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;
     Database* db = context_.database();

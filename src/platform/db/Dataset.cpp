@@ -500,6 +500,7 @@ void Dataset::open(const ReadElsewhere& elsewhere)
 {
     if (!db_) {
         close();
+        openFailed_ = true;
         dataLayerError(QStringLiteral("the database is not connected"));
     }
     // What the read needs is taken here: it may run on another thread.
@@ -527,6 +528,7 @@ void Dataset::open(const ReadElsewhere& elsewhere)
         readOn(elsewhere, [&](Database& db) { opened = readOpen(db, statement, pageKey, name, early); });
     } catch (...) {
         close();
+        openFailed_ = true;
         throw;
     }
     show(std::move(opened));
@@ -576,6 +578,7 @@ bool Dataset::openReadAhead(const ReadAhead& ahead)
 
 void Dataset::show(DatasetOpened opened)
 {
+    openFailed_ = false;
     ++loads_;
     for (QString& field : opened.fields)
         field = db_->canonicalName(field);
@@ -1060,6 +1063,7 @@ void Dataset::open(const QString& sql, const QVariantMap& params)
 
 void Dataset::close()
 {
+    openFailed_ = false;
     if (state_ == State::Inactive)
         return;
     ++loads_;

@@ -172,6 +172,9 @@ public:
     bool openReadAhead(const ReadAhead& ahead);
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
+    // Whether the last open threw (a lost connection, a refused statement) and left the list
+    // closed; until it is opened or closed again. The list keeps the statement to read it by.
+    bool openFailed() const { return openFailed_; }
 
     int count() const { return rows_.size(); }
     bool isEmpty() const { return rows_.isEmpty(); }
@@ -313,6 +316,7 @@ private:
     mutable DatasetRows rows_;
     int currentRow_ = -1;
     State state_ = State::Inactive;
+    bool openFailed_ = false;
 
     bool fetchInPages_ = false;
     bool firstPageEarly_ = false; // for the open under way (openInPages)

@@ -340,15 +340,15 @@ QByteArray peerAddress(int socket)
 {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
-    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0
+        || (peer.ss_family != AF_INET && peer.ss_family != AF_INET6))
         return {};
-    char text[INET6_ADDRSTRLEN] = {};
-    const void* address = nullptr;
-    if (peer.ss_family == AF_INET)
-        address = &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr;
-    else if (peer.ss_family == AF_INET6)
-        address = &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr;
-    if (!address || !::inet_ntop(peer.ss_family, address, text, sizeof text))
+    // A link-local server is reached through one interface only: its scope ("fe80::1%eth0") goes
+    // along, or the question would go nowhere.
+    char text[NI_MAXHOST] = {};
+    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&peer), length, text, sizeof text, nullptr, 0,
+                      NI_NUMERICHOST)
+        != 0)
         return {};
     return QByteArray(text);
 }

@@ -38,8 +38,8 @@ inline constexpr std::chrono::milliseconds closingWait{1000};
 // The socket of an open PostgreSQL connection's client library, null elsewhere.
 pg_conn* postgresHandle(const QSqlDatabase& connection);
 
-// The numeric address a connected TCP socket reaches (its peer); empty for a local socket, or one
-// not connected.
+// The numeric address a connected TCP socket reaches (its peer), a link-local one with its scope
+// ("fe80::1%eth0"); empty for a local socket, or one not connected.
 QByteArray peerAddress(int socket);
 
 // One statement under way on the socket of a connection to the server that `settings` name, for

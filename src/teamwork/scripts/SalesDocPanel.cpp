@@ -17,6 +17,7 @@
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "teamwork/scripts/SalesDocOpening.h"
 #include "teamwork/scripts/SalesDocService.h"
@@ -292,7 +293,7 @@ void SalesDocPanel::SpeedButton84Click()
 void SalesDocPanel::SpeedButton85Click()
 {
     Database* db = context_.database();
-    if (!db || !hasRight("bb3"))
+    if (!db || !hasRight("bb3") || readAgainAfterFailedRead(window(), list()))
         return;
     if (!MessageBox::askYesNo(this, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;
@@ -312,8 +313,9 @@ void SalesDocPanel::SpeedButton85Click()
 
 void SalesDocPanel::SpeedButton91Click()
 {
-    const Dataset& rows = list();
-    if (!hasRight("bb4") || !rows.isOpen() || rows.currentRow() < 0)
+    Dataset& rows = list();
+    if (!hasRight("bb4") || readAgainAfterFailedRead(window(), rows) || !rows.isOpen()
+        || rows.currentRow() < 0)
         return;
     try {
         openSalesDocument(rows.field(QStringLiteral("root")).toString().trimmed());

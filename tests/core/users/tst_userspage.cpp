@@ -1,7 +1,9 @@
+#include "core/data/AppDatabase.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/Login.h"
+#include "core/session/LoginController.h"
 #include "core/session/Rights.h"
 #include "core/users/Users.h"
 #include "core/users/UsersPage.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/LoopbackProxy.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
@@ -39,14 +42,25 @@ using orb::test::GuiTestBase;
 
 namespace {
 
-// An administrator logged in, two more users, the users page open.
+const QString serverLostRead = QStringLiteral(
+    "与数据库服务器的连接已中断，没有读到资料。\n请检查网络或数据库服务器，稍后再试一次。");
+
+// An administrator logged in, two more users, the users page open. Relayed, the program reaches
+// the server through a relay of the test's, which the test cuts.
 class PageFixture {
 public:
-    explicit PageFixture(const QStringList& adminRights = allRights())
+    explicit PageFixture(const QStringList& adminRights = allRights(), bool relayed = false)
     {
         orb::BrowserPane::setTestMode(true);
         gui_ = std::make_unique<GuiTestBase>();
         orb::Database& db = gui_->database().db();
+        if (relayed) {
+            orb::ConnectionSettings settings = gui_->database().settings();
+            relay = std::make_unique<orb::test::LoopbackProxy>(settings.host, settings.port);
+            settings.host = QStringLiteral("127.0.0.1");
+            settings.port = relay->port();
+            gui_->loginController().setDatabaseOpener([settings] { return orb::openAppDatabase(settings); });
+        }
         orb::test::UserRow li;
         li.username = QStringLiteral("li");
         li.password = QStringLiteral("li-pw");
@@ -110,6 +124,7 @@ public:
     qint64 wangId = 0;
     qint64 adminId = 0;
     UsersPage* page = nullptr;
+    std::unique_ptr<orb::test::LoopbackProxy> relay;
 
 private:
     std::unique_ptr<GuiTestBase> gui_;
@@ -363,6 +378,59 @@ private Q_SLOTS:
         // The list is read again and stays on the user.
         QCOMPARE(f.list().field(QStringLiteral("userID")).toLongLong(), f.wangId);
         QCOMPARE(f.page->DBEdit_username->text(), QStringLiteral("wang2"));
+    }
+
+    void anActionAfterALostReadReadsTheListAgain_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("保存") << QStringLiteral("SpeedButton_usersave");
+        QTest::newRow("删除") << QStringLiteral("SpeedButton_userdelete");
+        QTest::newRow("复制") << QStringLiteral("SpeedButton_usercopy");
+        QTest::newRow("用户变更") << QStringLiteral("SpeedButton_userchange");
+    }
+
+    // The page opened while the server was gone read nothing. The next action says why it does
+    // nothing while the server is still gone, and reads the list again once it is back; it goes
+    // no further, since the user has not yet picked a row of it. The action after works as ever.
+    void anActionAfterALostReadReadsTheListAgain()
+    {
+        if (!orb::test::TestDatabase::usesPostgres())
+            QSKIP("a server that goes away (ORBWELL_TEST_PG)");
+        QFETCH(QString, button);
+        PageFixture f(allRights(), true);
+        QVERIFY(f.loggedIn);
+        f.openPage();
+        QCOMPARE(f.list().count(), 3);
+        auto* action = f.page->findChild<QPushButton*>(button);
+        QVERIFY(action);
+        qint64 renamed = 0;
+        f.page->setRenameDialog([&](QWidget*, orb::Database&, qint64 userId) { renamed = userId; });
+
+        f.relay->cut();
+        MessageBox::clearShown();
+        f.openPage();
+        QCOMPARE(f.list().count(), 0);
+        QCOMPARE(lastMessage(), serverLostRead);
+
+        MessageBox::clearShown();
+        action->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(lastMessage(), serverLostRead);
+        QCOMPARE(f.list().count(), 0);
+
+        f.relay->restore();
+        MessageBox::clearShown();
+        action->click();
+        QCOMPARE(f.list().count(), 3);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(renamed, 0);
+        QCOMPARE(f.users(), 3);
+
+        QVERIFY(f.select(f.wangId));
+        MessageBox::clearShown();
+        f.page->SpeedButton_userchange->click();
+        QCOMPARE(renamed, f.wangId);
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 
     // Without the users right, the actions refuse even when called directly.

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
@@ -139,6 +140,39 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, ds.open(QStringLiteral("SELECT * FROM nosuchtable")));
         QCOMPARE(ds.state(), State::Inactive);
         QCOMPARE(ds.count(), 0);
+    }
+
+    // A list whose read failed is read again by a page's next action with its own statement, or
+    // the action says why it cannot be; a list read since, or closed, is the action's as ever.
+    void aListWhoseReadFailedIsReadAgainByTheNextAction()
+    {
+        Fixture f;
+        MessageBox::clearShown();
+        Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
+        QVERIFY(!orb::readAgainAfterFailedRead(nullptr, ds));
+        const QString sql = QStringLiteral("SELECT id FROM later WHERE id > ? ORDER BY id");
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.open(sql, {0}));
+        QVERIFY(ds.openFailed());
+
+        QVERIFY(orb::readAgainAfterFailedRead(nullptr, ds));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(!ds.isOpen());
+        QVERIFY(ds.openFailed());
+
+        f.db.exec(QStringLiteral("CREATE TABLE later (id INTEGER PRIMARY KEY)"));
+        f.db.exec(QStringLiteral("INSERT INTO later (id) VALUES (1), (2)"));
+        MessageBox::clearShown();
+        QVERIFY(orb::readAgainAfterFailedRead(nullptr, ds));
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(column(ds, QStringLiteral("id")), QStringList({"1", "2"}));
+        QVERIFY(!ds.openFailed());
+        QVERIFY(!orb::readAgainAfterFailedRead(nullptr, ds));
+
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.open(QStringLiteral("SELECT * FROM nosuchtable")));
+        ds.close();
+        QVERIFY(!orb::readAgainAfterFailedRead(nullptr, ds));
+        QVERIFY(!ds.isOpen());
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 
     void aPostWritesOnlyTheFieldsThatWereSet()

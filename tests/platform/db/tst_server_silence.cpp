@@ -19,14 +19,19 @@
 #include "platform/db/RoundTrips.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/db/Transaction.h"
+#include "support/ChildProcess.h"
 #include "support/RouteTakenAway.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 #include "tst_server_fixture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -38,10 +43,14 @@
 #include <optional>
 #include <thread>
 
+#include <csignal>
 #include <cstring>
 
 #include <dlfcn.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,7 +95,59 @@ int waitingForALock(Database& db)
         .toInt();
 }
 
+// The addresses whose route is taken away, of the range the tests hold their addresses in.
+QStringList unreachableAddresses()
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), {QStringLiteral("-4"), QStringLiteral("route"), QStringLiteral("show"),
+                                    QStringLiteral("table"), QStringLiteral("local"), QStringLiteral("type"),
+                                    QStringLiteral("unreachable"), QStringLiteral("root"),
+                                    QStringLiteral("127.77.0.0/16")});
+    if (!ip.waitForFinished(30000))
+        return {QStringLiteral("(ip did not end)")};
+    QStringList addresses;
+    for (const QString& line : QString::fromLatin1(ip.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts); words.size() > 1)
+            addresses.append(words.at(1));
+    return addresses;
+}
+
+// A test run beside this one: it holds a loopback address (from the range's address given first,
+// or "own": its process's own), takes its route away where the second argument says "route",
+// writes the address into the file named third, and ends once a file of that name with ".end"
+// appears.
+int holdAnAddress(const QStringList& arguments)
+{
+    const QString address = arguments.value(0) == QLatin1String("own")
+        ? ownLoopbackAddress()
+        : heldLoopbackAddress(arguments.value(0).toInt());
+    std::optional<RouteTakenAway> route;
+    if (arguments.value(1) == QLatin1String("route") && !route.emplace(address).taken())
+        return 3;
+    QSaveFile told(arguments.value(2));
+    if (!told.open(QIODevice::WriteOnly) || told.write(address.toLatin1()) < 0 || !told.commit())
+        return 4;
+    const QString end = arguments.value(2) + QStringLiteral(".end");
+    return QTest::qWaitFor([&end] { return QFile::exists(end); }, 120000) ? 0 : 5;
+}
+
+// The address a run beside this one wrote into `path`, once it has.
+QString addressOf(const QString& path)
+{
+    if (!QTest::qWaitFor([&path] { return QFile::exists(path); }, 120000))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+bool tellToEnd(const QString& path)
+{
+    return QFile(path + QStringLiteral(".end")).open(QIODevice::WriteOnly);
+}
+
 } // namespace
+
+ORB_TEST_CHILD("hold-an-address", holdAnAddress)
 
 // Work on a connection and a thread of its own: the connection is made at once, the work is done
 // on go(); what it failed with, empty while it has not.
@@ -420,7 +481,131 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("SELECT 7")).toInt(), 7);
     }
 
+    void aWatchAsksTheServerWhereItIs_data()
+    {
+        QTest::addColumn<bool>("linkLocal");
+        QTest::newRow("::1") << false;
+        QTest::newRow("a link-local address, through its interface") << true;
+    }
+
+    // The watch asks the server at the address its statement's socket reaches: that text leads a
+    // new connection to the same server, a link-local one through its own interface.
+    void aWatchAsksTheServerWhereItIs()
+    {
+        QFETCH(bool, linkLocal);
+        sockaddr_in6 server{};
+        server.sin6_family = AF_INET6;
+        server.sin6_addr = in6addr_loopback;
+        if (linkLocal && !linkLocalAddress(server))
+            QSKIP("no link-local address on this machine");
+        const int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int client = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int again = -1;
+        const auto closed = qScopeGuard([&] {
+            for (const int socket : {listener, client, again})
+                if (socket >= 0)
+                    ::close(socket);
+        });
+        socklen_t length = sizeof server;
+        QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&server), sizeof server), 0);
+        QCOMPARE(::listen(listener, 4), 0);
+        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&server), &length), 0);
+        QCOMPARE(::connect(client, reinterpret_cast<const sockaddr*>(&server), sizeof server), 0);
+
+        const QByteArray address = peerAddress(client);
+        if (!linkLocal)
+            QCOMPARE(address, QByteArray("::1"));
+        addrinfo hints{};
+        hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        QVERIFY2(::getaddrinfo(address.constData(), QByteArray::number(ntohs(server.sin6_port)).constData(),
+                               &hints, &found)
+                     == 0,
+                 address.constData());
+        const auto freed = qScopeGuard([found] { ::freeaddrinfo(found); });
+        again = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY2(::connect(again, found->ai_addr, found->ai_addrlen) == 0,
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(address),
+                                                         QString::fromLocal8Bit(std::strerror(errno)))));
+    }
+
+    // Runs at once each hold an address of their own, whatever address their search starts at
+    // (two process ids can give the same).
+    void runsAtOnceHoldAddressesOfTheirOwn()
+    {
+        QTemporaryDir steps;
+        const QString first = steps.filePath(QStringLiteral("first"));
+        const QString second = steps.filePath(QStringLiteral("second"));
+        const QString start = QStringLiteral("4000");
+        ChildProcess one(QStringLiteral("hold-an-address"), {start, QStringLiteral("hold"), first});
+        ChildProcess other(QStringLiteral("hold-an-address"), {start, QStringLiteral("hold"), second});
+        const QString held = heldLoopbackAddress(start.toInt());
+        const QString firstHeld = addressOf(first);
+        const QString secondHeld = addressOf(second);
+        QVERIFY2(!firstHeld.isEmpty() && !secondHeld.isEmpty(), qPrintable(one.errors() + other.errors()));
+        QCOMPARE(QSet<QString>({held, firstHeld, secondHeld}).size(), 3);
+        QVERIFY(tellToEnd(first) && tellToEnd(second));
+        QVERIFY(one.finished() && one.succeeded());
+        QVERIFY(other.finished() && other.succeeded());
+    }
+
+    // A run killed while the route to its address was away left the route: the next route taken
+    // away removes it first, and no route of a run still going.
+    void aRouteAKilledRunLeftGoes()
+    {
+        if (const QString why = RouteTakenAway::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir steps;
+        const QString killedTold = steps.filePath(QStringLiteral("killed"));
+        const QString goingTold = steps.filePath(QStringLiteral("going"));
+        const QString own = QStringLiteral("own");
+        const QString taken = QStringLiteral("route");
+        ChildProcess killed(QStringLiteral("hold-an-address"), {own, taken, killedTold});
+        ChildProcess going(QStringLiteral("hold-an-address"), {own, taken, goingTold});
+        const QString killedAddress = addressOf(killedTold);
+        const QString goingAddress = addressOf(goingTold);
+        QVERIFY2(!killedAddress.isEmpty() && !goingAddress.isEmpty(),
+                 qPrintable(killed.errors() + going.errors()));
+        killed.signal(SIGKILL);
+        QVERIFY(killed.finished() && killed.crashed());
+        QVERIFY(unreachableAddresses().contains(killedAddress));
+
+        {
+            RouteTakenAway route(ownLoopbackAddress());
+            QVERIFY(route.taken());
+            const QStringList unreachable = unreachableAddresses();
+            QVERIFY2(!unreachable.contains(killedAddress), qPrintable(unreachable.join(QLatin1Char(' '))));
+            QVERIFY(unreachable.contains(goingAddress));
+            QVERIFY(unreachable.contains(ownLoopbackAddress()));
+        }
+        QVERIFY(!unreachableAddresses().contains(ownLoopbackAddress()));
+        QVERIFY(tellToEnd(goingTold));
+        QVERIFY(going.finished() && going.succeeded());
+        QVERIFY(!unreachableAddresses().contains(goingAddress));
+    }
+
 private:
+    // The first link-local address of an interface that is up, with its scope.
+    static bool linkLocalAddress(sockaddr_in6& address)
+    {
+        ifaddrs* interfaces = nullptr;
+        if (::getifaddrs(&interfaces) != 0)
+            return false;
+        const auto freed = qScopeGuard([interfaces] { ::freeifaddrs(interfaces); });
+        for (const ifaddrs* i = interfaces; i; i = i->ifa_next) {
+            if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET6 || !(i->ifa_flags & IFF_UP))
+                continue;
+            const auto* candidate = reinterpret_cast<const sockaddr_in6*>(i->ifa_addr);
+            if (IN6_IS_ADDR_LINKLOCAL(&candidate->sin6_addr) && candidate->sin6_scope_id != 0) {
+                address = *candidate;
+                address.sin6_port = 0;
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::unique_ptr<TestEnvironment> env_;
 };
 
