@@ -275,26 +275,33 @@ private Q_SLOTS:
     // A list's answer ends part-way: the server's side stays, the program's is cut once part of
     // the rows came. Outside a transaction the list is read in one exchange and then again through
     // the driver on a new connection, and the relay cuts both; in a transaction the driver reads
-    // it. The open fails with the lost connection, and the list shows none of the rows.
+    // it. A paged list reads its keys at open, its rows by them. The open fails with the lost
+    // connection, and the list shows none of the rows.
     void aListCutPartWayIsNotShown_data()
     {
         QTest::addColumn<bool>("inTransaction");
-        QTest::newRow("outside a transaction") << false;
-        QTest::newRow("in a transaction") << true;
+        QTest::addColumn<bool>("paged");
+        QTest::newRow("outside a transaction") << false << false;
+        QTest::newRow("in a transaction") << true << false;
+        QTest::newRow("paged") << false << true;
     }
     void aListCutPartWayIsNotShown()
     {
         if (!TestDatabase::usesPostgres())
             QSKIP("a team server's answer cut (ORBWELL_TEST_PG)");
         QFETCH(bool, inTransaction);
+        QFETCH(bool, paged);
         CutConnection c;
         addOrders(c.stored(), orderCount);
         Database& db = *c.db;
         const QString statement = QStringLiteral("SELECT orderID, city FROM orders ORDER BY orderID");
         Dataset list(&db, QStringLiteral("orders"));
         list.setSql(statement);
-        c.proxy.cutProgramSideInAnswerTo({QByteArrayLiteral("FROM orders ORDER BY")}, ordersCutAfter,
-                                          inTransaction ? 1 : 2);
+        list.setKeyField(QStringLiteral("orderID"));
+        list.setFetchInPages(paged);
+        // A paged list's statements wrap the list's.
+        c.proxy.cutProgramSideInAnswerTo({paged ? QByteArrayLiteral("orb_page") : QByteArrayLiteral("FROM orders ORDER BY")},
+                                          ordersCutAfter, inTransaction ? 1 : 2);
         std::optional<DbError> failure;
         try {
             std::optional<Transaction> tx;
@@ -313,7 +320,9 @@ private Q_SLOTS:
         QCOMPARE(list.count(), 0);
 
         list.open();
+        QCOMPARE(list.isPaged(), paged);
         QCOMPARE(list.count(), orderCount);
+        QCOMPARE(list.fieldValue(orderCount - 1, QStringLiteral("orderID")).toInt(), orderCount);
     }
 
     // An export whose first page's answer ends part-way: it fails with the lost connection, and
