@@ -9,9 +9,52 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace orb::test {
+
+namespace {
+
+// The start messages that ask for an encrypted channel, which the server answers with one byte.
+constexpr quint32 sslRequestCode = 80877103;
+constexpr quint32 gssRequestCode = 80877104;
+// The longest message the server takes; a longer length is not the protocol.
+constexpr quint32 longestMessage = 0x40000000;
+
+quint32 lengthAt(const QByteArray& bytes, qsizetype at)
+{
+    const auto byte = [&bytes, at](int i) { return quint32(quint8(bytes.at(at + i))); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+} // namespace
+
+// One connection of the program's: its side and the server's, and what the relay holds of each.
+struct Link {
+    QPointer<QTcpSocket> client;
+    QPointer<QTcpSocket> upstream; // none while taken and not answered, or once cut apart
+    int serial = 0;                // the connections made before it, and it
+    // The program's side, as messages: the start (no type byte) still to come, the server's
+    // one-byte answer to a request for encryption awaited, or bytes that are not to be read
+    // (encrypted), forwarded as they come.
+    bool starting = true;
+    bool askedEncryption = false;
+    bool opaque = false;
+    QByteArray fromProgram; // read and not forwarded: a message not yet whole, or held
+    QByteArray toProgram;   // read from the server and held
+    // A hold in answer to a message of the program's: the answer's bytes still to deliver.
+    qint64 answerLeft = -1;
+    bool holdCuts = false;
+    int holdReleaseMs = 0;
+    // Closed while frozen, which the other side hears once restored.
+    bool programWent = false;
+    bool serverWent = false;
+    // Slow: what follows the server's first answer waits in the server side's buffer.
+    int slowMs = 0;
+    bool answered = false; // the server's first answer went through
+    bool released = false;
+};
 
 // Lives in the proxy's thread: every socket is made and closed there.
 class ProxyWorker : public QObject {
@@ -20,6 +63,10 @@ public:
         : host_(host)
         , port_(quint16(port))
     {
+        // A child, so that it moves to the proxy's thread with its worker.
+        release_ = new QTimer(this);
+        release_->setSingleShot(true);
+        QObject::connect(release_, &QTimer::timeout, this, [this] { restore(); });
     }
 
     int listen(const QString& address)
@@ -35,9 +82,10 @@ public:
     void cut()
     {
         cut_ = true;
+        release_->stop();
         const auto sockets = open_;
         open_.clear();
-        clients_.clear();
+        links_.clear();
         for (const QPointer<QTcpSocket>& socket : sockets) {
             if (socket)
                 socket->abort();
@@ -48,16 +96,38 @@ public:
     {
         cut_ = false;
         frozen_ = false;
+        release_->stop();
+        const auto links = links_;
+        for (const std::shared_ptr<Link>& link : links) {
+            if (!link->client)
+                continue;
+            const bool programThere = !link->programWent && link->client->state() == QAbstractSocket::ConnectedState;
+            if (!link->upstream) {
+                // Taken while frozen: the server takes it now, unless the program gave it up.
+                if (programThere)
+                    relay(link);
+                else
+                    link->client->deleteLater();
+                continue;
+            }
+            if (!programThere) {
+                link->upstream->abort();
+                link->client->deleteLater();
+                continue;
+            }
+            fromProgram(link);
+            toProgram(link);
+            if (link->serverWent)
+                link->client->disconnectFromHost();
+        }
+        links_.removeIf([](const std::shared_ptr<Link>& link) { return !link->client; });
     }
 
     void cutProgramSide()
     {
-        const auto clients = clients_;
-        clients_.clear();
-        for (const QPointer<QTcpSocket>& client : clients) {
-            if (client)
-                cutProgramSideOf(client);
-        }
+        const auto links = links_;
+        for (const std::shared_ptr<Link>& link : links)
+            cutProgramSideOf(*link, false);
     }
 
     void cutProgramSideAt(const QByteArray& answer) { cutAt_ = answer; }
@@ -78,20 +148,159 @@ public:
         });
     }
 
+    enum class HoldKind { Sent, Answer, CutAnswer };
+    void setHold(const LoopbackProxy::ProgramMessage& message, HoldKind kind, qint64 answerBytes, int times,
+                 int releaseAfterMs)
+    {
+        hold_ = Hold{message, kind, answerBytes, times, releaseAfterMs, made.loadRelaxed()};
+    }
+
     QAtomicInt made;
     QAtomicInt silent;
+    QAtomicInt reached;
 
 private:
-    void cutProgramSideOf(QTcpSocket* client)
+    struct Hold {
+        LoopbackProxy::ProgramMessage message;
+        HoldKind kind = HoldKind::Sent;
+        qint64 answerBytes = 0;
+        int times = 1;
+        int releaseAfterMs = 0;
+        int madeBefore = 0; // a hold on new connections: those made after these
+    };
+
+    bool holds(const Link& link, const QByteArray& message) const
     {
-        // The server's side outlives its client, hearing nothing of it (it stays in open_ for a
-        // cut).
-        for (QTcpSocket* upstream : client->findChildren<QTcpSocket*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!hold_)
+            return false;
+        const LoopbackProxy::ProgramMessage& wanted = hold_->message;
+        return (!wanted.newConnection || link.serial > hold_->madeBefore)
+            && (wanted.type == 0 || message.at(0) == wanted.type)
+            && (wanted.holding.isEmpty() || message.contains(wanted.holding));
+    }
+
+    // Frozen by a hold: everything stops, and goes on after `releaseMs` when given.
+    void freezeHeld(int releaseMs)
+    {
+        frozen_ = true;
+        reached.fetchAndAddRelaxed(1);
+        if (releaseMs > 0)
+            release_->start(releaseMs);
+    }
+
+    // The server's side outlives its client, hearing nothing of it (it stays in open_ for a cut).
+    // With `deliverFirst`, what the program was sent reaches it before its side closes.
+    void cutProgramSideOf(Link& link, bool deliverFirst)
+    {
+        QTcpSocket* client = link.client;
+        if (!client)
+            return;
+        if (QTcpSocket* upstream = link.upstream) {
             QObject::disconnect(client, nullptr, upstream, nullptr);
             QObject::disconnect(upstream, nullptr, client, nullptr);
             upstream->setParent(this);
         }
-        client->abort();
+        link.upstream = nullptr;
+        if (deliverFirst)
+            client->disconnectFromHost();
+        else
+            client->abort();
+        links_.removeIf([client](const std::shared_ptr<Link>& other) { return other->client == client; });
+    }
+
+    // Forwards the program's whole messages, up to a hold's.
+    void fromProgram(const std::shared_ptr<Link>& link)
+    {
+        QTcpSocket* upstream = link->upstream;
+        if (frozen_ || !link->client || !upstream || upstream->state() != QAbstractSocket::ConnectedState)
+            return;
+        link->fromProgram += link->client->readAll();
+        QByteArray& pending = link->fromProgram;
+        while (!frozen_ && !pending.isEmpty()) {
+            if (link->opaque) {
+                upstream->write(pending);
+                pending.clear();
+                break;
+            }
+            const qsizetype typeBytes = link->starting ? 0 : 1;
+            if (pending.size() < typeBytes + 4)
+                break;
+            const quint32 length = lengthAt(pending, typeBytes);
+            if (length < 4 || length > longestMessage) {
+                link->opaque = true;
+                continue;
+            }
+            const qsizetype size = typeBytes + qsizetype(length);
+            if (pending.size() < size)
+                break;
+            const QByteArray message = pending.first(size);
+            if (link->starting) {
+                const quint32 code = length >= 8 ? lengthAt(message, 4) : 0;
+                if (length == 8 && (code == sslRequestCode || code == gssRequestCode))
+                    link->askedEncryption = true;
+                else
+                    link->starting = false;
+            } else if (holds(*link, message)) {
+                if (hold_->kind == HoldKind::Sent) {
+                    const int releaseMs = hold_->releaseAfterMs;
+                    hold_.reset();
+                    freezeHeld(releaseMs);
+                    break;
+                }
+                link->answerLeft = hold_->answerBytes;
+                link->holdCuts = hold_->kind == HoldKind::CutAnswer;
+                link->holdReleaseMs = hold_->releaseAfterMs;
+                if (--hold_->times <= 0)
+                    hold_.reset();
+            }
+            upstream->write(message);
+            pending.remove(0, size);
+        }
+    }
+
+    void toProgram(const std::shared_ptr<Link>& link)
+    {
+        QTcpSocket* client = link->client;
+        QTcpSocket* upstream = link->upstream;
+        if (frozen_ || !client || !upstream || (link->answered && !link->released))
+            return;
+        QByteArray answer = link->toProgram + upstream->readAll();
+        link->toProgram.clear();
+        if (answer.isEmpty())
+            return;
+        if (link->askedEncryption) {
+            link->askedEncryption = false;
+            link->opaque = answer.at(0) == 'S' || answer.at(0) == 'G';
+        }
+        if (!cutAt_.isEmpty() && answer.contains(cutAt_)) {
+            cutAt_.clear();
+            cutProgramSideOf(*link, false);
+            return;
+        }
+        if (link->answerLeft >= 0) {
+            const qsizetype now = qsizetype(std::min<qint64>(link->answerLeft, answer.size()));
+            link->answerLeft -= now;
+            if (link->answerLeft == 0) {
+                link->answerLeft = -1;
+                client->write(answer.first(now));
+                if (link->holdCuts) {
+                    reached.fetchAndAddRelaxed(1);
+                    cutProgramSideOf(*link, true);
+                } else {
+                    link->toProgram = answer.mid(now);
+                    freezeHeld(link->holdReleaseMs);
+                }
+                return;
+            }
+        }
+        client->write(answer);
+        if (link->slowMs > 0 && !link->answered) {
+            link->answered = true;
+            QTimer::singleShot(link->slowMs, client, [this, link] {
+                link->released = true;
+                toProgram(link);
+            });
+        }
     }
 
     void accept()
@@ -102,67 +311,47 @@ private:
                 client->deleteLater();
                 continue;
             }
-            made.fetchAndAddRelaxed(1);
+            auto link = std::make_shared<Link>();
+            link->client = client;
+            link->serial = made.fetchAndAddRelaxed(1) + 1;
+            link->slowMs = slowMs_;
             open_ << client;
-            clients_ << client;
+            links_ << link;
             if (frozen_)
                 continue; // taken, and never answered
-            auto* upstream = new QTcpSocket(client);
-            open_ << upstream;
-            // What the client sends before the server answers waits in the client's buffer;
-            // frozen, what either side sends is taken and goes nowhere.
-            QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
-                if (!frozen_ && upstream->state() == QAbstractSocket::ConnectedState)
-                    upstream->write(client->readAll());
-            });
-            QObject::connect(upstream, &QTcpSocket::connected, client, [this, client, upstream] {
-                if (!frozen_)
-                    upstream->write(client->readAll());
-            });
-            // Slow: what follows the server's first answer waits in the server side's buffer.
-            auto slow = std::make_shared<SlowStart>();
-            slow->holdMs = slowMs_;
-            QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream, slow] {
-                if (frozen_ || (slow->answered && !slow->released))
-                    return;
-                const QByteArray answer = upstream->readAll();
-                if (!cutAt_.isEmpty() && answer.contains(cutAt_)) {
-                    cutAt_.clear();
-                    clients_.removeAll(client);
-                    cutProgramSideOf(client);
-                    return;
-                }
-                client->write(answer);
-                if (slow->holdMs > 0 && !slow->answered) {
-                    slow->answered = true;
-                    QTimer::singleShot(slow->holdMs, client, [this, client, upstream, slow] {
-                        slow->released = true;
-                        if (!frozen_)
-                            client->write(upstream->readAll());
-                    });
-                }
-            });
-            QObject::connect(client, &QTcpSocket::disconnected, upstream, [this, upstream] {
-                if (!frozen_)
-                    upstream->disconnectFromHost();
-            });
-            QObject::connect(upstream, &QTcpSocket::disconnected, client, [this, client] {
-                if (!frozen_)
-                    client->disconnectFromHost();
-            });
-            QObject::connect(client, &QTcpSocket::disconnected, client, [this, client] {
-                if (!frozen_)
-                    client->deleteLater();
-            });
-            upstream->connectToHost(host_, port_);
+            relay(link);
         }
     }
 
-    struct SlowStart {
-        int holdMs = 0;
-        bool answered = false; // the server's first answer went through
-        bool released = false;
-    };
+    void relay(const std::shared_ptr<Link>& link)
+    {
+        QTcpSocket* client = link->client;
+        auto* upstream = new QTcpSocket(client);
+        link->upstream = upstream;
+        open_ << upstream;
+        // What the client sends before the server answers waits in the client's buffer; frozen,
+        // what either side sends is taken and held.
+        QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, link] { fromProgram(link); });
+        QObject::connect(upstream, &QTcpSocket::connected, client, [this, link] { fromProgram(link); });
+        QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, link] { toProgram(link); });
+        QObject::connect(client, &QTcpSocket::disconnected, upstream, [this, link, upstream] {
+            if (frozen_)
+                link->programWent = true;
+            else
+                upstream->disconnectFromHost();
+        });
+        QObject::connect(upstream, &QTcpSocket::disconnected, client, [this, link, client] {
+            if (frozen_)
+                link->serverWent = true;
+            else
+                client->disconnectFromHost();
+        });
+        QObject::connect(client, &QTcpSocket::disconnected, client, [this, client] {
+            if (!frozen_)
+                client->deleteLater();
+        });
+        upstream->connectToHost(host_, port_);
+    }
 
     QString host_;
     quint16 port_;
@@ -171,8 +360,10 @@ private:
     bool frozen_ = false;
     QByteArray cutAt_;
     int slowMs_ = 0;
+    std::optional<Hold> hold_;
+    QTimer* release_ = nullptr; // a hold's end
     QList<QPointer<QTcpSocket>> open_;
-    QList<QPointer<QTcpSocket>> clients_; // the program's sides among them
+    QList<std::shared_ptr<Link>> links_; // the program's connections that are relayed or held
 };
 
 LoopbackProxy::LoopbackProxy(const QString& serverHost, int serverPort, const QString& address)
@@ -223,6 +414,32 @@ void LoopbackProxy::cutProgramSide()
 void LoopbackProxy::cutProgramSideAt(const QByteArray& answer)
 {
     QMetaObject::invokeMethod(worker_, [this, answer] { worker_->cutProgramSideAt(answer); }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::freezeAt(const ProgramMessage& message, int releaseAfterMs)
+{
+    QMetaObject::invokeMethod(worker_, [this, message, releaseAfterMs] {
+        worker_->setHold(message, ProxyWorker::HoldKind::Sent, 0, 1, releaseAfterMs);
+    }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::freezeInAnswerTo(const ProgramMessage& message, qint64 answerBytes, int releaseAfterMs)
+{
+    QMetaObject::invokeMethod(worker_, [this, message, answerBytes, releaseAfterMs] {
+        worker_->setHold(message, ProxyWorker::HoldKind::Answer, answerBytes, 1, releaseAfterMs);
+    }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::cutProgramSideInAnswerTo(const ProgramMessage& message, qint64 answerBytes, int times)
+{
+    QMetaObject::invokeMethod(worker_, [this, message, answerBytes, times] {
+        worker_->setHold(message, ProxyWorker::HoldKind::CutAnswer, answerBytes, times, 0);
+    }, Qt::BlockingQueuedConnection);
+}
+
+int LoopbackProxy::holdsReached() const
+{
+    return worker_->reached.loadRelaxed();
 }
 
 void LoopbackProxy::freezeFor(int ms)

@@ -28,8 +28,11 @@ public:
     // The port to connect to instead of the server's.
     int port() const { return port_; }
     void cut();
-    // Relays again after a cut, or a freeze: as a server back (cut first what a freeze held, which
-    // a machine switched on again knows no longer).
+    // Relays again after a cut, or a freeze: as a server back. What a freeze held goes on where it
+    // stopped, as on a server whose processes run again (a connection whose program's side went
+    // meanwhile is closed on the server's side, and one taken meanwhile is answered now); a test
+    // that wants a machine switched on again, which knows none of the connections it had, cuts
+    // first.
     void restore();
     // Frozen for good: what it holds stays silent until a cut or its end.
     void freeze();
@@ -46,6 +49,31 @@ public:
     // (a command's tag, "UPDATE 1"): the server has done what it answers, and the program never
     // hears it. Once; other connections are relayed as before.
     void cutProgramSideAt(const QByteArray& answer);
+    // A message of the program's that a hold below waits for (PostgreSQL's protocol: a type byte
+    // and a length, after the connection's start, which has no type and is never one): one
+    // holding `holding` (any, when empty) and of `type` ('Q' a simple query, as the Qt driver
+    // sends every statement and a prepared statement's DEALLOCATE; any, when 0). With
+    // `newConnection`, only on a connection made after the hold was set: its statements after
+    // the connect, once the server has answered the start.
+    struct ProgramMessage {
+        QByteArray holding;
+        char type = 0;
+        bool newConnection = false;
+    };
+    // Frozen (as freeze()) as the program sends such a message, before any of it is forwarded: a
+    // server that stopped right there. Once. With `releaseAfterMs`, restored that long after, as
+    // by restore(), unless restored before.
+    void freezeAt(const ProgramMessage& message, int releaseAfterMs = 0);
+    // Frozen once the server has sent `answerBytes` bytes in answer to such a message (all it sent
+    // on that connection from the message on), those delivered: a long list's rows held
+    // mid-stream. Once; restored as for freezeAt().
+    void freezeInAnswerTo(const ProgramMessage& message, qint64 answerBytes, int releaseAfterMs = 0);
+    // The program's side of the connection cut (as cutProgramSide() cuts it) once the server has
+    // sent `answerBytes` bytes in answer to such a message, those delivered first: a long answer
+    // that ends part-way. For the first `times` such messages, each on its connection.
+    void cutProgramSideInAnswerTo(const ProgramMessage& message, qint64 answerBytes, int times = 1);
+    // How often a hold above was reached: a test sees that it held where it meant to.
+    int holdsReached() const;
     // From now on each new connection gets the server's first answer at once and the rest of what
     // the server sends `ms` later, as from a server that starts a new connection's process at once
     // and then waits for its cores. Connections made before go on as they were.

@@ -7,6 +7,10 @@ orbwell_test(platform_db_connection_loss SOURCES tst_db_connection_loss.cpp LABE
 # a route taken away (as root); the close's bound ends with the close, and allows one connect, to
 # the address the connection had. A test of its own: it waits half a minute at a time.
 orbwell_test(platform_db_server_silence SOURCES tst_server_silence.cpp LABELS db waits)
+# Every round trip to a server watched, the driver's own too (a DEALLOCATE, rows after the
+# statement, the statements after a connect), held by a relay with shortened times; a long answer
+# cut part-way is never a whole list or export.
+orbwell_test(platform_db_round_trips SOURCES tst_round_trips.cpp LABELS db waits)
 # A server that works slowly, on a server of the test's own: stopped for 16 s; nothing is cut.
 orbwell_test(platform_db_server_under_load SOURCES tst_server_under_load.cpp LABELS db waits)
 # Title sorts of paged lists done by the database, against the same sorts in memory.
