@@ -399,7 +399,12 @@ void Database::readFromEngine(const QString& sql, const QVariantList& params,
             observer_(sql, params);
         beforeStatement(false);
         const PgResult result = pgRead(pg, sql, params);
-        // A connection cut for a silent server fails through the driver at once, and says so.
+        // A connection cut for a silent server is told now: through the driver the read would
+        // look for the server again, into the same silence, for as long as a connect waits.
+        if (!result.handle && cutForSilence_)
+            throw failure(QSqlError(QStringLiteral("Unable to read rows"), QString::fromUtf8(PQerrorMessage(pg)),
+                                    QSqlError::ConnectionError),
+                          sql, false);
         if (!result.handle || !pgRows(result.handle))
             againThroughDriver();
         return;
