@@ -62,6 +62,10 @@ public:
 
     void cutProgramSideAt(const QByteArray& answer) { cutAt_ = answer; }
 
+    void cutAllAt(const QByteArray& answer) { cutAllAt_ = answer; }
+
+    void cutAllAtRequest(const QByteArray& request) { cutAllAtRequest_ = request; }
+
     void freeze() { frozen_ = true; }
 
     void slowNewConnections(int ms) { slowMs_ = ms; }
@@ -111,13 +115,22 @@ private:
             open_ << upstream;
             // What the client sends before the server answers waits in the client's buffer;
             // frozen, what either side sends is taken and goes nowhere.
-            QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
+            const auto forward = [this, client, upstream] {
+                const QByteArray request = client->readAll();
+                if (!cutAllAtRequest_.isEmpty() && request.contains(cutAllAtRequest_)) {
+                    cutAllAtRequest_.clear();
+                    cut();
+                    return;
+                }
+                upstream->write(request);
+            };
+            QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, upstream, forward] {
                 if (!frozen_ && upstream->state() == QAbstractSocket::ConnectedState)
-                    upstream->write(client->readAll());
+                    forward();
             });
-            QObject::connect(upstream, &QTcpSocket::connected, client, [this, client, upstream] {
+            QObject::connect(upstream, &QTcpSocket::connected, client, [this, forward] {
                 if (!frozen_)
-                    upstream->write(client->readAll());
+                    forward();
             });
             // Slow: what follows the server's first answer waits in the server side's buffer.
             auto slow = std::make_shared<SlowStart>();
@@ -126,6 +139,11 @@ private:
                 if (frozen_ || (slow->answered && !slow->released))
                     return;
                 const QByteArray answer = upstream->readAll();
+                if (!cutAllAt_.isEmpty() && answer.contains(cutAllAt_)) {
+                    cutAllAt_.clear();
+                    cut();
+                    return;
+                }
                 if (!cutAt_.isEmpty() && answer.contains(cutAt_)) {
                     cutAt_.clear();
                     clients_.removeAll(client);
@@ -170,6 +188,8 @@ private:
     bool cut_ = false;
     bool frozen_ = false;
     QByteArray cutAt_;
+    QByteArray cutAllAt_;
+    QByteArray cutAllAtRequest_;
     int slowMs_ = 0;
     QList<QPointer<QTcpSocket>> open_;
     QList<QPointer<QTcpSocket>> clients_; // the program's sides among them
@@ -223,6 +243,17 @@ void LoopbackProxy::cutProgramSide()
 void LoopbackProxy::cutProgramSideAt(const QByteArray& answer)
 {
     QMetaObject::invokeMethod(worker_, [this, answer] { worker_->cutProgramSideAt(answer); }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::cutAt(const QByteArray& answer)
+{
+    QMetaObject::invokeMethod(worker_, [this, answer] { worker_->cutAllAt(answer); }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::cutAtRequest(const QByteArray& request)
+{
+    QMetaObject::invokeMethod(worker_, [this, request] { worker_->cutAllAtRequest(request); },
+                              Qt::BlockingQueuedConnection);
 }
 
 void LoopbackProxy::freezeFor(int ms)

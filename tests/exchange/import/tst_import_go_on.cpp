@@ -5,9 +5,16 @@
 // file meanwhile, and a record's stamp is its own by number and key. A told record stays until it
 // is gone on from or declined, told again at each look of any login. A record that stayed at a
 // stop goes with the row to go on from, and going on from it retires it, or writes nothing once
-// another login went on from it or declined it.
+// another login went on from it or declined it. On a team server the page's going on whose last
+// commit went unanswered leaves the box at the first row not surely written, with the record that
+// tells whether that part went in: going on from it writes every row once.
 
 #include "ImportSheets.h"
+#include "core/data/AppContext.h"
+#include "core/data/AppDatabase.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/session/LoginController.h"
+#include "exchange/import/ExcelImportPage.h"
 #include "exchange/import/ImportRunRecord.h"
 #include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
@@ -17,16 +24,23 @@
 #include "platform/WorkStop.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/FolderContents.h"
+#include "support/GuiTestBase.h"
+#include "support/LoopbackProxy.h"
 #include "support/RefuseWrites.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QToolButton>
 
 #include <optional>
 
@@ -66,10 +80,11 @@ struct Run {
 };
 
 // An import from `firstRow` on (told as `told` says) on a thread and a connection of its own,
-// as the import page runs it; after `partsBeforeQuit` commits (0: never) it is told that its
-// program quits, and stops before its next part as the program's end stops it: its record stays.
+// as the import page runs it, by `as`; after `partsBeforeQuit` commits (0: never) it is told that
+// its program quits, and stops before its next part as the program's end stops it: its record
+// stays.
 Run importOnItsThread(const TestDatabase& database, ImportTag tag, const QString& path, int firstRow,
-                      int partsBeforeQuit, const ImportToldRow& told = {})
+                      int partsBeforeQuit, const ImportToldRow& told = {}, const Session& as = importer())
 {
     Run run;
     QThread* const thread = QThread::create([&] {
@@ -77,7 +92,7 @@ Run importOnItsThread(const TestDatabase& database, ImportTag tag, const QString
         qint64 seen = 0;
         try {
             const std::unique_ptr<Database> own = database.openAnother();
-            run.written = importByTemplate(tag, *own, importer(), path, firstRow, [&](const ImportCount& count) {
+            run.written = importByTemplate(tag, *own, as, path, firstRow, [&](const ImportCount& count) {
                 run.last = count;
                 if (count.stage != ImportCount::Stage::Writing || count.committed == seen
                     || count.written != count.committed)
@@ -619,6 +634,121 @@ void TestImportGoOn::aUserStopsTheImport()
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
 }
 
+// Going on from the page, on a team server the program reaches through a relay (as through a
+// router): the page's own import connection goes through it.
+class TestImportGoOnPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anUnansweredCommitInAGoingOnWritesNoRowTwice_data();
+    void anUnansweredCommitInAGoingOnWritesNoRowTwice();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestImportGoOnPage::anUnansweredCommitInAGoingOnWritesNoRowTwice_data()
+{
+    QTest::addColumn<bool>("wentIn"); // the part in doubt: its COMMIT's answer lost, else the COMMIT itself
+    QTest::newRow("the part in doubt went in") << true;
+    QTest::newRow("the part in doubt did not go in") << false;
+}
+
+// An import cut by its program's end is offered at the look, and 是 puts its row X in the box.
+// 导入数据 goes on from X; once it has committed a part, the route to the server goes in the
+// middle of a later part's commit and stays gone for the clean-up's look. The message names the
+// rows in doubt and the box holds the first row not surely written, A, with the record that
+// stayed. Once the server is back, 导入数据 from A: where that part went in, the record tells its
+// own later row, and nothing is written, the box holding that row; where it did not, the rest
+// of the list from A. Either way every row of the list lands once, and no record is left.
+void TestImportGoOnPage::anUnansweredCommitInAGoingOnWritesNoRowTwice()
+{
+    QFETCH(bool, wentIn);
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a commit whose answer, or itself, the network swallows (ORBWELL_TEST_PG)");
+    GuiTestBase gui;
+    const ConnectionSettings direct = gui.database().settings();
+    LoopbackProxy relay(direct.host, direct.port);
+    ConnectionSettings relayed = direct;
+    relayed.host = QStringLiteral("127.0.0.1");
+    relayed.port = relay.port();
+    gui.loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
+    QVERIFY(gui.login(QStringLiteral("zhang"), QStringLiteral("pw"), {}, QStringLiteral("张三")));
+    Database& db = gui.database().db(); // the test's own, straight to the server
+    ExcelImportPage& page = *gui.mainWindow().findChild<ExcelImportPage*>(QStringLiteral("ExcelImportPage"));
+    constexpr int listEnd = 20001;
+    const QString path = dir_.filePath(QStringLiteral("doubt%1.xlsx").arg(int(wentIn)));
+    writeNamedRows(path, RawDataImport::templateCaptions(), listEnd);
+    const auto rowsIn = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(); };
+
+    const Run cut = importOnItsThread(gui.database(), ImportTag::RawData, path, 2, 1, {}, gui.context().session());
+    QVERIFY(cut.stopped);
+    MessageBox::clearShown();
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    page.tellNeverEndedImports();
+    const int x = page.SpinEditFirstRow2->value();
+    QCOMPARE(x, int(rowsIn()) + 2);
+    QCOMPARE(page.Edit141->text(), path);
+
+    // Once the going on has committed a part, the next COMMIT (its answer, or itself) is lost
+    // with the route.
+    bool armed = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (armed || rowsIn() <= x - 2)
+            return;
+        armed = true;
+        if (wentIn)
+            relay.cutAt(QByteArrayLiteral("COMMIT"));
+        else
+            relay.cutAtRequest(QByteArrayLiteral("COMMIT"));
+    });
+    watch.start();
+    MessageBox::clearShown();
+    page.SpeedButton254->click();
+    watch.stop();
+    QVERIFY(armed);
+    const int a = page.SpinEditFirstRow2->value();
+    const qint64 in = rowsIn();
+    QVERIFY2(a > x && a < listEnd, qPrintable(QString::number(a)));
+    const QStringList shown = textsShown();
+    QCOMPARE(shown.size(), 1);
+    const QString doubt = QStringLiteral("导入没有完成：第 %1 行之前的 %2 行已经写入；第 %1 行至第 ").arg(a).arg(a - x);
+    const QString connection = QStringLiteral("\n与数据库服务器的连接已中断。\n请检查网络或数据库服务器，稍后再试一次。\n");
+    QVERIFY2(shown.first().startsWith(doubt) && shown.first().endsWith(importBeganAtText(x) + connection + importInDoubtAdvice(a)),
+             qPrintable(shown.first()));
+    if (wentIn) {
+        QVERIFY2(in > a - 2, qPrintable(QString::number(in)));
+        QCOMPARE(shown.first().section(QLatin1Char('\n'), 0, 0), importStoppedMessage(a - x, a, int(in) + 1) + importBeganAtText(x));
+    } else {
+        QCOMPARE(in, a - 2);
+    }
+
+    relay.restore();
+    int from = a;
+    if (wentIn) {
+        // The record says the part went in: nothing is written, and the box holds its row.
+        from = int(in) + 2;
+        MessageBox::clearShown();
+        page.SpeedButton254->click();
+        QCOMPARE(textsShown(), QStringList{importToldRecordFurtherMessage(a, from)});
+        QCOMPARE(rowsIn(), in);
+        QCOMPARE(page.SpinEditFirstRow2->value(), from);
+    }
+    MessageBox::clearShown();
+    page.SpeedButton254->click();
+    QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(from).arg(listEnd - from + 1)});
+    QCOMPARE(rowsIn(), listEnd - 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), listEnd - 1);
+    QCOMPARE(page.SpinEditFirstRow2->value(), 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
+    MessageBox::clearShown();
+    page.tellNeverEndedImports();
+    QCOMPARE(textsShown(), QStringList());
+}
+
 ORB_GUILESS_TEST(TestImportGoOn)
+ORB_TEST(TestImportGoOnPage)
 } // namespace tst_import_go_on
 #include "tst_import_go_on.moc"
