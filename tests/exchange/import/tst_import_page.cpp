@@ -292,6 +292,15 @@ void addNeverEnded(Database& db, qint64 userId, const QString& file, qint64 writ
                 {QStringLiteral("machine"), stamp->machine}, {QStringLiteral("digest"), QString::fromLatin1(stamp->digest)}});
 }
 
+// Every right, but 数据删重 without `tidyUp`.
+QStringList rightsWithTidyUp(bool tidyUp)
+{
+    QStringList rights = allRights();
+    if (!tidyUp)
+        rights.removeAll(QStringLiteral("aa14"));
+    return rights;
+}
+
 // The controls of one import's tab.
 struct ImportTabControls {
     QLineEdit* file;
@@ -958,10 +967,7 @@ void TestImportPage::easyWayOutWhereTidyUpIsSeen()
     QFETCH(ImportTag, tag);
     QFETCH(bool, tidyUp);
     QFETCH(bool, said);
-    QStringList rights = allRights();
-    if (!tidyUp)
-        rights.removeAll(QStringLiteral("aa14"));
-    PageFixture f(rights);
+    PageFixture f(rightsWithTidyUp(tidyUp));
     const QString path = dir_.filePath(QStringLiteral("way-out%1.xlsx").arg(int(tag)));
     writeNamedList(path, tag, 11);
     const ImportFileStamp stamp = fileStampOf(path);
@@ -989,14 +995,11 @@ void TestImportPage::aReaderKilledAfterRowsWereWrittenSaysWhereToGoOn()
     QFETCH(ImportTag, tag);
     QFETCH(bool, tidyUp);
     QFETCH(bool, said);
-    QStringList rights = allRights();
-    if (!tidyUp)
-        rights.removeAll(QStringLiteral("aa14"));
-    PageFixture f(rights);
+    PageFixture f(rightsWithTidyUp(tidyUp));
     const ImportTabControls tab = tabControls(f.page(), tag);
     const QString table = importedTable(tag);
     constexpr int lastRow = 30001;
-    const QString xls = dir_.filePath(QStringLiteral("killed%1-%2.xls").arg(int(tag)).arg(int(tidyUp)));
+    const QString xls = dir_.filePath(QStringLiteral("killed%1-%2.xls").arg(int(tag)).arg(int(said)));
     {
         sheetfixtures::Rows rows{importTemplateCaptions(tag)};
         for (int r = 2; r <= lastRow; ++r)
@@ -1033,7 +1036,7 @@ void TestImportPage::aReaderKilledAfterRowsWereWrittenSaysWhereToGoOn()
                                        + importGoOnAdvice(row) + (said ? importTidyUpAdvice() : QString())});
     QCOMPARE(tab.firstRow->value(), row);
 
-    const QString xlsx = dir_.filePath(QStringLiteral("killed%1-%2.xlsx").arg(int(tag)).arg(int(tidyUp)));
+    const QString xlsx = dir_.filePath(QStringLiteral("killed%1-%2.xlsx").arg(int(tag)).arg(int(said)));
     writeNamedList(xlsx, tag, lastRow);
     FileDialog::queueFileName(xlsx);
     tab.browse->click();
