@@ -642,10 +642,70 @@ class TestImportGoOnPage : public QObject {
 private slots:
     void anUnansweredCommitInAGoingOnWritesNoRowTwice_data();
     void anUnansweredCommitInAGoingOnWritesNoRowTwice();
+    void aLostConnectionSaysWhatWasWrittenAndWhereToGoOn();
 
 private:
     QTemporaryDir dir_;
 };
+
+namespace {
+
+// The program logged in on the test server through a relay, as through a router; the test's own
+// connection goes straight to the server.
+struct RelayedPage {
+    RelayedPage()
+        : relay(gui.database().settings().host, gui.database().settings().port)
+    {
+        ConnectionSettings relayed = gui.database().settings();
+        relayed.host = QStringLiteral("127.0.0.1");
+        relayed.port = relay.port();
+        gui.loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
+        loggedIn = gui.login(QStringLiteral("zhang"), QStringLiteral("pw"), {}, QStringLiteral("张三"));
+    }
+    ExcelImportPage& page() { return *gui.mainWindow().findChild<ExcelImportPage*>(QStringLiteral("ExcelImportPage")); }
+    qint64 rowsIn() { return gui.database().db().scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(); }
+    // 导入数据, with `whileWriting` run on the window's thread once the first part is in.
+    void importArming(const std::function<void()>& whileWriting)
+    {
+        const qint64 before = rowsIn();
+        bool armed = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (armed || rowsIn() <= before)
+                return;
+            armed = true;
+            whileWriting();
+        });
+        watch.start();
+        MessageBox::clearShown();
+        page().SpeedButton254->click();
+        QVERIFY(armed);
+    }
+    // 导入数据 from the box to the end of the list: every row of it once, no record left.
+    void importTheRest(int from, int listEnd)
+    {
+        MessageBox::clearShown();
+        page().SpeedButton254->click();
+        QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(from).arg(listEnd - from + 1)});
+        Database& db = gui.database().db();
+        QCOMPARE(rowsIn(), listEnd - 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), listEnd - 1);
+        QCOMPARE(page().SpinEditFirstRow2->value(), 2);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
+        MessageBox::clearShown();
+        page().tellNeverEndedImports();
+        QCOMPARE(textsShown(), QStringList());
+    }
+
+    GuiTestBase gui;
+    LoopbackProxy relay;
+    bool loggedIn = false;
+};
+
+const QString connectionBroke = QStringLiteral("\n与数据库服务器的连接已中断。\n请检查网络或数据库服务器，稍后再试一次。\n");
+
+} // namespace
 
 void TestImportGoOnPage::anUnansweredCommitInAGoingOnWritesNoRowTwice_data()
 {
@@ -666,57 +726,37 @@ void TestImportGoOnPage::anUnansweredCommitInAGoingOnWritesNoRowTwice()
     QFETCH(bool, wentIn);
     if (!TestDatabase::usesPostgres())
         QSKIP("a commit whose answer, or itself, the network swallows (ORBWELL_TEST_PG)");
-    GuiTestBase gui;
-    const ConnectionSettings direct = gui.database().settings();
-    LoopbackProxy relay(direct.host, direct.port);
-    ConnectionSettings relayed = direct;
-    relayed.host = QStringLiteral("127.0.0.1");
-    relayed.port = relay.port();
-    gui.loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
-    QVERIFY(gui.login(QStringLiteral("zhang"), QStringLiteral("pw"), {}, QStringLiteral("张三")));
-    Database& db = gui.database().db(); // the test's own, straight to the server
-    ExcelImportPage& page = *gui.mainWindow().findChild<ExcelImportPage*>(QStringLiteral("ExcelImportPage"));
+    RelayedPage p;
+    QVERIFY(p.loggedIn);
+    ExcelImportPage& page = p.page();
     constexpr int listEnd = 20001;
     const QString path = dir_.filePath(QStringLiteral("doubt%1.xlsx").arg(int(wentIn)));
     writeNamedRows(path, RawDataImport::templateCaptions(), listEnd);
-    const auto rowsIn = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(); };
 
-    const Run cut = importOnItsThread(gui.database(), ImportTag::RawData, path, 2, 1, {}, gui.context().session());
+    const Run cut = importOnItsThread(p.gui.database(), ImportTag::RawData, path, 2, 1, {}, p.gui.context().session());
     QVERIFY(cut.stopped);
     MessageBox::clearShown();
     MessageBox::queueAnswer(MessageBox::Answer::Yes);
     page.tellNeverEndedImports();
     const int x = page.SpinEditFirstRow2->value();
-    QCOMPARE(x, int(rowsIn()) + 2);
+    QCOMPARE(x, int(p.rowsIn()) + 2);
     QCOMPARE(page.Edit141->text(), path);
 
     // Once the going on has committed a part, the next COMMIT (its answer, or itself) is lost
     // with the route.
-    bool armed = false;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (armed || rowsIn() <= x - 2)
-            return;
-        armed = true;
+    p.importArming([&] {
         if (wentIn)
-            relay.cutAt(QByteArrayLiteral("COMMIT"));
+            p.relay.cutAt(QByteArrayLiteral("COMMIT"));
         else
-            relay.cutAtRequest(QByteArrayLiteral("COMMIT"));
+            p.relay.cutAtRequest(QByteArrayLiteral("COMMIT"));
     });
-    watch.start();
-    MessageBox::clearShown();
-    page.SpeedButton254->click();
-    watch.stop();
-    QVERIFY(armed);
     const int a = page.SpinEditFirstRow2->value();
-    const qint64 in = rowsIn();
+    const qint64 in = p.rowsIn();
     QVERIFY2(a > x && a < listEnd, qPrintable(QString::number(a)));
     const QStringList shown = textsShown();
     QCOMPARE(shown.size(), 1);
     const QString doubt = QStringLiteral("导入没有完成：第 %1 行之前的 %2 行已经写入；第 %1 行至第 ").arg(a).arg(a - x);
-    const QString connection = QStringLiteral("\n与数据库服务器的连接已中断。\n请检查网络或数据库服务器，稍后再试一次。\n");
-    QVERIFY2(shown.first().startsWith(doubt) && shown.first().endsWith(importBeganAtText(x) + connection + importInDoubtAdvice(a)),
+    QVERIFY2(shown.first().startsWith(doubt) && shown.first().endsWith(importBeganAtText(x) + connectionBroke + importInDoubtAdvice(a)),
              qPrintable(shown.first()));
     if (wentIn) {
         QVERIFY2(in > a - 2, qPrintable(QString::number(in)));
@@ -725,7 +765,7 @@ void TestImportGoOnPage::anUnansweredCommitInAGoingOnWritesNoRowTwice()
         QCOMPARE(in, a - 2);
     }
 
-    relay.restore();
+    p.relay.restore();
     int from = a;
     if (wentIn) {
         // The record says the part went in: nothing is written, and the box holds its row.
@@ -733,19 +773,40 @@ void TestImportGoOnPage::anUnansweredCommitInAGoingOnWritesNoRowTwice()
         MessageBox::clearShown();
         page.SpeedButton254->click();
         QCOMPARE(textsShown(), QStringList{importToldRecordFurtherMessage(a, from)});
-        QCOMPARE(rowsIn(), in);
+        QCOMPARE(p.rowsIn(), in);
         QCOMPARE(page.SpinEditFirstRow2->value(), from);
     }
-    MessageBox::clearShown();
-    page.SpeedButton254->click();
-    QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(from).arg(listEnd - from + 1)});
-    QCOMPARE(rowsIn(), listEnd - 1);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), listEnd - 1);
-    QCOMPARE(page.SpinEditFirstRow2->value(), 2);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
-    MessageBox::clearShown();
-    page.tellNeverEndedImports();
-    QCOMPARE(textsShown(), QStringList());
+    p.importTheRest(from, listEnd);
+}
+
+// An import from row 2 loses its server after its first part: the route goes as its next part's
+// statements go out, and stays gone for the clean-up's look. The message says which rows are
+// written and which not, then only that the connection broke and what to do, then where to go on
+// (and the easy way out, the user seeing 数据删重); the box holds that row, with the record that
+// stayed. Once the server is back, 导入数据 writes the rest: every row once.
+void TestImportGoOnPage::aLostConnectionSaysWhatWasWrittenAndWhereToGoOn()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server the network takes away (ORBWELL_TEST_PG)");
+    RelayedPage p;
+    QVERIFY(p.loggedIn);
+    constexpr int listEnd = 6001;
+    const QString path = dir_.filePath(QStringLiteral("lost.xlsx"));
+    writeNamedRows(path, RawDataImport::templateCaptions(), listEnd);
+    p.page().Edit141->setText(path);
+    // The route goes as the next part sends its record's update: the server never gets it, and
+    // undoes that part.
+    p.importArming([&] { p.relay.cutAtRequest(QByteArrayLiteral("UPDATE importrun")); });
+    const qint64 stays = p.rowsIn();
+    const int row = int(stays) + 2;
+    QVERIFY2(stays > 0 && row < listEnd, qPrintable(QString::number(stays)));
+    QCOMPARE(textsShown(), QStringList{importStoppedMessage(stays, row) + connectionBroke + importGoOnAdvice(row)
+                                       + importTidyUpAdvice()});
+    QCOMPARE(p.page().SpinEditFirstRow2->value(), row);
+    QCOMPARE(p.gui.database().db().scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 1);
+
+    p.relay.restore();
+    p.importTheRest(row, listEnd);
 }
 
 ORB_GUILESS_TEST(TestImportGoOn)
