@@ -37,11 +37,16 @@ QString connectionLostSentence(const DbError& error)
     if (error.engine() == SqlEngine::SQLite)
         return error.duringWrite() ? failureSentence(FailureCause::Vanished, FailedTarget::Database)
                                    : QStringLiteral("数据库文件已被移走或删除，没有读到资料。");
+    const QString whatToDo = QStringLiteral("\n请检查网络或数据库服务器，稍后再试一次。");
+    // A work that had done part of its work has said what it stored (its context): the
+    // connection's line says only that it broke.
+    if (!error.context().isEmpty())
+        return QStringLiteral("与数据库服务器的连接已中断。") + whatToDo;
     if (error.outcomeUnknown())
         return QStringLiteral("与数据库服务器的连接已中断，无法确定资料是否已保存。");
     return (error.duringWrite() ? QStringLiteral("与数据库服务器的连接已中断，资料没有保存。")
                                 : QStringLiteral("与数据库服务器的连接已中断，没有读到资料。"))
-        + QStringLiteral("\n请检查网络或数据库服务器，稍后再试一次。");
+        + whatToDo;
 }
 
 } // namespace

@@ -55,6 +55,10 @@ private:
     QString errors_;
 };
 
+// The processes whose parent is `parent` (this process, say), by their process ids, as /proc
+// lists them: a program the code under test started (a reader's), to kill it or look at it.
+QList<qint64> childProcessesOf(qint64 parent);
+
 // In a child on a database: the connection settings its test gave it, with the password.
 ConnectionSettings connectionFromArguments(const QStringList& arguments);
 

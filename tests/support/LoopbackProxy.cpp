@@ -132,6 +132,10 @@ public:
 
     void cutProgramSideAt(const QByteArray& answer) { cutAt_ = answer; }
 
+    void cutAllAt(const QByteArray& answer) { cutAllAt_ = answer; }
+
+    void cutAllAtRequest(const QByteArray& request) { cutAllAtRequest_ = request; }
+
     void freeze() { frozen_ = true; }
 
     void slowNewConnections(int ms) { slowMs_ = ms; }
@@ -216,6 +220,11 @@ private:
             return;
         link->fromProgram += link->client->readAll();
         QByteArray& pending = link->fromProgram;
+        if (!cutAllAtRequest_.isEmpty() && pending.contains(cutAllAtRequest_)) {
+            cutAllAtRequest_.clear();
+            cut();
+            return;
+        }
         while (!frozen_ && !pending.isEmpty()) {
             if (link->opaque) {
                 upstream->write(pending);
@@ -271,6 +280,11 @@ private:
         if (link->askedEncryption) {
             link->askedEncryption = false;
             link->opaque = answer.at(0) == 'S' || answer.at(0) == 'G';
+        }
+        if (!cutAllAt_.isEmpty() && answer.contains(cutAllAt_)) {
+            cutAllAt_.clear();
+            cut();
+            return;
         }
         if (!cutAt_.isEmpty() && answer.contains(cutAt_)) {
             cutAt_.clear();
@@ -359,6 +373,8 @@ private:
     bool cut_ = false;
     bool frozen_ = false;
     QByteArray cutAt_;
+    QByteArray cutAllAt_;
+    QByteArray cutAllAtRequest_;
     int slowMs_ = 0;
     std::optional<Hold> hold_;
     QTimer* release_ = nullptr; // a hold's end
@@ -440,6 +456,17 @@ void LoopbackProxy::cutProgramSideInAnswerTo(const ProgramMessage& message, qint
 int LoopbackProxy::holdsReached() const
 {
     return worker_->reached.loadRelaxed();
+}
+
+void LoopbackProxy::cutAt(const QByteArray& answer)
+{
+    QMetaObject::invokeMethod(worker_, [this, answer] { worker_->cutAllAt(answer); }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::cutAtRequest(const QByteArray& request)
+{
+    QMetaObject::invokeMethod(worker_, [this, request] { worker_->cutAllAtRequest(request); },
+                              Qt::BlockingQueuedConnection);
 }
 
 void LoopbackProxy::freezeFor(int ms)

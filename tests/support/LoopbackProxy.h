@@ -74,6 +74,13 @@ public:
     void cutProgramSideInAnswerTo(const ProgramMessage& message, qint64 answerBytes, int times = 1);
     // How often a hold above was reached: a test sees that it held where it meant to.
     int holdsReached() const;
+    // Cuts every relayed connection and refuses new ones, until restore(), at the first answer of
+    // the server's on any connection that holds `answer` ("COMMIT"): the server has done what it
+    // answers, the program never hears it, and finds the server out of reach, as when the route
+    // goes in the middle of a commit. Once.
+    void cutAt(const QByteArray& answer);
+    // The same where the program sends what holds `request` ("COMMIT"): the server never gets it.
+    void cutAtRequest(const QByteArray& request);
     // From now on each new connection gets the server's first answer at once and the rest of what
     // the server sends `ms` later, as from a server that starts a new connection's process at once
     // and then waits for its cores. Connections made before go on as they were.

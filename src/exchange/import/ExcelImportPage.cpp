@@ -15,6 +15,7 @@
 #include "exchange/import/RawDataImport.h"
 #include "exchange/import/Texcelcust.h"
 #include "platform/UserRefusal.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -120,10 +121,20 @@ bool ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool 
     if (done) {
         tab.told = {};
         tab.firstRow->setValue(rowAfterCaptions);
-    } else if (count.committed > 0 && !count.rowsUncertain) {
-        // Stopped part-way: 导入数据 goes on from the first row no committed part wrote, in the
-        // bytes this import read, and retires the record that stayed.
+    } else if (count.committed > 0) {
+        // Stopped part-way: 导入数据 goes on from the first row no committed part surely wrote,
+        // in the bytes this import read, and retires the record that stayed. Where the last
+        // commit went unanswered, that record first tells whether the part in doubt went in.
         tellRow(tag, tab.file->text(), count.nextRow, {count.digest, count.record});
+    } else if (count.toldRecordFurther) {
+        // The told row's record says its rows are written up to its own row: the box holds that
+        // row, with the record; at the end of the file, row 2.
+        if (count.toldRecordFurther->nextRow == ImportRunRecord::endedRow) {
+            tab.told = {};
+            tab.firstRow->setValue(rowAfterCaptions);
+        } else {
+            tellRow(tag, tab.file->text(), count.toldRecordFurther->nextRow, used);
+        }
     } else if (count.toldRecordGone
                || (!used.digest.isEmpty() && !count.digest.isEmpty() && count.digest != used.digest)) {
         // The told row refused: the file holds other bytes now, whose rows are read from the
@@ -132,9 +143,6 @@ bool ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool 
         tab.told = {};
         tab.firstRow->setValue(rowAfterCaptions);
         return true;
-    } else if (count.committed > 0 && used.record.runId != 0 && tab.told.carried.record == used.record) {
-        // Its first part is in, and retired the record: the row no longer goes with it.
-        tab.told.carried.record = {};
     }
     // An import that wrote nothing otherwise keeps its row as it was set.
     return false;
@@ -165,15 +173,29 @@ QString ExcelImportPage::tidyUpAdvice(ImportTag tag) const
     return tag == ImportTag::RawData && context_.session().hasRight(tidyRight) ? importTidyUpAdvice() : QString();
 }
 
-void ExcelImportPage::reportImportFailure(ImportTag tag, const std::exception& error, bool toldRowRefused)
+void ExcelImportPage::reportImportFailure(ImportTag tag, const std::exception& error, const ImportCount& count,
+                                          bool toldRowRefused)
 {
-    const auto* refusal = dynamic_cast<const UserRefusal*>(&error);
-    const QString advice = toldRowRefused ? tidyUpAdvice(tag) : QString();
-    if (refusal && !advice.isEmpty()) {
-        reportError(&main_, UserRefusal(refusal->message() + advice, refusal->tone()));
-        return;
+    QString advice;
+    if (toldRowRefused) {
+        advice = tidyUpAdvice(tag);
+    } else if (count.committed > 0 && !count.askedToStop && !count.rowsUncertain) {
+        // Rows are written: whatever the failure advises (another try, another file), the user
+        // goes on from the row in the box, not from row 2.
+        advice = QLatin1Char('\n') + importGoOnAdvice(count.nextRow) + tidyUpAdvice(tag);
+    } else if (count.committed > 0 && count.rowsUncertain && count.record.runId != 0) {
+        // The last commit went unanswered: the record that stayed tells at the next 导入数据.
+        advice = QLatin1Char('\n') + importInDoubtAdvice(count.nextRow);
     }
-    reportError(&main_, error);
+    if (advice.isEmpty()) {
+        reportError(&main_, error);
+    } else if (const auto* failed = dynamic_cast<const DbError*>(&error)) {
+        MessageBox::error(&main_, databaseFailureText(*failed) + advice);
+    } else if (const auto* refusal = dynamic_cast<const UserRefusal*>(&error)) {
+        reportError(&main_, UserRefusal(refusal->message() + advice, refusal->tone()));
+    } else {
+        reportError(&main_, error);
+    }
 }
 
 void ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const Import& import, ImportCount& last)
@@ -261,7 +283,7 @@ void ExcelImportPage::SpeedButton252Click()
         afterImport(ImportTag::Customers, done, true, told);
         MessageBox::information(&main_, importDoneMessage(done, request.firstRow));
     } catch (const std::exception& e) {
-        reportImportFailure(ImportTag::Customers, e, afterImport(ImportTag::Customers, done, false, told));
+        reportImportFailure(ImportTag::Customers, e, done, afterImport(ImportTag::Customers, done, false, told));
     }
 }
 
@@ -299,7 +321,7 @@ void ExcelImportPage::SpeedButton254Click()
         afterImport(ImportTag::RawData, done, true, told);
         MessageBox::information(&main_, importDoneMessage(done, request.firstRow));
     } catch (const std::exception& e) {
-        reportImportFailure(ImportTag::RawData, e, afterImport(ImportTag::RawData, done, false, told));
+        reportImportFailure(ImportTag::RawData, e, done, afterImport(ImportTag::RawData, done, false, told));
     }
 }
 

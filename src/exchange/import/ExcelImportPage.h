@@ -138,10 +138,11 @@ private:
     // A file picked with "...": the same file keeps a told row, another begins at row 2.
     void filePicked(ImportTag tag, const QString& file);
     // After an import from the row `used` told (none: the user's own row): done, at row 2
-    // again; stopped part-way, at the first row not written, told for the bytes it read (and its
-    // record, where that stayed); a told row refused for other bytes, or whose record was gone,
-    // at row 2; else as it was, but without the record its first part retired. Returns whether
-    // it was such a refusal.
+    // again; stopped part-way, at the first row not surely written, told for the bytes it read
+    // (and its record, where that stayed: after an unanswered commit it tells whether the part
+    // in doubt went in); a told row whose record tells a later row, at that row with that record;
+    // a told row refused for other bytes, or whose record was gone, at row 2; else as it was.
+    // Returns whether it was such a refusal.
     bool afterImport(ImportTag tag, const ImportCount& count, bool done, const ImportToldRow& used);
     // Marks the records that stayed at stops this page told (markStopTold), as far as the
     // database takes it within a second; the others are tried again at the next look.
@@ -150,8 +151,9 @@ private:
     // user has 数据删重, the whole file from row 2 and then 数据删重; nothing elsewhere.
     QString tidyUpAdvice(ImportTag tag) const;
     // An import's failure, as the user reads it: a told row refused for other bytes also says
-    // the easy way out (tidyUpAdvice).
-    void reportImportFailure(ImportTag tag, const std::exception& error, bool toldRowRefused);
+    // the easy way out (tidyUpAdvice); one that left rows written (`count`), unless it was asked
+    // to stop, says where to go on (the row in the box), and the easy way out too.
+    void reportImportFailure(ImportTag tag, const std::exception& error, const ImportCount& count, bool toldRowRefused);
     void buildLayout();
     void buildCustomerTab();
     static QStringList chosenList(const QListWidget* list);

@@ -370,12 +370,13 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     const ImportPacing pacing;
     PartWriter writer(db, *rows, record, count, progress, log, pacing, firstRow);
     // A stop after committed parts whose record could not be deleted: the row to go on from goes
-    // with that record, and whoever goes on from it deletes it. A told row whose record was gone
-    // is said too: its rows may have been written since.
+    // with that record, and whoever goes on from it deletes it. A told row whose record was gone,
+    // or told a later row, is said too: its rows may have been written since, or were.
     const auto recordStayed = [&] {
         count.record = count.committed > 0 ? record.stayed() : ImportRecordKey{};
         count.toldRecordGone = record.retiredGone();
-        if (count.record.runId != 0 || count.toldRecordGone)
+        count.toldRecordFurther = record.retiredFurther();
+        if (count.record.runId != 0 || count.toldRecordGone || count.toldRecordFurther)
             tell();
     };
     try {
@@ -410,8 +411,8 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
                     return count.committed;
                 e.setOutcomeUnknown(false);
             } else {
-                // Nobody can tell which rows are in: no row to go on from is told, and the
-                // record, where it stayed, tells them at the next login.
+                // Nobody can tell now which rows are in: the record that stayed tells it once the
+                // server is back, at the next going on from the first row not surely written.
                 count.rowsUncertain = true;
                 tell();
             }
@@ -421,6 +422,9 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
         recordStayed();
         throw;
     } catch (const UserRefusal& e) {
+        count.askedToStop = stopWanted();
+        if (count.askedToStop)
+            tell();
         recordStayed();
         // A refusal while writing: a stop asked (by the user or the program's end), the record
         // (or the one the first part retires) was taken by another login

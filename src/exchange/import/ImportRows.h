@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace orb {
@@ -37,11 +38,17 @@ struct ImportCount {
     // deleted: a row to go on from told with this count goes with it (ImportToldRow).
     ImportRecordKey record = {};
     // The connection went while a part was committed and nothing could tell whether it is in:
-    // the rows from nextRow on may be written, so no row to go on from is told.
+    // the rows from nextRow on may be written. The record that stayed (`record`) tells it: going
+    // on from nextRow with it writes from there only where the part did not go in.
     bool rowsUncertain = false;
     // The told first row's record was gone (ImportRunRecord::retiredGone()): nothing was written,
     // and the rows from that row on may have been written since.
     bool toldRecordGone = false;
+    // It stopped because its user or its program's end asked it to (see WorkStop.h).
+    bool askedToStop = false;
+    // The told first row's record told a later row (ImportRunRecord::retiredFurther()): nothing
+    // was written, the rows before the record's row are, and the record stays for that row.
+    std::optional<ImportRecordState> toldRecordFurther = std::nullopt;
 };
 using ImportRowProgress = std::function<void(const ImportCount& count)>;
 
@@ -115,7 +122,8 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 // holds other bytes is refused before anything is read or written
 // (importToldRowChangedMessage); one told with a stopped import's record deletes that record
 // in the first part, and stops with nothing written when it is gone (importToldRecordGoneMessage;
-// `progress` hears toldRecordGone).
+// `progress` hears toldRecordGone) or tells a later row (importToldRecordFurtherMessage;
+// `progress` hears toldRecordFurther).
 // The first read checks every row (the reader's refusals, a too
 // long cell, `check`) and counts the rows, writing nothing: a refused file changes nothing, and
 // its refusal says so. The second writes them in parts of at most 2 000 rows and about a

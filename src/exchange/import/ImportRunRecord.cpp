@@ -98,12 +98,20 @@ enum class Whose {
 // nothing when it was not there (or, for ItsImports, taken). A row that another session has
 // changed and not yet committed is waited for, and what that session leaves (its part committed
 // or undone) is what is read.
-std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lockKey, Whose whose = Whose::ItsImports)
+// `atRow`: only while the record's next row is that row.
+std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lockKey, Whose whose = Whose::ItsImports,
+                                              std::optional<int> atRow = std::nullopt)
 {
     Transaction tx(db);
+    QVariantList params{runId, lockKey};
+    QString where = whose == Whose::ItsImports ? QStringLiteral(" AND ") + notTaken : QString();
+    if (atRow) {
+        where += QStringLiteral(" AND nextrow = ?");
+        params.append(*atRow);
+    }
     QueryRows q = db.query(QStringLiteral("DELETE FROM importrun WHERE runID = ? AND lockkey = ?%1 RETURNING written, nextrow")
-                               .arg(whose == Whose::ItsImports ? QStringLiteral(" AND ") + notTaken : QString()),
-                           {runId, lockKey});
+                               .arg(where),
+                           params);
     if (!q.next())
         return std::nullopt;
     const ImportRecordState state{q.value(0).toLongLong(), q.value(1).toInt()};
@@ -114,6 +122,15 @@ std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lo
         db.exec(QStringLiteral("DELETE FROM %1 WHERE runID = ?").arg(table), {runId});
     tx.commit();
     return state;
+}
+
+// Whether the record is in the table.
+bool recordThere(Database& db, const ImportRecordKey& record)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun WHERE runID = ? AND lockkey = ?"),
+                     {record.runId, record.lockKey})
+               .toLongLong()
+        > 0;
 }
 
 // What a look takes of a record: what it holds, and how its import ended.
@@ -225,10 +242,25 @@ void ImportRunRecord::insert(qint64 written, int nextRow)
     // The stopped import this one goes on from is told no more once this part is committed;
     // gone already, another login of the user went on from it or declined it, and the rows from
     // this import's first row on may be written.
-    if (retires_.runId != 0 && !deleteRecord(db_, retires_.runId, retires_.lockKey, Whose::Any).has_value()) {
+    if (retires_.runId != 0)
+        retire();
+}
+
+void ImportRunRecord::retire()
+{
+    // Taken only while it still tells this import's first row: a record whose import's last
+    // commit went unanswered says here whether that part went in, and one that tells a later
+    // row (or its import's end) has the rows from this first row on written already.
+    if (deleteRecord(db_, retires_.runId, retires_.lockKey, Whose::Any, firstRow_))
+        return;
+    QueryRows q = db_.query(QStringLiteral("SELECT written, nextrow FROM importrun WHERE runID = ? AND lockkey = ?"),
+                            {retires_.runId, retires_.lockKey});
+    if (!q.next()) {
         retiredGone_ = true;
         throw UserRefusal(importToldRecordGoneMessage(firstRow_));
     }
+    retiredFurther_ = ImportRecordState{q.value(0).toLongLong(), q.value(1).toInt()};
+    throw UserRefusal(importToldRecordFurtherMessage(firstRow_, retiredFurther_->nextRow));
 }
 
 void ImportRunRecord::insertStamp()
@@ -336,8 +368,10 @@ void ImportRunRecord::end()
                 endOldSession(lockSession_);
             }
             // Read as it is deleted: after a part whose commit went unanswered, what the record
-            // holds is what was committed.
+            // holds is what was committed. One that a look took stays for its user.
             atEnd_ = deleteRecord(db_, runId_, recordKey_);
+            if (!atEnd_ && recordThere(db_, {runId_, recordKey_}))
+                stayed_ = {runId_, recordKey_};
         } catch (const std::exception& e) {
             stayed_ = {runId_, recordKey_};
             qWarning("import: its record stays, to be told at the next login: %s", e.what());
@@ -489,9 +523,7 @@ bool retireNeverEndedImport(Database& db, const ImportRecordKey& record)
 void markStopTold(Database& db, const ImportRecordKey& record)
 {
     Transaction tx(db);
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun WHERE runID = ? AND lockkey = ?"), {record.runId, record.lockKey})
-            .toLongLong()
-        == 0)
+    if (!recordThere(db, record))
         return;
     db.exec(QStringLiteral("DELETE FROM importstop WHERE runID = ? AND lockkey = ?"), {record.runId, record.lockKey});
     db.exec(QStringLiteral("INSERT INTO importstop (runID, lockkey, cause) VALUES (?, ?, ?)"),

@@ -121,7 +121,9 @@ public:
     // stay refused for Database::lockWaitMs, the import stops too (UserRefusal). The first part
     // also stops the import (UserRefusal, retiredGone()) when the record it retires is gone: the
     // rows from its first row on may have been written since (another login of the user went on
-    // from them), and nothing tells which.
+    // from them), and nothing tells which; and (UserRefusal, retiredFurther()) when that record
+    // tells another row than this import's first: its import's last commit went unanswered, and
+    // the part in doubt went in.
     // `last`: the part writes the import's last rows, and its commit marks the record as ended
     // (endedRow), which nobody is told of should its delete then fail.
     void partWritten(qint64 written, int nextRow, bool last = false);
@@ -135,8 +137,8 @@ public:
     // looked for once, as a close looks for it (ServerWaitBound): one that does not answer within
     // closingWait keeps the record, and the import's message waits for no server.
     void end();
-    // The record end() could not delete, or that another login took (none when it went, or was
-    // never written).
+    // The record end() could not delete, or that another login took, at a part or as end()
+    // went to delete it (none when it went, or was never written).
     ImportRecordKey stayed() const { return stayed_; }
     // What the record held as end() deleted it: the parts committed, also one whose commit went
     // unanswered. Nothing where it was not there (never committed, or taken by another login)
@@ -147,8 +149,13 @@ public:
     void leave();
     // The first part found the record it retires gone, and stopped the import.
     bool retiredGone() const { return retiredGone_; }
+    // The first part found the record it retires telling a later row (or its import's end,
+    // endedRow), and stopped the import: what the record holds.
+    std::optional<ImportRecordState> retiredFurther() const { return retiredFurther_; }
 
 private:
+    // Deletes the record this import goes on from, in its first part (see partWritten).
+    void retire();
     void insert(qint64 written, int nextRow);
     // The record's importstamp row, under its number and key.
     void insertStamp();
@@ -174,6 +181,7 @@ private:
     ImportRecordKey retires_;
     ImportRecordKey stayed_;
     bool retiredGone_ = false;
+    std::optional<ImportRecordState> retiredFurther_;
     std::optional<ImportRecordState> atEnd_;
     std::unique_ptr<FileByteLocks> fileLocks_; // SQLite
     qint64 runId_ = 0;                         // 0: no record yet

@@ -49,6 +49,35 @@ QString importToldRecordGoneMessage(int row)
         + importFileChangedAdvice();
 }
 
+QString importToldRecordFurtherMessage(int row, int recordRow)
+{
+    const QString head = QStringLiteral("起始行所属的那次导入，最后不能确定是否写入的那部分已经写入：");
+    if (recordRow == 0)
+        return head
+            + QStringLiteral("从第 %1 行起到文件末尾都已经写入，这个文件已经导入完毕。\n没有导入任何数据。\n起始行已改回第 2 行。")
+                  .arg(row);
+    return head
+        + QStringLiteral("第 %1 行至第 %2 行已经写入，从第 %3 行起都没有写入。\n没有导入任何数据。\n"
+                         "起始行已改为第 %3 行：再点击<导入数据>，就从那里接着导入。")
+              .arg(row)
+              .arg(recordRow - 1)
+              .arg(recordRow);
+}
+
+QString importGoOnAdvice(int row)
+{
+    return QStringLiteral("起始行已填好第 %1 行：排除原因后再点击<导入数据>，就从第 %1 行起接着导入；改用另存的文件时，"
+                          "选好文件后也请把起始行改为第 %1 行，以免重复写入。")
+        .arg(row);
+}
+
+QString importInDoubtAdvice(int row)
+{
+    return QStringLiteral("起始行已填好第 %1 行：服务器恢复后再点击<导入数据>，程序先查明不能确定的行是否已经写入，"
+                          "不会重复写入。")
+        .arg(row);
+}
+
 QString importNothingWritten(const QString& refusal)
 {
     const QString nothing = QStringLiteral("没有导入任何数据。");

@@ -35,6 +35,17 @@ QString importToldRowChangedMessage(int row);
 // from row r: the rows from r on may have been written since (another login of the user went on
 // from them), nothing was written, the row is back at 2, and what to do now.
 QString importToldRecordGoneMessage(int row);
+// The refusal of a told row whose record, left by an import whose last commit went unanswered,
+// tells a later row than r: the part in doubt went in. Nothing was written; the rows up to
+// `recordRow` are, and the box now holds that row (0, the import's end: every row is written,
+// and the box is back at 2).
+QString importToldRecordFurtherMessage(int row, int recordRow);
+// Where to go on after a failure that left rows written (the box holds r): 导入数据 again, or
+// another file (one saved again from this one), from row r, so that no row is written twice.
+QString importGoOnAdvice(int row);
+// The same after a failure whose last commit went unanswered (the box holds r, the first row not
+// surely written): 导入数据 again first finds out which of the rows in doubt went in.
+QString importInDoubtAdvice(int row);
 // A refusal before anything was written, with "没有导入任何数据。" on a line of its own (once:
 // a text that says it already, also before what to do now, stays as it is).
 QString importNothingWritten(const QString& refusal);

@@ -7,9 +7,11 @@ orbwell_test(exchange_rawdata_import SOURCES tst_rawdata_import.cpp ImportSheets
 # The column chooser, without the main window.
 orbwell_test(exchange_excelcust SOURCES tst_excelcust.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)
-# The import tab in the main window: pages, the import with its progress, the tidy-up, rights.
-orbwell_test(exchange_import_page SOURCES tst_import_page.cpp ImportSheets.cpp LABELS db
-  LINKS PkgConfig::XLSXWRITER)
+# The import tab in the main window: pages, the import with its progress, the tidy-up, rights;
+# an .xls list is written record by record, as the reader's own tests write it.
+orbwell_test(exchange_import_page SOURCES tst_import_page.cpp ImportSheets.cpp
+    ../../platform/excel/WorkbookFixtures.cpp LABELS db
+  LINKS PkgConfig::XLSXWRITER PkgConfig::MINIZIP)
 # The customer import with its contact persons, without the main window.
 orbwell_test(exchange_customer_import SOURCES tst_customer_import.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)
@@ -28,6 +30,7 @@ orbwell_test(exchange_import_log SOURCES tst_import_log.cpp ImportSheets.cpp
 # Going on after an import that never ended, from the row its record tells: both imports cut
 # after their first parts and gone on with until every row of the file is written once; an
 # import reads the bytes it checked however the file is saved meanwhile; a record's stamp is
-# its own by number and key; a record that stayed at a stop is retired by going on.
+# its own by number and key; a record that stayed at a stop is retired by going on; on
+# PostgreSQL, the page's going on whose last commit went unanswered, through a relay.
 orbwell_test(exchange_import_go_on SOURCES tst_import_go_on.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)

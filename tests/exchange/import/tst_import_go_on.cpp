@@ -5,9 +5,16 @@
 // file meanwhile, and a record's stamp is its own by number and key. A told record stays until it
 // is gone on from or declined, told again at each look of any login. A record that stayed at a
 // stop goes with the row to go on from, and going on from it retires it, or writes nothing once
-// another login went on from it or declined it.
+// another login went on from it or declined it. On a team server the page's going on whose last
+// commit went unanswered leaves the box at the first row not surely written, with the record that
+// tells whether that part went in: going on from it writes every row once.
 
 #include "ImportSheets.h"
+#include "core/data/AppContext.h"
+#include "core/data/AppDatabase.h"
+#include "core/mainwindow/Tmain.h"
+#include "core/session/LoginController.h"
+#include "exchange/import/ExcelImportPage.h"
 #include "exchange/import/ImportRunRecord.h"
 #include "exchange/import/ImportTexts.h"
 #include "exchange/import/RawDataImport.h"
@@ -17,16 +24,23 @@
 #include "platform/WorkStop.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/FolderContents.h"
+#include "support/GuiTestBase.h"
+#include "support/LoopbackProxy.h"
 #include "support/RefuseWrites.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QToolButton>
 
 #include <optional>
 
@@ -66,10 +80,11 @@ struct Run {
 };
 
 // An import from `firstRow` on (told as `told` says) on a thread and a connection of its own,
-// as the import page runs it; after `partsBeforeQuit` commits (0: never) it is told that its
-// program quits, and stops before its next part as the program's end stops it: its record stays.
+// as the import page runs it, by `as`; after `partsBeforeQuit` commits (0: never) it is told that
+// its program quits, and stops before its next part as the program's end stops it: its record
+// stays.
 Run importOnItsThread(const TestDatabase& database, ImportTag tag, const QString& path, int firstRow,
-                      int partsBeforeQuit, const ImportToldRow& told = {})
+                      int partsBeforeQuit, const ImportToldRow& told = {}, const Session& as = importer())
 {
     Run run;
     QThread* const thread = QThread::create([&] {
@@ -77,7 +92,7 @@ Run importOnItsThread(const TestDatabase& database, ImportTag tag, const QString
         qint64 seen = 0;
         try {
             const std::unique_ptr<Database> own = database.openAnother();
-            run.written = importByTemplate(tag, *own, importer(), path, firstRow, [&](const ImportCount& count) {
+            run.written = importByTemplate(tag, *own, as, path, firstRow, [&](const ImportCount& count) {
                 run.last = count;
                 if (count.stage != ImportCount::Stage::Writing || count.committed == seen
                     || count.written != count.committed)
@@ -619,6 +634,182 @@ void TestImportGoOn::aUserStopsTheImport()
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
 }
 
+// Going on from the page, on a team server the program reaches through a relay (as through a
+// router): the page's own import connection goes through it.
+class TestImportGoOnPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anUnansweredCommitInAGoingOnWritesNoRowTwice_data();
+    void anUnansweredCommitInAGoingOnWritesNoRowTwice();
+    void aLostConnectionSaysWhatWasWrittenAndWhereToGoOn();
+
+private:
+    QTemporaryDir dir_;
+};
+
+namespace {
+
+// The program logged in on the test server through a relay, as through a router; the test's own
+// connection goes straight to the server.
+struct RelayedPage {
+    RelayedPage()
+        : relay(gui.database().settings().host, gui.database().settings().port)
+    {
+        ConnectionSettings relayed = gui.database().settings();
+        relayed.host = QStringLiteral("127.0.0.1");
+        relayed.port = relay.port();
+        gui.loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
+        loggedIn = gui.login(QStringLiteral("zhang"), QStringLiteral("pw"), {}, QStringLiteral("张三"));
+    }
+    ExcelImportPage& page() { return *gui.mainWindow().findChild<ExcelImportPage*>(QStringLiteral("ExcelImportPage")); }
+    qint64 rowsIn() { return gui.database().db().scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(); }
+    // 导入数据, with `whileWriting` run on the window's thread once the first part is in.
+    void importArming(const std::function<void()>& whileWriting)
+    {
+        const qint64 before = rowsIn();
+        bool armed = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (armed || rowsIn() <= before)
+                return;
+            armed = true;
+            whileWriting();
+        });
+        watch.start();
+        MessageBox::clearShown();
+        page().SpeedButton254->click();
+        QVERIFY(armed);
+    }
+    // 导入数据 from the box to the end of the list: every row of it once, no record left.
+    void importTheRest(int from, int listEnd)
+    {
+        MessageBox::clearShown();
+        page().SpeedButton254->click();
+        QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(from).arg(listEnd - from + 1)});
+        Database& db = gui.database().db();
+        QCOMPARE(rowsIn(), listEnd - 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), listEnd - 1);
+        QCOMPARE(page().SpinEditFirstRow2->value(), 2);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 0);
+        MessageBox::clearShown();
+        page().tellNeverEndedImports();
+        QCOMPARE(textsShown(), QStringList());
+    }
+
+    GuiTestBase gui;
+    LoopbackProxy relay;
+    bool loggedIn = false;
+};
+
+const QString connectionBroke = QStringLiteral("\n与数据库服务器的连接已中断。\n请检查网络或数据库服务器，稍后再试一次。\n");
+
+} // namespace
+
+void TestImportGoOnPage::anUnansweredCommitInAGoingOnWritesNoRowTwice_data()
+{
+    QTest::addColumn<bool>("wentIn"); // the part in doubt: its COMMIT's answer lost, else the COMMIT itself
+    QTest::newRow("the part in doubt went in") << true;
+    QTest::newRow("the part in doubt did not go in") << false;
+}
+
+// An import cut by its program's end is offered at the look, and 是 puts its row X in the box.
+// 导入数据 goes on from X; once it has committed a part, the route to the server goes in the
+// middle of a later part's commit and stays gone for the clean-up's look. The message names the
+// rows in doubt and the box holds the first row not surely written, A, with the record that
+// stayed. Once the server is back, 导入数据 from A: where that part went in, the record tells its
+// own later row, and nothing is written, the box holding that row; where it did not, the rest
+// of the list from A. Either way every row of the list lands once, and no record is left.
+void TestImportGoOnPage::anUnansweredCommitInAGoingOnWritesNoRowTwice()
+{
+    QFETCH(bool, wentIn);
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a commit whose answer, or itself, the network swallows (ORBWELL_TEST_PG)");
+    RelayedPage p;
+    QVERIFY(p.loggedIn);
+    ExcelImportPage& page = p.page();
+    constexpr int listEnd = 20001;
+    const QString path = dir_.filePath(QStringLiteral("doubt%1.xlsx").arg(int(wentIn)));
+    writeNamedRows(path, RawDataImport::templateCaptions(), listEnd);
+
+    const Run cut = importOnItsThread(p.gui.database(), ImportTag::RawData, path, 2, 1, {}, p.gui.context().session());
+    QVERIFY(cut.stopped);
+    MessageBox::clearShown();
+    MessageBox::queueAnswer(MessageBox::Answer::Yes);
+    page.tellNeverEndedImports();
+    const int x = page.SpinEditFirstRow2->value();
+    QCOMPARE(x, int(p.rowsIn()) + 2);
+    QCOMPARE(page.Edit141->text(), path);
+
+    // Once the going on has committed a part, the next COMMIT (its answer, or itself) is lost
+    // with the route.
+    p.importArming([&] {
+        if (wentIn)
+            p.relay.cutAt(QByteArrayLiteral("COMMIT"));
+        else
+            p.relay.cutAtRequest(QByteArrayLiteral("COMMIT"));
+    });
+    const int a = page.SpinEditFirstRow2->value();
+    const qint64 in = p.rowsIn();
+    QVERIFY2(a > x && a < listEnd, qPrintable(QString::number(a)));
+    const QStringList shown = textsShown();
+    QCOMPARE(shown.size(), 1);
+    const QString doubt = QStringLiteral("导入没有完成：第 %1 行之前的 %2 行已经写入；第 %1 行至第 ").arg(a).arg(a - x);
+    QVERIFY2(shown.first().startsWith(doubt) && shown.first().endsWith(importBeganAtText(x) + connectionBroke + importInDoubtAdvice(a)),
+             qPrintable(shown.first()));
+    if (wentIn) {
+        QVERIFY2(in > a - 2, qPrintable(QString::number(in)));
+        QCOMPARE(shown.first().section(QLatin1Char('\n'), 0, 0), importStoppedMessage(a - x, a, int(in) + 1) + importBeganAtText(x));
+    } else {
+        QCOMPARE(in, a - 2);
+    }
+
+    p.relay.restore();
+    int from = a;
+    if (wentIn) {
+        // The record says the part went in: nothing is written, and the box holds its row.
+        from = int(in) + 2;
+        MessageBox::clearShown();
+        page.SpeedButton254->click();
+        QCOMPARE(textsShown(), QStringList{importToldRecordFurtherMessage(a, from)});
+        QCOMPARE(p.rowsIn(), in);
+        QCOMPARE(page.SpinEditFirstRow2->value(), from);
+    }
+    p.importTheRest(from, listEnd);
+}
+
+// An import from row 2 loses its server after its first part: the route goes as its next part's
+// statements go out, and stays gone for the clean-up's look. The message says which rows are
+// written and which not, then only that the connection broke and what to do, then where to go on
+// (and the easy way out, the user seeing 数据删重); the box holds that row, with the record that
+// stayed. Once the server is back, 导入数据 writes the rest: every row once.
+void TestImportGoOnPage::aLostConnectionSaysWhatWasWrittenAndWhereToGoOn()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server the network takes away (ORBWELL_TEST_PG)");
+    RelayedPage p;
+    QVERIFY(p.loggedIn);
+    constexpr int listEnd = 6001;
+    const QString path = dir_.filePath(QStringLiteral("lost.xlsx"));
+    writeNamedRows(path, RawDataImport::templateCaptions(), listEnd);
+    p.page().Edit141->setText(path);
+    // The route goes as the next part sends its record's update: the server never gets it, and
+    // undoes that part.
+    p.importArming([&] { p.relay.cutAtRequest(QByteArrayLiteral("UPDATE importrun")); });
+    const qint64 stays = p.rowsIn();
+    const int row = int(stays) + 2;
+    QVERIFY2(stays > 0 && row < listEnd, qPrintable(QString::number(stays)));
+    QCOMPARE(textsShown(), QStringList{importStoppedMessage(stays, row) + connectionBroke + importGoOnAdvice(row)
+                                       + importTidyUpAdvice()});
+    QCOMPARE(p.page().SpinEditFirstRow2->value(), row);
+    QCOMPARE(p.gui.database().db().scalar(QStringLiteral("SELECT COUNT(*) FROM importrun")).toLongLong(), 1);
+
+    p.relay.restore();
+    p.importTheRest(row, listEnd);
+}
+
 ORB_GUILESS_TEST(TestImportGoOn)
+ORB_TEST(TestImportGoOnPage)
 } // namespace tst_import_go_on
 #include "tst_import_go_on.moc"

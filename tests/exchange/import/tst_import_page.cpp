@@ -16,7 +16,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/excel/WorkbookFixtures.h"
 #include "support/Builders.h"
+#include "support/ChildProcess.h"
 #include "support/GuiTestBase.h"
 #include "support/ModalDialogs.h"
 #include "support/RefuseWrites.h"
@@ -47,6 +49,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -135,6 +138,8 @@ private slots:
     void toldRowIsCheckedWhateverBroughtItBack();
     void easyWayOutWhereTidyUpIsSeen_data();
     void easyWayOutWhereTidyUpIsSeen();
+    void aReaderKilledAfterRowsWereWrittenSaysWhereToGoOn_data();
+    void aReaderKilledAfterRowsWereWrittenSaysWhereToGoOn();
     void toldRowIsTakenForTheSameBytesOnly_data();
     void toldRowIsTakenForTheSameBytesOnly();
     void windowTurnsWhileImporting();
@@ -285,6 +290,15 @@ void addNeverEnded(Database& db, qint64 userId, const QString& file, qint64 writ
                 {QStringLiteral("firstrow"), 2}, {QStringLiteral("filesize"), QString::number(stamp->size)},
                 {QStringLiteral("filetime"), QString::number(stamp->modifiedMs)},
                 {QStringLiteral("machine"), stamp->machine}, {QStringLiteral("digest"), QString::fromLatin1(stamp->digest)}});
+}
+
+// Every right, but 数据删重 without `tidyUp`.
+QStringList rightsWithTidyUp(bool tidyUp)
+{
+    QStringList rights = allRights();
+    if (!tidyUp)
+        rights.removeAll(QStringLiteral("aa14"));
+    return rights;
 }
 
 // The controls of one import's tab.
@@ -953,10 +967,7 @@ void TestImportPage::easyWayOutWhereTidyUpIsSeen()
     QFETCH(ImportTag, tag);
     QFETCH(bool, tidyUp);
     QFETCH(bool, said);
-    QStringList rights = allRights();
-    if (!tidyUp)
-        rights.removeAll(QStringLiteral("aa14"));
-    PageFixture f(rights);
+    PageFixture f(rightsWithTidyUp(tidyUp));
     const QString path = dir_.filePath(QStringLiteral("way-out%1.xlsx").arg(int(tag)));
     writeNamedList(path, tag, 11);
     const ImportFileStamp stamp = fileStampOf(path);
@@ -967,6 +978,75 @@ void TestImportPage::easyWayOutWhereTidyUpIsSeen()
     const NeverEndedImport told{tag, path, 3, 5};
     QCOMPARE(textsShown(), QStringList{goOnRefusedMessage(told, ImportFileNow::Changed)
                                        + (said ? importTidyUpAdvice() : QString())});
+}
+
+void TestImportPage::aReaderKilledAfterRowsWereWrittenSaysWhereToGoOn_data()
+{
+    easyWayOutWhereTidyUpIsSeen_data();
+}
+
+// An .xls list whose reader is killed (as a system short of memory kills it) once the import has
+// committed a part: the message says which rows are written, why the rest was not, and where to
+// go on, also in the list saved again as .xlsx that the reader's refusal advises; for raw data a
+// user who sees 数据删重 also reads the easy way out. The box holds that row. Done as it says (the
+// list saved as .xlsx, picked, and that row set), every row of the list lands once.
+void TestImportPage::aReaderKilledAfterRowsWereWrittenSaysWhereToGoOn()
+{
+    QFETCH(ImportTag, tag);
+    QFETCH(bool, tidyUp);
+    QFETCH(bool, said);
+    PageFixture f(rightsWithTidyUp(tidyUp));
+    const ImportTabControls tab = tabControls(f.page(), tag);
+    const QString table = importedTable(tag);
+    constexpr int lastRow = 30001;
+    const QString xls = dir_.filePath(QStringLiteral("killed%1-%2.xls").arg(int(tag)).arg(int(said)));
+    {
+        sheetfixtures::Rows rows{importTemplateCaptions(tag)};
+        for (int r = 2; r <= lastRow; ++r)
+            rows.append({QStringLiteral("公司%1").arg(r)});
+        QFile file(xls);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(sheetfixtures::legacy::compoundFile({{.stream = sheetfixtures::legacy::workbookStream(rows)}}));
+    }
+    tab.file->setText(xls);
+    const auto rowsIn = [&] { return f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong(); };
+    QList<qint64> killed;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!killed.isEmpty() || rowsIn() == 0)
+            return;
+        for (const qint64 child : childProcessesOf(QCoreApplication::applicationPid())) {
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(child)).symLinkTarget().endsWith(QStringLiteral("/orbwell-xls-reader"))
+                && ::kill(pid_t(child), SIGKILL) == 0)
+                killed << child;
+        }
+    });
+    watch.start();
+    MessageBox::clearShown();
+    tab.import->click();
+    watch.stop();
+    QCOMPARE(killed.size(), 1);
+    const qint64 stays = rowsIn();
+    QVERIFY2(stays > 0 && stays < lastRow - 1, qPrintable(QString::number(stays)));
+    const int row = int(stays) + 2;
+    QCOMPARE(textsShown(), QStringList{importStoppedMessage(stays, row)
+                                       + QStringLiteral("\n无法读取 .xls 文件：读取它的程序意外中止了，文件不一定已损坏。"
+                                                        "请在办公软件中打开它，另存为 .xlsx 或 CSV 文件后再试。\n")
+                                       + importGoOnAdvice(row) + (said ? importTidyUpAdvice() : QString())});
+    QCOMPARE(tab.firstRow->value(), row);
+
+    const QString xlsx = dir_.filePath(QStringLiteral("killed%1-%2.xlsx").arg(int(tag)).arg(int(said)));
+    writeNamedList(xlsx, tag, lastRow);
+    FileDialog::queueFileName(xlsx);
+    tab.browse->click();
+    QCOMPARE(tab.firstRow->value(), 2);
+    tab.firstRow->setValue(row);
+    MessageBox::clearShown();
+    tab.import->click();
+    QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(row).arg(lastRow - row + 1)});
+    QCOMPARE(namesWritten(f.db(), tag), namedRowsOnce(2, lastRow));
+    QCOMPARE(recordsLeft(f.db()), 0);
 }
 
 void TestImportPage::windowTurnsWhileImporting()

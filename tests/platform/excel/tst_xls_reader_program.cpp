@@ -54,27 +54,6 @@ QString outcomeOf(const QString& path)
     return aSheet;
 }
 
-// The process's children, by their process ids.
-QList<qint64> childrenOf(qint64 parent)
-{
-    QList<qint64> children;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("PPid:") && line.mid(5).trimmed().toLongLong() == parent)
-                children << pid;
-        }
-    }
-    return children;
-}
-
 // What a link under /proc names, as the system writes it ("pipe:[…]" is no path).
 QString linkTarget(const QString& link)
 {
@@ -202,7 +181,7 @@ int readAsAnotherUser(const QStringList& arguments)
     QString owner = QStringLiteral("(no program)");
     QList<int> read;
     const QString outcome = readWith(workbook, arguments.value(1), std::nullopt, read, [&] {
-        const QList<qint64> children = childrenOf(QCoreApplication::applicationPid());
+        const QList<qint64> children = childProcessesOf(QCoreApplication::applicationPid());
         if (children.size() == 1)
             owner = QString::number(QFileInfo(QStringLiteral("/proc/%1/status").arg(children.first())).ownerId());
     });
@@ -262,7 +241,7 @@ private Q_SLOTS:
         int read = 0;
         readSheetRows(path, [&](const SheetRow& row) {
             if (++read == 1) {
-                children = childrenOf(QCoreApplication::applicationPid());
+                children = childProcessesOf(QCoreApplication::applicationPid());
                 const qint64 child = children.value(0);
                 program = linkTarget(QStringLiteral("/proc/%1/exe").arg(child));
                 QFile environ(QStringLiteral("/proc/%1/environ").arg(child));
@@ -366,7 +345,7 @@ private Q_SLOTS:
         QList<qint64> killed;
         QList<int> read;
         const QString got = readWith(longWorkbook(), program, std::nullopt, read, [&] {
-            killed = childrenOf(QCoreApplication::applicationPid());
+            killed = childProcessesOf(QCoreApplication::applicationPid());
             for (const qint64 child : std::as_const(killed))
                 ::kill(pid_t(child), SIGKILL);
         });

@@ -86,19 +86,32 @@ private Q_SLOTS:
             << QStringLiteral("与数据库服务器的连接已中断，没有读到资料。\n"
                               "请检查网络或数据库服务器，稍后再试一次。")
             << int(MessageBox::Icon::Critical);
+        // A commit whose answer never came (`unknown`), or that lost its server, after a long
+        // write's earlier parts (`context`: what the write says it stored).
+        const auto lostCommit = [](bool unknown, const QString& context) {
+            return std::function<void()>([unknown, context] {
+                orb::DbError error = orb::DbError::fromSqlError(
+                    QSqlError(QStringLiteral("Could not commit transaction"),
+                              QStringLiteral("no connection to the server\n()"), QSqlError::TransactionError),
+                    orb::SqlEngine::PostgreSQL, QStringLiteral("COMMIT"));
+                error.setDuringWrite(true);
+                error.setOutcomeUnknown(unknown);
+                error.setContext(context);
+                throw error;
+            });
+        };
         QTest::newRow("commit without its answer")
-            << std::function<void()>([] {
-                   orb::DbError error = orb::DbError::fromSqlError(
-                       QSqlError(QStringLiteral("Could not commit transaction"),
-                                 QStringLiteral("no connection to the server\n()"),
-                                 QSqlError::TransactionError),
-                       orb::SqlEngine::PostgreSQL, QStringLiteral("COMMIT"));
-                   error.setDuringWrite(true);
-                   error.setOutcomeUnknown(true);
-                   throw error;
-               })
-            << QStringLiteral("与数据库服务器的连接已中断，无法确定资料是否已保存。")
+            << lostCommit(true, {}) << QStringLiteral("与数据库服务器的连接已中断，无法确定资料是否已保存。")
             << int(MessageBox::Icon::Critical);
+        // A long write that stopped half-way has said what it stored before the cause: the
+        // connection's line says only that it broke and what to do.
+        const QString stored = QStringLiteral("导入没有完成：第 402 行之前的 400 行已经写入，从第 402 行起都没有写入。");
+        for (const bool unknown : {false, true}) {
+            QTest::newRow(unknown ? "commit without its answer, after parts written" : "part that lost its server, after parts written")
+                << lostCommit(unknown, stored)
+                << stored + QStringLiteral("\n与数据库服务器的连接已中断。\n请检查网络或数据库服务器，稍后再试一次。")
+                << int(MessageBox::Icon::Critical);
+        }
         QTest::newRow("save on a full disk")
             << liteFailure("13", "database or disk is full", true)
             << QStringLiteral("磁盘已满，资料没有保存。") << int(MessageBox::Icon::Critical);
@@ -137,7 +150,7 @@ private Q_SLOTS:
         orb::test::TestEnvironment env;
         if (text == orb::unexpectedFailureMessage())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unexpected failure")));
-        const bool toStderr = text.startsWith(QStringLiteral("与数据库服务器"))
+        const bool toStderr = text.contains(QStringLiteral("与数据库服务器"))
             || text.startsWith(QStringLiteral("磁盘已满"))
             || text.startsWith(QStringLiteral("数据库文件已被"))
             || text.startsWith(QStringLiteral("数据库文件是只读的"))
