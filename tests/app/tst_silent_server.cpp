@@ -283,8 +283,9 @@ void TestSilentServer::theProgramEndsWithin3sWhateverTheServerDoes()
     QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
 }
 
-// An import's 停止, confirmed while the server is silent: the stop waits for the server no longer
-// than a close does, and the message comes within a few seconds, not after the silence's 30 s.
+// An import's 停止, confirmed while the server is silent: the server leaves the stop's question
+// unanswered, the stop then waits for it no longer than a close does, and the message comes
+// within a few seconds, not after the silence's 30 s.
 void TestSilentServer::anImportStoppedOnASilentServerEndsAsAClose()
 {
     if (!TestDatabase::usesPostgres())
@@ -307,7 +308,7 @@ void TestSilentServer::anImportStoppedOnASilentServerEndsAsAClose()
     page->Edit141->setText(path);
     MessageBox::clearShown();
 
-    static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行$"));
+    static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行，已写入 \\d+ 行$"));
     QElapsedTimer stopped;
     QTimer tick;
     tick.setInterval(20);
@@ -330,8 +331,9 @@ void TestSilentServer::anImportStoppedOnASilentServerEndsAsAClose()
     // before any was committed) that nothing was saved.
     QCOMPARE(textsShown().size(), 2);
     QVERIFY2(!lastMessage().startsWith(QStringLiteral("数据导入完毕。")), qPrintable(lastMessage()));
-    // A close's second for the statement under way and one for the record's server; a loaded
-    // machine adds its share. Without the bound the stop waits out the silence: 28 s.
+    // A second for the stop's question to the server, a close's second for the statement under
+    // way and one for the record's server; a loaded machine adds its share. Without the bound the
+    // stop waits out the silence: 28 s.
     QVERIFY2(ms < 8000, qPrintable(QString::number(ms)));
 }
 

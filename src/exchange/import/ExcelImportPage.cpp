@@ -16,6 +16,7 @@
 #include "exchange/import/Texcelcust.h"
 #include "platform/UserRefusal.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SilentServerBound.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -201,17 +202,23 @@ void ExcelImportPage::reportImportFailure(ImportTag tag, const std::exception& e
 void ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const Import& import, ImportCount& last)
 {
     const ConnectionSettings settings = context_.database()->settings();
+    // Where the stop asks the server whether it answers: the address the window's connection
+    // reaches, read now, so that no name is looked up on the window's thread.
+    const QByteArray server = connectedServerAddress(context_.database()->connection());
     const Session session = context_.session();
     // The user's 停止 stops the import as the program's end does: at the next piece copied or row
-    // checked, or after the part being written. On a team server, from then on no statement
-    // waits for the server longer than a close does, so that a silent one holds the stop up no
-    // longer either.
-    std::optional<ServerWaitBound> stopping;
-    ImportProgress progress(&main_, panel, bar, [&stopping, &settings] {
-        if (settings.engine == SqlEngine::PostgreSQL && !stopping)
-            stopping.emplace(closingWait);
-        stopOffWindowWork();
-    });
+    // checked, or after the part being written. On a team server the stop waits for a server that
+    // answers to finish the part, and the dialog says so; a server that says nothing has the
+    // part given up as a close gives it up, so that a silent one holds the stop up no longer.
+    std::optional<SilentServerBound> stopping;
+    ImportProgress progress(
+        &main_, panel, bar,
+        [&stopping, &settings, &server] {
+            if (settings.engine == SqlEngine::PostgreSQL && !stopping)
+                stopping.emplace(settings, server);
+            stopOffWindowWork();
+        },
+        [&stopping] { return stopping && stopping->serverAnswers(); });
     // A long import reads and writes on a thread of its own, with a connection of its own; the
     // window repaints meanwhile and the dialog shows how far it is.
     runOffWindowThread([&] {

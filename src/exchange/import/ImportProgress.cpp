@@ -3,6 +3,7 @@
 #include "exchange/import/ImportTexts.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OffWindowThread.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -44,17 +45,24 @@ private:
 
 } // namespace
 
-ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar, std::function<void()> stop)
+ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar, std::function<void()> stop,
+                               std::function<bool()> waitsForServer)
     : caption_(window, window->windowTitle() + QStringLiteral("----") + busyText)
     , panel_(panel)
     , bar_(bar)
     , dialog_(std::make_unique<ImportProgressDialog>(window, [this] { askToStop(); }))
     , timer_(std::make_unique<QTimer>())
     , stop_(std::move(stop))
+    , waitsForServer_(std::move(waitsForServer))
 {
     dialog_->setObjectName(QStringLiteral("ImportProgressDialog"));
     dialog_->setWindowTitle(busyText);
     dialog_->setLabelText(busyText);
+    // A bar of its own, set straight: the dialog's setValue turns the event loop inside the
+    // timer's call, and a question asked from there (停止 clicked meanwhile) would hold the timer,
+    // and the count shown, until it is answered.
+    dialogBar_ = new QProgressBar;
+    dialog_->setBar(dialogBar_);
     stopButton_ = new QPushButton(QStringLiteral("停止"));
     stopButton_->setObjectName(QStringLiteral("ImportStopButton"));
     // Qt's own button goes first, and with it the Esc shortcut it came with: a second one beside
@@ -98,6 +106,9 @@ void ImportProgress::askToStop()
     if (stopped_)
         return;
     try {
+        // A user who asks to stop gets no more rows than he saw written: the import waits for
+        // the answer between two parts, or in the copy or the check, holding no lock.
+        const OffWindowWorkHeld held;
         if (!MessageBox::askYesNo(dialog_.get(), importStopQuestion()) || stopped_)
             return;
         stopped_ = true;
@@ -126,7 +137,12 @@ QString ImportProgress::countText(const ImportCount& count)
     case ImportCount::Stage::Writing:
         break;
     }
-    return QStringLiteral("已处理 %1 / %2 行").arg(count.written).arg(count.rows);
+    return QStringLiteral("已处理 %1 / %2 行，已写入 %3 行").arg(count.written).arg(count.rows).arg(count.committed);
+}
+
+QString ImportProgress::serverWaitText()
+{
+    return QStringLiteral("正在停止导入，等待数据库服务器......");
 }
 
 int ImportProgress::barValue(const ImportCount& count)
@@ -141,6 +157,7 @@ void ImportProgress::note(const ImportCount& count)
     // The stage is kept last and read first: a count shown as written has its total.
     rows_.store(count.rows, std::memory_order_relaxed);
     written_.store(count.written, std::memory_order_relaxed);
+    committed_.store(count.committed, std::memory_order_relaxed);
     permille_.store(count.permille, std::memory_order_relaxed);
     stage_.store(count.stage, std::memory_order_release);
 }
@@ -151,6 +168,7 @@ void ImportProgress::showNoted()
     count.stage = stage_.load(std::memory_order_acquire);
     count.rows = rows_.load(std::memory_order_relaxed);
     count.written = written_.load(std::memory_order_relaxed);
+    count.committed = committed_.load(std::memory_order_relaxed);
     count.permille = permille_.load(std::memory_order_relaxed);
     show(count);
 }
@@ -158,12 +176,13 @@ void ImportProgress::showNoted()
 void ImportProgress::show(const ImportCount& count)
 {
     const int value = barValue(count);
-    // The tab's bar first: the dialog's setValue turns the event loop, which paints the window,
-    // and the two bars show one figure.
     if (bar_)
         bar_->setValue(value);
-    dialog_->setLabelText(countText(count));
-    dialog_->setValue(value);
+    QString text = countText(count);
+    if (stopped_ && waitsForServer_ && waitsForServer_())
+        text += QLatin1Char('\n') + serverWaitText();
+    dialog_->setLabelText(text);
+    dialogBar_->setValue(value);
 }
 
 } // namespace orb

@@ -22,12 +22,16 @@ namespace orb {
 // the tab's progress panel and bar, and a window-modal progress dialog over the main window,
 // which lets no other action through but its own 停止. While the file is copied, the part of it
 // copied; while it is checked, the part of it read; then the rows written of the rows the check
-// counted, in the text and on the bar alike. 停止, the dialog's × and Esc ask whether to stop
-// (importStopQuestion); 是 runs `stop` once, and the button stays disabled while the import ends.
-// Everything is put back when it goes, on every exit.
+// counted, in the text and on the bar alike, and in the text the rows whose parts are committed.
+// 停止, the dialog's × and Esc ask whether to stop (importStopQuestion), and the import waits
+// meanwhile (OffWindowWorkHeld); 是 runs `stop` once, and the button stays disabled while the
+// import ends. From then on, while `waitsForServer` says the stop waits for a team server that
+// answers (a statement under way, let finish), the text says so (serverWaitText). Everything is
+// put back when it goes, on every exit.
 class ImportProgress {
 public:
-    ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar, std::function<void()> stop);
+    ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar, std::function<void()> stop,
+                   std::function<bool()> waitsForServer = {});
     ~ImportProgress();
     ImportProgress(const ImportProgress&) = delete;
     ImportProgress& operator=(const ImportProgress&) = delete;
@@ -40,8 +44,10 @@ public:
     // ⌊r ÷ n × 100⌋: 100 only when all n are done
     static int percent(qint64 row, qint64 rows);
     // While the copy is made "正在复制文件......", while the check runs "正在检查文件......",
-    // then "已处理 w / n 行"
+    // then "已处理 w / n 行，已写入 c 行"
     static QString countText(const ImportCount& count);
+    // The line under the count while a stop waits for the server.
+    static QString serverWaitText();
     // What the bar shows: the part of the file copied, then the part the check read, then the
     // rows written of all.
     static int barValue(const ImportCount& count);
@@ -58,11 +64,14 @@ private:
     std::unique_ptr<QProgressDialog> dialog_;
     std::unique_ptr<QTimer> timer_;
     std::function<void()> stop_;
+    std::function<bool()> waitsForServer_;
     QPushButton* stopButton_ = nullptr;
+    QProgressBar* dialogBar_ = nullptr; // the dialog's
     bool stopped_ = false;
     std::atomic<ImportCount::Stage> stage_ = ImportCount::Stage::Copying;
     std::atomic<qint64> rows_ = 0;
     std::atomic<qint64> written_ = 0;
+    std::atomic<qint64> committed_ = 0;
     std::atomic<int> permille_ = 0;
 };
 

@@ -73,8 +73,16 @@ int readImportRows(const ImportSource& source, const RowHandler& row, qint64& sk
     return lastRow;
 }
 
-// The import is asked to stop: by the program's end, or by its user (see WorkStop.h).
+// The import is asked to stop: by the program's end, or by its user (see WorkStop.h). Where it
+// looks so it holds no lock, and while its user is asked whether to stop it, it waits there for
+// the answer: a user who asked to stop gets no more rows than he saw written.
 bool stopWanted()
+{
+    return stopAskedOnceAnswered() != StopAsked::No;
+}
+
+// The same without waiting for a question, where a wait of its own runs out (the log's).
+bool stopWantedNow()
 {
     return stopAsked() != StopAsked::No;
 }
@@ -152,10 +160,18 @@ public:
     }
 
 private:
+    // Asked to stop (stopWanted), between two parts: while its user is asked, the import's session
+    // is kept meanwhile.
+    bool stopWantedBetweenParts()
+    {
+        return stopAskedOnceAnswered([this] { record_.keepSession(); }, ImportRunRecord::keepSessionEvery)
+            != StopAsked::No;
+    }
+
     void writePart(bool last)
     {
         const qint64 rows = std::min<qint64>(partRows_, held_.size());
-        if (stopWanted())
+        if (stopWantedBetweenParts())
             stop();
         if (sinceCommit_.isValid()) {
             // The locks stay free a moment between two parts, for a save or another import
@@ -165,7 +181,7 @@ private:
                 QThread::msleep(std::max<qint64>(1, left));
         }
         // Also while it waits for the log to be truncated.
-        if (!beforeLongWritePart(db_, log_, stopWanted))
+        if (!beforeLongWritePart(db_, log_, stopWantedNow))
             stop();
         partEnd_ = held_.at(rows - 1).sheetRow;
         std::optional<Transaction> tx;
@@ -214,7 +230,7 @@ private:
                     || !anotherImportWrites(db_, e.tableWaitedFor(), waited.elapsed()))
                     throw;
             }
-            if (stopWanted())
+            if (stopWantedBetweenParts())
                 stop();
         }
     }

@@ -139,7 +139,8 @@ using ImportRowCheck = std::function<void(int sheetRow, const QStringList& cells
 // not reach is refused. A stop asked of the import's thread (see WorkStop.h) ends it at the next
 // piece copied or row checked, writing nothing, or after the part being written; the user's
 // stop (importUserStopText) ends its record as any failure does, the program's end leaves it for
-// the next login (importQuittingText). Returns the rows written.
+// the next login (importQuittingText). While its user is asked whether to stop it, the import
+// waits at those same points, holding no lock, until the answer. Returns the rows written.
 //
 // On SQLite each part's commit would sync the log to the disk and, every 4 MB of it, copy its
 // pages into the file: hundreds of syncs, and the pages that every part changes (the indexes'

@@ -382,6 +382,12 @@ void ImportRunRecord::end()
     usualSettings();
 }
 
+void ImportRunRecord::keepSession()
+{
+    if (db_.engine() == SqlEngine::PostgreSQL)
+        db_.scalar(QStringLiteral("SELECT 1"));
+}
+
 void ImportRunRecord::leave()
 {
     runId_ = 0;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -147,6 +148,11 @@ public:
     // The import stops with its program, which tells nobody: the record stays, exact, for the
     // user's next login, and its lock goes (as it would with the program).
     void leave();
+    // While the import waits between two parts (for its user's answer whether to stop it): a
+    // word to the server every keepSessionEvery keeps its session, which the server ends after
+    // a silence of 30 s, and with it the record's lock. Nothing on SQLite. Throws DbError.
+    void keepSession();
+    static constexpr std::chrono::milliseconds keepSessionEvery{10000};
     // The first part found the record it retires gone, and stopped the import.
     bool retiredGone() const { return retiredGone_; }
     // The first part found the record it retires telling a later row (or its import's end,

@@ -218,19 +218,7 @@ private:
 
     void start()
     {
-        const QByteArray host = settings_.host.toUtf8();
-        const QByteArray port = QByteArray::number(settings_.port);
-        const QByteArray name = settings_.name.toUtf8();
-        const QByteArray user = settings_.user.toUtf8();
-        const QByteArray password = settings_.password.toUtf8();
-        const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr, nullptr};
-        const char* values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
-                                password.constData(), "orbwell: does the server answer", nullptr, nullptr};
-        if (!address_.isEmpty()) {
-            keys[6] = "hostaddr";
-            values[6] = address_.constData();
-        }
-        connection_ = PQconnectStartParams(keys, values, 0);
+        connection_ = startServerQuestion(settings_, address_);
         polling_ = PGRES_POLLING_WRITING;
     }
 
@@ -334,6 +322,23 @@ pg_conn* postgresHandle(const QSqlDatabase& connection)
         || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
+}
+
+pg_conn* startServerQuestion(const ConnectionSettings& settings, const QByteArray& address)
+{
+    const QByteArray host = settings.host.toUtf8();
+    const QByteArray port = QByteArray::number(settings.port);
+    const QByteArray name = settings.name.toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr, nullptr};
+    const char* values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
+                            password.constData(), "orbwell: does the server answer", nullptr, nullptr};
+    if (!address.isEmpty()) {
+        keys[6] = "hostaddr";
+        values[6] = address.constData();
+    }
+    return PQconnectStartParams(keys, values, 0);
 }
 
 QByteArray peerAddress(int socket)

@@ -42,6 +42,11 @@ pg_conn* postgresHandle(const QSqlDatabase& connection);
 // ("fe80::1%eth0"); empty for a local socket, or one not connected.
 QByteArray peerAddress(int socket);
 
+// Starts, without waiting, a new connection to the server that asks whether it answers: made to
+// `address` where one is given (no name is looked up), the host name kept for its certificate.
+// Whatever the server sends first on it is its answer. PQfinish ends it.
+pg_conn* startServerQuestion(const ConnectionSettings& settings, const QByteArray& address);
+
 // One statement under way on the socket of a connection to the server that `settings` name, for
 // as long as the object lives: every call of the client library that waits for the server on a
 // connection of the program makes one (RoundTrips.h). When the server is found silent, or a bound in force runs out

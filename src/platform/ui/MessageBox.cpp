@@ -12,7 +12,7 @@ namespace {
 
 struct MessageTestState {
     bool on = false;
-    QQueue<MessageBox::Answer> answers;
+    QQueue<std::function<MessageBox::Answer()>> answers;
     QList<MessageBox::Shown> shown;
     // The boxes on screen, innermost last, and whether the program ends.
     QList<QMessageBox*> open;
@@ -123,7 +123,9 @@ MessageBox::Answer MessageBox::ask(QWidget* parent, Icon icon, const QString& ca
         s.shown.append({icon, title, text, parent ? parent->window()->windowTitle() : QString()});
         if (!question || s.answers.isEmpty())
             return negative;
-        return s.answers.dequeue();
+        // Taken first: a question asked while this one is open takes the next answer.
+        const std::function<Answer()> answering = s.answers.dequeue();
+        return answering();
     }
     if (!question) {
         for (const QMessageBox* open : std::as_const(s.open)) {
@@ -176,7 +178,12 @@ bool MessageBox::testMode()
 
 void MessageBox::queueAnswer(Answer answer)
 {
-    messageState().answers.enqueue(answer);
+    messageState().answers.enqueue([answer] { return answer; });
+}
+
+void MessageBox::queueAnswer(std::function<Answer()> answering)
+{
+    messageState().answers.enqueue(std::move(answering));
 }
 
 const QList<MessageBox::Shown>& MessageBox::shown()

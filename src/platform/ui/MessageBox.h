@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace orb {
@@ -52,6 +54,9 @@ public:
     static void setTestMode(bool on);
     static bool testMode();
     static void queueAnswer(Answer answer);
+    // The answer `answering` gives, called while the question is open: it may turn the event
+    // loop meanwhile, as a user takes his time to answer.
+    static void queueAnswer(std::function<Answer()> answering);
     static const QList<Shown>& shown();
     static void clearShown();
 

@@ -139,4 +139,22 @@ void stopOffWindowWork()
         askUserStop(&workThread().thread);
 }
 
+OffWindowWorkHeld::OffWindowWorkHeld()
+    : held_(worksWaitedFor > 0)
+{
+    if (held_)
+        holdForUserQuestion(&workThread().thread);
+}
+
+OffWindowWorkHeld::~OffWindowWorkHeld()
+{
+    if (held_)
+        userQuestionOver(&workThread().thread);
+}
+
+bool offWindowWorkWaitsForAnswer()
+{
+    return worksWaitedFor > 0 && waitsForAnswer(&workThread().thread);
+}
+
 } // namespace orb

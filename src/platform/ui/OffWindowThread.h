@@ -25,6 +25,22 @@ void runOffWindowThread(const std::function<void()>& work,
 // between its steps as at the program's end; the works after it run as usual. Nothing while no
 // work runs.
 void stopOffWindowWork();
+// While it lives (on the window's thread, around a question whether to stop the work under way),
+// that work waits at its next look that may wait (stopAskedOnceAnswered, see WorkStop.h), holding
+// nothing another user waits for; a stopOffWindowWork() meanwhile is what it then finds. Nothing
+// while no work runs.
+class OffWindowWorkHeld {
+public:
+    OffWindowWorkHeld();
+    ~OffWindowWorkHeld();
+    OffWindowWorkHeld(const OffWindowWorkHeld&) = delete;
+    OffWindowWorkHeld& operator=(const OffWindowWorkHeld&) = delete;
+
+private:
+    bool held_ = false;
+};
+// The work under way waits so for its user's answer.
+bool offWindowWorkWaitsForAnswer();
 
 // True on the thread the works run on.
 bool onOffWindowThread();

@@ -17,6 +17,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/excel/WorkbookFixtures.h"
+#include "platform/ui/OffWindowThread.h"
 #include "support/Builders.h"
 #include "support/ChildProcess.h"
 #include "support/GuiTestBase.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -151,6 +153,9 @@ private slots:
     void stopIsAskedFirst();
     void stopButtonStopsTheImport_data();
     void stopButtonStopsTheImport();
+    void theStopQuestionHoldsTheImport_data();
+    void theStopQuestionHoldsTheImport();
+    void aStopWaitsForAServerThatAnswers();
     void withoutRights();
     void screenshots();
 
@@ -1097,7 +1102,7 @@ void TestImportPage::windowTurnsWhileImporting()
     QVERIFY(!held);
     QVERIFY(turns >= 5);
     QVERIFY(paints > 0);
-    static const QRegularExpression countText(QStringLiteral("^已处理 \\d+ / \\d+ 行$"));
+    static const QRegularExpression countText(QStringLiteral("^已处理 \\d+ / \\d+ 行，已写入 \\d+ 行$"));
     QVERIFY2(!labels.filter(countText).isEmpty(), qPrintable(labels.join(QLatin1Char('|'))));
     QCOMPARE(f.rows(), 3000);
 }
@@ -1260,7 +1265,7 @@ void TestImportPage::stopButtonStopsTheImport()
     const QString table = importedTable(tag);
     constexpr int lastRow = 20001;
     const ImportTabControls tab = tabWithList(f, tag, dir_.filePath(QStringLiteral("stopped%1.xlsx").arg(int(tag))), lastRow);
-    static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行$"));
+    static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行，已写入 \\d+ 行$"));
     bool pressed = false;
     QTimer tick;
     tick.setInterval(20);
@@ -1285,6 +1290,184 @@ void TestImportPage::stopButtonStopsTheImport()
     QVERIFY(!QApplication::activeModalWidget());
 
     goOnAfterAStop(f, tag, stays, lastRow);
+}
+
+void TestImportPage::theStopQuestionHoldsTheImport_data()
+{
+    QTest::addColumn<bool>("checking"); // asked while the file is checked, else once parts are written
+    QTest::addColumn<bool>("stop");     // answered 是, else 否
+    QTest::newRow("checking, 是") << true << true;
+    QTest::newRow("writing, 是") << false << true;
+    QTest::newRow("writing, 否") << false << false;
+}
+
+// "要停止导入吗？" left open: the import waits for the answer, in the check or between two parts,
+// holding no lock (another user's save takes the table's lock meanwhile), and the dialog shows
+// the rows written, those the database holds. 是 then stops it where it stood, 否 lets it go on to
+// the end.
+void TestImportPage::theStopQuestionHoldsTheImport()
+{
+    QFETCH(bool, checking);
+    QFETCH(bool, stop);
+    PageFixture f;
+    // The check of 200 000 rows lasts long enough to be asked in; 20 000 are written in several parts.
+    const int lastRow = checking ? 200001 : 20001;
+    const QString path = dir_.filePath(QStringLiteral("asked%1%2.csv").arg(int(checking)).arg(int(stop)));
+    QByteArray text = RawDataImport::templateCaptions().join(QLatin1Char(',')).toUtf8() + "\r\n";
+    for (int r = 2; r <= lastRow; ++r)
+        text += QStringLiteral("公司%1,杭州\r\n").arg(r).toUtf8();
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::WriteOnly) && list.write(text) == text.size());
+    list.close();
+    f.page().Edit141->setText(path);
+    const QString checkingText = QStringLiteral("正在检查文件......");
+    static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行，已写入 [1-9]\\d* 行$"));
+    const auto heldText = [](qint64 rows) { return QStringLiteral("已处理 %1 / 20000 行，已写入 %1 行").arg(rows); };
+
+    QProgressDialog* asked = nullptr;
+    bool waited = false;
+    bool shownAsHeld = true;
+    bool moved = true;
+    bool saved = false;
+    qint64 held = -1;
+    QString heldLabel;
+    // Once, where it can be seen: the import goes on afterwards.
+    const bool keepsSession = TestDatabase::usesPostgres() && !checking && !stop;
+    bool keptSession = !keepsSession;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        auto* dialog = f.main().findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
+        if (asked || !dialog || !dialog->isVisible())
+            return;
+        if (checking ? dialog->labelText() != checkingText : !writing.match(dialog->labelText()).hasMatch())
+            return;
+        asked = dialog;
+        MessageBox::queueAnswer([&] {
+            waited = QTest::qWaitFor([] { return offWindowWorkWaitsForAnswer(); }, 60000);
+            held = f.rows();
+            // Held between two parts: what was written is committed, and the dialog says so.
+            if (!checking)
+                shownAsHeld = QTest::qWaitFor([&] { return asked->labelText() == heldText(held); }, 60000);
+            const QString label = asked->labelText();
+            heldLabel = label;
+            // Several parts' time (the check's rest): nothing more is written, nor checked.
+            moved = QTest::qWaitFor([&] { return f.rows() != held || asked->labelText() != label; }, 2000);
+            // Another user's save takes the lock the parts take, at once.
+            const std::unique_ptr<Database> other = f.gui.database().openAnother();
+            QElapsedTimer took;
+            took.start();
+            try {
+                Transaction save(*other);
+                other->lockTableForWrite(QStringLiteral("material"));
+                save.commit();
+                saved = took.elapsed() < Database::lockWaitMs;
+            } catch (const std::exception& e) {
+                qWarning("the save waited for the import: %s", e.what());
+            }
+            // On a team server the import's session, which holds its record's lock and which the
+            // server ends after 30 s of silence, hears from it now and then while it waits.
+            if (keepsSession) {
+                const QVariant session = f.db().scalar(
+                    QStringLiteral("SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND granted "
+                                   "AND classid = CAST(hashtext('orbwell import ' || current_schema()) AS oid)"));
+                const auto lastStatement = [&] {
+                    return f.db().scalar(QStringLiteral("SELECT query_start FROM pg_stat_activity WHERE pid = ?"), {session});
+                };
+                const QVariant before = lastStatement();
+                keptSession = !session.isNull() && QTest::qWaitFor([&] {
+                    const QVariant last = lastStatement();
+                    return !last.isNull() && last != before;
+                }, 60000);
+            }
+            return stop ? MessageBox::Answer::Yes : MessageBox::Answer::No;
+        });
+        dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"))->click();
+    });
+    tick.start();
+    f.page().SpeedButton254->click();
+    tick.stop();
+    QVERIFY(asked);
+    QVERIFY(waited);
+    QVERIFY2(shownAsHeld, qPrintable(QString::number(held) + QLatin1Char(' ') + heldLabel));
+    QVERIFY(!moved);
+    QVERIFY(saved);
+    QVERIFY(keptSession);
+    QCOMPARE(textsShown().constFirst(), importStopQuestion());
+    if (checking) {
+        QCOMPARE(held, 0);
+        QCOMPARE(lastMessage(), importUserStopText() + QStringLiteral("\n没有导入任何数据。"));
+        QCOMPARE(f.rows(), 0);
+    } else if (stop) {
+        QVERIFY2(held > 0 && held < lastRow - 1, qPrintable(QString::number(held)));
+        QCOMPARE(lastMessage(), importStoppedMessage(held, int(held) + 2) + QLatin1Char('\n') + importUserStopText());
+        QCOMPARE(f.rows(), held);
+        QCOMPARE(f.page().SpinEditFirstRow2->value(), int(held) + 2);
+    } else {
+        QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 20000 行。"));
+        QCOMPARE(f.rows(), 20000);
+    }
+    QCOMPARE(textsShown().size(), 2);
+    QCOMPARE(recordsLeft(f.db()), 0);
+}
+
+// 停止 confirmed while a part waits for a team server that answers (here for a lock another user
+// holds for a few seconds): the server keeps the statement, the stop waits for it and the dialog
+// says so, and the import stops after that part, saying which rows are written.
+void TestImportPage::aStopWaitsForAServerThatAnswers()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a team server (ORBWELL_TEST_PG)");
+    PageFixture f;
+    constexpr int lastRow = 20001;
+    const ImportTabControls tab = tabWithList(f, ImportTag::RawData, dir_.filePath(QStringLiteral("slow.xlsx")), lastRow);
+    static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行，已写入 [1-9]\\d* 行$"));
+    const std::unique_ptr<Database> other = f.gui.database().openAnother();
+    std::optional<Transaction> holding;
+    bool waitsForTheLock = false;
+    bool toldWaiting = false;
+    QElapsedTimer stopped;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        auto* dialog = f.main().findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (!holding) {
+            if (!writing.match(dialog->labelText()).hasMatch())
+                return;
+            // Taken after the part under way; the import's next part waits for it on the server.
+            holding.emplace(*other);
+            other->lockTableForWrite(QStringLiteral("material"));
+            waitsForTheLock = QTest::qWaitFor(
+                [&] {
+                    return other->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                                        "WHERE pg_backend_pid() = ANY(pg_blocking_pids(pid))"))
+                               .toLongLong()
+                        > 0;
+                },
+                60000);
+            MessageBox::queueAnswer(MessageBox::Answer::Yes);
+            stopped.start();
+            dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"))->click();
+            return;
+        }
+        toldWaiting = toldWaiting || dialog->labelText().endsWith(QLatin1Char('\n') + ImportProgress::serverWaitText());
+        // The server works on the part for three times as long as a close would wait for it.
+        if (holding->isOpen() && toldWaiting && stopped.elapsed() > 3 * closingWait.count())
+            holding->commit();
+    });
+    tick.start();
+    tab.import->click();
+    tick.stop();
+    QVERIFY(waitsForTheLock);
+    const qint64 stays = f.rows();
+    QVERIFY2(stays > 0 && stays < lastRow - 1, qPrintable(QString::number(stays)));
+    QCOMPARE(lastMessage(), importStoppedMessage(stays, int(stays) + 2) + QLatin1Char('\n') + importUserStopText());
+    QVERIFY(toldWaiting);
+    QVERIFY(stopped.elapsed() > 3 * closingWait.count());
+    QCOMPARE(tab.firstRow->value(), int(stays) + 2);
+    QCOMPARE(recordsLeft(f.db()), 0);
 }
 
 void TestImportPage::tidyUp()
@@ -1358,13 +1541,15 @@ void TestImportPage::screenshots()
     progress.show(count);
     QCOMPARE(f.page().ProgressBar2->value(), 45);
     QCOMPARE(progress.dialog()->labelText(), QStringLiteral("正在检查文件......"));
-    // Once written, the text and the bar both count the rows written of those the check found.
+    // Once written, the text and the bar both count the rows written of those the check found,
+    // and the text the rows whose parts are committed.
     count.stage = ImportCount::Stage::Writing;
     count.written = 3;
+    count.committed = 2;
     count.permille = 900;
     progress.show(count);
     QCOMPARE(f.page().ProgressBar2->value(), 30);
-    QCOMPARE(progress.dialog()->labelText(), QStringLiteral("已处理 3 / 10 行"));
+    QCOMPARE(progress.dialog()->labelText(), QStringLiteral("已处理 3 / 10 行，已写入 2 行"));
     // The dialog is small: its picture is too, so it is saved without the size check.
     progress.dialog()->resize(420, 120);
     QTest::qWait(100);
