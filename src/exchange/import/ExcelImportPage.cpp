@@ -122,10 +122,11 @@ bool ExcelImportPage::afterImport(ImportTag tag, const ImportCount& count, bool 
     if (done) {
         tab.told = {};
         tab.firstRow->setValue(rowAfterCaptions);
-    } else if (count.committed > 0) {
+    } else if (count.committed > 0 || count.record.runId != 0) {
         // Stopped part-way: 导入数据 goes on from the first row no committed part surely wrote,
         // in the bytes this import read, and retires the record that stayed. Where the last
-        // commit went unanswered, that record first tells whether the part in doubt went in.
+        // commit went unanswered (the first part's too), that record first tells whether the
+        // part in doubt went in.
         tellRow(tag, tab.file->text(), count.nextRow, {count.digest, count.record});
     } else if (count.toldRecordFurther) {
         // The told row's record says its rows are written up to its own row: the box holds that
@@ -184,7 +185,7 @@ void ExcelImportPage::reportImportFailure(ImportTag tag, const std::exception& e
         // Rows are written: whatever the failure advises (another try, another file), the user
         // goes on from the row in the box, not from row 2.
         advice = QLatin1Char('\n') + importGoOnAdvice(count.nextRow) + tidyUpAdvice(tag);
-    } else if (count.committed > 0 && count.rowsUncertain && count.record.runId != 0) {
+    } else if (count.rowsUncertain && count.record.runId != 0) {
         // The last commit went unanswered: the record that stayed tells at the next 导入数据.
         advice = QLatin1Char('\n') + importInDoubtAdvice(count.nextRow);
     }

@@ -389,7 +389,9 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
     // with that record, and whoever goes on from it deletes it. A told row whose record was gone,
     // or told a later row, is said too: its rows may have been written since, or were.
     const auto recordStayed = [&] {
-        count.record = count.committed > 0 ? record.stayed() : ImportRecordKey{};
+        // A record that stayed tells the rows written once the server is back: also the first
+        // part's own, whose commit went unanswered.
+        count.record = count.committed > 0 || count.rowsUncertain ? record.stayed() : ImportRecordKey{};
         count.toldRecordGone = record.retiredGone();
         count.toldRecordFurther = record.retiredFurther();
         if (count.record.runId != 0 || count.toldRecordGone || count.toldRecordFurther)

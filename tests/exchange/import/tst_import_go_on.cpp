@@ -642,6 +642,8 @@ class TestImportGoOnPage : public QObject {
 private slots:
     void anUnansweredCommitInAGoingOnWritesNoRowTwice_data();
     void anUnansweredCommitInAGoingOnWritesNoRowTwice();
+    void theFirstPartsUnansweredCommitWritesNoRowTwice_data();
+    void theFirstPartsUnansweredCommitWritesNoRowTwice();
     void aLostConnectionSaysWhatWasWrittenAndWhereToGoOn();
 
 private:
@@ -687,7 +689,9 @@ struct RelayedPage {
     {
         MessageBox::clearShown();
         page().SpeedButton254->click();
-        QCOMPARE(textsShown(), QStringList{QStringLiteral("数据导入完毕。\n从第 %1 行起已写入 %2 行。").arg(from).arg(listEnd - from + 1)});
+        ImportCount all;
+        all.committed = listEnd - from + 1;
+        QCOMPARE(textsShown(), QStringList{importDoneMessage(all, from)});
         Database& db = gui.database().db();
         QCOMPARE(rowsIn(), listEnd - 1);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT namefull) FROM material")).toLongLong(), listEnd - 1);
@@ -776,6 +780,60 @@ void TestImportGoOnPage::anUnansweredCommitInAGoingOnWritesNoRowTwice()
         QCOMPARE(p.rowsIn(), in);
         QCOMPARE(page.SpinEditFirstRow2->value(), from);
     }
+    p.importTheRest(from, listEnd);
+}
+
+void TestImportGoOnPage::theFirstPartsUnansweredCommitWritesNoRowTwice_data()
+{
+    anUnansweredCommitInAGoingOnWritesNoRowTwice_data();
+}
+
+// An import from row 2 loses the route to its server in the middle of its first part's commit,
+// and the route stays gone for the clean-up's look: no row is surely written, and the rows of
+// that part are in doubt. The box holds row 2 with the record that stayed, if the part went in.
+// Once the server is back, 导入数据: where the part went in, its record tells its row, nothing is
+// written and the box holds that row; where it did not, no record tells anything, 导入数据 says
+// so and writes nothing, and pressed again writes the list from row 2. Every row lands once.
+void TestImportGoOnPage::theFirstPartsUnansweredCommitWritesNoRowTwice()
+{
+    QFETCH(bool, wentIn);
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a commit whose answer, or itself, the network swallows (ORBWELL_TEST_PG)");
+    RelayedPage p;
+    QVERIFY(p.loggedIn);
+    ExcelImportPage& page = p.page();
+    constexpr int listEnd = 6001;
+    const QString path = dir_.filePath(QStringLiteral("first%1.xlsx").arg(int(wentIn)));
+    writeNamedRows(path, RawDataImport::templateCaptions(), listEnd);
+    page.Edit141->setText(path);
+    if (wentIn)
+        p.relay.cutAt(QByteArrayLiteral("COMMIT"));
+    else
+        p.relay.cutAtRequest(QByteArrayLiteral("COMMIT"));
+    MessageBox::clearShown();
+    page.SpeedButton254->click();
+    const qint64 in = p.rowsIn();
+    const QStringList shown = textsShown();
+    QCOMPARE(shown.size(), 1);
+    const QString doubt = QStringLiteral("导入没有完成：第 2 行之前的 0 行已经写入；第 2 行至第 ");
+    QVERIFY2(shown.first().startsWith(doubt) && shown.first().endsWith(connectionBroke + importInDoubtAdvice(2)),
+             qPrintable(shown.first()));
+    QCOMPARE(page.SpinEditFirstRow2->value(), 2);
+    if (wentIn)
+        QVERIFY2(in > 0 && in < listEnd - 1, qPrintable(QString::number(in)));
+    else
+        QCOMPARE(in, 0);
+
+    p.relay.restore();
+    MessageBox::clearShown();
+    page.SpeedButton254->click();
+    QCOMPARE(p.rowsIn(), in);
+    const int from = int(in) + 2;
+    // The record gone, the rows from 2 on may have been written by another login: the user sees
+    // the way to tidy up.
+    QCOMPARE(textsShown(), QStringList{wentIn ? importToldRecordFurtherMessage(2, from)
+                                              : importToldRecordGoneMessage(2) + importTidyUpAdvice()});
+    QCOMPARE(page.SpinEditFirstRow2->value(), from);
     p.importTheRest(from, listEnd);
 }
 

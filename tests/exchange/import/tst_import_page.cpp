@@ -1370,7 +1370,9 @@ void TestImportPage::theStopQuestionHoldsTheImport()
             if (keepsSession) {
                 const QVariant session = f.db().scalar(
                     QStringLiteral("SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND granted "
-                                   "AND classid = CAST(hashtext('orbwell import ' || current_schema()) AS oid)"));
+                                   "AND mode = 'ExclusiveLock' "
+                                   "AND classid = CAST(hashtext('orbwell import ' || current_schema()) AS oid) "
+                                   "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"));
                 const auto lastStatement = [&] {
                     return f.db().scalar(QStringLiteral("SELECT query_start FROM pg_stat_activity WHERE pid = ?"), {session});
                 };
