@@ -684,6 +684,15 @@ struct RelayedPage {
         page().SpeedButton254->click();
         QVERIFY(armed);
     }
+    // The route to the server goes with the next COMMIT: after it went out, its answer lost (the
+    // part went in), or before (it did not).
+    void loseTheNextCommit(bool wentIn)
+    {
+        if (wentIn)
+            relay.cutAt(QByteArrayLiteral("COMMIT"));
+        else
+            relay.cutAtRequest(QByteArrayLiteral("COMMIT"));
+    }
     // 导入数据 from the box to the end of the list: every row of it once, no record left.
     void importTheRest(int from, int listEnd)
     {
@@ -748,12 +757,7 @@ void TestImportGoOnPage::anUnansweredCommitInAGoingOnWritesNoRowTwice()
 
     // Once the going on has committed a part, the next COMMIT (its answer, or itself) is lost
     // with the route.
-    p.importArming([&] {
-        if (wentIn)
-            p.relay.cutAt(QByteArrayLiteral("COMMIT"));
-        else
-            p.relay.cutAtRequest(QByteArrayLiteral("COMMIT"));
-    });
+    p.importArming([&] { p.loseTheNextCommit(wentIn); });
     const int a = page.SpinEditFirstRow2->value();
     const qint64 in = p.rowsIn();
     QVERIFY2(a > x && a < listEnd, qPrintable(QString::number(a)));
@@ -806,10 +810,7 @@ void TestImportGoOnPage::theFirstPartsUnansweredCommitWritesNoRowTwice()
     const QString path = dir_.filePath(QStringLiteral("first%1.xlsx").arg(int(wentIn)));
     writeNamedRows(path, RawDataImport::templateCaptions(), listEnd);
     page.Edit141->setText(path);
-    if (wentIn)
-        p.relay.cutAt(QByteArrayLiteral("COMMIT"));
-    else
-        p.relay.cutAtRequest(QByteArrayLiteral("COMMIT"));
+    p.loseTheNextCommit(wentIn);
     MessageBox::clearShown();
     page.SpeedButton254->click();
     const qint64 in = p.rowsIn();
