@@ -30,17 +30,34 @@ bool isNotNullViolation(const DbError& error)
                                     Qt::CaseInsensitive);
 }
 
+// A work that had done part of its work has said what it stored (its context, the message's
+// first line): the cause's line then says only what happened, not that nothing was saved.
+bool partStored(const DbError& error)
+{
+    return !error.context().isEmpty();
+}
+
+QString databaseFailureSentence(FailureCause cause, const DbError& error)
+{
+    if (partStored(error)) {
+        switch (cause) {
+        case FailureCause::DiskFull: return QStringLiteral("磁盘已满。");
+        case FailureCause::Vanished: return QStringLiteral("数据库文件已被移走或删除。");
+        default: break;
+        }
+    }
+    return failureSentence(cause, FailedTarget::Database);
+}
+
 // A lost connection: what became of the action, and on a server what to do about it. The
 // program opens a new connection by itself at the next action.
 QString connectionLostSentence(const DbError& error)
 {
     if (error.engine() == SqlEngine::SQLite)
-        return error.duringWrite() ? failureSentence(FailureCause::Vanished, FailedTarget::Database)
+        return error.duringWrite() ? databaseFailureSentence(FailureCause::Vanished, error)
                                    : QStringLiteral("数据库文件已被移走或删除，没有读到资料。");
     const QString whatToDo = QStringLiteral("\n请检查网络或数据库服务器，稍后再试一次。");
-    // A work that had done part of its work has said what it stored (its context): the
-    // connection's line says only that it broke.
-    if (!error.context().isEmpty())
+    if (partStored(error))
         return QStringLiteral("与数据库服务器的连接已中断。") + whatToDo;
     if (error.outcomeUnknown())
         return QStringLiteral("与数据库服务器的连接已中断，无法确定资料是否已保存。");
@@ -159,11 +176,12 @@ QString databaseCauseSentence(const DbError& error)
     // A save that met another user's lock past the wait left nothing behind: it can simply be
     // made again, and the form still holds what was typed.
     if (error.duringWrite() && error.cause() == Cause::Busy)
-        return QStringLiteral("数据库正忙，资料没有保存，请稍后再保存一次。");
+        return partStored(error) ? QStringLiteral("数据库正忙，请稍后再试一次。")
+                                 : QStringLiteral("数据库正忙，资料没有保存，请稍后再保存一次。");
     if (error.cause() == Cause::ConnectionLost)
         return connectionLostSentence(error);
     if (const FailureCause cause = failureCauseOf(error); cause != FailureCause::Unknown)
-        return failureSentence(cause, FailedTarget::Database);
+        return databaseFailureSentence(cause, error);
     switch (error.cause()) {
     case Cause::TooLong: return QStringLiteral("输入的内容太长，数据库无法保存。");
     case Cause::NotADatabase: return QStringLiteral("数据库文件不是有效的数据库。");

@@ -112,6 +112,27 @@ private Q_SLOTS:
                 << stored + QStringLiteral("\n与数据库服务器的连接已中断。\n请检查网络或数据库服务器，稍后再试一次。")
                 << int(MessageBox::Icon::Critical);
         }
+        // The same for a long write that stopped half-way on a full disk, another user's lock or
+        // a database file gone: no line says that nothing was saved.
+        const auto afterParts = [&](const std::function<void()>& fail) {
+            return std::function<void()>([fail, stored] {
+                try {
+                    fail();
+                } catch (orb::DbError& error) {
+                    error.setContext(stored);
+                    throw;
+                }
+            });
+        };
+        QTest::newRow("full disk, after parts written")
+            << afterParts(liteFailure("13", "database or disk is full", true)) << stored + QStringLiteral("\n磁盘已满。")
+            << int(MessageBox::Icon::Critical);
+        QTest::newRow("lock time-out, after parts written")
+            << afterParts(writeFailure("55P03", "ERROR:  canceling statement due to lock timeout", true))
+            << stored + QStringLiteral("\n数据库正忙，请稍后再试一次。") << int(MessageBox::Icon::Critical);
+        QTest::newRow("database file gone, after parts written")
+            << afterParts(liteFailure("10", "disk I/O error", true))
+            << stored + QStringLiteral("\n数据库文件已被移走或删除。") << int(MessageBox::Icon::Critical);
         QTest::newRow("save on a full disk")
             << liteFailure("13", "database or disk is full", true)
             << QStringLiteral("磁盘已满，资料没有保存。") << int(MessageBox::Icon::Critical);
@@ -151,10 +172,10 @@ private Q_SLOTS:
         if (text == orb::unexpectedFailureMessage())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unexpected failure")));
         const bool toStderr = text.contains(QStringLiteral("与数据库服务器"))
-            || text.startsWith(QStringLiteral("磁盘已满"))
-            || text.startsWith(QStringLiteral("数据库文件已被"))
-            || text.startsWith(QStringLiteral("数据库文件是只读的"))
-            || text.startsWith(QStringLiteral("数据库正"));
+            || text.contains(QStringLiteral("磁盘已满"))
+            || text.contains(QStringLiteral("数据库文件已被"))
+            || text.contains(QStringLiteral("数据库文件是只读的"))
+            || text.contains(QStringLiteral("数据库正"));
         if (toStderr)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database: ")));
         try {
