@@ -109,7 +109,8 @@ void ProductLineEditor::addClick()
 
 void ProductLineEditor::editClick()
 {
-    if (!list_ || readAgainAfterFailedRead(window(), *list_) || !list_->isOpen() || list_->isEmpty() || list_->currentRow() < 0)
+    if (!list_ || readAgainAfterFailedRead(this, *list_) || !list_->isOpen() || list_->isEmpty()
+        || list_->currentRow() < 0)
         return;
     lineEditMode = 1;
     // The line is pinned now: the grid stays usable while the panel is open.
@@ -138,7 +139,7 @@ void ProductLineEditor::reopenAt(qint64 lineId, int row)
 void ProductLineEditor::saveClick()
 {
     if (trimmedText(nameBox->currentText()).isEmpty() || !list_
-        || readAgainAfterFailedRead(window(), *list_) || !list_->isOpen())
+        || readAgainAfterFailedRead(this, *list_) || !list_->isOpen())
         return;
     try {
         const ProductLine line = computeLine(enteredLine());
@@ -167,7 +168,7 @@ void ProductLineEditor::saveClick()
 
 void ProductLineEditor::deleteClick()
 {
-    if (list_ && readAgainAfterFailedRead(window(), *list_))
+    if (list_ && readAgainAfterFailedRead(this, *list_))
         return;
     if (!MessageBox::askYesNo(this, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;
