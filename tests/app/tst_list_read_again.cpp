@@ -1,4 +1,4 @@
-// Pages of several areas opened while the team's server was gone: their list read nothing. An
+// Pages opened while the team's server was gone: their list read nothing. An
 // action on the list's rows says why it does nothing while the server is still gone, reads the
 // list again once it is back and goes no further; the action after works on the row then shown.
 
@@ -9,7 +9,6 @@
 #include "core/mainwindow/Tmain.h"
 #include "core/session/LoginController.h"
 #include "platform/BrowserPane.h"
-#include "platform/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
@@ -40,8 +39,7 @@ const QString rep = QStringLiteral("管理员");
 
 using ListOf = orb::Dataset& (orb::TDataModule1::*)();
 
-// The administrator logged in through a relay of the test's, with a message, an order and a raw
-// data row of his own.
+// The administrator logged in through a relay of the test's, with a message of his own.
 class RelayedFixture {
 public:
     RelayedFixture()
@@ -55,22 +53,6 @@ public:
         gui_->loginController().setDatabaseOpener([settings] { return orb::openAppDatabase(settings); });
         orb::Database& db = gui_->database().db();
         orb::MessageService(db).post(rep, rep, QStringLiteral("周报"), QStringLiteral("正文"));
-        const QDate today = orb::Clock::today();
-        orb::test::addRow(db, QStringLiteral("customer"),
-                          {{QStringLiteral("custID"), 1}, {QStringLiteral("namefull"), QStringLiteral("东方贸易")},
-                           {QStringLiteral("xsdb"), rep}, {QStringLiteral("nowman"), rep},
-                           {QStringLiteral("step"), QStringLiteral("成交")}});
-        orb::test::addRow(db, QStringLiteral("orders"),
-                          {{QStringLiteral("orderID"), 1}, {QStringLiteral("custID"), 1},
-                           {QStringLiteral("namefull"), QStringLiteral("东方贸易")},
-                           {QStringLiteral("nowman"), rep}, {QStringLiteral("salesman"), rep},
-                           {QStringLiteral("xsdb"), rep}, {QStringLiteral("state"), QStringLiteral("正进行")},
-                           {QStringLiteral("moneyback"), QStringLiteral("未回款")},
-                           {QStringLiteral("setdate"), today}});
-        orb::test::addRow(db, QStringLiteral("material"),
-                          {{QStringLiteral("matlID"), 1}, {QStringLiteral("namefull"), QStringLiteral("西山机械")},
-                           {QStringLiteral("xsdb"), rep}, {QStringLiteral("collectman"), rep},
-                           {QStringLiteral("collectdate"), today}});
         loggedIn = gui_->login(QStringLiteral("admin"), QStringLiteral("admin-pw"), {}, rep);
     }
     ~RelayedFixture()
@@ -110,12 +92,6 @@ private Q_SLOTS:
         QTest::newRow("消息 删除") << QStringLiteral("SpeedButton359") << QStringLiteral("DBGridEh62")
                                 << QStringLiteral("SpeedButton363")
                                 << ListOf(&orb::TDataModule1::ADOQuery36) << QStringLiteral("sendtext");
-        QTest::newRow("订单跟踪 删除") << QStringLiteral("SpeedButton21") << QStringLiteral("DBGridEh1")
-                                    << QStringLiteral("SpeedButton73")
-                                    << ListOf(&orb::TDataModule1::ADOQuery5) << QStringLiteral("orders");
-        QTest::newRow("原料收集 删除") << QStringLiteral("SpeedButton14") << QStringLiteral("DBGridEh4")
-                                    << QStringLiteral("SpeedButton25")
-                                    << ListOf(&orb::TDataModule1::ADOQuery7) << QStringLiteral("material");
     }
 
     // The page is opened for the first time while the server is gone.

@@ -272,10 +272,9 @@ void CustomerConsole::SpeedButton27Click()
         const BoundSql statement = query.build(tab, searchOf(tab), Clock::today());
         Dataset& customers = list();
         customers.close();
-        // Shown before the read: a list whose read fails is read again by the next action.
-        grid(tab)->setDataModel(&customers);
         // Read on a connection of its own: a team's list keeps the window painting.
         openList(customers, statement, &main_, db->settings());
+        grid(tab)->setDataModel(&customers);
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
