@@ -4,6 +4,7 @@
 #include "platform/excel/ListExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 
 #include <QString>
 
@@ -12,9 +13,9 @@
 namespace orb {
 
 void printListWithRight(const Session& session, const char* right, const ListDefinition& list,
-                        const Dataset& rows, QWidget* window)
+                        Dataset& rows, QWidget* window)
 {
-    if (!session.hasRight(QLatin1String(right)))
+    if (!session.hasRight(QLatin1String(right)) || readAgainAfterFailedRead(window, rows))
         return;
     try {
         previewList(list, rows, window);
@@ -24,9 +25,9 @@ void printListWithRight(const Session& session, const char* right, const ListDef
 }
 
 void exportListWithRight(const Session& session, const char* right,
-                         const QList<ListColumn>& columns, const Dataset& rows, QWidget* window)
+                         const QList<ListColumn>& columns, Dataset& rows, QWidget* window)
 {
-    if (!session.hasRight(QLatin1String(right)))
+    if (!session.hasRight(QLatin1String(right)) || readAgainAfterFailedRead(window, rows))
         return;
     try {
         exportListToXlsx(window, columns, rows);

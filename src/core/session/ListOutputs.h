@@ -12,10 +12,11 @@ class Dataset;
 class Session;
 
 // 列表打印 and 列表导出EXCEL of a list. The buttons are hidden without their right; the right is
-// checked again in case one is pressed all the same. A failure is reported over `window`.
+// checked again in case one is pressed all the same. A failure is reported over `window`. A list
+// whose last read failed is read again instead, the user then seeing what would be printed.
 void printListWithRight(const Session& session, const char* right, const ListDefinition& list,
-                        const Dataset& rows, QWidget* window);
+                        Dataset& rows, QWidget* window);
 void exportListWithRight(const Session& session, const char* right,
-                         const QList<ListColumn>& columns, const Dataset& rows, QWidget* window);
+                         const QList<ListColumn>& columns, Dataset& rows, QWidget* window);
 
 } // namespace orb

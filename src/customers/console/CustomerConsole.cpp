@@ -21,6 +21,7 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -405,6 +406,8 @@ void CustomerConsole::SpeedButton46Click()
         MessageBox::information(&main_, QString::fromUtf8(poolDeleteRefusal));
         return;
     }
+    if (readAgainAfterFailedRead(&main_, list()))
+        return;
     if (!MessageBox::askYesNo(&main_, QString::fromUtf8(deleteQuestion),
                               QString::fromUtf8(deleteCaption), MessageBox::Icon::Warning))
         return;
@@ -427,7 +430,7 @@ void CustomerConsole::SpeedButton280Click()
     const ConsoleTab tab = activeTab();
     const std::optional<int> tag = stateUpdateTag(tab);
     Database* db = context_.database();
-    if (!tag || !db)
+    if (!tag || !db || readAgainAfterFailedRead(&main_, list()))
         return;
     const QList<int> rows = selectedRows(tab);
     Tstateupdateform dialog(*db, *tag, selectedCustomerIds(tab),
@@ -462,7 +465,8 @@ void CustomerConsole::showStateChange(const QList<int>& rows, const CustomerStat
 void CustomerConsole::poolRequestClick(int tag)
 {
     const PoolRequest* request = findPoolRequest(tag);
-    if (!request || !context_.session().hasRight(QLatin1String(request->right)))
+    if (!request || !context_.session().hasRight(QLatin1String(request->right))
+        || readAgainAfterFailedRead(&main_, list()))
         return;
     // The dialog reads the selection through selectedCustomerIds(); the list is not run again.
     main_.navigator().openDialog(QStringLiteral("Tcustpass"), &main_, tag);

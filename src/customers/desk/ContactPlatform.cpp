@@ -22,6 +22,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -101,6 +102,8 @@ void ContactPlatform::SpeedButton45Click()
         return;
     Dataset& list = customers();
     Dataset& persons = context_.dataModule1().ADOQuery8();
+    if (readAgainAfterFailedRead(&main_, tab == ConsoleTab::Persons ? persons : list))
+        return;
     // From the tab 联系人 the customer is the listed person's: with no person listed there is
     // nobody to open, and no statement runs for a missing customer.
     const bool nobody = !list.isOpen() || list.isEmpty()
@@ -194,10 +197,11 @@ void ContactPlatform::showPhones(const PersonPhones& phones)
 void ContactPlatform::openContacts(std::optional<qint64> keep)
 {
     Dataset& records = contacts();
+    // Shown before the read: a list whose read fails is read again by the next action.
+    DBGridEh2->setDataModel(&records);
     records.open(QStringLiteral("SELECT * FROM contact WHERE custID = ? "
                                 "ORDER BY contactdate DESC, contactID DESC"),
                  {custID_.value_or(0)});
-    DBGridEh2->setDataModel(&records);
     if (!keep)
         return;
     const int row = records.rowOf(QStringLiteral("contactID"), *keep);
@@ -412,7 +416,7 @@ void ContactPlatform::DateTimePicker45Change()
 void ContactPlatform::SpeedButton279Click()
 {
     Database* db = context_.database();
-    if (!db || !hasSelectedRecord())
+    if (!db || readAgainAfterFailedRead(&main_, contacts()) || !hasSelectedRecord())
         return;
     try {
         const qint64 contactID = contacts().field(QStringLiteral("contactID")).toLongLong();

@@ -23,6 +23,7 @@
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -257,9 +258,10 @@ void Tcustinfo::PageControl1Change()
     if (!dataset || !list)
         return;
     try {
-        loadDetailPage(*dataset, page, custID_);
+        // Shown before the read: a list whose read fails is read again by the next action.
         if (list->grid->dataModel() != dataset)
             list->grid->setDataModel(dataset);
+        loadDetailPage(*dataset, page, custID_);
     } catch (const std::exception& e) {
         reportError(this, e);
     }
@@ -378,7 +380,9 @@ void Tcustinfo::listChangeClick(DetailPage page)
 {
     const CustinfoListDialogs* dialogs = custinfoDialogsOf(page);
     // The dialog edits the list's current row: with none there is nothing to change.
-    if (!dialogs || !context_.navigator || !custinfoHasRow(pageList(page)))
+    Dataset* list = pageList(page);
+    if (!dialogs || !context_.navigator || !list || readAgainAfterFailedRead(this, *list)
+        || !custinfoHasRow(list))
         return;
     if (context_.navigator->openDialog(QString::fromLatin1(dialogs->change), this,
                                        dialogs->changeTag))
@@ -389,7 +393,7 @@ void Tcustinfo::listRemoveClick(DetailPage page)
 {
     const CustinfoListDialogs* dialogs = custinfoDialogsOf(page);
     Dataset* list = pageList(page);
-    if (!dialogs || !custinfoHasRow(list))
+    if (!dialogs || !list || readAgainAfterFailedRead(this, *list) || !custinfoHasRow(list))
         return;
     // A record whose module is not there yet is not deleted, and nothing is asked.
     const std::optional<RecordKind> kind = custinfoRecordKind(page);

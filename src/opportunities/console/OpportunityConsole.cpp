@@ -21,6 +21,7 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -196,14 +197,13 @@ void OpportunityConsole::SpeedButton34Click()
         const std::optional<BoundSql> statement = opportunityConsoleQuery(db->dialect(), input);
         if (!statement)
             return; // the list stays as it was
-        loadList(*statement);
-        grid(page)->setDataModel(&list());
+        loadList(*statement, grid(page));
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
 }
 
-void OpportunityConsole::loadList(const BoundSql& statement)
+void OpportunityConsole::loadList(const BoundSql& statement, DataGrid* shown)
 {
     Dataset& opportunities = list();
     // Whatever window loaded the list last, no grid keeps showing rows loaded for another.
@@ -212,6 +212,8 @@ void OpportunityConsole::loadList(const BoundSql& statement)
             view->setDataModel(nullptr);
     }
     opportunities.close();
+    if (shown)
+        shown->setDataModel(&opportunities);
     opportunities.open(statement);
 }
 
@@ -225,9 +227,8 @@ void OpportunityConsole::PageControl13Change()
 
 void OpportunityConsole::showSearchResult(const BoundSql& statement, bool team)
 {
-    loadList(statement);
+    loadList(statement, grid(OpportunityPage::All));
     showPageWithoutQuery(OpportunityPage::All);
-    grid(OpportunityPage::All)->setDataModel(&list());
     MainPanel* panel = main_.modulePanel(opportunityPanelName);
     panel->setTeamView(team);
     main_.showPanel(panel);
@@ -236,10 +237,9 @@ void OpportunityConsole::showSearchResult(const BoundSql& statement, bool team)
 bool OpportunityConsole::jumpToRecord(const BoundSql& statement)
 {
     try {
-        loadList(statement);
+        loadList(statement, grid(OpportunityPage::Running));
         Dataset& opportunities = list();
         showPageWithoutQuery(OpportunityPage::Running);
-        grid(OpportunityPage::Running)->setDataModel(&opportunities);
         if (!opportunities.isEmpty())
             opportunities.setCurrentRow(0);
         main_.showPanel(main_.modulePanel(opportunityPanelName));
@@ -327,7 +327,8 @@ void OpportunityConsole::SpeedButton62Click()
 void OpportunityConsole::SpeedButton60Click()
 {
     const OpportunityPage page = activePage();
-    if (page == OpportunityPage::Analysis || !context_.session().hasRight(QStringLiteral("aa3")))
+    if (page == OpportunityPage::Analysis || !context_.session().hasRight(QStringLiteral("aa3"))
+        || readAgainAfterFailedRead(&main_, list()))
         return;
     if (!MessageBox::askYesNo(&main_, QStringLiteral("确定要删除当前记录吗"),
                               QStringLiteral("删除记录"), MessageBox::Icon::Warning))
@@ -356,7 +357,7 @@ void OpportunityConsole::SpeedButton281Click()
 {
     const OpportunityPage page = activePage();
     Database* db = context_.database();
-    if (page == OpportunityPage::Analysis || !db)
+    if (page == OpportunityPage::Analysis || !db || readAgainAfterFailedRead(&main_, list()))
         return;
     const QList<int> rows = selectedRows(page);
     TstateupdateSform dialog(*db, context_.session(), int(page) + 1, selectedOpportunityIds(page),

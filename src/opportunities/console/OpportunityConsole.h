@@ -133,7 +133,9 @@ private:
     void connectHandlers();
 
     Dataset& list() const;
-    void loadList(const BoundSql& statement); // detaches every grid from the list first
+    // Detaches every grid from the list, then shows it in `shown` and reads it: a list whose read
+    // fails is read again by the next action.
+    void loadList(const BoundSql& statement, DataGrid* shown);
     void paintRow(OpportunityPage page, const CellContext& cell, CellStyle& style) const;
     // The written columns of a state update, shown in the listed rows.
     void showStateChange(const QList<int>& rows, const QVariantMap& columns);

@@ -28,6 +28,7 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -129,6 +130,8 @@ void OpportunityPlatform::SpeedButton59Click()
     if (!db)
         return;
     Dataset& list = opportunities();
+    if (readAgainAfterFailedRead(&main_, list))
+        return;
     if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0) {
         MessageBox::information(&main_, emptyListMessage());
         return;
@@ -208,8 +211,9 @@ void OpportunityPlatform::showNumbers(const PersonPhones& phones)
 void OpportunityPlatform::openContacts()
 {
     Dataset& records = contacts();
-    records.open(OpportunityPlatformService::contactsStatement(), {optyID_.value_or(0)});
+    // Shown before the read: a list whose read fails is read again by the next action.
     DBGridEh17->setDataModel(&records);
+    records.open(OpportunityPlatformService::contactsStatement(), {optyID_.value_or(0)});
 }
 
 void OpportunityPlatform::loadUserFields()
@@ -300,8 +304,9 @@ void OpportunityPlatform::SpeedButton67Click()
     if (Edit27->text().trimmed().isEmpty())
         Edit27->setText(QStringLiteral("0"));
     Database* db = context_.database();
-    const Dataset& list = opportunities();
-    if (!db || !optyID_ || !custID_ || !list.isOpen() || list.isEmpty())
+    Dataset& list = opportunities();
+    if (!db || !optyID_ || !custID_ || readAgainAfterFailedRead(&main_, list) || !list.isOpen()
+        || list.isEmpty())
         return;
     QVariantMap fields = {
         {QStringLiteral("sellsum"), Edit27->text()},
@@ -371,9 +376,9 @@ void OpportunityPlatform::SpeedButton63Click()
 
 void OpportunityPlatform::SpeedButton261Click()
 {
-    const Dataset& records = contacts();
+    Dataset& records = contacts();
     // Without a record there is nothing to correct.
-    if (!optyID_ || !records.isOpen() || records.isEmpty() || records.currentRow() < 0)
+    if (!optyID_ || readAgainAfterFailedRead(&main_, records) || !records.isOpen() || records.isEmpty() || records.currentRow() < 0)
         return;
     const qint64 contactID = records.field(QStringLiteral("contactID")).toLongLong();
     if (!openDialog("Tcontactform", 1))
@@ -392,7 +397,7 @@ void OpportunityPlatform::SpeedButton261Click()
 void OpportunityPlatform::SpeedButton262Click()
 {
     Database* db = context_.database();
-    if (!db || !optyID_)
+    if (!db || !optyID_ || readAgainAfterFailedRead(&main_, contacts()))
         return;
     if (!MessageBox::askYesNo(&main_, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;

@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -108,7 +109,8 @@ void ProductLineEditor::addClick()
 
 void ProductLineEditor::editClick()
 {
-    if (!list_ || !list_->isOpen() || list_->isEmpty() || list_->currentRow() < 0)
+    if (!list_ || readAgainAfterFailedRead(this, *list_) || !list_->isOpen() || list_->isEmpty()
+        || list_->currentRow() < 0)
         return;
     lineEditMode = 1;
     // The line is pinned now: the grid stays usable while the panel is open.
@@ -136,7 +138,8 @@ void ProductLineEditor::reopenAt(qint64 lineId, int row)
 
 void ProductLineEditor::saveClick()
 {
-    if (trimmedText(nameBox->currentText()).isEmpty() || !list_ || !list_->isOpen())
+    if (trimmedText(nameBox->currentText()).isEmpty() || !list_
+        || readAgainAfterFailedRead(this, *list_) || !list_->isOpen())
         return;
     try {
         const ProductLine line = computeLine(enteredLine());
@@ -165,6 +168,8 @@ void ProductLineEditor::saveClick()
 
 void ProductLineEditor::deleteClick()
 {
+    if (list_ && readAgainAfterFailedRead(this, *list_))
+        return;
     if (!MessageBox::askYesNo(this, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;
     if (!list_ || !list_->isOpen() || list_->isEmpty() || list_->currentRow() < 0)

@@ -21,6 +21,7 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -217,8 +218,9 @@ void OrderConsole::runQuery(OrderList which)
         const BoundSql statement = orderConsoleQuery(db->dialect(), input);
         Dataset& orders = list();
         orders.close();
-        orders.open(statement.sql, statement.params);
+        // Shown before the read: a list whose read fails is read again by the next action.
         grid(which)->setDataModel(&orders);
+        orders.open(statement.sql, statement.params);
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
@@ -344,7 +346,7 @@ void OrderConsole::paintRow(OrderList which, const CellContext& cell, CellStyle&
 
 void OrderConsole::SpeedButton71Click()
 {
-    if (!hasRight("aa19") || currentOrder() == 0)
+    if (!hasRight("aa19") || readAgainAfterFailedRead(&main_, list()) || currentOrder() == 0)
         return;
     main_.navigator().openDialog(QStringLiteral("Torder"), &main_, 1);
 }
@@ -364,7 +366,7 @@ void OrderConsole::SpeedButton75Click()
 
 void OrderConsole::SpeedButton73Click()
 {
-    if (!hasRight("aa21"))
+    if (!hasRight("aa21") || readAgainAfterFailedRead(&main_, list()))
         return;
     if (!MessageBox::askYesNo(&main_, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;

@@ -11,6 +11,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -86,8 +87,9 @@ void ProductPanel::SpeedButton325Click()
                             ComboBox278->currentText(), Edit158->text()});
         Dataset& rows = list();
         rows.close();
-        rows.open(sql.sql, sql.params);
+        // Shown before the read: a list whose read fails is read again by the next action.
         DBGridEh60->setDataModel(&rows);
+        rows.open(sql.sql, sql.params);
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
@@ -137,7 +139,7 @@ void ProductPanel::SpeedButton323Click()
     try {
         ProductCatalogue catalogue(*db);
         if (main_.productAddMode == 0) {
-            if (!rows.isOpen() || rows.currentRow() < 0)
+            if (readAgainAfterFailedRead(&main_, rows) || !rows.isOpen() || rows.currentRow() < 0)
                 return;
             const int row = rows.currentRow();
             QString profit;
@@ -177,7 +179,7 @@ void ProductPanel::SpeedButton323Click()
 void ProductPanel::SpeedButton324Click()
 {
     Database* db = context_.database();
-    if (!db || DBGridEh60->dataModel() != &list())
+    if (!db || DBGridEh60->dataModel() != &list() || readAgainAfterFailedRead(&main_, list()))
         return;
     try {
         deleteSelectedRows(*DBGridEh60, [this, db](const QList<int>& selected) {
@@ -204,6 +206,8 @@ void ProductPanel::PageControl22Change(int index)
 
 void ProductPanel::DBGridEh60DblClick()
 {
+    if (readAgainAfterFailedRead(&main_, list()))
+        return;
     main_.productAddMode = 0;
     showTab(TabSheet91);
     showCurrentProduct();

@@ -21,6 +21,7 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "prospects/collection/Tcollection.h"
 
@@ -193,9 +194,10 @@ void RawDataConsole::SpeedButton33Click()
         const BoundSql statement = query.statement(db->dialect());
         Dataset& rows = list();
         rows.close();
+        // Shown before the read: a list whose read fails is read again by the next action.
+        DBGridEh4->setDataModel(&rows);
         // Read on a connection of its own: a team's list keeps the window painting.
         rows.open(statement, readOffWindowThread(&main_, Tmain::title(), db->settings()));
-        DBGridEh4->setDataModel(&rows);
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
@@ -237,7 +239,7 @@ void RawDataConsole::SpeedButton25Click()
     if (!hasRight("aa12"))
         return;
     Database* db = context_.database();
-    if (!db)
+    if (!db || readAgainAfterFailedRead(&main_, list()))
         return;
     try {
         deleteSelectedRows(*DBGridEh4, [this, db](const QList<int>& selected) {
@@ -254,8 +256,8 @@ void RawDataConsole::SpeedButton25Click()
 
 void RawDataConsole::SpeedB25Click()
 {
-    const Dataset& rows = list();
-    if (!rows.isOpen() || rows.isEmpty() || rows.currentRow() < 0)
+    Dataset& rows = list();
+    if (readAgainAfterFailedRead(&main_, rows) || !rows.isOpen() || rows.isEmpty() || rows.currentRow() < 0)
         return;
     main_.navigator().openDialog(QStringLiteral("Tmaterialform"), &main_, 1);
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
@@ -103,8 +104,9 @@ void ResourcePanel::SpeedButton22Click()
             {Edit4->text(), ComboBox12->currentText(), ComboBox13->currentText(),
              ComboBox14->currentText(), ComboBox102->currentText(), ComboBox191->currentText()});
         Dataset& rows = list();
-        ResourceLibrary::openList(rows, sql, sources->teamView());
+        // Shown before the read: a list whose read fails is read again by the next action.
         DBGridEh3->setDataModel(&rows);
+        ResourceLibrary::openList(rows, sql, sources->teamView());
     } catch (const std::exception& e) {
         reportError(this, e);
     }
@@ -188,7 +190,7 @@ void ResourcePanel::SpeedButton17Click()
     try {
         const SourceFields fields = detailFields();
         if (main_.resourceAddMode == 0) {
-            if (listEmpty())
+            if (readAgainAfterFailedRead(&main_, rows) || listEmpty())
                 return;
             const int row = rows.currentRow();
             sources->update(rows.field(QStringLiteral("sourceID")).toLongLong(), fields);
@@ -236,7 +238,7 @@ void ResourcePanel::clearDetail()
 
 void ResourcePanel::SpeedButton18Click()
 {
-    if (PageControl1->currentIndex() != SourceListPage)
+    if (PageControl1->currentIndex() != SourceListPage || readAgainAfterFailedRead(&main_, list()))
         return;
     if (!MessageBox::askYesNo(&main_, deleteQuestion(), deleteCaption(),
                               MessageBox::Icon::Warning))
@@ -292,7 +294,7 @@ void ResourcePanel::showCurrentSource()
 
 void ResourcePanel::DBGridEh3DblClick()
 {
-    if (listEmpty())
+    if (readAgainAfterFailedRead(&main_, list()) || listEmpty())
         return;
     showCurrentSource();
 }

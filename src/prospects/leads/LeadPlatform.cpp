@@ -21,6 +21,7 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -322,9 +323,10 @@ void LeadPlatform::SpeedButton30Click()
         Dataset& rows = list();
         shownID_.reset();
         rows.close();
+        // Shown before the read: a list whose read fails is read again by the next action.
+        DBGridEh8->setDataModel(&rows);
         // Read on a connection of its own: a team's list keeps the window painting.
         rows.open(statement, readOffWindowThread(&main_, Tmain::title(), db->settings()));
-        DBGridEh8->setDataModel(&rows);
         showCurrentRow();
     } catch (const std::exception& e) {
         reportError(&main_, e);
@@ -343,7 +345,7 @@ void LeadPlatform::SpeedButton29Click()
 
 void LeadPlatform::SpeedButton37Click()
 {
-    if (!hasRow())
+    if (readAgainAfterFailedRead(&main_, list()) || !hasRow())
         return;
     try {
         write(typed(), Clock::today());
@@ -374,7 +376,7 @@ void LeadPlatform::appendClue(int field)
 
 void LeadPlatform::DBGridEh8DblClick()
 {
-    if (!hasRow() || !writePending())
+    if (readAgainAfterFailedRead(&main_, list()) || !hasRow() || !writePending())
         return;
     main_.navigator().openDialog(QStringLiteral("Tmaterialform"), &main_, 2);
     showCurrentRow();
@@ -384,17 +386,23 @@ void LeadPlatform::DBGridEh8DblClick()
 
 void LeadPlatform::SpeedButton300Click()
 {
+    if (readAgainAfterFailedRead(&main_, list()))
+        return;
     Tcustmemo memo(rowText("resume"), &main_);
     memo.exec();
 }
 
 void LeadPlatform::SpeedButton259Click()
 {
+    if (readAgainAfterFailedRead(&main_, list()))
+        return;
     Shell::openUrl(Shell::mailtoWithEmptyFields(rowText("email")));
 }
 
 void LeadPlatform::SpeedButton28Click()
 {
+    if (readAgainAfterFailedRead(&main_, list()))
+        return;
     try {
         openFaxForm(&main_, 4, rowText("namefull"), rowText("fax"));
     } catch (const std::exception& e) {

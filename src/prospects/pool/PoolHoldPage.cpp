@@ -10,6 +10,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/ListReadAgain.h"
 #include "prospects/leads/LeadPlatform.h"
 #include "prospects/pool/PoolService.h"
 #include "prospects/pool/TmaterialShare.h"
@@ -69,8 +70,9 @@ void PoolHoldPage::listHeld(bool everybody)
             everybody ? service.allHeld() : service.heldBy(context_.session().currentRep());
         Dataset& rows = list();
         rows.close();
-        rows.open(statement.sql, statement.params);
+        // Shown before the read: a list whose read fails is read again by the next action.
         DBGridEh64->setDataModel(&rows);
+        rows.open(statement.sql, statement.params);
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
@@ -107,8 +109,9 @@ void PoolHoldPage::SpeedButton356Click()
 
 void PoolHoldPage::DBGridEh64DblClick()
 {
-    const Dataset& rows = list();
-    if (!rows.isOpen() || rows.isEmpty() || rows.currentRow() < 0)
+    Dataset& rows = list();
+    if (readAgainAfterFailedRead(&main_, rows) || !rows.isOpen() || rows.isEmpty()
+        || rows.currentRow() < 0)
         return;
     main_.navigator().openDialog(QStringLiteral("Tmaterialform"), &main_, 2);
 }

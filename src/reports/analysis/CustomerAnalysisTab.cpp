@@ -13,6 +13,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "reports/analysis/SalesAnalysisTab.h"
 
 #include <QComboBox>
@@ -136,7 +137,7 @@ void CustomerAnalysisTab::SpeedButton_fxClick()
 void CustomerAnalysisTab::DBGridEh52DblClick()
 {
     Dataset& groups = statistics();
-    if (!groups.isOpen() || groups.currentRow() < 0)
+    if (readAgainAfterFailedRead(&main_, groups) || !groups.isOpen() || groups.currentRow() < 0)
         return;
     drillDown(groups.field(QStringLiteral("xnum")).toString().trimmed());
 }
@@ -149,7 +150,7 @@ void CustomerAnalysisTab::Edit_fxemptyDblClick()
 void CustomerAnalysisTab::drillDown(const QString& key)
 {
     // Nothing to show until an analysis has run.
-    if (!statistics().isOpen())
+    if (readAgainAfterFailedRead(&main_, statistics()) || !statistics().isOpen())
         return;
     try {
         Database* db = context_.database();

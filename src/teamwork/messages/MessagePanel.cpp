@@ -13,6 +13,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "teamwork/messages/MessageService.h"
 #include "teamwork/messages/Tsendtext.h"
@@ -88,8 +89,9 @@ void MessagePanel::SpeedButton364Click()
             context_.session().currentRep(), filters());
         Dataset& rows = list();
         rows.close();
-        rows.open(sql.sql, sql.params);
+        // Shown before the read: a list whose read fails is read again by the next action.
         DBGridEh62->setDataModel(&rows);
+        rows.open(sql.sql, sql.params);
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
@@ -108,13 +110,15 @@ void MessagePanel::SpeedButton361Click()
 
 void MessagePanel::SpeedButton362Click()
 {
+    if (readAgainAfterFailedRead(&main_, list()))
+        return;
     openMessageInfo(&main_, context_, MessageInfoMode::List, currentId(list()));
 }
 
 void MessagePanel::SpeedButton363Click()
 {
     Database* db = context_.database();
-    if (!db || DBGridEh62->dataModel() != &list())
+    if (!db || DBGridEh62->dataModel() != &list() || readAgainAfterFailedRead(&main_, list()))
         return;
     try {
         const Session& session = context_.session();

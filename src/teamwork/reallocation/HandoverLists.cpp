@@ -12,6 +12,7 @@
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
@@ -136,12 +137,13 @@ void HandoverLists::show(DataGrid* grid, const BoundSql& statement)
 {
     Dataset& list = rows();
     list.close();
-    list.open(statement.sql, statement.params);
-    // The other list shows the same dataset; it stays blank until its own query.
+    // The other list shows the same dataset; it stays blank until its own query. This one is
+    // shown before the read: a list whose read fails is read again by its next action.
     for (DataGrid* other : {DBGridEh58, DBGridEh59})
         if (other != grid)
             other->setDataModel(nullptr);
     grid->setDataModel(&list);
+    list.open(statement.sql, statement.params);
 }
 
 void HandoverLists::SpeedButton319Click()
@@ -173,7 +175,7 @@ void HandoverLists::historyQuery()
 void HandoverLists::removeSelected(DataGrid* grid)
 {
     Database* db = context_.database();
-    if (!db || grid->dataModel() != &rows())
+    if (!db || grid->dataModel() != &rows() || readAgainAfterFailedRead(&main_, rows()))
         return;
     try {
         deleteSelectedRows(*grid, [this, db](const QList<int>& selected) {
@@ -194,7 +196,7 @@ void HandoverLists::SpeedButton320Click() { removeSelected(DBGridEh59); }
 void HandoverLists::SpeedButton317Click()
 {
     Database* db = context_.database();
-    if (!db)
+    if (!db || (DBGridEh58->dataModel() == &rows() && readAgainAfterFailedRead(&main_, rows())))
         return;
     try {
         QList<qint64> ids;
@@ -235,8 +237,8 @@ void HandoverLists::PageControl21Change()
 
 void HandoverLists::gridDblClick()
 {
-    const Dataset& list = rows();
-    if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0)
+    Dataset& list = rows();
+    if (readAgainAfterFailedRead(&main_, list) || !list.isOpen() || list.isEmpty() || list.currentRow() < 0)
         return;
     main_.navigator().openDialog(QStringLiteral("Tcustinfo"), &main_, 10);
 }

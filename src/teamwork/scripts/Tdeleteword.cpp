@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
+#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/FormBuilder.h"
 #include "teamwork/scripts/ScriptService.h"
 
@@ -61,8 +62,9 @@ void Tdeleteword::reload()
         const BoundSql sql = ScriptService::ownScriptsOf(node_.category, *node_.theme,
                                                          context_.session().currentRep());
         scripts->close();
-        scripts->open(sql.sql, sql.params);
+        // Shown before the read: a list whose read fails is read again by 确定.
         deletewordform->setDataModel(scripts);
+        scripts->open(sql.sql, sql.params);
         showCurrentContent();
     } catch (const std::exception& e) {
         reportError(this, e);
@@ -79,7 +81,8 @@ void Tdeleteword::showCurrentContent()
 void Tdeleteword::Button1Click()
 {
     Database* db = context_.database();
-    if (!db || !scripts->isOpen() || scripts->currentRow() < 0)
+    if (!db || readAgainAfterFailedRead(this, *scripts) || !scripts->isOpen()
+        || scripts->currentRow() < 0)
         return;
     try {
         ScriptService(*db).remove(scripts->field(QStringLiteral("wordsID")).toLongLong(),
