@@ -500,7 +500,7 @@ void Dataset::open(const ReadElsewhere& elsewhere)
 {
     if (!db_) {
         close();
-        openFailed_ = true;
+        failedAs(elsewhere);
         dataLayerError(QStringLiteral("the database is not connected"));
     }
     // What the read needs is taken here: it may run on another thread.
@@ -528,10 +528,32 @@ void Dataset::open(const ReadElsewhere& elsewhere)
         readOn(elsewhere, [&](Database& db) { opened = readOpen(db, statement, pageKey, name, early); });
     } catch (...) {
         close();
-        openFailed_ = true;
+        failedAs(elsewhere);
         throw;
     }
     show(std::move(opened));
+}
+
+void Dataset::failedAs(const ReadElsewhere& elsewhere)
+{
+    openFailed_ = true;
+    failedElsewhere_ = elsewhere;
+    failedInPages_ = fetchInPages_;
+    failedEarly_ = firstPageEarly_;
+}
+
+void Dataset::openAsBefore()
+{
+    // Taken first: a failure again records its own.
+    const ReadElsewhere elsewhere = failedElsewhere_;
+    const bool usual = fetchInPages_;
+    fetchInPages_ = failedInPages_;
+    firstPageEarly_ = failedEarly_;
+    const auto restore = qScopeGuard([this, usual] {
+        fetchInPages_ = usual;
+        firstPageEarly_ = false;
+    });
+    open(elsewhere);
 }
 
 QString Dataset::pageKeyToOpen() const
@@ -579,6 +601,7 @@ bool Dataset::openReadAhead(const ReadAhead& ahead)
 void Dataset::show(DatasetOpened opened)
 {
     openFailed_ = false;
+    failedElsewhere_ = {};
     ++loads_;
     for (QString& field : opened.fields)
         field = db_->canonicalName(field);
@@ -1064,6 +1087,7 @@ void Dataset::open(const QString& sql, const QVariantMap& params)
 void Dataset::close()
 {
     openFailed_ = false;
+    failedElsewhere_ = {};
     if (state_ == State::Inactive)
         return;
     ++loads_;

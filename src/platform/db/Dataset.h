@@ -175,6 +175,10 @@ public:
     // Whether the last open threw (a lost connection, a refused statement) and left the list
     // closed; until it is opened or closed again. The list keeps the statement to read it by.
     bool openFailed() const { return openFailed_; }
+    // Opens the list again as its last open, which failed, would have: by its statement, read
+    // through the same `elsewhere` (the window painting meanwhile) and in pages where that open
+    // was. Throws DbError as open() does.
+    void openAsBefore();
 
     int count() const { return rows_.size(); }
     bool isEmpty() const { return rows_.isEmpty(); }
@@ -256,6 +260,7 @@ private:
 
     // Makes what an open read the open list's.
     void show(DatasetOpened opened);
+    void failedAs(const ReadElsewhere& elsewhere);
     // The statement as setSql() takes it.
     static ListStatement listStatementOf(const BoundSql& statement);
     // The key an open reads a paged list by; empty: the list is loaded at once.
@@ -317,6 +322,10 @@ private:
     int currentRow_ = -1;
     State state_ = State::Inactive;
     bool openFailed_ = false;
+    // How the open that failed read: what openAsBefore() reads by again.
+    ReadElsewhere failedElsewhere_;
+    bool failedInPages_ = false;
+    bool failedEarly_ = false;
 
     bool fetchInPages_ = false;
     bool firstPageEarly_ = false; // for the open under way (openInPages)

@@ -10,7 +10,7 @@ bool readAgainAfterFailedRead(QWidget* window, Dataset& list)
     if (!list.openFailed())
         return false;
     try {
-        list.open();
+        list.openAsBefore();
     } catch (const std::exception& e) {
         reportError(window, e);
     }

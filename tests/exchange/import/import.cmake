@@ -12,6 +12,9 @@ orbwell_test(exchange_excelcust SOURCES tst_excelcust.cpp ImportSheets.cpp LABEL
 orbwell_test(exchange_import_page SOURCES tst_import_page.cpp ImportSheets.cpp
     ../../platform/excel/WorkbookFixtures.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER PkgConfig::MINIZIP)
+# Its sixty cases, many of them writing tens of thousands of rows, take about three minutes on
+# PostgreSQL on a busy machine: on two cores the usual bound of five minutes leaves too little room.
+set_tests_properties(exchange_import_page PROPERTIES TIMEOUT 600)
 # The customer import with its contact persons, without the main window.
 orbwell_test(exchange_customer_import SOURCES tst_customer_import.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)

@@ -173,6 +173,29 @@ private Q_SLOTS:
         QVERIFY(!orb::readAgainAfterFailedRead(nullptr, ds));
         QVERIFY(!ds.isOpen());
         QVERIFY(MessageBox::shown().isEmpty());
+
+        // A list read in pages on a connection of its own (the window painting meanwhile) is
+        // read again the same way, the list's own setting untouched.
+        Dataset paged(&f.db, QStringLiteral("ADOQuery3"));
+        paged.setTable(QStringLiteral("later"));
+        paged.setKeyField(QStringLiteral("id"));
+        int readsElsewhere = 0;
+        const std::unique_ptr<Database> other = f.tdb.openAnother();
+        const Dataset::ReadElsewhere elsewhere = [&](const std::function<void(Database&)>& read) {
+            ++readsElsewhere;
+            read(*other);
+        };
+        f.db.exec(QStringLiteral("ALTER TABLE later RENAME TO later2"));
+        QVERIFY_THROWS_EXCEPTION(DbError, paged.openInPages({QStringLiteral("SELECT id FROM later ORDER BY id"), {}}, elsewhere));
+        QVERIFY(paged.openFailed());
+        QCOMPARE(readsElsewhere, 1);
+        f.db.exec(QStringLiteral("ALTER TABLE later2 RENAME TO later"));
+        QVERIFY(orb::readAgainAfterFailedRead(nullptr, paged));
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(readsElsewhere, 2);
+        QVERIFY(paged.isPaged());
+        QVERIFY(!paged.fetchInPages());
+        QCOMPARE(column(paged, QStringLiteral("id")), QStringList({"1", "2"}));
     }
 
     void aPostWritesOnlyTheFieldsThatWereSet()
