@@ -205,7 +205,7 @@ void ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const Import&
     const ConnectionSettings settings = context_.database()->settings();
     // Where the stop asks the server whether it answers: the address the window's connection
     // reaches, read now, so that no name is looked up on the window's thread.
-    const QByteArray server = connectedServerAddress(context_.database()->connection());
+    const QByteArray server = context_.database()->serverAddress();
     const Session session = context_.session();
     // The user's 停止 stops the import as the program's end does: at the next piece copied or row
     // checked, or after the part being written. On a team server the stop waits for a server that

@@ -124,13 +124,14 @@ std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lo
     return state;
 }
 
-// Whether the record is in the table.
-bool recordThere(Database& db, const ImportRecordKey& record)
+// What the record holds; nothing where it is not in the table.
+std::optional<ImportRecordState> readRecord(Database& db, const ImportRecordKey& record)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM importrun WHERE runID = ? AND lockkey = ?"),
-                     {record.runId, record.lockKey})
-               .toLongLong()
-        > 0;
+    QueryRows q = db.query(QStringLiteral("SELECT written, nextrow FROM importrun WHERE runID = ? AND lockkey = ?"),
+                           {record.runId, record.lockKey});
+    if (!q.next())
+        return std::nullopt;
+    return ImportRecordState{q.value(0).toLongLong(), q.value(1).toInt()};
 }
 
 // What a look takes of a record: what it holds, and how its import ended.
@@ -253,13 +254,11 @@ void ImportRunRecord::retire()
     // row (or its import's end) has the rows from this first row on written already.
     if (deleteRecord(db_, retires_.runId, retires_.lockKey, Whose::Any, firstRow_))
         return;
-    QueryRows q = db_.query(QStringLiteral("SELECT written, nextrow FROM importrun WHERE runID = ? AND lockkey = ?"),
-                            {retires_.runId, retires_.lockKey});
-    if (!q.next()) {
+    retiredFurther_ = readRecord(db_, retires_);
+    if (!retiredFurther_) {
         retiredGone_ = true;
         throw UserRefusal(importToldRecordGoneMessage(firstRow_));
     }
-    retiredFurther_ = ImportRecordState{q.value(0).toLongLong(), q.value(1).toInt()};
     throw UserRefusal(importToldRecordFurtherMessage(firstRow_, retiredFurther_->nextRow));
 }
 
@@ -370,7 +369,7 @@ void ImportRunRecord::end()
             // Read as it is deleted: after a part whose commit went unanswered, what the record
             // holds is what was committed. One that a look took stays for its user.
             atEnd_ = deleteRecord(db_, runId_, recordKey_);
-            if (!atEnd_ && recordThere(db_, {runId_, recordKey_}))
+            if (!atEnd_ && readRecord(db_, {runId_, recordKey_}))
                 stayed_ = {runId_, recordKey_};
         } catch (const std::exception& e) {
             stayed_ = {runId_, recordKey_};
@@ -529,7 +528,7 @@ bool retireNeverEndedImport(Database& db, const ImportRecordKey& record)
 void markStopTold(Database& db, const ImportRecordKey& record)
 {
     Transaction tx(db);
-    if (!recordThere(db, record))
+    if (!readRecord(db, record))
         return;
     db.exec(QStringLiteral("DELETE FROM importstop WHERE runID = ? AND lockkey = ?"), {record.runId, record.lockKey});
     db.exec(QStringLiteral("INSERT INTO importstop (runID, lockkey, cause) VALUES (?, ?, ?)"),

@@ -263,7 +263,7 @@ void Database::connect()
             throw DbError::connectionFailure(db.lastError(), engine_);
         if (PGconn* handle = postgresHandle(db)) {
             serverAddress_ = peerAddress(PQsocket(handle));
-            watchRoundTrips(handle, settings_, cutForSilence_, this);
+            watchRoundTrips(handle, settings_, serverAddress_, cutForSilence_, this);
         }
     }
     connecting_ = true;

@@ -84,6 +84,9 @@ public:
 
     SqlEngine engine() const { return engine_; }
     const ConnectionSettings& settings() const { return settings_; }
+    // PostgreSQL: the numeric address the last connect reached (its socket's peer), asked without
+    // a name looked up; empty for a local socket, and on SQLite.
+    const QByteArray& serverAddress() const { return serverAddress_; }
     const Dialect& dialect() const { return dialect_; }
     // The Qt handle, for code that speaks QSqlDatabase (schema installation).
     QSqlDatabase connection() const;

@@ -19,6 +19,7 @@ namespace {
 struct Watched {
     const void* owner = nullptr;
     ConnectionSettings settings;
+    QByteArray address; // where the connection's socket is connected, read once
     std::atomic<bool>* cut = nullptr;
 };
 
@@ -50,13 +51,13 @@ public:
             if (it != watchedConnections().end())
                 found = it->second;
         }
-        if (!found && connectionOpening)
-            found = Watched{nullptr, connectionOpening->settings(), &connectionOpening->cut()};
-        const int socket = found ? PQsocket(connection) : -1;
+        const int socket = found || connectionOpening ? PQsocket(connection) : -1;
         if (socket < 0)
             return;
+        if (!found)
+            found = Watched{nullptr, connectionOpening->settings(), peerAddress(socket), &connectionOpening->cut()};
         try {
-            watch_.emplace(found->settings, socket, *found->cut);
+            watch_.emplace(found->settings, socket, found->address, *found->cut);
         } catch (...) {
             // Left to the system's time-outs, as a statement that could not get a descriptor.
         }
@@ -85,13 +86,13 @@ Function libraryFunction(const char* name)
 
 } // namespace
 
-void watchRoundTrips(pg_conn* handle, const ConnectionSettings& settings, std::atomic<bool>& cut,
-                     const void* owner)
+void watchRoundTrips(pg_conn* handle, const ConnectionSettings& settings, const QByteArray& address,
+                     std::atomic<bool>& cut, const void* owner)
 {
     if (!handle)
         return;
     const std::lock_guard lock(watchedMutex);
-    watchedConnections()[handle] = Watched{owner, settings, &cut};
+    watchedConnections()[handle] = Watched{owner, settings, address, &cut};
 }
 
 void stopWatchingRoundTrips(const void* owner)

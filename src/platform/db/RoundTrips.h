@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <atomic>
 
 struct pg_conn;
@@ -17,9 +19,10 @@ struct ConnectionSettings;
 // on. A connection is watched once it is known by its handle, or while it is being opened on a
 // thread; others (a question to the server, a cancel) pass through unwatched.
 
-// The connection of `owner` at `handle` is watched from now on, its cuts marked in `cut`.
-void watchRoundTrips(pg_conn* handle, const ConnectionSettings& settings, std::atomic<bool>& cut,
-                     const void* owner);
+// The connection of `owner` at `handle`, its socket connected to `address` (peerAddress), is
+// watched from now on, its cuts marked in `cut`.
+void watchRoundTrips(pg_conn* handle, const ConnectionSettings& settings, const QByteArray& address,
+                     std::atomic<bool>& cut, const void* owner);
 // Before the connections of `owner` are closed: their handles may be another's next.
 void stopWatchingRoundTrips(const void* owner);
 

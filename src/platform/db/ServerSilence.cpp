@@ -358,7 +358,8 @@ QByteArray peerAddress(int socket)
     return QByteArray(text);
 }
 
-StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, std::atomic<bool>& cut)
+StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, const QByteArray& address,
+                               std::atomic<bool>& cut)
 {
     // Without a duplicate of its own the watch could shut down another thread's socket: a statement
     // it cannot take one for (no descriptor left) is left to the system's time-outs.
@@ -371,7 +372,7 @@ StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, s
     Watch watch;
     watch.id = id_ = dog.nextId++;
     watch.settings = settings;
-    watch.address = peerAddress(socket_);
+    watch.address = address;
     watch.socket = socket_;
     watch.cut = &cut;
     watch.started = now;

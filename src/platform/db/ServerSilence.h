@@ -49,14 +49,15 @@ pg_conn* startServerQuestion(const ConnectionSettings& settings, const QByteArra
 
 // One statement under way on the socket of a connection to the server that `settings` name, for
 // as long as the object lives: every call of the client library that waits for the server on a
-// connection of the program makes one (RoundTrips.h). When the server is found silent, or a bound in force runs out
+// connection of the program makes one (RoundTrips.h). `address` is where the socket is connected
+// (peerAddress), the server the question goes to. When the server is found silent, or a bound in force runs out
 // (ServerWaitBound, endServerWaits), the socket is shut down (the client library's wait ends at
 // once) and `cut` is set. The watch holds a duplicate of the socket of its own, which it shuts down
 // and closes: the client library closes its own inside a failing call, and the number may be
 // another thread's socket by the time the watch ends. Made and destroyed on the statement's thread.
 class StatementWatch {
 public:
-    StatementWatch(const ConnectionSettings& settings, int socket, std::atomic<bool>& cut);
+    StatementWatch(const ConnectionSettings& settings, int socket, const QByteArray& address, std::atomic<bool>& cut);
     ~StatementWatch();
     StatementWatch(const StatementWatch&) = delete;
     StatementWatch& operator=(const StatementWatch&) = delete;

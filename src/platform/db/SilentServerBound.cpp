@@ -1,11 +1,8 @@
 #include "platform/db/SilentServerBound.h"
 
-#include <QSqlDatabase>
 #include <QTimer>
 
 #include <libpq-fe.h>
-
-#include <cerrno>
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -24,12 +21,6 @@ bool numericAddress(const QByteArray& host)
 }
 
 } // namespace
-
-QByteArray connectedServerAddress(const QSqlDatabase& connection)
-{
-    const pg_conn* handle = postgresHandle(connection);
-    return handle ? peerAddress(PQsocket(handle)) : QByteArray();
-}
 
 // A connection's start to the server that nothing waits for: libpq's own start, to a numeric
 // address or a socket's folder (no name is looked up), looked at now and then. The server's first

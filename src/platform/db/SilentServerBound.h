@@ -9,14 +9,9 @@
 #include <memory>
 #include <optional>
 
-class QSqlDatabase;
 class QTimer;
 
 namespace orb {
-
-// The numeric address an open PostgreSQL connection reaches (its socket's peer); empty for a
-// local socket, or a connection that is not open.
-QByteArray connectedServerAddress(const QSqlDatabase& connection);
 
 // While it lives, a statement of the program waits for a server that answers, and no longer than
 // a close waits (ServerWaitBound of closingWait) for one that says nothing: for a stop that lets

@@ -444,7 +444,7 @@ private Q_SLOTS:
                 ::close(socket);
         });
         std::atomic<bool> cut = false;
-        std::optional<StatementWatch> watch(std::in_place, ConnectionSettings(), statement[0], cut);
+        std::optional<StatementWatch> watch(std::in_place, ConnectionSettings(), statement[0], QByteArray(), cut);
         QCOMPARE(::dup2(other[0], statement[0]), statement[0]);
         ::close(other[0]);
         {
