@@ -34,6 +34,8 @@
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -666,15 +668,18 @@ struct RelayedPage {
     }
     ExcelImportPage& page() { return *gui.mainWindow().findChild<ExcelImportPage*>(QStringLiteral("ExcelImportPage")); }
     qint64 rowsIn() { return gui.database().db().scalar(QStringLiteral("SELECT COUNT(*) FROM material")).toLongLong(); }
-    // 导入数据, with `whileWriting` run on the window's thread once the first part is in.
+    // 导入数据, with `whileWriting` run on the window's thread once the first part is in and the
+    // program has heard so: its dialog counts rows written (the server's answer to that commit may
+    // still be on its way when the rows show on another connection).
     void importArming(const std::function<void()>& whileWriting)
     {
-        const qint64 before = rowsIn();
+        static const QRegularExpression committed(QStringLiteral("已写入 [1-9]\\d* 行"));
         bool armed = false;
         QTimer watch;
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (armed || rowsIn() <= before)
+            const auto* dialog = gui.mainWindow().findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
+            if (armed || !dialog || !committed.match(dialog->labelText()).hasMatch())
                 return;
             armed = true;
             whileWriting();
