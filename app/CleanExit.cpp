@@ -1,6 +1,7 @@
 #include "app/CleanExit.h"
 
 #include "core/data/OffWindowRead.h"
+#include "platform/db/ListReads.h"
 #include "platform/db/ServerSilence.h"
 #include "platform/ui/MessageBox.h"
 
@@ -57,7 +58,11 @@ void installCleanExit(std::function<void()> close)
         qWarning("no clean end on SIGTERM: socketpair failed");
         return;
     }
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { endServerWaits(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        endServerWaits();
+        // The lists' reads beside the window end with their connections, or are given up.
+        ListReads::end(closingWait);
+    });
     QCoreApplication* application = qApp;
     std::thread([application, close = std::move(close)] {
         char byte = 0;
@@ -99,7 +104,7 @@ void installCleanExit(std::function<void()> close)
 
 int endProgram(int code)
 {
-    if (readsBesideWindowUnderWay() || serverQuestionsUnderWay() > 0) {
+    if (readsBesideWindowUnderWay() || ListReads::underWay() > 0 || serverQuestionsUnderWay() > 0) {
         // Whatever keeps them (a silent server, a long read), what they would still touch (the
         // connections' registry, the application, the client library's encryption) goes with the
         // static objects: none of it is taken down under them.

@@ -11,6 +11,7 @@
 #include "platform/db/DatabaseOrder.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ListReads.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/PasswordHash.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // orbwell-bench: times the program's key paths on a team-sized database and, in the same run,
@@ -314,6 +316,26 @@ Dataset::ReadElsewhere heardAsOurs(Fixture& f, Dataset::ReadElsewhere elsewhere)
     };
 }
 
+void waitForReadsBeside()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (ListReads::underWay() > 0) {
+        if (waited.elapsed() > 600000)
+            throw DbError(QStringLiteral("a read beside the window did not end in ten minutes"));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void paintWhenRead(Fixture& f, QWidget& window)
+{
+    window.render(&f.screen);
+    while (ListReads::underWay() > 0) {
+        waitForReadsBeside();
+        window.render(&f.screen);
+    }
+}
+
 qint64 bareList(Fixture& f, const BoundSql& list)
 {
     return f.bare.rows(list.sql, list.params);
@@ -324,7 +346,7 @@ qint64 listIntoGrid(Fixture& f, Dataset& ds, DataGrid& grid, const BoundSql& lis
     grid.setDataModel(nullptr);
     ds.open(list);
     grid.setDataModel(&ds);
-    grid.render(&f.screen);
+    paintWhenRead(f, grid);
     return grid.model()->rowCount();
 }
 
@@ -426,15 +448,26 @@ Timing measure(const Path& path, const std::function<void(Fixture&)>& prepare, F
         f.vacuumWhatTheLastRunLeft();
         if (prepare)
             prepare(f);
+        // The reads beside the window are heard on their thread, and are in by the path's end.
+        auto heardBeside = std::make_shared<std::pair<std::mutex, QList<Statement>>>();
         if (recorded) {
             f.db.setStatementObserver([recorded](const QString& sql, const QVariantList& params) {
                 recorded->append({sql, params});
+            });
+            ListReads::setStatementObserver([heardBeside](const QString& sql, const QVariantList& params) {
+                std::lock_guard lock(heardBeside->first);
+                heardBeside->second.append({sql, params});
             });
         }
         QElapsedTimer clock;
         clock.start();
         t.rows = path(f);
         f.db.setStatementObserver({});
+        if (recorded) {
+            ListReads::setStatementObserver({});
+            std::lock_guard lock(heardBeside->first);
+            recorded->append(heardBeside->second);
+        }
         if (clock.elapsed() > slowPathMs) {
             runs = std::min(runs, slowPathRuns);
             slow = true;

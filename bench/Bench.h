@@ -227,6 +227,12 @@ qint64 bareList(Fixture& f, const BoundSql& list);
 // A list into a console's grid up to its first paint, as a console shows it: the grid lets go
 // of the dataset while it is queried. The rows the grid shows.
 qint64 listIntoGrid(Fixture& f, Dataset& ds, DataGrid& grid, const BoundSql& list);
+// Paints `window` as the screen shows it once the reads it asked for beside the window (its
+// lists' pages, sorts and totals) have come: painted, the window's event loop turning until they
+// are in, painted again, until a paint asks for nothing more.
+void paintWhenRead(Fixture& f, QWidget& window);
+// The window's event loop turns until every read beside the window has come in.
+void waitForReadsBeside();
 // The rep's customer with the most contact records, where the platform has the most to read
 // (looked up once, outside the timed paths' own work).
 qint64 platformCustomer(Fixture& f);

@@ -86,12 +86,11 @@ qint64 listToFirstPaint(Fixture& f, const BoundSql& list, bool asQuery = false)
     grid.setDataModel(nullptr);
     if (asQuery) {
         CustomerConsole::openList(ds, list, &grid, f.settings);
-        ds.setSortsReadElsewhere(heardAsOurs(f, ds.sortsReadElsewhere()));
     } else {
         ds.open(list);
     }
     grid.setDataModel(&ds);
-    grid.render(&f.screen);
+    paintWhenRead(f, grid);
     return grid.model()->rowCount();
 }
 
@@ -299,7 +298,8 @@ void registerCustomerCases(QList<Case>& cases)
                  if (at == columns.cend())
                      throw DbError(QStringLiteral("the customer grid shows no %1").arg(column));
                  grid.titleClick(int(at - columns.cbegin()));
-                 grid.render(&f.screen);
+                 waitForReadsBeside();
+                 paintWhenRead(f, grid);
                  return qint64(grid.model()->rowCount());
              },
              replayOurs,
@@ -314,7 +314,7 @@ void registerCustomerCases(QList<Case>& cases)
          [](Fixture& f) {
              DataGrid& grid = consoleGrid(f);
              grid.scrollToBottom();
-             grid.render(&f.screen);
+             paintWhenRead(f, grid);
              return qint64(grid.model()->rowCount());
          },
          replayOurs,
@@ -366,7 +366,7 @@ void registerCustomerCases(QList<Case>& cases)
              context.dataModule = &f.dm;
              Tcustinfo window(context, CustomerDetailMode::Console, platformCustomer(f));
              window.show();
-             window.render(&f.screen);
+             paintWhenRead(f, window);
              return qint64(1);
          },
          replayOurs,

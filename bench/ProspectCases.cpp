@@ -371,7 +371,7 @@ void registerProspectCases(QList<Case>& cases)
              grid.setDataModel(nullptr);
              ds.open(list);
              grid.setDataModel(&ds);
-             grid.render(&f.screen);
+             paintWhenRead(f, grid);
              return qint64(grid.model()->rowCount());
          },
          replayOurs,
@@ -400,7 +400,7 @@ void registerProspectCases(QList<Case>& cases)
              grid.setDataModel(nullptr);
              ds.open(list);
              grid.setDataModel(&ds);
-             grid.render(&f.screen);
+             paintWhenRead(f, grid);
              return qint64(grid.model()->rowCount());
          },
          replayOurs,

@@ -258,7 +258,7 @@ qint64 toFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list,
     grid.setDataModel(nullptr);
     ds.open(list, elsewhere);
     grid.setDataModel(&ds);
-    grid.render(&f.screen);
+    paintWhenRead(f, grid);
     return grid.model()->rowCount();
 }
 
@@ -276,7 +276,7 @@ qint64 toEarlyFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list,
     const auto paint = [&] {
         if (ds.rowCount() == 0)
             return;
-        grid.render(&f.screen);
+        paintWhenRead(f, grid);
         if (!f.firstPaintMs)
             f.firstPaintMs = clock.nsecsElapsed() / 1e6;
     };
@@ -555,7 +555,7 @@ qint64 salesDocumentsToFirstPaint(Fixture& f, const BoundSql& list)
     grid->setDataModel(nullptr);
     ds.open(list);
     grid->setDataModel(&ds);
-    grid->render(&f.screen);
+    paintWhenRead(f, *grid);
     return grid->model()->rowCount();
 }
 
@@ -984,7 +984,7 @@ void registerTeamworkCases(QList<Case>& cases)
              const BoundSql sql = teamMessages(f);
              ds.open(sql);
              grid.setDataModel(&ds);
-             grid.render(&f.screen);
+             paintWhenRead(f, grid);
              return qint64(grid.model()->rowCount());
          },
          replayOurs, // the paged list's key pass and page; the painting has no bare side

@@ -1,6 +1,7 @@
 #include "support/Shown.h"
 
 #include "platform/charts/BarChart.h"
+#include "platform/db/ListReads.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/MessageBox.h"
 
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -75,6 +77,21 @@ QStringList valueAxisLabels(const QChartView* chart)
     for (const QGraphicsTextItem* label : labels)
         texts.append(label->toPlainText());
     return texts;
+}
+
+bool paintedWhenRead(QWidget* window)
+{
+    window->grab();
+    QElapsedTimer waited;
+    waited.start();
+    while (ListReads::underWay() > 0) {
+        if (waited.elapsed() > 60000)
+            return false;
+        QTest::qWait(5);
+        if (ListReads::underWay() == 0)
+            window->grab();
+    }
+    return true;
 }
 
 bool saveWindowShot(QWidget* window, const QString& file)

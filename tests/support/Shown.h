@@ -34,6 +34,11 @@ QStringList chartBars(const BarChart* chart);
 // The value axis's labels as drawn, bottom to top: the visible texts left of the plot area.
 QStringList valueAxisLabels(const QChartView* chart);
 
+// The window painted as the screen shows it once what its lists read beside it (pages, sorts,
+// totals) has come in: painted, the events handled until no read is under way, painted again,
+// until a paint asks for nothing more. False when a read was still under way after a minute.
+bool paintedWhenRead(QWidget* window);
+
 // A screenshot of a window, once its layout has settled, beside the test executable; whether a
 // picture with content was written.
 bool saveWindowShot(QWidget* window, const QString& file);

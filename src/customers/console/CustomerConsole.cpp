@@ -284,7 +284,6 @@ void CustomerConsole::openList(Dataset& list, const BoundSql& statement, QWidget
                                const ConnectionSettings& settings)
 {
     list.open(statement, readOffWindowThread(window, Tmain::title(), settings));
-    list.setSortsReadElsewhere(readOffWindowThreadIfEmbedded(window, Tmain::title(), settings));
 }
 
 void CustomerConsole::PageControl4Change()

@@ -167,6 +167,14 @@ std::unique_ptr<Database> Database::openExisting(const ConnectionSettings& setti
     return open(settings, false);
 }
 
+std::unique_ptr<Database> Database::openLike(const Likeness& like)
+{
+    std::unique_ptr<Database> db = openExisting(like.settings);
+    db->canonical_ = like.canonical;
+    db->setConnectionSetup(like.setup);
+    return db;
+}
+
 std::unique_ptr<Database> Database::open(const ConnectionSettings& settings, bool create)
 {
     std::unique_ptr<Database> database(new Database(settings));

@@ -78,6 +78,17 @@ public:
     // not created; the connection starts lost, and its first statement is refused as on a
     // connection whose file went (ConnectionLost, a read's or a write's).
     static std::unique_ptr<Database> openExisting(const ConnectionSettings& settings);
+    // What one more connection to this database takes to be made as this one was: its settings,
+    // its spelling of column names and its per-connection set-up. Taken on this connection's
+    // thread; the connection it makes (openLike) may be opened on any.
+    struct Likeness {
+        ConnectionSettings settings;
+        QHash<QString, QString> canonical;
+        std::function<void(Database& db)> setup;
+    };
+    Likeness likeness() const { return {settings_, canonical_, setup_}; }
+    // One more connection made as `like` says, to a database that is there (see openExisting).
+    static std::unique_ptr<Database> openLike(const Likeness& like);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

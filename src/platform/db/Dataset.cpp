@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseOrder.h"
 #include "platform/db/IdAllocator.h"
+#include "platform/db/ListReads.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/TruthValue.h"
 
@@ -631,7 +632,7 @@ void Dataset::show(DatasetOpened opened)
     lostRows_ = 0;
     pagesSinceRelease_ = 0;
     pagesUnreadable_ = false;
-    sortsElsewhere_ = {};
+    forgetReadsBeside();
     original_.clear();
     dirty_.clear();
     rowBeforeInsert_ = -1;
@@ -642,6 +643,7 @@ void Dataset::show(DatasetOpened opened)
     if (!wasOpen)
         emit stateChanged(state_);
     emit currentRowChanged(currentRow_);
+    prepareReadsBeside();
 }
 
 // ---- paged lists -------------------------------------------------------------------------------
@@ -664,6 +666,18 @@ QVector<Dataset::Row> Dataset::fetchByKey(const QString& key, const QVector<QVar
     return rowsByKey(*db_, statement_, key, keys, objectName());
 }
 
+ListStatement Dataset::keysAfter(int known, int count) const
+{
+    // The keys are integers (open checked the last one read): written into the text as such.
+    const QString after = known > 0
+        ? QStringLiteral(" WHERE orb_page.%1 > %2").arg(pageKey_).arg(keys_.number(known - 1))
+        : QString();
+    return statement_.wrapped(pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
+                              QStringLiteral("%1 ORDER BY orb_page.%2 LIMIT %3")
+                                  .arg(after, pageKey_)
+                                  .arg(count));
+}
+
 void Dataset::readKeysThrough(int row) const
 {
     if (keysUnread_ == 0 || row < keysRead_)
@@ -671,17 +685,11 @@ void Dataset::readKeysThrough(int row) const
     // Key order: the keys after the last one read. A chunk at least, so that a grid scrolling
     // on reads them now and then.
     const int wanted = std::min(std::max(row + 1 - keysRead_, pagedKeyChunk), keysUnread_);
-    // The keys are integers (open checked the last one read): written into the text as such.
-    const QString after = keysRead_ > 0
-        ? QStringLiteral(" WHERE orb_page.%1 > %2").arg(pageKey_).arg(keys_.number(keysRead_ - 1))
-        : QString();
     int got = 0;
-    readPaged(pageKey_, QStringLiteral("orb_page.") + pageKey_, {},
-              QStringLiteral("%1 ORDER BY orb_page.%2 LIMIT %3").arg(after, pageKey_).arg(wanted),
-              [&](Row& values) {
-                  if (got < wanted)
-                      keys_.set(keysRead_ + got++, values[0]);
-              });
+    keysAfter(keysRead_, wanted).read(*db_, [&](Row& values) {
+        if (got < wanted)
+            keys_.set(keysRead_ + got++, values[0]);
+    });
     keysRead_ += got;
     keysUnread_ -= got;
     if (got < wanted && keysUnread_ > 0) {
@@ -702,6 +710,7 @@ void Dataset::dropUnreadRows(int gone)
     if (!paged_ || lostRows_ != gone || keysRead_ + gone > rows_.size())
         return;
     lostRows_ = 0;
+    layoutMoved();
     beginRemoveRows({}, keysRead_, keysRead_ + gone - 1);
     rows_.remove(keysRead_, gone);
     keys_.remove(keysRead_, gone);
@@ -909,24 +918,72 @@ std::optional<bool> Dataset::rowsInKeyOrder() const
     return inKeyOrder;
 }
 
-QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
+// How the database sorts a paged list by a title (Dataset::sortPlan).
+struct DatasetSortPlan {
+    ListStatement statement;
+    // Rows in another order than their keys': listed by the field's sort value ascending, with
+    // where each value's run begins.
+    bool runsByValue = false;
+    // Rows in key order read ascending for a descending sort, their runs turned round.
+    bool turnRuns = false;
+    // How the rows stood when the plan was made: they are placed only while they stand so.
+    bool inKeyOrder = false;
+};
+
+namespace {
+
+// Runs a sort plan's statement on `db`, on whichever connection and thread; false when the
+// database refuses it. Throws DbError for a lost connection.
+bool readSorted(Database& db, const DatasetSortPlan& plan, DatasetSorted& sorted)
+{
+    const bool listed = readOrGiveUpInSavepoint(db, [&] {
+        QueryRows query = plan.statement.run(db);
+        QVariant previous;
+        while (query.next()) {
+            const int next = int(sorted.keys.size());
+            if (plan.runsByValue) {
+                QVariant value = query.value(1);
+                const bool sameValue = next > 0
+                    && (value.isNull() ? previous.isNull() : !previous.isNull() && value == previous);
+                if (!sameValue)
+                    sorted.runStarts.push_back(next);
+                previous = std::move(value);
+            } else if (plan.turnRuns && (next == 0 || query.value(1).toInt() != 0)) {
+                sorted.runStarts.push_back(next);
+            }
+            sorted.keys.push_back(query.value(0).toLongLong());
+        }
+        return true;
+    });
+    // The keys are put in key order here too, at no cost to the window.
+    if (listed && !plan.runsByValue) {
+        sorted.byKey = placesInKeyOrder(sorted.keys, std::move(sorted.runStarts), plan.turnRuns);
+        sorted.keys = {};
+    }
+    return listed;
+}
+
+} // namespace
+
+std::optional<DatasetSortPlan> Dataset::sortPlan(int column, Qt::SortOrder order) const
 {
     const QString field = fields_.at(column);
     if (rows_.isEmpty() || !Database::isPlainIdentifier(field) || column >= textFields_.size())
-        return {};
+        return std::nullopt;
     const std::optional<bool> inKeyOrder = rowsInKeyOrder();
     // Rows in another order are placed by every key.
     if (!inKeyOrder || (!*inKeyOrder && keysUnread_ > 0))
-        return {};
+        return std::nullopt;
     const bool pg = db_->engine() == SqlEngine::PostgreSQL;
     const bool up = order == Qt::AscendingOrder;
     const QString sortValue = databaseSortExpression(
         db_->engine(), QStringLiteral("orb_page.") + field, textFields_.at(column));
-    DatasetSorted sorted;
+    DatasetSortPlan plan;
+    plan.inKeyOrder = *inKeyOrder;
     // Rows in another order: the keys by the field's sort value, ascending, with where each
     // value's run begins; the rows of one value then keep the order they had, as a stable sort
     // in memory keeps them.
-    const bool runsByValue = !*inKeyOrder;
+    plan.runsByValue = !*inKeyOrder;
     // Rows in key order (as opened): the key breaks ties as their positions would, and the
     // database's order is the whole answer. PostgreSQL reads a title's order from an index,
     // ascending, ties in key order. Read backwards for the descending order, the ties of a value
@@ -934,62 +991,48 @@ QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order)
     // when the values are few and their runs long. So the descending order is read ascending
     // too, with where each value's run begins; the runs are then turned round, each keeping its
     // key order.
-    const bool turnRuns = !runsByValue && pg && !up;
-    ListStatement statement;
-    if (runsByValue) {
-        statement = statement_.wrapped(
+    plan.turnRuns = !plan.runsByValue && pg && !up;
+    if (plan.runsByValue) {
+        plan.statement = statement_.wrapped(
             pageKey_, QStringLiteral("orb_page.%1, %2 AS orb_sortvalue").arg(pageKey_, sortValue), {},
             QStringLiteral(" ORDER BY orb_sortvalue%1").arg(pg ? QStringLiteral(" NULLS FIRST") : QString()));
     } else {
-        const QString select = turnRuns
+        const QString select = plan.turnRuns
             ? QStringLiteral("orb_page.%1, CASE WHEN %2 IS NOT DISTINCT FROM lag(%2) OVER orb_w "
                              "THEN 0 ELSE 1 END")
                   .arg(pageKey_, sortValue)
             : QStringLiteral("orb_page.") + pageKey_;
         const QString ascending = QStringLiteral("ORDER BY %1%2, orb_page.%3")
                                       .arg(sortValue, pg ? QStringLiteral(" NULLS FIRST") : QString(), pageKey_);
-        const QString statementOrder = turnRuns
+        const QString statementOrder = plan.turnRuns
             ? QStringLiteral(" WINDOW orb_w AS (%1) %1").arg(ascending)
             : QStringLiteral(" ORDER BY %1%2%3, orb_page.%4")
                   .arg(sortValue, up ? QString() : QStringLiteral(" DESC"),
                        pg ? (up ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")) : QString(),
                        pageKey_);
-        statement = statement_.wrapped(pageKey_, select, {}, statementOrder);
+        plan.statement = statement_.wrapped(pageKey_, select, {}, statementOrder);
     }
-    // Where the sort is read only the statement runs, its values kept in `sorted`; nothing of
-    // the list is touched there. The keys are put in key order there too, at no cost to the
-    // window.
-    bool listed = false;
-    readOn(sortsElsewhere_, [&statement, &sorted, &listed, runsByValue, turnRuns](Database& db) {
-        listed = readOrGiveUpInSavepoint(db, [&] {
-            QueryRows query = statement.run(db);
-            QVariant previous;
-            while (query.next()) {
-                const int next = int(sorted.keys.size());
-                if (runsByValue) {
-                    QVariant value = query.value(1);
-                    const bool sameValue = next > 0
-                        && (value.isNull() ? previous.isNull() : !previous.isNull() && value == previous);
-                    if (!sameValue)
-                        sorted.runStarts.push_back(next);
-                    previous = std::move(value);
-                } else if (turnRuns && (next == 0 || query.value(1).toInt() != 0)) {
-                    sorted.runStarts.push_back(next);
-                }
-                sorted.keys.push_back(query.value(0).toLongLong());
-            }
-            return true;
-        });
-        if (listed && !runsByValue) {
-            sorted.byKey = placesInKeyOrder(sorted.keys, std::move(sorted.runStarts), turnRuns);
-            sorted.keys = {};
-        }
-    });
-    // The window painted meanwhile and may have read keys of the list: the keys are placed onto
-    // its rows as they stand now.
-    if (!listed || rowsInKeyOrder() != inKeyOrder)
+    return plan;
+}
+
+QVector<int> Dataset::positionsSorted(const DatasetSortPlan& plan, const DatasetSorted& sorted,
+                                      Qt::SortOrder order) const
+{
+    // Rows read or added meanwhile: the keys are placed onto the rows as they stand now.
+    if (rowsInKeyOrder() != std::optional<bool>(plan.inKeyOrder))
         return {};
-    return runsByValue ? positionsFromValueRuns(sorted, order) : positionsFromKeyOrder(sorted);
+    return plan.runsByValue ? positionsFromValueRuns(sorted, order) : positionsFromKeyOrder(sorted);
+}
+
+QVector<int> Dataset::positionsSortedInDatabase(int column, Qt::SortOrder order) const
+{
+    const std::optional<DatasetSortPlan> plan = sortPlan(column, order);
+    if (!plan)
+        return {};
+    DatasetSorted sorted;
+    if (!readSorted(*db_, *plan, sorted))
+        return {};
+    return positionsSorted(*plan, sorted, order);
 }
 
 QVector<int> Dataset::positionsFromKeyOrder(const DatasetSorted& sorted) const
@@ -1066,6 +1109,413 @@ void Dataset::readOn(const ReadElsewhere& elsewhere,
         read(*db_);
 }
 
+// ---- reads beside the window ------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<std::atomic<bool>> freshFlag()
+{
+    return std::make_shared<std::atomic<bool>>(false);
+}
+
+// Drops what was asked under the flag: reads not begun are not made, done ones are not told.
+void dropUnder(std::shared_ptr<std::atomic<bool>>& flag)
+{
+    if (flag)
+        *flag = true;
+    flag.reset();
+}
+
+DbError errorOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DbError& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return DbError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return DbError(QStringLiteral("unknown failure"));
+    }
+}
+
+} // namespace
+
+void Dataset::setReadsBesideWindow(bool on)
+{
+    const bool was = readsBesideWindow_;
+    readsBesideWindow_ = on;
+    if (on && !was)
+        prepareReadsBeside();
+}
+
+void Dataset::prepareReadsBeside()
+{
+    // The connection the reads will use is made before the first is wanted.
+    if (readsBeside())
+        ListReads::prepare(this, *db_);
+}
+
+bool Dataset::readsBeside() const
+{
+    return readsBesideWindow_ && paged_ && db_ && !db_->inTransaction() && ListReads::available();
+}
+
+void Dataset::layoutMoved() const
+{
+    ++layout_;
+    pagesAsked_.clear();
+}
+
+void Dataset::forgetReadsBeside()
+{
+    layoutMoved();
+    keysAsked_ = false;
+    dropUnder(readsDropped_);
+    failureTold_ = false;
+    pagesUnreadable_ = false;
+    ++totalsOf_;
+    totals_.clear();
+    totalsAsked_.clear();
+    ++sortsAsked_;
+    dropUnder(sortDropped_);
+}
+
+void Dataset::forgetTotals()
+{
+    if (totals_.isEmpty() && totalsAsked_.isEmpty())
+        return;
+    ++totalsOf_;
+    totals_.clear();
+    totalsAsked_.clear();
+}
+
+std::shared_ptr<std::atomic<bool>> Dataset::readsFlag() const
+{
+    if (!readsDropped_)
+        readsDropped_ = freshFlag();
+    return readsDropped_;
+}
+
+void Dataset::askPageOf(int row) const
+{
+    const int first = row - row % pageSize;
+    if (pagesAsked_.contains(first))
+        return;
+    const int last = std::min(first + pageSize, int(rows_.size())) - 1;
+    // A long list in key order: the keys not read yet come first, with the page.
+    if (keysUnread_ > 0 && last >= keysRead_) {
+        askKeysThrough(last);
+        return;
+    }
+    QVector<int> positions;
+    QVector<QVariant> keys;
+    for (int r = first; r <= last; ++r) {
+        if (rows_.isHeld(r))
+            continue;
+        if (isUnreadRow(r)) {
+            // Past the end of the list as it is now: empty until the row goes.
+            rows_.set(r, Row(fields_.size()));
+            continue;
+        }
+        positions.append(r);
+        keys.append(keys_.at(r));
+    }
+    if (positions.isEmpty())
+        return;
+    pagesAsked_.insert(first);
+    auto read = std::make_shared<QVector<Row>>();
+    const quint64 layout = layout_;
+    ListReads::start(
+        const_cast<Dataset*>(this), *db_,
+        [read, statement = statement_, key = pageKey_, keys, name = objectName()](Database& own) {
+            *read = rowsByKey(own, statement, key, keys, name);
+        },
+        [this, read, layout, first, positions, keys](std::exception_ptr failure) {
+            if (failure) {
+                readBesideFailed(failure);
+                return;
+            }
+            if (layout == layout_)
+                pagesAsked_.remove(first);
+            placeRows(layout, positions, keys, std::move(*read));
+        },
+        readsFlag());
+}
+
+void Dataset::askKeysThrough(int last) const
+{
+    if (keysAsked_)
+        return;
+    keysAsked_ = true;
+    const int from = keysRead_;
+    const int wanted = std::min(std::max(last + 1 - from, pagedKeyChunk), keysUnread_);
+    const ListStatement keysStatement = keysAfter(from, wanted);
+    // The page of `last`, read in the same turn once its keys are known.
+    const int first = last - last % pageSize;
+    QVector<int> positions;
+    QVector<QVariant> knownKeys; // of the page's rows before `from`
+    for (int r = first; r <= last; ++r) {
+        if (!rows_.isHeld(r)) {
+            positions.append(r);
+            knownKeys.append(r < from ? keys_.at(r) : QVariant());
+        }
+    }
+    struct Read {
+        QVector<QVariant> keys;      // the keys after `from`, in key order
+        QVector<QVariant> pageKeys;  // the page's rows' keys
+        QVector<Row> rows;
+    };
+    auto read = std::make_shared<Read>();
+    const quint64 layout = layout_;
+    ListReads::start(
+        const_cast<Dataset*>(this), *db_,
+        [read, keysStatement, statement = statement_, key = pageKey_, name = objectName(), from,
+         wanted, positions, knownKeys](Database& own) {
+            keysStatement.read(own, [&](Row& values) {
+                if (read->keys.size() < wanted)
+                    read->keys.append(values[0]);
+            });
+            for (int i = 0; i < positions.size(); ++i) {
+                const int at = positions.at(i) - from;
+                const QVariant k = at < 0 ? knownKeys.at(i)
+                                          : (at < read->keys.size() ? read->keys.at(at) : QVariant());
+                if (!k.isNull())
+                    read->pageKeys.append(k);
+            }
+            read->rows = rowsByKey(own, statement, key, read->pageKeys, name);
+        },
+        [this, read, layout, from, wanted, positions](std::exception_ptr failure) {
+            keysAsked_ = false;
+            if (failure) {
+                readBesideFailed(failure);
+                return;
+            }
+            // The rows moved or went meanwhile: the views ask again as they paint.
+            if (layout != layout_ || keysRead_ != from)
+                return;
+            const int got = int(read->keys.size());
+            for (int i = 0; i < got; ++i)
+                keys_.set(from + i, read->keys.at(i));
+            keysRead_ += got;
+            keysUnread_ -= got;
+            if (got < wanted && keysUnread_ > 0) {
+                // Rows deleted since the count: the list ends where the keys do.
+                const int gone = keysUnread_;
+                keysUnread_ = 0;
+                lostRows_ = gone;
+                QMetaObject::invokeMethod(
+                    const_cast<Dataset*>(this),
+                    [this, gone] { const_cast<Dataset*>(this)->dropUnreadRows(gone); },
+                    Qt::QueuedConnection);
+            }
+            QVector<int> placed;
+            QVector<QVariant> placedKeys;
+            for (const int r : positions) {
+                if (r < keysRead_ && !keys_.isNull(r)) {
+                    placed.append(r);
+                    placedKeys.append(keys_.at(r));
+                }
+            }
+            placeRows(layout_, placed, placedKeys, std::move(read->rows));
+            // Rows painted empty while their keys were read ask for their pages now.
+            if (got > 0)
+                emit const_cast<Dataset*>(this)->dataChanged(
+                    index(from, 0), index(from + got - 1, std::max(0, int(fields_.size()) - 1)));
+        },
+        readsFlag());
+}
+
+void Dataset::placeRows(quint64 layout, const QVector<int>& positions, const QVector<QVariant>& keys,
+                        QVector<Row> values) const
+{
+    if (state_ == State::Inactive)
+        return;
+    int low = -1;
+    int high = -1;
+    for (int i = 0; i < positions.size() && i < values.size(); ++i) {
+        const int r = positions.at(i);
+        if (r >= rows_.size() || rows_.isHeld(r))
+            continue;
+        // Rows that moved since the read was asked for take the values of the key they hold.
+        if (layout != layout_ && keys_.at(r) != keys.at(i))
+            continue;
+        rows_.set(r, std::move(values[i]));
+        low = low < 0 ? r : std::min(low, r);
+        high = std::max(high, r);
+    }
+    // A read that worked ends a failure's spell: the next failure is told again.
+    failureTold_ = false;
+    if (high < 0)
+        return;
+    emit const_cast<Dataset*>(this)->dataChanged(
+        index(low, 0), index(high, std::max(0, int(fields_.size()) - 1)));
+    if (++pagesSinceRelease_ >= pagesHeld)
+        releaseDistantRows(low, high);
+}
+
+void Dataset::readBesideFailed(std::exception_ptr failure) const
+{
+    const DbError error = errorOf(failure);
+    qWarning("%s: %s", qUtf8Printable(objectName()), qUtf8Printable(error.message()));
+    // Nothing more is read for this list until something the user does asks for it.
+    pagesAsked_.clear();
+    keysAsked_ = false;
+    dropUnder(readsDropped_);
+    pagesUnreadable_ = true;
+    if (failureTold_)
+        return;
+    failureTold_ = true;
+    reportRefusal(error);
+}
+
+void Dataset::readUnreadRowsAgain()
+{
+    if (!pagesUnreadable_)
+        return;
+    pagesUnreadable_ = false;
+    // The views paint the rows again, which asks for those not read.
+    if (!rows_.isEmpty() && !fields_.isEmpty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, int(fields_.size()) - 1));
+    emit totalsChanged();
+}
+
+void Dataset::askSort(int column, Qt::SortOrder order)
+{
+    // A later title click replaces this one: its read, not begun by then, is not made, and what
+    // it read is not shown.
+    dropUnder(sortDropped_);
+    sortDropped_ = freshFlag();
+    const quint64 ticket = ++sortsAsked_;
+    const std::optional<DatasetSortPlan> plan = sortPlan(column, order);
+    if (!plan) {
+        askSortInMemory(column, order, ticket);
+        return;
+    }
+    auto sorted = std::make_shared<DatasetSorted>();
+    auto listed = std::make_shared<bool>(false);
+    ListReads::start(
+        this, *db_,
+        [plan = *plan, sorted, listed](Database& own) { *listed = readSorted(own, plan, *sorted); },
+        [this, plan = *plan, sorted, listed, ticket, column, order](std::exception_ptr failure) {
+            if (ticket != sortsAsked_)
+                return;
+            if (failure) {
+                sortReadFailed(failure);
+                return;
+            }
+            const QVector<int> positions =
+                *listed ? positionsSorted(plan, *sorted, order) : QVector<int>();
+            if (positions.isEmpty()) {
+                askSortInMemory(column, order, ticket);
+                return;
+            }
+            moveRows(positions);
+        },
+        sortDropped_);
+}
+
+void Dataset::askSortInMemory(int column, Qt::SortOrder order, quint64 ticket)
+{
+    // What the read needs of the list as it stands: each row's key where it is known, and the
+    // values of the rows held.
+    const int rowCount = rows_.size();
+    const int known = keysUnread_ > 0 ? keysRead_ : rowCount;
+    if (known + keysUnread_ != rowCount || lostRows_ > 0) {
+        // Rows found gone and not yet taken away: they go first.
+        if (lostRows_ > 0)
+            dropUnreadRows(lostRows_);
+        if (int(rows_.size()) != rowCount) {
+            askSort(column, order);
+            return;
+        }
+    }
+    QVector<QVariant> rowKeys(known);
+    QList<QVariant> values(rowCount);
+    QVector<bool> held(rowCount, false);
+    for (int r = 0; r < rowCount; ++r) {
+        if (r < known)
+            rowKeys[r] = keys_.at(r);
+        if (rows_.isHeld(r)) {
+            held[r] = true;
+            values[r] = std::as_const(rows_).at(r).at(column);
+        }
+    }
+    const int unread = keysUnread_;
+    struct Read {
+        QVector<QVariant> keys; // the keys not read before, in key order
+        std::vector<int> permutation;
+    };
+    auto read = std::make_shared<Read>();
+    const QString key = pageKey_;
+    const ListStatement keysStatement = keysAfter(known, unread);
+    const ListStatement valuesStatement = statement_.wrapped(
+        key, QStringLiteral("orb_page.%1, orb_page.%2").arg(key, fields_.at(column)), {}, {});
+    const quint64 layout = layout_;
+    ListReads::start(
+        this, *db_,
+        [read, rowKeys, values, held, unread, keysStatement, valuesStatement, order](Database& own) mutable {
+            if (unread > 0) {
+                keysStatement.read(own, [&](Row& v) { read->keys.append(v[0]); });
+                if (read->keys.size() < unread)
+                    return; // rows went since the count: sorted once they have left the list
+            }
+            KeyPositions positions;
+            for (int r = 0; r < rowKeys.size(); ++r)
+                positions.insert(rowKeys.at(r), r);
+            for (int i = 0; i < read->keys.size(); ++i)
+                positions.insert(read->keys.at(i), int(rowKeys.size()) + i);
+            QueryRows query = valuesStatement.run(own);
+            while (query.next()) {
+                const int r = positions.find(query.value(0));
+                if (r >= 0 && !held.at(r))
+                    values[r] = query.value(1);
+            }
+            read->permutation = sortedOrder(values, order);
+        },
+        [this, read, layout, ticket, column, order, known, unread, rowCount](std::exception_ptr failure) {
+            if (ticket != sortsAsked_)
+                return;
+            if (failure) {
+                sortReadFailed(failure);
+                return;
+            }
+            // The list changed meanwhile: the sort is asked for as it stands now.
+            if (layout != layout_ || keysRead_ != known || int(rows_.size()) != rowCount) {
+                askSort(column, order);
+                return;
+            }
+            const int got = int(read->keys.size());
+            for (int i = 0; i < got; ++i)
+                keys_.set(known + i, read->keys.at(i));
+            keysRead_ += got;
+            keysUnread_ -= got;
+            if (got < unread) {
+                // Rows deleted since the count go, then the sort is made.
+                const int gone = keysUnread_;
+                keysUnread_ = 0;
+                lostRows_ = gone;
+                dropUnreadRows(gone);
+                askSort(column, order);
+                return;
+            }
+            QVector<int> newPosition(rowCount);
+            for (int i = 0; i < rowCount; ++i)
+                newPosition[read->permutation.at(size_t(i))] = i;
+            moveRows(newPosition);
+        },
+        sortDropped_);
+}
+
+void Dataset::sortReadFailed(std::exception_ptr failure)
+{
+    const DbError error = errorOf(failure);
+    qWarning("%s: %s", qUtf8Printable(objectName()), qUtf8Printable(error.message()));
+    emit sortDropped();
+    // The user asked for the sort: told as an action's failure is.
+    reportRefusal(error);
+}
+
 const Dataset::Row& Dataset::rowAt(int row) const
 {
     ensureLoaded(row);
@@ -1102,7 +1552,7 @@ void Dataset::close()
     keysUnread_ = 0;
     lostRows_ = 0;
     textFields_.clear();
-    sortsElsewhere_ = {};
+    forgetReadsBeside();
     original_.clear();
     dirty_.clear();
     currentRow_ = -1;
@@ -1197,6 +1647,7 @@ bool Dataset::insert()
     }
     const int row = rows_.size();
     rowBeforeInsert_ = currentRow_;
+    layoutMoved();
     beginInsertRows({}, row, row);
     rows_.append(Row(fields_.size()));
     if (paged_)
@@ -1369,6 +1820,7 @@ bool Dataset::post()
             reportRefusal(e);
             return false;
         }
+        forgetTotals();
     }
     finishEdit();
     return true;
@@ -1395,6 +1847,7 @@ void Dataset::cancel()
         // Leave the insert state before the row goes: a view that moves the current row while
         // the row is removed must not post the abandoned insert.
         finishEdit();
+        layoutMoved();
         beginRemoveRows({}, row, row);
         rows_.remove(row);
         if (paged_)
@@ -1431,7 +1884,9 @@ bool Dataset::remove()
         }
     }
 
+    forgetTotals();
     const int row = currentRow_;
+    layoutMoved();
     beginRemoveRows({}, row, row);
     rows_.remove(row);
     if (paged_)
@@ -1450,6 +1905,8 @@ void Dataset::forgetRow(int row)
     if (row >= rows_.size()) // it was the inserted row
         return;
     const int wanted = currentRow_ > row ? currentRow_ - 1 : currentRow_;
+    forgetTotals();
+    layoutMoved();
     beginRemoveRows({}, row, row);
     rows_.remove(row);
     if (paged_)
@@ -1479,6 +1936,7 @@ void Dataset::setLoadedValue(int row, const QString& field, const QVariant& valu
         return;
     if (row == currentRow_ && (state_ == State::Edit || state_ == State::Insert))
         cancel();
+    forgetTotals();
     // A paged row not read yet shows what is stored when it is read.
     if (row >= rows_.size() || !rows_.isHeld(row))
         return;
@@ -1496,6 +1954,10 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
         return false;
 
     QVector<int> newPosition;
+    if (paged_ && readsBeside()) {
+        askSort(column, order);
+        return true;
+    }
     if (paged_) {
         try {
             // A long list in key order gets its unread keys with the sort. Otherwise (or when
@@ -1536,6 +1998,7 @@ bool Dataset::sortBy(const QString& field, Qt::SortOrder order)
 
 void Dataset::moveRows(const QVector<int>& newPosition)
 {
+    layoutMoved();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     permuteRows(rows_, keys_, newPosition);
     const QModelIndexList before = persistentIndexList();
@@ -1574,10 +2037,15 @@ QVariant Dataset::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (!rows_.isHeld(index.row())) {
-        // Without its server the rest of the list stays empty until it is opened again; the
+        // Without its server the rest of the list stays empty until it is asked for again; the
         // rows already read stay on show.
         if (pagesUnreadable_)
             return {};
+        // Shown in a window: empty until its page, read beside, arrives.
+        if (readsBeside()) {
+            askPageOf(index.row());
+            return {};
+        }
         // A view is painting: a page the database refuses shows empty, it cannot throw here.
         try {
             ensureLoaded(index.row());

@@ -13,6 +13,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
+#include <exception>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +29,7 @@ class Database;
 class DbError;
 struct DatasetOpened;
 struct DatasetSorted;
+struct DatasetSortPlan;
 
 // A named list of rows: the result of one SELECT, with its row count known as soon as it is
 // open, a current row that every view of it shares, and the edit cycle insert / edit / post /
@@ -141,12 +145,24 @@ public:
     enum class FirstPage { WithTheKeys, Early };
     void openInPages(const BoundSql& statement, const ReadElsewhere& elsewhere = {},
                      FirstPage firstPage = FirstPage::WithTheKeys);
-    // The open list's title sorts read through `elsewhere` as open reads through its own: the
-    // statement that lists the keys in the title's order runs there, and the rows take their
-    // places here when it has ended. Inside a transaction the list's own connection reads it.
-    // Until the list is opened again or closed.
-    void setSortsReadElsewhere(ReadElsewhere elsewhere) { sortsElsewhere_ = std::move(elsewhere); }
-    const ReadElsewhere& sortsReadElsewhere() const { return sortsElsewhere_; }
+    // A list shown in a window reads beside it (ListReads): a view that paints a row not read
+    // yet gets it empty, and its page is read on a connection of its own while the window goes
+    // on; a title sort keeps the old order until the new one is read, a later one replacing it;
+    // a total shows empty until it is read. What a read failed with is told once, the rows read
+    // so far kept; nothing is read again for each painted row until something the user does on
+    // the list (readUnreadRowsAgain, an action that reads a row) asks for it. A grid turns it on
+    // for the list it shows. Off: reads on the list's own connection when they are wanted, as
+    // for a list walked by a service. Inside a transaction, or on another thread than the
+    // application's, the list reads on its own connection either way.
+    void setReadsBesideWindow(bool on);
+    bool readsBesideWindow() const { return readsBesideWindow_; }
+    // Whether the row's values are in memory: a view paints it without a read.
+    bool isRowRead(int row) const { return row >= 0 && row < rows_.size() && rows_.isHeld(row); }
+    // After a read beside the window failed: the rows not read are read again as they are
+    // painted. The user's scrolling and keys on a grid ask it.
+    Q_INVOKABLE void readUnreadRowsAgain();
+    // Whether a read beside the window failed and nothing was read again since.
+    bool unreadRowsFailed() const { return pagesUnreadable_; }
     // An open in two steps, for a list that is read again where nobody waits for it (a timer):
     // readAhead() takes on the list's thread what the statement's run needs, its read() runs it
     // as open(elsewhere) would, on a connection of the caller's and on any thread, and
@@ -244,6 +260,10 @@ public:
 Q_SIGNALS:
     void currentRowChanged(int row);
     void stateChanged(orb::Dataset::State state);
+    // A total read beside the window arrived (sumInDatabase has it now).
+    void totalsChanged();
+    // A title sort asked for was not made (its read failed): the rows keep their order.
+    void sortDropped();
 
 private:
     using Row = DatasetRows::Row;
@@ -278,6 +298,8 @@ private:
     void ensureLoaded(int row) const;
     // A long list in key order: reads the keys up to `row` (and a chunk more) that open left.
     void readKeysThrough(int row) const;
+    // The statement of the `count` keys after the first `known` rows' (key order).
+    ListStatement keysAfter(int known, int count) const;
     // Whether the row is one whose key is not read yet (or turned out to be gone).
     bool isUnreadRow(int row) const;
     // The rows past the last key there is, after they were found gone.
@@ -287,10 +309,15 @@ private:
     void releaseDistantRows(int first, int last) const;
     // Fills in the sort values of the rows not loaded, read by key; false when refused.
     bool sortValuesOfUnloaded(int column, QList<QVariant>& values) const;
-    // The rows' positions after a sort that the database does (the list's statement ordered by
-    // the field, keys only, read through sortsElsewhere_); ties keep their order. Empty when the
-    // database cannot sort this list so: the caller sorts in memory. Throws DbError for a lost
-    // connection.
+    // How the database sorts the list by a title: the list's statement ordered by the field,
+    // keys only. None when the database cannot sort this list so: it is sorted in memory.
+    std::optional<DatasetSortPlan> sortPlan(int column, Qt::SortOrder order) const;
+    // The rows' positions from what the plan's statement listed; ties keep their order. Empty
+    // when they do not fit the rows as they stand now.
+    QVector<int> positionsSorted(const DatasetSortPlan& plan, const DatasetSorted& sorted,
+                                 Qt::SortOrder order) const;
+    // The rows' positions after a sort that the database does, read on the list's connection.
+    // Empty as for sortPlan(). Throws DbError for a lost connection.
     QVector<int> positionsSortedInDatabase(int column, Qt::SortOrder order) const;
     // Whether the rows stand in key order (a long list's unread keys after the read ones);
     // nothing when a key is no whole number or not known, or rows went since the count.
@@ -299,6 +326,25 @@ private:
     // rows in another order whose ties keep it. Empty when they do not fit the list.
     QVector<int> positionsFromKeyOrder(const DatasetSorted& sorted) const;
     QVector<int> positionsFromValueRuns(const DatasetSorted& sorted, Qt::SortOrder order) const;
+    // Reads beside the window (setReadsBesideWindow).
+    bool readsBeside() const;
+    void prepareReadsBeside();
+    void askPageOf(int row) const;
+    void askKeysThrough(int row) const;
+    void placeRows(quint64 layout, const QVector<int>& positions, const QVector<QVariant>& keys,
+                   QVector<Row> values) const;
+    void readBesideFailed(std::exception_ptr failure) const;
+    void askSort(int column, Qt::SortOrder order);
+    void askSortInMemory(int column, Qt::SortOrder order, quint64 ticket);
+    void sortReadFailed(std::exception_ptr failure);
+    // The rows moved, came or went: what a read beside the window asked for by position is
+    // found again by its key.
+    void layoutMoved() const;
+    // A new open or a close: nothing asked for before is wanted.
+    void forgetReadsBeside();
+    // The rows' values changed: totals are read again when wanted.
+    void forgetTotals();
+    std::shared_ptr<std::atomic<bool>> readsFlag() const;
     // Runs `read` on a connection of `elsewhere`, or on the list's own without one or inside a
     // transaction (another would not see its writes).
     void readOn(const ReadElsewhere& elsewhere, const std::function<void(Database& db)>& read) const;
@@ -346,7 +392,25 @@ private:
     mutable int pagesSinceRelease_ = 0;
     // A page could not be read for a lost connection: the views show the rest empty.
     mutable bool pagesUnreadable_ = false;
-    ReadElsewhere sortsElsewhere_;
+    // Reads beside the window.
+    bool readsBesideWindow_ = false;
+    // Changes whenever rows move, come or go.
+    mutable quint64 layout_ = 0;
+    // The first rows of the pages asked for and not yet placed; a read of keys under way.
+    mutable QSet<int> pagesAsked_;
+    mutable bool keysAsked_ = false;
+    // Set for the reads asked since the last failure or open: those not begun by the next one
+    // are not made.
+    mutable std::shared_ptr<std::atomic<bool>> readsDropped_;
+    // The failure of reads beside the window was told, and nothing was read since.
+    mutable bool failureTold_ = false;
+    // The title sort last asked for, and the flag that drops its read when a later one comes.
+    quint64 sortsAsked_ = 0;
+    std::shared_ptr<std::atomic<bool>> sortDropped_;
+    // Totals read beside the window, by lower-case field; null until read. Asked: under way.
+    mutable QHash<QString, QVariant> totals_;
+    mutable quint64 totalsOf_ = 0;
+    mutable QSet<QString> totalsAsked_;
 
     // The pending edit: the row's values before it, the fields that were set, and for an
     // insert the row that was current before.

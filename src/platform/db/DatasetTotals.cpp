@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ListReads.h"
 
 #include <QMetaObject>
 #include <QSqlQuery>
@@ -16,10 +17,36 @@ QVariant Dataset::sumInDatabase(const QString& field) const
     if (column < 0 || !Database::isPlainIdentifier(fields_.at(column)))
         return {};
     const QVariant refused{QMetaType::fromType<double>()};
+    const QString select = QStringLiteral("COALESCE(SUM(orb_page.%1), 0)").arg(fields_.at(column));
+    if (readsBeside()) {
+        // Shown empty until the total, read beside the window, arrives.
+        const QString name = fields_.at(column).toLower();
+        if (const auto known = totals_.constFind(name); known != totals_.cend())
+            return *known;
+        if (pagesUnreadable_ || totalsAsked_.contains(name))
+            return refused;
+        totalsAsked_.insert(name);
+        auto total = std::make_shared<QVariant>(refused);
+        ListReads::start(
+            const_cast<Dataset*>(this), *db_,
+            [total, statement = statement_.wrapped(pageKey_, select, {}, {})](Database& own) {
+                QueryRows query = statement.run(own);
+                if (query.next())
+                    *total = query.value(0);
+            },
+            [this, total, name, of = totalsOf_](std::exception_ptr failure) {
+                if (of != totalsOf_)
+                    return;
+                totals_.insert(name, failure ? QVariant(QMetaType::fromType<double>()) : *total);
+                if (failure)
+                    readBesideFailed(failure);
+                emit const_cast<Dataset*>(this)->totalsChanged();
+            },
+            readsFlag());
+        return refused;
+    }
     try {
-        QueryRows query = runPaged(
-            pageKey_, QStringLiteral("COALESCE(SUM(orb_page.%1), 0)").arg(fields_.at(column)), {},
-            {});
+        QueryRows query = runPaged(pageKey_, select, {}, {});
         return query.next() ? query.value(0) : refused;
     } catch (const DbError& e) {
         // Asked for while a view paints: treated as a refused page is (Dataset::data).

@@ -1,5 +1,6 @@
 #include "platform/grid/DataGrid.h"
 
+#include "platform/db/Dataset.h"
 #include "platform/grid/GridModel.h"
 #include "platform/ui/FontScale.h"
 
@@ -130,6 +131,15 @@ DataGrid::DataGrid(QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onCurrentRowChanged(current); });
     connect(grid_, &GridModel::footersChanged, footer_, qOverload<>(&QWidget::update));
+    // A sort the list could not make leaves its rows, and so the marker, as they were.
+    connect(grid_, &GridModel::sortDropped, this, [this] {
+        sortColumn_ = markerBefore_.first;
+        sortMarker_ = markerBefore_.second;
+        applySortMarkers();
+    });
+    // The user's scrolling asks again for rows a failed read left unread.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            &DataGrid::askForUnreadRows);
     // A new query keeps the columns and the sort marker (the order itself is dropped).
     connect(grid_, &QAbstractItemModel::modelReset, this, [this] {
         if (!frozen_)
@@ -161,6 +171,9 @@ void DataGrid::setDataModel(QAbstractItemModel* model)
     disconnect(currentRowConnection_);
     currentRowProperty_ = QMetaProperty();
     data_ = model;
+    // A list shown here reads beside the window: the grid paints what it has meanwhile.
+    if (auto* list = qobject_cast<Dataset*>(model))
+        list->setReadsBesideWindow(true);
     grid_->setSourceModel(model);
     if (model) {
         const QMetaObject* meta = model->metaObject();
@@ -300,7 +313,9 @@ bool DataGrid::titleClick(int column)
             sortMarker(column) == SortMarker::Up ? Qt::DescendingOrder : Qt::AscendingOrder;
         // A sort the dataset cannot take (no rows bound, field missing) leaves the marker as it
         // was, so the marker never claims an order the rows are not in.
+        const std::pair<int, SortMarker> before{sortColumn_, sortMarker_};
         if (grid_->sortByColumn(column, order)) {
+            markerBefore_ = before;
             sortColumn_ = column;
             sortMarker_ = order == Qt::AscendingOrder ? SortMarker::Up : SortMarker::Down;
             sorted = true;
@@ -480,8 +495,15 @@ void DataGrid::changeEvent(QEvent* event)
     }
 }
 
+void DataGrid::askForUnreadRows()
+{
+    if (auto* list = qobject_cast<Dataset*>(data_.data()))
+        list->readUnreadRowsAgain();
+}
+
 QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
+    askForUnreadRows();
     const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     // Moving left must not leave the cursor hidden under the frozen columns.
     if (cursorAction == MoveLeft && current.column() >= frozenCount_) {

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <utility>
+
 namespace orb {
 
 class GridModel;
@@ -96,6 +98,8 @@ private:
     int frozenWidth() const;
     int footerHeight() const;
     void onCurrentRowChanged(const QModelIndex& current);
+    // A list whose read failed reads its rows again as the user moves over them.
+    void askForUnreadRows();
 
     GridModel* grid_;
     QTableView* frozen_;
@@ -107,6 +111,8 @@ private:
     int frozenCount_ = 0;
     int sortColumn_ = -1;
     SortMarker sortMarker_ = SortMarker::None;
+    // The marker before the last title click, for a sort the list then did not make.
+    std::pair<int, SortMarker> markerBefore_{-1, SortMarker::None};
     QFont footerFont_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/SortOrder.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/TruthValue.h"
 
 #include <QBrush>
@@ -33,6 +34,7 @@ void GridModel::setSourceModel(QAbstractItemModel* model)
         disconnect(c);
     connections_.clear();
     source_ = model;
+    dataset_ = qobject_cast<Dataset*>(model);
     order_.clear();
     viewOf_.clear();
     resetPending_ = insertPending_ = removePending_ = layoutPending_ = false;
@@ -54,6 +56,10 @@ void GridModel::connectSource()
     if (!source_)
         return;
     QAbstractItemModel* m = source_;
+    if (dataset_) {
+        connections_ << connect(dataset_, &Dataset::totalsChanged, this, &GridModel::invalidateFooters)
+                     << connect(dataset_, &Dataset::sortDropped, this, &GridModel::sortDropped);
+    }
     connections_ << connect(m, &QAbstractItemModel::modelAboutToBeReset, this,
                             &GridModel::beginSourceReset)
                  << connect(m, &QAbstractItemModel::modelReset, this, &GridModel::endSourceReset)
@@ -84,6 +90,7 @@ void GridModel::connectSource()
                  << connect(m, &QAbstractItemModel::columnsMoved, this,
                             &GridModel::onSourceColumnsChanged)
                  << connect(m, &QObject::destroyed, this, [this] {
+                        dataset_ = nullptr;
                         beginResetModel();
                         connections_.clear();
                         order_.clear();
@@ -206,9 +213,10 @@ CellStyle GridModel::cellStyle(const QModelIndex& index) const
 {
     const GridColumn& column = columns_[index.column()];
     CellStyle style{column.background, column.foreground, false};
-    if (styler_) {
-        const CellContext context{source_, sourceRow(index.row()), index.row(), index.column(),
-                                  &column};
+    // A row not read yet is painted plain: a painting rule reads only what is in memory.
+    const int row = sourceRow(index.row());
+    if (styler_ && (!dataset_ || dataset_->isRowRead(row))) {
+        const CellContext context{source_, row, index.row(), index.column(), &column};
         // A painting rule reads the row; a row the database cannot deliver (a paged list whose
         // connection failed) leaves the cell plain: nothing may be thrown into a paint.
         try {

@@ -12,6 +12,8 @@
 
 namespace orb {
 
+class Dataset;
+
 // What a DataGrid shows: its configured columns over the rows of a dataset model, in the grid's
 // own sort order. Sorting rearranges the rows already loaded (nothing is read again), and the
 // footers are worked out once after each change of the data, not on every paint.
@@ -60,6 +62,8 @@ public:
 
 Q_SIGNALS:
     void footersChanged();
+    // The dataset did not make a title sort it was asked for: its rows keep their order.
+    void sortDropped();
 
 private:
     void connectSource();
@@ -82,6 +86,8 @@ private:
     void onSourceLayoutChanged();
 
     QPointer<QAbstractItemModel> source_;
+    // The source when it is a dataset, whose rows not read yet are painted plain.
+    QPointer<Dataset> dataset_;
     QList<QMetaObject::Connection> connections_;
     QList<GridColumn> columns_;
     QList<int> sourceColumns_;       // per grid column, -1 when the field is missing

@@ -181,6 +181,7 @@ void TestListOutputs::customerExportFollowsTheSort()
     QVERIFY(nameColumn >= 0);
     grid->titleClick(nameColumn);
     grid->titleClick(nameColumn);
+    QVERIFY(paintedWhenRead(grid));
     f.customers().setCurrentRow(1);
 
     QTemporaryDir dir;

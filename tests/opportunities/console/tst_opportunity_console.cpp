@@ -619,7 +619,6 @@ void TestOpportunityConsole::pagedListTotals()
     QVERIFY(f.list().isPaged());
     QVERIFY(f.list().count() > Dataset::pageSize);
     QCOMPARE(grid->footerText(2), QStringLiteral("总金额:"));
-    const QString shown = grid->footerText(3);
 
     long double sum = 0;
     for (int row = 0; row < f.list().count(); ++row) {
@@ -627,7 +626,8 @@ void TestOpportunityConsole::pagedListTotals()
             QCOMPARE(f.list().fieldValue(row, QStringLiteral("state")).toString(), state);
         sum += f.list().fieldValue(row, QStringLiteral("sellsum")).toDouble();
     }
-    QCOMPARE(shown, numberText(double(sum)));
+    // Read beside the window: shown once it has come.
+    QTRY_COMPARE(grid->footerText(3), numberText(double(sum)));
 }
 
 ORB_TEST(TestOpportunityConsole)

@@ -1,15 +1,18 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/ListReads.h"
 #include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
 
+#include <mutex>
 #include <thread>
 
 namespace tst_db_paged_sort {
@@ -600,17 +603,17 @@ private Q_SLOTS:
         QCOMPARE(differenceFrom(list, whole), QString());
     }
 
-    // A title sort may be read on another connection (the program's: off the window's thread,
-    // which paints meanwhile and may read pages and keys of the same list): the statement that
-    // lists the keys in the title's order runs there and nothing of the sort on the list's own;
-    // the rows come in the order of the same sort read on the list's connection.
-    void aSortReadElsewhereMatchesOneReadOnTheList_data()
+    // A list shown in a window sorts beside it: the statement that lists the keys in the
+    // title's order runs on the reads' own connection and nothing of the sort on the list's; the
+    // rows keep their order until it has come, and then stand as the same sort read on the list's
+    // connection puts them. A row the window paints meanwhile is read beside it too.
+    void aSortReadBesideTheWindowMatchesOneReadOnTheList_data()
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<int>("copies");
         QTest::addColumn<QString>("field");
         QTest::addColumn<Qt::SortOrder>("order");
-        QTest::addColumn<int>("paintedRow"); // a row the window reads meanwhile; -1: none
+        QTest::addColumn<int>("paintedRow"); // a row the window paints meanwhile; -1: none
 
         const auto up = Qt::AscendingOrder;
         const auto down = Qt::DescendingOrder;
@@ -618,13 +621,13 @@ private Q_SLOTS:
         QTest::newRow("dates, descending") << pagedByKey << 0 << "lastdate" << down << -1;
         QTest::newRow("names, descending, keys not read yet")
             << pagedByKey << 11 << "namefull" << down << -1;
-        QTest::newRow("dates, ascending, keys not read yet, some read meanwhile")
+        QTest::newRow("dates, ascending, keys not read yet, some painted meanwhile")
             << pagedByKey << 11 << "lastdate" << up << 7000;
         QTest::newRow("own order: names, ascending") << pagedOwnOrder << 2 << "namefull" << up << -1;
-        QTest::newRow("own order: dates, descending, a page read meanwhile")
+        QTest::newRow("own order: dates, descending, a page painted meanwhile")
             << pagedOwnOrder << 2 << "lastdate" << down << 2500;
     }
-    void aSortReadElsewhereMatchesOneReadOnTheList()
+    void aSortReadBesideTheWindowMatchesOneReadOnTheList()
     {
         QFETCH(QString, statement);
         QFETCH(int, copies);
@@ -639,50 +642,80 @@ private Q_SLOTS:
         QVERIFY(onItsOwn.sortBy(field, order));
 
         Dataset list;
+        list.setReadsBesideWindow(true);
         f.open(list, true, statement);
-        int reads = 0;
-        QStringList otherStatements;
-        bool painting = false;
-        list.setSortsReadElsewhere(f.readElsewhere(reads, &otherStatements, [&] {
-            if (paintedRow < 0)
-                return;
-            painting = true;
-            list.fieldValue(paintedRow, QStringLiteral("namefull"));
-            painting = false;
-        }));
+        const QStringList before = keysOf(list);
+        QStringList beside;
+        std::mutex heard;
+        orb::ListReads::setStatementObserver([&](const QString& sql, const QVariantList&) {
+            const std::lock_guard lock(heard);
+            beside.append(sql);
+        });
+        const auto quiet = qScopeGuard([] { orb::ListReads::setStatementObserver({}); });
         int ownReads = 0;
         f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
-            ownReads += !painting && sql.contains(pagedByKey) ? 1 : 0;
+            ownReads += sql.contains(pagedByKey) ? 1 : 0;
         });
         QVERIFY(list.sortBy(field, order));
-        f.db.setStatementObserver({});
-
-        QCOMPARE(reads, 1);
-        QCOMPARE(otherStatements.size(), 1);
-        QVERIFY2(otherStatements.first().contains(pagedByKey), qPrintable(otherStatements.first()));
+        if (paintedRow >= 0)
+            QVERIFY(!list.data(list.index(paintedRow, 1)).isValid() || list.isRowRead(paintedRow));
         QCOMPARE(ownReads, 0);
+        f.db.setStatementObserver({});
+        // The old order until the new one has come.
+        QCOMPARE(keysOf(list), before);
+        QTRY_COMPARE_WITH_TIMEOUT(orb::ListReads::underWay(), 0, 60000);
+        {
+            const std::lock_guard lock(heard);
+            QVERIFY(!beside.isEmpty());
+            QVERIFY2(beside.first().contains(pagedByKey), qPrintable(beside.first()));
+        }
         const QStringList expected = keysOf(onItsOwn);
         QCOMPARE(keysOf(list), expected);
         for (const int row : {0, 199, 5000, int(expected.size()) - 1})
             QCOMPARE(list.fieldValue(row, field), onItsOwn.fieldValue(row, field));
     }
 
+    // A second title click replaces the first: the rows come in the second's order, and the
+    // first's never shows.
+    void aLaterSortReplacesOneStillBeingRead()
+    {
+        PagedSortFixture f(2);
+        Dataset onItsOwn;
+        f.open(onItsOwn, true, pagedByKey);
+        QVERIFY(onItsOwn.sortBy(QStringLiteral("lastdate"), Qt::DescendingOrder));
+
+        Dataset list;
+        list.setReadsBesideWindow(true);
+        f.open(list, true, pagedByKey);
+        int moves = 0;
+        connect(&list, &QAbstractItemModel::layoutChanged, this, [&] { ++moves; });
+        QVERIFY(list.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
+        QVERIFY(list.sortBy(QStringLiteral("lastdate"), Qt::DescendingOrder));
+        QTRY_COMPARE_WITH_TIMEOUT(orb::ListReads::underWay(), 0, 60000);
+        QCOMPARE(moves, 1);
+        QCOMPARE(keysOf(list), keysOf(onItsOwn));
+    }
+
     // Inside a transaction a title sort is read on the list's own connection, which sees the
-    // transaction's writes: another would sort by what was stored before it. Opening the list
-    // again forgets where its sorts were read.
+    // transaction's writes: another would sort by what was stored before it.
     void aSortInsideATransactionReadsOnTheList()
     {
         PagedSortFixture f(11);
         Dataset list;
+        list.setReadsBesideWindow(true);
         f.open(list, true, pagedByKey);
-        int reads = 0;
-        list.setSortsReadElsewhere(f.readElsewhere(reads));
+        // The connection the reads beside will use is made as the list opens.
+        QTRY_COMPARE(orb::ListReads::underWay(), 0);
+        std::atomic<int> beside = 0;
+        orb::ListReads::setStatementObserver([&](const QString&, const QVariantList&) { ++beside; });
+        const auto quiet = qScopeGuard([] { orb::ListReads::setStatementObserver({}); });
 
         orb::Transaction tx(f.db);
         // The customer with the smallest key loses its name: the first row of the ascending sort.
         f.db.exec(QStringLiteral("UPDATE customer SET namefull = NULL WHERE custID = ?"), {3});
         QVERIFY(list.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
-        QCOMPARE(reads, 0);
+        QCOMPARE(orb::ListReads::underWay(), 0);
+        QCOMPARE(beside.load(), 0);
         // In key order, as the paged list stands: PostgreSQL moved the updated row.
         Dataset whole;
         f.open(whole, false, pagedByKey + QStringLiteral(" ORDER BY custID"));
@@ -692,10 +725,8 @@ private Q_SLOTS:
         tx.rollback();
 
         QVERIFY(list.sortBy(QStringLiteral("lastdate"), Qt::DescendingOrder));
-        QCOMPARE(reads, 1);
-        f.open(list, true, pagedByKey);
-        QVERIFY(list.sortBy(QStringLiteral("namefull"), Qt::DescendingOrder));
-        QCOMPARE(reads, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(orb::ListReads::underWay(), 0, 60000);
+        QVERIFY(beside.load() > 0);
     }
 
     // A list may be paged by a key that is no number: every key held as it is, sorted, read

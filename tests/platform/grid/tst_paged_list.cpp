@@ -1,14 +1,19 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/ListReads.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/Shown.h"
 #include "support/TestRunner.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+
+#include <mutex>
 
 namespace tst_paged_list {
 
@@ -110,19 +115,20 @@ private Q_SLOTS:
         grid.setColumns(gridColumns());
         grid.resize(400, 300);
         grid.setDataModel(&paged);
-        grid.grab();
+        QVERIFY(orb::test::paintedWhenRead(&grid));
         QCOMPARE(grid.footerText(1), QString::number(customers));
         QCOMPARE(grid.model()->index(0, 2).data().toString(), QStringLiteral("3"));
 
         // A title click sorts by the name; the rows not yet read are sorted by their stored name.
         QVERIFY(grid.titleClick(1));
         QVERIFY(whole.sortBy(QStringLiteral("namefull"), Qt::AscendingOrder));
+        QVERIFY(orb::test::paintedWhenRead(&grid));
         QCOMPARE(column(paged, QStringLiteral("custID")), column(whole, QStringLiteral("custID")));
         QCOMPARE(grid.footerText(1), QString::number(customers));
 
         // Scrolled to the end, the last screenful shows the last rows of the sorted list.
         grid.scrollToBottom();
-        grid.grab();
+        QVERIFY(orb::test::paintedWhenRead(&grid));
         const int last = grid.model()->rowCount() - 1;
         QCOMPARE(last, customers - 1);
         QCOMPARE(grid.model()->index(last, 1).data().toString(),
@@ -130,6 +136,7 @@ private Q_SLOTS:
         QCOMPARE(grid.model()->index(last, 0).data().toString(), QString::number(customers));
         QVERIFY(grid.titleClick(1));
         QVERIFY(whole.sortBy(QStringLiteral("namefull"), Qt::DescendingOrder));
+        QVERIFY(orb::test::paintedWhenRead(&grid));
         QCOMPARE(column(paged, QStringLiteral("namefull")), column(whole, QStringLiteral("namefull")));
     }
 
@@ -366,13 +373,23 @@ private Q_SLOTS:
         const QString loaded = grid.footerText(2);
         QVERIFY(!loaded.isEmpty());
 
+        // Read beside the window: empty until it has come, then the same total; the list's own
+        // connection runs nothing for it.
         QStringList statements;
-        f.db.setStatementObserver([&statements](const QString& statement, const QVariantList&) {
+        std::mutex heard;
+        orb::ListReads::setStatementObserver([&](const QString& statement, const QVariantList&) {
+            const std::lock_guard lock(heard);
             statements.append(statement);
         });
+        const auto quiet = qScopeGuard([] { orb::ListReads::setStatementObserver({}); });
+        int ownStatements = 0;
+        f.db.setStatementObserver([&](const QString&, const QVariantList&) { ++ownStatements; });
         grid.setDataModel(&paged);
-        QCOMPARE(grid.footerText(2), loaded);
+        QCOMPARE(grid.footerText(2), QString());
+        QTRY_COMPARE(grid.footerText(2), loaded);
         f.db.setStatementObserver({});
+        QCOMPARE(ownStatements, 0);
+        const std::lock_guard lock(heard);
         QCOMPARE(statements.size(), 1);
         QVERIFY2(statements.first().contains(QStringLiteral("SUM(")), qPrintable(statements.first()));
         QVERIFY2(statements.first().contains(sql.left(sql.size() - order.size())), qPrintable(statements.first()));

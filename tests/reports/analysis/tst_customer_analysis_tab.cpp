@@ -401,8 +401,10 @@ void TestCustomerAnalysisTab::detailsWindowListsNumbersAndSorts()
             return names;
         };
         QVERIFY(grid->titleClick(1));
+        QVERIFY(test::paintedWhenRead(grid));
         ascending = shownNames();
         QVERIFY(grid->titleClick(1));
+        QVERIFY(test::paintedWhenRead(grid));
         descending = shownNames();
         QVERIFY(test::saveWindowShot(details, QStringLiteral("customer_analysis_details.png")));
         details->accept();

@@ -171,12 +171,16 @@ void TestMonitorForms::monitorFiltersAndFooters()
     QCOMPARE(idsOf(orders, QStringLiteral("orderID")), (Ids{1, 2, 4}));
     DataGrid* grid = m.grids[size_t(ActivityView::NewOrders)];
     QCOMPARE(grid->objectName(), QStringLiteral("DBGridEh30"));
-    QStringList footers;
-    for (int c = 0; c < grid->columns().size(); ++c)
-        if (!grid->footerText(c).isEmpty())
-            footers << grid->footerText(c);
-    QCOMPARE(footers, (QStringList{QStringLiteral("记录:"), QStringLiteral("3"),
-                                   QStringLiteral("总金额:"), QStringLiteral("700")}));
+    const auto footers = [grid] {
+        QStringList texts;
+        for (int c = 0; c < grid->columns().size(); ++c)
+            if (!grid->footerText(c).isEmpty())
+                texts << grid->footerText(c);
+        return texts;
+    };
+    // The total is read beside the window.
+    QTRY_COMPARE(footers(), (QStringList{QStringLiteral("记录:"), QStringLiteral("3"),
+                                         QStringLiteral("总金额:"), QStringLiteral("700")}));
     screenshot("team-monitor-orders.png");
 
     // The member narrows within the group.
