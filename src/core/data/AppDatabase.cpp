@@ -4,6 +4,7 @@
 #include "core/schema/Schema.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"
+#include "platform/db/RoundTrips.h"
 
 #include <QDir>
 #include <QSettings>
@@ -60,10 +61,26 @@ void makeScratchTables(Database& db)
     });
 }
 
+// A team server only with every wait for it watched: unwatched, a server gone silent would hold an
+// action, or the program's end, for a minute or for good. What is wrong goes to stderr; the user
+// reads that the program is not installed as it should be.
+void refuseUnwatchedServer(const ConnectionSettings& settings)
+{
+    if (settings.engine != SqlEngine::PostgreSQL)
+        return;
+    const QString cause = roundTripsUnwatched();
+    if (cause.isEmpty())
+        return;
+    qWarning("the team server is refused, its waits would not be watched: %s", qUtf8Printable(cause));
+    throw DbError(QStringLiteral("程序的组件装载有误，不能连接数据库服务器，请检查程序的安装。"),
+                  DbError::Kind::Connection);
+}
+
 } // namespace
 
 std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings)
 {
+    refuseUnwatchedServer(settings);
     std::unique_ptr<Database> db = Database::open(settings);
     useProgramNames(*db);
     bool indexesBehind = false;

@@ -18,7 +18,8 @@ ConnectionSettings appConnectionSettings(); // from the program's settings file
 // rows; on every connection its scratch tables. On a team database an earlier version made, the
 // indexes this version adds and retires are changed beside the program (startIndexStepBeside),
 // after this returns. Throws DbError when any of it fails (the login reports that as a failed
-// connection).
+// connection), and before any connect to a team server whose waits the program would not watch
+// (roundTripsUnwatched).
 std::unique_ptr<Database> openAppDatabase(const ConnectionSettings& settings);
 std::unique_ptr<Database> openAppDatabase();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <atomic>
 
@@ -18,6 +19,11 @@ struct ConnectionSettings;
 // is loaded before it, and the driver's plugin finds them here first), watch, and pass the call
 // on. A connection is watched once it is known by its handle, or while it is being opened on a
 // thread; others (a question to the server, a cancel) pass through unwatched.
+// The loader binds a call to the first definition it finds, and it looks in the program's own
+// libraries, in the order they were loaded, before a plugin's: libpq comes in as this library's
+// own dependency, one level deeper, so the definitions here come first. A library loaded ahead of
+// this one (libpq linked into the program before it, or preloaded) or a driver built with a client
+// library of its own would take the calls past the watch: roundTripsUnwatched() finds it.
 
 // The connection of `owner` at `handle`, its socket connected to `address` (peerAddress), is
 // watched from now on, its cuts marked in `cut`.
@@ -44,8 +50,10 @@ private:
     const ConnectionOpening* before_ = nullptr;
 };
 
-// Whether the client library's calls that wait for the server reach the definitions here first
-// (the order in which the program's libraries were loaded).
-bool roundTripsWatched();
+// Why a PostgreSQL connection opened now would not be watched, for developers: the calls that
+// wait for the server which the Qt driver's plugin (and this library) are bound to, where their
+// definitions are not the ones here. Empty when every such call reaches them, and where there is
+// no driver. Loads the driver.
+QString roundTripsUnwatched();
 
 } // namespace orb

@@ -18,3 +18,12 @@ orbwell_test(platform_db_paged_sort SOURCES tst_db_paged_sort.cpp LABELS db)
 # The embedded database's settings for a piece of work, and its log bounded while a long write
 # runs in parts.
 orbwell_test(platform_db_sqlite_log SOURCES tst_sqlite_log.cpp)
+# The watch in place: the client library's calls that wait for the server, as the Qt driver and
+# the program's own library are bound to them, reach the watch; in a process where a library is
+# preloaded ahead of the program's (the client library, or one defining a single such call) the
+# check names each call that does not.
+add_library(orbwell_test_waiting_call_ahead SHARED ${CMAKE_CURRENT_LIST_DIR}/WaitingCallAhead.cpp)
+target_link_libraries(orbwell_test_waiting_call_ahead PRIVATE ${CMAKE_DL_LIBS} orbwell_warnings)
+orbwell_test(platform_db_watch_in_place SOURCES tst_watch_in_place.cpp
+  DEFINITIONS ORBWELL_WAITING_CALL_AHEAD="$<TARGET_FILE:orbwell_test_waiting_call_ahead>"
+  DEPENDS orbwell_test_waiting_call_ahead)

@@ -465,7 +465,7 @@ private Q_SLOTS:
     // past Database, is cut by a bound, and the connection is found again after it.
     void everyWaitOnTheServerIsWatched()
     {
-        QVERIFY(orb::roundTripsWatched());
+        QCOMPARE(orb::roundTripsUnwatched(), QString());
         if (!TestDatabase::usesPostgres())
             QSKIP("a server's statement is cut here (ORBWELL_TEST_PG)");
         TestDatabase tdb(TestDatabase::Content::Empty);
