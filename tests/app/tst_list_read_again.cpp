@@ -53,6 +53,13 @@ public:
         gui_->loginController().setDatabaseOpener([settings] { return orb::openAppDatabase(settings); });
         orb::Database& db = gui_->database().db();
         orb::MessageService(db).post(rep, rep, QStringLiteral("周报"), QStringLiteral("正文"));
+        orb::test::addRow(db, QStringLiteral("customer"),
+                          {{QStringLiteral("namefull"), QStringLiteral("北京华信科技有限公司")},
+                           {QStringLiteral("nameshort"), QStringLiteral("华信科技")},
+                           {QStringLiteral("nowman"), rep},
+                           {QStringLiteral("xsdb"), rep},
+                           {QStringLiteral("step"), QStringLiteral("潜在")},
+                           {QStringLiteral("followstate"), QStringLiteral("线索跟踪")}});
         loggedIn = gui_->login(QStringLiteral("admin"), QStringLiteral("admin-pw"), {}, rep);
     }
     ~RelayedFixture()
@@ -89,9 +96,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<ListOf>("list");
         QTest::addColumn<QString>("table");
+        // Empty: the page is opened while the server is gone; else it is open, and this 查询
+        // fails.
+        QTest::addColumn<QString>("query");
         QTest::newRow("消息 删除") << QStringLiteral("SpeedButton359") << QStringLiteral("DBGridEh62")
                                 << QStringLiteral("SpeedButton363")
-                                << ListOf(&orb::TDataModule1::ADOQuery36) << QStringLiteral("sendtext");
+                                << ListOf(&orb::TDataModule1::ADOQuery36) << QStringLiteral("sendtext")
+                                << QString();
+        // Its question comes before it looks at the list: it asks nothing about a customer
+        // nobody sees.
+        QTest::newRow("客户 删除") << QStringLiteral("SpeedButton_a2") << QStringLiteral("DBGridEh9")
+                                << QStringLiteral("SpeedButton46")
+                                << ListOf(&orb::TDataModule1::ADOQuery2) << QStringLiteral("customer")
+                                << QStringLiteral("SpeedButton27");
     }
 
     // The page is opened for the first time while the server is gone.
@@ -104,6 +121,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(ListOf, list);
         QFETCH(QString, table);
+        QFETCH(QString, query);
         RelayedFixture f;
         QVERIFY(f.loggedIn);
         orb::Dataset& rows = (f.data().*list)();
@@ -112,25 +130,40 @@ private Q_SLOTS:
         QVERIFY(button);
         QVERIFY(view);
 
-        f.relay->cut();
-        MessageBox::clearShown();
-        f.main().navigator().open(opener);
+        if (query.isEmpty()) {
+            f.relay->cut();
+            MessageBox::clearShown();
+            f.main().navigator().open(opener);
+        } else {
+            QVERIFY(f.main().navigator().open(opener));
+            QTRY_COMPARE(rows.count(), 1);
+            f.relay->cut();
+            MessageBox::clearShown();
+            auto* queryButton = f.main().findChild<QToolButton*>(query);
+            QVERIFY(queryButton);
+            queryButton->click();
+        }
         QCOMPARE(rows.count(), 0);
         QCOMPARE(lastMessage(), serverLostRead);
 
+        // The action reads the list again, beside the window, and says why it cannot.
         MessageBox::clearShown();
         button->click();
-        QCOMPARE(MessageBox::shown().size(), 1);
+        QTRY_COMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(lastMessage(), serverLostRead);
         QCOMPARE(rows.count(), 0);
 
+        // Once the server answers, the action reads the list again, into the grid that shows it,
+        // does nothing else, and says so.
         f.relay->restore();
         MessageBox::clearShown();
         button->click();
-        QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(rows.count(), 1);
+        QTRY_COMPARE(rows.count(), 1);
+        QTRY_COMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(lastMessage(), orb::Dataset::readAgainNotice());
         QCOMPARE(view->dataModel(), &rows);
         QCOMPARE(f.stored(table), 1);
+        MessageBox::clearShown();
 
         MessageBox::queueAnswer(MessageBox::Answer::Yes);
         button->click();

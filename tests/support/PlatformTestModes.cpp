@@ -41,6 +41,7 @@ PlatformTestModes::~PlatformTestModes()
         setPlatformTestModes(false);
     MessageBox::setDefaultCaption({});
     Dataset::setErrorSink({});
+    Dataset::setNoticeSink({});
     Clock::release();
 }
 

@@ -4,7 +4,6 @@
 #include "platform/excel/ListExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 
 #include <QString>
 
@@ -15,7 +14,7 @@ namespace orb {
 void printListWithRight(const Session& session, const char* right, const ListDefinition& list,
                         Dataset& rows, QWidget* window)
 {
-    if (!session.hasRight(QLatin1String(right)) || readAgainAfterFailedRead(window, rows))
+    if (!session.hasRight(QLatin1String(right)) || rows.readAgainIfFailed())
         return;
     try {
         previewList(list, rows, window);
@@ -27,7 +26,7 @@ void printListWithRight(const Session& session, const char* right, const ListDef
 void exportListWithRight(const Session& session, const char* right,
                          const QList<ListColumn>& columns, Dataset& rows, QWidget* window)
 {
-    if (!session.hasRight(QLatin1String(right)) || readAgainAfterFailedRead(window, rows))
+    if (!session.hasRight(QLatin1String(right)) || rows.readAgainIfFailed())
         return;
     try {
         exportListToXlsx(window, columns, rows);

@@ -18,7 +18,6 @@
 #include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/InputBehaviour.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -360,7 +359,7 @@ void UsersPage::addClick()
 
 void UsersPage::saveClick()
 {
-    if (!allowed() || readAgainAfterFailedRead(window(), users()))
+    if (!allowed() || users().readAgainIfFailed())
         return;
     Dataset& list = users();
     if (!list.isOpen() || list.currentRow() < 0)
@@ -397,7 +396,7 @@ void UsersPage::saveClick()
 
 void UsersPage::deleteClick()
 {
-    if (!allowed() || readAgainAfterFailedRead(window(), users()))
+    if (!allowed() || users().readAgainIfFailed())
         return;
     Dataset& list = users();
     const bool row = list.isOpen() && list.currentRow() >= 0;
@@ -437,7 +436,7 @@ void UsersPage::deleteClick()
 
 void UsersPage::copyClick()
 {
-    if (!allowed() || readAgainAfterFailedRead(window(), users()))
+    if (!allowed() || users().readAgainIfFailed())
         return;
     Dataset& list = users();
     if (!list.isOpen() || list.currentRow() < 0 || list.state() == Dataset::State::Insert)
@@ -463,7 +462,7 @@ void UsersPage::copyClick()
 
 void UsersPage::changeClick()
 {
-    if (!allowed() || readAgainAfterFailedRead(window(), users()))
+    if (!allowed() || users().readAgainIfFailed())
         return;
     Dataset& list = users();
     if (!list.isOpen() || list.currentRow() < 0 || list.state() == Dataset::State::Insert)

@@ -21,7 +21,6 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -257,8 +256,9 @@ void CustomerConsole::detachListGrids()
 void CustomerConsole::SpeedButton27Click()
 {
     const BusyCaption busy(&main_, searchingCaption());
+    const ConsoleTab tab = activeTab();
+    Dataset& customers = list();
     try {
-        const ConsoleTab tab = activeTab();
         if (tab == ConsoleTab::Persons) {
             if (personQuery_)
                 personQuery_();
@@ -268,14 +268,19 @@ void CustomerConsole::SpeedButton27Click()
         if (!isListTab(tab) || !db)
             return;
         detachListGrids();
+        // The list is shown before it is read: one whose read fails is read again where it
+        // shows.
+        customers.close();
+        grid(tab)->setDataModel(&customers);
         CustomerConsoleQuery query(*db, context_.session());
         const BoundSql statement = query.build(tab, searchOf(tab), Clock::today());
-        Dataset& customers = list();
-        customers.close();
         // Read on a connection of its own: a team's list keeps the window painting.
         openList(customers, statement, &main_, db->settings());
-        grid(tab)->setDataModel(&customers);
     } catch (const std::exception& e) {
+        // Failed before the list's own read (its captions, the team's scope): the next action on
+        // the list makes the 查询 again.
+        if (isListTab(tab) && !customers.openFailed())
+            customers.readFailedBefore([this] { SpeedButton27Click(); });
         reportError(&main_, e);
     }
 }
@@ -405,12 +410,13 @@ void CustomerConsole::SpeedButton46Click()
         MessageBox::information(&main_, QString::fromUtf8(poolDeleteRefusal));
         return;
     }
-    if (readAgainAfterFailedRead(&main_, list()))
+    Dataset& customers = list();
+    // A list whose read failed is read again: nothing is asked about a row nobody sees.
+    if (customers.readAgainIfFailed())
         return;
     if (!MessageBox::askYesNo(&main_, QString::fromUtf8(deleteQuestion),
                               QString::fromUtf8(deleteCaption), MessageBox::Icon::Warning))
         return;
-    Dataset& customers = list();
     Database* db = context_.database();
     // Only the current row goes, also when several are selected.
     const int row = customers.currentRow();
@@ -429,7 +435,7 @@ void CustomerConsole::SpeedButton280Click()
     const ConsoleTab tab = activeTab();
     const std::optional<int> tag = stateUpdateTag(tab);
     Database* db = context_.database();
-    if (!tag || !db || readAgainAfterFailedRead(&main_, list()))
+    if (!tag || !db || list().readAgainIfFailed())
         return;
     const QList<int> rows = selectedRows(tab);
     Tstateupdateform dialog(*db, *tag, selectedCustomerIds(tab),
@@ -465,7 +471,7 @@ void CustomerConsole::poolRequestClick(int tag)
 {
     const PoolRequest* request = findPoolRequest(tag);
     if (!request || !context_.session().hasRight(QLatin1String(request->right))
-        || readAgainAfterFailedRead(&main_, list()))
+        || list().readAgainIfFailed())
         return;
     // The dialog reads the selection through selectedCustomerIds(); the list is not run again.
     main_.navigator().openDialog(QStringLiteral("Tcustpass"), &main_, tag);

@@ -22,7 +22,6 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -102,7 +101,7 @@ void ContactPlatform::SpeedButton45Click()
         return;
     Dataset& list = customers();
     Dataset& persons = context_.dataModule1().ADOQuery8();
-    if (readAgainAfterFailedRead(&main_, tab == ConsoleTab::Persons ? persons : list))
+    if ((tab == ConsoleTab::Persons ? persons : list).readAgainIfFailed())
         return;
     // From the tab 联系人 the customer is the listed person's: with no person listed there is
     // nobody to open, and no statement runs for a missing customer.
@@ -416,7 +415,7 @@ void ContactPlatform::DateTimePicker45Change()
 void ContactPlatform::SpeedButton279Click()
 {
     Database* db = context_.database();
-    if (!db || readAgainAfterFailedRead(&main_, contacts()) || !hasSelectedRecord())
+    if (!db || contacts().currentRow() < 0 || !hasSelectedRecord())
         return;
     try {
         const qint64 contactID = contacts().field(QStringLiteral("contactID")).toLongLong();

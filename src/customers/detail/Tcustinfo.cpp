@@ -23,7 +23,6 @@
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -381,7 +380,7 @@ void Tcustinfo::listChangeClick(DetailPage page)
     const CustinfoListDialogs* dialogs = custinfoDialogsOf(page);
     // The dialog edits the list's current row: with none there is nothing to change.
     Dataset* list = pageList(page);
-    if (!dialogs || !context_.navigator || !list || readAgainAfterFailedRead(this, *list)
+    if (!dialogs || !context_.navigator || !list || list->currentRow() < 0
         || !custinfoHasRow(list))
         return;
     if (context_.navigator->openDialog(QString::fromLatin1(dialogs->change), this,
@@ -393,7 +392,7 @@ void Tcustinfo::listRemoveClick(DetailPage page)
 {
     const CustinfoListDialogs* dialogs = custinfoDialogsOf(page);
     Dataset* list = pageList(page);
-    if (!dialogs || !list || readAgainAfterFailedRead(this, *list) || !custinfoHasRow(list))
+    if (!dialogs || !list || list->currentRow() < 0 || !custinfoHasRow(list))
         return;
     // A record whose module is not there yet is not deleted, and nothing is asked.
     const std::optional<RecordKind> kind = custinfoRecordKind(page);

@@ -9,7 +9,6 @@
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QGroupBox>
@@ -123,8 +122,7 @@ void PhrasePage::SpeedButton119Click()
 
 void PhrasePage::Speetton119Click()
 {
-    if (readAgainAfterFailedRead(window(), *list_) || !list_->isOpen() || list_->isEmpty()
-        || list_->currentRow() < 0)
+    if (list_->currentRow() < 0 || !list_->isOpen() || list_->isEmpty())
         return;
     const qint64 id = list_->field(QStringLiteral("wordsID")).toLongLong();
     auto* form = new TshowwordsForm(context_, id, list_->field(QStringLiteral("words")).toString(),
@@ -147,7 +145,8 @@ void PhrasePage::DBGridEh18DblClick()
 void PhrasePage::SpeedButton121Click()
 {
     try {
-        if (readAgainAfterFailedRead(window(), *list_)
+        // A list whose read failed is read again: nothing is asked about a row nobody sees.
+        if (list_->readAgainIfFailed()
             || !MessageBox::askYesNo(this, deleteRowQuestion(), deleteRowCaption(),
                                      MessageBox::Icon::Warning))
             return;

@@ -10,7 +10,6 @@
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
-#include "platform/ui/ListReadAgain.h"
 #include "teamwork/reminders/Tmywarn.h"
 #include "teamwork/reminders/Tmywarn1.h"
 
@@ -110,8 +109,7 @@ void ReminderListPage::newReminderClick()
 void ReminderListPage::SpeedButton291Click()
 {
     Dataset& list = context_.dataModule1().ADOQuery31();
-    if (readAgainAfterFailedRead(window(), list) || !list.isOpen() || list.isEmpty()
-        || list.currentRow() < 0)
+    if (list.currentRow() < 0 || !list.isOpen() || list.isEmpty())
         return;
     reloadIfSaved(editCurrentReminder(window(), context_));
 }

@@ -21,7 +21,6 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -327,8 +326,9 @@ void OpportunityConsole::SpeedButton62Click()
 void OpportunityConsole::SpeedButton60Click()
 {
     const OpportunityPage page = activePage();
+    // A list whose read failed is read again: nothing is asked about a row nobody sees.
     if (page == OpportunityPage::Analysis || !context_.session().hasRight(QStringLiteral("aa3"))
-        || readAgainAfterFailedRead(&main_, list()))
+        || list().readAgainIfFailed())
         return;
     if (!MessageBox::askYesNo(&main_, QStringLiteral("确定要删除当前记录吗"),
                               QStringLiteral("删除记录"), MessageBox::Icon::Warning))
@@ -357,7 +357,7 @@ void OpportunityConsole::SpeedButton281Click()
 {
     const OpportunityPage page = activePage();
     Database* db = context_.database();
-    if (page == OpportunityPage::Analysis || !db || readAgainAfterFailedRead(&main_, list()))
+    if (page == OpportunityPage::Analysis || !db || list().currentRow() < 0)
         return;
     const QList<int> rows = selectedRows(page);
     TstateupdateSform dialog(*db, context_.session(), int(page) + 1, selectedOpportunityIds(page),

@@ -28,7 +28,6 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -130,7 +129,7 @@ void OpportunityPlatform::SpeedButton59Click()
     if (!db)
         return;
     Dataset& list = opportunities();
-    if (readAgainAfterFailedRead(&main_, list))
+    if (list.readAgainIfFailed())
         return;
     if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0) {
         MessageBox::information(&main_, emptyListMessage());
@@ -305,8 +304,7 @@ void OpportunityPlatform::SpeedButton67Click()
         Edit27->setText(QStringLiteral("0"));
     Database* db = context_.database();
     Dataset& list = opportunities();
-    if (!db || !optyID_ || !custID_ || readAgainAfterFailedRead(&main_, list) || !list.isOpen()
-        || list.isEmpty())
+    if (!db || !optyID_ || !custID_ || list.isEmpty() || !list.isOpen())
         return;
     QVariantMap fields = {
         {QStringLiteral("sellsum"), Edit27->text()},
@@ -378,7 +376,7 @@ void OpportunityPlatform::SpeedButton261Click()
 {
     Dataset& records = contacts();
     // Without a record there is nothing to correct.
-    if (!optyID_ || readAgainAfterFailedRead(&main_, records) || !records.isOpen() || records.isEmpty() || records.currentRow() < 0)
+    if (!optyID_ || records.currentRow() < 0 || !records.isOpen() || records.isEmpty())
         return;
     const qint64 contactID = records.field(QStringLiteral("contactID")).toLongLong();
     if (!openDialog("Tcontactform", 1))
@@ -397,7 +395,8 @@ void OpportunityPlatform::SpeedButton261Click()
 void OpportunityPlatform::SpeedButton262Click()
 {
     Database* db = context_.database();
-    if (!db || !optyID_ || readAgainAfterFailedRead(&main_, contacts()))
+    // A list whose read failed is read again: nothing is asked about a row nobody sees.
+    if (!db || !optyID_ || contacts().readAgainIfFailed())
         return;
     if (!MessageBox::askYesNo(&main_, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;

@@ -8,7 +8,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -109,8 +108,7 @@ void ProductLineEditor::addClick()
 
 void ProductLineEditor::editClick()
 {
-    if (!list_ || readAgainAfterFailedRead(this, *list_) || !list_->isOpen() || list_->isEmpty()
-        || list_->currentRow() < 0)
+    if (!list_ || list_->currentRow() < 0 || !list_->isOpen() || list_->isEmpty())
         return;
     lineEditMode = 1;
     // The line is pinned now: the grid stays usable while the panel is open.
@@ -139,7 +137,7 @@ void ProductLineEditor::reopenAt(qint64 lineId, int row)
 void ProductLineEditor::saveClick()
 {
     if (trimmedText(nameBox->currentText()).isEmpty() || !list_
-        || readAgainAfterFailedRead(this, *list_) || !list_->isOpen())
+        || list_->readAgainIfFailed() || !list_->isOpen())
         return;
     try {
         const ProductLine line = computeLine(enteredLine());
@@ -168,7 +166,8 @@ void ProductLineEditor::saveClick()
 
 void ProductLineEditor::deleteClick()
 {
-    if (list_ && readAgainAfterFailedRead(this, *list_))
+    // A list whose read failed is read again: nothing is asked about a row nobody sees.
+    if (list_ && list_->readAgainIfFailed())
         return;
     if (!MessageBox::askYesNo(this, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;

@@ -21,7 +21,6 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -346,7 +345,7 @@ void OrderConsole::paintRow(OrderList which, const CellContext& cell, CellStyle&
 
 void OrderConsole::SpeedButton71Click()
 {
-    if (!hasRight("aa19") || readAgainAfterFailedRead(&main_, list()) || currentOrder() == 0)
+    if (!hasRight("aa19") || list().currentRow() < 0 || currentOrder() == 0)
         return;
     main_.navigator().openDialog(QStringLiteral("Torder"), &main_, 1);
 }
@@ -366,7 +365,8 @@ void OrderConsole::SpeedButton75Click()
 
 void OrderConsole::SpeedButton73Click()
 {
-    if (!hasRight("aa21") || readAgainAfterFailedRead(&main_, list()))
+    // A list whose read failed is read again: nothing is asked about a row nobody sees.
+    if (!hasRight("aa21") || list().readAgainIfFailed())
         return;
     if (!MessageBox::askYesNo(&main_, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;

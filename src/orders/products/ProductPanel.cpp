@@ -11,7 +11,6 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -139,7 +138,7 @@ void ProductPanel::SpeedButton323Click()
     try {
         ProductCatalogue catalogue(*db);
         if (main_.productAddMode == 0) {
-            if (readAgainAfterFailedRead(&main_, rows) || !rows.isOpen() || rows.currentRow() < 0)
+            if (rows.currentRow() < 0 || !rows.isOpen())
                 return;
             const int row = rows.currentRow();
             QString profit;
@@ -179,7 +178,7 @@ void ProductPanel::SpeedButton323Click()
 void ProductPanel::SpeedButton324Click()
 {
     Database* db = context_.database();
-    if (!db || DBGridEh60->dataModel() != &list() || readAgainAfterFailedRead(&main_, list()))
+    if (!db || DBGridEh60->dataModel() != &list())
         return;
     try {
         deleteSelectedRows(*DBGridEh60, [this, db](const QList<int>& selected) {
@@ -206,7 +205,7 @@ void ProductPanel::PageControl22Change(int index)
 
 void ProductPanel::DBGridEh60DblClick()
 {
-    if (readAgainAfterFailedRead(&main_, list()))
+    if (list().currentRow() < 0)
         return;
     main_.productAddMode = 0;
     showTab(TabSheet91);

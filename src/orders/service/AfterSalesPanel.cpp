@@ -14,7 +14,6 @@
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/FormBuilder.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SearchRows.h"
 
@@ -175,15 +174,15 @@ void AfterSalesPanel::SpeedButton352Click()
 {
     // The dialog edits the current row: never on an empty list.
     Dataset& rows = list();
-    if (!openDialog_ || readAgainAfterFailedRead(&main_, rows) || !rows.isOpen()
-        || rows.currentRow() < 0)
+    if (!openDialog_ || rows.currentRow() < 0 || !rows.isOpen())
         return;
     openDialog_(2);
 }
 
 void AfterSalesPanel::SpeedButton353Click()
 {
-    if (readAgainAfterFailedRead(&main_, list()))
+    // A list whose read failed is read again: nothing is asked about a row nobody sees.
+    if (list().readAgainIfFailed())
         return;
     if (!MessageBox::askYesNo(&main_, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;

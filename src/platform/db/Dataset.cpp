@@ -1,6 +1,7 @@
 #include "platform/db/Dataset.h"
 
 #include "platform/SortOrder.h"
+#include "platform/UserRefusal.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseOrder.h"
 #include "platform/db/IdAllocator.h"
@@ -45,6 +46,20 @@ void reportRefusal(const DbError& error)
         sink(error);
     else
         qWarning("%s", qUtf8Printable(error.message()));
+}
+
+// What a read beside the window threw, as the database's refusal.
+DbError errorOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DbError& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return DbError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return DbError(QStringLiteral("unknown failure"));
+    }
 }
 
 // Rows a paged list holds before it lets go of those far from what was read last.
@@ -501,7 +516,7 @@ void Dataset::open(const ReadElsewhere& elsewhere)
 {
     if (!db_) {
         close();
-        failedAs(elsewhere);
+        failedAs();
         dataLayerError(QStringLiteral("the database is not connected"));
     }
     // What the read needs is taken here: it may run on another thread.
@@ -529,37 +544,144 @@ void Dataset::open(const ReadElsewhere& elsewhere)
         readOn(elsewhere, [&](Database& db) { opened = readOpen(db, statement, pageKey, name, early); });
     } catch (...) {
         close();
-        failedAs(elsewhere);
+        failedAs();
         throw;
     }
     show(std::move(opened));
 }
 
-void Dataset::failedAs(const ReadElsewhere& elsewhere)
+void Dataset::failedAs()
 {
     openFailed_ = true;
-    failedElsewhere_ = elsewhere;
     failedInPages_ = fetchInPages_;
-    failedEarly_ = firstPageEarly_;
+    readAgain_ = {};
 }
 
-void Dataset::openAsBefore()
+void Dataset::readFailedBefore(std::function<void()> readAgain)
 {
-    // Taken first: a failure again records its own.
-    const ReadElsewhere elsewhere = failedElsewhere_;
+    close();
+    failedAs();
+    readAgain_ = std::move(readAgain);
+}
+
+namespace {
+
+Dataset::NoticeSink& noticeSlot()
+{
+    static Dataset::NoticeSink sink;
+    return sink;
+}
+
+void tellNotice(const QString& text)
+{
+    if (const Dataset::NoticeSink& sink = noticeSlot())
+        sink(text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
+
+} // namespace
+
+QString Dataset::readAgainNotice()
+{
+    return QStringLiteral("列表已重新读取，请重新选择。");
+}
+
+void Dataset::setNoticeSink(NoticeSink sink)
+{
+    noticeSlot() = std::move(sink);
+}
+
+int Dataset::currentRow() const
+{
+    readAgainIfFailed();
+    return currentRow_;
+}
+
+bool Dataset::readAgainIfFailed() const
+{
+    if (!openFailed_)
+        return false;
+    if (readingAgain_ || !db_)
+        return true;
+    readingAgain_ = true;
+    auto* self = const_cast<Dataset*>(this);
+    // After the action that found the list failed, which goes on meanwhile.
+    if (readAgain_) {
+        QMetaObject::invokeMethod(self, [self] { self->pagesReadAgain(); }, Qt::QueuedConnection);
+        return true;
+    }
+    if (!ListReads::available() || db_->inTransaction()) {
+        QMetaObject::invokeMethod(self, [self] { self->openAgainHere(); }, Qt::QueuedConnection);
+        return true;
+    }
+    auto opened = std::make_shared<DatasetOpened>();
+    QString pageKey;
+    try {
+        pageKey = pageKeyToOpen(failedInPages_);
+    } catch (const DbError& e) {
+        readingAgain_ = false;
+        reportRefusal(e);
+        return true;
+    }
+    ListReads::start(
+        self, *db_,
+        [opened, statement = statement_, pageKey, name = objectName()](Database& own) {
+            *opened = readOpen(own, statement, pageKey, name);
+        },
+        [self, opened, loads = loads_](std::exception_ptr failure) {
+            self->readingAgain_ = false;
+            // Opened or closed meanwhile by its page: that is what shows.
+            if (loads != self->loads_ || !self->openFailed_)
+                return;
+            if (failure) {
+                reportRefusal(errorOf(failure));
+                return;
+            }
+            self->show(std::move(*opened));
+            self->tellReadAgain();
+        });
+    return true;
+}
+
+void Dataset::openAgainHere()
+{
+    readingAgain_ = false;
+    if (!openFailed_)
+        return;
     const bool usual = fetchInPages_;
     fetchInPages_ = failedInPages_;
-    firstPageEarly_ = failedEarly_;
-    const auto restore = qScopeGuard([this, usual] {
-        fetchInPages_ = usual;
-        firstPageEarly_ = false;
-    });
-    open(elsewhere);
+    const auto restore = qScopeGuard([this, usual] { fetchInPages_ = usual; });
+    try {
+        open();
+    } catch (const DbError& e) {
+        reportRefusal(e);
+        return;
+    }
+    tellReadAgain();
 }
 
-QString Dataset::pageKeyToOpen() const
+void Dataset::pagesReadAgain()
 {
-    if (!fetchInPages_ || keepEditsLocal_)
+    readingAgain_ = false;
+    if (!openFailed_ || !readAgain_)
+        return;
+    const std::function<void()> again = readAgain_;
+    // The page tells its own failure; a list it read is announced here.
+    again();
+    if (isOpen() && !openFailed_)
+        tellReadAgain();
+}
+
+void Dataset::tellReadAgain()
+{
+    if (!std::exchange(noticeGiven_, false))
+        tellNotice(readAgainNotice());
+}
+
+QString Dataset::pageKeyToOpen(bool inPages) const
+{
+    if (!inPages || keepEditsLocal_)
         return {};
     // A key named for the list, and none for a list without a table, are known without asking
     // the database (a timer's read ahead sends nothing from the window's thread).
@@ -602,7 +724,8 @@ bool Dataset::openReadAhead(const ReadAhead& ahead)
 void Dataset::show(DatasetOpened opened)
 {
     openFailed_ = false;
-    failedElsewhere_ = {};
+    readAgain_ = {};
+    readingAgain_ = false;
     ++loads_;
     for (QString& field : opened.fields)
         field = db_->canonicalName(field);
@@ -1126,19 +1249,6 @@ void dropUnder(std::shared_ptr<std::atomic<bool>>& flag)
     flag.reset();
 }
 
-DbError errorOf(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const DbError& e) {
-        return e;
-    } catch (const std::exception& e) {
-        return DbError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        return DbError(QStringLiteral("unknown failure"));
-    }
-}
-
 } // namespace
 
 void Dataset::setReadsBesideWindow(bool on)
@@ -1537,7 +1647,8 @@ void Dataset::open(const QString& sql, const QVariantMap& params)
 void Dataset::close()
 {
     openFailed_ = false;
-    failedElsewhere_ = {};
+    readAgain_ = {};
+    readingAgain_ = false;
     if (state_ == State::Inactive)
         return;
     ++loads_;
@@ -1585,9 +1696,18 @@ int Dataset::requireField(const QString& name) const
 
 QVariant Dataset::fieldValue(int row, const QString& name) const
 {
+    // A list whose read failed has no values: it is read again meanwhile.
+    if (openFailed_) {
+        readAgainIfFailed();
+        return {};
+    }
     const int index = requireField(name);
     if (row < 0 || row >= rows_.size())
         return {};
+    // An action reads a row a failed read beside the window left unread: now, as it waits for
+    // it, and the other rows as they are painted again.
+    if (pagesUnreadable_ && !rows_.isHeld(row))
+        const_cast<Dataset*>(this)->readUnreadRowsAgain();
     return rowAt(row).at(index);
 }
 
@@ -1632,6 +1752,7 @@ void Dataset::setState(State state)
 
 bool Dataset::insert()
 {
+    readAgainIfFailed();
     if (state_ == State::Inactive)
         return false;
     if ((state_ == State::Edit || state_ == State::Insert) && !post())
@@ -1662,6 +1783,7 @@ bool Dataset::insert()
 
 bool Dataset::edit()
 {
+    readAgainIfFailed();
     if (state_ == State::Edit || state_ == State::Insert)
         return true;
     if (state_ != State::Browse || currentRow_ < 0)
@@ -1674,6 +1796,13 @@ bool Dataset::edit()
 
 void Dataset::setField(const QString& name, const QVariant& value)
 {
+    if (openFailed_) {
+        // Nothing of the edit is kept: the user picks the record again in the list read again,
+        // told so here rather than once it is read.
+        readAgainIfFailed();
+        noticeGiven_ = true;
+        throw UserRefusal(readAgainNotice(), UserRefusal::Tone::Information);
+    }
     const int index = requireField(name);
     if (state_ == State::Browse && !edit())
         dataLayerError(QStringLiteral("%1: there is no current row").arg(objectName()));
@@ -1859,6 +1988,7 @@ void Dataset::cancel()
 
 bool Dataset::remove()
 {
+    readAgainIfFailed();
     if (state_ == State::Insert) {
         cancel();
         return true;
@@ -1917,6 +2047,7 @@ void Dataset::forgetRow(int row)
 
 int Dataset::rowOf(const QString& field, qint64 id) const
 {
+    readAgainIfFailed();
     if (!isOpen() || !hasField(field))
         return -1;
     auto holds = [&](int row) { return fieldValue(row, field).toLongLong() == id; };

@@ -47,7 +47,8 @@ struct DatasetSortPlan;
 // refusal to the error sink and return false; the row then keeps its state and values.
 class Dataset : public QAbstractTableModel {
     Q_OBJECT
-    Q_PROPERTY(int currentRow READ currentRow WRITE setCurrentRow NOTIFY currentRowChanged)
+    // What the views follow: the current row as it stands, read without the actions' gate.
+    Q_PROPERTY(int currentRow READ shownCurrentRow WRITE setCurrentRow NOTIFY currentRowChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -105,6 +106,7 @@ public:
     // A paged list's key of the row; reads the keys up to it that the open left unread.
     QVariant keyOfRow(int row) const
     {
+        readAgainIfFailed();
         if (row < 0 || row >= keys_.size())
             return {};
         readKeysThrough(row);
@@ -191,13 +193,30 @@ public:
     // Whether the last open threw (a lost connection, a refused statement) and left the list
     // closed; until it is opened or closed again. The list keeps the statement to read it by.
     bool openFailed() const { return openFailed_; }
-    // Opens the list again as its last open, which failed, would have: by its statement, read
-    // through the same `elsewhere` (the window painting meanwhile) and in pages where that open
-    // was. Throws DbError as open() does.
-    void openAsBefore();
+    // A page's read for the list failed before the list's statement ran (its 查询 reads what it
+    // needs first): the list is closed and failed, and `readAgain` (that 查询) reads it again.
+    void readFailedBefore(std::function<void()> readAgain);
+    // The gate every action on the list's rows passes: currentRow(), field(), fieldValue(),
+    // rowOf(), keyOfRow(), edit(), setField(), insert() and remove() call it. Where the list's
+    // last read failed, the list is read again as that read would have been (by its statement,
+    // in pages where it was; or by the page's readAgain), beside the window and once at a time.
+    // The action meanwhile finds the list as it stands (closed: no current row, no values), and
+    // once the list is shown the user is told readAgainNotice(), or why it could not be read.
+    // Nothing, and false, for a list whose last read did not fail.
+    bool readAgainIfFailed() const;
+    // "列表已重新读取，请重新选择。"
+    static QString readAgainNotice();
+    // Where that notice goes; the program installs one that shows it (stderr without one).
+    using NoticeSink = std::function<void(const QString& text)>;
+    static void setNoticeSink(NoticeSink sink);
 
     int count() const { return rows_.size(); }
-    bool isEmpty() const { return rows_.isEmpty(); }
+    // Passes the gate (readAgainIfFailed): an action asks it before it picks a row.
+    bool isEmpty() const
+    {
+        readAgainIfFailed();
+        return rows_.isEmpty();
+    }
     QStringList fieldNames() const { return fields_; }
     int fieldIndex(const QString& name) const; // -1 when there is no such field
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
@@ -207,7 +226,8 @@ public:
     // The current row's value; null when there is no current row.
     QVariant field(const QString& name) const;
 
-    int currentRow() const { return currentRow_; }
+    // Passes the gate (readAgainIfFailed).
+    int currentRow() const;
     // The row of the record whose `field` holds `id`: the current row when it does, else the
     // first one that does; -1 when none does (or the list is closed).
     int rowOf(const QString& field, qint64 id) const;
@@ -280,11 +300,17 @@ private:
 
     // Makes what an open read the open list's.
     void show(DatasetOpened opened);
-    void failedAs(const ReadElsewhere& elsewhere);
+    void failedAs();
+    int shownCurrentRow() const { return currentRow_; }
+    void openAgainHere();
+    void pagesReadAgain();
+    void tellReadAgain();
+    // How an open reads: by the key it pages the list by, or (empty) at once.
+    QString pageKeyToOpen(bool inPages) const;
     // The statement as setSql() takes it.
     static ListStatement listStatementOf(const BoundSql& statement);
     // The key an open reads a paged list by; empty: the list is loaded at once.
-    QString pageKeyToOpen() const;
+    QString pageKeyToOpen() const { return pageKeyToOpen(fetchInPages_); }
 
     // Paged lists.
     // The list's statement wrapped, read on the list's connection (see ListStatement::wrapped).
@@ -368,10 +394,13 @@ private:
     int currentRow_ = -1;
     State state_ = State::Inactive;
     bool openFailed_ = false;
-    // How the open that failed read: what openAsBefore() reads by again.
-    ReadElsewhere failedElsewhere_;
+    // How the open that failed read: what the gate reads by again.
     bool failedInPages_ = false;
-    bool failedEarly_ = false;
+    // The page's own way to read the list again (readFailedBefore); none: by its statement.
+    std::function<void()> readAgain_;
+    mutable bool readingAgain_ = false;
+    // The user was told already that the list is read again (an edit refused meanwhile).
+    bool noticeGiven_ = false;
 
     bool fetchInPages_ = false;
     bool firstPageEarly_ = false; // for the open under way (openInPages)

@@ -357,12 +357,21 @@ int DataGrid::viewRow(int sourceRow) const
 
 int DataGrid::currentSourceRow() const
 {
+    passListsGate();
     const QModelIndex current = currentIndex();
     return current.isValid() ? grid_->sourceRow(current.row()) : -1;
 }
 
+void DataGrid::passListsGate() const
+{
+    // An action asks which rows the user picked: a list whose read failed is read again first.
+    if (const auto* list = qobject_cast<const Dataset*>(data_.data()))
+        list->readAgainIfFailed();
+}
+
 QList<int> DataGrid::selectedSourceRows() const
 {
+    passListsGate();
     QList<int> rows;
     const QModelIndexList selected = selectionModel()->selectedRows();
     rows.reserve(selected.size());

@@ -61,6 +61,8 @@ public:
     // Rows of the dataset model against rows on screen (in the current order).
     int sourceRow(int viewRow) const;
     int viewRow(int sourceRow) const;
+    // The rows an action works on: these pass the gate of a dataset's actions
+    // (Dataset::readAgainIfFailed).
     int currentSourceRow() const;
     // The selected rows as dataset rows, in the order shown.
     QList<int> selectedSourceRows() const;
@@ -100,6 +102,7 @@ private:
     void onCurrentRowChanged(const QModelIndex& current);
     // A list whose read failed reads its rows again as the user moves over them.
     void askForUnreadRows();
+    void passListsGate() const;
 
     GridModel* grid_;
     QTableView* frozen_;

@@ -18,9 +18,11 @@ QString deleteRowsQuestion(int count)
 int deleteSelectedRows(DataGrid& grid, const DeleteRows& deleteRows)
 {
     auto* rows = qobject_cast<Dataset*>(grid.dataModel());
-    if (!rows || !rows->isOpen())
+    if (!rows)
         return 0;
     QList<int> selected = grid.selectedSourceRows();
+    if (!rows->isOpen())
+        return 0;
     if (selected.isEmpty())
         return 0;
     QWidget* parent = grid.window();

@@ -77,6 +77,9 @@ void installDatasetErrorSink()
     Dataset::setErrorSink([](const DbError& error) {
         MessageBox::error(QApplication::activeWindow(), databaseFailureText(error));
     });
+    Dataset::setNoticeSink([](const QString& text) {
+        MessageBox::information(QApplication::activeWindow(), text);
+    });
 }
 
 } // namespace orb

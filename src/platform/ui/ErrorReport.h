@@ -31,8 +31,9 @@ QString databaseDetail(const DbError& error);
 // What the user reads for a failure the program did not expect.
 QString unexpectedFailureMessage();
 
-// Routes the data layer's refused writes (Dataset::post, Dataset::remove) to a message box over
-// the active window. The program installs it at start.
+// Routes the data layer's refusals (Dataset::post, Dataset::remove, the reads of a list shown in a
+// window) and its notices (a list read again) to a message box over the active window. The
+// program installs it at start.
 void installDatasetErrorSink();
 
 } // namespace orb

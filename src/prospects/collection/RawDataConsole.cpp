@@ -21,7 +21,6 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "prospects/collection/Tcollection.h"
 
@@ -239,7 +238,7 @@ void RawDataConsole::SpeedButton25Click()
     if (!hasRight("aa12"))
         return;
     Database* db = context_.database();
-    if (!db || readAgainAfterFailedRead(&main_, list()))
+    if (!db)
         return;
     try {
         deleteSelectedRows(*DBGridEh4, [this, db](const QList<int>& selected) {
@@ -257,7 +256,7 @@ void RawDataConsole::SpeedButton25Click()
 void RawDataConsole::SpeedB25Click()
 {
     Dataset& rows = list();
-    if (readAgainAfterFailedRead(&main_, rows) || !rows.isOpen() || rows.isEmpty() || rows.currentRow() < 0)
+    if (rows.currentRow() < 0 || !rows.isOpen() || rows.isEmpty())
         return;
     main_.navigator().openDialog(QStringLiteral("Tmaterialform"), &main_, 1);
 }

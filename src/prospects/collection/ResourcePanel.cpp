@@ -18,7 +18,6 @@
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/DateButton.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageBox.h"
 
@@ -190,9 +189,9 @@ void ResourcePanel::SpeedButton17Click()
     try {
         const SourceFields fields = detailFields();
         if (main_.resourceAddMode == 0) {
-            if (readAgainAfterFailedRead(&main_, rows) || listEmpty())
-                return;
             const int row = rows.currentRow();
+            if (row < 0 || listEmpty())
+                return;
             sources->update(rows.field(QStringLiteral("sourceID")).toLongLong(), fields);
             // The row shows what was stored, without a query.
             const std::pair<const char*, QVariant> values[] = {
@@ -238,7 +237,8 @@ void ResourcePanel::clearDetail()
 
 void ResourcePanel::SpeedButton18Click()
 {
-    if (PageControl1->currentIndex() != SourceListPage || readAgainAfterFailedRead(&main_, list()))
+    // A list whose read failed is read again: nothing is asked about a row nobody sees.
+    if (PageControl1->currentIndex() != SourceListPage || list().readAgainIfFailed())
         return;
     if (!MessageBox::askYesNo(&main_, deleteQuestion(), deleteCaption(),
                               MessageBox::Icon::Warning))
@@ -294,7 +294,7 @@ void ResourcePanel::showCurrentSource()
 
 void ResourcePanel::DBGridEh3DblClick()
 {
-    if (readAgainAfterFailedRead(&main_, list()) || listEmpty())
+    if (list().currentRow() < 0 || listEmpty())
         return;
     showCurrentSource();
 }

@@ -21,7 +21,6 @@
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -345,7 +344,7 @@ void LeadPlatform::SpeedButton29Click()
 
 void LeadPlatform::SpeedButton37Click()
 {
-    if (readAgainAfterFailedRead(&main_, list()) || !hasRow())
+    if (list().currentRow() < 0 || !hasRow())
         return;
     try {
         write(typed(), Clock::today());
@@ -376,7 +375,7 @@ void LeadPlatform::appendClue(int field)
 
 void LeadPlatform::DBGridEh8DblClick()
 {
-    if (readAgainAfterFailedRead(&main_, list()) || !hasRow() || !writePending())
+    if (list().currentRow() < 0 || !hasRow() || !writePending())
         return;
     main_.navigator().openDialog(QStringLiteral("Tmaterialform"), &main_, 2);
     showCurrentRow();
@@ -386,7 +385,7 @@ void LeadPlatform::DBGridEh8DblClick()
 
 void LeadPlatform::SpeedButton300Click()
 {
-    if (readAgainAfterFailedRead(&main_, list()))
+    if (list().currentRow() < 0)
         return;
     Tcustmemo memo(rowText("resume"), &main_);
     memo.exec();
@@ -394,14 +393,14 @@ void LeadPlatform::SpeedButton300Click()
 
 void LeadPlatform::SpeedButton259Click()
 {
-    if (readAgainAfterFailedRead(&main_, list()))
+    if (list().currentRow() < 0)
         return;
     Shell::openUrl(Shell::mailtoWithEmptyFields(rowText("email")));
 }
 
 void LeadPlatform::SpeedButton28Click()
 {
-    if (readAgainAfterFailedRead(&main_, list()))
+    if (list().currentRow() < 0)
         return;
     try {
         openFaxForm(&main_, 4, rowText("namefull"), rowText("fax"));

@@ -15,7 +15,6 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "prospects/leads/RawDataConversion.h"
 #include "prospects/pool/TmaterialShare.h"
@@ -62,7 +61,7 @@ void LeadPlatform::rereadCurrentRow(qint64 matlID)
 
 void LeadPlatform::SpeedButton31Click()
 {
-    if (!hasRight("aa10") || readAgainAfterFailedRead(&main_, list()) || !hasRow())
+    if (!hasRight("aa10") || list().currentRow() < 0 || !hasRow())
         return;
     if (!writePending())
         return;

@@ -10,7 +10,6 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
-#include "platform/ui/ListReadAgain.h"
 #include "prospects/leads/LeadPlatform.h"
 #include "prospects/pool/PoolService.h"
 #include "prospects/pool/TmaterialShare.h"
@@ -110,8 +109,7 @@ void PoolHoldPage::SpeedButton356Click()
 void PoolHoldPage::DBGridEh64DblClick()
 {
     Dataset& rows = list();
-    if (readAgainAfterFailedRead(&main_, rows) || !rows.isOpen() || rows.isEmpty()
-        || rows.currentRow() < 0)
+    if (rows.currentRow() < 0 || !rows.isOpen() || rows.isEmpty())
         return;
     main_.navigator().openDialog(QStringLiteral("Tmaterialform"), &main_, 2);
 }

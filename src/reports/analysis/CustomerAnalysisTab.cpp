@@ -13,7 +13,6 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/BusyCaption.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "reports/analysis/SalesAnalysisTab.h"
 
 #include <QComboBox>
@@ -137,7 +136,7 @@ void CustomerAnalysisTab::SpeedButton_fxClick()
 void CustomerAnalysisTab::DBGridEh52DblClick()
 {
     Dataset& groups = statistics();
-    if (readAgainAfterFailedRead(&main_, groups) || !groups.isOpen() || groups.currentRow() < 0)
+    if (groups.currentRow() < 0 || !groups.isOpen())
         return;
     drillDown(groups.field(QStringLiteral("xnum")).toString().trimmed());
 }
@@ -150,7 +149,7 @@ void CustomerAnalysisTab::Edit_fxemptyDblClick()
 void CustomerAnalysisTab::drillDown(const QString& key)
 {
     // Nothing to show until an analysis has run.
-    if (readAgainAfterFailedRead(&main_, statistics()) || !statistics().isOpen())
+    if (statistics().readAgainIfFailed() || !statistics().isOpen())
         return;
     try {
         Database* db = context_.database();

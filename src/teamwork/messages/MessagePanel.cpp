@@ -13,7 +13,6 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "teamwork/messages/MessageService.h"
 #include "teamwork/messages/Tsendtext.h"
@@ -110,7 +109,7 @@ void MessagePanel::SpeedButton361Click()
 
 void MessagePanel::SpeedButton362Click()
 {
-    if (readAgainAfterFailedRead(&main_, list()))
+    if (list().currentRow() < 0)
         return;
     openMessageInfo(&main_, context_, MessageInfoMode::List, currentId(list()));
 }
@@ -118,7 +117,7 @@ void MessagePanel::SpeedButton362Click()
 void MessagePanel::SpeedButton363Click()
 {
     Database* db = context_.database();
-    if (!db || DBGridEh62->dataModel() != &list() || readAgainAfterFailedRead(&main_, list()))
+    if (!db || DBGridEh62->dataModel() != &list())
         return;
     try {
         const Session& session = context_.session();

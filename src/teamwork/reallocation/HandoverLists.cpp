@@ -12,7 +12,6 @@
 #include "platform/grid/DeleteSelectedRows.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FormBuilder.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "teamwork/reallocation/HandoverService.h"
 #include "teamwork/reallocation/ReallocationConsole.h"
@@ -175,7 +174,7 @@ void HandoverLists::historyQuery()
 void HandoverLists::removeSelected(DataGrid* grid)
 {
     Database* db = context_.database();
-    if (!db || grid->dataModel() != &rows() || readAgainAfterFailedRead(&main_, rows()))
+    if (!db || grid->dataModel() != &rows())
         return;
     try {
         deleteSelectedRows(*grid, [this, db](const QList<int>& selected) {
@@ -196,7 +195,7 @@ void HandoverLists::SpeedButton320Click() { removeSelected(DBGridEh59); }
 void HandoverLists::SpeedButton317Click()
 {
     Database* db = context_.database();
-    if (!db || (DBGridEh58->dataModel() == &rows() && readAgainAfterFailedRead(&main_, rows())))
+    if (!db || (DBGridEh58->dataModel() == &rows() && rows().readAgainIfFailed()))
         return;
     try {
         QList<qint64> ids;
@@ -238,7 +237,7 @@ void HandoverLists::PageControl21Change()
 void HandoverLists::gridDblClick()
 {
     Dataset& list = rows();
-    if (readAgainAfterFailedRead(&main_, list) || !list.isOpen() || list.isEmpty() || list.currentRow() < 0)
+    if (list.currentRow() < 0 || !list.isOpen() || list.isEmpty())
         return;
     main_.navigator().openDialog(QStringLiteral("Tcustinfo"), &main_, 10);
 }

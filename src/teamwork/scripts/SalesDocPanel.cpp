@@ -17,7 +17,6 @@
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "teamwork/scripts/SalesDocOpening.h"
 #include "teamwork/scripts/SalesDocService.h"
@@ -293,7 +292,8 @@ void SalesDocPanel::SpeedButton84Click()
 void SalesDocPanel::SpeedButton85Click()
 {
     Database* db = context_.database();
-    if (!db || !hasRight("bb3") || readAgainAfterFailedRead(window(), list()))
+    // A list whose read failed is read again: nothing is asked about a row nobody sees.
+    if (!db || !hasRight("bb3") || list().readAgainIfFailed())
         return;
     if (!MessageBox::askYesNo(this, deleteQuestion(), deleteCaption(), MessageBox::Icon::Warning))
         return;
@@ -314,8 +314,7 @@ void SalesDocPanel::SpeedButton85Click()
 void SalesDocPanel::SpeedButton91Click()
 {
     Dataset& rows = list();
-    if (!hasRight("bb4") || readAgainAfterFailedRead(window(), rows) || !rows.isOpen()
-        || rows.currentRow() < 0)
+    if (!hasRight("bb4") || rows.currentRow() < 0 || !rows.isOpen())
         return;
     try {
         openSalesDocument(rows.field(QStringLiteral("root")).toString().trimmed());

@@ -7,7 +7,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/ErrorReport.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/FormBuilder.h"
 #include "teamwork/scripts/ScriptService.h"
 
@@ -81,8 +80,7 @@ void Tdeleteword::showCurrentContent()
 void Tdeleteword::Button1Click()
 {
     Database* db = context_.database();
-    if (!db || readAgainAfterFailedRead(this, *scripts) || !scripts->isOpen()
-        || scripts->currentRow() < 0)
+    if (!db || scripts->currentRow() < 0 || !scripts->isOpen())
         return;
     try {
         ScriptService(*db).remove(scripts->field(QStringLiteral("wordsID")).toLongLong(),

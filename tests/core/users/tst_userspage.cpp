@@ -414,15 +414,16 @@ private Q_SLOTS:
 
         MessageBox::clearShown();
         action->click();
-        QCOMPARE(MessageBox::shown().size(), 1);
+        QTRY_COMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(lastMessage(), serverLostRead);
         QCOMPARE(f.list().count(), 0);
 
         f.relay->restore();
         MessageBox::clearShown();
         action->click();
-        QCOMPARE(f.list().count(), 3);
-        QVERIFY(MessageBox::shown().isEmpty());
+        QTRY_COMPARE(f.list().count(), 3);
+        QTRY_COMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(lastMessage(), orb::Dataset::readAgainNotice());
         QCOMPARE(renamed, 0);
         QCOMPARE(f.users(), 3);
 

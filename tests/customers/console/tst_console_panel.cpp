@@ -271,8 +271,11 @@ void TestConsolePanel::failingStatementRestoresTheCaption()
     c.SpeedButton284->click();
     QCOMPARE(f.main().windowTitle(), Tmain::title());
     QCOMPARE(MessageBox::shown().size(), 1);
-    QCOMPARE(c.DBGridEh9->dataModel(), nullptr);
+    // The grid shows the list, empty: read again there by the next action on it.
+    QCOMPARE(c.DBGridEh9->dataModel(), &f.list());
+    QCOMPARE(c.DBGridEh9->model()->rowCount(), 0);
     QVERIFY(!f.list().isOpen());
+    QVERIFY(f.list().openFailed());
 }
 
 // The console's list is read on a connection of its own, off the window's thread (the window

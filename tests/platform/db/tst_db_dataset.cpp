@@ -1,7 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/ListReadAgain.h"
 #include "platform/ui/MessageBox.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
@@ -142,60 +141,85 @@ private Q_SLOTS:
         QCOMPARE(ds.count(), 0);
     }
 
-    // A list whose read failed is read again by a page's next action with its own statement, or
-    // the action says why it cannot be; a list read since, or closed, is the action's as ever.
+    // A list whose read failed is read again by the next action on its rows, which passes the
+    // list's gate as it picks a row (the current row, a value, whether it is empty): beside the
+    // window, by the list's own statement, in pages where it was read so; the action meanwhile
+    // finds no row, and the user is told the list was read again, or why it cannot be. A list
+    // read since, or closed, is the action's as ever.
     void aListWhoseReadFailedIsReadAgainByTheNextAction()
     {
         Fixture f;
         MessageBox::clearShown();
         Dataset ds(&f.db, QStringLiteral("ADOQuery2"));
-        QVERIFY(!orb::readAgainAfterFailedRead(nullptr, ds));
+        QVERIFY(!ds.readAgainIfFailed());
         const QString sql = QStringLiteral("SELECT id FROM later WHERE id > ? ORDER BY id");
         QVERIFY_THROWS_EXCEPTION(DbError, ds.open(sql, {0}));
         QVERIFY(ds.openFailed());
 
-        QVERIFY(orb::readAgainAfterFailedRead(nullptr, ds));
-        QCOMPARE(MessageBox::shown().size(), 1);
+        // Still no such table: told why, the list still failed.
+        QCOMPARE(ds.currentRow(), -1);
+        QTRY_COMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(MessageBox::shown().constLast().text != Dataset::readAgainNotice());
         QVERIFY(!ds.isOpen());
         QVERIFY(ds.openFailed());
 
         f.db.exec(QStringLiteral("CREATE TABLE later (id INTEGER PRIMARY KEY)"));
         f.db.exec(QStringLiteral("INSERT INTO later (id) VALUES (1), (2)"));
         MessageBox::clearShown();
-        QVERIFY(orb::readAgainAfterFailedRead(nullptr, ds));
-        QVERIFY(MessageBox::shown().isEmpty());
+        // One read again however many actions ask meanwhile.
+        QVERIFY(ds.field(QStringLiteral("id")).isNull());
+        QVERIFY(ds.isEmpty());
+        QTRY_VERIFY(ds.isOpen());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().constLast().text, Dataset::readAgainNotice());
         QCOMPARE(column(ds, QStringLiteral("id")), QStringList({"1", "2"}));
         QVERIFY(!ds.openFailed());
-        QVERIFY(!orb::readAgainAfterFailedRead(nullptr, ds));
+        QVERIFY(!ds.readAgainIfFailed());
 
         QVERIFY_THROWS_EXCEPTION(DbError, ds.open(QStringLiteral("SELECT * FROM nosuchtable")));
         ds.close();
-        QVERIFY(!orb::readAgainAfterFailedRead(nullptr, ds));
+        QVERIFY(!ds.readAgainIfFailed());
+        QCOMPARE(ds.currentRow(), -1);
+        QTest::qWait(50);
         QVERIFY(!ds.isOpen());
-        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(MessageBox::shown().size(), 1);
 
-        // A list read in pages on a connection of its own (the window painting meanwhile) is
-        // read again the same way, the list's own setting untouched.
+        // A list read in pages is read again in pages, beside the window: nothing of it on its
+        // own connection, the list's own setting untouched.
         Dataset paged(&f.db, QStringLiteral("ADOQuery3"));
         paged.setTable(QStringLiteral("later"));
         paged.setKeyField(QStringLiteral("id"));
-        int readsElsewhere = 0;
-        const std::unique_ptr<Database> other = f.tdb.openAnother();
-        const Dataset::ReadElsewhere elsewhere = [&](const std::function<void(Database&)>& read) {
-            ++readsElsewhere;
-            read(*other);
-        };
         f.db.exec(QStringLiteral("ALTER TABLE later RENAME TO later2"));
-        QVERIFY_THROWS_EXCEPTION(DbError, paged.openInPages({QStringLiteral("SELECT id FROM later ORDER BY id"), {}}, elsewhere));
+        QVERIFY_THROWS_EXCEPTION(DbError, paged.openInPages({QStringLiteral("SELECT id FROM later ORDER BY id"), {}}));
         QVERIFY(paged.openFailed());
-        QCOMPARE(readsElsewhere, 1);
         f.db.exec(QStringLiteral("ALTER TABLE later2 RENAME TO later"));
-        QVERIFY(orb::readAgainAfterFailedRead(nullptr, paged));
-        QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(readsElsewhere, 2);
+        int own = 0;
+        f.db.setStatementObserver([&own](const QString&, const QVariantList&) { ++own; });
+        QVERIFY(paged.readAgainIfFailed());
+        QTRY_VERIFY(paged.isOpen());
+        f.db.setStatementObserver({});
+        QCOMPARE(own, 0);
         QVERIFY(paged.isPaged());
         QVERIFY(!paged.fetchInPages());
         QCOMPARE(column(paged, QStringLiteral("id")), QStringList({"1", "2"}));
+
+        // A page whose own read failed before the list's (its 查询 reads its captions first)
+        // is read again by that page's way.
+        Dataset console(&f.db, QStringLiteral("ADOQuery4"));
+        int queries = 0;
+        console.readFailedBefore([&] {
+            ++queries;
+            console.open(QStringLiteral("SELECT id FROM later ORDER BY id"));
+        });
+        QVERIFY(console.openFailed());
+        MessageBox::clearShown();
+        QVERIFY(console.isEmpty());
+        QVERIFY(console.isEmpty());
+        QTRY_COMPARE(queries, 1);
+        QVERIFY(console.isOpen());
+        QCOMPARE(console.count(), 2);
+        QTRY_COMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().constLast().text, Dataset::readAgainNotice());
     }
 
     void aPostWritesOnlyTheFieldsThatWereSet()
