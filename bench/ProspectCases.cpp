@@ -242,6 +242,11 @@ void fillPool(Fixture& f)
     f.db.exec(QStringLiteral("UPDATE material SET tocust = ? WHERE devpman = ? "
                              "AND (tocust IS NULL OR tocust = '')"),
               {RawDataService::unconverted(), RawDataService::sharedPool()});
+    // The rows it replaced (a fifth of the table, on nearly every page; about the server's own
+    // threshold for a vacuum), for the vacuum after the path: left behind, the later paths
+    // on raw data could not answer from an index alone (the duplicate checks took five times as
+    // long at ten times the size).
+    f.leftDeadRows = true;
     tx.commit();
     f.analyzeGrown({QStringLiteral("material")});
 }
