@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QMetaType>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -541,7 +542,16 @@ void Dataset::open(const ReadElsewhere& elsewhere)
             };
         }
         const auto earlyEnds = qScopeGuard([this] { earlyOpen_ = 0; });
-        readOn(elsewhere, [&](Database& db) { opened = readOpen(db, statement, pageKey, name, early); });
+        if (!elsewhere && opensBeside()) {
+            // A list shown in a window is read beside it, the window painting meanwhile.
+            auto read = std::make_shared<DatasetOpened>();
+            readBesideWaiting([read, statement, pageKey, name](Database& db) {
+                *read = readOpen(db, statement, pageKey, name);
+            });
+            opened = std::move(*read);
+        } else {
+            readOn(elsewhere, [&](Database& db) { opened = readOpen(db, statement, pageKey, name, early); });
+        }
     } catch (...) {
         close();
         failedAs();
@@ -1264,6 +1274,29 @@ void Dataset::prepareReadsBeside()
     // The connection the reads will use is made before the first is wanted.
     if (readsBeside())
         ListReads::prepare(this, *db_);
+}
+
+bool Dataset::opensBeside() const
+{
+    return readsBesideWindow_ && db_ && !db_->inTransaction() && ListReads::available();
+}
+
+void Dataset::readBesideWaiting(const std::function<void(Database& db)>& read) const
+{
+    QEventLoop loop;
+    auto ended = std::make_shared<bool>(false);
+    auto failure = std::make_shared<std::exception_ptr>();
+    QObject waiter;
+    ListReads::start(&waiter, *db_, read, [&loop, ended, failure](std::exception_ptr failed) {
+        *failure = failed;
+        *ended = true;
+        loop.quit();
+    });
+    // The windows paint and the timers tick; what the user does waits for the list.
+    while (!*ended)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (*failure)
+        std::rethrow_exception(*failure);
 }
 
 bool Dataset::readsBeside() const

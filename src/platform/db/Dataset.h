@@ -354,6 +354,9 @@ private:
     QVector<int> positionsFromValueRuns(const DatasetSorted& sorted, Qt::SortOrder order) const;
     // Reads beside the window (setReadsBesideWindow).
     bool readsBeside() const;
+    // An open of a list shown in a window reads beside it, the window's event loop turning.
+    bool opensBeside() const;
+    void readBesideWaiting(const std::function<void(Database& db)>& read) const;
     void prepareReadsBeside();
     void askPageOf(int row) const;
     void askKeysThrough(int row) const;

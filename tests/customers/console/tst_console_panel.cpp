@@ -20,6 +20,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 #include "support/UserInput.h"
@@ -280,8 +281,8 @@ void TestConsolePanel::failingStatementRestoresTheCaption()
 
 // The console's list is read on a connection of its own, off the window's thread (the window
 // keeps painting through a team's long list): the window's connection runs none of it, and the
-// grid shows the same rows. A title click's sort is read there too on the embedded database; a
-// server sorts on the window's connection.
+// grid shows the same rows. A title click's sort is read beside the window too, on either
+// engine.
 void TestConsolePanel::theListIsReadOnAConnectionOfItsOwn()
 {
     ConsoleFixture f;
@@ -310,7 +311,8 @@ void TestConsolePanel::theListIsReadOnAConnectionOfItsOwn()
     const QStringList sortedOnTheWindows = orb::test::TestDatabase::statementsRun(
         f.db(), listed, [&] { sorted = grid->titleClick(int(fullName - columns.cbegin())); });
     QVERIFY(sorted);
-    QCOMPARE(sortedOnTheWindows.size(), f.db().engine() == SqlEngine::PostgreSQL ? 1 : 0);
+    QCOMPARE(sortedOnTheWindows.size(), 0);
+    QVERIFY(orb::test::paintedWhenRead(grid));
     // In the order of the same names sorted in memory.
     const std::vector<int> byName =
         sortedOrder(QList<QVariant>(names.cbegin(), names.cend()), Qt::AscendingOrder);
