@@ -21,12 +21,12 @@ QString unexpectedFailureMessage()
 namespace {
 
 // Whether the user reads the engine's own words. Not for causes whose sentence is all the user
-// can act on (a lost connection, a full disk, no right to write, another user's lock): there the
-// English words would only confuse, they go to stderr for the developers.
+// can act on (a database out of reach, a full disk, no right to write, another user's lock):
+// there the client library's English words would only confuse, they go to stderr for the
+// developers.
 bool showsEngineText(const DbError& error)
 {
-    if (error.cause() != DbError::Cause::ConnectionLost
-        && failureCauseOf(error) == FailureCause::Unknown)
+    if (!error.outOfReach() && failureCauseOf(error) == FailureCause::Unknown)
         return true;
     qWarning("database: %s", qUtf8Printable(error.message()));
     return false;
