@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <typeinfo>
 
 namespace orb {
@@ -19,6 +20,9 @@ QString unexpectedFailureMessage()
 }
 
 namespace {
+
+// How often the user was told that the database is out of reach.
+std::atomic<quint64> outOfReachTellings{0};
 
 // Whether the user reads the engine's own words. Not for causes whose sentence is all the user
 // can act on (a database out of reach, a full disk, no right to write, another user's lock):
@@ -32,7 +36,24 @@ bool showsEngineText(const DbError& error)
     return false;
 }
 
+void showDatabaseFailure(QWidget* window, const DbError& error)
+{
+    if (error.outOfReach())
+        ++outOfReachTellings;
+    MessageBox::error(window, databaseFailureText(error));
+}
+
 } // namespace
+
+OutOfReachTold::OutOfReachTold()
+    : before_(outOfReachTellings.load())
+{
+}
+
+bool OutOfReachTold::told() const
+{
+    return outOfReachTellings.load() != before_;
+}
 
 QString databaseFailureText(const DbError& error, const QString& firstLine)
 {
@@ -58,7 +79,7 @@ QString databaseDetail(const DbError& error)
 void reportError(QWidget* window, const std::exception& error)
 {
     if (const auto* db = dynamic_cast<const DbError*>(&error)) {
-        MessageBox::error(window, databaseFailureText(*db));
+        showDatabaseFailure(window, *db);
         return;
     }
     if (const auto* refusal = dynamic_cast<const UserRefusal*>(&error)) {
@@ -75,7 +96,7 @@ void reportError(QWidget* window, const std::exception& error)
 void installDatasetErrorSink()
 {
     Dataset::setErrorSink([](const DbError& error) {
-        MessageBox::error(QApplication::activeWindow(), databaseFailureText(error));
+        showDatabaseFailure(QApplication::activeWindow(), error);
     });
 }
 

@@ -31,6 +31,19 @@ QString databaseDetail(const DbError& error);
 // What the user reads for a failure the program did not expect.
 QString unexpectedFailureMessage();
 
+// From its making on: whether the user was told that the database is out of reach
+// (DbError::outOfReach), by reportError or by the data layer's refused writes. An action that
+// told it (a save in a dialog it opened) reads nothing more: the read would wait for the same
+// server and tell it a second time. The next action looks for the server again.
+class OutOfReachTold {
+public:
+    OutOfReachTold();
+    bool told() const;
+
+private:
+    quint64 before_;
+};
+
 // Routes the data layer's refused writes (Dataset::post, Dataset::remove) to a message box over
 // the active window. The program installs it at start.
 void installDatasetErrorSink();

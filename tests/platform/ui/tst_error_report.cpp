@@ -389,9 +389,11 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg, qPrintable(toStderr));
             QTest::ignoreMessage(QtWarningMsg, qPrintable(toStderr));
         }
+        const orb::OutOfReachTold told;
         orb::reportError(nullptr, error);
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text, shown);
+        QCOMPARE(told.told(), outOfReach);
         // Where a window puts the database's words after a sentence of its own (Fernhook).
         const QString detail = orb::databaseDetail(error);
         if (outOfReach) {
