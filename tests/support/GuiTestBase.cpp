@@ -1,11 +1,14 @@
 #include "support/GuiTestBase.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/AppDatabase.h"
 #include "core/data/TDataModule1.h"
 #include "core/data/TDataModule2.h"
 #include "core/mainwindow/Tmain.h"
+#include "core/session/LoginController.h"
 #include "platform/Settings.h"
 #include "support/Builders.h"
+#include "support/LoopbackProxy.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -43,6 +46,16 @@ TestDatabase& GuiTestBase::database()
         database_->writeSettings(*Settings::open());
     }
     return *database_;
+}
+
+std::unique_ptr<LoopbackProxy> GuiTestBase::relayLogins()
+{
+    ConnectionSettings relayed = database().settings();
+    auto relay = std::make_unique<LoopbackProxy>(relayed.host, relayed.port);
+    relayed.host = QStringLiteral("127.0.0.1");
+    relayed.port = relay->port();
+    loginController().setDatabaseOpener([relayed] { return openAppDatabase(relayed); });
+    return relay;
 }
 
 bool GuiTestBase::login(const QString& user, const QString& password, const QStringList& rights,

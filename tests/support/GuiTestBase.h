@@ -17,6 +17,7 @@ class Tmain;
 
 namespace orb::test {
 
+class LoopbackProxy;
 class TestDatabase;
 
 // The program as a user meets it: a test environment, the two modules and the main window,
@@ -38,6 +39,9 @@ public:
     // The database the program opens at login: made on first use in the data folder (or on the
     // PostgreSQL test server) and named in the settings file.
     TestDatabase& database();
+    // From now on the logins reach the team's server through a relay of the test's, which the
+    // test cuts or freezes.
+    std::unique_ptr<LoopbackProxy> relayLogins();
     // Logs in through the login panel as `user`; a user of that name who does not exist yet is
     // made first, with every right (or the rights given) and the rep name `rep` (default: the
     // user name). True when the main window reached its working state.

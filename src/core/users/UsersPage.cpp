@@ -470,9 +470,14 @@ void UsersPage::changeClick()
     if (list.state() == Dataset::State::Edit && !list.post())
         return;
     const qint64 userId = list.field(QStringLiteral("userID")).toLongLong();
+    const OutOfReachTold serverGone;
     renameDialog_(window(), *database(), userId);
 
-    // The dialog may have changed the row; read the list again and stay on the user.
+    // The dialog may have changed the row; read the list again and stay on the user. Not when
+    // the dialog told that the server is out of reach: the action ends with that message, the
+    // list as it was.
+    if (serverGone.told())
+        return;
     reload(listSql);
     for (int i = 0; i < list.count(); ++i) {
         if (list.fieldValue(i, QStringLiteral("userID")).toLongLong() == userId) {

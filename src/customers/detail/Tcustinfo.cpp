@@ -370,8 +370,11 @@ void Tcustinfo::listAddClick(DetailPage page)
     const CustinfoListDialogs* dialogs = custinfoDialogsOf(page);
     if (!dialogs || !context_.navigator)
         return;
-    // A dialog whose module is not there yet opens nothing, and nothing changed.
-    if (context_.navigator->openDialog(QString::fromLatin1(dialogs->add), this, dialogs->addTag))
+    // A dialog whose module is not there yet opens nothing, and nothing changed. One that told
+    // the server out of reach ended the action, the list as it was.
+    const OutOfReachTold serverGone;
+    if (context_.navigator->openDialog(QString::fromLatin1(dialogs->add), this, dialogs->addTag)
+        && !serverGone.told())
         afterListAction(page, true);
 }
 
@@ -383,8 +386,10 @@ void Tcustinfo::listChangeClick(DetailPage page)
     if (!dialogs || !context_.navigator || !list || list->currentRow() < 0
         || !custinfoHasRow(list))
         return;
+    const OutOfReachTold serverGone;
     if (context_.navigator->openDialog(QString::fromLatin1(dialogs->change), this,
-                                       dialogs->changeTag))
+                                       dialogs->changeTag)
+        && !serverGone.told())
         afterListAction(page, false);
 }
 
@@ -405,6 +410,7 @@ void Tcustinfo::listRemoveClick(DetailPage page)
     if (!MessageBox::askYesNo(this, QString::fromUtf8(question), QString::fromUtf8(caption),
                               MessageBox::Icon::Warning))
         return;
+    const OutOfReachTold serverGone;
     try {
         const qint64 id = list->field(QString::fromLatin1(dialogs->key)).toLongLong();
         Database& db = *context_.db;
@@ -421,7 +427,8 @@ void Tcustinfo::listRemoveClick(DetailPage page)
     } catch (const std::exception& e) {
         reportError(this, e);
     }
-    afterListAction(page, false);
+    if (!serverGone.told())
+        afterListAction(page, false);
 }
 
 void Tcustinfo::afterListAction(DetailPage page, bool added)

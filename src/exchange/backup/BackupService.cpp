@@ -116,14 +116,45 @@ QString sqliteFailure(int rc, sqlite3* file, FailedTarget target)
     return sentence.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : sentence;
 }
 
+// A server the client program could not reach, or lost on the way (as libpq words it in the
+// program's message), said as the program's own connections say it; empty for any other failure.
+QString pgServerFailure(const QString& errors, FailedTarget target)
+{
+    const auto has = [&errors](const char* words) {
+        return errors.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    const bool connecting = (has("connection to server") && has("failed:"))
+        || has("could not connect to server") || has("could not translate host name");
+    const bool lost = has("server closed the connection unexpectedly")
+        || has("no connection to the server") || has("connection to server was lost")
+        || has("could not receive data from server") || has("could not send data to server");
+    if (!connecting && !lost)
+        return {};
+    if (connecting) {
+        DbError refused(errors, DbError::Kind::Connection, {},
+                        DbError::causeOf(SqlEngine::PostgreSQL, {}, errors, true));
+        refused.setEngine(SqlEngine::PostgreSQL);
+        if (const QString sentence = databaseCauseSentence(refused); !sentence.isEmpty())
+            return sentence;
+    }
+    DbError gone(errors, DbError::Kind::Other, {}, DbError::Cause::ConnectionLost);
+    gone.setEngine(SqlEngine::PostgreSQL);
+    gone.setDuringWrite(target == FailedTarget::Database);
+    return databaseCauseSentence(gone);
+}
+
 // A client program's failure: its cause in our words where its message names one (a full disk,
-// no right to write, a missing folder), else its own message.
+// no right to write, a missing folder, a server out of reach), else its own message.
 QString pgFailure(const QString& name, const PgToolRun& run, FailedTarget target)
 {
     if (run.started && run.exitCode != 0) {
-        const QString sentence = failureSentence(failureCauseInText(run.errors), target);
-        if (!sentence.isEmpty())
+        QString sentence = failureSentence(failureCauseInText(run.errors), target);
+        if (sentence.isEmpty())
+            sentence = pgServerFailure(run.errors, target);
+        if (!sentence.isEmpty()) {
+            qWarning("%s: %s", qUtf8Printable(name), qUtf8Printable(run.errors));
             return sentence;
+        }
     }
     return pgToolFailure(name, run);
 }

@@ -417,7 +417,8 @@ void OpportunityPlatform::SpeedButton262Click()
 
 bool OpportunityPlatform::openDialog(const char* dialog, int tag)
 {
-    return main_.navigator().openDialog(QLatin1String(dialog), &main_, tag);
+    const OutOfReachTold serverGone;
+    return main_.navigator().openDialog(QLatin1String(dialog), &main_, tag) && !serverGone.told();
 }
 
 void OpportunityPlatform::SpeedButton66Click()

@@ -197,6 +197,8 @@ private:
     void refreshOpportunityRow();
     void step(OpportunityStep where);
     void performStep(OpportunityStep where);
+    // Whether the action goes on after the dialog: it was there, and told no server out of reach
+    // (the action ends with that message; a read after it would wait for the same server).
     bool openDialog(const char* dialog, int tag);
     void showDialogButtons();
 

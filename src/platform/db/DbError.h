@@ -64,6 +64,14 @@ public:
     QString nativeCode() const { return nativeCode_; }
     QString statement() const { return statement_; }
     bool isUniqueViolation() const { return kind_ == Kind::UniqueViolation; }
+    // The database was not reached: the connection was lost (a server gone, the embedded file
+    // gone), or a connect to a server failed (no such host, nobody listening, no answer in time,
+    // the login refused).
+    bool outOfReach() const
+    {
+        return cause_ == Cause::ConnectionLost
+            || (kind_ == Kind::Connection && engine_ == SqlEngine::PostgreSQL);
+    }
     // The failure ended a write (a statement inside a transaction, or one that changes rows):
     // nothing of it was saved.
     bool duringWrite() const { return duringWrite_; }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <typeinfo>
 
 namespace orb {
@@ -20,19 +21,39 @@ QString unexpectedFailureMessage()
 
 namespace {
 
+// How often the user was told that the database is out of reach.
+std::atomic<quint64> outOfReachTellings{0};
+
 // Whether the user reads the engine's own words. Not for causes whose sentence is all the user
-// can act on (a lost connection, a full disk, no right to write, another user's lock): there the
-// English words would only confuse, they go to stderr for the developers.
+// can act on (a database out of reach, a full disk, no right to write, another user's lock):
+// there the client library's English words would only confuse, they go to stderr for the
+// developers.
 bool showsEngineText(const DbError& error)
 {
-    if (error.cause() != DbError::Cause::ConnectionLost
-        && failureCauseOf(error) == FailureCause::Unknown)
+    if (!error.outOfReach() && failureCauseOf(error) == FailureCause::Unknown)
         return true;
     qWarning("database: %s", qUtf8Printable(error.message()));
     return false;
 }
 
+void showDatabaseFailure(QWidget* window, const DbError& error)
+{
+    if (error.outOfReach())
+        ++outOfReachTellings;
+    MessageBox::error(window, databaseFailureText(error));
+}
+
 } // namespace
+
+OutOfReachTold::OutOfReachTold()
+    : before_(outOfReachTellings.load())
+{
+}
+
+bool OutOfReachTold::told() const
+{
+    return outOfReachTellings.load() != before_;
+}
 
 QString databaseFailureText(const DbError& error, const QString& firstLine)
 {
@@ -58,7 +79,7 @@ QString databaseDetail(const DbError& error)
 void reportError(QWidget* window, const std::exception& error)
 {
     if (const auto* db = dynamic_cast<const DbError*>(&error)) {
-        MessageBox::error(window, databaseFailureText(*db));
+        showDatabaseFailure(window, *db);
         return;
     }
     if (const auto* refusal = dynamic_cast<const UserRefusal*>(&error)) {
@@ -75,7 +96,7 @@ void reportError(QWidget* window, const std::exception& error)
 void installDatasetErrorSink()
 {
     Dataset::setErrorSink([](const DbError& error) {
-        MessageBox::error(QApplication::activeWindow(), databaseFailureText(error));
+        showDatabaseFailure(QApplication::activeWindow(), error);
     });
     Dataset::setNoticeSink([](const QString& text) {
         MessageBox::information(QApplication::activeWindow(), text);

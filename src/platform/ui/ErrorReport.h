@@ -20,9 +20,9 @@ void reportError(QWidget* window, const std::exception& error);
 
 // What the user reads for a database failure: `firstLine` when given (a failed login's
 // "连接失败!"), else the error's context; the sentence for the cause (for any database failure
-// when there is no first line), then the engine's text. A lost connection, a full disk, a
-// read-only database and another user's lock show our sentence alone; their engine text goes
-// to stderr.
+// when there is no first line), then the engine's text. A database out of reach (a lost
+// connection, a server not found or refusing the login), a full disk, a read-only database and
+// another user's lock show our sentence alone; their engine text goes to stderr.
 QString databaseFailureText(const DbError& error, const QString& firstLine = {});
 // Where a window shows the engine's text after a sentence of its own (Fernhook's messages):
 // that text, or where our sentence says the cause (showing it alone) that sentence in its place.
@@ -30,6 +30,19 @@ QString databaseDetail(const DbError& error);
 
 // What the user reads for a failure the program did not expect.
 QString unexpectedFailureMessage();
+
+// From its making on: whether the user was told that the database is out of reach
+// (DbError::outOfReach), by reportError or by the data layer's refused writes. An action that
+// told it (a save in a dialog it opened) reads nothing more: the read would wait for the same
+// server and tell it a second time. The next action looks for the server again.
+class OutOfReachTold {
+public:
+    OutOfReachTold();
+    bool told() const;
+
+private:
+    quint64 before_;
+};
 
 // Routes the data layer's refusals (Dataset::post, Dataset::remove, the reads of a list shown in a
 // window) and its notices (a list read again) to a message box over the active window. The

@@ -98,12 +98,15 @@ void PoolHoldPage::SpeedButton356Click()
     Database* db = context_.database();
     if (!db)
         return;
+    const OutOfReachTold serverGone;
     try {
         PoolService(*db).release(selectedRawDataIds(*DBGridEh64, list()));
     } catch (const std::exception& e) {
         reportError(&main_, e);
     }
-    listForView();
+    // A server found gone ends the action there, the list as it was.
+    if (!serverGone.told())
+        listForView();
 }
 
 void PoolHoldPage::DBGridEh64DblClick()

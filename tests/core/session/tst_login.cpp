@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -284,7 +285,8 @@ private Q_SLOTS:
     }
 
     // "连接失败!" stays first; the next line says why, so that a damaged file can be told from
-    // a missing server. Nothing is written and the file stays as it was.
+    // a missing server. The embedded file's own words follow; a server's client library's go to
+    // stderr. Nothing is written and the file stays as it was.
     void connectionFailureSaysWhy_data()
     {
         QTest::addColumn<QString>("what");
@@ -321,14 +323,20 @@ private Q_SLOTS:
             });
         }
         const QStringList before = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const bool server = what == QLatin1String("server");
+        if (server)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database: .*Connection refused")));
 
         f.typeAndClick(QStringLiteral("Zhang"), QStringLiteral("Secret1"));
         QCOMPARE(MessageBox::shown().size(), 1);
         const QStringList lines = lastMessage().split(QLatin1Char('\n'));
-        QVERIFY2(lines.size() >= 3, qPrintable(lastMessage()));
+        QVERIFY2(lines.size() >= (server ? 2 : 3), qPrintable(lastMessage()));
         QCOMPARE(lines.at(0), orb::connectionFailedMessage());
         QCOMPARE(lines.at(1), cause);
-        QVERIFY(!lines.at(2).isEmpty()); // the engine's own words follow
+        if (server)
+            QCOMPARE(lines.size(), 2);
+        else
+            QVERIFY(!lines.at(2).isEmpty()); // the engine's own words follow
         QVERIFY(f.atLoginPanel());
         QVERIFY(!f.main().firstAdminPanel()->isVisible());
         QCOMPARE(f.main().windowTitle(), orb::Tmain::title());

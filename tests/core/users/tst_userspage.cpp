@@ -1,10 +1,9 @@
-#include "core/data/AppDatabase.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "core/session/Login.h"
-#include "core/session/LoginController.h"
 #include "core/session/Rights.h"
+#include "core/users/Tuserchangeform.h"
 #include "core/users/Users.h"
 #include "core/users/UsersPage.h"
 #include "platform/BrowserPane.h"
@@ -17,15 +16,20 @@
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
 #include "support/LoopbackProxy.h"
+#include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 #include "support/UserInput.h"
+#include "teamwork/reminders/ReminderAlarm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 #include <QTest>
 
@@ -44,6 +48,16 @@ namespace {
 
 const QString serverLostRead = QStringLiteral(
     "与数据库服务器的连接已中断，没有读到资料。\n请检查网络或数据库服务器，稍后再试一次。");
+const QString serverLostSave = QStringLiteral(
+    "与数据库服务器的连接已中断，资料没有保存。\n请检查网络或数据库服务器，稍后再试一次。");
+
+// wang's new login name, password and rep name typed into the rename dialog.
+void typeRename(orb::Tuserchangeform& form, const QString& rep)
+{
+    form.Edit4->setText(QStringLiteral("wang2"));
+    form.Edit5->setText(QStringLiteral("wang2-pw"));
+    form.Edit6->setText(rep);
+}
 
 // An administrator logged in, two more users, the users page open. Relayed, the program reaches
 // the server through a relay of the test's, which the test cuts.
@@ -54,13 +68,8 @@ public:
         orb::BrowserPane::setTestMode(true);
         gui_ = std::make_unique<GuiTestBase>();
         orb::Database& db = gui_->database().db();
-        if (relayed) {
-            orb::ConnectionSettings settings = gui_->database().settings();
-            relay = std::make_unique<orb::test::LoopbackProxy>(settings.host, settings.port);
-            settings.host = QStringLiteral("127.0.0.1");
-            settings.port = relay->port();
-            gui_->loginController().setDatabaseOpener([settings] { return orb::openAppDatabase(settings); });
-        }
+        if (relayed)
+            relay = gui_->relayLogins();
         orb::test::UserRow li;
         li.username = QStringLiteral("li");
         li.password = QStringLiteral("li-pw");
@@ -94,6 +103,22 @@ public:
     }
 
     orb::Tmain& main() { return gui_->mainWindow(); }
+    // The reminder alarm's timer stopped once its read is over: no read of the alarm meets a
+    // silence before the test's action does.
+    bool quietAlarm()
+    {
+        main().Timer2->stop();
+        return QTest::qWaitFor([this] { return !orb::reminderAlarmOf(main())->reading(); }, 60000);
+    }
+    // Logged in, the alarm quiet, the page open on wang, nothing shown yet.
+    bool openOnWang()
+    {
+        if (!loggedIn || !quietAlarm())
+            return false;
+        openPage();
+        MessageBox::clearShown();
+        return select(wangId);
+    }
     orb::Database& db() { return gui_->database().db(); }
     orb::Dataset& list() { return page->users(); }
 
@@ -432,6 +457,103 @@ private Q_SLOTS:
         f.page->SpeedButton_userchange->click();
         QCOMPARE(renamed, f.wangId);
         QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void aRenameOnASilentServerIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("rep");
+        QTest::newRow("a new rep name, beside the window") << QStringLiteral("王六");
+        QTest::newRow("the login only, on the window's connection") << QStringLiteral("王五");
+    }
+
+    // A rename whose server goes silent at its users row: the save is told once, within 30 s of
+    // 确认, and the action ends with the dialog: the list, left as it was, is not read again into
+    // the silence. With the server back, the next action works on it.
+    void aRenameOnASilentServerIsToldOnce()
+    {
+        if (!orb::test::TestDatabase::usesPostgres())
+            QSKIP("a server that goes silent (ORBWELL_TEST_PG)");
+        QFETCH(QString, rep);
+        PageFixture f(allRights(), true);
+        QVERIFY(f.openOnWang());
+
+        qint64 toldAfterMs = -1;
+        int connectionsAtClose = -1;
+        QElapsedTimer sinceClose;
+        bool driven = false;
+        orb::test::LoopbackProxy* relay = f.relay.get();
+        orb::test::whenModalShown([&toldAfterMs, &connectionsAtClose, &sinceClose, &driven, relay, rep](QWidget* modal) {
+            auto* form = qobject_cast<orb::Tuserchangeform*>(modal);
+            if (form) {
+                typeRename(*form, rep);
+                relay->freezeAt({QByteArrayLiteral("UPDATE users"), 'Q'});
+                QElapsedTimer took;
+                took.start();
+                // The click returns once the save is told.
+                form->SpeedButton1->click();
+                toldAfterMs = took.elapsed();
+                driven = form->isVisible();
+                connectionsAtClose = relay->connectionsMade();
+                sinceClose.start();
+            }
+            modal->close();
+        }, 10000);
+        f.page->SpeedButton_userchange->click();
+        const qint64 afterCloseMs = sinceClose.elapsed();
+        qInfo("the rename was told after %lld ms; the action ended %lld ms after the dialog",
+              toldAfterMs, afterCloseMs);
+        QVERIFY(driven);
+        QCOMPARE(f.relay->holdsReached(), 1);
+        QCOMPARE(orb::test::textsShown(), QStringList{serverLostSave});
+        QVERIFY2(toldAfterMs < 30000, qPrintable(QString::number(toldAfterMs)));
+        // Nothing looked for the server again after the dialog.
+        QCOMPARE(f.relay->connectionsMade(), connectionsAtClose);
+        QCOMPARE(f.list().count(), 3);
+        QCOMPARE(f.list().field(QStringLiteral("userID")).toLongLong(), f.wangId);
+
+        // The server back, as a machine switched on again.
+        f.relay->cut();
+        f.relay->restore();
+        QCOMPARE(f.stored(f.wangId, QStringLiteral("xsdb")).toString(), QStringLiteral("王五"));
+        QCOMPARE(f.stored(f.wangId, QStringLiteral("username")).toString(), QStringLiteral("wang"));
+        MessageBox::clearShown();
+        qint64 renamed = 0;
+        f.page->setRenameDialog([&](QWidget*, orb::Database&, qint64 userId) { renamed = userId; });
+        f.page->SpeedButton_userchange->click();
+        QCOMPARE(renamed, f.wangId);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(f.list().count(), 3);
+    }
+
+    // A rep's rename connects first, beside the window, to a server nobody listens for: the one
+    // message says so in Chinese only, the client library's words go to stderr, and the list is
+    // not read again into the same failure.
+    void aRenameThatFindsNoServerSaysSoInChinese()
+    {
+        if (!orb::test::TestDatabase::usesPostgres())
+            QSKIP("a server out of reach (ORBWELL_TEST_PG)");
+        PageFixture f(allRights(), true);
+        QVERIFY(f.openOnWang());
+
+        bool driven = false;
+        std::unique_ptr<orb::test::LoopbackProxy>* relay = &f.relay;
+        orb::test::whenModalShown([&driven, relay](QWidget* modal) {
+            if (auto* form = qobject_cast<orb::Tuserchangeform*>(modal)) {
+                typeRename(*form, QStringLiteral("王六"));
+                // Nothing listens on the server's port any more.
+                relay->reset();
+                form->SpeedButton1->click();
+                driven = form->isVisible();
+            }
+            modal->close();
+        }, 10000);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^database: .*Connection refused")));
+        f.page->SpeedButton_userchange->click();
+        QVERIFY(driven);
+        QCOMPARE(orb::test::textsShown(), QStringList{QStringLiteral("找不到数据库服务器。")});
+        QCOMPARE(f.list().count(), 3);
+        QCOMPARE(f.stored(f.wangId, QStringLiteral("xsdb")).toString(), QStringLiteral("王五"));
     }
 
     // Without the users right, the actions refuse even when called directly.

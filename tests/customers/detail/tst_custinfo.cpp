@@ -15,12 +15,15 @@
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/DateButton.h"
+#include "platform/ui/ErrorReport.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/GuiTestBase.h"
+#include "support/LoopbackProxy.h"
 #include "support/ModalDialogs.h"
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
@@ -107,6 +110,9 @@ public:
     }
 
     bool login() { return gui_->login(QStringLiteral("zhang"), QStringLiteral("secret")); }
+    std::unique_ptr<LoopbackProxy> relayLogins() { return gui_->relayLogins(); }
+    // The test's own connection, which no relay of the program's holds.
+    Database& direct() { return gui_->database().db(); }
     Tmain& main() { return gui_->mainWindow(); }
     TDataModule1& data() { return gui_->dataModule1(); }
     Database& db()
@@ -229,6 +235,8 @@ private Q_SLOTS:
     void listDialogs();
     void newOpportunityThenSave();
     void contactDeletesThenSave();
+    void aSaveOnAServerGoneIsToldOnce_data();
+    void aSaveOnAServerGoneIsToldOnce();
     void personDialogs();
     void opportunityDelete();
     void orderDeletes();
@@ -853,6 +861,57 @@ void TestCustinfo::contactDeletesThenSave()
     QCOMPARE(w->Edit26->text(), QString());
     w->SpeedButton1->click();
     QVERIFY(f.db().scalar(QStringLiteral("SELECT lastdate FROM customer WHERE custID = ?"), {zhangCustomer}).isNull());
+}
+
+void TestCustinfo::aSaveOnAServerGoneIsToldOnce_data()
+{
+    QTest::addColumn<bool>("inDialog");
+    QTest::newRow("删除") << false;
+    QTest::newRow("新加, the dialog's save") << true;
+}
+
+// A contact record deleted, or one a dialog saves, on a server gone away: the save says once that
+// nothing was saved and the action ends there; the page's list is not read again into the same
+// failure and keeps its rows.
+void TestCustinfo::aSaveOnAServerGoneIsToldOnce()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server that goes away (ORBWELL_TEST_PG)");
+    QFETCH(bool, inDialog);
+    DetailFixture f;
+    const std::unique_ptr<LoopbackProxy> relay = f.relayLogins();
+    addContact(f.direct(), zhangCustomer, day(-1));
+    addContact(f.direct(), zhangCustomer, day(-5));
+    QVERIFY(f.login());
+    auto w = f.window();
+    w->PageControl1->setCurrentIndex(3);
+    Dataset& records = f.data().ADOQuery25();
+    QCOMPARE(records.count(), 2);
+    Database& program = f.db();
+    f.main().navigator().setDialogOpener(QStringLiteral("Tnewcontact1"), [&program](QWidget* owner, int) {
+        try {
+            Transaction tx(program);
+            program.exec(QStringLiteral("UPDATE customer SET lastdate = NULL WHERE custID = ?"), {zhangCustomer});
+            tx.commit();
+        } catch (const std::exception& e) {
+            reportError(owner, e);
+        }
+    });
+
+    relay->cut();
+    MessageBox::clearShown();
+    QStringList told;
+    if (inDialog) {
+        w->contacts.add->click();
+    } else {
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        w->contacts.remove->click();
+        told << QStringLiteral("确定要删除当前记录？");
+    }
+    told << QStringLiteral("与数据库服务器的连接已中断，资料没有保存。\n请检查网络或数据库服务器，稍后再试一次。");
+    QCOMPARE(textsShown(), told);
+    QCOMPARE(records.count(), 2);
+    QCOMPARE(f.direct().scalar(QStringLiteral("SELECT COUNT(*) FROM contact")).toInt(), 2);
 }
 
 void TestCustinfo::personDialogs()

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "support/Refusals.h"
 #include "support/FakeProgram.h"
+#include "support/LoopbackProxy.h"
 #include "support/TestDatabase.h"
 #include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
@@ -191,6 +192,8 @@ private slots:
     void failedBackupSaysWhyAndKeepsTheOlderFile_data();
     void failedBackupSaysWhyAndKeepsTheOlderFile();
     void backupWhileAnotherConnectionWrites();
+    void serverOutOfReachIsToldInChinese_data();
+    void serverOutOfReachIsToldInChinese();
 
 private:
     bool sqlite() const { return !TestDatabase::usesPostgres(); }
@@ -1036,6 +1039,36 @@ void TestBackupService::backupWhileAnotherConnectionWrites()
     auto copy = Database::open(sqliteAt(file));
     QCOMPARE(copy->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM contact")).toInt(), 1 + 40 + written);
+}
+
+void TestBackupService::serverOutOfReachIsToldInChinese_data()
+{
+    QTest::addColumn<bool>("nobodyListens"); // else the connection is taken and closed at once
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("nobody listening") << true << QStringLiteral("找不到数据库服务器。");
+    QTest::newRow("closed at once") << false
+                                    << QStringLiteral("与数据库服务器的连接已中断，没有读到资料。\n"
+                                                      "请检查网络或数据库服务器，稍后再试一次。");
+}
+
+// A backup whose server went meanwhile (the program's connection not yet told) says so in Chinese
+// only; pg_dump's words go to stderr, and no file is left.
+void TestBackupService::serverOutOfReachIsToldInChinese()
+{
+    if (sqlite())
+        QSKIP("the team server's client programs");
+    QFETCH(bool, nobodyListens);
+    QFETCH(QString, cause);
+    auto relay = std::make_unique<LoopbackProxy>(live_->settings().host, live_->settings().port);
+    const std::unique_ptr<Database> relayed = live_->openThrough(relay->port());
+    if (nobodyListens)
+        relay.reset();
+    else
+        relay->cut();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^pg_dump: .*connection to server")));
+    BackupService service(*relayed);
+    QCOMPARE(refusalOf([&] { service.backup(dir_->filePath(QStringLiteral("备份"))); }), cause);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 ORB_GUILESS_TEST(TestBackupService)

@@ -34,8 +34,10 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/MessageBox.h"
 #include "support/GuiTestBase.h"
+#include "support/LoopbackProxy.h"
 #include "support/ModalDialogs.h"
 #include "support/PdfText.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
 #include "support/TestRunner.h"
@@ -199,6 +201,7 @@ private Q_SLOTS:
     void saving();
     void refusedSaveKeepsTheFields();
     void contactRecords();
+    void aContactSavedOnAServerGoneIsToldOnce();
     void leaveConfirmation_data();
     void leaveConfirmation();
     void reminderDateIsReread();
@@ -403,6 +406,43 @@ void TestOpportunityPlatform::refusedSaveKeepsTheFields()
     QCOMPARE(f.followstate(zhangCustomer), QStringLiteral("线索跟踪"));
     QCOMPARE(p.Memo4->toPlainText(), QStringLiteral("改过的描述"));
     QCOMPARE(p.ComboBox55->currentText(), QStringLiteral("五成"));
+}
+
+// 添加联系 on a server gone away: the dialog's save says once that nothing was saved, and the
+// action ends there: the platform's records are not read again into the same failure.
+void TestOpportunityPlatform::aContactSavedOnAServerGoneIsToldOnce()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server that goes away (ORBWELL_TEST_PG)");
+    PlatformFixture f;
+    const std::unique_ptr<LoopbackProxy> relay = f.gui().relayLogins();
+    Database& direct = f.gui().database().db();
+    addContact(direct, zhangCustomer, day(-3), opportunity, QStringLiteral("报价"));
+    QVERIFY(f.login());
+    f.openPlatformOn(opportunity);
+    QCOMPARE(f.contacts().count(), 1);
+
+    LoopbackProxy* server = relay.get();
+    bool saved = false;
+    whenModalShown([server, &saved](QWidget* window) {
+        if (auto* d = qobject_cast<Tnewcontact1*>(window)) {
+            d->Memo3->setPlainText(QStringLiteral("确认了数量"));
+            server->cut();
+            d->SpeedButton1->click();
+            saved = true;
+        }
+        if (window->isVisible())
+            window->close();
+    });
+    MessageBox::clearShown();
+    f.platform().SpeedButton63->click();
+    QVERIFY(saved);
+    // The dialog's own message, whatever of its save met the server gone first.
+    QCOMPARE(textsShown().size(), 1);
+    QVERIFY2(textsShown().constFirst().startsWith(QStringLiteral("与数据库服务器的连接已中断")),
+             qPrintable(textsShown().constFirst()));
+    QCOMPARE(f.contacts().count(), 1);
+    QCOMPARE(direct.scalar(QStringLiteral("SELECT COUNT(*) FROM contact")).toInt(), 1);
 }
 
 void TestOpportunityPlatform::contactRecords()

@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QTest>
 
@@ -294,12 +295,13 @@ private Q_SLOTS:
         QCOMPARE(orb::databaseCauseSentence(error), sentence);
 
         // A failed login keeps "连接失败!" first; the cause and the engine's text follow, but
-        // for a lost connection, a full disk, a read-only file or another user's lock the
-        // engine's text goes to stderr.
+        // for a server not reached, a lost connection, a full disk, a read-only file or another
+        // user's lock the engine's text goes to stderr.
         const bool engineTextShown = cause != int(orb::DbError::Cause::ConnectionLost)
             && cause != int(orb::DbError::Cause::DiskFull)
             && cause != int(orb::DbError::Cause::ReadOnly)
-            && cause != int(orb::DbError::Cause::Busy);
+            && cause != int(orb::DbError::Cause::Busy)
+            && !(connecting && sqlEngine == orb::SqlEngine::PostgreSQL);
         if (!engineTextShown)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database: ")));
         QStringList expected{QStringLiteral("连接失败!")};
@@ -309,6 +311,98 @@ private Q_SLOTS:
             expected << error.message();
         QCOMPARE(orb::databaseFailureText(error, QStringLiteral("连接失败!")),
                  expected.join(QLatin1Char('\n')));
+    }
+
+    // A failure to reach the server (a connect that failed, however, or a connection lost) says
+    // so in Chinese only, wherever it is shown: the client library's words go to stderr. A
+    // statement's error keeps the database's own words on the next line, and so does an embedded
+    // file that cannot be opened.
+    void connectionFailuresShowNoEnglish_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("connecting");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("outOfReach");
+        const int pg = int(orb::SqlEngine::PostgreSQL);
+        const QString noServer = QStringLiteral("找不到数据库服务器。");
+        const QString at = QStringLiteral("connection to server at \"10.1.2.3\", port 5432 failed: ");
+        QTest::newRow("connect time-out") << pg << "" << at + "timeout expired" << true << false
+                                          << noServer << true;
+        QTest::newRow("nobody listening") << pg << ""
+            << at + "Connection refused\n\tIs the server running on that host and accepting TCP/IP connections?"
+            << true << false << noServer << true;
+        QTest::newRow("no such host") << pg << ""
+            << "could not translate host name \"db.example\" to address: Name or service not known"
+            << true << false << noServer << true;
+        QTest::newRow("no route") << pg << "" << at + "No route to host" << true << false << noServer
+                                  << true;
+        QTest::newRow("network down") << pg << "" << at + "Network is unreachable" << true << false
+                                      << noServer << true;
+        QTest::newRow("password refused") << pg << ""
+            << at + "FATAL:  password authentication failed for user \"orbwell\"" << true << false
+            << QStringLiteral("数据库服务器拒绝了用户名或密码。") << true;
+        QTest::newRow("no such database") << pg << "" << at + "FATAL:  database \"orbwel\" does not exist"
+            << true << false << QStringLiteral("数据库服务器上没有这个数据库。") << true;
+        QTest::newRow("connect cut by the server") << pg << ""
+            << at + "server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally"
+            << true << false << QStringLiteral("数据库没有完成这次操作。") << true;
+        QTest::newRow("read, no answer") << pg << ""
+            << "the server did not answer (server closed the connection unexpectedly): SELECT 1"
+            << false << false
+            << QStringLiteral("与数据库服务器的连接已中断，没有读到资料。\n请检查网络或数据库服务器，稍后再试一次。")
+            << true;
+        QTest::newRow("save, server shut down") << pg << "57P01"
+            << "FATAL:  terminating connection due to administrator command" << false << true
+            << QStringLiteral("与数据库服务器的连接已中断，资料没有保存。\n请检查网络或数据库服务器，稍后再试一次。")
+            << true;
+        QTest::newRow("value too long") << pg << "22001"
+            << "ERROR:  value too long for type character varying(20)" << false << true
+            << QStringLiteral("输入的内容太长，数据库无法保存。\nERROR:  value too long for type character varying(20)")
+            << false;
+        QTest::newRow("embedded file no database") << int(orb::SqlEngine::SQLite) << "26"
+            << "file is not a database" << true << false
+            << QStringLiteral("数据库文件不是有效的数据库。\nfile is not a database") << false;
+    }
+    void connectionFailuresShowNoEnglish()
+    {
+        QFETCH(int, engine);
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        QFETCH(bool, connecting);
+        QFETCH(bool, write);
+        QFETCH(QString, shown);
+        QFETCH(bool, outOfReach);
+        orb::test::TestEnvironment env;
+        const QSqlError driver(QStringLiteral("QPSQL: Unable to connect"), text,
+                               connecting ? QSqlError::ConnectionError : QSqlError::StatementError,
+                               code);
+        orb::DbError error = connecting ? orb::DbError::connectionFailure(driver, orb::SqlEngine(engine))
+                                        : orb::DbError::fromSqlError(driver, orb::SqlEngine(engine));
+        error.setDuringWrite(write);
+        QCOMPARE(error.outOfReach(), outOfReach);
+        // The words the user does not read are there for the developers, once for each telling.
+        const QString toStderr = QStringLiteral("database: ") + text.trimmed();
+        if (outOfReach) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(toStderr));
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(toStderr));
+        }
+        const orb::OutOfReachTold told;
+        orb::reportError(nullptr, error);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text, shown);
+        QCOMPARE(told.told(), outOfReach);
+        // Where a window puts the database's words after a sentence of its own (Fernhook).
+        const QString detail = orb::databaseDetail(error);
+        if (outOfReach) {
+            static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+            QVERIFY2(!shown.contains(latin), qPrintable(shown));
+            QVERIFY2(!detail.contains(latin), qPrintable(detail));
+        } else {
+            QCOMPARE(detail, text);
+        }
     }
 };
 

@@ -21,7 +21,9 @@
 #include "prospects/pool/PoolHoldPage.h"
 #include "prospects/pool/TmaterialShare.h"
 #include "support/GuiTestBase.h"
+#include "support/LoopbackProxy.h"
 #include "support/ModalDialogs.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
@@ -87,6 +89,7 @@ public:
     {
         return gui_->login(QString::fromUtf8(user), QStringLiteral("secret"));
     }
+    std::unique_ptr<LoopbackProxy> relayLogins() { return gui_->relayLogins(); }
     Tmain& main() { return gui_->mainWindow(); }
     Database& db() { return gui_->database().db(); }
     LeadPlatform& platform() { return *gui_->modules().leadPlatform; }
@@ -139,6 +142,7 @@ private Q_SLOTS:
     void claimLimit();
     void rowsTakenMeanwhile();
     void teamViewAndRelease();
+    void aReleaseOnAServerGoneIsToldOnce();
     void dispatch();
     void batch();
     void screenshots();
@@ -288,6 +292,30 @@ void TestLeadPool::teamViewAndRelease()
     f.page().DBGridEh64->clearSelection();
     f.page().SpeedButton356->click();
     QCOMPARE(f.listed(), Ids{11});
+}
+
+// 释放 on a server gone away says once that nothing was saved, and the action ends there: the
+// list is not read again into the same failure and keeps its rows.
+void TestLeadPool::aReleaseOnAServerGoneIsToldOnce()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a server that goes away (ORBWELL_TEST_PG)");
+    PoolFixture f;
+    addPooled(f.db(), 10, QStringLiteral("张三"));
+    addPooled(f.db(), 11, QStringLiteral("张三"));
+    const std::unique_ptr<LoopbackProxy> relay = f.relayLogins();
+    QVERIFY(f.login());
+    f.open();
+    f.sharedTab();
+    QCOMPARE(f.listed(), (Ids{10, 11}));
+    selectIds(*f.page().DBGridEh64, f.rows(), {10});
+    relay->cut();
+    MessageBox::clearShown();
+    f.page().SpeedButton356->click();
+    QCOMPARE(textsShown(), QStringList{QStringLiteral("与数据库服务器的连接已中断，资料没有保存。\n"
+                                                      "请检查网络或数据库服务器，稍后再试一次。")});
+    QCOMPARE(f.listed(), (Ids{10, 11}));
+    QCOMPARE(f.storedText(10, "handleman"), QStringLiteral("张三"));
 }
 
 void TestLeadPool::dispatch()
