@@ -97,6 +97,7 @@ private Q_SLOTS:
                 error.setDuringWrite(true);
                 error.setOutcomeUnknown(unknown);
                 error.setContext(context);
+                error.setPartStored(!context.isEmpty());
                 throw error;
             });
         };
@@ -120,6 +121,7 @@ private Q_SLOTS:
                     fail();
                 } catch (orb::DbError& error) {
                     error.setContext(stored);
+                    error.setPartStored(true);
                     throw;
                 }
             });
