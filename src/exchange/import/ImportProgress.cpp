@@ -46,7 +46,7 @@ private:
 } // namespace
 
 ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar, std::function<void()> stop,
-                               std::function<bool()> waitsForServer)
+                               std::function<bool()> waitsForServer, std::function<void()> giveUp)
     : caption_(window, window->windowTitle() + QStringLiteral("----") + busyText)
     , panel_(panel)
     , bar_(bar)
@@ -54,6 +54,8 @@ ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* ba
     , timer_(std::make_unique<QTimer>())
     , stop_(std::move(stop))
     , waitsForServer_(std::move(waitsForServer))
+    , giveUp_(std::move(giveUp))
+    , stopAgain_(std::make_unique<QTimer>())
 {
     dialog_->setObjectName(QStringLiteral("ImportProgressDialog"));
     dialog_->setWindowTitle(busyText);
@@ -88,12 +90,20 @@ ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* ba
     timer_->setInterval(shownEveryMs);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { showNoted(); });
     timer_->start();
+    stopAgain_->setSingleShot(true);
+    stopAgain_->setTimerType(Qt::PreciseTimer);
+    stopAgain_->setInterval(stopAgainAfter);
+    QObject::connect(stopAgain_.get(), &QTimer::timeout, [this] {
+        offeredAgain_ = true;
+        stopButton_->setEnabled(true);
+    });
     QCoreApplication::processEvents();
 }
 
 ImportProgress::~ImportProgress()
 {
     timer_->stop();
+    stopAgain_->stop();
     dialog_->hide();
     if (panel_)
         panel_->hide();
@@ -103,17 +113,27 @@ ImportProgress::~ImportProgress()
 
 void ImportProgress::askToStop()
 {
-    if (stopped_)
+    // Stopping: asked again only once 停止 is offered again, and then once.
+    const auto askable = [this] { return !stopped_ || (offeredAgain_ && !givenUp_); };
+    if (!askable())
         return;
     try {
         // A user who asks to stop gets no more rows than he saw written: the import waits for
         // the answer between two parts, or in the copy or the check, holding no lock.
         const OffWindowWorkHeld held;
-        if (!MessageBox::askYesNo(dialog_.get(), importStopQuestion()) || stopped_)
+        const bool again = stopped_;
+        if (!MessageBox::askYesNo(dialog_.get(), importStopQuestion()) || !askable() || stopped_ != again)
             return;
-        stopped_ = true;
         stopButton_->setEnabled(false);
+        if (again) {
+            givenUp_ = true;
+            giveUp_();
+            return;
+        }
+        stopped_ = true;
         stop_();
+        if (giveUp_)
+            stopAgain_->start();
     } catch (const std::exception& e) {
         reportError(dialog_.get(), e);
     }

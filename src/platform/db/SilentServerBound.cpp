@@ -113,6 +113,13 @@ void SilentServerBound::look()
         ask();
 }
 
+void SilentServerBound::giveUp()
+{
+    if (settings_.engine != SqlEngine::PostgreSQL || bound_)
+        return;
+    silent();
+}
+
 void SilentServerBound::silent()
 {
     question_.reset();

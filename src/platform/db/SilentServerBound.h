@@ -33,6 +33,10 @@ public:
     // The server answered, and no bound is in force: a statement under way is the server's to
     // finish.
     bool serverAnswers() const { return answered_ && !bound_; }
+    // Whatever the server still does for the program is given up as a close gives it up: from
+    // now on the bound is in force, answer or not (a server that answers new connections while
+    // a session of the program hangs).
+    void giveUp();
 
 private:
     class Question;

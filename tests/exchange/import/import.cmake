@@ -14,7 +14,7 @@ orbwell_test(exchange_import_page_going_on SOURCES tst_import_page_going_on.cpp 
     ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)
 # Its progress and its stop: the question that holds the import, the stop after a part, and on a
-# team server the stop that waits for a server that answers.
+# team server the stop that waits for a server that answers, offered again where a part hangs.
 orbwell_test(exchange_import_page_stop SOURCES tst_import_page_stop.cpp ImportPageFixture.cpp
     ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)

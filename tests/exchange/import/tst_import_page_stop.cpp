@@ -70,6 +70,43 @@ private:
     std::function<void()> painted_;
 };
 
+// Makes the server hang the insert of the raw-data row named `name` inside its session, as a disk
+// hung under the server's data folder would, while the server goes on answering new connections:
+// a trigger that sleeps for as long as the table `hangs` holds a row, two minutes at most (a test
+// that dies leaves no session hung for good). Released by releaseHungInserts(). On PostgreSQL.
+void hangInsertOf(Database& db, const QString& name)
+{
+    QSqlQuery ddl(db.connection());
+    for (const QString& sql :
+         {QStringLiteral("CREATE TABLE hangs (held INTEGER)"), QStringLiteral("INSERT INTO hangs VALUES (1)"),
+          QStringLiteral("CREATE FUNCTION hang_material() RETURNS trigger AS $f$ BEGIN "
+                         "IF NEW.namefull = '%1' THEN "
+                         "WHILE EXISTS (SELECT 1 FROM hangs) AND clock_timestamp() < statement_timestamp() + INTERVAL '2 minutes' "
+                         "LOOP PERFORM pg_sleep(0.05); END LOOP; "
+                         "END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
+              .arg(name),
+          QStringLiteral("CREATE TRIGGER hang_material BEFORE INSERT ON material FOR EACH ROW "
+                         "EXECUTE FUNCTION hang_material()")})
+        QVERIFY2(ddl.exec(sql), qPrintable(ddl.lastError().text()));
+}
+
+// The hung inserts go on, and the trigger goes.
+void releaseHungInserts(Database& db)
+{
+    QSqlQuery ddl(db.connection());
+    for (const QString& sql : {QStringLiteral("DELETE FROM hangs"), QStringLiteral("DROP TRIGGER hang_material ON material"),
+                               QStringLiteral("DROP FUNCTION hang_material()")})
+        QVERIFY2(ddl.exec(sql), qPrintable(ddl.lastError().text()));
+}
+
+// Sessions of the test's database that a hung insert holds.
+qint64 hungInserts(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                    "AND wait_event = 'PgSleep'"))
+        .toLongLong();
+}
+
 } // namespace
 
 class TestImportPageStop : public QObject {
@@ -88,6 +125,7 @@ private slots:
     void theStopQuestionHoldsTheImport_data();
     void theStopQuestionHoldsTheImport();
     void aStopWaitsForAServerThatAnswers();
+    void aStopIsOfferedAgainWhereAPartHangs();
 
 private:
     QTemporaryDir dir_;
@@ -505,6 +543,91 @@ void TestImportPageStop::aStopWaitsForAServerThatAnswers()
     QVERIFY(stopped.elapsed() > 3 * closingWait.count());
     QCOMPARE(tab.firstRow->value(), int(stays) + 2);
     QCOMPARE(recordsLeft(f.db()), 0);
+}
+
+// 停止 confirmed while a part hangs on a team server that still answers new connections (its
+// session stuck inside the server, as on a disk hung under its data folder): the stop waits for
+// the server and says so, and about ten seconds after 是 停止 is offered again; a second 是 gives
+// the part up as a close does, and the import ends within a few seconds. The message says which
+// rows are written, the box holds the first row not written, and going on from it writes each
+// row once.
+void TestImportPageStop::aStopIsOfferedAgainWhereAPartHangs()
+{
+    if (!TestDatabase::usesPostgres())
+        QSKIP("a team server (ORBWELL_TEST_PG)");
+    PageFixture f;
+    constexpr int lastRow = 3001;
+    const ImportTabControls tab = tabWithList(f, ImportTag::RawData, dir_.filePath(QStringLiteral("hung.xlsx")), lastRow);
+    // In a part after the first, which makes the import's record.
+    hangInsertOf(f.db(), QStringLiteral("公司1000"));
+    bool hung = false;
+    bool toldWaiting = false;
+    qint64 offeredAfter = -1;
+    QElapsedTimer stopped;
+    QElapsedTimer givenUp;
+    bool released = false;
+    const auto release = qScopeGuard([&] {
+        if (!released)
+            releaseHungInserts(f.db());
+    });
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        auto* dialog = f.main().findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
+        if (!dialog || !dialog->isVisible() || givenUp.isValid())
+            return;
+        auto* button = dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"));
+        if (!stopped.isValid()) {
+            if (!(hung = hungInserts(f.db()) > 0))
+                return;
+            MessageBox::queueAnswer(MessageBox::Answer::Yes);
+            stopped.start();
+            button->click();
+            return;
+        }
+        toldWaiting = toldWaiting || dialog->labelText().endsWith(QLatin1Char('\n') + ImportProgress::serverWaitText());
+        if (!button->isEnabled()) {
+            // Never offered again: the part is let go, for the import to end.
+            if (stopped.elapsed() > 60000 && !released) {
+                releaseHungInserts(f.db());
+                released = true;
+            }
+            return;
+        }
+        offeredAfter = stopped.elapsed();
+        MessageBox::queueAnswer(MessageBox::Answer::Yes);
+        givenUp.start();
+        button->click();
+    });
+    tick.start();
+    MessageBox::clearShown();
+    tab.import->click();
+    const qint64 endedAfter = givenUp.isValid() ? givenUp.elapsed() : -1;
+    tick.stop();
+    QVERIFY(hung);
+    QVERIFY(toldWaiting);
+    QVERIFY2(offeredAfter >= ImportProgress::stopAgainAfter.count(), qPrintable(QString::number(offeredAfter)));
+    qInfo("停止 was offered again %lld ms after 是; the import ended %lld ms after the second 是", offeredAfter,
+          endedAfter);
+    // The close's second for the part, one for the record's server; a loaded machine adds its share.
+    QVERIFY2(endedAfter >= 0 && endedAfter < 10000, qPrintable(QString::number(endedAfter)));
+    QCOMPARE(textsShown().size(), 3);
+    QCOMPARE(textsShown().at(0), importStopQuestion());
+    QCOMPARE(textsShown().at(1), importStopQuestion());
+
+    // The hung session goes (the import ended it, or it ends once it is let go, its part undone).
+    releaseHungInserts(f.db());
+    released = true;
+    QTRY_COMPARE_WITH_TIMEOUT(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE relation = "
+                                                           "CAST('material' AS regclass) AND pid <> pg_backend_pid()"))
+                                  .toLongLong(),
+                              0, 60000);
+    const qint64 stays = f.rows();
+    // Rows 2 … 999 at most: the part that holds row 1000 is not in.
+    QVERIFY2(stays > 0 && stays <= 998, qPrintable(QString::number(stays)));
+    QCOMPARE(lastMessage().section(QLatin1Char('\n'), 0, 0), importStoppedMessage(stays, int(stays) + 2));
+    QCOMPARE(tab.firstRow->value(), int(stays) + 2);
+    goOnAfterAStop(f, ImportTag::RawData, stays, lastRow);
 }
 
 ORB_TEST(TestImportPageStop)
