@@ -5,12 +5,17 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OffWindowThread.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace orb {
 
@@ -21,8 +26,13 @@ const QString busyText = QStringLiteral("正在导入数据......");
 // How often the noted count is shown.
 constexpr int shownEveryMs = 100;
 
+// Room left between the dialog and a message shown beside it.
+constexpr int besideGap = 8;
+
 // The dialog holds the window back until the import has ended: Esc and its × do what its 停止
-// does (ask, then stop the import), and neither closes it by itself.
+// does (ask, then stop the import), and neither closes it by itself. A message it shows (the
+// question whether to stop, a failure of the stop) comes below it, or above it where the screen
+// ends, not over it: the count stays readable while the user answers.
 class ImportProgressDialog : public QProgressDialog {
 public:
     ImportProgressDialog(QWidget* parent, std::function<void()> askToStop)
@@ -38,8 +48,40 @@ protected:
         event->ignore();
         askToStop_();
     }
+    void childEvent(QChildEvent* event) override
+    {
+        QProgressDialog::childEvent(event);
+        if (event->polished()) {
+            if (auto* box = qobject_cast<QMessageBox*>(event->child()))
+                box->installEventFilter(this);
+        }
+    }
+    // Placed before its own show puts it in the middle of the dialog: a window placed already
+    // keeps its place.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                placeBeside(box);
+        }
+        return QProgressDialog::eventFilter(watched, event);
+    }
 
 private:
+    void placeBeside(QWidget* box) const
+    {
+        const QRect dialog = frameGeometry();
+        const QSize size = box->sizeHint();
+        const QRect screen = this->screen()->availableGeometry();
+        QPoint at(dialog.center().x() - size.width() / 2, dialog.bottom() + besideGap);
+        if (at.y() + size.height() > screen.bottom())
+            at.setY(dialog.top() - besideGap - size.height());
+        if (at.y() < screen.top())
+            return;
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - size.width())));
+        box->move(at);
+    }
+
     std::function<void()> askToStop_;
 };
 

@@ -24,13 +24,13 @@ namespace orb {
 // which lets no other action through but its own 停止. While the file is copied, the part of it
 // copied; while it is checked, the part of it read; then the rows written of the rows the check
 // counted, in the text and on the bar alike, and in the text the rows whose parts are committed.
-// 停止, the dialog's × and Esc ask whether to stop (importStopQuestion), and the import waits
-// meanwhile (OffWindowWorkHeld); 是 runs `stop` once, and the button is disabled while the import
-// ends. From then on, while `waitsForServer` says the stop waits for a team server that answers (a
-// statement under way, let finish), the text says so (serverWaitText). Where there is `giveUp`, a
-// stop still under way stopAgainAfter after 是 (a session that hangs on a server that answers) has
-// 停止 offered again: a second 是 runs `giveUp` once. Everything is put back when it goes, on every
-// exit.
+// 停止, the dialog's × and Esc ask whether to stop (importStopQuestion, shown beside the dialog
+// so that its count stays readable), and the import waits meanwhile (OffWindowWorkHeld); 是 runs
+// `stop` once, and the button is disabled while the import ends. From then on, while
+// `waitsForServer` says the stop waits for a team server that answers (a statement under way, let
+// finish), the text says so (serverWaitText). Where there is `giveUp`, a stop still under way
+// stopAgainAfter after 是 (a session that hangs on a server that answers) has 停止 offered again:
+// a second 是 runs `giveUp` once. Everything is put back when it goes, on every exit.
 class ImportProgress {
 public:
     ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar, std::function<void()> stop,

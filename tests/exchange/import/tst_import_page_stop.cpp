@@ -126,6 +126,7 @@ private slots:
     void theStopQuestionHoldsTheImport();
     void aStopWaitsForAServerThatAnswers();
     void aStopIsOfferedAgainWhereAPartHangs();
+    void theStopQuestionLeavesTheCountInSight();
 
 private:
     QTemporaryDir dir_;
@@ -628,6 +629,52 @@ void TestImportPageStop::aStopIsOfferedAgainWhereAPartHangs()
     QCOMPARE(lastMessage().section(QLatin1Char('\n'), 0, 0), importStoppedMessage(stays, int(stays) + 2));
     QCOMPARE(tab.firstRow->value(), int(stays) + 2);
     goOnAfterAStop(f, ImportTag::RawData, stays, lastRow);
+}
+
+// "要停止导入吗？" comes below the progress dialog, not over it: the count the user answers by
+// ("已处理 w / n 行，已写入 c 行") stays in sight while the question is open.
+void TestImportPageStop::theStopQuestionLeavesTheCountInSight()
+{
+    PageFixture f;
+    ImportProgress progress(&f.main(), f.page().Panel67, f.page().ProgressBar2, [] {});
+    ImportCount count;
+    count.stage = ImportCount::Stage::Writing;
+    count.rows = 3000;
+    count.written = 1200;
+    count.committed = 1000;
+    progress.show(count);
+    QProgressDialog* dialog = progress.dialog();
+    auto* label = dialog->findChild<QLabel*>();
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("已处理 1200 / 3000 行，已写入 1000 行"));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+    // The question as the user sees it, not the tests' record of it.
+    MessageBox::setTestMode(false);
+    const auto recorded = qScopeGuard([] { MessageBox::setTestMode(true); });
+    QRect asked;
+    QRect counted;
+    QString question;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        question = box->text();
+        asked = box->frameGeometry();
+        counted = QRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+        box->button(QMessageBox::No)->click();
+    });
+    answer.start();
+    dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"))->click();
+    QCOMPARE(question, importStopQuestion());
+    QVERIFY(!counted.isEmpty());
+    QVERIFY2(!asked.intersects(counted),
+             qPrintable(QStringLiteral("question (%1, %2) %3 × %4, count (%5, %6) %7 × %8")
+                            .arg(asked.x()).arg(asked.y()).arg(asked.width()).arg(asked.height())
+                            .arg(counted.x()).arg(counted.y()).arg(counted.width()).arg(counted.height())));
 }
 
 ORB_TEST(TestImportPageStop)
