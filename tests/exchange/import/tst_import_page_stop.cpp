@@ -337,7 +337,8 @@ void TestImportPageStop::stopButtonStopsTheImport()
     QFETCH(ImportTag, tag);
     PageFixture f;
     const QString table = importedTable(tag);
-    constexpr int lastRow = 20001;
+    // The question holds the import at its next look: a few parts' worth of rows is room enough.
+    constexpr int lastRow = 10001;
     const ImportTabControls tab = tabWithList(f, tag, dir_.filePath(QStringLiteral("stopped%1.xlsx").arg(int(tag))), lastRow);
     static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行，已写入 \\d+ 行$"));
     bool pressed = false;
@@ -384,8 +385,9 @@ void TestImportPageStop::theStopQuestionHoldsTheImport()
     QFETCH(bool, checking);
     QFETCH(bool, stop);
     PageFixture f;
-    // The check of 200 000 rows lasts long enough to be asked in; 20 000 are written in several parts.
-    const int lastRow = checking ? 200001 : 20001;
+    // The check of 200 000 rows lasts long enough to be asked in; 10 000 are written in several
+    // parts, and the question holds the import at the next.
+    const int lastRow = checking ? 200001 : 10001;
     const QString path = dir_.filePath(QStringLiteral("asked%1%2.csv").arg(int(checking)).arg(int(stop)));
     QByteArray text = RawDataImport::templateCaptions().join(QLatin1Char(',')).toUtf8() + "\r\n";
     for (int r = 2; r <= lastRow; ++r)
@@ -396,7 +398,7 @@ void TestImportPageStop::theStopQuestionHoldsTheImport()
     f.page().Edit141->setText(path);
     const QString checkingText = QStringLiteral("正在检查文件......");
     static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行，已写入 [1-9]\\d* 行$"));
-    const auto heldText = [](qint64 rows) { return QStringLiteral("已处理 %1 / 20000 行，已写入 %1 行").arg(rows); };
+    const auto heldText = [](qint64 rows) { return QStringLiteral("已处理 %1 / 10000 行，已写入 %1 行").arg(rows); };
 
     QProgressDialog* asked = nullptr;
     bool waited = false;
@@ -425,8 +427,6 @@ void TestImportPageStop::theStopQuestionHoldsTheImport()
                 shownAsHeld = QTest::qWaitFor([&] { return asked->labelText() == heldText(held); }, 60000);
             const QString label = asked->labelText();
             heldLabel = label;
-            // Several parts' time (the check's rest): nothing more is written, nor checked.
-            moved = QTest::qWaitFor([&] { return f.rows() != held || asked->labelText() != label; }, 2000);
             // Another user's save takes the lock the parts take, at once.
             const std::unique_ptr<Database> other = f.gui.database().openAnother();
             QElapsedTimer took;
@@ -456,6 +456,9 @@ void TestImportPageStop::theStopQuestionHoldsTheImport()
                     return !last.isNull() && last != before;
                 }, 60000);
             }
+            // Through all that the import still waits where it stood: nothing more is written,
+            // nor checked.
+            moved = !offWindowWorkWaitsForAnswer() || f.rows() != held || asked->labelText() != label;
             return stop ? MessageBox::Answer::Yes : MessageBox::Answer::No;
         });
         dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"))->click();
@@ -480,8 +483,8 @@ void TestImportPageStop::theStopQuestionHoldsTheImport()
         QCOMPARE(f.rows(), held);
         QCOMPARE(f.page().SpinEditFirstRow2->value(), int(held) + 2);
     } else {
-        QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 20000 行。"));
-        QCOMPARE(f.rows(), 20000);
+        QCOMPARE(lastMessage(), QStringLiteral("数据导入完毕。\n已写入 10000 行。"));
+        QCOMPARE(f.rows(), 10000);
     }
     QCOMPARE(textsShown().size(), 2);
     QCOMPARE(recordsLeft(f.db()), 0);
