@@ -30,16 +30,9 @@ bool isNotNullViolation(const DbError& error)
                                     Qt::CaseInsensitive);
 }
 
-// A work that had done part of its work has said what it stored (its context, the message's
-// first line): the cause's line then says only what happened, not that nothing was saved.
-bool partStored(const DbError& error)
-{
-    return !error.context().isEmpty();
-}
-
 QString databaseFailureSentence(FailureCause cause, const DbError& error)
 {
-    if (partStored(error)) {
+    if (error.partStored()) {
         switch (cause) {
         case FailureCause::DiskFull: return QStringLiteral("磁盘已满。");
         case FailureCause::Vanished: return QStringLiteral("数据库文件已被移走或删除。");
@@ -57,7 +50,7 @@ QString connectionLostSentence(const DbError& error)
         return error.duringWrite() ? databaseFailureSentence(FailureCause::Vanished, error)
                                    : QStringLiteral("数据库文件已被移走或删除，没有读到资料。");
     const QString whatToDo = QStringLiteral("\n请检查网络或数据库服务器，稍后再试一次。");
-    if (partStored(error))
+    if (error.partStored())
         return QStringLiteral("与数据库服务器的连接已中断。") + whatToDo;
     if (error.outcomeUnknown())
         return QStringLiteral("与数据库服务器的连接已中断，无法确定资料是否已保存。");
@@ -176,7 +169,7 @@ QString databaseCauseSentence(const DbError& error)
     // A save that met another user's lock past the wait left nothing behind: it can simply be
     // made again, and the form still holds what was typed.
     if (error.duringWrite() && error.cause() == Cause::Busy)
-        return partStored(error) ? QStringLiteral("数据库正忙，请稍后再试一次。")
+        return error.partStored() ? QStringLiteral("数据库正忙，请稍后再试一次。")
                                  : QStringLiteral("数据库正忙，资料没有保存，请稍后再保存一次。");
     if (error.cause() == Cause::ConnectionLost)
         return connectionLostSentence(error);

@@ -4,7 +4,8 @@
 // - A list read ends with the lost connection's message once the server has been asked, on a
 //   connection of its own, whether it still answers, and heard nothing, also where the route to
 //   the server went (as root); the next action, with the server back, reads the list.
-// - An import's 停止 on a silent server is told within a few seconds, as a close gives it up.
+// - An import's 停止 on a silent server is offered again after 10 s, and a second 是 ends the
+//   import within a few seconds, as a close gives it up.
 // - The program, a second process, ends within 3 s of a SIGTERM or a confirmed 退出, with a read
 //   of the reminder alarm under way beside the window, a list read on the window's connection, or
 //   the window's thread looking for the server again.
@@ -284,8 +285,9 @@ void TestSilentServer::theProgramEndsWithin3sWhateverTheServerDoes()
 }
 
 // An import's 停止, confirmed while the server is silent: the server leaves the stop's question
-// unanswered, the stop then waits for it no longer than a close does, and the message comes
-// within a few seconds, not after the silence's 30 s.
+// unanswered, 停止 is offered again after 10 s, and a second 是 has the stop wait for the server no
+// longer than a close does: the message comes within a few seconds of it, not after the
+// silence's 30 s.
 void TestSilentServer::anImportStoppedOnASilentServerEndsAsAClose()
 {
     if (!TestDatabase::usesPostgres())
@@ -310,30 +312,40 @@ void TestSilentServer::anImportStoppedOnASilentServerEndsAsAClose()
 
     static const QRegularExpression writing(QStringLiteral("^已处理 [1-9]\\d* / \\d+ 行，已写入 \\d+ 行$"));
     QElapsedTimer stopped;
+    QElapsedTimer givenUp;
     QTimer tick;
     tick.setInterval(20);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         auto* dialog = main.findChild<QProgressDialog*>(QStringLiteral("ImportProgressDialog"));
-        if (stopped.isValid() || !dialog || !dialog->isVisible() || !writing.match(dialog->labelText()).hasMatch())
+        if (givenUp.isValid() || !dialog || !dialog->isVisible())
             return;
-        relay.freeze();
-        stopped.start();
+        auto* button = dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"));
+        if (stopped.isValid()) {
+            if (!button->isEnabled())
+                return;
+            givenUp.start();
+        } else {
+            if (!writing.match(dialog->labelText()).hasMatch())
+                return;
+            relay.freeze();
+            stopped.start();
+        }
         MessageBox::queueAnswer(MessageBox::Answer::Yes);
-        dialog->findChild<QPushButton*>(QStringLiteral("ImportStopButton"))->click();
+        button->click();
     });
     tick.start();
     page->SpeedButton254->click();
     tick.stop();
-    QVERIFY(stopped.isValid());
-    const qint64 ms = stopped.elapsed();
-    qInfo("the import stopped %lld ms after 停止 on a silent server", ms);
-    // The question, then what the stop left: which rows are written, or (the part under way cut
-    // before any was committed) that nothing was saved.
-    QCOMPARE(textsShown().size(), 2);
+    QVERIFY(givenUp.isValid());
+    const qint64 ms = givenUp.elapsed();
+    qInfo("停止 was offered again %lld ms after 是; the import stopped %lld ms after the second 是 on a silent server",
+          stopped.elapsed() - ms, ms);
+    // The two questions, then what the stop left: which rows are written, or (the part under way
+    // cut before any was committed) that nothing was saved.
+    QCOMPARE(textsShown().size(), 3);
     QVERIFY2(!lastMessage().startsWith(QStringLiteral("数据导入完毕。")), qPrintable(lastMessage()));
-    // A second for the stop's question to the server, a close's second for the statement under
-    // way and one for the record's server; a loaded machine adds its share. Without the bound the
-    // stop waits out the silence: 28 s.
+    // A close's second for the statement under way and one for the record's server; a loaded
+    // machine adds its share. Without the bound the stop waits out the silence.
     QVERIFY2(ms < 8000, qPrintable(QString::number(ms)));
 }
 

@@ -210,16 +210,23 @@ void ExcelImportPage::runImport(QWidget* panel, QProgressBar* bar, const Import&
     // The user's 停止 stops the import as the program's end does: at the next piece copied or row
     // checked, or after the part being written. On a team server the stop waits for a server that
     // answers to finish the part, and the dialog says so; a server that says nothing has the
-    // part given up as a close gives it up, so that a silent one holds the stop up no longer.
+    // part given up as a close gives it up, and so does a second 是 where the part does not end
+    // (its session hangs on a server that still answers).
+    const bool team = settings.engine == SqlEngine::PostgreSQL;
     std::optional<SilentServerBound> stopping;
     ImportProgress progress(
         &main_, panel, bar,
-        [&stopping, &settings, &server] {
-            if (settings.engine == SqlEngine::PostgreSQL && !stopping)
+        [&stopping, &settings, &server, team] {
+            if (team && !stopping)
                 stopping.emplace(settings, server);
             stopOffWindowWork();
         },
-        [&stopping] { return stopping && stopping->serverAnswers(); });
+        [&stopping] { return stopping && stopping->serverAnswers(); },
+        team ? std::function<void()>([&stopping] {
+            if (stopping)
+                stopping->giveUp();
+        })
+             : std::function<void()>());
     // A long import reads and writes on a thread of its own, with a connection of its own; the
     // window repaints meanwhile and the dialog shows how far it is.
     runOffWindowThread([&] {

@@ -5,12 +5,17 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OffWindowThread.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace orb {
 
@@ -21,8 +26,13 @@ const QString busyText = QStringLiteral("正在导入数据......");
 // How often the noted count is shown.
 constexpr int shownEveryMs = 100;
 
+// Room left between the dialog and a message shown beside it.
+constexpr int besideGap = 8;
+
 // The dialog holds the window back until the import has ended: Esc and its × do what its 停止
-// does (ask, then stop the import), and neither closes it by itself.
+// does (ask, then stop the import), and neither closes it by itself. A message it shows (the
+// question whether to stop, a failure of the stop) comes below it, or above it where the screen
+// ends, not over it: the count stays readable while the user answers.
 class ImportProgressDialog : public QProgressDialog {
 public:
     ImportProgressDialog(QWidget* parent, std::function<void()> askToStop)
@@ -38,15 +48,47 @@ protected:
         event->ignore();
         askToStop_();
     }
+    void childEvent(QChildEvent* event) override
+    {
+        QProgressDialog::childEvent(event);
+        if (event->polished()) {
+            if (auto* box = qobject_cast<QMessageBox*>(event->child()))
+                box->installEventFilter(this);
+        }
+    }
+    // Placed before its own show puts it in the middle of the dialog: a window placed already
+    // keeps its place.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                placeBeside(box);
+        }
+        return QProgressDialog::eventFilter(watched, event);
+    }
 
 private:
+    void placeBeside(QWidget* box) const
+    {
+        const QRect dialog = frameGeometry();
+        const QSize size = box->sizeHint();
+        const QRect screen = this->screen()->availableGeometry();
+        QPoint at(dialog.center().x() - size.width() / 2, dialog.bottom() + besideGap);
+        if (at.y() + size.height() > screen.bottom())
+            at.setY(dialog.top() - besideGap - size.height());
+        if (at.y() < screen.top())
+            return;
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - size.width())));
+        box->move(at);
+    }
+
     std::function<void()> askToStop_;
 };
 
 } // namespace
 
 ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar, std::function<void()> stop,
-                               std::function<bool()> waitsForServer)
+                               std::function<bool()> waitsForServer, std::function<void()> giveUp)
     : caption_(window, window->windowTitle() + QStringLiteral("----") + busyText)
     , panel_(panel)
     , bar_(bar)
@@ -54,6 +96,8 @@ ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* ba
     , timer_(std::make_unique<QTimer>())
     , stop_(std::move(stop))
     , waitsForServer_(std::move(waitsForServer))
+    , giveUp_(std::move(giveUp))
+    , stopAgain_(std::make_unique<QTimer>())
 {
     dialog_->setObjectName(QStringLiteral("ImportProgressDialog"));
     dialog_->setWindowTitle(busyText);
@@ -88,12 +132,20 @@ ImportProgress::ImportProgress(QWidget* window, QWidget* panel, QProgressBar* ba
     timer_->setInterval(shownEveryMs);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { showNoted(); });
     timer_->start();
+    stopAgain_->setSingleShot(true);
+    stopAgain_->setTimerType(Qt::PreciseTimer);
+    stopAgain_->setInterval(stopAgainAfter);
+    QObject::connect(stopAgain_.get(), &QTimer::timeout, [this] {
+        offeredAgain_ = true;
+        stopButton_->setEnabled(true);
+    });
     QCoreApplication::processEvents();
 }
 
 ImportProgress::~ImportProgress()
 {
     timer_->stop();
+    stopAgain_->stop();
     dialog_->hide();
     if (panel_)
         panel_->hide();
@@ -103,17 +155,27 @@ ImportProgress::~ImportProgress()
 
 void ImportProgress::askToStop()
 {
-    if (stopped_)
+    // Stopping: asked again only once 停止 is offered again, and then once.
+    const auto askable = [this] { return !stopped_ || (offeredAgain_ && !givenUp_); };
+    if (!askable())
         return;
     try {
         // A user who asks to stop gets no more rows than he saw written: the import waits for
         // the answer between two parts, or in the copy or the check, holding no lock.
         const OffWindowWorkHeld held;
-        if (!MessageBox::askYesNo(dialog_.get(), importStopQuestion()) || stopped_)
+        const bool again = stopped_;
+        if (!MessageBox::askYesNo(dialog_.get(), importStopQuestion()) || !askable() || stopped_ != again)
             return;
-        stopped_ = true;
         stopButton_->setEnabled(false);
+        if (again) {
+            givenUp_ = true;
+            giveUp_();
+            return;
+        }
+        stopped_ = true;
         stop_();
+        if (giveUp_)
+            stopAgain_->start();
     } catch (const std::exception& e) {
         reportError(dialog_.get(), e);
     }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -23,15 +24,17 @@ namespace orb {
 // which lets no other action through but its own 停止. While the file is copied, the part of it
 // copied; while it is checked, the part of it read; then the rows written of the rows the check
 // counted, in the text and on the bar alike, and in the text the rows whose parts are committed.
-// 停止, the dialog's × and Esc ask whether to stop (importStopQuestion), and the import waits
-// meanwhile (OffWindowWorkHeld); 是 runs `stop` once, and the button stays disabled while the
-// import ends. From then on, while `waitsForServer` says the stop waits for a team server that
-// answers (a statement under way, let finish), the text says so (serverWaitText). Everything is
-// put back when it goes, on every exit.
+// 停止, the dialog's × and Esc ask whether to stop (importStopQuestion, shown beside the dialog
+// so that its count stays readable), and the import waits meanwhile (OffWindowWorkHeld); 是 runs
+// `stop` once, and the button is disabled while the import ends. From then on, while
+// `waitsForServer` says the stop waits for a team server that answers (a statement under way, let
+// finish), the text says so (serverWaitText). Where there is `giveUp`, a stop still under way
+// stopAgainAfter after 是 (a session that hangs on a server that answers) has 停止 offered again:
+// a second 是 runs `giveUp` once. Everything is put back when it goes, on every exit.
 class ImportProgress {
 public:
     ImportProgress(QWidget* window, QWidget* panel, QProgressBar* bar, std::function<void()> stop,
-                   std::function<bool()> waitsForServer = {});
+                   std::function<bool()> waitsForServer = {}, std::function<void()> giveUp = {});
     ~ImportProgress();
     ImportProgress(const ImportProgress&) = delete;
     ImportProgress& operator=(const ImportProgress&) = delete;
@@ -51,6 +54,8 @@ public:
     // What the bar shows: the part of the file copied, then the part the check read, then the
     // rows written of all.
     static int barValue(const ImportCount& count);
+    // How long after 是 a stop still under way has 停止 offered again.
+    static constexpr std::chrono::milliseconds stopAgainAfter{10000};
 
     QProgressDialog* dialog() const { return dialog_.get(); }
 
@@ -65,9 +70,13 @@ private:
     std::unique_ptr<QTimer> timer_;
     std::function<void()> stop_;
     std::function<bool()> waitsForServer_;
+    std::function<void()> giveUp_;
+    std::unique_ptr<QTimer> stopAgain_; // 停止 offered again after a stop
     QPushButton* stopButton_ = nullptr;
     QProgressBar* dialogBar_ = nullptr; // the dialog's
     bool stopped_ = false;
+    bool offeredAgain_ = false; // after the stop, 停止 gives up what the server still does
+    bool givenUp_ = false;
     std::atomic<ImportCount::Stage> stage_ = ImportCount::Stage::Copying;
     std::atomic<qint64> rows_ = 0;
     std::atomic<qint64> written_ = 0;

@@ -76,12 +76,13 @@ int readImportRows(const ImportSource& source, const RowHandler& row, qint64& sk
 // The import is asked to stop: by the program's end, or by its user (see WorkStop.h). Where it
 // looks so it holds no lock, and while its user is asked whether to stop it, it waits there for
 // the answer: a user who asked to stop gets no more rows than he saw written.
-bool stopWanted()
+bool stopWantedOnceAnswered()
 {
     return stopAskedOnceAnswered() != StopAsked::No;
 }
 
-// The same without waiting for a question, where a wait of its own runs out (the log's).
+// The same without waiting for a question: where a wait of its own runs out (the log's), or
+// where what already ended the import is read.
 bool stopWantedNow()
 {
     return stopAsked() != StopAsked::No;
@@ -160,8 +161,8 @@ public:
     }
 
 private:
-    // Asked to stop (stopWanted), between two parts: while its user is asked, the import's session
-    // is kept meanwhile.
+    // Asked to stop (stopWantedOnceAnswered), between two parts: while its user is asked, the
+    // import's session is kept meanwhile.
     bool stopWantedBetweenParts()
     {
         return stopAskedOnceAnswered([this] { record_.keepSession(); }, ImportRunRecord::keepSessionEvery)
@@ -289,7 +290,7 @@ CheckedCopy copyAndCheck(const ImportSource& source, const ImportRowCheck& check
         checked.copy = PrivateFileCopy::of(path, DataFolder::path(), [&](qint64 copied, qint64 total) {
             count.permille = total > 0 ? int(std::min<qint64>(copied, total) * 1000 / total) : 1000;
             tell();
-            if (stopWanted())
+            if (stopWantedOnceAnswered())
                 throw UserRefusal(stopText());
         });
         if (!checked.copy)
@@ -306,7 +307,7 @@ CheckedCopy copyAndCheck(const ImportSource& source, const ImportRowCheck& check
         const int lastRow = readImportRows(
             checked.source,
             [&](int sheetRow, const QStringList& cells) {
-                if (stopWanted())
+                if (stopWantedOnceAnswered())
                     throw UserRefusal(stopText());
                 if (check)
                     check(sheetRow, cells);
@@ -435,12 +436,14 @@ qint64 importInParts(Database& db, const ImportSource& source, const ImportOwner
                 tell();
             }
         }
-        if (count.committed > 0 || e.outcomeUnknown())
+        if (count.committed > 0 || e.outcomeUnknown()) {
             e.setContext(writer.stoppedMessage(e.outcomeUnknown()));
+            e.setPartStored(true);
+        }
         recordStayed();
         throw;
     } catch (const UserRefusal& e) {
-        count.askedToStop = stopWanted();
+        count.askedToStop = stopWantedNow();
         if (count.askedToStop)
             tell();
         recordStayed();

@@ -70,7 +70,7 @@ const QStringList besideByKey{QStringLiteral("importstamp"), QStringLiteral("imp
 // Deletes the rows beside importrun that no record owns by number and key: a server's restore of
 // an older dump brought back records or rows apart. Reads join on both anyway; this keeps a
 // record's number free for its own rows.
-void sweepStamps(Database& db)
+void deleteRowsNoRecordOwns(Database& db)
 {
     for (const QString& table : besideByKey)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM importrun r "
@@ -88,23 +88,24 @@ int stopCause(ImportStop stop)
 const QString notTaken = QStringLiteral(
     "NOT EXISTS (SELECT 1 FROM importstop s WHERE s.runID = importrun.runID AND s.lockkey = importrun.lockkey)");
 
-// Which records a delete takes.
-enum class Whose {
-    ItsImports, // one its import still holds: no look has taken it (the import's own end)
-    Any,        // any (the user goes on from it, or declines it)
+// When a delete takes a record.
+enum class DeleteIf {
+    NoLookTookIt, // its import still holds it: the import's own end
+    Always,       // the user goes on from it, or declines it
 };
 
 // Deletes a record with the rows beside it, all or none; what it held when this call deleted it,
-// nothing when it was not there (or, for ItsImports, taken). A row that another session has
-// changed and not yet committed is waited for, and what that session leaves (its part committed
-// or undone) is what is read.
+// nothing when it was not there (or, for NoLookTookIt, a look took it). A row that another
+// session has changed and not yet committed is waited for, and what that session leaves (its
+// part committed or undone) is what is read.
 // `atRow`: only while the record's next row is that row.
-std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lockKey, Whose whose = Whose::ItsImports,
+std::optional<ImportRecordState> deleteRecord(Database& db, qint64 runId, int lockKey,
+                                              DeleteIf when = DeleteIf::NoLookTookIt,
                                               std::optional<int> atRow = std::nullopt)
 {
     Transaction tx(db);
     QVariantList params{runId, lockKey};
-    QString where = whose == Whose::ItsImports ? QStringLiteral(" AND ") + notTaken : QString();
+    QString where = when == DeleteIf::NoLookTookIt ? QStringLiteral(" AND ") + notTaken : QString();
     if (atRow) {
         where += QStringLiteral(" AND nextrow = ?");
         params.append(*atRow);
@@ -252,7 +253,7 @@ void ImportRunRecord::retire()
     // Taken only while it still tells this import's first row: a record whose import's last
     // commit went unanswered says here whether that part went in, and one that tells a later
     // row (or its import's end) has the rows from this first row on written already.
-    if (deleteRecord(db_, retires_.runId, retires_.lockKey, Whose::Any, firstRow_))
+    if (deleteRecord(db_, retires_.runId, retires_.lockKey, DeleteIf::Always, firstRow_))
         return;
     retiredFurther_ = readRecord(db_, retires_);
     if (!retiredFurther_) {
@@ -265,7 +266,7 @@ void ImportRunRecord::retire()
 void ImportRunRecord::insertStamp()
 {
     // A row of this number that no record owns goes first.
-    sweepStamps(db_);
+    deleteRowsNoRecordOwns(db_);
     // Sizes and times as text: they outgrow the 32 bits of an INTEGER column on a server.
     db_.exec(QStringLiteral("INSERT INTO importstamp (runID, lockkey, firstrow, filesize, filetime, machine, digest) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -351,8 +352,7 @@ void ImportRunRecord::end()
 {
     // After a lost connection (a server silent, the network gone) the record is looked for once,
     // briefly, as a close looks for the server: a server that does not answer within a second
-    // keeps the record, which tells the rows at the next look, and the import's message comes
-    // now instead of after another wait for the server.
+    // keeps the record, which tells the rows at the next look.
     std::optional<ServerWaitBound> briefly;
     if (db_.engine() == SqlEngine::PostgreSQL && db_.connectionLost())
         briefly.emplace(closingWait);
@@ -509,7 +509,7 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const
             continue;
         // An import that wrote its last part is told to nobody.
         if (taken->state.nextRow == ImportRunRecord::endedRow) {
-            deleteRecord(db, key.runId, key.lockKey, Whose::Any);
+            deleteRecord(db, key.runId, key.lockKey, DeleteIf::Always);
             continue;
         }
         import.written = taken->state.written;
@@ -522,7 +522,7 @@ QList<NeverEndedImport> takeNeverEndedImports(Database& db, qint64 userId, const
 
 bool retireNeverEndedImport(Database& db, const ImportRecordKey& record)
 {
-    return deleteRecord(db, record.runId, record.lockKey, Whose::Any).has_value();
+    return deleteRecord(db, record.runId, record.lockKey, DeleteIf::Always).has_value();
 }
 
 void markStopTold(Database& db, const ImportRecordKey& record)

@@ -88,6 +88,10 @@ public:
     // of its work (a long import stopped half-way: what it wrote and what it did not).
     QString context() const { return context_; }
     void setContext(const QString& context) { context_ = context; }
+    // The action had stored part of its work (or may have: its last commit went unanswered), and
+    // its context says which: the cause then says only what happened, not that nothing was saved.
+    bool partStored() const { return partStored_; }
+    void setPartStored(bool stored) { partStored_ = stored; }
     // The table whose lock (Database::lockTableForWrite) was waited for past the lock wait, in
     // lower case; empty for any other failure.
     QString tableWaitedFor() const { return tableWaitedFor_; }
@@ -103,6 +107,7 @@ private:
     bool outcomeUnknown_ = false;
     SqlEngine engine_ = SqlEngine::SQLite;
     QString context_;
+    bool partStored_ = false;
     QString tableWaitedFor_;
 };
 

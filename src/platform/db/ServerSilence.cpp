@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -30,16 +31,25 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr Clock::time_point never = Clock::time_point::max();
 
+// A statement under way, or a server watched without one (ServerAnswerWatch): both are asked
+// about by the same questions, read the same way.
 struct Watch {
     quint64 id = 0;
     ConnectionSettings settings;
     QByteArray address; // the statement's socket's peer, asked in place of the host's name
-    int socket = -1; // the watch's own duplicate
+    int socket = -1; // the watch's own duplicate; none where no statement is watched
     std::atomic<bool>* cut = nullptr;
-    Clock::time_point started;
-    Clock::time_point askAt = never; // never while the server is being asked, and once cut
-    Clock::time_point unansweredAt = never; // while it is being asked: when its silence cuts
-    bool ended = false; // cut
+    Clock::time_point started{};
+    Clock::time_point askAt = never; // never while the server is being asked, and once ended
+    Clock::time_point unansweredAt = never; // while it is being asked: when its silence ends it
+    bool ended = false; // cut, or (no statement) found silent
+    // No statement: the server answered its last question, and the bound its silence puts in
+    // force (on the thread that made the watch, for its one connect).
+    bool answered = false;
+    std::chrono::milliseconds silenceBound{};
+    std::thread::id thread{};
+
+    bool statement() const { return socket >= 0; }
 };
 
 // A bound in force, from when it began; the program's end is one that never goes (id 0).
@@ -67,13 +77,15 @@ struct Watchdog {
     std::vector<Bound> bounds;
     bool ending = false;
 
-    // When the statement is cut: once its question has gone unanswered, or where a bound in force
-    // runs out. A bound that ends takes its limit with it.
-    Clock::time_point cutAt(const Watch& watch) const
+    // When the watch ends: once its question has gone unanswered, or, for a statement, where a
+    // bound in force runs out. A bound that ends takes its limit with it.
+    Clock::time_point endAt(const Watch& watch) const
     {
         if (watch.ended)
             return never;
         Clock::time_point at = watch.unansweredAt;
+        if (!watch.statement())
+            return at;
         for (const Bound& bound : bounds)
             at = std::min(at, std::max(watch.started, bound.begun) + bound.length);
         return at;
@@ -87,11 +99,17 @@ Watchdog& watchdog()
 }
 
 // The connection's wait ends at once: its client library reads the end of the stream. The mark
-// comes first, for the failure that the statement's thread meets at once.
-void cutLocked(Watch& watch)
+// comes first, for the failure that the statement's thread meets at once. A server watched
+// without a statement has its silence's bound put in force from now, under the watch's number.
+void endLocked(Watchdog& dog, Watch& watch, Clock::time_point now)
 {
-    watch.cut->store(true);
-    ::shutdown(watch.socket, SHUT_RDWR);
+    if (watch.statement()) {
+        watch.cut->store(true);
+        ::shutdown(watch.socket, SHUT_RDWR);
+    } else {
+        watch.answered = false;
+        dog.bounds.push_back(Bound{watch.id, now, watch.silenceBound, watch.thread, false});
+    }
     watch.askAt = never;
     watch.unansweredAt = never;
     watch.ended = true;
@@ -145,6 +163,26 @@ Reach reach(const QByteArray& address, int port, Clock::time_point deadline)
     if (error == 0)
         return Reach::Taken;
     return error == ECONNREFUSED || error == ECONNRESET ? Reach::Refused : Reach::Unreached;
+}
+
+// Starts, without waiting, a new connection to the server that asks whether it answers: made to
+// `address` where one is given (no name is looked up), the host name kept for its certificate.
+// Whatever the server sends first on it is its answer. PQfinish ends it.
+PGconn* startServerQuestion(const ConnectionSettings& settings, const QByteArray& address)
+{
+    const QByteArray host = settings.host.toUtf8();
+    const QByteArray port = QByteArray::number(settings.port);
+    const QByteArray name = settings.name.toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr, nullptr};
+    const char* values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
+                            password.constData(), "orbwell: does the server answer", nullptr, nullptr};
+    if (!address.isEmpty()) {
+        keys[6] = "hostaddr";
+        values[6] = address.constData();
+    }
+    return PQconnectStartParams(keys, values, 0);
 }
 
 // How long a question waits before it tries again to reach a server it could not reach.
@@ -257,6 +295,7 @@ void answered(const std::vector<quint64>& ids)
             continue;
         watch.unansweredAt = never;
         watch.askAt = now + dog.askAfter;
+        watch.answered = true;
     }
     dog.changed.notify_all();
 }
@@ -269,19 +308,23 @@ void watchStatements()
         const auto now = Clock::now();
         auto next = never;
         const Watch* ask = nullptr;
+        bool bounded = false; // a bound came in force: every statement's end is due again
         for (Watch& watch : dog.watches) {
-            const auto cutAt = dog.cutAt(watch);
-            if (cutAt <= now) {
-                cutLocked(watch);
+            const auto endAt = dog.endAt(watch);
+            if (endAt <= now) {
+                bounded = bounded || !watch.statement();
+                endLocked(dog, watch, now);
                 continue;
             }
             if (watch.askAt <= now && !ask)
                 ask = &watch;
-            next = std::min({next, watch.askAt, cutAt});
+            next = std::min({next, watch.askAt, endAt});
         }
+        if (bounded)
+            continue;
         if (ask) {
-            // One question for every statement due on that server, asked on a thread of its own;
-            // its silence is cut here, on time, whatever that thread waits for.
+            // One question for every watch due on that server, asked on a thread of its own; its
+            // silence is met here, on time, whatever that thread waits for.
             const ConnectionSettings settings = ask->settings;
             const QByteArray address = ask->address;
             const auto silentAt = now + dog.answerWithin;
@@ -312,6 +355,29 @@ void watchStatements()
     }
 }
 
+// Adds a watch begun now, whose server is asked first `askIn` from now (where none is given, as
+// late as a statement's); the thread is started, or woken where the watch is due before it would
+// look next. Returns the watch's number.
+quint64 addWatch(Watch watch, std::optional<std::chrono::milliseconds> askIn)
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    const auto now = Clock::now();
+    const quint64 id = watch.id = dog.nextId++;
+    watch.started = now;
+    watch.askAt = now + askIn.value_or(dog.askAfter);
+    const auto due = std::min(watch.askAt, dog.endAt(watch));
+    dog.watches.push_back(std::move(watch));
+    if (!dog.watching) {
+        dog.watching = true;
+        std::thread(watchStatements).detach();
+    } else if (due < dog.wakeAt) {
+        // Most statements end long before the thread's next look: it is not woken for each.
+        dog.changed.notify_all();
+    }
+    return id;
+}
+
 } // namespace
 
 pg_conn* postgresHandle(const QSqlDatabase& connection)
@@ -322,23 +388,6 @@ pg_conn* postgresHandle(const QSqlDatabase& connection)
         || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
-}
-
-pg_conn* startServerQuestion(const ConnectionSettings& settings, const QByteArray& address)
-{
-    const QByteArray host = settings.host.toUtf8();
-    const QByteArray port = QByteArray::number(settings.port);
-    const QByteArray name = settings.name.toUtf8();
-    const QByteArray user = settings.user.toUtf8();
-    const QByteArray password = settings.password.toUtf8();
-    const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr, nullptr};
-    const char* values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
-                            password.constData(), "orbwell: does the server answer", nullptr, nullptr};
-    if (!address.isEmpty()) {
-        keys[6] = "hostaddr";
-        values[6] = address.constData();
-    }
-    return PQconnectStartParams(keys, values, 0);
 }
 
 QByteArray peerAddress(int socket)
@@ -366,26 +415,7 @@ StatementWatch::StatementWatch(const ConnectionSettings& settings, int socket, c
     socket_ = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
     if (socket_ < 0)
         return;
-    Watchdog& dog = watchdog();
-    const std::lock_guard lock(dog.mutex);
-    const auto now = Clock::now();
-    Watch watch;
-    watch.id = id_ = dog.nextId++;
-    watch.settings = settings;
-    watch.address = address;
-    watch.socket = socket_;
-    watch.cut = &cut;
-    watch.started = now;
-    watch.askAt = now + dog.askAfter;
-    const auto due = std::min(watch.askAt, dog.cutAt(watch));
-    dog.watches.push_back(std::move(watch));
-    if (!dog.watching) {
-        dog.watching = true;
-        std::thread(watchStatements).detach();
-    } else if (due < dog.wakeAt) {
-        // Most statements end long before the thread's next look: it is not woken for each.
-        dog.changed.notify_all();
-    }
+    id_ = addWatch({.settings = settings, .address = address, .socket = socket_, .cut = &cut}, std::nullopt);
 }
 
 StatementWatch::~StatementWatch()
@@ -398,6 +428,31 @@ StatementWatch::~StatementWatch()
         std::erase_if(dog.watches, [this](const Watch& watch) { return watch.id == id_; });
     }
     ::close(socket_);
+}
+
+ServerAnswerWatch::ServerAnswerWatch(const ConnectionSettings& settings, const QByteArray& address,
+                                     std::chrono::milliseconds bound)
+{
+    id_ = addWatch({.settings = settings, .address = address, .silenceBound = bound, .thread = std::this_thread::get_id()},
+                   std::chrono::milliseconds(0));
+}
+
+ServerAnswerWatch::~ServerAnswerWatch()
+{
+    // The bound its silence put in force goes with it, as any bound's end lets statements wait.
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    std::erase_if(dog.watches, [this](const Watch& watch) { return watch.id == id_; });
+    std::erase_if(dog.bounds, [this](const Bound& bound) { return bound.id == id_; });
+}
+
+bool ServerAnswerWatch::answers() const
+{
+    Watchdog& dog = watchdog();
+    const std::lock_guard lock(dog.mutex);
+    const auto watch = std::find_if(dog.watches.cbegin(), dog.watches.cend(),
+                                    [this](const Watch& w) { return w.id == id_; });
+    return watch != dog.watches.cend() && watch->answered;
 }
 
 ServerWaitBound::ServerWaitBound(std::chrono::milliseconds bound)

@@ -42,11 +42,6 @@ pg_conn* postgresHandle(const QSqlDatabase& connection);
 // ("fe80::1%eth0"); empty for a local socket, or one not connected.
 QByteArray peerAddress(int socket);
 
-// Starts, without waiting, a new connection to the server that asks whether it answers: made to
-// `address` where one is given (no name is looked up), the host name kept for its certificate.
-// Whatever the server sends first on it is its answer. PQfinish ends it.
-pg_conn* startServerQuestion(const ConnectionSettings& settings, const QByteArray& address);
-
 // One statement under way on the socket of a connection to the server that `settings` name, for
 // as long as the object lives: every call of the client library that waits for the server on a
 // connection of the program makes one (RoundTrips.h). `address` is where the socket is connected
@@ -65,6 +60,27 @@ public:
 private:
     quint64 id_ = 0;
     int socket_ = -1;
+};
+
+// While it lives, the server that `settings` name is asked at `address` whether it answers, with
+// the statements' questions and read as they are read (see serverAskAfter): at once, and again
+// serverAskAfter after each answer. A question the server leaves unanswered for serverAnswerWithin
+// is silence, and from then on no statement waits for it longer than `bound`, as under a
+// ServerWaitBound made then on the thread that made this object (its one connect is that
+// thread's). Nothing waits on that thread: the questions are asked on threads of their own.
+class ServerAnswerWatch {
+public:
+    ServerAnswerWatch(const ConnectionSettings& settings, const QByteArray& address,
+                      std::chrono::milliseconds bound = closingWait);
+    ~ServerAnswerWatch();
+    ServerAnswerWatch(const ServerAnswerWatch&) = delete;
+    ServerAnswerWatch& operator=(const ServerAnswerWatch&) = delete;
+
+    // The server answered a question, and has left none unanswered for serverAnswerWithin.
+    bool answers() const;
+
+private:
+    quint64 id_ = 0;
 };
 
 // While it lives, no statement of the program waits for the server longer than `bound` (also one

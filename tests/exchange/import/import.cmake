@@ -7,14 +7,22 @@ orbwell_test(exchange_rawdata_import SOURCES tst_rawdata_import.cpp ImportSheets
 # The column chooser, without the main window.
 orbwell_test(exchange_excelcust SOURCES tst_excelcust.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)
-# The import tab in the main window: pages, the import with its progress, the tidy-up, rights;
-# an .xls list is written record by record, as the reader's own tests write it.
-orbwell_test(exchange_import_page SOURCES tst_import_page.cpp ImportSheets.cpp
-    ../../platform/excel/WorkbookFixtures.cpp LABELS db
+# The import tab in the main window, in three tests that each end well within the usual bound.
+# Its told row and going on: the never-ended import told, going on offered for the same bytes,
+# the row that belongs to its file and a stopped import gone on with.
+orbwell_test(exchange_import_page_going_on SOURCES tst_import_page_going_on.cpp ImportPageFixture.cpp
+    ImportSheets.cpp LABELS db
+  LINKS PkgConfig::XLSXWRITER)
+# Its progress and its stop: the question that holds the import, the stop after a part, and on a
+# team server the stop that waits for a server that answers, offered again where a part hangs.
+orbwell_test(exchange_import_page_stop SOURCES tst_import_page_stop.cpp ImportPageFixture.cpp
+    ImportSheets.cpp LABELS db
+  LINKS PkgConfig::XLSXWRITER)
+# Its pages, refusals and failures, a reader killed half-way, the tidy-up and the rights; an .xls
+# list is written record by record, as the reader's own tests write it.
+orbwell_test(exchange_import_page_failures SOURCES tst_import_page_failures.cpp ImportPageFixture.cpp
+    ImportSheets.cpp ../../platform/excel/WorkbookFixtures.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER PkgConfig::MINIZIP)
-# Its sixty cases, many of them writing tens of thousands of rows, take about three minutes on
-# PostgreSQL on a busy machine: on two cores the usual bound of five minutes leaves too little room.
-set_tests_properties(exchange_import_page PROPERTIES TIMEOUT 600)
 # The customer import with its contact persons, without the main window.
 orbwell_test(exchange_customer_import SOURCES tst_customer_import.cpp ImportSheets.cpp LABELS db
   LINKS PkgConfig::XLSXWRITER)

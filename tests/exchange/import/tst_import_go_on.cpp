@@ -34,6 +34,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRunner.h"
 
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSpinBox>

@@ -14,10 +14,14 @@
 //   own, as root.
 // - The close's one connect and its question are made to the address the connection had: no
 //   name is looked up on the window's thread.
+// - An import's stop asks the server as the watch asks it: a busy server's first byte after a few
+//   seconds, and a refusal from its machine, are answers, and a server that answered is asked
+//   again 5 s later, on servers of the test's own.
 
 #include "platform/db/Database.h"
 #include "platform/db/RoundTrips.h"
 #include "platform/db/ServerSilence.h"
+#include "platform/db/SilentServerBound.h"
 #include "platform/db/Transaction.h"
 #include "support/ChildProcess.h"
 #include "support/RouteTakenAway.h"
@@ -40,8 +44,10 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <csignal>
 #include <cstring>
@@ -51,6 +57,7 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -143,6 +150,111 @@ QString addressOf(const QString& path)
 bool tellToEnd(const QString& path)
 {
     return QFile(path + QStringLiteral(".end")).open(QIODevice::WriteOnly);
+}
+
+// A server's port on 127.0.0.1 that takes each new connection and answers it, `answerMs` after it
+// came, with one byte (as PostgreSQL answers a request for encryption: "N"), and then says
+// nothing more, as a busy server whose new session waits for its cores; each connection's time
+// is kept. Its connections close with it.
+class FirstByteServer {
+public:
+    explicit FirstByteServer(int answerMs)
+        : answerMs_(answerMs)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof at;
+        if (::bind(listener_, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || ::listen(listener_, 16) != 0
+            || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &length) != 0)
+            qFatal("no port for the test's server: %s", std::strerror(errno));
+        port_ = ntohs(at.sin_port);
+        clock_.start();
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~FirstByteServer()
+    {
+        ending_ = true;
+        thread_.join();
+        for (const Taken& taken : taken_)
+            ::close(taken.socket);
+        ::close(listener_);
+    }
+    FirstByteServer(const FirstByteServer&) = delete;
+    FirstByteServer& operator=(const FirstByteServer&) = delete;
+
+    int port() const { return port_; }
+    // When each connection came, in milliseconds from the server's start.
+    QList<qint64> connectedAt() const
+    {
+        const std::lock_guard lock(mutex_);
+        return connectedAt_;
+    }
+
+private:
+    struct Taken {
+        int socket;
+        qint64 answerAt;
+        bool answered;
+    };
+
+    void serve()
+    {
+        while (!ending_) {
+            pollfd entry{listener_, POLLIN, 0};
+            if (::poll(&entry, 1, 10) > 0) {
+                const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (socket >= 0) {
+                    const qint64 now = clock_.elapsed();
+                    taken_.push_back({socket, now + answerMs_, false});
+                    const std::lock_guard lock(mutex_);
+                    connectedAt_.append(now);
+                }
+            }
+            for (Taken& taken : taken_) {
+                if (!taken.answered && clock_.elapsed() >= taken.answerAt) {
+                    taken.answered = true;
+                    ::send(taken.socket, "N", 1, MSG_NOSIGNAL);
+                }
+            }
+        }
+    }
+
+    const int answerMs_;
+    int listener_ = -1;
+    int port_ = 0;
+    QElapsedTimer clock_;
+    std::vector<Taken> taken_; // the serving thread's
+    mutable std::mutex mutex_;
+    QList<qint64> connectedAt_;
+    std::atomic<bool> ending_ = false;
+    std::thread thread_;
+};
+
+// A port on 127.0.0.1 that nobody listens on: its machine refuses a connection there.
+int refusingPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    ::bind(socket, reinterpret_cast<const sockaddr*>(&at), sizeof at);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&at), &length);
+    ::close(socket);
+    return ntohs(at.sin_port);
+}
+
+ConnectionSettings serverAt(int port)
+{
+    ConnectionSettings settings;
+    settings.engine = SqlEngine::PostgreSQL;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = port;
+    settings.name = QStringLiteral("orbwell");
+    settings.user = QStringLiteral("orbwell");
+    return settings;
 }
 
 } // namespace
@@ -258,6 +370,51 @@ private Q_SLOTS:
         silent.proxy.cut();
         silent.proxy.restore();
         QCOMPARE(shownFor([&] { QCOMPARE(itemCount(*silent.db), 3); }), QString());
+    }
+
+    void aStopAsksTheServerAsTheWatchAsks_data()
+    {
+        QTest::addColumn<int>("answerMs"); // -1: nobody listens on the server's port
+        QTest::newRow("a server that answers at once") << 0;
+        QTest::newRow("a busy server, its first byte after 3 s") << 3000;
+        QTest::newRow("nobody listening on the server's port") << -1;
+    }
+
+    // An import's stop asks the server whether it answers with the statements' question, read
+    // the same way: a busy server whose new connection hears its first byte only after a few
+    // seconds answers, and so does the server's machine where nobody listens on the port (it
+    // refuses the connection); a statement under way meanwhile is not cut. A server that
+    // answered is asked again serverAskAfter later, not every second.
+    void aStopAsksTheServerAsTheWatchAsks()
+    {
+        QFETCH(int, answerMs);
+        std::optional<FirstByteServer> server;
+        if (answerMs >= 0)
+            server.emplace(answerMs);
+        const ConnectionSettings settings = serverAt(server ? server->port() : refusingPort());
+        // A statement under way on a socket of its own, at a server that answers at once: a bound
+        // in force would cut it.
+        FirstByteServer statementsServer(0);
+        int statement[2] = {-1, -1};
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, statement), 0);
+        const auto closed = qScopeGuard([&] {
+            for (const int socket : statement)
+                ::close(socket);
+        });
+        std::atomic<bool> cut = false;
+        const StatementWatch watch(serverAt(statementsServer.port()), statement[0], QByteArrayLiteral("127.0.0.1"), cut);
+
+        const SilentServerBound stopping(settings, QByteArrayLiteral("127.0.0.1"));
+        QTRY_VERIFY_WITH_TIMEOUT(stopping.serverAnswers(), 20000);
+        QVERIFY(!cut);
+        if (!server)
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(server->connectedAt().size() >= 2, 30000);
+        QVERIFY(stopping.serverAnswers());
+        QVERIFY(!cut);
+        const QList<qint64> asked = server->connectedAt();
+        QVERIFY2(asked.at(1) - asked.at(0) >= answerMs + serverAskAfter.count(),
+                 qPrintable(QStringLiteral("asked at %1 ms and %2 ms").arg(asked.at(0)).arg(asked.at(1))));
     }
 
     // Saves on other threads while the close's bound is in force, one under way as it began and

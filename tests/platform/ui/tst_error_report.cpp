@@ -98,6 +98,7 @@ private Q_SLOTS:
                 error.setDuringWrite(true);
                 error.setOutcomeUnknown(unknown);
                 error.setContext(context);
+                error.setPartStored(!context.isEmpty());
                 throw error;
             });
         };
@@ -121,6 +122,7 @@ private Q_SLOTS:
                     fail();
                 } catch (orb::DbError& error) {
                     error.setContext(stored);
+                    error.setPartStored(true);
                     throw;
                 }
             });
