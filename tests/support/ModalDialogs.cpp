@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +22,9 @@ struct Wait {
     std::function<void(QWidget*)> act;
     QElapsedTimer clock;
     int timeoutMs;
+    // The window already up when the wait began (the dialog whose button opens the next): the
+    // event loop may turn before the next is shown (a list read beside the window).
+    QPointer<QWidget> before;
 };
 
 // The modal window a test drives: the progress dialog of long work going on is not one (it goes
@@ -33,7 +37,7 @@ QWidget* drivenModal()
 
 void poll(const std::shared_ptr<Wait>& wait)
 {
-    if (QWidget* window = wait->find()) {
+    if (QWidget* window = wait->find(); window && window != wait->before) {
         wait->act(window);
         return;
     }
@@ -46,7 +50,7 @@ void poll(const std::shared_ptr<Wait>& wait)
 
 void whenShown(Finder find, const char* missing, std::function<void(QWidget*)> act, int timeoutMs)
 {
-    auto wait = std::make_shared<Wait>(Wait{find, missing, std::move(act), {}, timeoutMs});
+    auto wait = std::make_shared<Wait>(Wait{find, missing, std::move(act), {}, timeoutMs, find()});
     wait->clock.start();
     QTimer::singleShot(0, [wait] { poll(wait); });
 }

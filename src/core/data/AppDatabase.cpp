@@ -55,6 +55,12 @@ void useProgramNames(Database& db)
 // them again.
 void makeScratchTables(Database& db)
 {
+    QStringList names;
+    for (const TableDef& table : schemaTables()) {
+        if (table.temporary)
+            names.append(table.name);
+    }
+    db.setScratchTables(names);
     db.setConnectionSetup([](Database& current) {
         for (const QString& statement : temporaryTableDdl(current.engine()))
             current.exec(statement);

@@ -279,7 +279,7 @@ void CustomerConsole::SpeedButton27Click()
     } catch (const std::exception& e) {
         // Failed before the list's own read (its captions, the team's scope): the next action on
         // the list makes the 查询 again.
-        if (isListTab(tab) && !customers.openFailed())
+        if (isListTab(tab))
             customers.readFailedBefore([this] { SpeedButton27Click(); });
         reportError(&main_, e);
     }

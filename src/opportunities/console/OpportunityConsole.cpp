@@ -198,6 +198,9 @@ void OpportunityConsole::SpeedButton34Click()
             return; // the list stays as it was
         loadList(*statement, grid(page));
     } catch (const std::exception& e) {
+        // Failed before the list's own read (the captions, the team's scope): a list not open
+        // is read again by making the 查询 again.
+        list().readFailedBefore([this] { SpeedButton34Click(); });
         reportError(&main_, e);
     }
 }

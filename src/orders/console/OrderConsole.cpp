@@ -221,6 +221,9 @@ void OrderConsole::runQuery(OrderList which)
         grid(which)->setDataModel(&orders);
         orders.open(statement.sql, statement.params);
     } catch (const std::exception& e) {
+        // Failed before the list's own read (the captions, the team's scope): a list not open
+        // is read again by making the 查询 again.
+        list().readFailedBefore([this, which] { runQuery(which); });
         reportError(&main_, e);
     }
 }

@@ -678,6 +678,22 @@ QString Database::keyColumn(const QString& table)
     return column;
 }
 
+void Database::setScratchTables(const QStringList& names)
+{
+    QStringList words;
+    for (const QString& name : names)
+        words.append(QRegularExpression::escape(name));
+    scratchTables_ = words.isEmpty()
+        ? QRegularExpression()
+        : QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(words.join(u'|')),
+                             QRegularExpression::CaseInsensitiveOption);
+}
+
+bool Database::readsScratchTable(const QString& sql) const
+{
+    return !scratchTables_.pattern().isEmpty() && scratchTables_.match(sql).hasMatch();
+}
+
 void Database::setCanonicalNames(const QStringList& names)
 {
     canonical_.clear();

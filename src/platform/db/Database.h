@@ -9,6 +9,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -199,6 +200,10 @@ public:
 
     // The spelling of column names the program uses. PostgreSQL folds unquoted names to lower
     // case; result sets read through here get the program's spelling back on both engines.
+    // The connection's own scratch tables (TEMP tables its set-up makes): a statement that reads
+    // one reads rows no other connection sees, so it is read on this one.
+    void setScratchTables(const QStringList& names);
+    bool readsScratchTable(const QString& sql) const;
     void setCanonicalNames(const QStringList& names);
     QString canonicalName(const QString& name) const;
 
@@ -311,6 +316,7 @@ private:
     QHash<QString, QStringList> columnsCache_;
     QHash<QString, QString> keyCache_;
     QHash<QString, QString> canonical_;
+    QRegularExpression scratchTables_; // invalid pattern: none
     int transactionDepth_ = 0;
     int lockWaitStepMs_ = 1;
     // PostgreSQL: statements that must not be freed before the transaction ends (a failed one,

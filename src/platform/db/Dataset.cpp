@@ -569,7 +569,8 @@ void Dataset::failedAs()
 
 void Dataset::readFailedBefore(std::function<void()> readAgain)
 {
-    close();
+    if (isOpen() || openFailed_)
+        return;
     failedAs();
     readAgain_ = std::move(readAgain);
 }
@@ -621,7 +622,7 @@ bool Dataset::readAgainIfFailed() const
         QMetaObject::invokeMethod(self, [self] { self->pagesReadAgain(); }, Qt::QueuedConnection);
         return true;
     }
-    if (!ListReads::available() || db_->inTransaction()) {
+    if (!ListReads::available() || db_->inTransaction() || db_->readsScratchTable(statement_.sql)) {
         QMetaObject::invokeMethod(self, [self] { self->openAgainHere(); }, Qt::QueuedConnection);
         return true;
     }
@@ -1278,7 +1279,9 @@ void Dataset::prepareReadsBeside()
 
 bool Dataset::opensBeside() const
 {
-    return readsBesideWindow_ && db_ && !db_->inTransaction() && ListReads::available();
+    // A list of the connection's scratch tables is its connection's alone.
+    return readsBesideWindow_ && db_ && !db_->inTransaction() && ListReads::available()
+        && !db_->readsScratchTable(statement_.sql);
 }
 
 void Dataset::readBesideWaiting(const std::function<void(Database& db)>& read) const
@@ -1301,7 +1304,7 @@ void Dataset::readBesideWaiting(const std::function<void(Database& db)>& read) c
 
 bool Dataset::readsBeside() const
 {
-    return readsBesideWindow_ && paged_ && db_ && !db_->inTransaction() && ListReads::available();
+    return paged_ && opensBeside();
 }
 
 void Dataset::layoutMoved() const

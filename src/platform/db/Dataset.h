@@ -193,8 +193,9 @@ public:
     // Whether the last open threw (a lost connection, a refused statement) and left the list
     // closed; until it is opened or closed again. The list keeps the statement to read it by.
     bool openFailed() const { return openFailed_; }
-    // A page's read for the list failed before the list's statement ran (its 查询 reads what it
-    // needs first): the list is closed and failed, and `readAgain` (that 查询) reads it again.
+    // A page's 查询 failed, maybe before the list's statement ran (it reads what it needs
+    // first): a list that is not open and not failed by its own open becomes failed, and
+    // `readAgain` (that 查询) is what reads it again. An open list keeps its rows.
     void readFailedBefore(std::function<void()> readAgain);
     // The gate every action on the list's rows passes: currentRow(), field(), fieldValue(),
     // rowOf(), keyOfRow(), edit(), setField(), insert() and remove() call it. Where the list's

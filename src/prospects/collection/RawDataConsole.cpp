@@ -183,6 +183,10 @@ void RawDataConsole::SpeedButton33Click()
     const BusyCaption busy(&main_, searchingText());
     try {
         detachListGrids();
+        Dataset& rows = list();
+        rows.close();
+        // Shown before the read: a list whose read fails is read again by the next action.
+        DBGridEh4->setDataModel(&rows);
         RawDataConsoleQuery query;
         query.search = search();
         query.rep = context_.session().currentRep();
@@ -191,13 +195,12 @@ void RawDataConsole::SpeedButton33Click()
             query.scope = GroupScope::ofRep(*db, query.rep);
         query.captions = readUserCaptions(*db);
         const BoundSql statement = query.statement(db->dialect());
-        Dataset& rows = list();
-        rows.close();
-        // Shown before the read: a list whose read fails is read again by the next action.
-        DBGridEh4->setDataModel(&rows);
         // Read on a connection of its own: a team's list keeps the window painting.
         rows.open(statement, readOffWindowThread(&main_, Tmain::title(), db->settings()));
     } catch (const std::exception& e) {
+        // Failed before the list's own read (the captions, the team's scope): read again by
+        // making the 查询 again.
+        list().readFailedBefore([this] { SpeedButton33Click(); });
         reportError(&main_, e);
     }
 }

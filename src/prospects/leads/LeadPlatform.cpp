@@ -328,6 +328,9 @@ void LeadPlatform::SpeedButton30Click()
         rows.open(statement, readOffWindowThread(&main_, Tmain::title(), db->settings()));
         showCurrentRow();
     } catch (const std::exception& e) {
+        // Failed before the list's own read (the captions, the team's scope): a list not open
+        // is read again by making the 查询 again.
+        list().readFailedBefore([this] { SpeedButton30Click(); });
         reportError(&main_, e);
     }
 }
