@@ -140,6 +140,43 @@ private Q_SLOTS:
         QCOMPARE(column(paged, QStringLiteral("namefull")), column(whole, QStringLiteral("namefull")));
     }
 
+    // A grid painting a paged list reads nothing on the list's connection, and its painting rule
+    // reads only rows that are in memory: rows not read yet paint empty and plain until their
+    // page, read beside the window, has come.
+    void aPaintReadsNothingOnTheListsConnection()
+    {
+        Fixture f;
+        Dataset paged;
+        f.open(paged, true, allCustomers, {0});
+        DataGrid grid;
+        grid.setColumns(gridColumns());
+        grid.resize(400, 300);
+        int styled = 0;
+        int styledUnread = 0;
+        grid.setCellStyler([&](const orb::CellContext& cell, orb::CellStyle&) {
+            ++styled;
+            if (!paged.isRowRead(cell.sourceRow))
+                ++styledUnread;
+        });
+        grid.setDataModel(&paged);
+        QTRY_COMPARE(orb::ListReads::underWay(), 0);
+        int own = 0;
+        f.db.setStatementObserver([&own](const QString&, const QVariantList&) { ++own; });
+        grid.scrollToBottom();
+        grid.grab();
+        const int last = grid.model()->rowCount() - 1;
+        QVERIFY(!paged.isRowRead(last));
+        QCOMPARE(grid.model()->index(last, 2).data().toString(), QString());
+        QVERIFY(orb::test::paintedWhenRead(&grid));
+        f.db.setStatementObserver({});
+        QCOMPARE(own, 0);
+        QVERIFY(styled > 0);
+        QCOMPARE(styledUnread, 0);
+        QVERIFY(paged.isRowRead(last));
+        QCOMPARE(grid.model()->index(last, 2).data().toString(),
+                 paged.fieldValue(last, QStringLiteral("custID")).toString());
+    }
+
     // Reading the list from end to end lets rows go and fetches them again: every value read is
     // the stored one, in the statement's order.
     void rowsLetGoComeBackTheSame_data()

@@ -451,9 +451,8 @@ void TestMonitorForms::plansMonitor()
     QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM plans WHERE planID = 20")).toInt(), 1);
 }
 
-// A month of a team's contacts is long: in the embedded database the list is read on a
-// connection of its own, off the window's thread, and not a statement of it on the window's; a
-// server's is read on the window's connection.
+// A month of a team's contacts is long: the list is read on a connection of its own, off the
+// window's thread, and not a statement of it on the window's, on either engine.
 void TestMonitorForms::listIsReadOnAConnectionOfItsOwn()
 {
     ActivityPanel& m = monitor();
@@ -463,8 +462,7 @@ void TestMonitorForms::listIsReadOnAConnectionOfItsOwn()
     m.queryButton->click();
     db().setStatementObserver({});
     QCOMPARE(idsOf(gui_->dataModule1().ADOQuery27(), QStringLiteral("orderID")), Ids{1});
-    const bool embedded = db().engine() == SqlEngine::SQLite;
-    QVERIFY2(heard.filter(QStringLiteral("FROM orders")).isEmpty() == embedded, qPrintable(heard.join(u'\n')));
+    QVERIFY2(heard.filter(QStringLiteral("FROM orders")).isEmpty(), qPrintable(heard.join(u'\n')));
 }
 
 void TestMonitorForms::failedQueryRestoresCaption()
