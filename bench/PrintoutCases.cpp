@@ -10,6 +10,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/report/ReportRowsBeside.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,17 +49,19 @@ void openPrintedList(Fixture& f, int rows)
 }
 
 // 另存为PDF in the preview of 列表打印, as the window does it: the preview opened over the list
-// (its first page shown), the pages written one at a time with the window painting.
+// (its rows read beside the window), the pages written one at a time with the window painting.
 qint64 printToPdf(Fixture& f)
 {
     Dataset& rows = f.dm.ADOQuery2();
     lastPdfFolder() = std::make_unique<QTemporaryDir>();
     const QString path = lastPdfFolder()->filePath(QStringLiteral("客户列表.pdf"));
     {
-        ReportPreview preview(std::shared_ptr<StreamedReport>(ListReport::stream(
+        ReportPreview preview(std::shared_ptr<StreamedReport>(ListReport::streamBesideWindow(
             customerListPrintout(), rows, QDateTime(referenceDay(), QTime(9, 0)))));
         preview.saveAsPdf(path);
     }
+    // The reads the preview asked for before it closed are in before the next run.
+    waitForReadsBeside();
     if (QFile(path).size() == 0)
         return 0;
     return rows.count();
@@ -94,12 +97,18 @@ void registerPrintoutCases(QList<Case>& cases)
                       openPrintedList(f, 0);
                       f.dm.ADOQuery2().sortBy(QStringLiteral("backdate"), Qt::AscendingOrder);
                   }}, budgetTeamAtScale));
-    // 列表打印 up to the preview's first page as the window paints it (at 100 %).
+    // 列表打印 up to the preview's first page as the window paints it (at 100 %), once its rows
+    // have come beside the window.
     cases.append(alsoScaled({QStringLiteral("list printout preview, first page (100 000 rows)"),
                   [](Fixture& f) -> qint64 {
                       Dataset& rows = f.dm.ADOQuery2();
-                      const auto streamed = ListReport::stream(customerListPrintout(), rows);
-                      const QImage page = ReportRenderer::pageImage(streamed->page(), streamed->pageSoFar(0), 96 / 25.4);
+                      const auto streamed = ListReport::streamBesideWindow(customerListPrintout(), rows);
+                      QImage page;
+                      {
+                          const ReportRowsAwaited awaited;
+                          page = ReportRenderer::pageImage(streamed->page(), streamed->pageSoFar(0), 96 / 25.4);
+                      }
+                      waitForReadsBeside();
                       return page.isNull() ? 0 : rows.count();
                   },
                   {},

@@ -4,6 +4,7 @@
 // template with its preview.
 #include "Bench.h"
 
+#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
 #include "customers/console/CustomerLists.h"
 #include "platform/db/Database.h"
@@ -13,6 +14,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRowsBeside.h"
 #include "reports/designer/ReportDesignSources.h"
 #include "reports/analysis/CustomerAnalysis.h"
 #include "reports/analysis/SalesAnalysis.h"
@@ -52,8 +54,10 @@ qint64 statisticsReport(Fixture& f, StatisticsReport report, bool team, const QD
     return prepared.pages.isEmpty() ? 0 : result->rows.rowCount();
 }
 
-// 预览报表 of a statistics report up to its first page as the preview paints it (at 100 %): the
-// rows as the page reaches them, the rest read as the preview counts on.
+// 预览报表 of a statistics report up to its first page as the preview paints it (at 100 %), as
+// the window runs it: the report worked out off the window's thread on a connection of its own,
+// the window turning meanwhile, with the first page's rows; the rest read beside the window as
+// the preview counts on.
 qint64 statisticsFirstPage(Fixture& f, StatisticsReport report, const QDate& from)
 {
     Session session = sessionOf(f.managerUser, f.managerUser.username);
@@ -66,12 +70,19 @@ qint64 statisticsFirstPage(Fixture& f, StatisticsReport report, const QDate& fro
     in.dateKind = StatisticsReports::presetDateKind(report);
     in.from = from;
     in.to = referenceDay();
-    const std::optional<StatisticsResult> result = StatisticsReports(f.db).run(report, session, in);
+    const std::optional<StatisticsResult> result = StatisticsReports(f.db).runElsewhere(
+        report, session, in, readOffWindowThread(nullptr, StatisticsReports::title(report), f.settings));
     StreamedReport streamed(ReportTemplate::load(QDir(QStringLiteral(ORBWELL_SHIPPED_TEMPLATES))
                                                      .filePath(StatisticsReports::templateName(report)
                                                                + QStringLiteral(".xml"))),
                             std::make_shared<const ReportData>(result->rows), {}, result->texts);
-    const QImage page = ReportRenderer::pageImage(streamed.page(), streamed.pageSoFar(0), 96 / 25.4);
+    QImage page;
+    {
+        const ReportRowsAwaited awaited;
+        page = ReportRenderer::pageImage(streamed.page(), streamed.pageSoFar(0), 96 / 25.4);
+    }
+    // The next stretch, read ahead meanwhile, is in before the next run.
+    waitForReadsBeside();
     return page.isNull() ? 0 : result->rows.rowCount();
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orb {
@@ -112,6 +113,12 @@ public:
         readKeysThrough(row);
         return keys_.at(row);
     }
+    // Without reading anything, for a reader that reads the rows elsewhere: each row's key as the
+    // paged list knows it now (null for a row not posted yet and for the rows of unreadKeys()),
+    // and the rows of a long list in key order whose keys it has not read yet (or found gone
+    // since its count), `second` of them from row `first`, after the row before them in key order.
+    const DatasetKeys& knownKeys() const { return keys_; }
+    std::pair<int, int> unreadKeys() const { return {keysRead_, keysUnread_ + lostRows_}; }
     static constexpr int pageSize = 200;
 
     // The statement and its bound parameters (`?` with a list, `:name` with a map). A statement

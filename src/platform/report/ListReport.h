@@ -59,9 +59,18 @@ public:
     // row does not move. The dataset must stay open while they are used; rows it no longer has
     // print empty.
     static ReportData dataOf(const ListDefinition& list, const Dataset& rows);
+    // The same for the preview of 列表打印: a paged list's rows read beside the window (see
+    // ReportRowsBeside), by the list's statement and the keys its rows have when this is called,
+    // so that the window never waits for them; they print in the order the list had then. A list
+    // that cannot be read so (held in memory, or inside a transaction, whose writes another
+    // connection would not see) as dataOf() reads it.
+    static ReportData dataBesideWindow(const ListDefinition& list, const Dataset& rows);
     // The list laid out page by page as it is wanted, its rows read as the pages reach them.
     static std::unique_ptr<StreamedReport> stream(const ListDefinition& list, const Dataset& rows,
                                                   const QDateTime& now = {});
+    static std::unique_ptr<StreamedReport> streamBesideWindow(const ListDefinition& list,
+                                                              const Dataset& rows,
+                                                              const QDateTime& now = {});
     // The list laid out over the rows; `now` (the clock's when not given) is the print date.
     static PreparedReport prepare(const ListDefinition& list, const Dataset& rows,
                                   const QDateTime& now = {});

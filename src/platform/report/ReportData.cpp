@@ -4,6 +4,7 @@
 #include "platform/TrimmedText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/ReportRowsBeside.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -19,19 +20,6 @@ struct ReportData::Streamed {
         QVector<QVariantList> rows;
     };
     QVector<Stretch> held;
-
-    // The first row and the length of the stretch that holds `row`.
-    static std::pair<int, int> stretchOf(int row)
-    {
-        int first = 0;
-        int size = firstStretch;
-        while (size < longestStretch && row >= first + size) {
-            first += size;
-            size = qMin(size * 4, longestStretch);
-        }
-        first += (row - first) / size * size;
-        return {first, size};
-    }
 
     const QVariantList* row(int index)
     {
@@ -53,6 +41,18 @@ struct ReportData::Streamed {
         return &held.constLast().rows.at(index - first);
     }
 };
+
+std::pair<int, int> ReportData::stretchOf(int row)
+{
+    int first = 0;
+    int size = firstStretch;
+    while (size < longestStretch && row >= first + size) {
+        first += size;
+        size = qMin(size * 4, longestStretch);
+    }
+    first += (row - first) / size * size;
+    return {first, size};
+}
 
 ReportData::ReportData(QList<ReportColumn> columns, QVector<QVariantList> rows)
     : columns_(std::move(columns))
@@ -119,34 +119,42 @@ QVariant ReportData::value(int row, int column) const
     return values->at(column);
 }
 
+void ColumnTotal::add(const QVariant& v)
+{
+    if (v.isNull() || overflowed_)
+        return;
+    if (isNumberValue(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float) {
+        overflowed_ = __builtin_add_overflow(whole_, v.toLongLong(), &whole_);
+        return;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok) {
+        real_ += d;
+        integral_ = false;
+    }
+}
+
+QVariant ColumnTotal::value() const
+{
+    if (overflowed_)
+        return {};
+    return integral_ ? QVariant(whole_) : QVariant(real_ + double(whole_));
+}
+
 QVariant ReportData::sum(int column) const
 {
     if (auto it = sums_.constFind(column); it != sums_.cend())
         return *it;
-    qlonglong whole = 0;
-    double real = 0;
-    bool integral = true;
-    for (int row = 0; row < rowCount(); ++row) {
-        const QVariant v = value(row, column);
-        if (v.isNull())
-            continue;
-        if (isNumberValue(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float) {
-            if (__builtin_add_overflow(whole, v.toLongLong(), &whole)) {
-                sums_.insert(column, QVariant());
-                return {};
-            }
-            continue;
-        }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (ok) {
-            real += d;
-            integral = false;
-        }
+    std::optional<QVariant> total = streamed_ ? streamed_->source->total(column) : std::nullopt;
+    if (!total) {
+        ColumnTotal adding;
+        for (int row = 0; row < rowCount(); ++row)
+            adding.add(value(row, column));
+        total = adding.value();
     }
-    const QVariant total = integral ? QVariant(whole) : QVariant(real + double(whole));
-    sums_.insert(column, total);
-    return total;
+    sums_.insert(column, *total);
+    return *total;
 }
 
 namespace {
@@ -191,20 +199,19 @@ std::optional<ReportData> ReportData::fromRecord(Database& db, const QString& ta
 namespace {
 
 // The rows of a table in key order, read as a paged list reads them: the first keys and the
-// count at once, the other keys a chunk at a time as the rows are reached, the rows by ranges of
-// keys.
-class TableRows final : public ReportRowSource {
+// count at once (on the connection it is made with), the other keys a chunk at a time as the rows
+// are reached, the rows by ranges of keys.
+class TableRows final : public ReportRowReader {
 public:
     TableRows(Database& db, const QList<ReportColumn>& columns, const QString& table,
               const QString& key, const QString& where, const QVariantList& params)
-        : db_(db)
-        , columns_(int(columns.size()))
+        : columns_(int(columns.size()))
         , params_(params)
     {
         keys_ = QStringLiteral("SELECT %1 FROM %2 WHERE (%3)").arg(key, table, where);
         keysAfter_ = keys_ + QStringLiteral(" AND %1 > ?").arg(key);
         keysOrder_ = QStringLiteral(" ORDER BY %1 LIMIT %2").arg(key);
-        readKeys(keys_, params_, keyChunk + 1);
+        readKeys(db, keys_, params_, keyChunk + 1);
         count_ = int(read_.size());
         if (count_ > keyChunk) {
             QueryRows count = db.query(
@@ -219,13 +226,13 @@ public:
 
     int rowCount() const override { return count_; }
 
-    QVector<QVariantList> rows(int first, int count) const override
+    QVector<QVariantList> rows(Database& db, int first, int count) override
     {
         QVector<QVariantList> out;
         const int wanted = qMin(first + count, count_);
         if (first < 0 || first >= wanted)
             return out;
-        readKeysThrough(wanted - 1);
+        readKeysThrough(db, wanted - 1);
         out.reserve(wanted - first);
         // Both in key order: each row read finds its place, a key without a row prints empty, as
         // do the rows past the last key there is (deleted since the count).
@@ -233,7 +240,7 @@ public:
         int at = first;
         QStringList names;
         if (first < end)
-            db_.readRows(rows_, params_ + QVariantList{read_.at(first), read_.at(end - 1)}, names,
+            db.readRows(rows_, params_ + QVariantList{read_.at(first), read_.at(end - 1)}, names,
                          [&](QVector<QVariant>& values) {
                              const qint64 key = values.at(0).toLongLong();
                              for (; at < end && read_.at(at) < key; ++at)
@@ -257,34 +264,53 @@ private:
     // needs no count of its own.
     static constexpr int keyChunk = 5000;
 
-    void readKeys(const QString& sql, const QVariantList& params, int limit) const
+    void readKeys(Database& db, const QString& sql, const QVariantList& params, int limit)
     {
-        QueryRows keys = db_.query(sql + keysOrder_.arg(limit), params);
+        QueryRows keys = db.query(sql + keysOrder_.arg(limit), params);
         while (keys.next())
             read_.append(keys.value(0).toLongLong());
     }
 
     // The keys up to row `row` (and a chunk more), after those read.
-    void readKeysThrough(int row) const
+    void readKeysThrough(Database& db, int row)
     {
         if (done_ || row < read_.size())
             return;
         const qsizetype before = read_.size();
         const int wanted = std::max(int(row + 1 - before), keyChunk);
-        readKeys(keysAfter_, params_ + QVariantList{read_.constLast()}, wanted);
+        readKeys(db, keysAfter_, params_ + QVariantList{read_.constLast()}, wanted);
         done_ = read_.size() - before < wanted;
     }
 
-    Database& db_;
     int columns_ = 0;
     QVariantList params_;
     int count_ = 0;
     QString keys_;      // the keys, from the first
     QString keysAfter_; // those after a key
     QString keysOrder_; // in key order, up to a number of them
-    mutable QVector<qint64> read_; // the keys read so far, the first rows' in order
-    mutable bool done_ = false;    // every key there is was read
+    QVector<qint64> read_; // the keys read so far, the first rows' in order
+    bool done_ = false;    // every key there is was read
     QString rows_;
+};
+
+// A reader's rows read on one connection, on the thread that uses it.
+class RowsOn final : public ReportRowSource {
+public:
+    RowsOn(Database& db, std::shared_ptr<ReportRowReader> reader)
+        : db_(db)
+        , reader_(std::move(reader))
+    {
+    }
+    int rowCount() const override { return reader_->rowCount(); }
+    QVector<QVariantList> rows(int first, int count) const override
+    {
+        return reader_->rows(db_, first, count);
+    }
+    std::shared_ptr<ReportRowReader> reader() const override { return reader_; }
+
+private:
+    Database& db_;
+    std::shared_ptr<ReportRowReader> reader_;
 };
 
 } // namespace
@@ -293,7 +319,22 @@ ReportData ReportData::fromTable(Database& db, const QList<ReportColumn>& column
                                  const QString& table, const QString& key, const QString& where,
                                  const QVariantList& params)
 {
-    return streamed(columns, std::make_shared<TableRows>(db, columns, table, key, where, params));
+    return streamed(columns, std::make_shared<RowsOn>(
+                                 db, std::make_shared<TableRows>(db, columns, table, key, where, params)));
+}
+
+ReportData ReportData::readBeside(const Database& like) const
+{
+    const std::shared_ptr<ReportRowReader> reader = streamed_ ? streamed_->source->reader() : nullptr;
+    if (!reader)
+        return *this;
+    QList<std::pair<int, QVector<QVariantList>>> held;
+    for (const Streamed::Stretch& stretch : std::as_const(streamed_->held))
+        held.append({stretch.first, stretch.rows});
+    ReportData data =
+        streamed(columns_, std::make_shared<ReportRowsBeside>(like, reader, QList<int>(), std::move(held)));
+    data.sums_ = sums_;
+    return data;
 }
 
 ReportData ReportData::fromStatement(Database& db, const QList<ReportColumn>& columns,

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orb {
 
@@ -20,6 +21,17 @@ struct ReportColumn {
     QString name;
 };
 
+// Rows of a report that can be read on any connection to their database, from any thread, one
+// read at a time: their number is known at once.
+class ReportRowReader {
+public:
+    virtual ~ReportRowReader() = default;
+    virtual int rowCount() const = 0;
+    // The rows from `first` on, `count` of them (as ReportRowSource::rows), read on `db`. Throws
+    // DbError.
+    virtual QVector<QVariantList> rows(Database& db, int first, int count) = 0;
+};
+
 // Rows that a report reads as its layout reaches them: their number is known at once, their
 // values come a stretch at a time.
 class ReportRowSource {
@@ -29,6 +41,29 @@ public:
     // The rows from `first` on, `count` of them, each with a value per column (a row that is
     // gone meanwhile: nulls).
     virtual QVector<QVariantList> rows(int first, int count) const = 0;
+    // The total of a column over every row (as ReportData::sum), where the source works it out
+    // itself; nothing: the report adds up the rows.
+    virtual std::optional<QVariant> total(int column) const
+    {
+        Q_UNUSED(column);
+        return std::nullopt;
+    }
+    // The reader a source reads its rows through on one connection, where it has one.
+    virtual std::shared_ptr<ReportRowReader> reader() const { return {}; }
+};
+
+// A column's values added up as a report's SUM adds them: whole numbers stay whole, texts that
+// read as numbers count, anything else is skipped; invalid once the whole numbers overflow.
+class ColumnTotal {
+public:
+    void add(const QVariant& value);
+    QVariant value() const;
+
+private:
+    qlonglong whole_ = 0;
+    double real_ = 0;
+    bool integral_ = true;
+    bool overflowed_ = false;
 };
 
 // The rows a report prints: columns with caption and plain name, and the values in print order.
@@ -49,6 +84,8 @@ public:
     static constexpr int longestStretch = 2000;
     // Stretches held at a time.
     static constexpr int stretchesHeld = 3;
+    // The first row and the length of the stretch that holds `row`.
+    static std::pair<int, int> stretchOf(int row);
 
     // Every field of an open dataset, its rows in their current order (a sort by a title click
     // applies). A field named in `captions` gets that caption; the others are captioned by
@@ -74,6 +111,11 @@ public:
     static ReportData fromTable(Database& db, const QList<ReportColumn>& columns,
                                 const QString& table, const QString& key, const QString& where,
                                 const QVariantList& params = {});
+    // The same rows read beside the window from now on, on a connection like `like` (see
+    // ReportRowsBeside), for rows read through a reader on the connection they came from
+    // (fromTable), which may be gone by then: the stretches held and the totals worked out come
+    // along. Other rows stay as they are. On the window's thread.
+    ReportData readBeside(const Database& like) const;
 
     const QList<ReportColumn>& columns() const { return columns_; }
     int rowCount() const;

@@ -1,7 +1,9 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/db/DbError.h"
 #include "platform/excel/ListExport.h"
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportRowsBeside.h"
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FontScale.h"
@@ -114,12 +116,12 @@ ReportPreview::ReportPreview(std::shared_ptr<StreamedReport> report, QWidget* pa
     connect(priorButton, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(nextButton, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
     connect(lastButton, &QPushButton::clicked, this, [this] {
-        // The pages not yet counted are counted first, the window painting meanwhile.
-        withProgress(lastButton->text(), [this](const std::function<void(int)>& progress) {
-            while (!report_->countOn(20))
-                progress(0);
-        });
-        showPage(report_->pageCount() - 1);
+        try {
+            countToTheEnd(lastButton->text());
+            showPage(report_->pageCount() - 1);
+        } catch (const std::exception& e) {
+            tell(e);
+        }
     });
     connect(zoomBox, &QComboBox::activated, this, [this] { render(); });
     connect(findButton, &QPushButton::clicked, this, &ReportPreview::findButtonClick);
@@ -148,6 +150,8 @@ ReportPreview::ReportPreview(std::shared_ptr<StreamedReport> report, QWidget* pa
 
 void ReportPreview::countSlice()
 {
+    if (rowsFailed_)
+        return;
     // A pass with its progress dialog lets events in: it counts as it goes, so wait for it.
     if (passRunning_) {
         QTimer::singleShot(100, this, &ReportPreview::countSlice);
@@ -159,8 +163,14 @@ void ReportPreview::countSlice()
     try {
         while (!report_->countOn(20) && slice.elapsed() < 40) {
         }
+    } catch (const ReportRowsPending& pending) {
+        // Counted on once the rows have come.
+        countWaits_ = true;
+        showCount();
+        awaitRows(pending);
+        return;
     } catch (const std::exception& e) {
-        reportError(this, e);
+        tell(e);
         return;
     }
     showCount();
@@ -206,15 +216,72 @@ void ReportPreview::showPage(int index)
         // A page past those counted so far is counted up to first.
         while (index >= report_->pagesCounted() && !report_->countOn(index - report_->pagesCounted() + 1)) {
         }
-        page_ = qBound(0, index, qMax(0, report_->pagesCounted() - 1));
+        const int page = qBound(0, index, qMax(0, report_->pagesCounted() - 1));
         // Shown at once; a page count it shows comes once the last page is known.
+        PreparedPage laidOut = report_->pageSoFar(page);
+        page_ = page;
         shownBeforeCount_ = !report_->counted();
-        shown_ = report_->pageSoFar(page_);
+        shown_ = std::move(laidOut);
+        wantedPage_ = -1;
+    } catch (const ReportRowsPending& pending) {
+        // The page on show stays until the rows of the one asked for have come.
+        wantedPage_ = index;
+        awaitRows(pending);
     } catch (const std::exception& e) {
-        reportError(this, e);
+        tell(e);
     }
     showCount();
     render();
+}
+
+void ReportPreview::awaitRows(const ReportRowsPending& pending)
+{
+    if (pending.rows)
+        connect(pending.rows.data(), &ReportRowsBeside::settled, this, &ReportPreview::rowsCame,
+                Qt::UniqueConnection);
+}
+
+void ReportPreview::rowsCame()
+{
+    // A pass with its progress dialog takes the rows itself; the preview goes on after it.
+    if (passRunning_ || rowsFailed_)
+        return;
+    goOn();
+}
+
+void ReportPreview::goOn()
+{
+    if (rowsFailed_)
+        return;
+    if (wantedPage_ >= 0)
+        showPage(wantedPage_);
+    if (countWaits_) {
+        countWaits_ = false;
+        countSlice();
+    }
+}
+
+void ReportPreview::passEnded() const
+{
+    passRunning_ = false;
+    if (wantedPage_ >= 0 || countWaits_)
+        QTimer::singleShot(0, const_cast<ReportPreview*>(this), &ReportPreview::goOn);
+}
+
+void ReportPreview::tell(const std::exception& e)
+{
+    // The rows stopped coming (a lost connection, a server gone silent): the report is not left
+    // on show as though it were whole. The preview closes and the failure is told once, over the
+    // window it was opened from.
+    if (!dynamic_cast<const DbError*>(&e)) {
+        reportError(this, e);
+        return;
+    }
+    if (rowsFailed_)
+        return;
+    rowsFailed_ = true;
+    reject();
+    reportError(parentWidget(), e);
 }
 
 double ReportPreview::pixelsPerMm() const
@@ -317,7 +384,20 @@ bool ReportPreview::findNext()
 
 void ReportPreview::findButtonClick()
 {
-    findNext();
+    try {
+        findNext();
+    } catch (const std::exception& e) {
+        tell(e);
+    }
+}
+
+void ReportPreview::countToTheEnd(const QString& title)
+{
+    // The pages not yet counted, the window painting meanwhile.
+    withProgress(title, [this](const std::function<void(int)>& progress) {
+        while (!report_->countOn(20))
+            progress(0);
+    });
 }
 
 void ReportPreview::preparePrinter(QPrinter& printer) const
@@ -326,6 +406,15 @@ void ReportPreview::preparePrinter(QPrinter& printer) const
     // The pages carry their margins: paint from the paper's corner.
     printer.setFullPage(true);
     printer.setDocName(windowTitle());
+}
+
+PreparedReport ReportPreview::report() const
+{
+    // The rows still being read beside the window are waited for, the window painting meanwhile.
+    const ReportRowsAwaited awaited;
+    passRunning_ = true;
+    const auto passEnds = qScopeGuard([this] { passEnded(); });
+    return report_->prepared();
 }
 
 void ReportPreview::printTo(QPrinter& printer, const std::function<void(int)>& progress) const
@@ -343,22 +432,30 @@ void ReportPreview::printTo(QPrinter& printer, const std::function<void(int)>& p
     QPainter painter;
     if (from > to || !painter.begin(&printer))
         return;
-    report_->forEachPage(
-        [&](int page, PreparedPage& laidOut) {
-            if (page > from)
-                printer.newPage();
-            ReportRenderer::paintPage(painter, laidOut);
-            if (progress)
-                progress(page - from + 1);
-            return page < to;
-        },
-        from);
+    try {
+        report_->forEachPage(
+            [&](int page, PreparedPage& laidOut) {
+                if (page > from)
+                    printer.newPage();
+                ReportRenderer::paintPage(painter, laidOut);
+                if (progress)
+                    progress(page - from + 1);
+                return page < to;
+            },
+            from);
+    } catch (...) {
+        // Nothing of a report that could not be laid out whole goes to the printer.
+        printer.abort();
+        throw;
+    }
     painter.end();
 }
 
 void ReportPreview::printButtonClick()
 {
     try {
+        // The pages the dialog offers.
+        countToTheEnd(printButton->text());
         QPrinter printer(QPrinter::HighResolution);
         preparePrinter(printer);
         QPrintDialog dialog(&printer, this);
@@ -368,7 +465,7 @@ void ReportPreview::printButtonClick()
         withProgress(QStringLiteral("打印"),
                      [&](const std::function<void(int)>& progress) { printTo(printer, progress); });
     } catch (const std::exception& e) {
-        reportError(this, e);
+        tell(e);
     }
 }
 
@@ -384,7 +481,7 @@ void ReportPreview::pdfButtonClick()
         saveAsPdf(name);
         MessageBox::information(this, exportedMessage(name));
     } catch (const std::exception& e) {
-        reportError(this, e);
+        tell(e);
     }
 }
 
@@ -410,7 +507,7 @@ void ReportPreview::exportButtonClick()
         });
         MessageBox::information(this, exportedMessage(file));
     } catch (const std::exception& e) {
-        reportError(this, e);
+        tell(e);
     }
 }
 
@@ -423,8 +520,10 @@ void ReportPreview::withProgress(const QString& title,
     QElapsedTimer label;
     label.start();
     passRunning_ = true;
-    const auto passEnds = qScopeGuard([this] { passRunning_ = false; });
-    work([&](int done) {
+    const auto passEnds = qScopeGuard([this] { passEnded(); });
+    int pagesDone = 0;
+    const auto step = [&](int done) {
+        pagesDone = done;
         if (label.elapsed() >= WorkProgress::repaintMs) {
             label.restart();
             const int known = qMax(done, report_->pagesCounted());
@@ -434,14 +533,18 @@ void ReportPreview::withProgress(const QString& title,
                                   .arg(report_->counted() ? QString() : QStringLiteral("…")));
         }
         progress.step();
-    });
+    };
+    // Rows still being read beside the window are waited for, the window painting meanwhile.
+    const ReportRowsAwaited awaited([&] { step(pagesDone); });
+    work(step);
     showCount();
 }
 
 void previewList(const ListDefinition& list, const Dataset& rows, QWidget* parent)
 {
     {
-        ReportPreview preview(std::shared_ptr<StreamedReport>(ListReport::stream(list, rows)), parent);
+        ReportPreview preview(std::shared_ptr<StreamedReport>(ListReport::streamBesideWindow(list, rows)),
+                              parent);
         preview.exec();
     }
     // The rows of a long list leave the allocator's free lists large: hand them back.

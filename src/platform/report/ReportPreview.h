@@ -18,6 +18,8 @@ class QScrollArea;
 
 namespace orb {
 
+class ReportRowsPending;
+
 // The report preview: one prepared page at a time with zoom, paging, find, printing, saving
 // as PDF and exporting as CSV, HTML, text or RTF. Shown modally; the warnings of the preparation stand in its status line.
 // A streamed report shows its first page at once and counts the rest while the window stays
@@ -25,6 +27,11 @@ namespace orb {
 // is known); only the page on show
 // is held, and printing, saving and exporting lay the pages out again one at a time, with a
 // progress dialog for long ones.
+// Rows read beside the window (ReportRowsBeside) are never waited for on show: a page shows once
+// its rows have come, and the count goes on as they come; a pass over the pages waits for them
+// with the window painting. When they stop coming (a lost connection, a server gone silent) the
+// preview closes and the failure is told once: no part of a report stays on show, printable, as
+// though it were the whole.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
@@ -32,8 +39,9 @@ public:
     explicit ReportPreview(std::shared_ptr<StreamedReport> report, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
-    // Every page laid out at once, for callers that want them all.
-    PreparedReport report() const { return report_->prepared(); }
+    // Every page laid out at once, for callers that want them all (rows read beside the window
+    // are waited for, the window painting). Throws DbError when they cannot be read.
+    PreparedReport report() const;
     StreamedReport& pages() const { return *report_; }
     // Whether the last page is known.
     bool counted() const { return report_->counted(); }
@@ -100,6 +108,15 @@ private:
     void showStatus(const QString& extra = {});
     void countSlice();
     void showCount();
+    void countToTheEnd(const QString& title);
+    // Rows read beside the window that a layout reached: what waited for them goes on once they
+    // have come.
+    void awaitRows(const ReportRowsPending& pending);
+    void rowsCame();
+    void goOn();
+    void passEnded() const;
+    // A handler's failure told; a failure of the rows closes the preview first.
+    void tell(const std::exception& e);
     // Runs a pass over the pages with a progress dialog once it takes long.
     void withProgress(const QString& title, const std::function<void(const std::function<void(int)>&)>& work);
 
@@ -113,8 +130,11 @@ private:
     std::shared_ptr<StreamedReport> report_;
     PreparedPage shown_;
     bool shownBeforeCount_ = false; // the page on show was laid out before the count was known
-    bool passRunning_ = false;
+    mutable bool passRunning_ = false;
     int page_ = 0;
+    int wantedPage_ = -1;      // the page to show once its rows have come; -1: none
+    bool countWaits_ = false;  // the count goes on once the rows have come
+    bool rowsFailed_ = false;  // the rows stopped coming: the preview closed
     QString findText_;
     QVector<Hit> hits_;
     int hit_ = -1;

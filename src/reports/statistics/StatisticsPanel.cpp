@@ -1,6 +1,7 @@
 #include "reports/statistics/StatisticsPanel.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule2.h"
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Navigator.h"
@@ -159,15 +160,18 @@ void StatisticsPanel::runReport(StatisticsReport report)
         Database* db = context_.database();
         if (!db)
             return;
-        const std::optional<StatisticsResult> result =
-            StatisticsReports(*db).run(report, session, input(report));
+        // Worked out off the window's thread, on a connection of its own; the rows the preview
+        // reaches later are read beside the window.
+        const std::optional<StatisticsResult> result = StatisticsReports(*db).runElsewhere(
+            report, session, input(report),
+            readOffWindowThread(&main_, StatisticsReports::title(report), db->settings()));
         if (!result)
             return;
         if (report == StatisticsReport::Material)
             busy.reset(); // the raw data are read; the caption goes before the preview
         TDataModule2& reports = context_.dataModule2();
         reports.table.setData(result->rows);
-        // The rows read from the connection as the pages are shown: bound for the preview only.
+        // The rows read beside the window as the pages are shown: bound for the preview only.
         const auto unbind = qScopeGuard([&reports] { reports.table.setData({}); });
         reports.preview(StatisticsReports::templateName(report), result->texts, &main_);
     } catch (const std::exception& e) {

@@ -219,6 +219,25 @@ std::optional<StatisticsResult> StatisticsReports::run(StatisticsReport report,
     return result;
 }
 
+std::optional<StatisticsResult> StatisticsReports::runElsewhere(StatisticsReport report,
+                                                                const Session& session,
+                                                                const StatisticsInput& input,
+                                                                const Dataset::ReadElsewhere& elsewhere)
+{
+    // The session as it is now: the run reads it on another thread.
+    const Session asked = session;
+    std::optional<StatisticsResult> result;
+    elsewhere([&](Database& own) {
+        result = StatisticsReports(own).run(report, asked, input);
+        // The first page shows as soon as the preview opens.
+        if (result)
+            result->rows.value(0, 0);
+    });
+    if (result)
+        result->rows = result->rows.readBeside(db_);
+    return result;
+}
+
 // One row per customer name with an order of the period within the group scope (in both views),
 // with the sum of the orders the view covers: the rep's own (personal), the chosen rep's, or all
 // of them. A customer only others sold to has no amount and comes last.

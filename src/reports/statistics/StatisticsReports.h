@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Dataset.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportTemplate.h"
 
@@ -44,7 +45,8 @@ struct StatisticsInput {
 // The rows of a report and the texts of its named objects: "startdate", "enddate" (the
 // period, yyyy-MM-dd), "count" (the rows) and for orders and opportunities "sum". Except for the
 // ranking, the rows are read from the database as the report's pages reach them: use them while
-// the connection they came from is open.
+// the connection they came from is open (from runElsewhere: beside the window, on a connection of
+// their own).
 struct StatisticsResult {
     ReportData rows;
     ObjectTexts texts;
@@ -66,6 +68,13 @@ public:
     // or outside both views. Throws DbError.
     std::optional<StatisticsResult> run(StatisticsReport report, const Session& session,
                                         const StatisticsInput& input);
+    // The same as 预览报表 runs it: worked out on the connection `elsewhere` gives (off the
+    // window's thread, on a connection of its own), with the rows of the report's first page;
+    // the other rows are then read beside the window as the preview's pages reach them, on a
+    // connection like this one (the window's). Called on the window's thread.
+    std::optional<StatisticsResult> runElsewhere(StatisticsReport report, const Session& session,
+                                                 const StatisticsInput& input,
+                                                 const Dataset::ReadElsewhere& elsewhere);
 
     std::optional<StatisticsResult> orders(const Session& s, const StatisticsInput& in) { return run(StatisticsReport::Orders, s, in); }
     std::optional<StatisticsResult> customers(const Session& s, const StatisticsInput& in) { return run(StatisticsReport::Customers, s, in); }

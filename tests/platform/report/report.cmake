@@ -20,3 +20,5 @@ orbwell_test(platform_report_stream SOURCES tst_report_stream.cpp report_fixture
 # PDF output: the same file as the pages painted one by one.
 orbwell_test(platform_report_pdf SOURCES tst_report_pdf.cpp report_fixture.cpp
   DEFINITIONS ${REPORT_TEST_DATA})
+# 列表打印's preview reads its rows beside the window; a server gone silent closes it, told once.
+orbwell_test(platform_list_preview_beside SOURCES tst_list_preview_beside.cpp LABELS db waits)

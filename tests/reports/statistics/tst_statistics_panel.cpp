@@ -4,14 +4,19 @@
 // right refuses the run; a failed statement, a missing template and a template without a
 // named object each end as they should; the sub-pages' captions are larger than the text.
 
+#include "core/data/AppContext.h"
+#include "core/data/TDataModule2.h"
 #include "core/mainwindow/MainPanel.h"
 #include "core/mainwindow/Tmain.h"
+#include "core/session/Session.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/db/Database.h"
 #include "platform/report/CapitalAmount.h"
+#include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/report/ReportTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/statistics/StatisticsPanel.h"
 #include "reports/statistics/StatisticsReports.h"
@@ -101,6 +106,9 @@ public:
     Tmain& main() { return gui_->mainWindow(); }
     StatisticsPanel& panel() { return *gui_->modules().statistics; }
     Database& db() { return gui_->database().db(); }
+    const Session& session() { return gui_->context().session(); }
+    // The window's connection, which the login opened.
+    Database& windows() { return *gui_->context().database(); }
     QToolButton* button(const QString& name) { return main().findChild<QToolButton*>(name); }
     void openPersonal() { button(QStringLiteral("SpeedButton208"))->click(); }
     void openTeam() { button(QStringLiteral("SpeedButton273"))->click(); }
@@ -172,6 +180,48 @@ private:
     }
 };
 
+// More of the report's records of 张三 in the fixture's period than its first stretch of rows
+// holds: the preview reads the others as its pages reach them.
+void addRecordsOf(Database& db, StatisticsReport report, int count)
+{
+    const QDate day(2024, 1, 9);
+    const QString rep = u8("张三");
+    for (int i = 1; i <= count; ++i) {
+        const QString company = u8("第%1家公司").arg(i, 3, 10, QLatin1Char('0'));
+        switch (report) {
+        case R::Ranking:
+        case R::Orders:
+            test::addRow(db, QStringLiteral("orders"),
+                         {{QStringLiteral("namefull"), company}, {QStringLiteral("orderno"), company + u8("单")},
+                          {QStringLiteral("tlsum"), i}, {QStringLiteral("setdate"), day},
+                          {QStringLiteral("salesman"), rep}, {QStringLiteral("xsdb"), rep}});
+            break;
+        case R::Customers:
+            test::addRow(db, QStringLiteral("customer"),
+                         {{QStringLiteral("namefull"), company}, {QStringLiteral("devpdate"), day},
+                          {QStringLiteral("nowman"), rep}, {QStringLiteral("xsdb"), rep}});
+            break;
+        case R::Opportunities:
+            test::addRow(db, QStringLiteral("opportunity"),
+                         {{QStringLiteral("namefull"), company}, {QStringLiteral("sellsum"), i},
+                          {QStringLiteral("backdate"), day}, {QStringLiteral("sellman"), rep},
+                          {QStringLiteral("xsdb"), rep}});
+            break;
+        case R::Material:
+            test::addRow(db, QStringLiteral("material"),
+                         {{QStringLiteral("namefull"), company}, {QStringLiteral("collectdate"), day},
+                          {QStringLiteral("tocust"), u8("未生成")}, {QStringLiteral("collectman"), rep},
+                          {QStringLiteral("xsdb"), rep}});
+            break;
+        case R::Sources:
+            test::addRow(db, QStringLiteral("source"),
+                         {{QStringLiteral("title"), company}, {QStringLiteral("setdate"), day},
+                          {QStringLiteral("xsdb"), rep}});
+            break;
+        }
+    }
+}
+
 QString outputPath(const QString& name)
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
@@ -226,6 +276,54 @@ private Q_SLOTS:
             QVERIFY(text.contains(u8("订单统计报表")));
             QVERIFY(text.contains(u8("贰仟肆佰陆拾玖圆整")));
         }
+    }
+
+    // 预览报表 works the report out on a connection of its own, off the window's thread, and its
+    // pages read their rows beside the window: the window's connection reads nothing of the
+    // report's table, and the preview shows, over 250 records more than its first page reads,
+    // what the report laid out over the rows read on the window's connection shows.
+    void previewReadsOffTheWindowsConnection_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("ranking") << int(R::Ranking) << QStringLiteral("orders");
+        QTest::newRow("orders") << int(R::Orders) << QStringLiteral("orders");
+        QTest::newRow("customers") << int(R::Customers) << QStringLiteral("customer");
+        QTest::newRow("opportunities") << int(R::Opportunities) << QStringLiteral("opportunity");
+        QTest::newRow("material") << int(R::Material) << QStringLiteral("material");
+        QTest::newRow("sources") << int(R::Sources) << QStringLiteral("source");
+    }
+    void previewReadsOffTheWindowsConnection()
+    {
+        QFETCH(int, report);
+        QFETCH(QString, table);
+        PanelFixture f;
+        addRecordsOf(f.db(), R(report), 250);
+        QVERIFY(f.login());
+        f.openTeam();
+        const StatisticsPage& page = f.panel().page(R(report));
+        page.navigation->click();
+        const std::optional<StatisticsResult> here =
+            StatisticsReports(f.windows()).run(R(report), f.session(), f.panel().input(R(report)));
+        QVERIFY(here);
+        QVERIFY(here->rows.rowCount() > ReportData::firstStretch);
+        const QString expected =
+            prepareReport(ReportTemplate::load(TDataModule2::templatePath(StatisticsReports::templateName(R(report)))),
+                          here->rows, {}, here->texts)
+                .textDump();
+
+        QStringList onTheWindowsConnection;
+        const QString read = QStringLiteral("FROM ") + table + QLatin1Char(' ');
+        f.windows().setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (sql.contains(read, Qt::CaseInsensitive))
+                onTheWindowsConnection << sql;
+        });
+        const Shown s = previewOf(f, page.preview);
+        f.windows().setStatementObserver({});
+        QVERIFY(s.opened);
+        QVERIFY2(onTheWindowsConnection.isEmpty(), qPrintable(onTheWindowsConnection.join(u'\n')));
+        QCOMPARE(s.report.textDump(), expected);
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 
     // The personal view: the choosers hidden, only the rep's own rows, even with a rep left in
