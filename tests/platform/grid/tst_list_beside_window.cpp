@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/LoopbackProxy.h"
 #include "support/Shown.h"
+#include "support/SilentListServer.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
@@ -34,26 +35,10 @@ using namespace orb::test;
 
 namespace {
 
-constexpr std::chrono::milliseconds askAfter{1000};
-constexpr std::chrono::milliseconds answerWithin{3000};
-// The silence is told within the watch's bound, with what a loaded machine adds.
-constexpr int toldWithinMs = int((askAfter + answerWithin).count()) + 15000;
-
-const QString serverLostRead = QStringLiteral(
-    "与数据库服务器的连接已中断，没有读到资料。\n请检查网络或数据库服务器，稍后再试一次。");
+using namespace orb::test::silentlist;
 
 // A list longer than one read at open: its keys past the first thousands come as it is read.
 constexpr int orderCount = 30000;
-
-void addOrders(Database& db)
-{
-    QList<QVariantList> rows;
-    for (int id = 1; id <= orderCount; ++id)
-        rows.append({id, QStringLiteral("城市%1").arg((id * 7919) % orderCount, 6, 10, QLatin1Char('0'))});
-    Transaction tx(db);
-    db.execEach(QStringLiteral("INSERT INTO orders (orderID, city) VALUES (?, ?)"), rows);
-    tx.commit();
-}
 
 QList<GridColumn> orderColumns()
 {
@@ -70,24 +55,10 @@ QList<GridColumn> orderColumns()
 // loop and repainting the grid all the while, up to `withinMs`; -1 when `until` never held.
 qint64 longestStandstillUntil(DataGrid& grid, const std::function<bool()>& until, int withinMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-        // The grid is painted again and again, as a window that the user moves over is.
-        grid.viewport()->update();
-    });
-    probe.start();
-    while (!until() && clock.elapsed() < withinMs)
+    const StandstillProbe probe([&grid] { grid.viewport()->update(); });
+    while (!until() && probe.elapsed() < withinMs)
         QTest::qWait(10);
-    longest = std::max(longest, clock.elapsed() - last);
-    return until() ? longest : -1;
+    return until() ? probe.longest() : -1;
 }
 
 } // namespace
@@ -98,7 +69,7 @@ struct ShownList {
     ShownList()
         : proxy(tdb.settings().host, tdb.settings().port)
     {
-        addOrders(tdb.db());
+        addOrders(tdb.db(), orderCount);
         db = tdb.openThrough(proxy.port());
         list = std::make_unique<Dataset>(db.get(), QStringLiteral("orders"));
         list->setTable(QStringLiteral("orders"));

@@ -22,6 +22,7 @@
 #include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
+#include "support/SilentListServer.h"
 #include "support/TestRunner.h"
 
 #include <QApplication>
@@ -41,27 +42,11 @@ using namespace orb::test;
 
 namespace {
 
-constexpr std::chrono::milliseconds askAfter{1000};
-constexpr std::chrono::milliseconds answerWithin{3000};
-// The silence is told within the watch's bound, with what a loaded machine adds.
-constexpr int toldWithinMs = int((askAfter + answerWithin).count()) + 15000;
-
-const QString serverLostRead = QStringLiteral(
-    "与数据库服务器的连接已中断，没有读到资料。\n请检查网络或数据库服务器，稍后再试一次。");
+using namespace orb::test::silentlist;
 
 // Longer than a list in key order reads at its open: the keys past its first thousands come as
 // it is read.
 constexpr int orderCount = 12000;
-
-void addOrders(Database& db, int count)
-{
-    QList<QVariantList> rows;
-    for (int id = 1; id <= count; ++id)
-        rows.append({id, QStringLiteral("城市%1").arg((id * 7919) % count, 6, 10, QLatin1Char('0')), id % 10});
-    Transaction tx(db);
-    db.execEach(QStringLiteral("INSERT INTO orders (orderID, city, tlsum) VALUES (?, ?, ?)"), rows);
-    tx.commit();
-}
 
 const ListDefinition orderList{QStringLiteral("订单列表"),
                                {listNumberColumn(14), listColumn("订单ID", "orderID", 30),
@@ -78,29 +63,6 @@ std::unique_ptr<Dataset> openOrders(Database& db)
     list->open(QStringLiteral("SELECT orderID, city, tlsum FROM orders"));
     return list;
 }
-
-// The longest time the window's event loop stood still while it lives.
-class StandstillProbe {
-public:
-    StandstillProbe()
-    {
-        clock_.start();
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.elapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        timer_.start();
-    }
-    qint64 longest() const { return std::max(longest_, clock_.elapsed() - last_); }
-
-private:
-    QElapsedTimer clock_;
-    QTimer timer_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 // The preview of the next 列表打印 once its last page is known: every page laid out, and the
 // counter it shows; closed again.
