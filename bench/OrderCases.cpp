@@ -372,8 +372,11 @@ void registerOrderCases(QList<Case>& cases)
              dialog->ComboBox_nameshort->hidePopup();
              return names;
          },
-         {},
-         {0, 400, 0, frozenBudgetMs}}, {0, 400, 0, frozenBudgetMs}));
+         // Bare: the statement of every customer's name, which the box holds once each.
+         [](Fixture& f) { return f.bare.rows(QStringLiteral("SELECT namefull FROM customer ORDER BY namefull")); },
+         {0, 400, 0, frozenBudgetMs}},
+         // A million names grow with the team: at most twice the statement that lists them.
+         {2, 0, 0, frozenBudgetMs}));
 }
 
 } // namespace orb::bench

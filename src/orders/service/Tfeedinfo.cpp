@@ -2,7 +2,6 @@
 
 #include "core/baseinfo/OptionLists.h"
 #include "core/data/AppContext.h"
-#include "core/data/OffWindowRead.h"
 #include "core/data/TDataModule1.h"
 #include "core/mainwindow/Navigator.h"
 #include "customers/records/CustomerLookup.h"
@@ -11,6 +10,7 @@
 #include "platform/TrimmedText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/ListReads.h"
 #include "platform/db/TruthValue.h"
 #include "platform/ui/ComboBoxes.h"
 #include "platform/ui/ErrorReport.h"
@@ -123,8 +123,8 @@ void Tfeedinfo::readNames()
     const quint64 read = ++namesReads_;
     namesAwaited_ = read;
     auto names = std::make_shared<FlatTextList>();
-    readBesideWindow(
-        this, db.settings(),
+    ListReads::start(
+        this, db,
         [names, rep = context_.session.currentRep()](Database& own) {
             *names = feedbackLookup(own, rep).nameList();
         },

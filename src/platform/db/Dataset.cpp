@@ -408,6 +408,29 @@ DatasetOpened readOpen(Database& db, const ListStatement& statement, const QStri
     return opened;
 }
 
+// The totals of the named fields over a paged list's statement, each one SUM (null where the
+// database refuses it). Throws DbError for a lost connection.
+QHash<QString, QVariant> totalsOf(Database& db, const ListStatement& statement, const QString& key,
+                                  const QSet<QString>& fields)
+{
+    QHash<QString, QVariant> totals;
+    for (const QString& field : fields) {
+        QVariant total{QMetaType::fromType<double>()};
+        if (Database::isPlainIdentifier(field)) {
+            readOrGiveUpInSavepoint(db, [&] {
+                QueryRows rows =
+                    statement.wrapped(key, QStringLiteral("COALESCE(SUM(orb_page.%1), 0)").arg(field), {}, {})
+                        .run(db);
+                if (rows.next())
+                    total = rows.value(0);
+                return true;
+            });
+        }
+        totals.insert(field, total);
+    }
+    return totals;
+}
+
 } // namespace
 
 void Dataset::setErrorSink(ErrorSink sink)
@@ -524,12 +547,14 @@ void Dataset::open(const ReadElsewhere& elsewhere)
     const ListStatement statement = statement_;
     const QString name = objectName();
     DatasetOpened opened;
+    QHash<QString, QVariant> totalsRead;
     try {
         const QString pageKey = pageKeyToOpen();
         // The first page read early is shown here, on the window's thread, while the open
         // still waits for the rest; one that arrives after the open has ended is dropped.
         EarlyPage early;
-        if (firstPageEarly_ && !pageKey.isEmpty() && elsewhere && !db_->inTransaction()) {
+        const bool beside = !elsewhere && opensBeside();
+        if (firstPageEarly_ && !pageKey.isEmpty() && (elsewhere || beside) && !db_->inTransaction()) {
             earlyOpen_ = ++opens_;
             early = [this, open = earlyOpen_](const DatasetOpened& firstPage) {
                 QMetaObject::invokeMethod(
@@ -542,13 +567,19 @@ void Dataset::open(const ReadElsewhere& elsewhere)
             };
         }
         const auto earlyEnds = qScopeGuard([this] { earlyOpen_ = 0; });
-        if (!elsewhere && opensBeside()) {
-            // A list shown in a window is read beside it, the window painting meanwhile.
+        if (beside) {
+            // A list shown in a window is read beside it, the window painting meanwhile, with
+            // the totals its views showed before.
             auto read = std::make_shared<DatasetOpened>();
-            readBesideWaiting([read, statement, pageKey, name](Database& db) {
-                *read = readOpen(db, statement, pageKey, name);
+            auto totals = std::make_shared<QHash<QString, QVariant>>();
+            readBesideWaiting([read, totals, wanted = totalsWanted_, statement, pageKey, name,
+                               early](Database& db) {
+                *read = readOpen(db, statement, pageKey, name, early);
+                if (!read->pageKey.isEmpty() && read->keys.size() > 0)
+                    *totals = totalsOf(db, statement, read->pageKey, wanted);
             });
             opened = std::move(*read);
+            totalsRead = std::move(*totals);
         } else {
             readOn(elsewhere, [&](Database& db) { opened = readOpen(db, statement, pageKey, name, early); });
         }
@@ -558,6 +589,8 @@ void Dataset::open(const ReadElsewhere& elsewhere)
         throw;
     }
     show(std::move(opened));
+    for (auto total = totalsRead.cbegin(); total != totalsRead.cend(); ++total)
+        totals_.insert(total.key(), total.value());
 }
 
 void Dataset::failedAs()

@@ -451,6 +451,8 @@ private:
     mutable QHash<QString, QVariant> totals_;
     mutable quint64 totalsOf_ = 0;
     mutable QSet<QString> totalsAsked_;
+    // The totals the views asked for: an open beside the window reads them with the list.
+    mutable QSet<QString> totalsWanted_;
 
     // The pending edit: the row's values before it, the fields that were set, and for an
     // insert the row that was current before.

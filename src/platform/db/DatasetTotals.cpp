@@ -21,6 +21,8 @@ QVariant Dataset::sumInDatabase(const QString& field) const
     if (readsBeside()) {
         // Shown empty until the total, read beside the window, arrives.
         const QString name = fields_.at(column).toLower();
+        // Read again with the list at its next open.
+        totalsWanted_.insert(name);
         if (const auto known = totals_.constFind(name); known != totals_.cend())
             return *known;
         if (pagesUnreadable_ || totalsAsked_.contains(name))

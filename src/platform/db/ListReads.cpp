@@ -107,6 +107,19 @@ void tell(Job& job, std::exception_ptr failure)
     }
 }
 
+bool lostConnection(std::exception_ptr failure)
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DbError& e) {
+        return e.cause() == DbError::Cause::ConnectionLost;
+    } catch (...) {
+        return false;
+    }
+}
+
 void run()
 {
     Reader& r = reader();
@@ -145,7 +158,26 @@ void run()
         } catch (...) {
             failure = std::current_exception();
         }
+        const ConnectionSettings settings = job.like.settings;
         tell(job, failure);
+        // The server went away, or is silent: the reads waiting for the same one are told so at
+        // once, rather than each after a wait of its own.
+        if (lostConnection(failure)) {
+            std::deque<Job> behind;
+            {
+                std::lock_guard lock(r.mutex);
+                for (auto waiting = r.jobs.begin(); waiting != r.jobs.end();) {
+                    if (waiting->like.settings == settings) {
+                        behind.push_back(std::move(*waiting));
+                        waiting = r.jobs.erase(waiting);
+                    } else {
+                        ++waiting;
+                    }
+                }
+            }
+            for (Job& waiting : behind)
+                tell(waiting, failure);
+        }
     }
     // Closed here, on the thread that opened them.
     kept.clear();

@@ -21,7 +21,8 @@ namespace orb {
 // asked, as `done`, unless the object that asked is gone by then.
 //
 // A read waits for its server as every statement of the program does (ServerSilence.h): a
-// silent server has it fail after its bound, on this thread, while the window goes on.
+// silent server has it fail after its bound, on this thread, while the window goes on; the reads
+// queued behind it for the same database fail with it then, each told to its list.
 class ListReads {
 public:
     using Read = std::function<void(Database& own)>;

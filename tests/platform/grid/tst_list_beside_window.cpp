@@ -157,6 +157,49 @@ private Q_SLOTS:
         if (titleClick)
             QCOMPARE(s.grid.sortMarker(1), SortMarker::Up);
     }
+
+    // Two lists of one server taken to their ends while it is silent: the second's read, queued
+    // behind the first's, fails with it rather than after a wait of its own; each list tells its
+    // failure once.
+    void aReadQueuedBehindASilentOneFailsWithIt()
+    {
+        if (!TestDatabase::usesPostgres())
+            QSKIP("a team server that falls silent (ORBWELL_TEST_PG)");
+        ShownList s;
+        Dataset second(s.db.get(), QStringLiteral("moreOrders"));
+        second.setTable(QStringLiteral("orders"));
+        second.setFetchInPages(true);
+        second.open(QStringLiteral("SELECT orderID, city FROM orders WHERE orderID > 1"));
+        DataGrid secondGrid;
+        secondGrid.setColumns(orderColumns());
+        secondGrid.resize(500, 400);
+        secondGrid.setDataModel(&second);
+        secondGrid.show();
+        QVERIFY(paintedWhenRead(&s.grid));
+        QVERIFY(paintedWhenRead(&secondGrid));
+
+        s.proxy.freeze();
+        QTest::keyClick(&s.grid, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&secondGrid, Qt::Key_End, Qt::ControlModifier);
+        QElapsedTimer sinceFirst;
+        const qint64 standstill = longestStandstillUntil(
+            s.grid,
+            [&] {
+                if (!sinceFirst.isValid() && !s.told().isEmpty())
+                    sinceFirst.start();
+                return s.told().size() >= 2;
+            },
+            toldWithinMs);
+        QVERIFY2(standstill >= 0, qPrintable(QStringLiteral("told: %1").arg(s.told().join(u'|'))));
+        QVERIFY2(standstill < 1000, qPrintable(QStringLiteral("the window stood still %1 ms").arg(standstill)));
+        QVERIFY2(sinceFirst.elapsed() < 2000,
+                 qPrintable(QStringLiteral("the second told %1 ms after the first").arg(sinceFirst.elapsed())));
+        QCOMPARE(s.told(), (QStringList{serverLostRead, serverLostRead}));
+        QVERIFY(second.unreadRowsFailed());
+        QVERIFY(s.list->unreadRowsFailed());
+        s.proxy.cut();
+        s.proxy.restore();
+    }
 };
 
 ORB_TEST(TestListBesideWindow)
