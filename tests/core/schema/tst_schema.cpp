@@ -212,13 +212,15 @@ QMap<QString, bool> indexesOf(QSqlDatabase& db)
 }
 
 // The server process of this database whose statement, beginning with `statement`, waits for a
-// lock; 0 while none does.
-int waitingOnLock(QSqlDatabase& db, const QString& statement)
+// lock that session `blockedBy` holds; 0 while none does.
+int waitingOnLock(QSqlDatabase& db, const QString& statement, int blockedBy)
 {
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
-                                 "AND wait_event_type = 'Lock' AND query LIKE ?"));
+                                 "AND wait_event_type = 'Lock' AND query LIKE ? "
+                                 "AND ? = ANY(pg_blocking_pids(pid))"));
     query.addBindValue(statement + u'%');
+    query.addBindValue(blockedBy);
     if (!query.exec())
         qFatal("%s", qPrintable(query.lastError().text()));
     return query.next() ? query.value(0).toInt() : 0;
@@ -484,6 +486,7 @@ private:
     // startDuringASave(): the colleague, his open transaction, and the start: this program's
     // connection as its login opened it, or another program's start.
     orb::Database* colleague_ = nullptr;
+    int colleagueSession_ = 0;
     std::optional<orb::Transaction> save_;
     std::unique_ptr<orb::Database> program_;
     std::unique_ptr<ProgramStart> start_;
@@ -865,6 +868,7 @@ bool tst_Schema::startDuringASave(Starter starter)
 {
     olderTeamDatabase();
     colleague_ = &fresh().another();
+    colleagueSession_ = colleague_->scalar(u"SELECT pg_backend_pid()"_s).toInt();
     save_.emplace(*colleague_);
     colleague_->exec(u"UPDATE customer SET lastman = ? WHERE custID = 1"_s, {u"w"_s});
     if (starter == Starter::ThisProgram)
@@ -874,10 +878,13 @@ bool tst_Schema::startDuringASave(Starter starter)
     return QTest::qWaitFor([this] { return waitingBuild() != 0; }, 60000);
 }
 
+// The index build that waits for the colleague's save. A build of another table's index may
+// wait a moment for a read that holds a snapshot (this probe's own among them) and go on: that
+// one is not it.
 int tst_Schema::waitingBuild()
 {
     QSqlDatabase db = fresh().main();
-    return waitingOnLock(db, u"CREATE INDEX CONCURRENTLY"_s);
+    return waitingOnLock(db, u"CREATE INDEX CONCURRENTLY"_s, colleagueSession_);
 }
 
 // A newer program starts on an earlier version's team database while a colleague is in the
