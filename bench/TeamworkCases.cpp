@@ -264,7 +264,8 @@ qint64 toFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list,
 
 // A list opened as the monitor opens it: its grid attached first, the first page shown as soon
 // as it is read, the rest of the list after it. The run's time is that of the first paint of
-// rows; the whole list is painted too before the path ends.
+// rows (the first page's, in memory as it is shown, while the rest of the open is still read
+// beside the window); the whole list is painted too before the path ends.
 qint64 toEarlyFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list,
                          const Dataset::ReadElsewhere& elsewhere)
 {
@@ -274,16 +275,16 @@ qint64 toEarlyFirstPaint(Dataset& ds, Fixture& f, const BoundSql& list,
     QElapsedTimer clock;
     clock.start();
     const auto paint = [&] {
-        if (ds.rowCount() == 0)
+        if (f.firstPaintMs || !ds.isRowRead(0))
             return;
-        paintWhenRead(f, grid);
-        if (!f.firstPaintMs)
-            f.firstPaintMs = clock.nsecsElapsed() / 1e6;
+        grid.render(&f.screen);
+        f.firstPaintMs = clock.nsecsElapsed() / 1e6;
     };
     const QMetaObject::Connection shown = QObject::connect(&ds, &QAbstractItemModel::modelReset, paint);
     const auto disconnect = qScopeGuard([&shown] { QObject::disconnect(shown); });
     ds.openInPages(list, elsewhere, Dataset::FirstPage::Early);
     paint();
+    paintWhenRead(f, grid);
     return ds.rowCount();
 }
 
