@@ -159,12 +159,14 @@ void ActivityPanel::runQuery()
             return;
         if (pages->currentIndex() == 8)
             contactStack->setCurrentWidget(grid(*view));
-        Dataset& rows = list(*view);
-        if (ActivityQuery::listsCustomers(*view) || ActivityQuery::listsRawData(*view))
-            blankGridsOfList(main_, rows);
+        // The group is read before the shared list leaves the grids that show it: a read that
+        // fails leaves them showing the rows their actions work on.
         const QString rep = context_.session().currentRep();
         const bool monitor = kind_ == ActivityKind::Monitor;
         const GroupScope scope = monitor ? GroupScope::ofRep(*db, rep) : GroupScope{};
+        Dataset& rows = list(*view);
+        if (ActivityQuery::listsCustomers(*view) || ActivityQuery::listsRawData(*view))
+            blankGridsOfList(main_, rows);
         const BoundSql sql = ActivityQuery::build(
             *view, kind_, scope, monitor ? memberBox->currentText() : rep,
             dateModeBox->currentText(), firstDate->date(), lastDate->date(), resultBox->currentText());

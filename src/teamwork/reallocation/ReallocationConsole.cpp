@@ -270,10 +270,6 @@ void ReallocationConsole::query(ReallocationTab tab)
         return;
     const BusyCaption busy(&main_, searchingText());
     Dataset& rows = list(tab);
-    const bool shared = tab == ReallocationTab::Customers || tab == ReallocationTab::RawData;
-    if (shared)
-        detachOtherGrids(rows, nullptr);
-
     CandidateFilters f = filters(tab);
     if (!f.customItem.isEmpty() && !f.customText.trimmed().isEmpty())
         f.captions = readUserCaptions(*db);
@@ -285,6 +281,10 @@ void ReallocationConsole::query(ReallocationTab tab)
     last = CandidateQuery::build(db->dialect(), tab, f, mode, scope, Clock::today());
     if (!last)
         return;
+    // The shared lists leave the other modules' grids once the captions and the group are read:
+    // a read that fails leaves those grids showing the rows their actions work on.
+    if (tab == ReallocationTab::Customers || tab == ReallocationTab::RawData)
+        detachOtherGrids(rows, nullptr);
     rows.close();
     CandidateQuery::open(rows, tab, *last);
     grid(tab)->setDataModel(&rows);

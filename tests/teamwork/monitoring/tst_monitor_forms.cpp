@@ -94,6 +94,7 @@ private Q_SLOTS:
     void plansMonitor();
     void listIsReadOnAConnectionOfItsOwn();
     void failedQueryRestoresCaption();
+    void aFailedGroupReadLeavesTheSharedListShown();
 
 private:
     Tmain& main() { return gui_->mainWindow(); }
@@ -480,6 +481,23 @@ void TestMonitorForms::failedQueryRestoresCaption()
     m.queryButton->click();
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(main().windowTitle(), Tmain::title());
+}
+
+// A 查询 whose group cannot be read says so and leaves the shared customer list where it was
+// shown: the customer console's grid keeps showing the rows its actions work on.
+void TestMonitorForms::aFailedGroupReadLeavesTheSharedListShown()
+{
+    CustomerConsole& console = *gui_->modules().customerConsole;
+    Dataset& customers = gui_->dataModule1().ADOQuery2();
+    ActivityPanel& m = monitor();
+    m.pages->setCurrentIndex(0);
+    console.DBGridEh5->setDataModel(&customers);
+    db().exec(QStringLiteral("ALTER TABLE users RENAME TO users_away"));
+    const auto back = qScopeGuard([this] { db().exec(QStringLiteral("ALTER TABLE users_away RENAME TO users")); });
+    MessageBox::clearShown();
+    m.pages->setCurrentIndex(4); // 新创建客户
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(console.DBGridEh5->dataModel() == &customers);
 }
 
 ORB_TEST(TestMonitorForms)

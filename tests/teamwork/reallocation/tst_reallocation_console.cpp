@@ -4,6 +4,7 @@
 // caption, and screenshots of tabs 0 and 3.
 #include "app/Modules.h"
 #include "core/data/TDataModule1.h"
+#include "customers/console/CustomerConsole.h"
 #include "core/mainwindow/Navigator.h"
 #include "core/mainwindow/Tmain.h"
 #include "platform/BrowserPane.h"
@@ -27,6 +28,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void moves();
     void customerDeleteTakesItsRecords();
     void failedQueryRestoresCaption();
+    void aFailedGroupReadLeavesTheSharedListShown();
 
 private:
     Tmain& main() { return gui_->mainWindow(); }
@@ -283,6 +286,22 @@ void TestReallocationConsole::failedQueryRestoresCaption()
     console().SpeedButton233->click();
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(main().windowTitle(), Tmain::title());
+}
+
+// A 查询 whose group cannot be read says so and leaves the shared customer list where it was
+// shown: the customer console's grid keeps showing the rows its actions work on.
+void TestReallocationConsole::aFailedGroupReadLeavesTheSharedListShown()
+{
+    Dataset& customers = rows(ReallocationTab::Customers);
+    DataGrid* consoleGrid = gui_->modules().customerConsole->DBGridEh5;
+    showTab(ReallocationTab::Customers);
+    consoleGrid->setDataModel(&customers);
+    db().exec(QStringLiteral("ALTER TABLE users RENAME TO users_away"));
+    const auto back = qScopeGuard([this] { db().exec(QStringLiteral("ALTER TABLE users_away RENAME TO users")); });
+    MessageBox::clearShown();
+    console().SpeedButton233->click();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(consoleGrid->dataModel() == &customers);
 }
 
 ORB_TEST(TestReallocationConsole)
