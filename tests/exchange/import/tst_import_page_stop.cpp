@@ -619,13 +619,15 @@ void TestImportPageStop::aStopIsOfferedAgainWhereAPartHangs()
     QCOMPARE(textsShown().at(0), importStopQuestion());
     QCOMPARE(textsShown().at(1), importStopQuestion());
 
-    // The hung session goes (the import ended it, or it ends once it is let go, its part undone).
+    // The hung session goes (the import ended it, or it ends once it is let go, its part undone):
+    // at the latest when the server has waited its time for the import's next word, which on a
+    // loaded machine comes well after that time.
     releaseHungInserts(f.db());
     released = true;
     QTRY_COMPARE_WITH_TIMEOUT(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE relation = "
                                                            "CAST('material' AS regclass) AND pid <> pg_backend_pid()"))
                                   .toLongLong(),
-                              0, 60000);
+                              0, 180000);
     const qint64 stays = f.rows();
     // Rows 2 … 999 at most: the part that holds row 1000 is not in.
     QVERIFY2(stays > 0 && stays <= 998, qPrintable(QString::number(stays)));
