@@ -418,9 +418,7 @@ QHash<QString, QVariant> totalsOf(Database& db, const ListStatement& statement, 
         QVariant total{QMetaType::fromType<double>()};
         if (Database::isPlainIdentifier(field)) {
             readOrGiveUpInSavepoint(db, [&] {
-                QueryRows rows =
-                    statement.wrapped(key, QStringLiteral("COALESCE(SUM(orb_page.%1), 0)").arg(field), {}, {})
-                        .run(db);
+                QueryRows rows = statement.summed(key, field).run(db);
                 if (rows.next())
                     total = rows.value(0);
                 return true;

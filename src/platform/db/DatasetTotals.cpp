@@ -17,7 +17,7 @@ QVariant Dataset::sumInDatabase(const QString& field) const
     if (column < 0 || !Database::isPlainIdentifier(fields_.at(column)))
         return {};
     const QVariant refused{QMetaType::fromType<double>()};
-    const QString select = QStringLiteral("COALESCE(SUM(orb_page.%1), 0)").arg(fields_.at(column));
+    const ListStatement sum = statement_.summed(pageKey_, fields_.at(column));
     if (readsBeside()) {
         // Shown empty until the total, read beside the window, arrives.
         const QString name = fields_.at(column).toLower();
@@ -31,8 +31,8 @@ QVariant Dataset::sumInDatabase(const QString& field) const
         auto total = std::make_shared<QVariant>(refused);
         ListReads::start(
             const_cast<Dataset*>(this), *db_,
-            [total, statement = statement_.wrapped(pageKey_, select, {}, {})](Database& own) {
-                QueryRows query = statement.run(own);
+            [total, sum](Database& own) {
+                QueryRows query = sum.run(own);
                 if (query.next())
                     *total = query.value(0);
             },
@@ -48,7 +48,7 @@ QVariant Dataset::sumInDatabase(const QString& field) const
         return refused;
     }
     try {
-        QueryRows query = runPaged(pageKey_, select, {}, {});
+        QueryRows query = sum.run(*db_);
         return query.next() ? query.value(0) : refused;
     } catch (const DbError& e) {
         // Asked for while a view paints: treated as a refused page is (Dataset::data).

@@ -14,6 +14,11 @@ QString ListStatement::text(bool ownOrder) const
     return sql.left(sql.size() - order.size());
 }
 
+ListStatement ListStatement::summed(const QString& key, const QString& field) const
+{
+    return wrapped(key, QStringLiteral("COALESCE(SUM(orb_page.%1), 0)").arg(field), {}, {});
+}
+
 ListStatement ListStatement::wrapped(const QString& key, const QString& select,
                                      const QVector<QVariant>& inKeys, const QString& outer,
                                      bool ownOrder) const

@@ -36,6 +36,8 @@ struct ListStatement {
     ListStatement wrapped(const QString& key, const QString& select,
                           const QVector<QVariant>& inKeys, const QString& outer,
                           bool ownOrder = false) const;
+    // The total of column `field` over the statement's rows: one value, 0 for no rows.
+    ListStatement summed(const QString& key, const QString& field) const;
     // The statement as it is, or without the order its builder named.
     QString text(bool ownOrder) const;
     // Where the statement orders its rows itself: its ORDER BY outside parentheses and quotes;
