@@ -19,6 +19,7 @@
 #include "exchange/import/RawDataImport.h"
 #include "customers/console/tst_console_fixture.h"
 #include "platform/BrowserPane.h"
+#include "platform/db/ListReads.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Builders.h"
 #include "support/ChildProcess.h"
@@ -183,6 +184,9 @@ void TestSilentServer::aListReadOnASilentServerEndsWithAWord()
     f.open("SpeedButton_a2");
     const int listed = f.list().count();
     QVERIFY(listed > 0);
+    // What the shown list reads beside the window (its connection for them among it) is in
+    // before the server goes: only what the next open asks is counted.
+    QVERIFY(QTest::qWaitFor([] { return ListReads::underWay() == 0; }, 60000));
     MessageBox::clearShown();
 
     const int connectionsBefore = relay.connectionsMade();
