@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <mutex>
 
 namespace orb::test {
 
@@ -92,6 +93,32 @@ bool paintedWhenRead(QWidget* window)
             window->grab();
     }
     return true;
+}
+
+struct StatementsReadBeside::Heard {
+    mutable std::mutex mutex;
+    QStringList statements;
+};
+
+StatementsReadBeside::StatementsReadBeside()
+    : heard_(std::make_shared<Heard>())
+{
+    // Heard on the reads' thread.
+    ListReads::setStatementObserver([heard = heard_](const QString& sql, const QVariantList&) {
+        const std::lock_guard lock(heard->mutex);
+        heard->statements.append(sql);
+    });
+}
+
+StatementsReadBeside::~StatementsReadBeside()
+{
+    ListReads::setStatementObserver({});
+}
+
+QStringList StatementsReadBeside::statements() const
+{
+    const std::lock_guard lock(heard_->mutex);
+    return heard_->statements;
 }
 
 bool saveWindowShot(QWidget* window, const QString& file)

@@ -39,6 +39,21 @@ QStringList valueAxisLabels(const QChartView* chart);
 // until a paint asks for nothing more. False when a read was still under way after a minute.
 bool paintedWhenRead(QWidget* window);
 
+// The statements the reads beside the window run (pages, sorts, totals), from this object's
+// making until its end.
+class StatementsReadBeside {
+public:
+    StatementsReadBeside();
+    ~StatementsReadBeside();
+    StatementsReadBeside(const StatementsReadBeside&) = delete;
+    StatementsReadBeside& operator=(const StatementsReadBeside&) = delete;
+    QStringList statements() const;
+
+private:
+    struct Heard;
+    std::shared_ptr<Heard> heard_;
+};
+
 // A screenshot of a window, once its layout has settled, beside the test executable; whether a
 // picture with content was written.
 bool saveWindowShot(QWidget* window, const QString& file);

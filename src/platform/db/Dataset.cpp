@@ -408,13 +408,15 @@ DatasetOpened readOpen(Database& db, const ListStatement& statement, const QStri
     return opened;
 }
 
-// The totals of the named fields over a paged list's statement, each one SUM (null where the
-// database refuses it). Throws DbError for a lost connection.
+// The totals of the named fields the list has (`listed`) over a paged list's statement, each one
+// SUM (null where the database refuses it). Throws DbError for a lost connection.
 QHash<QString, QVariant> totalsOf(Database& db, const ListStatement& statement, const QString& key,
-                                  const QSet<QString>& fields)
+                                  const QSet<QString>& fields, const QStringList& listed)
 {
     QHash<QString, QVariant> totals;
     for (const QString& field : fields) {
+        if (!listed.contains(field, Qt::CaseInsensitive))
+            continue;
         QVariant total{QMetaType::fromType<double>()};
         if (Database::isPlainIdentifier(field)) {
             readOrGiveUpInSavepoint(db, [&] {
@@ -574,7 +576,7 @@ void Dataset::open(const ReadElsewhere& elsewhere)
                                early](Database& db) {
                 *read = readOpen(db, statement, pageKey, name, early);
                 if (!read->pageKey.isEmpty() && read->keys.size() > 0)
-                    *totals = totalsOf(db, statement, read->pageKey, wanted);
+                    *totals = totalsOf(db, statement, read->pageKey, wanted, read->fields);
             });
             opened = std::move(*read);
             totalsRead = std::move(*totals);

@@ -2,6 +2,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/ListReads.h"
 #include "platform/db/Transaction.h"
+#include "support/Shown.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRunner.h"
@@ -10,9 +11,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
 
-#include <mutex>
 #include <thread>
 
 namespace tst_db_paged_sort {
@@ -645,13 +646,7 @@ private Q_SLOTS:
         list.setReadsBesideWindow(true);
         f.open(list, true, statement);
         const QStringList before = keysOf(list);
-        QStringList beside;
-        std::mutex heard;
-        orb::ListReads::setStatementObserver([&](const QString& sql, const QVariantList&) {
-            const std::lock_guard lock(heard);
-            beside.append(sql);
-        });
-        const auto quiet = qScopeGuard([] { orb::ListReads::setStatementObserver({}); });
+        const orb::test::StatementsReadBeside heard;
         int ownReads = 0;
         f.db.setStatementObserver([&](const QString& sql, const QVariantList&) {
             ownReads += sql.contains(pagedByKey) ? 1 : 0;
@@ -664,11 +659,9 @@ private Q_SLOTS:
         // The old order until the new one has come.
         QCOMPARE(keysOf(list), before);
         QTRY_COMPARE_WITH_TIMEOUT(orb::ListReads::underWay(), 0, 60000);
-        {
-            const std::lock_guard lock(heard);
-            QVERIFY(!beside.isEmpty());
-            QVERIFY2(beside.first().contains(pagedByKey), qPrintable(beside.first()));
-        }
+        const QStringList beside = heard.statements();
+        QVERIFY(!beside.isEmpty());
+        QVERIFY2(beside.first().contains(pagedByKey), qPrintable(beside.first()));
         const QStringList expected = keysOf(onItsOwn);
         QCOMPARE(keysOf(list), expected);
         for (const int row : {0, 199, 5000, int(expected.size()) - 1})

@@ -9,11 +9,9 @@
 #include "support/TestRunner.h"
 
 #include <QAbstractItemModelTester>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
-#include <mutex>
 
 namespace tst_paged_list {
 
@@ -92,6 +90,14 @@ QList<GridColumn> gridColumns()
     id.field = QStringLiteral("custID");
     id.title = QStringLiteral("客户ID");
     return {number, name, id};
+}
+
+// The grid's columns, with the amounts' total under the ids.
+QList<GridColumn> columnsWithTotal()
+{
+    QList<GridColumn> columns = gridColumns();
+    columns[2].footer = GridFooter::sum(QStringLiteral("amount"));
+    return columns;
 }
 
 } // namespace
@@ -401,10 +407,8 @@ private Q_SLOTS:
         Dataset whole;
         f.open(whole, false, sql, params);
 
-        QList<GridColumn> columns = gridColumns();
-        columns[2].footer = GridFooter::sum(QStringLiteral("amount"));
         DataGrid grid;
-        grid.setColumns(columns);
+        grid.setColumns(columnsWithTotal());
         grid.resize(400, 300);
         grid.setDataModel(&whole);
         const QString loaded = grid.footerText(2);
@@ -412,13 +416,7 @@ private Q_SLOTS:
 
         // Read beside the window: empty until it has come, then the same total; the list's own
         // connection runs nothing for it.
-        QStringList statements;
-        std::mutex heard;
-        orb::ListReads::setStatementObserver([&](const QString& statement, const QVariantList&) {
-            const std::lock_guard lock(heard);
-            statements.append(statement);
-        });
-        const auto quiet = qScopeGuard([] { orb::ListReads::setStatementObserver({}); });
+        const orb::test::StatementsReadBeside beside;
         int ownStatements = 0;
         f.db.setStatementObserver([&](const QString&, const QVariantList&) { ++ownStatements; });
         grid.setDataModel(&paged);
@@ -426,11 +424,41 @@ private Q_SLOTS:
         QTRY_COMPARE(grid.footerText(2), loaded);
         f.db.setStatementObserver({});
         QCOMPARE(ownStatements, 0);
-        const std::lock_guard lock(heard);
+        const QStringList statements = beside.statements();
         QCOMPARE(statements.size(), 1);
         QVERIFY2(statements.first().contains(QStringLiteral("SUM(")), qPrintable(statements.first()));
         QVERIFY2(statements.first().contains(sql.left(sql.size() - order.size())), qPrintable(statements.first()));
         QCOMPARE(statements.first().contains(order), summedInOrder);
+    }
+
+    // A list opened again under a grid that showed its total brings the total with its rows: the
+    // footer has it as soon as the list shows, summed once. A list without that column is not
+    // summed over it.
+    void aListOpenedAgainBringsItsTotalWithIt()
+    {
+        Fixture f;
+        Dataset paged;
+        f.open(paged, true, allCustomers, {0});
+        DataGrid grid;
+        grid.setColumns(columnsWithTotal());
+        grid.resize(400, 300);
+        grid.setDataModel(&paged);
+        QTRY_VERIFY(!grid.footerText(2).isEmpty());
+        const QString total = grid.footerText(2);
+
+        const orb::test::StatementsReadBeside beside;
+        const auto sums = [&beside] { return beside.statements().filter(QStringLiteral("SUM(")).size(); };
+
+        paged.open(allCustomers, {0});
+        QCOMPARE(grid.footerText(2), total);
+        QVERIFY(orb::test::paintedWhenRead(&grid));
+        QCOMPARE(grid.footerText(2), total);
+        QCOMPARE(sums(), 1);
+
+        paged.open(QStringLiteral("SELECT custID, namefull, nowman FROM customer WHERE custID <> ?"), {0});
+        QVERIFY(orb::test::paintedWhenRead(&grid));
+        QCOMPARE(paged.count(), customers);
+        QCOMPARE(sums(), 1);
     }
 };
 
